@@ -1,0 +1,20 @@
+// The main window (class CursorWClass) and its command hub.
+#pragma once
+
+#include "platform/window.h"
+
+namespace kv {
+
+// The main window; owner of most dialogs, message boxes and timers.
+extern WindowHandle MainWindowHandle;
+
+inline constexpr const char* kMainWindowTitle = "Korvane II. Road Condition Information System.";
+
+// Creates and shows the main window; false when it cannot be created.
+bool CreateMainWindow();
+// Carries out a menu command of the main window.
+void MainWindowCommand(int id);
+// Closes the main window as the user would.
+void CloseMainWindow();
+
+}  // namespace kv

@@ -1,0 +1,150 @@
+#include "app/shell_dialogs.h"
+
+#include "app/main_window.h"
+#include "platform/text.h"
+#include "viewer/services.h"
+
+namespace kv {
+
+std::array<std::string, 8> FunctionKeyNames;
+std::array<int32_t, 3> ImageShiftSaveFlags{0, 0, 0};
+int32_t DialogCancelFlag = 0;
+int32_t LinescanCalibrationChoice = 1;
+
+const DialogTemplate& EnterFkNamesTemplate() {
+  static const DialogTemplate t = [] {
+    DialogTemplate d{"ID_ENTER_FK_NAMES", "Event Key Names", 200, 140, {}};
+    for (int k = 0; k < 8; ++k) {
+      d.controls.push_back({Ctl::Static, -1, Format("Key %d", k + 1), 8, 8 + k * 14, 30, 10});
+      d.controls.push_back({Ctl::Edit, 2425 + k, "", 40, 6 + k * 14, 152, 12});
+    }
+    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 50, 120, 40, 14});
+    d.controls.push_back({Ctl::Button, 2, "Cancel", 110, 120, 40, 14});
+    return d;
+  }();
+  return t;
+}
+
+bool EnterFkNamesDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  switch (msg) {
+    case DlgMsg::Init:
+      for (int k = 0; k < 8; ++k)
+        dlg.SetText(2425 + k, FunctionKeyNames[size_t(k)] == " " ? std::string() : FunctionKeyNames[size_t(k)]);
+      return true;
+    case DlgMsg::Command:
+      if (id == 1) {
+        for (int k = 0; k < 8; ++k) FunctionKeyNames[size_t(k)] = dlg.GetText(2425 + k, kFunctionKeyNameLimit);
+        dlg.End(1);
+        return true;
+      }
+      if (id == 2) {
+        dlg.End(2);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+const DialogTemplate& EnterImageSaveShiftedTemplate() {
+  static const DialogTemplate t{"ID_ENTER_IMAGE_SAVE_SHIFTED", "Save Shifted Images", 170, 80,
+                                {
+                                    {Ctl::CheckBox, 2586, "Camera 1, front perspective", 10, 8, 150, 12},
+                                    {Ctl::CheckBox, 2587, "Camera 2, right shoulder", 10, 22, 150, 12},
+                                    {Ctl::CheckBox, 2585, "Camera 5, left shoulder", 10, 36, 150, 12},
+                                    {Ctl::DefaultButton, 1, "OK", 34, 58, 40, 14},
+                                    {Ctl::Button, 2, "Cancel", 96, 58, 40, 14},
+                                }};
+  return t;
+}
+
+bool EnterImageSaveShiftedDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  switch (msg) {
+    case DlgMsg::Init:
+      DialogCancelFlag = 0;
+      ImageShiftSaveFlags = {0, 0, 0};
+      dlg.SetCheck(2585, false);
+      dlg.SetCheck(2586, false);
+      dlg.SetCheck(2587, false);
+      return true;
+    case DlgMsg::Command:
+      if (id == 1) {
+        // Camera 1 (box 2586), camera 2 (2587), camera 5 (2585).
+        struct Camera { int box; double* shift; int32_t* flag; };
+        Camera cameras[3] = {{2586, &ImageShiftFraction, &ImageShiftSaveFlags[0]},
+                             {2587, &ImageShiftFraction2, &ImageShiftSaveFlags[1]},
+                             {2585, &ImageShiftFraction5, &ImageShiftSaveFlags[2]}};
+        for (Camera& c : cameras) {
+          if (dlg.IsChecked(c.box)) {
+            *c.flag = *c.shift == 0.0 ? 0 : 1;
+          } else {
+            *c.flag = 0;
+            *c.shift = 0.0;
+          }
+        }
+        dlg.End(1);
+        return true;
+      }
+      if (id == 2) {
+        DialogCancelFlag = 1;
+        dlg.End(2);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+const DialogTemplate& EnterCalibrationLinescanTemplate() {
+  static const DialogTemplate t{
+      "ID_ENTER_CALIBRATION_LINESCAN", "Use Linescan Images or Not", 290, 62,
+      {
+          {Ctl::Radio, 2742, "Using Linescan Images ", 10, 8, 270, 12, true},
+          {Ctl::Radio, 2743, "No Linescan Images. Calibration points have been measured on the road", 10, 22, 270,
+           12},
+          {Ctl::DefaultButton, 1, "OK", 90, 42, 44, 14},
+          {Ctl::Button, 2, "Cancel", 156, 42, 44, 14},
+      }};
+  return t;
+}
+
+bool EnterCalibrationLinescanDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  switch (msg) {
+    case DlgMsg::Init: {
+      LinescanCalibrationChoice = 1;
+      dlg.SetCheck(2743, true);
+      dlg.SetCheck(2742, false);
+      Rect main = WindowRectOf(MainWindowHandle);
+      dlg.Move(main.left + 50, main.top + 50);
+      return true;
+    }
+    case DlgMsg::Command:
+      switch (id) {
+        case 2742:
+          LinescanCalibrationChoice = 0;
+          dlg.SetCheck(2742, true);
+          dlg.SetCheck(2743, false);
+          return true;
+        case 2743:
+          LinescanCalibrationChoice = 1;
+          dlg.SetCheck(2743, true);
+          dlg.SetCheck(2742, false);
+          return true;
+        case 1:
+          dlg.End(1);
+          return true;
+        case 2:
+          LinescanCalibrationChoice = 2;
+          dlg.End(2);
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,60 @@
+#include "platform/common_dialogs.h"
+
+#include "platform/files.h"
+#include "platform/script.h"
+#include "platform/text.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+namespace kv {
+namespace {
+
+std::optional<FileDialogAnswer> Finish(std::string path, const FileDialogRequest& r) {
+  if (path.empty()) return std::nullopt;
+  size_t slash = path.find_last_of('/');
+  std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (title.find('.') == std::string::npos && !r.defaultExtension.empty()) {
+    path += "." + r.defaultExtension;
+    title += "." + r.defaultExtension;
+  }
+  return FileDialogAnswer{path, title};
+}
+
+}  // namespace
+
+std::optional<FileDialogAnswer> RunFileDialog(WindowHandle owner, const FileDialogRequest& r) {
+  if (script::Unattended()) {
+    script::Note("FILEDIALOG " + r.title);
+    auto line = script::TakeIf({"FILE"});
+    if (!line) return std::nullopt;
+    return Finish(Utf8ToCp1252(line->rest), r);
+  }
+  QString filter = QString::fromStdString(Cp1252ToUtf8(r.filterName)) + " (" +
+                   QString::fromStdString(r.filterPattern.empty() ? "*" : r.filterPattern) + ")";
+  QString title = QString::fromStdString(Cp1252ToUtf8(r.title));
+  QString start = QString::fromStdString(Cp1252ToUtf8(r.initialPath));
+  QString chosen;
+  if (r.save) {
+    QFileDialog::Options opts;
+    if (!r.overwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
+    chosen = QFileDialog::getSaveFileName(owner, title, start, filter, nullptr, opts);
+  } else {
+    chosen = QFileDialog::getOpenFileName(owner, title, start, filter);
+  }
+  return Finish(Utf8ToCp1252(chosen.toStdString()), r);
+}
+
+std::optional<uint32_t> RunColorDialog(WindowHandle owner, uint32_t initial) {
+  if (script::Unattended()) {
+    script::Note("COLORDIALOG");
+    auto line = script::TakeIf({"COLOR"});
+    if (!line || line->args.size() < 3) return std::nullopt;
+    return MakeRgb(ParseInt32(line->args[0]), ParseInt32(line->args[1]), ParseInt32(line->args[2]));
+  }
+  QColor c = QColorDialog::getColor(QColor(RedOf(initial), GreenOf(initial), BlueOf(initial)), owner);
+  if (!c.isValid()) return std::nullopt;
+  return MakeRgb(c.red(), c.green(), c.blue());
+}
+
+}  // namespace kv

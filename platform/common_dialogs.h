@@ -1,0 +1,42 @@
+// The open/save file dialog and the colour dialog.
+#pragma once
+
+#include "platform/window.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+struct FileDialogRequest {
+  std::string title;
+  std::string filterName;     // the one filter entry's description, e.g. "Road Section Files"
+  std::string filterPattern;  // its wildcard, e.g. "*.sec"
+  std::string initialPath;    // folder and name proposed
+  std::string defaultExtension = "txt";  // appended to a name typed without one
+  bool save = false;
+  bool overwritePrompt = false;  // save: ask before replacing an existing file
+  bool mustExist = false;        // open: path and file must exist
+};
+
+struct FileDialogAnswer {
+  std::string path;   // full path
+  std::string title;  // the file name alone
+};
+
+// Unattended, the answer is the next FILE line of the script ("FILE path";
+// a FILE line without a path, or none at all, cancels). A name without a
+// "." gets "." and the default extension appended.
+std::optional<FileDialogAnswer> RunFileDialog(WindowHandle owner, const FileDialogRequest& request);
+
+// Colours are 0x00BBGGRR values, as colour settings store them.
+// Unattended: "COLOR r g b" or "COLOR CANCEL"; no line cancels.
+std::optional<uint32_t> RunColorDialog(WindowHandle owner, uint32_t initial);
+
+inline uint32_t MakeRgb(int r, int g, int b) { return uint32_t(r & 255) | (uint32_t(g & 255) << 8) | (uint32_t(b & 255) << 16); }
+inline int RedOf(uint32_t c) { return int(c & 255); }
+inline int GreenOf(uint32_t c) { return int((c >> 8) & 255); }
+inline int BlueOf(uint32_t c) { return int((c >> 16) & 255); }
+
+}  // namespace kv

@@ -1,0 +1,509 @@
+#include "platform/dialog.h"
+
+#include "platform/script.h"
+#include "platform/text.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <map>
+
+namespace kv {
+
+int DialogUnitsToPixelsX(int units) { return (units * 6 + (units >= 0 ? 2 : -2)) / 4; }
+int DialogUnitsToPixelsY(int units) { return (units * 13 + (units >= 0 ? 4 : -4)) / 8; }
+
+namespace {
+QString Q(std::string_view s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
+std::string B(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
+
+std::vector<Dialog*>& Modeless() {
+  static std::vector<Dialog*> list;
+  return list;
+}
+}  // namespace
+
+struct ControlEntry {
+  Ctl kind;
+  QWidget* widget;
+  int group;  // radio group number
+};
+
+class DialogWidget : public QDialog {
+ public:
+  DialogWidget(QWidget* owner, const DialogTemplate& t, Dialog* d) : QDialog(owner), d_(d) {
+    setWindowTitle(Q(t.caption));
+    setObjectName(QString::fromStdString(t.name));
+    setFixedSize(DialogUnitsToPixelsX(t.width), DialogUnitsToPixelsY(t.height));
+    int group = 0;
+    bool inRadios = false;
+    for (const ControlDef& c : t.controls) {
+      QWidget* w = nullptr;
+      QString text = Q(c.text);
+      switch (c.kind) {
+        case Ctl::Static: {
+          auto* l = new QLabel(text, this);
+          if (c.centred) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+          w = l;
+          break;
+        }
+        case Ctl::Edit:
+          if (c.multiline) {
+            auto* e = new QPlainTextEdit(text, this);
+            e->setReadOnly(c.readOnly);
+            connect(e, &QPlainTextEdit::textChanged, this, [this, id = c.id, e] {
+              if (!e->signalsBlocked()) d_->Send(DlgMsg::Command, id, kNotifyEditChange);
+            });
+            w = e;
+          } else {
+            auto* e = new QLineEdit(text, this);
+            e->setReadOnly(c.readOnly);
+            connect(e, &QLineEdit::textEdited, this,
+                    [this, id = c.id] { d_->Send(DlgMsg::Command, id, kNotifyEditChange); });
+            w = e;
+          }
+          break;
+        case Ctl::Button:
+        case Ctl::DefaultButton: {
+          auto* b = new QPushButton(text, this);
+          b->setAutoDefault(false);
+          b->setDefault(c.kind == Ctl::DefaultButton);
+          if (c.kind == Ctl::DefaultButton && defaultId_ == kIdOk) defaultId_ = c.id;
+          connect(b, &QPushButton::clicked, this, [this, id = c.id] { d_->Press(id); });
+          w = b;
+          break;
+        }
+        case Ctl::CheckBox: {
+          auto* b = new QCheckBox(text, this);
+          // The click toggles the box itself; route it like a scripted press.
+          connect(b, &QCheckBox::clicked, this, [this, id = c.id] {
+            d_->Send(DlgMsg::Command, id, kNotifyClicked);
+          });
+          w = b;
+          break;
+        }
+        case Ctl::Radio: {
+          if (c.group || !inRadios) ++group;
+          auto* b = new QRadioButton(text, this);
+          b->setAutoExclusive(false);
+          connect(b, &QRadioButton::clicked, this, [this, id = c.id] {
+            CheckInGroup(id);
+            d_->Send(DlgMsg::Command, id, kNotifyClicked);
+          });
+          w = b;
+          break;
+        }
+        case Ctl::ListBox: {
+          auto* l = new QListWidget(this);
+          connect(l, &QListWidget::currentRowChanged, this, [this, id = c.id, l] {
+            if (!l->signalsBlocked()) d_->Send(DlgMsg::Command, id, kNotifySelChange);
+          });
+          connect(l, &QListWidget::itemDoubleClicked, this,
+                  [this, id = c.id] { d_->Send(DlgMsg::Command, id, kNotifyDoubleClick); });
+          w = l;
+          break;
+        }
+        case Ctl::ComboBox:
+        case Ctl::ComboList: {
+          auto* cb = new QComboBox(this);
+          cb->setEditable(c.kind == Ctl::ComboBox);
+          connect(cb, &QComboBox::activated, this,
+                  [this, id = c.id] { d_->Send(DlgMsg::Command, id, kNotifySelChange); });
+          w = cb;
+          break;
+        }
+        case Ctl::ScrollBarH:
+        case Ctl::ScrollBarV: {
+          auto* sb = new QScrollBar(c.kind == Ctl::ScrollBarH ? Qt::Horizontal : Qt::Vertical, this);
+          connect(sb, &QScrollBar::valueChanged, this, [this, id = c.id, sb](int v) {
+            if (!sb->signalsBlocked()) d_->Send(DlgMsg::Scroll, id, v);
+          });
+          w = sb;
+          break;
+        }
+        case Ctl::GroupBox:
+          w = new QGroupBox(text, this);
+          w->lower();
+          break;
+      }
+      inRadios = c.kind == Ctl::Radio;
+      w->setGeometry(DialogUnitsToPixelsX(c.x), DialogUnitsToPixelsY(c.y), DialogUnitsToPixelsX(c.w),
+                     DialogUnitsToPixelsY(c.h));
+      if (c.id != -1) controls_[c.id] = {c.kind, w, c.kind == Ctl::Radio ? group : 0};
+      else unnamed_.push_back(w);
+    }
+  }
+
+  ~DialogWidget() override {
+    auto& m = Modeless();
+    m.erase(std::remove(m.begin(), m.end(), d_), m.end());
+    delete d_;
+  }
+
+  const ControlEntry* Find(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : &it->second;
+  }
+
+  void CheckInGroup(int id) {
+    const ControlEntry* e = Find(id);
+    if (!e || e->kind != Ctl::Radio) return;
+    for (auto& [otherId, o] : controls_)
+      if (o.kind == Ctl::Radio && o.group == e->group)
+        static_cast<QRadioButton*>(o.widget)->setChecked(otherId == id);
+  }
+
+  QWidget* Unnamed(int n) const { return n >= 0 && size_t(n) < unnamed_.size() ? unnamed_[size_t(n)] : nullptr; }
+  int defaultId() const { return defaultId_; }
+
+ protected:
+  void reject() override { d_->Send(DlgMsg::Command, kIdCancel, kNotifyClicked); }
+  void accept() override { d_->Send(DlgMsg::Command, defaultId_, kNotifyClicked); }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    d_->CloseBox();
+  }
+
+ private:
+  Dialog* d_;
+  std::map<int, ControlEntry> controls_;
+  std::vector<QWidget*> unnamed_;
+  int defaultId_ = kIdOk;
+};
+
+WindowHandle Dialog::Window() const { return widget_; }
+
+void Dialog::Send(DlgMsg msg, int id, int code) {
+  if (destroyed_ && msg != DlgMsg::Destroy) return;
+  if (proc_) proc_(*this, msg, id, code);
+}
+
+bool Dialog::HasControl(int id) const { return widget_->Find(id) != nullptr; }
+
+void Dialog::SetText(int id, std::string_view text) {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return;
+  QSignalBlocker block(e->widget);
+  QString t = Q(text);
+  if (auto* l = qobject_cast<QLabel*>(e->widget)) l->setText(t);
+  else if (auto* le = qobject_cast<QLineEdit*>(e->widget)) le->setText(t);
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(e->widget)) pe->setPlainText(t);
+  else if (auto* b = qobject_cast<QAbstractButton*>(e->widget)) b->setText(t);
+  else if (auto* cb = qobject_cast<QComboBox*>(e->widget)) {
+    if (cb->isEditable()) cb->setEditText(t);
+    else cb->setCurrentIndex(cb->findText(t));
+  } else if (auto* g = qobject_cast<QGroupBox*>(e->widget)) g->setTitle(t);
+}
+
+std::string Dialog::GetText(int id, int maxChars) const {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return {};
+  QString t;
+  if (auto* l = qobject_cast<QLabel*>(e->widget)) t = l->text();
+  else if (auto* le = qobject_cast<QLineEdit*>(e->widget)) t = le->text();
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(e->widget)) t = pe->toPlainText();
+  else if (auto* b = qobject_cast<QAbstractButton*>(e->widget)) t = b->text();
+  else if (auto* cb = qobject_cast<QComboBox*>(e->widget)) t = cb->currentText();
+  else if (auto* g = qobject_cast<QGroupBox*>(e->widget)) t = g->title();
+  std::string s = B(t);
+  if (maxChars >= 0 && s.size() > size_t(maxChars)) s.resize(size_t(maxChars));
+  return s;
+}
+
+void Dialog::SetInt(int id, int value) { SetText(id, std::to_string(value)); }
+
+void Dialog::SetUnnamedText(int n, std::string_view text) {
+  if (auto* l = qobject_cast<QLabel*>(widget_->Unnamed(n))) l->setText(Q(text));
+}
+
+void Dialog::SetCheck(int id, bool on) {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return;
+  if (auto* b = qobject_cast<QAbstractButton*>(e->widget)) {
+    QSignalBlocker block(b);
+    b->setChecked(on);
+  }
+}
+
+bool Dialog::IsChecked(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return false;
+  auto* b = qobject_cast<QAbstractButton*>(e->widget);
+  return b && b->isChecked();
+}
+
+void Dialog::CheckRadio(int firstId, int lastId, int checkedId) {
+  for (int id = firstId; id <= lastId; ++id) SetCheck(id, id == checkedId);
+}
+
+void Dialog::EnableControl(int id, bool on) {
+  if (const ControlEntry* e = widget_->Find(id)) e->widget->setEnabled(on);
+}
+
+bool Dialog::IsControlEnabled(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  return e && e->widget->isEnabled();
+}
+
+void Dialog::ShowControl(int id, bool on) {
+  if (const ControlEntry* e = widget_->Find(id)) e->widget->setVisible(on);
+}
+
+void Dialog::SetEditLimit(int id, int maxChars) {
+  if (const ControlEntry* e = widget_->Find(id))
+    if (auto* le = qobject_cast<QLineEdit*>(e->widget)) le->setMaxLength(maxChars);
+}
+
+void Dialog::ListClear(int id) {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return;
+  QSignalBlocker block(e->widget);
+  if (auto* l = qobject_cast<QListWidget*>(e->widget)) l->clear();
+  else if (auto* cb = qobject_cast<QComboBox*>(e->widget)) cb->clear();
+}
+
+int Dialog::ListAdd(int id, std::string_view text) {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return -1;
+  QSignalBlocker block(e->widget);
+  if (auto* l = qobject_cast<QListWidget*>(e->widget)) {
+    l->addItem(Q(text));
+    return l->count() - 1;
+  }
+  if (auto* cb = qobject_cast<QComboBox*>(e->widget)) {
+    cb->addItem(Q(text));
+    return cb->count() - 1;
+  }
+  return -1;
+}
+
+int Dialog::ListCount(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return 0;
+  if (auto* l = qobject_cast<QListWidget*>(e->widget)) return l->count();
+  if (auto* cb = qobject_cast<QComboBox*>(e->widget)) return cb->count();
+  return 0;
+}
+
+std::string Dialog::ListText(int id, int index) const {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return {};
+  if (auto* l = qobject_cast<QListWidget*>(e->widget)) {
+    if (index < 0 || index >= l->count()) return {};
+    return B(l->item(index)->text());
+  }
+  if (auto* cb = qobject_cast<QComboBox*>(e->widget)) {
+    if (index < 0 || index >= cb->count()) return {};
+    return B(cb->itemText(index));
+  }
+  return {};
+}
+
+void Dialog::ListSelect(int id, int index) {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return;
+  QSignalBlocker block(e->widget);
+  if (auto* l = qobject_cast<QListWidget*>(e->widget)) l->setCurrentRow(index);
+  else if (auto* cb = qobject_cast<QComboBox*>(e->widget)) cb->setCurrentIndex(index);
+}
+
+int Dialog::ListSelection(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return -1;
+  if (auto* l = qobject_cast<QListWidget*>(e->widget)) return l->currentRow();
+  if (auto* cb = qobject_cast<QComboBox*>(e->widget)) return cb->currentIndex();
+  return -1;
+}
+
+void Dialog::ScrollSetRange(int id, int min, int max) {
+  if (const ControlEntry* e = widget_->Find(id))
+    if (auto* sb = qobject_cast<QScrollBar*>(e->widget)) {
+      QSignalBlocker block(sb);
+      sb->setRange(min, max);
+    }
+}
+
+void Dialog::ScrollSetPos(int id, int pos) {
+  if (const ControlEntry* e = widget_->Find(id))
+    if (auto* sb = qobject_cast<QScrollBar*>(e->widget)) {
+      QSignalBlocker block(sb);
+      sb->setValue(pos);
+    }
+}
+
+int Dialog::ScrollPos(int id) const {
+  if (const ControlEntry* e = widget_->Find(id))
+    if (auto* sb = qobject_cast<QScrollBar*>(e->widget)) return sb->value();
+  return 0;
+}
+
+void Dialog::SetCaption(std::string_view text) { widget_->setWindowTitle(Q(text)); }
+std::string Dialog::Caption() const { return B(widget_->windowTitle()); }
+
+void Dialog::Move(int x, int y) { widget_->move(x, y); }
+
+void Dialog::MoveResize(const Rect& r) {
+  widget_->move(r.left, r.top);
+  widget_->setFixedSize(r.width, r.height);
+}
+
+Rect Dialog::WindowRect() const {
+  QRect g = widget_->frameGeometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+void Dialog::Show(bool on) { widget_->setVisible(on); }
+
+void Dialog::ShowNormal() {
+  if (widget_->isMinimized() || widget_->isMaximized()) widget_->showNormal();
+}
+
+void Dialog::BringToTop() {
+  widget_->raise();
+  widget_->activateWindow();
+}
+
+void Dialog::EnableCloseBox(bool on) {
+  bool visible = widget_->isVisible();
+  widget_->setWindowFlag(Qt::WindowCloseButtonHint, on);
+  if (visible) widget_->show();
+}
+
+void Dialog::End(int result) {
+  ended_ = true;
+  result_ = result;
+  if (modal_ && widget_->isVisible()) widget_->done(result);
+}
+
+void Dialog::Press(int id) {
+  const ControlEntry* e = widget_->Find(id);
+  if (e && !e->widget->isEnabled()) {
+    script::Note("SCRIPT control " + std::to_string(id) + " of " + name_ + " is disabled");
+    return;
+  }
+  if (e && e->kind == Ctl::CheckBox) {
+    auto* b = static_cast<QCheckBox*>(e->widget);
+    QSignalBlocker block(b);
+    b->setChecked(!b->isChecked());
+  } else if (e && e->kind == Ctl::Radio) {
+    widget_->CheckInGroup(id);
+  }
+  Send(DlgMsg::Command, id, kNotifyClicked);
+}
+
+void Dialog::Choose(int id, int index) {
+  ListSelect(id, index);
+  Send(DlgMsg::Command, id, kNotifySelChange);
+}
+
+void Dialog::DoubleClick(int id) { Send(DlgMsg::Command, id, kNotifyDoubleClick); }
+
+void Dialog::Type(int id, std::string_view text) {
+  SetText(id, text);
+  Send(DlgMsg::Command, id, kNotifyEditChange);
+}
+
+void Dialog::CloseBox() {
+  bool handled = proc_ ? proc_(*this, DlgMsg::Close, 0, 0) : false;
+  if (!handled && !destroyed_) Send(DlgMsg::Command, kIdCancel, kNotifyClicked);
+}
+
+namespace {
+
+// Applies the script's lines to a modal dialog until it ends.
+void RunScripted(Dialog& d, int defaultId) {
+  int fallbacks = 0;
+  while (!d.Ended()) {
+    auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "DBLCLK", "PRESS", "CLOSE"});
+    if (!line) {
+      // No answer in the script: OK, then Cancel, then give up.
+      if (fallbacks == 0) d.Press(defaultId);
+      else if (fallbacks == 1) d.Press(kIdCancel);
+      else {
+        script::Note("SCRIPT dialog " + d.Name() + " did not close");
+        d.End(-1);
+      }
+      ++fallbacks;
+      continue;
+    }
+    int id = line->args.empty() ? 0 : ParseInt32(line->args[0]);
+    std::string tail;
+    if (size_t sp = line->rest.find(' '); sp != std::string::npos) tail = line->rest.substr(sp + 1);
+    if (line->verb == "SET" || line->verb == "TYPE") {
+      d.Type(id, Utf8ToCp1252(tail));
+    } else if (line->verb == "CHECK") {
+      bool want = ParseInt32(tail) != 0;
+      if (d.IsChecked(id) != want) d.Press(id);
+    } else if (line->verb == "SELECT") {
+      d.Choose(id, ParseInt32(tail));
+    } else if (line->verb == "DBLCLK") {
+      d.DoubleClick(id);
+    } else if (line->verb == "PRESS") {
+      d.Press(id);
+    } else if (line->verb == "CLOSE") {
+      d.CloseBox();
+    }
+  }
+}
+
+}  // namespace
+
+int RunModalDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc proc, void* userData) {
+  Dialog* d = new Dialog();
+  d->name_ = tmpl.name;
+  d->proc_ = proc;
+  d->modal_ = true;
+  d->userData = userData;
+  DialogWidget w(owner, tmpl, d);  // owns d
+  d->widget_ = &w;
+  w.setModal(true);
+  if (script::Unattended()) script::Note("DIALOG " + tmpl.name);
+  d->Send(DlgMsg::Init, 0, 0);
+  if (!d->Ended()) {
+    if (script::Unattended()) RunScripted(*d, w.defaultId());
+    else w.exec();
+  }
+  int result = d->Result();
+  d->Send(DlgMsg::Destroy, 0, 0);
+  d->destroyed_ = true;
+  return result;
+}
+
+Dialog* CreateModelessDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc proc, void* userData) {
+  Dialog* d = new Dialog();
+  d->name_ = tmpl.name;
+  d->proc_ = proc;
+  d->userData = userData;
+  auto* w = new DialogWidget(owner, tmpl, d);  // owns d
+  d->widget_ = w;
+  Modeless().push_back(d);
+  d->Send(DlgMsg::Init, 0, 0);
+  if (!d->destroyed_) w->show();
+  return d;
+}
+
+void DestroyDialog(Dialog* dlg) {
+  if (!dlg || dlg->destroyed_) return;
+  dlg->Send(DlgMsg::Destroy, 0, 0);
+  dlg->destroyed_ = true;
+  auto& m = Modeless();
+  m.erase(std::remove(m.begin(), m.end(), dlg), m.end());
+  dlg->widget_->hide();
+  dlg->widget_->deleteLater();
+}
+
+std::vector<Dialog*> OpenModelessDialogs() { return Modeless(); }
+
+}  // namespace kv

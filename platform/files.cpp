@@ -1,0 +1,251 @@
+#include "platform/files.h"
+
+#include "platform/text.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kv {
+
+std::string WithTrailingSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += kSep;
+  return folder;
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buf(4096);
+  if (!getcwd(buf.data(), buf.size())) return "./";
+  return WithTrailingSeparator(buf.data());
+}
+
+TempFolderResult TempFolderFromEnvironment(size_t maxLength) {
+  TempFolderResult r;
+  const char* value = std::getenv("TEMP");
+  if (!value || !*value) value = std::getenv("TMPDIR");
+  if (!value || !*value) value = "/tmp";
+  std::string v = value;
+  if (v.size() >= maxLength) {
+    r.error = 2;
+    return r;
+  }
+  size_t semi = v.find(';');
+  if (semi != std::string::npos) v.resize(semi);
+  r.folder = WithTrailingSeparator(v);
+  if (r.folder.empty()) r.folder = "/";
+  return r;
+}
+
+namespace {
+
+void ParseDriveMap(std::map<char, std::string>& map) {
+  const char* env = std::getenv("KORVANE_DRIVES");
+  if (!env) return;
+  std::string s = env;
+  size_t pos = 0;
+  while (pos <= s.size()) {
+    size_t end = s.find(';', pos);
+    if (end == std::string::npos) end = s.size();
+    std::string item = s.substr(pos, end - pos);
+    if (item.size() > 2 && item[1] == '=') map[ToUpperAscii(item[0])] = WithTrailingSeparator(item.substr(2));
+    pos = end + 1;
+  }
+}
+
+std::map<char, std::string>& DriveMap() {
+  static std::map<char, std::string> map;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    ParseDriveMap(map);
+  }
+  return map;
+}
+
+}  // namespace
+
+void SetDriveFolder(char drive, const std::string& folder) {
+  DriveMap()[ToUpperAscii(drive)] = WithTrailingSeparator(folder);
+}
+
+void ResetDriveMap() {
+  DriveMap().clear();
+  ParseDriveMap(DriveMap());
+}
+
+std::string DriveFolder(char drive) {
+  char d = ToUpperAscii(drive);
+  auto& map = DriveMap();
+  auto it = map.find(d);
+  if (it != map.end()) return it->second;
+  std::string base;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+    base = WithTrailingSeparator(x);
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    base = WithTrailingSeparator(h) + ".local/share/";
+  } else {
+    base = "/tmp/";
+  }
+  return base + "korvane/drive_" + char(ToLowerAscii(d)) + "/";
+}
+
+std::string NativePath(std::string_view path) {
+  std::string out;
+  size_t i = 0;
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    out = DriveFolder(path[0]);
+    i = 2;
+    while (i < path.size() && (path[i] == '\\' || path[i] == '/')) ++i;
+  }
+  for (; i < path.size(); ++i) out += path[i] == '\\' ? '/' : path[i];
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+std::string FindPathNoCase(const std::string& path) {
+  if (path.empty() || Exists(path)) return path;
+  // Walk the path component by component, keeping what exists and matching
+  // the rest against the folder's entries.
+  std::string done;
+  size_t pos = 0;
+  if (path[0] == '/') {
+    done = "/";
+    pos = 1;
+  }
+  while (pos < path.size()) {
+    size_t end = path.find('/', pos);
+    bool last = end == std::string::npos;
+    std::string part = path.substr(pos, last ? std::string::npos : end - pos);
+    pos = last ? path.size() : end + 1;
+    if (part.empty() || part == "." || part == "..") {
+      done += part;
+      if (!last) done += '/';
+      continue;
+    }
+    std::string candidate = done + part;
+    if (!Exists(candidate)) {
+      std::string folder = done.empty() ? "." : done;
+      DIR* dir = ::opendir(folder.c_str());
+      if (!dir) return path;
+      std::string found;
+      while (dirent* e = ::readdir(dir)) {
+        if (EqualsIgnoreCaseAscii(e->d_name, part)) {
+          found = e->d_name;
+          break;
+        }
+      }
+      ::closedir(dir);
+      if (found.empty()) return path;
+      candidate = done + found;
+    }
+    done = candidate;
+    if (!last) done += '/';
+  }
+  return done;
+}
+
+bool RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return true;
+  return errno == ENOENT;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  return FolderExists(path);
+}
+
+FILE* OpenFile(const std::string& path, const char* mode) {
+  if (!mode || !*mode) return nullptr;
+  std::string m;
+  switch (mode[0]) {
+    case 'r': m = "rb"; break;
+    case 'w': m = "wb"; break;
+    case 'a': m = "ab"; break;
+    default: return nullptr;
+  }
+  if (std::strchr(mode, '+')) m += '+';
+  return std::fopen(FindPathNoCase(path).c_str(), m.c_str());
+}
+
+SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(target)) {
+  temp_ = target_ + ".kvtmp";
+  file_ = std::fopen(temp_.c_str(), "wb");
+  if (!file_) failed_ = true;
+}
+
+SafeFileWriter::~SafeFileWriter() {
+  if (file_) std::fclose(file_);
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void SafeFileWriter::Write(std::string_view bytes) {
+  if (!file_ || failed_) return;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+}
+
+void SafeFileWriter::Print(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string s = FormatV(fmt, args);
+  va_end(args);
+  Write(s);
+}
+
+bool SafeFileWriter::Commit() {
+  if (!file_ || failed_) return false;
+  bool good = std::fflush(file_) == 0 && !std::ferror(file_);
+  if (good) ::fsync(fileno(file_));
+  good = (std::fclose(file_) == 0) && good;
+  file_ = nullptr;
+  if (!good) {
+    failed_ = true;
+    return false;
+  }
+  if (!RenameFile(temp_, target_)) {
+    failed_ = true;
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  FILE* f = OpenFile(path, "ra");
+  if (!f) return false;
+  out.clear();
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace kv

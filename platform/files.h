@@ -1,0 +1,91 @@
+// Files, folders and paths.
+//
+// Folder strings end in "/" here. Paths that arrive in Windows form from data
+// and configuration files (backslashes, a drive letter) go through
+// NativePath, the one translation of the program. Survey data comes from
+// Windows machines, so a file that is not found under its exact name is
+// looked for case-insensitively.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+inline constexpr char kSep = '/';
+
+// Appends "/" unless the text is empty or already ends in "/" or "\".
+std::string WithTrailingSeparator(std::string folder);
+
+// The current directory followed by "/".
+std::string CurrentFolder();
+
+// The temp folder: the environment variable TEMP, else TMPDIR, else "/tmp".
+// Its first entry up to a ";" is kept and "/" appended unless it ends in one.
+struct TempFolderResult {
+  int error = 0;  // 0 ok, 1 no variable (cannot happen with the fallbacks), 2 value too long
+  std::string folder;
+};
+TempFolderResult TempFolderFromEnvironment(size_t maxLength = 300);
+
+// Drive map: a drive letter of a Windows path names a folder here. The map
+// comes from KORVANE_DRIVES ("C=/srv/survey;D=/mnt/data"); a drive that the
+// map does not name becomes "<data home>/korvane/drive_<letter>/", where the
+// data home is XDG_DATA_HOME or ~/.local/share.
+void SetDriveFolder(char drive, const std::string& folder);
+void ResetDriveMap();  // forgets SetDriveFolder calls and reads KORVANE_DRIVES again
+std::string DriveFolder(char drive);
+
+// Windows path to a path here: "X:" becomes the drive's folder, "\" becomes
+// "/". Paths without a drive only have their separators changed.
+std::string NativePath(std::string_view path);
+
+// The path of an existing file or folder: the path itself when it exists,
+// else the first entry, folder by folder, that matches ignoring ASCII case;
+// the path unchanged when nothing matches.
+std::string FindPathNoCase(const std::string& path);
+
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+bool RemoveFile(const std::string& path);  // true when the file is gone afterwards
+bool RenameFile(const std::string& from, const std::string& to);
+bool MakeFolder(const std::string& path);  // one level; true when it exists afterwards
+
+// Opens a file with the program's mode strings "ra", "wa", "aa" (or plain
+// "r", "w", "a"; only the first letter counts, a "+" is kept). Files are
+// always opened in binary: line ends are written as the writer spells them.
+// The name is resolved with FindPathNoCase first.
+FILE* OpenFile(const std::string& path, const char* mode);
+
+// Writes a file so that the old one is never lost: the text goes to a
+// temporary file beside the target; Commit checks every write, flushes,
+// closes and renames it over the target. A writer destroyed without a
+// successful Commit removes its temporary file and leaves the target alone.
+class SafeFileWriter {
+ public:
+  explicit SafeFileWriter(std::string target);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  bool ok() const { return file_ != nullptr && !failed_; }
+  FILE* file() { return file_; }
+  void Write(std::string_view bytes);
+  void Print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  // True when the target now holds exactly what was written.
+  bool Commit();
+  const std::string& target() const { return target_; }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  FILE* file_ = nullptr;
+  bool failed_ = false;
+  bool committed_ = false;
+};
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+}  // namespace kv

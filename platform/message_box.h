@@ -1,0 +1,24 @@
+// Message boxes. Texts are the program's 8-bit (Windows-1252) bytes.
+#pragma once
+
+#include "platform/window.h"
+
+#include <string_view>
+
+namespace kv {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Information, Exclamation, Question, Error };
+
+// Shows a modal message box over owner (or over no window) and returns the
+// id of the button pressed (kIdOk, kIdCancel, kIdYes, kIdNo, kIdRetry).
+// Unattended, the box writes "MESSAGE caption|text" to standard error and
+// takes the next ANSWER line of the script, or its first button when the
+// script has no answer at its head.
+int ShowMessage(WindowHandle owner, std::string_view text, std::string_view caption = "",
+                MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+
+// The platform's default sound.
+void Beep();
+
+}  // namespace kv

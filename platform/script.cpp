@@ -1,0 +1,197 @@
+#include "platform/script.h"
+
+#include "platform/text.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+
+namespace kv::script {
+namespace {
+
+bool g_unattended = false;
+std::deque<Line> g_queue;
+std::vector<std::string> g_messages;
+
+Line ParseLine(const std::string& raw, int number) {
+  Line line;
+  line.number = number;
+  size_t i = 0;
+  while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+  size_t v = i;
+  while (i < raw.size() && raw[i] != ' ' && raw[i] != '\t') ++i;
+  line.verb = ToUpperAscii(raw.substr(v, i - v));
+  while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+  line.rest = raw.substr(i);
+  while (!line.rest.empty() && (line.rest.back() == ' ' || line.rest.back() == '\t' ||
+                                line.rest.back() == '\r' || line.rest.back() == '\n'))
+    line.rest.pop_back();
+  size_t p = 0;
+  while (p < line.rest.size()) {
+    while (p < line.rest.size() && line.rest[p] == ' ') ++p;
+    size_t s = p;
+    while (p < line.rest.size() && line.rest[p] != ' ') ++p;
+    if (p > s) line.args.push_back(line.rest.substr(s, p - s));
+  }
+  return line;
+}
+
+void AddRaw(const std::string& raw, int number) {
+  std::string t = raw;
+  while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
+  size_t first = t.find_first_not_of(" \t");
+  if (first == std::string::npos || t[first] == '#') return;
+  g_queue.push_back(ParseLine(t, number));
+}
+
+std::string Escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void SetUnattended(bool on) { g_unattended = on; }
+bool Unattended() { return g_unattended; }
+
+void Push(const std::string& text) { AddRaw(text, 0); }
+void Clear() { g_queue.clear(); }
+bool Empty() { return g_queue.empty(); }
+
+bool LoadFile(const std::string& path, std::string& error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') {
+      AddRaw(line, ++number);
+      line.clear();
+    } else {
+      line += char(c);
+    }
+  }
+  if (!line.empty()) AddRaw(line, ++number);
+  std::fclose(f);
+  return true;
+}
+
+std::optional<Line> TakeIf(std::initializer_list<const char*> verbs) {
+  if (g_queue.empty()) return std::nullopt;
+  for (const char* v : verbs) {
+    if (g_queue.front().verb == v) {
+      Line l = g_queue.front();
+      g_queue.pop_front();
+      return l;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Line> Peek() {
+  if (g_queue.empty()) return std::nullopt;
+  return g_queue.front();
+}
+
+std::optional<Line> TakeAny() {
+  if (g_queue.empty()) return std::nullopt;
+  Line l = g_queue.front();
+  g_queue.pop_front();
+  return l;
+}
+
+const std::vector<std::string>& Messages() { return g_messages; }
+void ClearMessages() { g_messages.clear(); }
+
+void RecordMessage(const std::string& caption, const std::string& text) {
+  g_messages.push_back(caption + "|" + text);
+  Note("MESSAGE " + Escape(caption) + "|" + Escape(text));
+}
+
+void Note(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+int AnswerId(const std::string& word) {
+  std::string w = ToUpperAscii(word);
+  if (w == "OK") return 1;
+  if (w == "CANCEL") return 2;
+  if (w == "ABORT") return 3;
+  if (w == "RETRY") return 4;
+  if (w == "IGNORE") return 5;
+  if (w == "YES") return 6;
+  if (w == "NO") return 7;
+  return ParseInt32(w);
+}
+
+namespace {
+
+RunnerHooks g_hooks;
+// How long an answer line may wait at the head of the queue for the box it
+// answers (a job running on a timer may show it later).
+constexpr int kAnswerWaitMs = 20000;
+int g_waitedMs = 0;
+
+void Step();
+
+void Later(int ms) { QTimer::singleShot(ms, qApp, [] { Step(); }); }
+
+void Step() {
+  std::optional<Line> head = Peek();
+  if (!head) return;  // script done; the program keeps running
+  const Line& l = *head;
+  if (l.verb == "COMMAND") {
+    TakeAny();
+    g_waitedMs = 0;
+    int id = l.args.empty() ? 0 : ParseInt32(l.args[0]);
+    if (g_hooks.command) g_hooks.command(id);
+    Later(0);
+  } else if (l.verb == "IDLE") {
+    if (!g_hooks.idle || g_hooks.idle()) {
+      TakeAny();
+      Later(0);
+    } else {
+      Later(10);
+    }
+  } else if (l.verb == "WAIT") {
+    TakeAny();
+    Later(l.args.empty() ? 0 : ParseInt32(l.args[0]));
+  } else if (l.verb == "QUIT") {
+    TakeAny();
+    if (g_hooks.quit) g_hooks.quit();
+  } else {
+    // An answer for a box or dialog that has not opened yet.
+    if (g_waitedMs >= kAnswerWaitMs) {
+      Note("SCRIPT line " + std::to_string(l.number) + " not used: " + l.verb + " " + l.rest);
+      TakeAny();
+      g_waitedMs = 0;
+      Later(0);
+    } else {
+      g_waitedMs += 10;
+      Later(10);
+    }
+  }
+}
+
+}  // namespace
+
+void StartRunner(RunnerHooks hooks) {
+  g_hooks = std::move(hooks);
+  g_waitedMs = 0;
+  Later(0);
+}
+
+}  // namespace kv::script

@@ -1,0 +1,60 @@
+// Scripted answers.
+//
+// When the program runs unattended (tests, or a whole-program run with
+// KORVANE_SCRIPT naming a script file) no message box, modal dialog or common
+// dialog waits for a person: each takes its answer from one queue of script
+// lines, in order. Lines that are not answers (COMMAND, IDLE, WAIT, QUIT) are
+// run by the script runner on the main loop. docs/scripts.md describes the
+// format.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::script {
+
+struct Line {
+  std::string verb;               // upper case: ANSWER, FILE, SET, PRESS, COMMAND ...
+  std::vector<std::string> args;  // blank-separated words after the verb
+  std::string rest;               // everything after the verb, trimmed
+  int number = 0;                 // line number in the script file (0 when pushed)
+};
+
+// Unattended mode: set by tests and by a script run.
+void SetUnattended(bool on);
+bool Unattended();
+
+// Adds a line at the end of the queue ("ANSWER YES", "SET 1264 12", ...).
+void Push(const std::string& text);
+void Clear();
+bool Empty();
+// Loads a script file into the queue; false with a message when unreadable.
+bool LoadFile(const std::string& path, std::string& error);
+
+// Takes the first line when its verb is one of verbs.
+std::optional<Line> TakeIf(std::initializer_list<const char*> verbs);
+std::optional<Line> Peek();
+std::optional<Line> TakeAny();
+
+// Every message box shown while unattended, as "caption|text"; also echoed
+// to standard error as "MESSAGE caption|text".
+const std::vector<std::string>& Messages();
+void ClearMessages();
+void RecordMessage(const std::string& caption, const std::string& text);
+// Writes a note line to standard error ("DIALOG ID_YES_NO", "SCRIPT ...").
+void Note(const std::string& line);
+
+// Parses "OK", "CANCEL", "YES", "NO", "RETRY", "ABORT", "IGNORE" or a number.
+int AnswerId(const std::string& word);
+
+// The runner: executes COMMAND, IDLE, WAIT and QUIT lines on the main loop.
+struct RunnerHooks {
+  std::function<void(int)> command;  // posts a main-window command
+  std::function<void()> quit;        // closes the main window
+  std::function<bool()> idle;        // true when no job is running
+};
+void StartRunner(RunnerHooks hooks);
+
+}  // namespace kv::script

@@ -1,0 +1,409 @@
+#include "platform/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace kv {
+namespace {
+
+// Adds one unit in the last place to a string of decimal digits (with an
+// optional "." inside), carrying leftwards. "9.99" becomes "10.00".
+void IncrementDigits(std::string& digits) {
+  int i = int(digits.size()) - 1;
+  for (; i >= 0; --i) {
+    char& c = digits[size_t(i)];
+    if (c == '.') continue;
+    if (c == '9') {
+      c = '0';
+    } else {
+      ++c;
+      return;
+    }
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+std::string ToCharsFixed(double value, int decimals) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    // Far outside anything a file holds; fall back to the exponent form.
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
+  }
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string FormatFixed(double value, int decimals) {
+  if (decimals < 0) decimals = 6;
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // A value can only lie exactly halfway at `decimals` places when it is a
+  // multiple of 2^-(decimals+1); only then may the correctly rounded result
+  // of to_chars (ties to even) differ from the rounding wanted here.
+  double scaled = std::ldexp(value, decimals + 1);
+  if (std::isfinite(scaled) && std::floor(scaled) == scaled && decimals < 300) {
+    std::string longer = ToCharsFixed(value, decimals + 1);  // exact
+    if (!longer.empty() && longer.back() == '5') {
+      longer.pop_back();
+      if (!longer.empty() && longer.back() == '.') longer.pop_back();
+      bool negative = !longer.empty() && longer[0] == '-';
+      std::string digits = negative ? longer.substr(1) : longer;
+      IncrementDigits(digits);
+      return negative ? "-" + digits : digits;
+    }
+  }
+  return ToCharsFixed(value, decimals);
+}
+
+namespace {
+
+struct Spec {
+  bool left = false, plus = false, space = false, alt = false, zero = false;
+  int width = -1;
+  int precision = -1;
+  char conv = 0;
+};
+
+void Pad(std::string& out, const std::string& body, const Spec& s) {
+  int len = int(body.size());
+  if (s.width <= len) {
+    out += body;
+    return;
+  }
+  int fill = s.width - len;
+  if (s.left) {
+    out += body;
+    out.append(size_t(fill), ' ');
+  } else if (s.zero) {
+    // Zeros go after the sign.
+    size_t signLen = (!body.empty() && (body[0] == '-' || body[0] == '+' || body[0] == ' ')) ? 1 : 0;
+    out.append(body, 0, signLen);
+    out.append(size_t(fill), '0');
+    out.append(body, signLen, std::string::npos);
+  } else {
+    out.append(size_t(fill), ' ');
+    out += body;
+  }
+}
+
+std::string FormatFloating(double v, const Spec& s) {
+  int prec = s.precision < 0 ? 6 : s.precision;
+  std::string body;
+  bool upper = (s.conv == 'F' || s.conv == 'E' || s.conv == 'G');
+  if (std::isnan(v) || std::isinf(v)) {
+    body = std::isnan(v) ? "nan" : "inf";
+    if (std::signbit(v)) body = "-" + body;
+  } else if (s.conv == 'f' || s.conv == 'F') {
+    body = FormatFixed(v, prec);
+    if (s.alt && prec == 0) body += '.';
+  } else {
+    char buf[400];
+    std::chars_format fmt = (s.conv == 'e' || s.conv == 'E') ? std::chars_format::scientific
+                                                              : std::chars_format::general;
+    int p = prec;
+    if ((s.conv == 'g' || s.conv == 'G') && p == 0) p = 1;
+    auto r = std::to_chars(buf, buf + sizeof buf, v, fmt, p);
+    body.assign(buf, r.ptr);
+  }
+  if (upper)
+    for (char& c : body) c = ToUpperAscii(c);
+  if (!body.empty() && body[0] != '-') {
+    if (s.plus) body = "+" + body;
+    else if (s.space) body = " " + body;
+  }
+  return body;
+}
+
+}  // namespace
+
+std::string FormatV(const char* fmt, va_list args) {
+  std::string out;
+  const char* p = fmt;
+  while (*p) {
+    if (*p != '%') {
+      out += *p++;
+      continue;
+    }
+    const char* start = p++;
+    if (*p == '%') {
+      out += '%';
+      ++p;
+      continue;
+    }
+    Spec s;
+    for (;; ++p) {
+      if (*p == '-') s.left = true;
+      else if (*p == '+') s.plus = true;
+      else if (*p == ' ') s.space = true;
+      else if (*p == '#') s.alt = true;
+      else if (*p == '0') s.zero = true;
+      else break;
+    }
+    if (*p == '*') {
+      s.width = va_arg(args, int);
+      if (s.width < 0) {
+        s.left = true;
+        s.width = -s.width;
+      }
+      ++p;
+    } else if (*p >= '0' && *p <= '9') {
+      s.width = 0;
+      while (*p >= '0' && *p <= '9') s.width = s.width * 10 + (*p++ - '0');
+    }
+    if (*p == '.') {
+      ++p;
+      s.precision = 0;
+      if (*p == '*') {
+        s.precision = va_arg(args, int);
+        ++p;
+      } else {
+        while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
+      }
+    }
+    int longs = 0;
+    bool shortArg = false, longDouble = false;
+    while (*p == 'l' || *p == 'h' || *p == 'L' || *p == 'z' || *p == 'j' || *p == 't') {
+      if (*p == 'l') ++longs;
+      else if (*p == 'h') shortArg = true;
+      else if (*p == 'L') longDouble = true;
+      else longs = 2;
+      ++p;
+    }
+    s.conv = *p;
+    if (!*p) break;
+    ++p;
+    switch (s.conv) {
+      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
+        double v = longDouble ? double(va_arg(args, long double)) : va_arg(args, double);
+        Pad(out, FormatFloating(v, s), s);
+        break;
+      }
+      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': {
+        // Integers are not affected by the locale: let the C library format
+        // them from the same specification.
+        // Rebuilt from the parsed fields, so that "*" widths read above are
+        // passed as numbers.
+        std::string one = "%";
+        if (s.left) one += '-';
+        if (s.plus) one += '+';
+        if (s.space) one += ' ';
+        if (s.alt) one += '#';
+        if (s.zero) one += '0';
+        if (s.width >= 0) one += std::to_string(s.width);
+        if (s.precision >= 0) one += "." + std::to_string(s.precision);
+        if (longs >= 2) one += "ll";
+        else if (longs == 1) one += 'l';
+        else if (shortArg) one += 'h';
+        one += s.conv;
+        char buf[128];
+        if (s.conv == 'c') {
+          std::snprintf(buf, sizeof buf, one.c_str(), va_arg(args, int));
+        } else if (longs >= 2) {
+          std::snprintf(buf, sizeof buf, one.c_str(), va_arg(args, long long));
+        } else if (longs == 1) {
+          std::snprintf(buf, sizeof buf, one.c_str(), va_arg(args, long));
+        } else {
+          std::snprintf(buf, sizeof buf, one.c_str(), va_arg(args, int));
+        }
+        out += buf;
+        break;
+      }
+      case 's': {
+        const char* str = va_arg(args, const char*);
+        if (!str) str = "(null)";
+        std::string body = s.precision >= 0 ? std::string(str, strnlen(str, size_t(s.precision)))
+                                            : std::string(str);
+        Spec padSpec = s;
+        padSpec.zero = false;
+        Pad(out, body, padSpec);
+        break;
+      }
+      case 'p': {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%p", va_arg(args, void*));
+        out += buf;
+        break;
+      }
+      default:
+        out.append(start, size_t(p - start));
+        break;
+    }
+  }
+  return out;
+}
+
+std::string Format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string s = FormatV(fmt, args);
+  va_end(args);
+  return s;
+}
+
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+}  // namespace
+
+double ParseDouble(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  bool plus = false;
+  if (first < last && *first == '+') {
+    plus = true;
+    ++first;
+  }
+  double v = 0;
+  auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Keep the C library's answer for overflow: +-HUGE_VAL or 0.
+    std::string copy(first, size_t(last - first));
+    return std::strtod(copy.c_str(), nullptr);
+  }
+  if (r.ec != std::errc()) return 0.0;
+  if (plus && v < 0) return 0.0;  // "+-1" is not a number
+  return v;
+}
+
+int32_t ParseInt32(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int64_t v = 0;
+  bool any = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    any = true;
+    if (v < int64_t(1) << 40) v = v * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (!any) return 0;
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return int32_t(v);
+}
+
+bool TryParseDouble(std::string_view text, double& out) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first < last && *first == '+') ++first;
+  if (first == last) return false;
+  double v = 0;
+  auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  out = v;
+  return true;
+}
+
+bool TryParseInt32(std::string_view text, int32_t& out) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first < last && *first == '+') ++first;
+  if (first == last) return false;
+  int32_t v = 0;
+  auto r = std::from_chars(first, last, v, 10);
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  out = v;
+  return true;
+}
+
+std::string ToUpperAscii(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = ToUpperAscii(c);
+  return s;
+}
+
+bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
+  return true;
+}
+
+std::string FitText(std::string_view text, size_t capacity) {
+  if (capacity == 0) return {};
+  size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+  return std::string(text.substr(0, n));
+}
+
+namespace {
+// Code points of bytes 0x80..0x9F in Windows-1252; 0 marks the five unused bytes.
+const char32_t kHigh1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+}  // namespace
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) {
+    char32_t cp = b;
+    if (b >= 0x80 && b <= 0x9F) cp = kHigh1252[b - 0x80] ? kHigh1252[b - 0x80] : b;
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char b = (unsigned char)utf8[i];
+    char32_t cp;
+    int extra;
+    if (b < 0x80) { cp = b; extra = 0; }
+    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
+    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
+    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
+    else { out += '?'; ++i; continue; }
+    bool bad = false;
+    for (int k = 1; k <= extra; ++k) {
+      if (i + size_t(k) >= utf8.size() || ((unsigned char)utf8[i + size_t(k)] & 0xC0) != 0x80) { bad = true; break; }
+      cp = (cp << 6) | ((unsigned char)utf8[i + size_t(k)] & 0x3F);
+    }
+    if (bad) { out += '?'; ++i; continue; }
+    i += size_t(extra) + 1;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += char(cp);
+    } else {
+      char mapped = '?';
+      for (int k = 0; k < 32; ++k)
+        if (kHigh1252[k] == cp) { mapped = char(0x80 + k); break; }
+      out += mapped;
+    }
+  }
+  return out;
+}
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+// Text and number conversions that files depend on.
+//
+// Every number that goes into or comes out of a file passes through these
+// functions: they never consult the C locale, always use "." as the decimal
+// separator, and round a value that lies exactly halfway between two written
+// values away from zero (84.5 with no decimals is "85", 0.125 with two is
+// "0.13"), where the C library would round such halves to even.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// printf-style formatting into a std::string. Supports the conversions
+// d i u x X o c s f F e E g G % with flags, width, precision and the length
+// modifiers h l ll L (which only select the argument type). Floating-point
+// conversions are locale-free; %f rounds exact halves away from zero.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* fmt, va_list args);
+
+// The digits of value with a fixed count of decimals (no padding), rounded
+// as described above.
+std::string FormatFixed(double value, int decimals);
+
+// atof / atol as the C library has them, but locale-free: leading white space
+// is skipped, the longest valid prefix is converted, no prefix gives 0.
+double ParseDouble(std::string_view text);
+// A decimal integer with an optional sign; the value is clamped to int32.
+int32_t ParseInt32(std::string_view text);
+
+// Strict forms for readers that must tell a number from another token:
+// the whole text must be the number.
+bool TryParseDouble(std::string_view text, double& out);
+bool TryParseInt32(std::string_view text, int32_t& out);
+
+// ASCII-only case mapping, independent of the locale.
+inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+std::string ToUpperAscii(std::string_view text);
+bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+
+// Copies at most capacity-1 bytes of text, the way a fixed char buffer of
+// that capacity keeps a text.
+std::string FitText(std::string_view text, size_t capacity);
+
+// Windows-1252 is the one 8-bit code page of all file text. These convert to
+// and from UTF-8 (used where text meets Qt); a character that has no place
+// in Windows-1252 becomes "?".
+std::string Cp1252ToUtf8(std::string_view bytes);
+std::string Utf8ToCp1252(std::string_view utf8);
+
+}  // namespace kv

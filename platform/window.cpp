@@ -1,0 +1,22 @@
+#include "platform/window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace kv {
+
+Rect WindowRectOf(WindowHandle w) {
+  if (!w) return {};
+  QRect g = w->frameGeometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+Rect ScreenRect() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return {0, 0, 1024, 768};
+  QRect g = s->geometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+}  // namespace kv

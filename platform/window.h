@@ -1,0 +1,35 @@
+// Window handles of the platform layer. A window is a Qt widget; logic code
+// only passes the handle along and never looks inside it.
+#pragma once
+
+class QWidget;
+
+namespace kv {
+
+using WindowHandle = QWidget*;
+
+// Button and answer ids shared by message boxes and dialog templates.
+enum : int {
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdAbort = 3,
+  kIdRetry = 4,
+  kIdIgnore = 5,
+  kIdYes = 6,
+  kIdNo = 7,
+};
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+}  // namespace kv
+
+namespace kv {
+
+// The outer rectangle of a window on the screen; all zero for no window.
+Rect WindowRectOf(WindowHandle w);
+// The size of the screen in pixels.
+Rect ScreenRect();
+
+}  // namespace kv

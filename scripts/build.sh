@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds Korvane into build/ (Ninja, ccache when present).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ ! -f "$root/build/build.ninja" ]; then
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$root/build" --parallel

@@ -1,0 +1,134 @@
+#include "platform/files.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+using namespace kv;
+using kvtest::ReadFile;
+using kvtest::TempDir;
+using kvtest::WriteFile;
+
+namespace {
+struct EnvGuard {
+  std::string name;
+  std::string old;
+  bool had;
+  EnvGuard(const char* n, const char* value) : name(n) {
+    const char* o = std::getenv(n);
+    had = o != nullptr;
+    if (had) old = o;
+    if (value) setenv(n, value, 1);
+    else unsetenv(n);
+  }
+  ~EnvGuard() {
+    if (had) setenv(name.c_str(), old.c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+};
+}  // namespace
+
+TEST(TempFolder, KeepsTheFirstEntryAndEndsInASeparator) {
+  struct Case { const char* temp; const char* tmpdir; int error; const char* folder; };
+  const std::string longValue(300, 'x');
+  const Case cases[] = {
+      {"/var/tmp;/other", nullptr, 0, "/var/tmp/"},
+      {"/var/tmp/", nullptr, 0, "/var/tmp/"},
+      {nullptr, "/scratch", 0, "/scratch/"},
+      {nullptr, nullptr, 0, "/tmp/"},
+      {longValue.c_str(), nullptr, 2, ""},
+  };
+  for (const Case& c : cases) {
+    EnvGuard t("TEMP", c.temp), d("TMPDIR", c.tmpdir);
+    TempFolderResult r = TempFolderFromEnvironment();
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.folder, c.folder);
+  }
+}
+
+TEST(NativePath, TranslatesDrivesAndSeparators) {
+  EnvGuard drives("KORVANE_DRIVES", "C=/srv/c;d=/mnt/data/");
+  ResetDriveMap();
+  EXPECT_EQ(NativePath("c:\\batch.kvr"), "/srv/c/batch.kvr");
+  EXPECT_EQ(NativePath("D:\\DATA\\SET\\"), "/mnt/data/DATA/SET/");
+  EXPECT_EQ(NativePath("relative\\a.txt"), "relative/a.txt");
+  EXPECT_EQ(NativePath("/already/here"), "/already/here");
+  {
+    EnvGuard home("XDG_DATA_HOME", "/home/u/.data");
+    EXPECT_EQ(NativePath("E:\\x"), "/home/u/.data/korvane/drive_e/x");
+  }
+  SetDriveFolder('e', "/media/e");
+  EXPECT_EQ(NativePath("e:x"), "/media/e/x");
+  ResetDriveMap();
+}
+
+TEST(FindPathNoCase, FindsFilesWrittenOnAnotherSystem) {
+  TempDir dir;
+  ASSERT_TRUE(MakeFolder(dir.path() + "Set12"));
+  WriteFile(dir.path() + "Set12/ImageDis.012", "x");
+  EXPECT_EQ(FindPathNoCase(dir.path() + "set12/IMAGEDIS.012"), dir.path() + "Set12/ImageDis.012");
+  EXPECT_EQ(FindPathNoCase(dir.path() + "Set12/ImageDis.012"), dir.path() + "Set12/ImageDis.012");
+  EXPECT_EQ(FindPathNoCase(dir.path() + "set12/missing.txt"), dir.path() + "set12/missing.txt");
+  FILE* f = OpenFile(dir.path() + "SET12/imagedis.012", "ra");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+}
+
+TEST(OpenFile, TakesOnlyTheFirstLetterOfTheMode) {
+  TempDir dir;
+  std::string p = dir.path() + "a.txt";
+  FILE* f = OpenFile(p, "wa");
+  ASSERT_NE(f, nullptr);
+  std::fputs("one\r\n", f);
+  std::fclose(f);
+  f = OpenFile(p, "aa");
+  ASSERT_NE(f, nullptr);
+  std::fputs("two\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadFile(p), "one\r\ntwo\n");
+  EXPECT_EQ(OpenFile(p, "xa"), nullptr);
+  EXPECT_EQ(OpenFile(dir.path() + "none.txt", "ra"), nullptr);
+}
+
+TEST(SafeFileWriter, ReplacesTheFileOnlyWhenEverythingWasWritten) {
+  TempDir dir;
+  std::string p = dir.path() + "option32.dat";
+  WriteFile(p, "old");
+  {
+    SafeFileWriter w(p);
+    w.Write("new ");
+    w.Print("%d", 5);
+    EXPECT_TRUE(w.Commit());
+  }
+  EXPECT_EQ(ReadFile(p), "new 5");
+  {
+    SafeFileWriter w(p);
+    w.Write("half");
+    // destroyed without Commit: the old file stays
+  }
+  EXPECT_EQ(ReadFile(p), "new 5");
+  EXPECT_FALSE(FileExists(p + ".kvtmp"));
+  {
+    SafeFileWriter w(dir.path() + "no/such/folder/x.dat");
+    EXPECT_FALSE(w.ok());
+    EXPECT_FALSE(w.Commit());
+  }
+}
+
+TEST(SafeFileWriter, ReportsAFullDisk) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+  // Writing through a temporary beside /dev/full is not possible; write the
+  // stream of a writer into /dev/full instead by pointing its file there.
+  TempDir dir;
+  std::string p = dir.path() + "x.dat";
+  WriteFile(p, "keep");
+  SafeFileWriter w(p);
+  ASSERT_TRUE(w.ok());
+  FILE* full = std::freopen("/dev/full", "wb", w.file());
+  ASSERT_NE(full, nullptr);
+  w.Write(std::string(100000, 'x'));
+  EXPECT_FALSE(w.Commit());
+  EXPECT_EQ(ReadFile(p), "keep");
+}

@@ -1,0 +1,87 @@
+#include "platform/binary.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+
+using namespace kv;
+
+TEST(FormatFixed, RoundsExactHalvesAwayFromZero) {
+  struct Case { double v; int decimals; const char* want; };
+  const Case cases[] = {
+      {84.5, 0, "85"},    {0.125, 2, "0.13"},  {-0.125, 2, "-0.13"}, {0.5, 0, "1"},
+      {1.5, 0, "2"},      {2.5, 0, "3"},       {-2.5, 0, "-3"},      {9.5, 0, "10"},
+      {99.95, 1, "100.0"},  // not exact in binary: lies just above the half
+      {0.375, 2, "0.38"}, {1.0625, 3, "1.063"}, {300.0, 6, "300.000000"}, {0.0, 2, "0.00"},
+      {2.675, 2, "2.67"},  // the double lies below 2.675, so it is no tie
+      {1e20, 0, "100000000000000000000"}, {-0.001, 2, "-0.00"}, {0.1, 1, "0.1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.v, c.decimals), c.want) << c.v << " " << c.decimals;
+}
+
+TEST(Format, FollowsPrintfSpecifications) {
+  EXPECT_EQ(Format("%lf ", 300.0), "300.000000 ");
+  EXPECT_EQ(Format("%5.1f|%-6.2f|%+.0f", 3.14159, 2.5, 84.5), "  3.1|2.50  |+85");
+  EXPECT_EQ(Format("%.2d:%.2d|%3.2d", 5, -1, 7), "05:-01| 07");
+  EXPECT_EQ(Format("%08.3f", -3.5), "-003.500");
+  EXPECT_EQ(Format("%s-%7.7s|%-4s|%3s", "A", "ABCDEFGHIJ", "x", "yz"), "A-ABCDEFG|x   | yz");
+  EXPECT_EQ(Format("%d%% %ld %u %x %c", 42, 7L, 3u, 255, 'Z'), "42% 7 3 ff Z");
+  EXPECT_EQ(Format("%*d|%.*f", 4, 7, 1, 0.25), "   7|0.3");
+  EXPECT_EQ(Format("%e", 12345.678), "1.234568e+04");
+  EXPECT_EQ(Format("%g %g", 0.0001, 1234567.0), "0.0001 1.23457e+06");
+}
+
+TEST(Format, IgnoresTheUserLocale) {
+  const char* de = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (!de) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  EXPECT_EQ(Format("%lf %.2f", 1.5, 0.125), "1.500000 0.13");
+  EXPECT_DOUBLE_EQ(ParseDouble("2.5"), 2.5);
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(Parse, BehavesLikeAtofAndAtol) {
+  EXPECT_DOUBLE_EQ(ParseDouble("  12.5abc"), 12.5);
+  EXPECT_DOUBLE_EQ(ParseDouble("-3e2"), -300.0);
+  EXPECT_DOUBLE_EQ(ParseDouble("+1.5"), 1.5);
+  EXPECT_DOUBLE_EQ(ParseDouble("x"), 0.0);
+  EXPECT_EQ(ParseInt32(" -42z"), -42);
+  EXPECT_EQ(ParseInt32("9999999999"), INT32_MAX);
+  EXPECT_EQ(ParseInt32(":3"), 0);
+  int32_t i = 0;
+  double d = 0;
+  EXPECT_TRUE(TryParseInt32("-17", i));
+  EXPECT_EQ(i, -17);
+  EXPECT_FALSE(TryParseInt32("17x", i));
+  EXPECT_TRUE(TryParseDouble("1.25", d));
+  EXPECT_FALSE(TryParseDouble("", d));
+  EXPECT_FALSE(TryParseDouble("abc", d));
+}
+
+TEST(Cp1252, ConvertsBothWays) {
+  std::string bytes = "Caf\xE9 \x80 \x93quoted\x94";
+  std::string utf8 = Cp1252ToUtf8(bytes);
+  EXPECT_EQ(utf8, "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D");
+  EXPECT_EQ(Utf8ToCp1252(utf8), bytes);
+  EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // no place in the code page
+}
+
+TEST(LittleEndian, ReadsAndWritesAtOffsets) {
+  uint8_t buf[32] = {};
+  le::PutI16(buf, 0, -2);
+  le::PutI32(buf, 2, 0x12345678);
+  le::PutF32(buf, 6, 1.5f);
+  le::PutF64(buf, 10, -0.25);
+  le::PutText(buf, 18, 6, "ABCDEFGH");
+  EXPECT_EQ(buf[0], 0xFE);
+  EXPECT_EQ(buf[1], 0xFF);
+  EXPECT_EQ(buf[2], 0x78);
+  EXPECT_EQ(buf[5], 0x12);
+  EXPECT_EQ(le::GetI16(buf, 0), -2);
+  EXPECT_EQ(le::GetI32(buf, 2), 0x12345678);
+  EXPECT_EQ(le::GetF32(buf, 6), 1.5f);
+  EXPECT_EQ(le::GetF64(buf, 10), -0.25);
+  EXPECT_EQ(le::GetText(buf, 18, 6), "ABCDE");
+  EXPECT_EQ(buf[23], 0);
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs korvane on the sample survey with a script and compares the message
+# boxes it reported on standard error with the script's "#expect" lines.
+#   run_script_test.sh KORVANE MAKE_SAMPLE SCRIPT
+set -u
+korvane=$1
+make_sample=$2
+script=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$make_sample" "$work/sample" || exit 1
+cd "$work/sample" || exit 1
+
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export TEMP="$work/temp"
+mkdir -p "$TEMP"
+KORVANE_SCRIPT="$script" timeout 60 "$korvane" 2>"$work/stderr"
+code=$?
+if [ $code -ne 0 ]; then
+  echo "korvane exited with $code"
+  cat "$work/stderr"
+  exit 1
+fi
+
+grep '^#expect ' "$script" | sed 's/^#expect //' >"$work/expected"
+grep '^MESSAGE ' "$work/stderr" >"$work/actual" || true
+if ! diff -u "$work/expected" "$work/actual"; then
+  echo "--- standard error:"
+  cat "$work/stderr"
+  exit 1
+fi
+if grep -q '^SCRIPT ' "$work/stderr"; then
+  echo "script problems:"
+  grep '^SCRIPT ' "$work/stderr"
+  exit 1
+fi
+echo "ok: $(wc -l <"$work/actual") message boxes as expected"

@@ -1,0 +1,65 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include "platform/script.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace kvtest {
+
+// A fresh folder under the system temp folder, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "kvtest-XXXXXX").string();
+    char* made = mkdtemp(templ.data());
+    path_ = made ? std::string(made) + "/" : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Starts each test with an empty script queue and message log.
+class ScriptedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::script::Clear();
+    kv::script::ClearMessages();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(kv::script::Empty()) << "script lines left unused";
+    kv::script::Clear();
+  }
+  // Lets deferred deletions and queued events run.
+  static void Pump() {
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    QCoreApplication::processEvents();
+  }
+};
+
+}  // namespace kvtest

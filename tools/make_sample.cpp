@@ -1,0 +1,42 @@
+// Writes the bundled sample survey into a folder: the program folder that
+// korvane starts in, with its data folder and survey sets. The output
+// depends on nothing but this program, so every run gives the same bytes.
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  std::string root = argv[1];
+  if (!root.empty() && root.back() != '/') root += '/';
+  const std::string data = root + "DATA/";
+  bool ok = MakeDir(root) && MakeDir(data) && MakeDir(data + "1/") && MakeDir(data + "2/");
+  ok = ok && WriteFile(root + "README.txt",
+                       "Sample survey for Korvane.\r\n"
+                       "This folder is the program folder; DATA holds the road-section\r\n"
+                       "database and the survey sets 1 and 2.\r\n");
+  if (!ok) {
+    std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());
+    return 1;
+  }
+  return 0;
+}
