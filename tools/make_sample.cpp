@@ -1,14 +1,14 @@
 // Writes the bundled sample survey into a folder: the program folder that
 // korvane starts in, with its data folder and survey sets. The output
 // depends on nothing but this program, so every run gives the same bytes.
+#include "tools/sample.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
-namespace {
-
-bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+namespace sample {
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".tmp";
@@ -19,6 +19,10 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   return ok && std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+}  // namespace sample
+
+namespace {
+bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,10 +34,12 @@ int main(int argc, char** argv) {
   if (!root.empty() && root.back() != '/') root += '/';
   const std::string data = root + "DATA/";
   bool ok = MakeDir(root) && MakeDir(data) && MakeDir(data + "1/") && MakeDir(data + "2/");
-  ok = ok && WriteFile(root + "README.txt",
-                       "Sample survey for Korvane.\r\n"
-                       "This folder is the program folder; DATA holds the road-section\r\n"
-                       "database and the survey sets 1 and 2.\r\n");
+  ok = ok && sample::WriteFile(root + "README.txt",
+                               "Sample survey for Korvane.\r\n"
+                               "This folder is the program folder; DATA holds the road-section\r\n"
+                               "database and the survey sets 1 and 2.\r\n");
+  ok = ok && sample::WriteRoadSections(data);
+  ok = ok && sample::WriteOptions(root, data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());
     return 1;

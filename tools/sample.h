@@ -1,0 +1,16 @@
+// The parts of the sample survey, each written by its own function.
+#pragma once
+
+#include <string>
+
+namespace sample {
+
+// Writes a file through a temporary beside it; false on any failure.
+bool WriteFile(const std::string& path, const std::string& bytes);
+
+// The road-section database of the sample, in the data folder.
+bool WriteRoadSections(const std::string& dataFolder);
+// The options file of the program folder.
+bool WriteOptions(const std::string& programFolder, const std::string& dataFolder);
+
+}  // namespace sample
