@@ -3,6 +3,9 @@
 #include "app/folders.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
+#include "app/options.h"
+#include "platform/text.h"
+#include "roaddb/fields.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/message_box.h"
@@ -42,6 +45,15 @@ int main(int argc, char** argv) {
   }
 
   ProgramFolder = CurrentFolder();
+
+  // The settings start at their initial values and come from the options
+  // file of the program folder.
+  InitFieldCaptions();
+  InitOptionSettings();
+  if (LoadOptions("", 0) != 0) {
+    ShowMessage(nullptr, Format("ERROR. Can't Find Option32.dat in %s ", OptionsFolder.c_str()));
+    return 0;
+  }
 
   if (!CreateMainWindow()) {
     ShowMessage(nullptr, "ERROR. Can't Create Main Window");

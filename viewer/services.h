@@ -33,3 +33,13 @@ namespace kv {
 extern int32_t VideoOverlayShown;
 
 }  // namespace kv
+
+namespace kv {
+
+// The stored image calibrations kept in "allcalib.txt" of the data folder.
+void SaveAllCalibrations();
+void LoadAllCalibrations();
+// Makes the stored slot equal to the current calibration the current stored slot.
+void FindStoredCalibration();
+
+}  // namespace kv

@@ -12,3 +12,11 @@ double ImageShiftFraction5 = 0.0;
 int32_t VideoOverlayShown = 0;
 
 }  // namespace kv
+
+namespace kv {
+
+void SaveAllCalibrations() {}
+void LoadAllCalibrations() {}
+void FindStoredCalibration() {}
+
+}  // namespace kv

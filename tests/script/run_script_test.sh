@@ -11,6 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
+# "#remove NAME" lines take a file out of the sample before the run.
+grep '^#remove ' "$script" | sed 's/^#remove //' | while read -r name; do rm -f "$work/sample/$name"; done
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export TEMP="$work/temp"
@@ -23,7 +25,7 @@ if [ $code -ne 0 ]; then
   exit 1
 fi
 
-grep '^#expect ' "$script" | sed 's/^#expect //' >"$work/expected"
+grep '^#expect ' "$script" | sed "s/^#expect //; s|PROGRAM_FOLDER|$work/sample/|g" >"$work/expected"
 grep '^MESSAGE ' "$work/stderr" >"$work/actual" || true
 if ! diff -u "$work/expected" "$work/actual"; then
   echo "--- standard error:"

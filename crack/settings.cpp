@@ -1,0 +1,8 @@
+#include "crack/settings.h"
+
+namespace kv {
+
+CrackSettings CrackOptions;
+AutoCrackSet AutoCrackSettings;
+
+}  // namespace kv

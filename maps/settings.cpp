@@ -1,0 +1,7 @@
+#include "maps/settings.h"
+
+namespace kv {
+
+MapSettings MapOptions;
+
+}  // namespace kv

@@ -1,0 +1,7 @@
+#include "rating/settings.h"
+
+namespace kv {
+
+RatingSettings RatingOptions;
+
+}  // namespace kv

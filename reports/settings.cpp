@@ -1,0 +1,8 @@
+#include "reports/settings.h"
+
+namespace kv {
+
+ReportSettings ReportOptions;
+SeverityRangeSet SeverityRanges;
+
+}  // namespace kv

@@ -1,0 +1,7 @@
+#include "roaddb/settings.h"
+
+namespace kv {
+
+RoadDbSettings RoadDbOptions;
+
+}  // namespace kv

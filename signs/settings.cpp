@@ -1,0 +1,7 @@
+#include "signs/settings.h"
+
+namespace kv {
+
+SignSettings SignOptions;
+
+}  // namespace kv
