@@ -2,6 +2,7 @@
 #include "app/build_switches.h"
 #include "app/folders.h"
 #include "app/main_timer.h"
+#include "app/location.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "platform/text.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   InitCalibrationConstants();
 
   if (!StartTimerOrAsk(MainWindowHandle, 1, 300)) return 0;
+
+  OpenLocationServer();
 
   if (script::Unattended())
     script::StartRunner({MainWindowCommand, CloseMainWindow, NoJobRunning});
