@@ -1,9 +1,56 @@
 #include "app/main_timer.h"
 
+#include "app/batch.h"
+#include "app/build_switches.h"
+#include "app/error_log.h"
+#include "app/folders.h"
 #include "app/main_window.h"
+#include "app/printing.h"
+#include "app/status_window.h"
+#include "crack/services.h"
+#include "crack/settings.h"
+#include "graphs/services.h"
+#include "imaging/services.h"
+#include "imagetools/services.h"
+#include "maps/services.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
+#include "reports/services.h"
+#include "roaddb/record.h"
+#include "sensors/services.h"
+#include "setdata/settings.h"
+#include "signs/services.h"
+#include "tables/services.h"
+#include "viewer/services.h"
 
 namespace kv {
+
+int32_t OperatorCheckDue = 0;
+int32_t SensorReportToFile = 0;
+int32_t ReportNextRecord = 0;
+int32_t RawSetIndex = 0;
+
+namespace {
+
+void FocusMain() { FocusWindow(MainWindowHandle); }
+
+void PlayStep(int request) {
+  if ((ImageWindowOpenFlags.digitalImage == 1 || ImageWindowOpenFlags.lineScan == 1) && PanelStepBusy == 0)
+    SendPanelStepRequest(request);
+}
+
+// The end of a sensor report outside the batch report stage: a printed
+// report is printed from its print file.
+void PrintFinishedReport(TimerOwner owner) {
+  if (BatchState != 2 && SensorReportToFile == 0) {
+    std::string file = ProgramFolder + "export.tmp";
+    PrintRecordCount = CountReportFileRecords(file);
+    WindowHandle w = const_cast<WindowHandle>(static_cast<const QWidget*>(owner));
+    if (PrintRecordCount > 0 && SelectPrinter(w, 0) == 0) PrintReportFile(w, file);
+  }
+}
+
+}  // namespace
 
 void MainTimerProc(TimerOwner owner, int id) {
   switch (id) {
@@ -13,8 +60,84 @@ void MainTimerProc(TimerOwner owner, int id) {
       // Nothing starts these in this edition; a stray tick only stops them.
       KillTimer(owner, id);
       break;
-    default:
+    case 4: PlayStep(kStepForwardRequest); break;
+    case 5: PlayStep(kStepBackRequest); break;
+    case 6:
+      KillTimer(owner, 6);
+      KillTimer(owner, 7);
       break;
+    case 7: KillTimer(owner, 7); break;
+    case 8:
+      CloseProgress();
+      if (ProcessNextRawFile() == 1) {
+        if (BatchState == 1) ContinueBatchAfterRawProcessing();
+        else ShowErrorLogWarning();
+      }
+      break;
+    case 9:
+      FocusMain();
+      if (SensorReportStep() == 1) {
+        PrintFinishedReport(owner);
+        ContinueBatchReports();
+      }
+      break;
+    case 10:
+      FocusMain();
+      if (SeverityChainActive == 0) SensorSeverityStep();
+      else BatchSeverityChainTick(owner);
+      break;
+    case 12:
+      FocusMain();
+      FunctionKeyCreationStep();
+      break;
+    case 13: MapRecordsStep(); break;
+    case 14: DeleteRecordsFromMapStep(); break;
+    case 15: ShowDisplaySetStatus(); break;
+    case 16:
+      FocusMain();
+      EmptyTimerStepA();
+      break;
+    case 17: Spin3DTransverseGraph(); break;
+    case 18: ImageCheckStep(); break;
+    case 19:
+      KillTimer(owner, 19);
+      OperatorCheckDue = 1;
+      break;
+    case 20: CustomImageReportStep(); break;
+    case 21:
+      KillTimer(owner, 21);
+      AutoRotating360 = 1;
+      StartTimer(owner, 22, 25, MainTimerProc);
+      break;
+    case 22: Auto360Rotate(); break;
+    case 23: BlinkSelectedGpsPoint(); break;
+    case 24: BlinkSelected360Point(); break;
+    case 25: LinescanThumbnailStep(); break;
+    case 26:
+      LinescanQuickDrawn = 0;
+      RenderLinescanImage(CurrentLogIndexes[6], 0);
+      if (ImageWindowOpenFlags.oppositeDirection == 1)
+        RenderLinescanOppositeImage(CurrentLogIndexes[7], OppositeDirectionState.syncFraction, 1);
+      break;
+    case 27:
+      if (AutoCrackSettings.rangeMode > 0) AutoCrackNextRecord();
+      else AutoCrackCurrentImage();
+      break;
+    case 28: AutoCrackNextImage(); break;
+    case 29:
+      FocusMain();
+      EmptyTimerStepB();
+      break;
+    case 30:
+      FocusMain();
+      EmptyTimerStepC();
+      break;
+    case 31: MapSignRecordsStep(); break;
+    case 32: CloseSignsEditDialog(); break;
+    case 33: ConvertIriGraphsStep(); break;
+    case 34: ConvertInoGraphsToTxtStep(); break;
+    default:
+      break;  // timer 1 and unknown ids have no job
   }
 }
 
@@ -25,6 +148,17 @@ bool StartTimerOrAsk(TimerOwner owner, int id, int intervalMs) {
       return false;
   }
   return true;
+}
+
+int StartBatchTimer(int mode) {
+  if (mode == 0) {
+    RawSetIndex = DatabaseSetCount();
+    StartTimer(MainWindowHandle, 8, 100, MainTimerProc);
+  } else if (mode == 1) {
+    ReportNextRecord = SelectionEndRecord + 1;
+    StartTimer(MainWindowHandle, 9, 100, MainTimerProc);
+  }
+  return 0;
 }
 
 }  // namespace kv

@@ -1,8 +1,12 @@
 // The one timer procedure of the program. Every timer of every subsystem is
-// started with it; the timer id alone decides what a tick does.
+// started with it; the timer id alone decides what a tick does. Long jobs
+// run one step per tick: a step kills its own timer first, does its unit of
+// work and starts the timer again when more remains.
 #pragma once
 
 #include "platform/timers.h"
+
+#include <cstdint>
 
 namespace kv {
 
@@ -12,5 +16,14 @@ void MainTimerProc(TimerOwner owner, int id);
 // it, asks "Too many clocks or timers!" with Retry and Cancel; false when
 // the user cancelled.
 bool StartTimerOrAsk(TimerOwner owner, int id, int intervalMs);
+
+// Mode 0: raw processing has no set left, so timer 8 reports its end at its
+// first tick; mode 1: the sensor report has no record left (timer 9).
+int StartBatchTimer(int mode);
+
+extern int32_t OperatorCheckDue;    // the next rating action asks for the operator again
+extern int32_t SensorReportToFile;  // 1 while the running sensor report writes a file, 0 when it prints
+extern int32_t ReportNextRecord;    // the next road-section record of the running sensor report
+extern int32_t RawSetIndex;         // the database set that raw processing works on
 
 }  // namespace kv

@@ -1,7 +1,13 @@
 #include "app/main_window.h"
 
+#include "app/about_box.h"
 #include "app/build_switches.h"
 #include "app/main_timer.h"
+#include "app/options.h"
+#include "app/position_panel.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "platform/dialog.h"
 #include "platform/text.h"
 #include "platform/timers.h"
 
@@ -24,32 +30,56 @@ class CursorWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
-    KillTimer(this, 1);
-    e->accept();
-    MainWindowHandle = nullptr;
-    deleteLater();
-    QApplication::quit();
+    e->ignore();
+    MainWindowShutDown();
   }
 };
 
 }  // namespace
 
 bool CreateMainWindow() {
+  Rect screen = ScreenRect();
+  MainWindowRect = FitMainWindowRect(MainWindowRect, screen.width, screen.height);
   auto* w = new CursorWindow();
-  w->resize(600, 300);
-  w->move(100, 100);
+  w->resize(MainWindowRect.width, MainWindowRect.height);
+  w->move(MainWindowRect.x, MainWindowRect.y);
   MainWindowHandle = w;
   w->show();
+  // The saved rectangle is the outer one, frame included.
+  int frameWidth = w->frameGeometry().width() - w->width();
+  int frameHeight = w->frameGeometry().height() - w->height();
+  if (frameWidth > 0 || frameHeight > 0)
+    w->resize(MainWindowRect.width - frameWidth, MainWindowRect.height - frameHeight);
   return true;
 }
 
 void MainWindowCommand(int id) {
   switch (id) {
+    case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
     case 40241: ShowNotSupported(); break;
     default: break;
   }
+}
+
+int MainWindowShutDown() {
+  if (!MainWindowHandle) return 0;
+  ReopenFlags.positionStatusPanel = PositionStatusPanelOpen;
+  Rect r = WindowRectOf(MainWindowHandle);
+  MainWindowRect = {r.width, r.height, r.left, r.top};
+  if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
+    PositionStatusPanel->ShowNormal();
+    PositionPanelRect = PositionStatusPanel->WindowRect();
+  }
+  KillTimer(MainWindowHandle, 1);
+  SaveOptions("");
+  WindowHandle w = MainWindowHandle;
+  MainWindowHandle = nullptr;
+  w->hide();
+  w->deleteLater();
+  QApplication::quit();
+  return 0;
 }
 
 void CloseMainWindow() {

@@ -16,5 +16,8 @@ bool CreateMainWindow();
 void MainWindowCommand(int id);
 // Closes the main window as the user would.
 void CloseMainWindow();
+// What closing the main window does: the settings are saved and the
+// message loop ends.
+int MainWindowShutDown();
 
 }  // namespace kv

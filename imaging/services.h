@@ -10,3 +10,15 @@ namespace kv {
 int RenderCameraImages(int32_t log1, int32_t log2, int32_t log3, int32_t log4, int32_t log5, int32_t log6);
 
 }  // namespace kv
+
+namespace kv {
+
+// Draws the line-scan image of a log entry into the line-scan window (thumb
+// 1: a quick thumbnail drawing, followed by timer 26 for the full image).
+int RenderLinescanImage(int32_t logIndex, int thumb);
+// The same for the opposite-direction line-scan window.
+int RenderLinescanOppositeImage(int32_t logIndex, double syncFraction, int thumb);
+// 1 after a quick thumbnail drawing, until the full image is drawn.
+extern int32_t LinescanQuickDrawn;
+
+}  // namespace kv

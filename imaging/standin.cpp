@@ -6,3 +6,11 @@ namespace kv {
 int RenderCameraImages(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t LinescanQuickDrawn = 0;
+int RenderLinescanImage(int32_t, int) { return 0; }
+int RenderLinescanOppositeImage(int32_t, double, int) { return 0; }
+
+}  // namespace kv

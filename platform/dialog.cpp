@@ -366,6 +366,25 @@ Rect Dialog::WindowRect() const {
 
 void Dialog::Show(bool on) { widget_->setVisible(on); }
 
+void Dialog::SetControlColors(int id, uint32_t text, uint32_t background) {
+  QWidget* w = widget_;
+  if (id != -1) {
+    const ControlEntry* e = widget_->Find(id);
+    if (!e) return;
+    w = e->widget;
+  }
+  auto color = [](uint32_t c) { return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); };
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, color(text));
+  pal.setColor(QPalette::Text, color(text));
+  pal.setColor(QPalette::ButtonText, color(text));
+  pal.setColor(QPalette::Window, color(background));
+  pal.setColor(QPalette::Base, color(background));
+  pal.setColor(QPalette::Button, color(background));
+  w->setAutoFillBackground(true);
+  w->setPalette(pal);
+}
+
 void Dialog::ShowNormal() {
   if (widget_->isMinimized() || widget_->isMaximized()) widget_->showNormal();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/window.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,9 @@ class Dialog {
   void MoveResize(const Rect& r);
   Rect WindowRect() const;
   void Show(bool on);
+  // Text and background colour (0x00BBGGRR) of a control, or of the dialog
+  // itself for id -1.
+  void SetControlColors(int id, uint32_t text, uint32_t background);
   // Back to normal size from minimised or maximised.
   void ShowNormal();
   void BringToTop();

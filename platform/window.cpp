@@ -20,3 +20,11 @@ Rect ScreenRect() {
 }
 
 }  // namespace kv
+
+namespace kv {
+
+void FocusWindow(WindowHandle w) {
+  if (w) w->setFocus();
+}
+
+}  // namespace kv

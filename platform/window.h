@@ -33,3 +33,10 @@ Rect WindowRectOf(WindowHandle w);
 Rect ScreenRect();
 
 }  // namespace kv
+
+namespace kv {
+
+// Gives the keyboard focus to a window.
+void FocusWindow(WindowHandle w);
+
+}  // namespace kv

@@ -43,3 +43,31 @@ void LoadAllCalibrations();
 void FindStoredCalibration();
 
 }  // namespace kv
+
+namespace kv {
+
+// The roadway location and sign-height measurement calibrations named in the
+// settings; quiet 1 (start-up) asks nothing and shows no message.
+int LoadLocationCalibration(int quiet);
+int LoadSignHeightCalibrations(int quiet);
+// 2 while the image control panel works on a step request, else 0.
+extern int32_t PanelStepBusy;
+// The step of timer 15 (display-set stepping).
+int ShowDisplaySetStatus();
+
+}  // namespace kv
+
+namespace kv {
+
+// The step requests of the image control panel.
+inline constexpr int kStepForwardRequest = 1029;
+inline constexpr int kStepBackRequest = 1032;
+int SendPanelStepRequest(int request);
+// The opposite-direction set and its sync fraction.
+struct OppositeDirectionValues {
+  int32_t set = 0;
+  double syncFraction = 0.0;
+};
+extern OppositeDirectionValues OppositeDirectionState;
+
+}  // namespace kv

@@ -20,3 +20,19 @@ void LoadAllCalibrations() {}
 void FindStoredCalibration() {}
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t PanelStepBusy = 0;
+int LoadLocationCalibration(int) { return 0; }
+int LoadSignHeightCalibrations(int) { return 0; }
+int ShowDisplaySetStatus() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+OppositeDirectionValues OppositeDirectionState;
+int SendPanelStepRequest(int) { return 0; }
+
+}  // namespace kv

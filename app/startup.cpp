@@ -1,0 +1,182 @@
+#include "app/startup.h"
+
+#include "app/build_switches.h"
+#include "app/control_colors.h"
+#include "app/folders.h"
+#include "app/location.h"
+#include "app/main_timer.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "app/startup_data.h"
+#include "graphs/services.h"
+#include "maps/services.h"
+#include "platform/files.h"
+#include "platform/locale.h"
+#include "platform/message_box.h"
+#include "platform/script.h"
+#include "platform/text.h"
+#include "platform/timers.h"
+#include "roaddb/fields.h"
+#include "sensors/settings.h"
+#include "viewer/services.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv {
+
+int32_t StartupComplete = 0;
+int32_t InoInitFailed = 0;
+std::string CallerWindowName;
+
+const std::vector<WindowClassInfo>& WindowClasses() {
+  static const std::vector<WindowClassInfo> classes = {
+      {"CursorWClass", "CursorWndProc", false, "BrellisIcon1", "bullseye", "white", "CursorMenu", 0},
+      {"VTRPlay", "default", true, "system", "vtrmouse", "window", "", 0},
+      {"VTRPlayrev", "default", true, "system", "vtrmouse", "window", "", 0},
+      {"VTRSlowplus", "default", true, "system", "vtrmouse", "window", "", 0},
+      {"VTRSlowminus", "default", true, "system", "vtrmouse", "window", "", 0},
+      {"ZEL319WClass", "ZEL319WndProc", false, "BrellisIcon1", "system", "none", "DigitalImageMenu", 0},
+      {"DIGITALplus", "DIGITALplusWndProc", true, "system", "vtrmouse", "window", "", 0},
+      {"DIGITALminus", "DIGITALminusWndProc", true, "system", "vtrmouse", "window", "", 0},
+      {"SignsWClass", "SignsWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "SignsMenu", 0},
+      {"DistrWClass", "DistrWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "DistrMenu", 0},
+      {"SamplWClass", "SamplWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "SamplMenu", 0},
+      {"PcicaWClass", "PcicaWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "PcicaMenu", 0},
+      {"SensoWClass", "SensoWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "SensoMenu", 0},
+      {"GraphWClass", "GraphWndProc", false, "BLANKICON", "system", "none", "", 4},
+      {"MapWClass", "MapWndProc", false, "BLANKICON", "system", "white", "GPSMAPMENU", 0},
+      {"GraphGyroWClass", "GraphGyroWndProc", false, "BLANKICON", "system", "none", "", 4},
+      {"FukeyWClass", "FukeyWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "FukeyMenu", 0},
+      {"NoiriWClass", "NoiriWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "NoiriMenu", 0},
+      {"PreviewWClass", "PreviewWndProc", true, "BLANKICON", "SIGNSCURSOR", "white", "PreviewMenu", 0},
+      {"INOGraphWClass", "INOGraphWndProc", false, "BLANKICON", "system", "none", "", 4},
+      {"TXGraphWClass", "TXGraphWndProc", false, "BLANKICON", "system", "none", "", 4},
+      {"ButtonJpgWClass", "ButtonJpgWndProc", false, "BrellisIcon1", "system", "none", "", 0},
+      {"3DINOGraphWClass", "Ino3DGraphWndProc", true, "BrellisIcon1", "system", "none", "", 4},
+      {"KorvaneIIServerWClass", "KorvaneIIServerWndProc", true, "BrellisIcon1", "system", "none", "", 0},
+      {"LineScanWClass", "LineScanWndProc", false, "BrellisIcon1", "system", "none", "DigitalImageMenu1", 0},
+      {"VerticalClearanceWClass", "VerticalClearanceWndProc", false, "BrellisIcon1", "system", "none", "", 0},
+      {"LadybugWClass", "LadybugWndProc", true, "BrellisIcon1", "system", "none", "", 4},
+      {"LineScanDDirWClass", "LineScanDDirWndProc", false, "BrellisIcon1", "system", "none", "LINESCAN_OPP_MENU", 0},
+      {"DropoffWClass", "DropoffWndProc", false, "BrellisIcon1", "system", "none", "", 0},
+      {"BackViewWClass", "BackViewWndProc", false, "BrellisIcon1", "system", "none", "", 0},
+      {"LineScanCrackWClass", "LineScanCrackWndProc", false, "BrellisIcon1", "system", "none", "LINESCAN_EMPTY_MENU", 0},
+      {"MacrotextureWClass", "MacrotextureWndProc", false, "BrellisIcon1", "system", "none", "", 0},
+      {"3DCameraWClass", "Camera3DWndProc", false, "BrellisIcon1", "system", "none", "RANGER_3D_MENU", 0},
+  };
+  return classes;
+}
+
+int RegisterWindowClasses() {
+  // Qt needs no registration; the table is what each window of a class takes.
+  return WindowClasses().size() == 33 ? 1 : 0;
+}
+
+SavedRect FitMainWindowRect(SavedRect r, int screenWidth, int screenHeight) {
+  for (int32_t* v : {&r.width, &r.height, &r.x, &r.y})
+    if (*v > 3000) *v = 100;
+  for (int32_t* v : {&r.width, &r.height, &r.x, &r.y})
+    if (*v < 0) *v = 100;
+  if (r.x > screenWidth - r.width) r.x = 100;
+  if (r.y > screenHeight - r.height) r.y = 100;
+  return r;
+}
+
+namespace {
+
+// A job runs while any timer but the idle timer 1 of the main window runs.
+bool NoJobRunning() {
+  for (auto& [owner, id] : RunningTimers())
+    if (!(owner == MainWindowHandle && id == 1)) return false;
+  return true;
+}
+
+}  // namespace
+
+int RunKorvane(int argc, char** argv) {
+  QApplication app(argc, argv);
+  UseFileNumberLocale();
+
+  const char* scriptPath = std::getenv("KORVANE_SCRIPT");
+  if (scriptPath && *scriptPath) {
+    script::SetUnattended(true);
+    std::string error;
+    if (!script::LoadFile(scriptPath, error)) {
+      std::fprintf(stderr, "korvane: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  // 1. The program folder is the current directory.
+  ProgramFolder = CurrentFolder();
+  // 2. The settings, from the options file of the program folder.
+  InitFieldCaptions();
+  InitOptionSettings();
+  if (LoadOptions("", 0) != 0) {
+    ShowMessage(nullptr, Format("ERROR. Can't Find Option32.dat in %s ", OptionsFolder.c_str()));
+    return 0;
+  }
+  // 4. The IRI, rut and RQI minimum speeds of the summaries.
+  FunctionKeyExclusions[12][0] = 15;
+  FunctionKeyExclusions[12][1] = 15;
+  FunctionKeyExclusions[12][4] = 15;
+  // 5.-7.
+  if (RegisterWindowClasses() == 0) {
+    ShowMessage(nullptr, "ERROR. Can't Initialize Application");
+    return 0;
+  }
+  if (OpenChartSession() != 0) {
+    ShowMessage(nullptr, "ERROR. Can't Connect with Graphics Server");
+    return 0;
+  }
+  if (!CreateMainWindow()) {
+    ShowMessage(nullptr, "ERROR. Can't Create Main Window");
+    return 0;
+  }
+  // 9. The temp folder: TEMP, else TMPDIR, else /tmp.
+  TempFolderResult temp = TempFolderFromEnvironment();
+  if (temp.error == 2) {
+    ShowMessage(MainWindowHandle, "ERROR. Environment TEMP path too long");
+    return 0;
+  }
+  TempFolder = temp.folder;
+  // 10., 11.
+  InoInitFailed = 0;
+  if (InitInoSystem() != 0) InoInitFailed = 1;
+  ClearColorTable(ControlColorTable);
+  // 12.-16.
+  LoadStartupData();
+  NoOpStartupHook();
+  NoOpStartupHook2();
+  NoOpStartupHook3();
+  OpenMapLibrary();
+  InitCalibrationConstants();
+  LoadLocationCalibration(1);
+  LoadSignHeightCalibrations(1);
+  // 17., 18.
+  StartupComplete = 1;
+  if (!StartTimerOrAsk(MainWindowHandle, 1, 300)) return 0;
+  // 19., 20.
+  OpenLocationServer();
+  CallerWindowName = "KorvaneII Caller";
+
+  if (script::Unattended())
+    script::StartRunner({MainWindowCommand, CloseMainWindow, NoJobRunning});
+
+  // 21. The message loop.
+  int code = app.exec();
+
+  // 22. Shut-down.
+  CloseChartSession();
+  FreeColorTable(ControlColorTable);
+  NoOpShutdownHook();
+  CloseMapLibrary();
+  if (InoInitFailed == 0) ReleaseInoSystem();
+  KillAllTimers();
+  return code;
+}
+
+}  // namespace kv

@@ -1,0 +1,10 @@
+// Automatic crack detection: what the rest of the program calls.
+#pragma once
+
+namespace kv {
+
+int AutoCrackNextRecord();   // timer 27 with a record range
+int AutoCrackCurrentImage(); // timer 27 otherwise
+int AutoCrackNextImage();    // timer 28
+
+}  // namespace kv

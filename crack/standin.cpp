@@ -1,0 +1,10 @@
+// Stands in for automatic crack detection, which this edition does not have.
+#include "crack/services.h"
+
+namespace kv {
+
+int AutoCrackNextRecord() { return 0; }
+int AutoCrackCurrentImage() { return 0; }
+int AutoCrackNextImage() { return 0; }
+
+}  // namespace kv

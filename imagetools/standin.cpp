@@ -1,0 +1,10 @@
+// Stands in for the image export and quality tools until they are built.
+#include "imagetools/services.h"
+
+namespace kv {
+
+int ImageCheckStep() { return 0; }
+int CustomImageReportStep() { return 0; }
+int LinescanThumbnailStep() { return 0; }
+
+}  // namespace kv
