@@ -2,12 +2,16 @@
 
 #include "app/about_box.h"
 #include "app/build_switches.h"
+#include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/options.h"
 #include "app/position_panel.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
+#include "roaddb/fields.h"
+#include "setdata/services.h"
 #include "platform/text.h"
 #include "platform/timers.h"
 
@@ -44,6 +48,8 @@ bool CreateMainWindow() {
   w->resize(MainWindowRect.width, MainWindowRect.height);
   w->move(MainWindowRect.x, MainWindowRect.y);
   MainWindowHandle = w;
+  BuildMenuBar(w, CursorMenu(), MainWindowCommand);
+  SetFontMenuText();
   w->show();
   // The saved rectangle is the outer one, frame included.
   int frameWidth = w->frameGeometry().width() - w->width();
@@ -56,6 +62,27 @@ bool CreateMainWindow() {
 void MainWindowCommand(int id) {
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
+    case 104:
+      ListFontIndex = ListFontIndex + 1 > 5 ? 0 : ListFontIndex + 1;
+      SetFontMenuText();
+      break;
+    case 110:
+      MetricUnits = MetricUnits ? 0 : 1;
+      SetUnitsMenuText();
+      if (PositionStatusPanelOpen == 1) UpdatePositionStatus(PositionStatusPanel);
+      break;
+    case 40004: MarkedFieldCount = 0; break;
+    case 40137:
+      if (OnTopState == 1) {
+        SetWindowTopmost(MainWindowHandle, true);
+        SetMenuItemText(MainWindowHandle, 40137, "Not On Top");
+        OnTopState = 0;
+      } else {
+        SetWindowTopmost(MainWindowHandle, false);
+        SetMenuItemText(MainWindowHandle, 40137, "On Top");
+        OnTopState = 1;
+      }
+      break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
     case 40241: ShowNotSupported(); break;

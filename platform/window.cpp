@@ -28,3 +28,14 @@ void FocusWindow(WindowHandle w) {
 }
 
 }  // namespace kv
+
+namespace kv {
+
+void SetWindowTopmost(WindowHandle w, bool on) {
+  if (!w) return;
+  bool visible = w->isVisible();
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (visible) w->show();
+}
+
+}  // namespace kv

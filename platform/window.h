@@ -40,3 +40,10 @@ namespace kv {
 void FocusWindow(WindowHandle w);
 
 }  // namespace kv
+
+namespace kv {
+
+// Keeps a window above the others, or not; its place and size stay.
+void SetWindowTopmost(WindowHandle w, bool on);
+
+}  // namespace kv

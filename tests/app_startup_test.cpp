@@ -2,6 +2,7 @@
 #include "app/control_colors.h"
 #include "app/error_log.h"
 #include "app/folders.h"
+#include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/options.h"
@@ -137,6 +138,37 @@ TEST_F(MainWindowRun, ClosingSavesTheSettingsWithTheWindowRectangle) {
   ASSERT_EQ(LoadOptions("", 0), 0);
   EXPECT_EQ(MainWindowRect.width, 640);
   EXPECT_EQ(MainWindowRect.height, 480);
+  ProgramFolder = oldProgram;
+  InitOptionSettings();
+  Pump();
+}
+
+TEST_F(MainWindowRun, TheMenuCarriesTheCommandsAndTheRefreshGreysThisEditionsGaps) {
+  kvtest::TempDir dir;
+  std::string oldProgram = ProgramFolder;
+  ProgramFolder = dir.path();
+  InitOptionSettings();
+  ASSERT_TRUE(CreateMainWindow());
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 101), "Open Road Section File");
+  MenuRefresh();
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 110), "Using English Units");
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 104), "Using Font 2");
+  EXPECT_TRUE(MenuItemEnabled(MainWindowHandle, 40255));   // transverse profile is on
+  EXPECT_FALSE(MenuItemEnabled(MainWindowHandle, 40308));  // map commands wait for the map
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 40249), "Switch Colors: No ");
+  // The font command cycles 1 .. 6 in the menu.
+  ListFontIndex = 5;
+  MainWindowCommand(104);
+  EXPECT_EQ(ListFontIndex, 0);
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 104), "Using Font 1");
+  MainWindowCommand(110);
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 110), "Using Metric Units");
+  MainWindowCommand(110);
+  OnTopState = 1;
+  MainWindowCommand(40137);
+  EXPECT_EQ(OnTopState, 0);
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 40137), "Not On Top");
+  CloseMainWindow();
   ProgramFolder = oldProgram;
   InitOptionSettings();
   Pump();

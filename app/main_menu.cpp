@@ -1,0 +1,75 @@
+#include "app/main_menu.h"
+
+#include "app/agency.h"
+#include "app/build_switches.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "maps/settings.h"
+#include "platform/text.h"
+#include "roaddb/fields.h"
+
+namespace kv {
+
+const std::vector<PopupDef>& CursorMenu() {
+  static const std::vector<PopupDef> menu = {
+      {"File",
+       {{101, "Open Road Section File"}, {121, "Export Road Section Records"}, {0, ""}, {40006, "Set Number"},
+        {0, ""}, {40115, "Load DB Config"}, {40114, "Save DB Config"},
+        // Commands the survey machines reach by number, placed here for the user.
+        {0, ""}, {102, "Save Road Section File"}, {120, "Import Road Section File"}}},
+      {"Edit",
+       {{0, ""}, {144, "Find"}, {40036, "Goto"}, {0, ""}, {40004, "Unmark Fields"}, {0, ""}, {40037, "Mark Records"},
+        {0, ""}, {40007, "Export Fields"}, {0, ""}, {40035, "Print Fields"}, {40044, "Load Config"},
+        {40045, "Save Config"}, {0, ""}, {40122, "Sort DB Records"}, {0, ""}, {40126, "Total/Avg"},
+        {0, ""}, {143, "Copy Records"}, {141, "Cut Records"}, {140, "Paste Records"}, {40008, "Import Fields"}}},
+      {"Options", {{110, "Eng/Metric"}, {0, ""}, {40137, ""}, {40269, "Data/Image Path"}, {0, ""}, {104, "Using Font 1"}}},
+      {"Image",
+       {{40003, "Digitized Image Control"}, {0, ""}, {190, "Image Data"}, {40033, "Distance Offset (ft)"},
+        {40005, "Select Fields"}, {0, ""}, {40119, "Find Image"}, {0, ""},
+        {40339, "Open Lane Width Location Measurements Calibration File"},
+        {40338, "Calibrate Roadway Images for Lane Width and Location Measurements"}, {0, ""},
+        {40031, "Open Sign Height Calibration File"}, {40030, "Save Sign Height Calibration File"},
+        {40346, "Clear All Sign Height Calibrations"}, {40029, "Calibrate Roadway Images for Sign Height Measurements"}}},
+      {"Sensor",
+       {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"}, {0, ""},
+        {40255, "Open Transverse Profile Graph"}, {40259, "Save Transverse Profile"},
+        {40273, "Save Raw Rutting Report"}, {40288, "Save Distance Between Ruts Report"},
+        {40289, "Save Centerlane Offset Rut Report"}, {40278, "Open Transverse Profile 3D Grayscale Graph"},
+        {40285, "Create Transverse Profile Volumes Report"}, {0, ""}, {40107, "Print Reports"},
+        {40161, "Save Reports"}, {40109, "Load Config"}, {40110, "Save Config"}, {0, ""}, {40130, "Create ERD file"}}},
+      {"GPS",
+       {{40146, "Create Map"}, {0, ""}, {40312, "Select First Color"}, {40250, "Select Second Color"},
+        {40249, "Switch Colors=No"}, {40308, "Map Records"}, {40309, "Delete Records From Map"}, {0, ""},
+        {40270, "Create Shape File"}, {40310, "Select Color for Shape File"}, {40307, "Open Shape File"},
+        {40311, "Open Shape File List Window"}, {0, ""}, {40303, "Map 360 Images Captured. On/Off"},
+        {40304, "Select Color for 360 Image Points"}}},
+      {"Help", {{40118, "Brellis Services System"}, {100, "Version"}}},
+  };
+  return menu;
+}
+
+void SetFontMenuText() { SetMenuItemText(MainWindowHandle, 104, Format("Using Font %d", ListFontIndex + 1)); }
+
+void SetUnitsMenuText() {
+  SetMenuItemText(MainWindowHandle, 110, MetricUnits ? "Using Metric Units" : "Using English Units");
+}
+
+int MenuRefresh() {
+  WindowHandle w = MainWindowHandle;
+  SetFontMenuText();
+  SetUnitsMenuText();
+  for (int id : {40116, 40016, 40193, 40194, 40296}) EnableMenuItem(w, id, false);
+  for (const MenuSwitch& s : MainMenuSwitches())
+    if (s.value() == 0)
+      for (int id : s.commands)
+        if (id != 0) EnableMenuItem(w, id, false);
+  SetMenuItemText(w, 40249, MapOptions.mapSwitchColors == 1 ? "Switch Colors: Yes" : "Switch Colors: No ");
+  // The map commands wait for the map window (which enables them itself).
+  for (int id : {40307, 40303, 40308, 40309, 40311, 40312, 40250, 40249, 40310, 40304, 40313, 40315, 40314, 40343,
+                 40344})
+    EnableMenuItem(w, id, false);
+  if (AgencyProfileHas("Quenmark")) EnableMenuItem(w, 40271, false);
+  return 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,20 @@
+// The menu of the main window ("CursorMenu") and its refresh after start-up.
+#pragma once
+
+#include "platform/menu.h"
+
+#include <vector>
+
+namespace kv {
+
+inline constexpr int kMenuRefreshMessage = 111;
+
+const std::vector<PopupDef>& CursorMenu();
+// The menu texts that change at run time and the items greyed for this
+// edition; sent once after the start-up load.
+int MenuRefresh();
+// The texts of items 104 and 110.
+void SetFontMenuText();
+void SetUnitsMenuText();
+
+}  // namespace kv
