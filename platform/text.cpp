@@ -63,14 +63,14 @@ std::string FormatFixed(double value, int decimals) {
 
 namespace {
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = -1;
   int precision = -1;
   char conv = 0;
 };
 
-void Pad(std::string& out, const std::string& body, const Spec& s) {
+void Pad(std::string& out, const std::string& body, const Conversion& s) {
   int len = int(body.size());
   if (s.width <= len) {
     out += body;
@@ -92,7 +92,7 @@ void Pad(std::string& out, const std::string& body, const Spec& s) {
   }
 }
 
-std::string FormatFloating(double v, const Spec& s) {
+std::string FormatFloating(double v, const Conversion& s) {
   int prec = s.precision < 0 ? 6 : s.precision;
   std::string body;
   bool upper = (s.conv == 'F' || s.conv == 'E' || s.conv == 'G');
@@ -136,7 +136,7 @@ std::string FormatV(const char* fmt, va_list args) {
       ++p;
       continue;
     }
-    Spec s;
+    Conversion s;
     for (;; ++p) {
       if (*p == '-') s.left = true;
       else if (*p == '+') s.plus = true;
@@ -186,7 +186,7 @@ std::string FormatV(const char* fmt, va_list args) {
       }
       case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': {
         // Integers are not affected by the locale: let the C library format
-        // them from the same specification.
+        // them from the same conversion.
         // Rebuilt from the parsed fields, so that "*" widths read above are
         // passed as numbers.
         std::string one = "%";
@@ -219,7 +219,7 @@ std::string FormatV(const char* fmt, va_list args) {
         if (!str) str = "(null)";
         std::string body = s.precision >= 0 ? std::string(str, strnlen(str, size_t(s.precision)))
                                             : std::string(str);
-        Spec padSpec = s;
+        Conversion padSpec = s;
         padSpec.zero = false;
         Pad(out, body, padSpec);
         break;

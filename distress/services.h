@@ -1,0 +1,12 @@
+// Distress rating: what the rest of the program calls.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+// The measure kind of distress type 0..49 from its rules in the distress
+// configuration: 0 measured by length, 1 by area, 2 counted.
+int DistressMeasureKind(int type);
+
+}  // namespace kv

@@ -1,0 +1,50 @@
+// The delimited-field reader that every text-table loader uses.
+//
+// A file is read one field at a time: ReadDelimitedField leaves the text of
+// the field in FieldToken and says how the field ended. The loaders follow
+// one line pattern (see DelimitedLineEnded): fields are counted from -1 at
+// the text before the first delimiter, and a carriage return or line feed
+// ends a line only when a field was read since the last line end, so CR LF
+// pairs and empty lines are skipped.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+inline constexpr size_t kFieldTokenLimit = 1000;
+
+// How a field ended.
+enum : int {
+  kFieldAtDelimiter = 0,
+  kFieldAtCarriageReturn = 1,
+  kFieldAtLineFeed = 2,
+  kFieldAtEnd = 3,  // end of the file or Ctrl-Z (26)
+  kFieldReadError = -1,
+};
+
+extern std::string FieldToken;     // the last field read, at most 1000 characters
+extern int32_t DelimitedLineEnded; // 1 after a line end was taken, 0 after a field
+
+// A whole file held in memory, read like an open file.
+struct DelimitedBuffer {
+  std::string_view data;
+  size_t pos = 0;
+  bool readError = false;  // the file could not be read to its end: -1 there
+};
+
+// Reads one field. Leading and trailing blanks are dropped (kept leading
+// blanks with keepLeadingBlanks), other characters of code 32 or below are
+// skipped, interior blanks are kept. A field longer than 1000 characters
+// keeps its first 999 and, in the last place, the last character read.
+int ReadDelimitedField(FILE* file, char delimiter, int keepLeadingBlanks);
+int ReadDelimitedField(DelimitedBuffer& buffer, char delimiter, int keepLeadingBlanks);
+
+// Reads a whole file into a buffer; false when it cannot be opened. A read
+// error part way keeps what was read and marks the buffer.
+bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer);
+
+}  // namespace kv
