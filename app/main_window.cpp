@@ -15,9 +15,19 @@
 #include "platform/text.h"
 #include "platform/timers.h"
 
+#include "app/record_list.h"
+#include "roaddb/record.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace kv {
 
@@ -25,11 +35,99 @@ WindowHandle MainWindowHandle = nullptr;
 
 namespace {
 
+// The record list: it copies the off-screen list image on every paint and
+// passes the mouse and the keys to the list logic.
+class RecordListView : public QWidget {
+ public:
+  RecordListView() {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setObjectName("RecordList");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, RecordListImage());
+  }
+  void resizeEvent(QResizeEvent*) override {
+    SetListClientHeight(height());
+    PaintRecordList();
+    if (LastVisibleRecord < TopRecord) LastVisibleRecord = TopRecord;
+    update();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    bool shift = e->modifiers() & Qt::ShiftModifier;
+    bool ctrl = e->modifiers() & Qt::ControlModifier;
+    int x = int(e->position().x()), y = int(e->position().y());
+    if (e->button() == Qt::LeftButton) ListLeftDown(x, y, shift, ctrl);
+    else if (e->button() == Qt::RightButton) ListRightDown(x, y);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    ListMouseMove(int(e->position().x()), int(e->position().y()), e->modifiers() & Qt::ShiftModifier);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) ListLeftUp();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    int vk = VirtualKey(e->key());
+    if (vk) ListKeyDown(vk);
+    QString t = e->text();
+    if (t.size() == 1 && t[0].unicode() < 128) ListChar(t[0].unicode());
+  }
+
+ private:
+  // The key codes the list knows.
+  static int VirtualKey(int key) {
+    switch (key) {
+      case Qt::Key_Escape: return 27;
+      case Qt::Key_PageUp: return 33;
+      case Qt::Key_PageDown: return 34;
+      case Qt::Key_End: return 35;
+      case Qt::Key_Home: return 36;
+      case Qt::Key_Left: return 37;
+      case Qt::Key_Up: return 38;
+      case Qt::Key_Right: return 39;
+      case Qt::Key_Down: return 40;
+      case Qt::Key_Control: return 17;
+      default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // the capital letter's code
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
+        return 0;
+    }
+  }
+};
+
 class CursorWindow : public QMainWindow {
  public:
   CursorWindow() {
     setObjectName("CursorWClass");
     setWindowTitle(QString::fromStdString(Cp1252ToUtf8(kMainWindowTitle)));
+    auto* central = new QWidget(this);
+    auto* grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    view_ = new RecordListView();
+    vbar_ = new QScrollBar(Qt::Vertical);
+    hbar_ = new QScrollBar(Qt::Horizontal);
+    vbar_->setObjectName("RecordListVScroll");
+    hbar_->setObjectName("RecordListHScroll");
+    grid->addWidget(view_, 0, 0);
+    grid->addWidget(vbar_, 0, 1);
+    grid->addWidget(hbar_, 1, 0);
+    setCentralWidget(central);
+    connect(vbar_, &QScrollBar::actionTriggered, this, [this](int a) { Scroll(true, a); });
+    connect(hbar_, &QScrollBar::actionTriggered, this, [this](int a) { Scroll(false, a); });
+  }
+
+  // The scroll bars follow TopRecord and FirstListColumn; the list is shown again.
+  void Sync() {
+    QSignalBlocker bv(vbar_), bh(hbar_);
+    vbar_->setRange(0, RoadSectionCount > 0 ? RoadSectionCount - 1 : 0);
+    vbar_->setValue(TopRecord);
+    hbar_->setRange(0, ListColumnScrollMax);
+    hbar_->setValue(FirstListColumn);
+    view_->update();
   }
 
  protected:
@@ -37,12 +135,40 @@ class CursorWindow : public QMainWindow {
     e->ignore();
     MainWindowShutDown();
   }
+
+ private:
+  void Scroll(bool vertical, int action) {
+    QScrollBar* bar = vertical ? vbar_ : hbar_;
+    ScrollCode code;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: code = kLineUp; break;
+      case QAbstractSlider::SliderSingleStepAdd: code = kLineDown; break;
+      case QAbstractSlider::SliderPageStepSub: code = kPageUp; break;
+      case QAbstractSlider::SliderPageStepAdd: code = kPageDown; break;
+      default: code = kThumb; break;
+    }
+    int pos = bar->sliderPosition();
+    if (vertical) ListVScroll(code, pos);
+    else ListHScroll(code, pos);
+    // The list decides the position; the bar shows it.
+    QMetaObject::invokeMethod(this, [this] { Sync(); }, Qt::QueuedConnection);
+  }
+
+  RecordListView* view_;
+  QScrollBar* vbar_;
+  QScrollBar* hbar_;
 };
+
+void SyncMainWindow() {
+  if (auto* w = dynamic_cast<CursorWindow*>(MainWindowHandle)) w->Sync();
+}
 
 }  // namespace
 
 bool CreateMainWindow() {
   Rect screen = ScreenRect();
+  CreateRecordList(screen.width, screen.height);
+  RecordListChanged = SyncMainWindow;
   MainWindowRect = FitMainWindowRect(MainWindowRect, screen.width, screen.height);
   auto* w = new CursorWindow();
   w->resize(MainWindowRect.width, MainWindowRect.height);

@@ -8,3 +8,10 @@ int AutoCrackCurrentImage(); // timer 27 otherwise
 int AutoCrackNextImage();    // timer 28
 
 }  // namespace kv
+
+namespace kv {
+
+// Set by Escape: automatic crack detection stops at its next step.
+extern int AutoCrackStop;
+
+}  // namespace kv

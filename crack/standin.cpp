@@ -8,3 +8,9 @@ int AutoCrackCurrentImage() { return 0; }
 int AutoCrackNextImage() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int AutoCrackStop = 0;
+
+}  // namespace kv

@@ -8,3 +8,9 @@ namespace kv {
 int DistressMeasureKind(int) { return 2; }
 
 }  // namespace kv
+
+namespace kv {
+
+std::array<std::string, 50> DistressTypeNames;
+
+}  // namespace kv

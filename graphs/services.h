@@ -18,3 +18,10 @@ int ConvertInoGraphsToTxtStep();  // timer 34
 extern int AutoRotating360;
 
 }  // namespace kv
+
+namespace kv {
+
+// Writes the profiler-certification base files (Ctrl+T in the main list).
+int StartTexasBaseFiles();
+
+}  // namespace kv

@@ -15,3 +15,9 @@ int ConvertIriGraphsStep() { return 0; }
 int ConvertInoGraphsToTxtStep() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int StartTexasBaseFiles() { return 0; }
+
+}  // namespace kv

@@ -8,3 +8,11 @@ int CustomImageReportStep();  // timer 20
 int LinescanThumbnailStep();  // timer 25
 
 }  // namespace kv
+
+namespace kv {
+
+// Set by Escape: line-scan thumbnails, the image check and the custom image
+// report stop at their next step.
+extern int ThumbnailJobStop, ImageCheckStop, CustomImageReportStop;
+
+}  // namespace kv

@@ -8,3 +8,9 @@ int CustomImageReportStep() { return 0; }
 int LinescanThumbnailStep() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int ThumbnailJobStop = 0, ImageCheckStop = 0, CustomImageReportStop = 0;
+
+}  // namespace kv

@@ -22,3 +22,10 @@ int RenderLinescanOppositeImage(int32_t logIndex, double syncFraction, int thumb
 extern int32_t LinescanQuickDrawn;
 
 }  // namespace kv
+
+namespace kv {
+
+// Draws the current line-scan image again (Ctrl+C in the main list).
+int RedrawLinescanImage();
+
+}  // namespace kv

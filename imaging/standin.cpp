@@ -14,3 +14,9 @@ int RenderLinescanImage(int32_t, int) { return 0; }
 int RenderLinescanOppositeImage(int32_t, double, int) { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int RedrawLinescanImage() { return 0; }
+
+}  // namespace kv

@@ -15,3 +15,10 @@ int BlinkSelected360Point();    // timer 24
 int MapSignRecordsStep();       // timer 31
 
 }  // namespace kv
+
+namespace kv {
+
+// Set by Escape: the map record drawing and deletion stop at their next step.
+extern int MapJobStop;
+
+}  // namespace kv

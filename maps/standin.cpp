@@ -12,3 +12,9 @@ int BlinkSelected360Point() { return 0; }
 int MapSignRecordsStep() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int MapJobStop = 0;
+
+}  // namespace kv

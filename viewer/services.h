@@ -71,3 +71,11 @@ struct OppositeDirectionValues {
 extern OppositeDirectionValues OppositeDirectionState;
 
 }  // namespace kv
+
+namespace kv {
+
+// Set by Escape: display-set stepping stops; the automatic digitising ends.
+extern int DisplaySetStop;
+extern int AutoDigitizing;
+
+}  // namespace kv

@@ -36,3 +36,10 @@ OppositeDirectionValues OppositeDirectionState;
 int SendPanelStepRequest(int) { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int DisplaySetStop = 0;
+int AutoDigitizing = 0;
+
+}  // namespace kv

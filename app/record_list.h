@@ -1,0 +1,58 @@
+// The record list of the main window: the loaded road-section table as a
+// text list, a header row and one row per record, scrolled by record and by
+// column. The list is painted into a screen-sized off-screen image whenever
+// it changes; the window only copies that image on every paint.
+#pragma once
+
+#include <cstdint>
+
+class QImage;
+
+namespace kv {
+
+class ListSurface;
+
+extern int32_t ScreenWidth, ScreenHeight;
+extern int32_t RecordListRowHeight;
+extern int32_t LastVisibleRecord;
+extern int32_t ListColumnScrollMax;
+extern int32_t ListDragActive;
+extern int32_t LastDragY;
+extern int32_t ListRowInverted;
+extern int32_t KeepListPosition;
+extern int32_t FoundRecord;
+extern int32_t ShownImageRecord;
+extern int32_t LastKeyCode;
+extern int32_t CancelRequested;
+
+// The off-screen image of the list (ScreenWidth x ScreenHeight).
+QImage& RecordListImage();
+// Creates the image and selects font 1; called when the main window is made.
+void CreateRecordList(int screenWidth, int screenHeight);
+// Selects list font 0..5.
+void SelectListFont(int index);
+// Repaints the whole list into the image; callers update the window.
+int PaintRecordList();
+// The record under a y coordinate (the header row maps to TopRecord).
+int32_t RowFromY(int y);
+// The number of whole rows the window's client area shows.
+void SetListClientHeight(int pixels);
+
+// What the list does with the mouse and the keys.
+enum ScrollCode { kLineUp, kLineDown, kPageUp, kPageDown, kThumb };
+void ListVScroll(ScrollCode code, int pos);
+void ListHScroll(ScrollCode code, int pos);
+void ListLeftDown(int x, int y, bool shift, bool ctrl);
+void ListMouseMove(int x, int y, bool shift);
+void ListLeftUp();
+void ListRightDown(int x, int y);
+void ListKeyDown(int key);
+void ListChar(int c);
+// Stops every job that runs on a timer (the Escape key).
+void StopAllJobs();
+
+// Keeps the window's scroll bars in step with TopRecord and FirstListColumn
+// and repaints the window; set by the main window.
+extern void (*RecordListChanged)();
+
+}  // namespace kv
