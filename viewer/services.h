@@ -79,3 +79,20 @@ extern int DisplaySetStop;
 extern int AutoDigitizing;
 
 }  // namespace kv
+
+namespace kv {
+
+// The location search: finds the first record matching LocationRequest,
+// makes it current and shows its images; 4 when a record matched, 7 when
+// none did.
+int GoToLocation();
+// 1 while a request of another program is located: the milepoint is then
+// always in miles.
+extern int32_t LrsRequestActive;
+// 1 makes the location search bring the program's windows to the top.
+extern int32_t LocationRaiseWindows;
+// The milepoint range of the record to find, low end first.
+extern double LocationRangeLow;
+extern double LocationRangeHigh;
+
+}  // namespace kv

@@ -43,3 +43,36 @@ int DisplaySetStop = 0;
 int AutoDigitizing = 0;
 
 }  // namespace kv
+
+// Until the viewer windows and the image display exist, the location search
+// makes the record found current and ends as every image display ends: the
+// location on show is filled from that record and the requested milepoint,
+// and the requesting and following programs are told.
+#include "app/location.h"
+#include "roaddb/record.h"
+#include "viewer/settings.h"
+
+namespace kv {
+
+int32_t LrsRequestActive = 0;
+int32_t LocationRaiseWindows = 0;
+double LocationRangeLow = 0.0;
+double LocationRangeHigh = 0.0;
+
+int GoToLocation() {
+  int r = FindRecordAtLocation();
+  if (r < 0) return 7;
+  CurrentRecord = r;
+  SelectionEndRecord = r;
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+  OutgoingLocationRecord.district = rec.Di;
+  OutgoingLocationRecord.county = rec.Co;
+  OutgoingLocationRecord.road = std::string(TextOf(rec.Road));
+  OutgoingLocationRecord.milepoint = LocationRequest.milepoint;
+  OutgoingLocationRecord.direction = rec.DD;
+  WriteLrsAnswerFile();
+  NotifyLocationCaller();
+  return 4;
+}
+
+}  // namespace kv

@@ -17,6 +17,11 @@ grep '^#remove ' "$script" | sed 's/^#remove //' | while read -r name; do rm -f 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export TEMP="$work/temp"
 mkdir -p "$TEMP"
+# A socket folder of its own, so that runs side by side (or a korvane of the
+# user) do not meet at the location server.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 KORVANE_SCRIPT="$script" timeout 60 "$korvane" 2>"$work/stderr"
 code=$?
 if [ $code -ne 0 ]; then

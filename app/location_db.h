@@ -1,0 +1,20 @@
+// What a request file needs of the database commands and the main
+// configuration file: switching to a district's database and saving the
+// loaded one. Stand-ins (app/location_db_standin.cpp) serve until the main
+// configuration file readers and the database commands take them over.
+#pragma once
+
+#include "platform/window.h"
+
+#include <cstdint>
+
+namespace kv {
+
+// Switches to the database "DIST<d>.SEC" of the district's data folder
+// ([DATA_ROAD] District<d>= of "TARVEN32.INI"): 0 on success, 1 on failure.
+int OpenDistrictDatabase(int32_t district);
+// Saves the loaded database; RoadSectionsChanged is 0 afterwards when it
+// was saved. Returns 0.
+int SaveRoadSectionFile(WindowHandle owner);
+
+}  // namespace kv
