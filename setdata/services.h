@@ -44,3 +44,27 @@ int DistanceBetweenImages(int32_t a, int32_t b);
 int FindImageAtOffset(int32_t image, int32_t offset);
 
 }  // namespace kv
+
+namespace kv {
+
+// The per-set loaders that set selection calls. LoadImageDistanceData
+// returns 0 when the set's image-distance data is usable; the others report
+// their own problems and never stop the selection.
+int LoadImageDistanceData(int32_t set);
+int LoadGpsData(int32_t set);
+int LoadVehicleSpeed(int32_t set);
+int LoadGpsDop(int32_t set);
+int LoadGyroData(int32_t set);
+int LoadImageLogs(int32_t set, int mode);
+int LoadStatusIriLwp(int32_t set);
+int LoadStatusIriRwp(int32_t set);
+int LoadStatusFaultLwp(int32_t set);
+int LoadStatusFaultRwp(int32_t set);
+int LoadStatusTexture(int32_t set);
+// Shows the image of the set in every open camera window; 0 when shown.
+int DisplayImagesAtImage(int32_t image, int hint, int32_t set, int mode);
+// Start and end latitude, longitude and mean altitude of records first..last
+// from the GPS of their sets.
+int FillRecordGpsPositions(int32_t first, int32_t last);
+
+}  // namespace kv

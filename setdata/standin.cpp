@@ -18,3 +18,21 @@ int DistanceBetweenImages(int32_t, int32_t) { return 1; }
 int FindImageAtOffset(int32_t, int32_t) { return 1; }
 
 }  // namespace kv
+
+namespace kv {
+
+int LoadImageDistanceData(int32_t) { return 1; }
+int LoadGpsData(int32_t) { return 0; }
+int LoadVehicleSpeed(int32_t) { return 0; }
+int LoadGpsDop(int32_t) { return 0; }
+int LoadGyroData(int32_t) { return 0; }
+int LoadImageLogs(int32_t, int) { return 0; }
+int LoadStatusIriLwp(int32_t) { return 0; }
+int LoadStatusIriRwp(int32_t) { return 0; }
+int LoadStatusFaultLwp(int32_t) { return 0; }
+int LoadStatusFaultRwp(int32_t) { return 0; }
+int LoadStatusTexture(int32_t) { return 0; }
+int DisplayImagesAtImage(int32_t, int, int32_t, int) { return 1; }
+int FillRecordGpsPositions(int32_t, int32_t) { return 0; }
+
+}  // namespace kv

@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
                                "This folder is the program folder; DATA holds the road-section\r\n"
                                "database and the survey sets 1 and 2.\r\n");
   ok = ok && sample::WriteRoadSections(data);
+  ok = ok && sample::WriteSetData(data);
+  ok = ok && sample::WriteMainConfig(root, data);
   ok = ok && sample::WriteOptions(root, data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());

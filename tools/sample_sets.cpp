@@ -1,0 +1,7 @@
+#include "tools/sample.h"
+
+namespace sample {
+
+bool WriteSetData(const std::string&) { return true; }
+
+}  // namespace sample
