@@ -7,6 +7,7 @@
 #include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/record_list.h"
 #include "app/startup_data.h"
 #include "graphs/services.h"
 #include "maps/services.h"
@@ -164,7 +165,15 @@ int RunKorvane(int argc, char** argv) {
   CallerWindowName = "KorvaneII Caller";
 
   if (script::Unattended())
-    script::StartRunner({MainWindowCommand, CloseMainWindow, NoJobRunning});
+    script::StartRunner({MainWindowCommand, CloseMainWindow, NoJobRunning,
+                         [](int x, int y, int button, bool shift, bool ctrl) {
+                           if (button == 1) {
+                             ListLeftDown(x, y, shift, ctrl);
+                             ListLeftUp();
+                           } else {
+                             ListRightDown(x, y);
+                           }
+                         }});
 
   // 21. The message loop.
   int code = app.exec();

@@ -169,6 +169,19 @@ void Step() {
   } else if (l.verb == "WAIT") {
     TakeAny();
     Later(l.args.empty() ? 0 : ParseInt32(l.args[0]));
+  } else if (l.verb == "CLICK" || l.verb == "RCLICK") {
+    TakeAny();
+    g_waitedMs = 0;
+    int x = l.args.size() > 0 ? ParseInt32(l.args[0]) : 0;
+    int y = l.args.size() > 1 ? ParseInt32(l.args[1]) : 0;
+    bool shift = false, ctrl = false;
+    for (size_t i = 2; i < l.args.size(); ++i) {
+      std::string m = ToUpperAscii(l.args[i]);
+      shift = shift || m == "SHIFT";
+      ctrl = ctrl || m == "CTRL";
+    }
+    if (g_hooks.click) g_hooks.click(x, y, l.verb == "CLICK" ? 1 : 2, shift, ctrl);
+    Later(0);
   } else if (l.verb == "QUIT") {
     TakeAny();
     if (g_hooks.quit) g_hooks.quit();

@@ -54,6 +54,9 @@ struct RunnerHooks {
   std::function<void(int)> command;  // posts a main-window command
   std::function<void()> quit;        // closes the main window
   std::function<bool()> idle;        // true when no job is running
+  // A mouse click on the main window's list at (x, y) of its client area:
+  // button 1 left, 2 right; shift and ctrl held or not.
+  std::function<void(int x, int y, int button, bool shift, bool ctrl)> click;
 };
 void StartRunner(RunnerHooks hooks);
 
