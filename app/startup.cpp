@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/record_list.h"
+#include "app/settings.h"
 #include "app/startup_data.h"
 #include "graphs/services.h"
 #include "maps/services.h"
@@ -173,6 +174,13 @@ int RunKorvane(int argc, char** argv) {
                            } else {
                              ListRightDown(x, y);
                            }
+                         },
+                         [](int n, bool shift) {
+                           // The row shows record TopRecord + row - 1; scroll it into view first.
+                           if (n < TopRecord || n > LastVisibleRecord) TopRecord = n;
+                           int y = (n - TopRecord + 1) * RecordListRowHeight + RecordListRowHeight / 2;
+                           ListLeftDown(5, y, shift, false);
+                           ListLeftUp();
                          }});
 
   // 21. The message loop.

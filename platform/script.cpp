@@ -182,6 +182,12 @@ void Step() {
     }
     if (g_hooks.click) g_hooks.click(x, y, l.verb == "CLICK" ? 1 : 2, shift, ctrl);
     Later(0);
+  } else if (l.verb == "CLICKROW") {
+    TakeAny();
+    g_waitedMs = 0;
+    bool shift = l.args.size() > 1 && ToUpperAscii(l.args[1]) == "SHIFT";
+    if (g_hooks.clickRow) g_hooks.clickRow(l.args.empty() ? 0 : ParseInt32(l.args[0]), shift);
+    Later(0);
   } else if (l.verb == "QUIT") {
     TakeAny();
     if (g_hooks.quit) g_hooks.quit();

@@ -57,6 +57,8 @@ struct RunnerHooks {
   // A mouse click on the main window's list at (x, y) of its client area:
   // button 1 left, 2 right; shift and ctrl held or not.
   std::function<void(int x, int y, int button, bool shift, bool ctrl)> click;
+  // A left click on the list row of record index n (0 the first record).
+  std::function<void(int n, bool shift)> clickRow;
 };
 void StartRunner(RunnerHooks hooks);
 
