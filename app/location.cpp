@@ -5,6 +5,7 @@
 #include "app/build_switches.h"
 #include "app/folders.h"
 #include "app/location_db.h"
+#include "roaddb/sec_commands.h"
 #include "app/location_protocol.h"
 #include "app/location_server.h"
 #include "app/main_window.h"

@@ -13,8 +13,5 @@ namespace kv {
 // Switches to the database "DIST<d>.SEC" of the district's data folder
 // ([DATA_ROAD] District<d>= of "TARVEN32.INI"): 0 on success, 1 on failure.
 int OpenDistrictDatabase(int32_t district);
-// Saves the loaded database; RoadSectionsChanged is 0 afterwards when it
-// was saved. Returns 0.
-int SaveRoadSectionFile(WindowHandle owner);
 
 }  // namespace kv

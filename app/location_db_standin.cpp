@@ -71,15 +71,5 @@ int OpenDistrictDatabase(int32_t district) {
   return 0;
 }
 
-int SaveRoadSectionFile(WindowHandle owner) {
-  if (RoadSectionCount <= 0) {
-    ShowMessage(owner, "WARNING. Nothing to save");
-    return 0;
-  }
-  WriteRoadSectionFile(DataPath + RoadSectionDbName, 0, RoadSectionCount, kSecFull);
-  if (DbErrorLevel == 1) ShowMessage(owner, DbErrorText);
-  else RoadSectionsChanged = 0;
-  return 0;
-}
 
 }  // namespace kv

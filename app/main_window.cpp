@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/build_switches.h"
+#include "app/db_commands.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/options.h"
@@ -186,6 +187,9 @@ bool CreateMainWindow() {
 }
 
 void MainWindowCommand(int id) {
+  // A command first stops the full drawing of a quick line-scan image.
+  KillTimer(MainWindowHandle, 26);
+  if (DatabaseCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:
@@ -197,7 +201,6 @@ void MainWindowCommand(int id) {
       SetUnitsMenuText();
       if (PositionStatusPanelOpen == 1) UpdatePositionStatus(PositionStatusPanel);
       break;
-    case 40004: MarkedFieldCount = 0; break;
     case 40137:
       if (OnTopState == 1) {
         SetWindowTopmost(MainWindowHandle, true);
@@ -211,7 +214,6 @@ void MainWindowCommand(int id) {
       break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
-    case 40241: ShowNotSupported(); break;
     default: break;
   }
 }

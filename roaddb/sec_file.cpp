@@ -252,11 +252,13 @@ void PutChar(std::string& line, char c) {
   Bang(line);
 }
 
-void StripPlusMinus(std::array<char, 44>& comments) {
+// The comments as the blank-record layout writes them: without "+" and "-".
+// The record itself keeps its comments.
+std::string WithoutPlusMinus(std::string_view comments) {
   std::string kept;
-  for (char c : TextOf(comments))
+  for (char c : comments)
     if (c != '+' && c != '-') kept.push_back(c);
-  SetTextMember(comments, kept);
+  return kept;
 }
 
 }  // namespace
@@ -264,16 +266,16 @@ void StripPlusMinus(std::array<char, 44>& comments) {
 int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage, int32_t endImage,
                     double lengthFeet, int renumber, int32_t pieceNumber, double fromRefPost,
                     double toRefPost, double fromDistPost, double toDistPost) {
-  RoadSectionRecord& r = RoadSectionTable[size_t(record)];
+  const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   const bool piece = pieceForm != 0;
   std::string& s = SecLine;
   s.clear();
   if (s.capacity() < 8192) s.reserve(8192);
 
-  // Empty letters take their defaults in the table itself.
-  if (r.DD == 0) r.DD = 'I';
-  if (r.D == 0) r.D = 'N';
-  if (r.P == 0) r.P = 'A';
+  // Empty letters are written as their defaults; the record keeps its own.
+  const char dd = r.DD == 0 ? 'I' : r.DD;
+  const char d = r.D == 0 ? 'N' : r.D;
+  const char p = r.P == 0 ? 'A' : r.P;
 
   Bang(s);
   PutInt(s, piece && renumber != 0 ? pieceNumber : r.NumID1);
@@ -300,7 +302,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
     PutFixed(s, r.FDiPost, 6);
     PutFixed(s, r.TDiPost, 6);
   }
-  PutChar(s, r.DD);
+  PutChar(s, dd);
   PutInt(s, r.StartRef);
   PutInt(s, r.StartOffset);
   PutInt(s, r.EndRef);
@@ -318,15 +320,15 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
   else if (piece) PutFixed(s, lengthFeet, 0);
   else PutFixed(s, r.Len / 12.0, 0);
   PutInt(s, r.LN);
-  PutChar(s, r.D);
+  PutChar(s, d);
   PutInt(s, r.LW);
   PutInt(s, r.RW);
   PutInt(s, r.NL);
   PutInt(s, r.ST);
-  PutChar(s, r.P);
+  PutChar(s, p);
   PutFixed(s, r.Slab, 6);
-  if (mode == kSecBlankToVan) StripPlusMinus(r.Comments);
-  PutText(s, TextOf(r.Comments));
+  if (mode == kSecBlankToVan) PutText(s, WithoutPlusMinus(TextOf(r.Comments)));
+  else PutText(s, TextOf(r.Comments));
   if (mode == kSecBlankToVan) {
     s.push_back('\n');
     return 0;

@@ -454,6 +454,7 @@ TEST_F(RequestFileOtherDistrict, NoOpensWithoutSaving) {
 
 TEST_F(RequestFileOtherDistrict, YesSavesThenOpens) {
   script::Push("PRESS 1");
+  script::Push("FILE " + db.path() + "DIST5.SEC");  // the save dialog proposes the open database
   EXPECT_EQ(ProcessLrsRequestFile(), 0);
   EXPECT_TRUE(FileExists(db.path() + "DIST5.SEC"));
   EXPECT_EQ(RoadSectionCount, 2);

@@ -210,9 +210,9 @@ TEST_F(SecFileTest, MembersChangedByTheFileAsTheFormatDefines) {
   SetTextMember(r.Road, "  padded  ");
   const std::string out = dir.path() + "m.sec";
   WriteRoadSectionFile(out, 0, 1, kSecFull);
-  EXPECT_EQ(r.DD, 'I');  // empty letters take their defaults in the table
-  EXPECT_EQ(r.D, 'N');
-  EXPECT_EQ(r.P, 'A');
+  EXPECT_EQ(r.DD, 0);  // writing changes no record: the defaults go into the file only
+  EXPECT_EQ(r.D, 0);
+  EXPECT_EQ(r.P, 0);
   RoadSectionCount = 0;
   ASSERT_EQ(Load(out), 0);
   ASSERT_EQ(RoadSectionCount, 1);
@@ -226,6 +226,9 @@ TEST_F(SecFileTest, MembersChangedByTheFileAsTheFormatDefines) {
   EXPECT_EQ(back.LW, 12);
   EXPECT_EQ(back.Flags[kCenturyFlag], 19);
   EXPECT_EQ(TextOf(back.Road), "padded");
+  EXPECT_EQ(back.DD, 'I');
+  EXPECT_EQ(back.D, 'N');
+  EXPECT_EQ(back.P, 'A');
 }
 
 TEST_F(SecFileTest, ThreeLineLayoutsHave810And39And71Fields) {
@@ -241,8 +244,10 @@ TEST_F(SecFileTest, ThreeLineLayoutsHave810And39And71Fields) {
     ASSERT_EQ(lines.size(), 2u) << c.mode;
     for (const std::string& line : lines) EXPECT_EQ(FieldCount(line), c.fields) << c.mode;
   }
-  // The blank-to-van export removes "+" and "-" from the comments in the table too.
-  EXPECT_EQ(TextOf(RoadSectionTable[0].Comments), "Resurfaced 2004 curb");
+  // The blank-to-van layout writes the comments without "+" and "-"; the
+  // records in the table keep theirs.
+  EXPECT_EQ(TextOf(RoadSectionTable[0].Comments), "Resurfaced 2004 +curb");
+  EXPECT_NE(kvtest::ReadFile(dir.path() + "mode1.sec").find("!Resurfaced 2004 curb!"), std::string::npos);
 }
 
 TEST_F(SecFileTest, PopulatedToVanReadsBack) {

@@ -1,0 +1,179 @@
+#include "app/db_commands.h"
+
+#include "app/build_switches.h"
+#include "app/error_log.h"
+#include "app/folders.h"
+#include "app/main_menu.h"
+#include "app/main_window.h"
+#include "app/record_list.h"
+#include "app/set_selection.h"
+#include "app/settings.h"
+#include "platform/files.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/db_messages.h"
+#include "roaddb/fields.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_commands.h"
+#include "roaddb/sec_file.h"
+#include "roaddb/small_dialogs.h"
+#include "setdata/services.h"
+#include "viewer/number_entry.h"
+#include "viewer/services.h"
+
+namespace kv {
+
+int32_t RestoreSet = 0;
+
+namespace {
+
+int SaveTable() { return SaveRoadSectionFile(MainWindowHandle); }
+
+void RestoreTheSet() {
+  if (CurrentSet != RestoreSet) SelectSet(RestoreSet, 1);
+}
+
+// Writes the marked records to "temp.tmp" of the data folder; false (with
+// the file removed and a message shown) when that failed.
+bool WriteTransferFile() {
+  std::string path = DataPath + "temp.tmp";
+  WriteRoadSectionFile(path, CurrentRecord, SelectionEndRecord + 1, kSecFull);
+  if (DbErrorLevel != 0) {
+    RemoveFile(path);
+    ShowMessage(MainWindowHandle, "ERROR. Can't save records");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int AskSaveChanges(const char* text, int (*save)()) {
+  int32_t answer = AskYesNo(MainWindowHandle, text, "SAVE CHANGES?");
+  if (answer == -1) return -1;
+  if (answer == 0) save();
+  return 0;
+}
+
+void CloseDataWindows() {
+  // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
+  // and profile windows close here once they exist.
+}
+
+void RepaintList() {
+  PaintRecordList();
+  if (RecordListChanged) RecordListChanged();
+}
+
+void TableChanged(bool collectSets) {
+  RoadSectionsChanged = 1;
+  if (collectSets) CollectDatabaseSets();
+  RepaintList();
+}
+
+void DatabaseReset() {
+  RoadSectionsChanged = 0;
+  RestoreTheSet();
+  SetMenuItemText(MainWindowHandle, 40006, Format("Set Number %d ", CurrentSet));
+  RepaintList();
+}
+
+bool DatabaseCommand(int id) {
+  WindowHandle w = MainWindowHandle;
+  switch (id) {
+    case 101:
+      RestoreSet = CurrentSet;
+      CloseDataWindows();
+      if (RoadSectionsChanged && AskSaveChanges("DB Changes Not Saved.", SaveTable) == -1) return true;
+      InitSecFileDialog(w);
+      OpenRoadSectionFileCommand(w);
+      DatabaseReset();
+      return true;
+    case 102:
+      SaveRoadSectionFile(w);
+      return true;
+    case 120:
+      ImportRoadSectionFile(w);
+      RoadSectionsChanged = 1;
+      RepaintList();
+      return true;
+    case 121: ExportRecordRange(w); return true;
+    case 40027: ExportBlankRecordsToVan(w); return true;
+    case 40195: ExportPopulatedRecordsToVan(w); return true;
+    case 143:  // copy
+      if (RoadSectionCount <= 0) return true;
+      if (!WriteTransferFile()) return true;
+      SelectionEndRecord = CurrentRecord;
+      CollectDatabaseSets();
+      RepaintList();
+      return true;
+    case 141:  // cut: the records go only when they were saved to the transfer file
+      if (RoadSectionCount <= 0) return true;
+      if (!WriteTransferFile()) return true;
+      DeleteSelectedRecords();
+      TableChanged(true);
+      return true;
+    case 140:  // paste
+      FileDialogPath = DataPath + "temp.tmp";
+      LoadRoadSectionFile(SelectionEndRecord, kLoadWithoutFilters);
+      if (DbErrorLevel > 0 && DbErrorLevel != 2) ShowMessage(w, DbErrorText);
+      TableChanged(true);
+      return true;
+    case 40036: {  // Goto
+      NumberEntryValue = SelectionEndRecord + 1;
+      NumberEntryPrompt = "Enter record:";
+      RunModalDialog(DigitizePanelHandle ? DigitizePanelHandle->Window() : w, EnterFeetTemplate(), EnterFeetDlgProc);
+      int32_t n = int32_t(NumberEntryValue);
+      if (n >= 1 && n <= RoadSectionCount) {
+        int32_t r = n - 1;
+        if (!(TopRecord <= r && r < LastVisibleRecord)) TopRecord = r;
+        CurrentRecord = SelectionEndRecord = SelectionAnchorRecord = FoundRecord = ShownImageRecord = r;
+        if (ImageWindowOpenFlags.digitalImage == 1 || ImageWindowOpenFlags.lineScan == 1) {
+          const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+          DisplayImagesAtImage(rec.StartImage, 0, rec.Set, 0);
+        }
+        RepaintList();
+      } else {
+        ShowMessage(w, Format("ERROR. Record %.0lf out of range.", NumberEntryValue));
+      }
+      return true;
+    }
+    case 40004:
+      MarkedFieldCount = 0;
+      RepaintList();
+      return true;
+    case 40037: {  // Mark Records
+      FromText = "1";
+      ToText = Format("%d", RoadSectionCount);
+      FromToTitle = "Mark Records:";
+      RunModalDialog(w, EnterFromToTemplate(), EnterFromToDlgProc);
+      if (FromToAnswer == -1) return true;
+      int32_t a = ParseInt32(FromText), b = ParseInt32(ToText);
+      if (a < 1 || a > RoadSectionCount || b < 1 || b > RoadSectionCount) {
+        ShowMessage(w, Format("ERROR. Invalid data %s, %s", FromText.c_str(), ToText.c_str()));
+        return true;
+      }
+      CurrentRecord = (a < b ? a : b) - 1;
+      SelectionEndRecord = (a < b ? b : a) - 1;
+      RepaintList();
+      return true;
+    }
+    case 40262:
+      RecordListRefreshHook();
+      RepaintList();
+      return true;
+    case 40241:
+      RestoreSet = CurrentSet;
+      StartErrorLog();
+      ShowNotSupported();
+      ShowErrorLogWarning();
+      RestoreTheSet();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kv

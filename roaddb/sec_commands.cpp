@@ -1,0 +1,216 @@
+#include "roaddb/sec_commands.h"
+
+#include "app/folders.h"
+#include "app/main_menu.h"
+#include "app/main_window.h"
+#include "app/record_list.h"
+#include "app/settings.h"
+#include "platform/message_box.h"
+#include "platform/menu.h"
+#include "platform/text.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/db_messages.h"
+#include "roaddb/fields.h"
+#include "roaddb/filters.h"
+#include "roaddb/pav_file.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+
+namespace kv {
+
+FileDialogRequest SharedFileDialog;
+WindowHandle SharedFileDialogOwner = nullptr;
+
+std::string FolderOfPath(const std::string& path) {
+  size_t s = path.find_last_of("/\\");
+  return s == std::string::npos ? std::string() : path.substr(0, s + 1);
+}
+
+std::string NameOfPath(const std::string& path) {
+  size_t s = path.find_last_of("/\\");
+  return s == std::string::npos ? path : path.substr(s + 1);
+}
+
+std::string CutAtSecondPoint(const std::string& name) {
+  size_t first = name.find('.');
+  if (first == std::string::npos) return name;
+  size_t second = name.find('.', first + 1);
+  return second == std::string::npos ? name : name.substr(0, second);
+}
+
+namespace {
+
+bool IsPavName(const std::string& name) {
+  return name.size() >= 3 && ToUpperAscii(name.substr(name.size() - 3)) == "PAV";
+}
+
+// After a load: the set list, the scroll ranges and the list.
+void TableLoaded() {
+  CollectDatabaseSets();
+  PaintRecordList();
+  if (RecordListChanged) RecordListChanged();
+}
+
+// Runs the save dialog for the marked or the whole table and writes it.
+// Returns 1 when the file was written.
+int SaveDialogAndWrite(WindowHandle owner, const std::string& title, int32_t first, int32_t end, int mode) {
+  FileDialogRequest r = SharedFileDialog;
+  r.title = title;
+  r.filterName = "Road Sect(*.SEC)";
+  r.filterPattern = "*.sec";
+  r.initialPath = DataPath + RoadSectionDbName;
+  r.save = true;
+  r.overwritePrompt = true;
+  FileDialogPath = r.initialPath;
+  auto answer = RunFileDialog(owner, r);
+  if (!answer) return 0;
+  std::string path = FolderOfPath(answer->path) + CutAtSecondPoint(NameOfPath(answer->path));
+  std::string name = CutAtSecondPoint(answer->title);
+  if (name.empty()) return 0;
+  FileDialogPath = path;
+  WriteRoadSectionFile(path, first, end, mode);
+  if (DbErrorLevel == 1) {
+    ShowMessage(owner, DbErrorText);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+WindowHandle InitSecFileDialog(WindowHandle owner) {
+  SharedFileDialog = FileDialogRequest{};
+  SharedFileDialog.filterName = "Road Section (*.sec)";
+  SharedFileDialog.defaultExtension = "txt";
+  SharedFileDialogOwner = owner;
+  return owner;
+}
+
+int OpenRoadSectionFileCommand(WindowHandle owner) {
+  FileDialogRequest r = SharedFileDialog;
+  r.title = "OPEN ROAD SECTIONS FILE";
+  r.filterName = "Road Sect(*.SEC)";
+  r.filterPattern = "*.sec";
+  r.initialPath = (!FileDialogPath.empty() && RoadSectionDbName.size() > 1) ? DataPath + RoadSectionDbName : "*.sec";
+  r.mustExist = true;
+  auto answer = RunFileDialog(owner, r);
+  if (!answer) return 0;
+  DataPath = FolderOfPath(answer->path);
+  SetPath = DataPath;
+  RoadSectionDbName = answer->title;
+  if (!RoadSectionDbName.empty()) OpenRoadSectionFile();
+  return 0;
+}
+
+int OpenRoadSectionFile() {
+  FileDialogPath = DataPath + RoadSectionDbName;
+  if (IsPavName(RoadSectionDbName)) {
+    TopRecord = CurrentRecord = SelectionEndRecord = RoadSectionCount = 0;
+    LoadPavFile(kLoadWithoutFilters);
+  } else {
+    if (AskRecordFilters() == -1) return 0;  // the table stays as it was
+    TopRecord = CurrentRecord = SelectionEndRecord = RoadSectionCount = 0;
+    LoadRoadSectionFile(0, kLoadWithFilters);
+  }
+  if (DbErrorLevel > 0) {
+    ShowMessage(MainWindowHandle, DbErrorText);
+    return 1;
+  }
+  if (RecordFiltersUsed == 1) RoadSectionDbName = "*";
+  SetMenuItemText(MainWindowHandle, 101,
+                  Format("Open Road Section File %s%s", DataPath.c_str(), RoadSectionDbName.c_str()));
+  TableLoaded();
+  return 0;
+}
+
+int ImportRoadSectionFile(WindowHandle owner) {
+  FileDialogRequest r = SharedFileDialog;
+  r.title = "IMPORT ROAD SECTIONS FILE ";
+  r.filterName = "Road Sect(*.SEC)";
+  r.filterPattern = "*.sec";
+  r.initialPath = "*.sec";
+  r.mustExist = true;
+  auto answer = RunFileDialog(owner, r);
+  if (!answer || answer->title.empty()) return 0;
+  FileDialogPath = answer->path;
+  if (IsPavName(FileDialogPath)) {
+    ShowMessage(owner, "ERROR. Can not Import PAV data. Use File/Open");
+    return 1;
+  }
+  LoadRoadSectionFile(SelectionEndRecord, kLoadWithoutFilters);
+  if (DbErrorLevel > 0) ShowMessage(owner, DbErrorText);
+  TableLoaded();
+  return 0;
+}
+
+int SaveRoadSectionFile(WindowHandle owner) {
+  if (RoadSectionCount <= 0) {
+    ShowMessage(MainWindowHandle, "WARNING. Nothing to save");
+    return 0;
+  }
+  std::string oldName = RoadSectionDbName;
+  FileDialogRequest r = SharedFileDialog;
+  r.title = "SAVE ROAD SECTIONS";
+  r.filterName = "Road Sect(*.SEC)";
+  r.filterPattern = "*.sec";
+  r.initialPath = DataPath + RoadSectionDbName;
+  r.save = true;
+  r.overwritePrompt = true;
+  FileDialogPath = r.initialPath;
+  auto answer = RunFileDialog(owner, r);
+  if (!answer) return 0;
+  std::string path = FolderOfPath(answer->path) + CutAtSecondPoint(NameOfPath(answer->path));
+  std::string name = CutAtSecondPoint(answer->title);
+  if (name.empty()) return 0;
+  RoadSectionDbName = name;
+  FileDialogPath = path;
+  WriteRoadSectionFile(path, 0, RoadSectionCount, kSecFull);
+  if (DbErrorLevel == 1) {
+    // The table stays marked as changed: nothing was saved.
+    ShowMessage(owner, DbErrorText);
+    return 0;
+  }
+  RoadSectionsChanged = 0;
+  return 0;
+}
+
+namespace {
+
+int Export(WindowHandle owner, const char* titleFormat, int mode) {
+  if (RoadSectionCount <= 0 || CurrentRecord < 0 || SelectionEndRecord >= RoadSectionCount ||
+      CurrentRecord > SelectionEndRecord)
+    return 0;
+  // The export writes copies: the records and the open database's name stay
+  // as they are (the blank-record layout cleans the comments only in the file).
+  std::string keptName = RoadSectionDbName;
+  SaveDialogAndWrite(owner, Format(titleFormat, CurrentRecord + 1, SelectionEndRecord + 1), CurrentRecord,
+                     SelectionEndRecord + 1, mode);
+  RoadSectionDbName = keptName;
+  return 0;
+}
+
+}  // namespace
+
+int ExportRecordRange(WindowHandle owner) { return Export(owner, "EXPORT RECORDS %d - %d", kSecFull); }
+int ExportBlankRecordsToVan(WindowHandle owner) {
+  return Export(owner, "EXPORT BLANK RECORDS TO VAN %d - %d", kSecBlankToVan);
+}
+int ExportPopulatedRecordsToVan(WindowHandle owner) {
+  return Export(owner, "EXPORT POPULATED RECORDS TO VAN %d - %d", kSecPopulatedToVan);
+}
+
+void DeleteSelectedRecords() {
+  if (RoadSectionCount <= 0 || CurrentRecord < 0 || CurrentRecord > SelectionEndRecord ||
+      SelectionEndRecord >= RoadSectionCount)
+    return;
+  int32_t removed = SelectionEndRecord - CurrentRecord + 1;
+  for (int32_t from = SelectionEndRecord + 1, to = CurrentRecord; from < RoadSectionCount; ++from, ++to)
+    CopyRoadSectionRecord(from, to);
+  RoadSectionCount -= removed;
+  SelectionEndRecord = CurrentRecord;
+  if (CurrentRecord >= RoadSectionCount) CurrentRecord = SelectionEndRecord = RoadSectionCount - 1;
+  if (CurrentRecord < 0) CurrentRecord = SelectionEndRecord = 0;
+  if (TopRecord >= CurrentRecord) TopRecord = CurrentRecord;
+}
+
+}  // namespace kv
