@@ -3,6 +3,11 @@
 #include "app/about_box.h"
 #include "app/build_switches.h"
 #include "app/db_commands.h"
+#include "app/folders.h"
+#include "app/server_window.h"
+#include "platform/message_box.h"
+#include "roaddb/sec_commands.h"
+#include "viewer/services.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/options.h"
@@ -49,6 +54,8 @@ class RecordListView : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    // A window wider or taller than the screen shows white past the list image.
+    p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, RecordListImage());
   }
   void resizeEvent(QResizeEvent*) override {
@@ -220,16 +227,37 @@ void MainWindowCommand(int id) {
 
 int MainWindowShutDown() {
   if (!MainWindowHandle) return 0;
+  WindowHandle w = MainWindowHandle;
+  // 1., 2. The windows open now are opened again at the next start.
+  w->show();
+  ReopenFlags.imageControlPanel = DigitizePanelHandle ? 1 : 0;
+  ReopenFlags.secondPanelFlag = 0;
   ReopenFlags.positionStatusPanel = PositionStatusPanelOpen;
-  Rect r = WindowRectOf(MainWindowHandle);
+  ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
+  // 3. Unsaved work is offered for saving; Cancel keeps the program running.
+  if (RoadSectionsChanged) {
+    Beep();
+    if (AskSaveChanges("DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); }) == -1)
+      return 0;
+  }
+  // 5. The places of the windows.
+  Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
   }
-  KillTimer(MainWindowHandle, 1);
-  SaveOptions("");
-  WindowHandle w = MainWindowHandle;
+  SendVideoDeviceCommand("OSP");
+  KillTimer(w, 1);
+  if (ServerWindowHandle) {
+    Rect s = WindowRectOf(ServerWindowHandle);
+    AppOptions.serverWindowSize.width = s.width;
+    AppOptions.serverWindowSize.height = s.height;
+    ServerWindowPosition = {s.left, s.top};
+  }
+  // 6. The settings; a file that cannot be written is said, not hidden.
+  if (SaveOptions("") != 0) ShowMessage(w, Format("ERROR. Can't write %s%s", ProgramFolder.c_str(), kOptionsFileName));
+  // 7., 8.
   MainWindowHandle = nullptr;
   w->hide();
   w->deleteLater();

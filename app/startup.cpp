@@ -23,6 +23,8 @@
 #include "viewer/services.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +183,9 @@ int RunKorvane(int argc, char** argv) {
                            int y = (n - TopRecord + 1) * RecordListRowHeight + RecordListRowHeight / 2;
                            ListLeftDown(5, y, shift, false);
                            ListLeftUp();
+                         },
+                         [](const std::string& path) {
+                           if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
                          }});
 
   // 21. The message loop.

@@ -182,6 +182,10 @@ void Step() {
     }
     if (g_hooks.click) g_hooks.click(x, y, l.verb == "CLICK" ? 1 : 2, shift, ctrl);
     Later(0);
+  } else if (l.verb == "SNAPSHOT") {
+    TakeAny();
+    if (g_hooks.snapshot) g_hooks.snapshot(l.rest);
+    Later(0);
   } else if (l.verb == "CLICKROW") {
     TakeAny();
     g_waitedMs = 0;
@@ -191,6 +195,7 @@ void Step() {
   } else if (l.verb == "QUIT") {
     TakeAny();
     if (g_hooks.quit) g_hooks.quit();
+    Later(0);  // the program may stay (a Cancel in its questions)
   } else {
     // An answer for a box or dialog that has not opened yet.
     if (g_waitedMs >= kAnswerWaitMs) {

@@ -59,6 +59,8 @@ struct RunnerHooks {
   std::function<void(int x, int y, int button, bool shift, bool ctrl)> click;
   // A left click on the list row of record index n (0 the first record).
   std::function<void(int n, bool shift)> clickRow;
+  // Saves a picture of the main window as a PNG file.
+  std::function<void(const std::string& path)> snapshot;
 };
 void StartRunner(RunnerHooks hooks);
 

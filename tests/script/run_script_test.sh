@@ -22,7 +22,9 @@ mkdir -p "$TEMP"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-KORVANE_SCRIPT="$script" timeout 60 "$korvane" 2>"$work/stderr"
+# PROGRAM_FOLDER in the script stands for the sample's program folder.
+sed "s|PROGRAM_FOLDER|$work/sample/|g" "$script" >"$work/script.kvs"
+KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr"
 code=$?
 if [ $code -ne 0 ]; then
   echo "korvane exited with $code"
@@ -42,4 +44,16 @@ if grep -q '^SCRIPT ' "$work/stderr"; then
   grep '^SCRIPT ' "$work/stderr"
   exit 1
 fi
+# "#expect-lines NAME N" and "#expect-text NAME TEXT": files after the run.
+status=0
+while read -r name count; do
+  [ -z "$name" ] && continue
+  lines=$(wc -l <"$work/sample/$name" 2>/dev/null || echo missing)
+  if [ "$lines" != "$count" ]; then echo "$name: $lines lines, expected $count"; status=1; fi
+done < <(grep '^#expect-lines ' "$script" | sed 's/^#expect-lines //')
+while read -r name text; do
+  [ -z "$name" ] && continue
+  if ! grep -qF -- "$text" "$work/sample/$name" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
+done < <(grep '^#expect-text ' "$script" | sed 's/^#expect-text //')
+[ $status -eq 0 ] || exit 1
 echo "ok: $(wc -l <"$work/actual") message boxes as expected"
