@@ -201,12 +201,15 @@ void MainWindowCommand(int id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:
       ListFontIndex = ListFontIndex + 1 > 5 ? 0 : ListFontIndex + 1;
+      SelectListFont(ListFontIndex);
       SetFontMenuText();
+      RepaintList();
       break;
     case 110:
       MetricUnits = MetricUnits ? 0 : 1;
       SetUnitsMenuText();
       if (PositionStatusPanelOpen == 1) UpdatePositionStatus(PositionStatusPanel);
+      RepaintList();
       break;
     case 40137:
       if (OnTopState == 1) {
