@@ -12,7 +12,10 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
+#include "roaddb/field_export.h"
+#include "roaddb/report_dialogs.h"
 #include "roaddb/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
@@ -160,6 +163,24 @@ bool DatabaseCommand(int id) {
       RepaintList();
       return true;
     }
+    case 40007: ExportMarkedFieldsCommand(w); RepaintList(); return true;
+    case 40008:
+      ImportMarkedFieldsCommand(w);
+      RoadSectionsChanged = 1;
+      RepaintList();
+      return true;
+    case 40035: PrintMarkedFieldsCommand(w); return true;
+    case 40045: SaveRoadPrintConfigDialog(w); return true;
+    case 40044: LoadRoadPrintConfigDialog(w); RepaintList(); return true;
+    case 40114: SaveDbConfigDialog(w); return true;
+    case 40115: LoadDbConfigDialog(w); RepaintList(); return true;
+    case 40126: ShowFieldTotals(); return true;
+    case 40166:
+      if (ClearExportCancelFlag() == 1) return true;
+      StartErrorLog();
+      CreateCustomExportFiles(w);
+      ShowErrorLogWarning();
+      return true;
     case 40262:
       RecordListRefreshHook();
       RepaintList();

@@ -1,19 +1,108 @@
 // Printing of text reports from their print files.
+//
+// A report writer writes its report as a print file (one printed line per
+// record, each ended by a carriage return alone), counts its records into
+// PrintRecordCount, lets the user adjust PrinterData in ID_PRINTER_DATA,
+// chooses a printer with SelectPrinter and hands the file to PrintReportFile.
+// Every page holds the centred title, a blank line, the column titles when
+// asked for, the records, a blank line and the centred foot with the page
+// number, in "Courier New" (or its metric-compatible substitute).
 #pragma once
 
+#include "platform/dialog.h"
+#include "platform/printer.h"
 #include "platform/window.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace kv {
 
+// Records (print lines) that PrintReportFile prints; the caller sets it.
 extern int32_t PrintRecordCount;
-// The records of a print file.
+// Byte offset in the print file of the next record to print.
+extern int32_t PrintFileOffset;
+// 1 once the user pressed Cancel in PrintDlgBox; cleared by every job.
+extern int32_t PrintCancelled;
+// The open PrintDlgBox, null when none.
+extern Dialog* PrintAbortDialog;
+// Column titles of the report being printed, at most 1000 characters.
+extern std::string PrintColumnTitles;
+inline constexpr size_t kPrintColumnTitlesLimit = 1000;
+// 1 when ID_PRINTER_DATA was closed with Cancel, 0 with OK.
+extern int32_t PrinterDataCancelled;
+
+// The one printer choice of the program: after SelectPrinter the printer
+// that PrintReportFile (and the map printer) draws into.
+struct PrintDialogRecord {
+  WindowHandle owner = nullptr;
+  bool useDefault = false;
+  std::unique_ptr<PrinterContext> printer;
+};
+extern PrintDialogRecord SharedPrintDlg;
+
+inline constexpr size_t kPrinterTextLimit = 998;  // title and foot in the dialog
+inline constexpr size_t kFootPrintLimit = 979;    // what of the foot is printed
+
+// The records of a print file: the carriage returns before its end (or a
+// Ctrl-Z). 0 with DbErrorLevel 2 when it cannot be opened.
 int32_t CountReportFileRecords(const std::string& path);
-// Chooses the printer (or the default one); 0 when there is one.
+// Reads the record at PrintFileOffset into FieldToken (leading blanks kept)
+// and moves the offset past it. 0 read; 1 cannot open; 2 seek failed;
+// 3 read error; 4 a line feed stands at the offset (the offset stays);
+// 5 any other reader result.
+int ReadReportFileRecord(const std::string& path);
+// Chooses the printer (or the default one); 0 when there is one, 1 when
+// the user cancelled.
 int SelectPrinter(WindowHandle owner, int useDefault);
-// Prints a print file page by page on the chosen printer.
+// Prints PrintRecordCount records of the print file on the chosen printer
+// and lets the printer go afterwards. 0 when printed to its end, 1 when the
+// document could not start, the layout leaves no room for a record, a page
+// could not be ended or the user cancelled.
 int PrintReportFile(WindowHandle owner, const std::string& path);
+
+// The page geometry of a layout on a printer.
+struct PrintPageLayout {
+  int lineHeight = 0;     // dots
+  int charsPerLine = 0;   // W
+  int linesPerPage = 0;   // L
+};
+// The geometry from the printable size, the margins and the font; false
+// when a page cannot hold its title, blank lines, column titles, one record
+// and the foot, or a line no character.
+bool ComputePrintPageLayout(int pageWidth, int pageHeight, const PrinterFontMetrics& font,
+                            int leftMargin, int topMargin, int rightMargin, int bottomMargin,
+                            int columnTitles, PrintPageLayout& layout);
+// The message shown when a layout leaves no room.
+extern const char* const kPrintLayoutTooSmall;
+// Centres a line in W characters, or cuts it to W.
+std::string CentrePrintLine(const std::string& text, int width);
+// "Page %d                %s" with the foot cut to 979 characters.
+std::string PrintFootLine(int32_t pageNumber, const std::string& foot);
+
+// Lays the PrintRecordCount records of the print file out page by page on
+// a started document (the font of PrinterData, every page begun and ended).
+// 0 when every record was printed; 1 when the layout leaves no room (and
+// nothing was drawn), a page could not be ended or the user cancelled.
+int PrintReportPages(PrinterContext& printer, const std::string& path);
+
+// The page layout dialog "Printer Data".
+const DialogTemplate& PrinterDataTemplate();  // ID_PRINTER_DATA
+bool PrinterDataDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+// Runs ID_PRINTER_DATA over owner; returns PrinterDataCancelled.
+int32_t RunPrinterDataDialog(WindowHandle owner);
+
+// The modeless cancel dialog of a print job and the pump that keeps the
+// program running while the pages are produced (1 go on, 0 cancelled).
+const DialogTemplate& PrintDlgBoxTemplate();
+bool PrintDlgBoxDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+int PrintAbortProc();
+
+// The usual order of a report: counts the print file and, when it holds a
+// record, optionally runs ID_PRINTER_DATA, then makes the font height a
+// character height, chooses the printer (the default one with useDefault)
+// and prints. 0 when printed.
+int PrintReportWithLayout(WindowHandle owner, const std::string& path, bool askLayout, int useDefault);
 
 }  // namespace kv

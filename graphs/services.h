@@ -25,3 +25,52 @@ namespace kv {
 int StartTexasBaseFiles();
 
 }  // namespace kv
+
+#include <cstdint>
+
+namespace kv {
+
+// Profile indexes of a set, built during set selection.
+int BuildDropoffIndex(int32_t set);
+int BuildVerticalIndex(int32_t set);
+int BuildMacrotextureImageIndex(int32_t set);
+// The 3D camera options of a set, and the 3D camera image line count.
+int Read3DCameraOptions(int32_t set);
+extern int32_t Camera3DLineCount;
+// Lets the per-set loaders of the graphs show their messages again.
+int ResetGraphMessageLimits();
+// The sensor data graph: open flag, series, data of a stretch, the stretch
+// shown and the image it was last built for.
+extern int32_t GraphWindowOpen;
+int BuildSensorGraphSeries();
+int BuildSensorGraphData(int32_t image, int32_t record, int32_t endImage);
+extern int32_t GraphStartImage;
+extern int32_t GraphEndImage;
+extern int32_t GraphLastImage;
+// Sends a command to the sensor graph window (90 reload and redraw).
+int SensorGraphCommand(int command);
+// The transverse profile window: open flag, the profile record of an image,
+// the record it shows, and a command to it (90 reload).
+extern int32_t InoGraphWindowOpen;
+int32_t FindInoRecordForImage(int32_t image);
+extern int32_t InoGraphRecord;
+int InoGraphCommand(int command);
+// Closes the sensor data graph when it is open.
+int CloseSensorGraphWindow();
+
+}  // namespace kv
+
+#include <cstdint>
+#include <string>
+
+// Profile and transverse reports that the report dialogs name.
+namespace kv {
+int WriteTexasProfileFile(int32_t set, int32_t startImage, int32_t endImage, const std::string& path, int32_t record);
+int SaveTransverseProfile(const std::string& path);
+int ReportInoRawRutting(const std::string& path);
+int ReportInoVolumes(const std::string& path);
+int ReportRutDistance(const std::string& path);
+int ReportRutAtOffset(const std::string& path);
+// The vertical clearance report to VerticalClearanceReportPath.
+int WriteVerticalClearanceReport();
+}  // namespace kv

@@ -21,3 +21,38 @@ namespace kv {
 int StartTexasBaseFiles() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int BuildDropoffIndex(int32_t) { return 0; }
+int BuildVerticalIndex(int32_t) { return 0; }
+int BuildMacrotextureImageIndex(int32_t) { return 0; }
+int Read3DCameraOptions(int32_t) { return 0; }
+int32_t Camera3DLineCount = 0;
+int ResetGraphMessageLimits() { return 0; }
+int32_t GraphWindowOpen = 0;
+int BuildSensorGraphSeries() { return 0; }
+int BuildSensorGraphData(int32_t, int32_t, int32_t) { return 1; }
+int32_t GraphStartImage = 0;
+int32_t GraphEndImage = 0;
+int32_t GraphLastImage = 0;
+int SensorGraphCommand(int) { return 0; }
+int32_t InoGraphWindowOpen = 0;
+int32_t FindInoRecordForImage(int32_t) { return -1; }
+int32_t InoGraphRecord = -1;
+int InoGraphCommand(int) { return 0; }
+int CloseSensorGraphWindow() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
+int SaveTransverseProfile(const std::string&) { return 0; }
+int ReportInoRawRutting(const std::string&) { return 0; }
+int ReportInoVolumes(const std::string&) { return 0; }
+int ReportRutDistance(const std::string&) { return 0; }
+int ReportRutAtOffset(const std::string&) { return 0; }
+int WriteVerticalClearanceReport() { return 0; }
+
+}  // namespace kv

@@ -16,3 +16,15 @@ namespace kv {
 extern int ThumbnailJobStop, ImageCheckStop, CustomImageReportStop;
 
 }  // namespace kv
+
+namespace kv {
+
+// Called after a database is opened, imported or created; empty in this edition.
+int RunDatabaseLoadHook();
+
+}  // namespace kv
+
+// Opens CustomImageReportPath and starts the custom image report.
+namespace kv {
+int StartCustomImageReport();
+}  // namespace kv

@@ -14,3 +14,15 @@ namespace kv {
 int ThumbnailJobStop = 0, ImageCheckStop = 0, CustomImageReportStop = 0;
 
 }  // namespace kv
+
+namespace kv {
+
+int RunDatabaseLoadHook() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int StartCustomImageReport() { return 0; }
+
+}  // namespace kv

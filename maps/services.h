@@ -22,3 +22,33 @@ namespace kv {
 extern int MapJobStop;
 
 }  // namespace kv
+
+#include <cstdint>
+
+namespace kv {
+
+// The set's map objects, loaded during set selection.
+int ReadMapObjectsFile(int32_t set);
+// Puts the vehicle marker at the position (degrees) and pans to it.
+int ShowPositionOnMap(double longitude, double latitude, int pan);
+int RedrawMapIfOpen();
+// Closes the map window when it is open.
+int CloseMapWindow();
+
+}  // namespace kv
+
+#include <string>
+
+// Map files that the save, load and report dialogs name.
+namespace kv {
+int WritePrintConfigMap(const std::string& path);
+int ReadPrintConfigMap(const std::string& path);
+int AddShapeFileLayer(const std::string& shapePath, const std::string& indexPath, const std::string& tablePath);
+// The shape file GpsShapeFilePath and its text file GpsShapeTextPath.
+int CreateShapeFileForRecords();
+// Draws the curvature report at FileDialogPath on the map.
+int MapHorizontalCurvatureReport();
+int MapVerticalCurvatureReport();
+// The GPS point report to GpsPointReportPath.
+int WriteGpsPointReport();
+}  // namespace kv

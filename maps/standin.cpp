@@ -18,3 +18,24 @@ namespace kv {
 int MapJobStop = 0;
 
 }  // namespace kv
+
+namespace kv {
+
+int ReadMapObjectsFile(int32_t) { return 0; }
+int ShowPositionOnMap(double, double, int) { return 0; }
+int RedrawMapIfOpen() { return 0; }
+int CloseMapWindow() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int WritePrintConfigMap(const std::string&) { return 0; }
+int ReadPrintConfigMap(const std::string&) { return 0; }
+int AddShapeFileLayer(const std::string&, const std::string&, const std::string&) { return 0; }
+int CreateShapeFileForRecords() { return 0; }
+int MapHorizontalCurvatureReport() { return 0; }
+int MapVerticalCurvatureReport() { return 0; }
+int WriteGpsPointReport() { return 0; }
+
+}  // namespace kv

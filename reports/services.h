@@ -9,3 +9,33 @@ int SensorReportStep();
 int SensorSeverityStep();
 
 }  // namespace kv
+
+#include <string>
+
+namespace kv {
+
+// The sensor report written to a file; in a batch it asks nothing and
+// writes FileDialogPath. 1 when it did not start.
+int SaveSensorReport();
+// Mode 1 starts the severity analysis with the settings in memory: 0 when
+// started, 1 when the settings select no channel.
+int StartSensorSeverityAnalysis(int mode);
+// Reads the sensor window configuration (first token "optionssenso").
+int ReadSensorWindowConfig(const std::string& path);
+// 1 once the sensor window configuration is loaded.
+extern int SensorWindowConfigLoaded;
+
+}  // namespace kv
+
+// Configuration files and reports that the save and load dialogs name.
+namespace kv {
+int SaveSensorPrintConfig(const std::string& path);
+int LoadSensorPrintConfig(const std::string& path);
+int SaveSensorRawFileConfig(const std::string& path);
+int LoadSensorRawFileConfig(const std::string& path);
+int WriteSensorWindowConfig(const std::string& path);
+// The custom sensor reports to CustomSensorReportPath.
+int ReportCustomSensor();
+int ReportCustomFaulting();
+int ReportCustomRawSensor();
+}  // namespace kv

@@ -3,6 +3,8 @@
 
 namespace kv {
 
+std::array<int32_t, kDatabaseSetCapacity> DatabaseSetTable{};
+int32_t DatabaseSetTableCount = 0;
 int CollectDatabaseSets() { return 0; }
 
 }  // namespace kv

@@ -7,3 +7,18 @@ namespace kv {
 int ProcessNextRawFile() { return 1; }
 
 }  // namespace kv
+
+namespace kv {
+
+int StartRawSensorProcessing() { return 0; }
+int UpdateDbSensorResults(int) { return 0; }
+RawErrorCountValues RawErrorCounts;
+
+}  // namespace kv
+
+namespace kv {
+
+int ExportErdProfile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
+int32_t ErdRideNumberMode = 0;
+
+}  // namespace kv

@@ -7,3 +7,38 @@ namespace kv {
 int CloseSignsEditDialog();
 
 }  // namespace kv
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// When the signs table changed, asks to save it (Cancel keeps the old set),
+// then loads the set's sign inventory file.
+int PromptLoadSignsSet(int32_t set);
+// The sign item configuration and its loaded flag.
+int LoadSignsConfig(const std::string& path);
+extern int32_t SignsConfigLoaded;
+// Column widths of the 100 sign list fields.
+extern std::array<int32_t, 100> SignColumnWidths;
+// The set whose sign inventory is loaded.
+extern int32_t SignsCurrentSet;
+
+}  // namespace kv
+
+#include "platform/window.h"
+
+// Configuration files and sign files that the save and load dialogs name.
+namespace kv {
+int SaveSignsPrintConfig(const std::string& path);
+int LoadSignsPrintConfig(const std::string& path);
+int SaveSignsConfig(const std::string& path);
+int SaveMarkedSigns(const std::string& path);
+int UpdateSignsFile(const std::string& path);
+int LoadSignsSet();
+// Writes all inventory records to the signinv file at the path.
+int SaveSignsDatabase(WindowHandle owner, const std::string& path);
+// 1 while the sign table has unsaved changes.
+extern int32_t SignsChanged;
+}  // namespace kv

@@ -6,3 +6,29 @@ namespace kv {
 int CloseSignsEditDialog() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int PromptLoadSignsSet(int32_t set) {
+  SignsCurrentSet = set;
+  return 0;
+}
+int LoadSignsConfig(const std::string&) { return 0; }
+int32_t SignsConfigLoaded = 0;
+std::array<int32_t, 100> SignColumnWidths{};
+int32_t SignsCurrentSet = 0;
+
+}  // namespace kv
+
+namespace kv {
+
+int SaveSignsPrintConfig(const std::string&) { return 0; }
+int LoadSignsPrintConfig(const std::string&) { return 0; }
+int SaveSignsConfig(const std::string&) { return 0; }
+int SaveMarkedSigns(const std::string&) { return 0; }
+int UpdateSignsFile(const std::string&) { return 0; }
+int LoadSignsSet() { return 0; }
+int SaveSignsDatabase(WindowHandle, const std::string&) { return 0; }
+int32_t SignsChanged = 0;
+
+}  // namespace kv

@@ -7,3 +7,66 @@ namespace kv {
 int FunctionKeyCreationStep();
 
 }  // namespace kv
+
+#include "platform/window.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// The samples table: its set, unsaved state, window and list.
+extern int32_t SamplesCurrentSet;
+extern int32_t SamplesChanged;
+extern WindowHandle SamplesWindow;
+extern int32_t SamplesWindowOpen;
+int SaveSamplesFile(WindowHandle owner, const std::string& path);
+int LoadSetSamples(int32_t set);
+int PaintSamplesList();
+// Repaints the samples window (after PaintSamplesList).
+int InvalidateSamplesWindow();
+int SetSamplesWindowScroll(int32_t row);
+// Where the samples window's list stands (as the distress window's).
+struct SamplesListPosition {
+  int32_t topRow = 0, markFrom = 0, markTo = 0, followed = 0, followedSpare = 0;
+};
+extern SamplesListPosition SamplesWindowPosition;
+extern int32_t SamplesFollowOff;
+// The sample covering images first..last of the set: 0 found (it becomes
+// CurrentSample), else non-zero.
+int FindSampleForImages(int32_t first, int32_t last, int32_t set);
+extern int32_t CurrentSample;
+// The event-key table of a set and its window.
+int ReloadFunctionKeySet(int32_t set);
+extern int32_t FunctionKeyWindowSet;
+extern int32_t FunctionKeyWindowOpen;
+int RedrawFunctionKeyList();
+int InvalidateFunctionKeyWindow();
+// The sections without valid roughness of a set and their window.
+int ReloadNoIriSet(int32_t set);
+extern int32_t NoIriWindowSet;
+extern int32_t NoIriWindowOpen;
+int PaintNoIriList();
+int InvalidateNoIriWindow();
+// Column widths of the samples list and of the PCI deduct list.
+extern std::array<int32_t, 20> SamplesColumnWidths;
+extern std::array<int32_t, 20> PciColumnWidths;
+// Closes the samples window and the PCI deduct table window when open.
+int CloseSamplesWindow();
+int ClosePciTablesWindow();
+
+}  // namespace kv
+
+// Configuration files and exports that the save and load dialogs name.
+namespace kv {
+int WriteSamplesPrintConfig(const std::string& path);
+int ReadSamplesPrintConfig(const std::string& path);
+int WritePciPrintConfig(const std::string& path);
+int ReadPciPrintConfig(const std::string& path);
+int SaveFunctionKeyPrintConfig(const std::string& path);
+int LoadFunctionKeyPrintConfig(const std::string& path);
+int WriteNoIriPrintConfig(const std::string& path);
+// Writes the event keys of the marked records to FunctionKeyCsvPath.
+int SaveFunctionKeyCsv();
+}  // namespace kv

@@ -6,3 +6,54 @@ namespace kv {
 int FunctionKeyCreationStep() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t SamplesCurrentSet = 0;
+int32_t SamplesChanged = 0;
+WindowHandle SamplesWindow = nullptr;
+int32_t SamplesWindowOpen = 0;
+int SaveSamplesFile(WindowHandle, const std::string&) {
+  SamplesChanged = 0;
+  return 0;
+}
+int LoadSetSamples(int32_t set) {
+  SamplesCurrentSet = set;
+  return 0;
+}
+int PaintSamplesList() { return 0; }
+int InvalidateSamplesWindow() { return 0; }
+int SetSamplesWindowScroll(int32_t) { return 0; }
+SamplesListPosition SamplesWindowPosition;
+int32_t SamplesFollowOff = 0;
+int FindSampleForImages(int32_t, int32_t, int32_t) { return 1; }
+int32_t CurrentSample = 0;
+int ReloadFunctionKeySet(int32_t) { return 0; }
+int32_t FunctionKeyWindowSet = 0;
+int32_t FunctionKeyWindowOpen = 0;
+int RedrawFunctionKeyList() { return 0; }
+int InvalidateFunctionKeyWindow() { return 0; }
+int ReloadNoIriSet(int32_t) { return 0; }
+int32_t NoIriWindowSet = 0;
+int32_t NoIriWindowOpen = 0;
+int PaintNoIriList() { return 0; }
+int InvalidateNoIriWindow() { return 0; }
+std::array<int32_t, 20> SamplesColumnWidths{};
+std::array<int32_t, 20> PciColumnWidths{};
+int CloseSamplesWindow() { return 0; }
+int ClosePciTablesWindow() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int WriteSamplesPrintConfig(const std::string&) { return 0; }
+int ReadSamplesPrintConfig(const std::string&) { return 0; }
+int WritePciPrintConfig(const std::string&) { return 0; }
+int ReadPciPrintConfig(const std::string&) { return 0; }
+int SaveFunctionKeyPrintConfig(const std::string&) { return 0; }
+int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
+int WriteNoIriPrintConfig(const std::string&) { return 0; }
+int SaveFunctionKeyCsv() { return 0; }
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 
 #include "platform/dialog.h"
 
+#include <string>
+
 #include <cstdint>
 
 namespace kv {
@@ -95,4 +97,25 @@ extern int32_t LocationRaiseWindows;
 extern double LocationRangeLow;
 extern double LocationRangeHigh;
 
+}  // namespace kv
+
+namespace kv {
+
+// The opposite-direction sync points of the set (loaded by set selection).
+int LoadSyncPoints(int32_t set);
+// After a record was found for an image: when the opposite-direction window
+// is open and the found record changed, loads the opposite record's set.
+int SelectOppositeSet(int32_t image);
+// The location status line of a record at an image, in a shared buffer
+// that the transverse profile window shows.
+int FormatLocationStatus(int32_t record, int32_t image);
+// Writes a line of text straight onto the digital image window (window 0)
+// or the line-scan window (window 1), at x 10 and half its client height.
+int WriteTextOnImageWindow(int window, const std::string& text);
+
+}  // namespace kv
+
+// Writes the sign height calibrations to SignHeightCalibrationPath.
+namespace kv {
+int SaveSignHeightCalibrations();
 }  // namespace kv

@@ -76,3 +76,18 @@ int GoToLocation() {
 }
 
 }  // namespace kv
+
+namespace kv {
+
+int LoadSyncPoints(int32_t) { return 0; }
+int SelectOppositeSet(int32_t) { return 0; }
+int FormatLocationStatus(int32_t, int32_t) { return 0; }
+int WriteTextOnImageWindow(int, const std::string&) { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int SaveSignHeightCalibrations() { return 0; }
+
+}  // namespace kv

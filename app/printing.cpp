@@ -1,0 +1,328 @@
+#include "app/printing.h"
+
+#include "app/settings.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "roaddb/db_messages.h"
+#include "roaddb/delimited.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kv {
+
+int32_t PrintRecordCount = 0;
+int32_t PrintFileOffset = 0;
+int32_t PrintCancelled = 0;
+Dialog* PrintAbortDialog = nullptr;
+std::string PrintColumnTitles;
+int32_t PrinterDataCancelled = 0;
+PrintDialogRecord SharedPrintDlg;
+
+const char* const kPrintLayoutTooSmall =
+    "ERROR. The page layout leaves no room for a record line. Make the font height or the margins smaller.";
+
+int32_t CountReportFileRecords(const std::string& path) {
+  FILE* f = OpenFile(path, "ra");
+  if (!f) {
+    DbErrorLevel = 2;
+    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
+    return 0;
+  }
+  int32_t count = 0;
+  for (;;) {
+    int r = ReadDelimitedField(f, '\0', 0);
+    if (r == kFieldAtCarriageReturn) {
+      ++count;
+    } else if (r == kFieldAtEnd) {
+      break;
+    } else if (r == kFieldReadError) {
+      DbErrorText = Format("ERROR reading data in file %s", path.c_str());
+      DbErrorLevel = 1;
+      break;
+    }
+  }
+  std::fclose(f);
+  return count;
+}
+
+int ReadReportFileRecord(const std::string& path) {
+  FILE* f = OpenFile(path, "ra");
+  if (!f) return 1;
+  if (std::fseek(f, long(PrintFileOffset), SEEK_SET) != 0) {
+    std::fclose(f);
+    return 2;
+  }
+  int r = ReadDelimitedField(f, '\0', 1);
+  int result;
+  switch (r) {
+    case kFieldAtCarriageReturn:
+    case kFieldAtDelimiter:
+    case kFieldAtEnd: {
+      long pos = std::ftell(f);
+      if (pos >= 0) PrintFileOffset = int32_t(pos);
+      result = 0;
+      break;
+    }
+    case kFieldAtLineFeed: result = 4; break;
+    case kFieldReadError: result = 3; break;
+    default: result = 5; break;
+  }
+  std::fclose(f);
+  return result;
+}
+
+int SelectPrinter(WindowHandle owner, int useDefault) {
+  SharedPrintDlg.owner = owner;
+  SharedPrintDlg.useDefault = useDefault != 0;
+  SharedPrintDlg.printer = ChoosePrinter(owner, useDefault != 0);
+  return SharedPrintDlg.printer ? 0 : 1;
+}
+
+bool ComputePrintPageLayout(int pageWidth, int pageHeight, const PrinterFontMetrics& font,
+                            int leftMargin, int topMargin, int rightMargin, int bottomMargin,
+                            int columnTitles, PrintPageLayout& layout) {
+  layout = {};
+  layout.lineHeight = font.height + font.externalLeading;
+  if (layout.lineHeight <= 0 || font.averageCharWidth <= 0) return false;
+  layout.charsPerLine = (pageWidth - leftMargin - rightMargin) / font.averageCharWidth;
+  layout.linesPerPage = (pageHeight - topMargin - bottomMargin) / layout.lineHeight;
+  // Title, blank, (column titles,) one record, blank, foot.
+  int needed = columnTitles == 1 ? 6 : 5;
+  return layout.charsPerLine >= 1 && layout.linesPerPage >= needed;
+}
+
+std::string CentrePrintLine(const std::string& text, int width) {
+  if (width < 0) width = 0;
+  if (text.size() > size_t(width)) return text.substr(0, size_t(width));
+  return std::string(size_t((width - int(text.size())) / 2), ' ') + text;
+}
+
+std::string PrintFootLine(int32_t pageNumber, const std::string& foot) {
+  std::string cut = foot.size() > kFootPrintLimit ? foot.substr(0, kFootPrintLimit) : foot;
+  return Format("Page %d                %s", pageNumber, cut.c_str());
+}
+
+namespace {
+
+void SelectPrintFont(PrinterContext& printer) {
+  // A negative height asks for the character height, a positive one for the
+  // cell height; the printer is asked for the character height in dots.
+  int h = PrinterData.fontHeight < 0 ? -PrinterData.fontHeight : PrinterData.fontHeight;
+  printer.SetFont("Courier New", h, 400);
+}
+
+}  // namespace
+
+int PrintReportPages(PrinterContext& printer, const std::string& path) {
+  const int32_t n = PrintRecordCount;
+  if (n < 1) return 0;
+  SelectPrintFont(printer);
+  PrintPageLayout g;
+  if (!ComputePrintPageLayout(printer.PageWidth(), printer.PageHeight(), printer.FontMetrics(),
+                              PrinterData.leftMargin, PrinterData.topMargin, PrinterData.rightMargin,
+                              PrinterData.bottomMargin, PrinterData.columntitleFlag, g))
+    return 1;
+  const int w = g.charsPerLine;
+  const int last = g.linesPerPage - 1;
+  auto draw = [&](int line, const std::string& text) {
+    if (text.empty()) return;
+    std::string cut = text.size() > size_t(w) ? text.substr(0, size_t(w)) : text;
+    printer.TextOut(PrinterData.leftMargin, PrinterData.topMargin + line * g.lineHeight, cut);
+  };
+  int32_t j = 0;
+  while (j < n) {
+    if (!printer.StartPage()) return 1;
+    draw(0, CentrePrintLine(PrinterData.title, w));
+    for (int line = 2; line <= last - 2; ++line) {
+      if (line == 2 && PrinterData.columntitleFlag == 1) {
+        draw(line, PrintColumnTitles);
+      } else if (j < n) {
+        if (ReadReportFileRecord(path) == 0) {
+          draw(line, FieldToken);
+        } else {
+          DbErrorText = Format("ERROR reading data in file %s", path.c_str());
+          DbErrorLevel = 1;
+          draw(line, Format("Can not read printer data file record %d", j - 1));
+        }
+        ++j;
+      }
+      // Past the last record the page is filled with blank lines.
+    }
+    draw(last, CentrePrintLine(PrintFootLine(PrinterData.pageNumber, PrinterData.foot), w));
+    ++PrinterData.pageNumber;
+    if (!printer.EndPage()) return 1;
+    if (PrintAbortProc() == 0) return 1;
+    // Each page begins with the font created afresh.
+    if (j < n) SelectPrintFont(printer);
+  }
+  return 0;
+}
+
+// ID_PRINTER_DATA
+
+const DialogTemplate& PrinterDataTemplate() {
+  static const DialogTemplate t{
+      "ID_PRINTER_DATA", "Printer Data", 260, 150,
+      {
+          {Ctl::Static, -1, "Font Height (dots)", 8, 8, 80, 10},
+          {Ctl::Edit, 1289, "", 92, 6, 40, 12},
+          {Ctl::Static, -1, "Left Margin (dots)", 8, 24, 80, 10},
+          {Ctl::Edit, 1290, "", 92, 22, 40, 12},
+          {Ctl::Static, -1, "Top Margin (dots)", 8, 40, 80, 10},
+          {Ctl::Edit, 1291, "", 92, 38, 40, 12},
+          {Ctl::Static, -1, "Right Margin (dots)", 136, 24, 76, 10},
+          {Ctl::Edit, 1292, "", 212, 22, 40, 12},
+          {Ctl::Static, -1, "Bottom Margin (dots)", 136, 40, 76, 10},
+          {Ctl::Edit, 1293, "", 212, 38, 40, 12},
+          {Ctl::Static, -1, "Start Page Number", 136, 8, 76, 10},
+          {Ctl::Edit, 1294, "", 212, 6, 40, 12},
+          {Ctl::Static, -1, "Title", 8, 58, 40, 10},
+          {Ctl::Edit, 1295, "", 48, 56, 204, 12},
+          {Ctl::CheckBox, 1296, "Print Column Titles", 8, 74, 120, 12},
+          {Ctl::Static, -1, "Foot", 8, 92, 40, 10},
+          {Ctl::Edit, 1303, "", 48, 90, 204, 12},
+          {Ctl::DefaultButton, 1, "OK", 70, 124, 50, 14},
+          {Ctl::Button, 2, "Cancel", 140, 124, 50, 14},
+      }};
+  return t;
+}
+
+bool PrinterDataDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  switch (msg) {
+    case DlgMsg::Init:
+      dlg.SetText(1289, Format("%d", -PrinterData.fontHeight));
+      dlg.SetText(1290, Format("%d", PrinterData.leftMargin));
+      dlg.SetText(1291, Format("%d", PrinterData.topMargin));
+      dlg.SetText(1292, Format("%d", PrinterData.rightMargin));
+      dlg.SetText(1293, Format("%d", PrinterData.bottomMargin));
+      dlg.SetText(1294, Format("%d", PrinterData.pageNumber));
+      dlg.SetText(1295, PrinterData.title);
+      dlg.SetText(1303, PrinterData.foot);
+      dlg.SetCheck(1296, PrinterData.columntitleFlag == 1);
+      PrinterDataCancelled = 0;
+      return true;
+    case DlgMsg::Command:
+      if (id == 1) {
+        auto dots = [&](int control) { return std::clamp(ParseInt32(dlg.GetText(control, 4)), 0, 9999); };
+        PrinterData.fontHeight = ParseInt32(dlg.GetText(1289, 3));
+        PrinterData.leftMargin = dots(1290);
+        PrinterData.topMargin = dots(1291);
+        PrinterData.rightMargin = dots(1292);
+        PrinterData.bottomMargin = dots(1293);
+        PrinterData.pageNumber = dots(1294);
+        PrinterData.title = dlg.GetText(1295, int(kPrinterTextLimit));
+        PrinterData.foot = dlg.GetText(1303, int(kPrinterTextLimit));
+        PrinterData.columntitleFlag = dlg.IsChecked(1296) ? 1 : 0;
+        dlg.End(1);
+        return true;
+      }
+      if (id == 2) {
+        PrinterDataCancelled = 1;
+        dlg.End(2);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+int32_t RunPrinterDataDialog(WindowHandle owner) {
+  RunModalDialog(owner, PrinterDataTemplate(), PrinterDataDlgProc);
+  return PrinterDataCancelled;
+}
+
+// PrintDlgBox
+
+const DialogTemplate& PrintDlgBoxTemplate() {
+  static const DialogTemplate t{"PrintDlgBox", "Print3", 120, 50,
+                                {
+                                    {Ctl::Static, -1, "Cancel Printing", 10, 8, 100, 10, false, false, false, true},
+                                    {Ctl::DefaultButton, 2, "Cancel", 40, 26, 40, 14},
+                                }};
+  return t;
+}
+
+namespace {
+
+void EnableOwner(bool on) {
+  if (SharedPrintDlg.owner) SharedPrintDlg.owner->setEnabled(on);
+}
+
+}  // namespace
+
+bool PrintDlgBoxDlgProc(Dialog& dlg, DlgMsg msg, int, int) {
+  switch (msg) {
+    case DlgMsg::Init:
+      dlg.EnableCloseBox(false);
+      return true;
+    case DlgMsg::Command:
+    case DlgMsg::Close:
+      PrintCancelled = 1;
+      EnableOwner(true);
+      DestroyDialog(&dlg);
+      PrintAbortDialog = nullptr;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int PrintAbortProc() {
+  // The pages are produced on the one thread: waiting events (the cancel
+  // button, timers, other windows) run here between pages.
+  if (PrintCancelled == 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return PrintCancelled == 0 ? 1 : 0;
+}
+
+int PrintReportFile(WindowHandle owner, const std::string& path) {
+  std::unique_ptr<PrinterContext> printer = std::move(SharedPrintDlg.printer);
+  if (!printer) return 1;
+  SharedPrintDlg.owner = owner;
+  if (PrintRecordCount >= 1) {
+    // A layout that leaves no room for a record would never advance.
+    PrintPageLayout g;
+    SelectPrintFont(*printer);
+    if (!ComputePrintPageLayout(printer->PageWidth(), printer->PageHeight(), printer->FontMetrics(),
+                                PrinterData.leftMargin, PrinterData.topMargin, PrinterData.rightMargin,
+                                PrinterData.bottomMargin, PrinterData.columntitleFlag, g)) {
+      ShowMessage(owner, kPrintLayoutTooSmall);
+      return 1;
+    }
+  }
+  EnableOwner(false);
+  PrintCancelled = 0;
+  PrintAbortDialog = CreateModelessDialog(owner, PrintDlgBoxTemplate(), PrintDlgBoxDlgProc);
+  PrintFileOffset = 0;
+  bool started = printer->StartDocument("Print3: Printing");
+  bool failed = !started;
+  if (started) {
+    failed = PrintReportPages(*printer, path) != 0;
+    if (PrintCancelled == 1 || failed) printer->AbortDocument();
+    else failed = !printer->EndDocument();
+  }
+  if (PrintCancelled == 0) {
+    EnableOwner(true);
+    if (PrintAbortDialog) DestroyDialog(PrintAbortDialog);
+    PrintAbortDialog = nullptr;
+  }
+  printer.reset();
+  return (failed || PrintCancelled == 1) ? 1 : 0;
+}
+
+int PrintReportWithLayout(WindowHandle owner, const std::string& path, bool askLayout, int useDefault) {
+  PrintRecordCount = CountReportFileRecords(path);
+  if (PrintRecordCount <= 0) return 1;
+  if (askLayout && RunPrinterDataDialog(owner) != 0) return 1;
+  if (PrinterData.fontHeight > 0) PrinterData.fontHeight = -PrinterData.fontHeight;
+  if (SelectPrinter(owner, useDefault) != 0) return 1;
+  return PrintReportFile(owner, path);
+}
+
+}  // namespace kv
