@@ -15,6 +15,9 @@
 #include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/field_export.h"
+#include "roaddb/record_edit.h"
+#include "roaddb/sort.h"
+#include "platform/help.h"
 #include "roaddb/report_dialogs.h"
 #include "roaddb/db_messages.h"
 #include "roaddb/fields.h"
@@ -180,6 +183,25 @@ bool DatabaseCommand(int id) {
       StartErrorLog();
       CreateCustomExportFiles(w);
       ShowErrorLogWarning();
+      return true;
+    case 144:  // Find
+      if (MarkedFieldCount < 1) {
+        ShowMessage(w, "Nothing to find. Mark fields first.");
+        return true;
+      }
+      RunModalDialog(w, EditrsFindTemplate(), EditrsFindDlgProc);
+      RepaintList();
+      return true;
+    case 40122:  // Sort DB Records
+      if (MarkedFieldCount < 1) {
+        ShowMessage(w, "Nothing to sort by. Mark field first.");
+        return true;
+      }
+      SortMarkedRecords();
+      RepaintList();
+      return true;
+    case 40118:  // help
+      ShowHelp(w, ProgramFolder + "korvane_vo.hlp");
       return true;
     case 40262:
       RecordListRefreshHook();

@@ -9,5 +9,7 @@ namespace kv {
 // or its image-distance data could not be loaded). With noRefresh 0 the
 // position panel, the record list and the main window are refreshed.
 int SelectSet(int32_t set, int32_t noRefresh);
+// 1 while a caller wants the per-set loaders to write no progress lines.
+extern int32_t QuietSetLoad;
 
 }  // namespace kv

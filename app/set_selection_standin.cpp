@@ -4,6 +4,8 @@
 
 namespace kv {
 
+int32_t QuietSetLoad = 0;
+
 int SelectSet(int32_t, int32_t) { return 1; }
 
 }  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "app/main_window.h"
 
+#include <QApplication>
+
 namespace kv {
 
 Dialog* StatusWindow = nullptr;
@@ -32,6 +34,9 @@ bool StatusDlgProc(Dialog& dlg, DlgMsg msg, int, int) {
 }
 
 namespace {
+// Tools without a window system (the sample generator) write no progress.
+bool HaveWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
 void EnsureOpen() {
   if (StatusWindowOpen == 0) {
     StatusWindow = CreateModelessDialog(MainWindowHandle, StatusTemplate(), StatusDlgProc);
@@ -41,11 +46,13 @@ void EnsureOpen() {
 }  // namespace
 
 void ShowProgress(std::string_view line) {
+  if (!HaveWindows()) return;
   EnsureOpen();
   StatusWindow->SetText(1490, line);
 }
 
 void ShowProgress(std::string_view line, std::string_view line2) {
+  if (!HaveWindows()) return;
   EnsureOpen();
   StatusWindow->SetText(1490, line);
   StatusWindow->SetText(1644, line2);

@@ -1,0 +1,21 @@
+// Help files. The program's help is HTML: a help file named "name.hlp" is
+// shown from "name.html" in the same folder, in the desktop's browser.
+#pragma once
+
+#include "platform/window.h"
+
+#include <string>
+
+namespace kv {
+
+// The HTML file that stands for a help file: the same path with the
+// extension ".html" in place of the file's own.
+std::string HelpHtmlPath(const std::string& fileName);
+
+// Shows the help file named by fileName (a path, or a bare name looked up
+// in the current folder). When its HTML file is there it is opened and true
+// returned; otherwise a message says that no help file is installed.
+// Unattended, an existing file is not opened: a note "HELP path" records it.
+bool ShowHelp(WindowHandle owner, const std::string& fileName);
+
+}  // namespace kv
