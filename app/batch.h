@@ -1,15 +1,62 @@
 // The batch request: a whole processing job run unattended at start-up.
+//
+// The request file "c:\batch.kvr" names a data folder, a database, a
+// processing configuration, a set range, up to ten sensor reports and four
+// severity analyses. The run goes through timers 8 (raw processing), 9
+// (reports) and 10 (severity analyses) and echoes every value and error to
+// the batch log "c:\batch.rep". Both paths go through the drive map.
 #pragma once
 
 #include "platform/timers.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
 extern int32_t BatchState;          // 0 no batch, 1 loading and raw processing, 2 reports and severity
 extern int32_t BatchReportIndex;    // the report of the batch that runs
 extern int32_t SeverityChainActive; // 1 while the batch severity analyses run
+extern int32_t SeverityChainStep;   // 0 IRI, 1 rutting, 2 texture, 3 faulting, 4 end
+extern int32_t SeverityChainRunning;  // 1 while the analysis of the step runs
+
+// The values of the request.
+extern std::string BatchProcessingConfig;
+extern int32_t BatchStartSet;
+extern int32_t BatchEndSet;
+extern std::string BatchCreateDistanceFiles;
+extern std::string BatchProcessRawFiles;
+extern std::string BatchUpdateDatabase;
+extern std::array<std::string, 10> BatchReportConfigs;
+extern std::array<std::string, 10> BatchReportFiles;
+extern std::array<std::string, 4> BatchSeverityConfigs;  // IRI, rutting, texture, faulting
+extern std::string BatchExitOption;
+extern std::string BatchRemoveOption;
+
+inline constexpr const char* kBatchRequestName = "c:\\batch.kvr";
+inline constexpr const char* kBatchLogName = "c:\\batch.rep";
+// The request file and the log here (through the drive map).
+std::string BatchRequestPath();
+std::string BatchLogPath();
+
+// The value tests of the request, all ignoring case.
+bool BatchValueIsYes(std::string_view value);
+bool ReportConfigIsNa(std::string_view name);
+bool SeverityConfigIsNa(std::string_view name);
+bool BeginsWithNo(std::string_view value);
+
+// Adds a line to the batch log.
+void AppendBatchLog(std::string_view line);
+
+// Reads the request file when there is one: creates the log anew, and with
+// an accepted request stores its values, sets BatchState 1 and echoes them.
+// Returns 1 when a request was accepted, else 0.
+int ReadBatchRequest();
+// The batch start after the database is loaded: the processing
+// configuration, the distance files of the set range, then raw processing.
+int StartBatchRun();
 
 // The batch's next step after raw processing ended (timer 8).
 int ContinueBatchAfterRawProcessing();

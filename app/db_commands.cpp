@@ -12,6 +12,8 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "app/config_file.h"
+#include "imagetools/services.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/field_export.h"
@@ -203,6 +205,52 @@ bool DatabaseCommand(int id) {
     case 40118:  // help
       ShowHelp(w, ProgramFolder + "korvane_vo.hlp");
       return true;
+    case 40006: {  // Set Number
+      RestoreSet = CurrentSet;
+      CollectDatabaseSets();
+      RunModalDialog(w, SetsRsTemplate(), SetsRsDlgProc);
+      if (SetsRsCancelled) return true;
+      const int32_t set = ChosenSet;
+      const bool r = RebuildDistanceOption != 0, a = AllSetsOption != 0, x = RebuildJpgsOption != 0;
+      if (!r && !a && !x) {
+        if (SelectSet(set, 0) != 0) ShowMessage(w, Format("ERROR. Cant load distance data for set %d ", set));
+      } else if (r && !a && !x) {
+        if (SelectSet(set, 0) != 0) {
+          ShowMessage(w, Format("ERROR. Cant load distance data for set %d ", set));
+          RebuildDistanceOption = 0;
+        }
+      } else if (x && !r && !a) {
+        ExplodeImageContainers(set);
+        SelectSet(set, 1);
+        RebuildJpgsOption = 0;
+        RestoreTheSet();
+      } else if (r && a && !x) {
+        for (int32_t i = 0; i < DatabaseSetTableCount; ++i) SelectSet(DatabaseSetTable[size_t(i)], 1);
+        RebuildDistanceOption = AllSetsOption = 0;
+        RestoreTheSet();
+      } else if (a && x) {
+        for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {
+          ExplodeImageContainers(DatabaseSetTable[size_t(i)]);
+          SelectSet(DatabaseSetTable[size_t(i)], 1);
+        }
+        RebuildDistanceOption = AllSetsOption = RebuildJpgsOption = 0;
+        RestoreTheSet();
+      }
+      // All sets alone, or rebuild with the containers of one set: nothing.
+      SetMenuItemText(w, 40006, Format("Set Number %d ", CurrentSet));
+      RepaintList();
+      return true;
+    }
+    case 40269: {  // Data/Image Path
+      RunModalDialog(w, WhichPathTemplate(), WhichPathDlgProc);
+      if (WhichPathCancelled) return true;
+      CurrentSet = 0;
+      if (RoadSectionCount > 0) {
+        const RoadSectionRecord& rec = RoadSectionTable[size_t(SelectionEndRecord)];
+        DisplayImagesAtImage(rec.StartImage, 0, rec.Set, 1);
+      }
+      return true;
+    }
     case 40262:
       RecordListRefreshHook();
       RepaintList();

@@ -4,9 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
+// The caller has made the record current. Returns 0.
 int ShowRecordFirstImage(int32_t record);
+
+// The text written over the camera windows when the record's first image
+// cannot be shown: "Image %s for set %d not found.".
+std::string ImageNotFoundText(int32_t image, int32_t set);
 
 }  // namespace kv

@@ -76,3 +76,9 @@ int SaveDistressPrintConfig(const std::string& path);
 int LoadDistressPrintConfig(const std::string& path);
 int SaveDistressConfig(const std::string& path);
 }  // namespace kv
+
+// The database analysis step "Report Distress Densities > 100%" over the
+// marked records; the analysis command calls it only when that choice is set.
+namespace kv {
+int ReportDistressDensitiesOver100();
+}  // namespace kv

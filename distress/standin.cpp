@@ -56,3 +56,7 @@ int LoadDistressPrintConfig(const std::string&) { return 0; }
 int SaveDistressConfig(const std::string&) { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+int ReportDistressDensitiesOver100() { return 0; }
+}  // namespace kv

@@ -1,6 +1,8 @@
 // Image export and quality tools: what the rest of the program calls.
 #pragma once
 
+#include <cstdint>
+
 namespace kv {
 
 int ImageCheckStep();         // timer 18
@@ -27,4 +29,11 @@ int RunDatabaseLoadHook();
 // Opens CustomImageReportPath and starts the custom image report.
 namespace kv {
 int StartCustomImageReport();
+}  // namespace kv
+
+namespace kv {
+
+// Splits the image containers (.ima) of a set into single image files.
+int ExplodeImageContainers(int32_t set);
+
 }  // namespace kv

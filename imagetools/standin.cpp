@@ -26,3 +26,9 @@ namespace kv {
 int StartCustomImageReport() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int ExplodeImageContainers(int32_t) { return 0; }
+
+}  // namespace kv

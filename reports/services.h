@@ -39,3 +39,10 @@ int ReportCustomSensor();
 int ReportCustomFaulting();
 int ReportCustomRawSensor();
 }  // namespace kv
+
+// The database analysis step "Report Sensor Results Outside Expected Limits"
+// over the marked records; the analysis command calls it only when that
+// choice is set.
+namespace kv {
+int ReportSensorOutsideLimits();
+}  // namespace kv

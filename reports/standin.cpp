@@ -29,3 +29,7 @@ int ReportCustomFaulting() { return 0; }
 int ReportCustomRawSensor() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+int ReportSensorOutsideLimits() { return 0; }
+}  // namespace kv

@@ -1,5 +1,9 @@
-// The sets of the loaded database.
+// The survey sets of the loaded database, the set-choice dialog built on
+// them, and the lookups from a (set, image) position back to a record.
 #pragma once
+
+#include "platform/dialog.h"
+#include "setdata/services.h"
 
 #include <array>
 #include <cstdint>
@@ -7,11 +11,47 @@
 namespace kv {
 
 inline constexpr int kDatabaseSetCapacity = 999;
-// The distinct set numbers of the loaded records, and their count.
+
+// The distinct set numbers of the loaded records in the order they first
+// occur (negative sets left out, set 0 listed like any other), and their count.
 extern std::array<int32_t, kDatabaseSetCapacity> DatabaseSetTable;
 extern int32_t DatabaseSetTableCount;
 
-// Rebuilds the list of the sets that the records of the table use.
+// The set picked in ID_SETS_RS, its Cancel flag and its three options.
+extern int32_t ChosenSet;
+extern int32_t SetsRsCancelled;
+// "Rebuild Distance" and "All Sets" are RebuildDistanceOption and
+// AllSetsOption of the set-data loaders (setdata/services.h), which read them.
+extern int32_t RebuildJpgsOption;      // "Rebuild JPGs"
+
+// The lowest Start-Image and highest End-Image of one set.
+struct ImageRange {
+  int32_t start = 0;
+  int32_t end = 0;
+};
+extern ImageRange SetImageRange;
+// The current record interval of the current set; the caller sets its start
+// before the first NextSetImageInterval.
+extern ImageRange SetImageInterval;
+
+// Rebuilds DatabaseSetTable from the loaded records. Returns 0.
 int CollectDatabaseSets();
+
+// The record holding image a of set s: 0 found (FoundRecord is the record,
+// and the opposite-direction window is told the image), 1 none
+// (FoundRecord -1). The search starts at FoundRecord and wraps to record 0.
+int FindRecordBySetImage(int32_t image, int32_t set);
+
+// The image range of a set over its records: 0 with SetImageRange filled,
+// 1 when the table is empty or no record has that set.
+int ImageRangeOfSet(int32_t set);
+
+// The next record interval of the current set after SetImageInterval.start:
+// 0 advanced, 1 no further interval.
+int NextSetImageInterval();
+
+// Set choice "Enter Set Number".
+const DialogTemplate& SetsRsTemplate();  // ID_SETS_RS
+bool SetsRsDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 
 }  // namespace kv

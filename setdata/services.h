@@ -1,9 +1,19 @@
 // Set data and image logs: what the rest of the program calls.
+//
+// The per-set cross-reference tables of the current set (image-distance,
+// vehicle speed, event keys, GPS, heading, GPS quality, gyro, detours and
+// the status samples of the sensor index files), their files and rebuilds,
+// the lookups that leave their results in SetLookupResults, and the small
+// geodesy library (setdata/geodesy.h).
 #pragma once
 
 #include "platform/dialog.h"
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -17,31 +27,234 @@ int UpdatePositionStatus(Dialog* panel);
 int ResetTripCounter(int counter);
 
 // One entry of the current set's image-distance data: an image number and
-// its distance in inches from the start of the set; a distance of -1 marks
-// a break that no lookup interpolates across.
+// its distance in inches from the start of the set; an entry of image -1
+// and distance -1 marks a break (a survey gap) that no lookup interpolates
+// across.
 struct ImageDistanceEntry {
   int32_t image = 0;
   int32_t distance = 0;
+  friend bool operator==(const ImageDistanceEntry&, const ImageDistanceEntry&) = default;
 };
 inline constexpr int32_t ImageDistanceCapacity = 90000;
 extern std::vector<ImageDistanceEntry> ImageDistanceTable;  // ImageDistanceCapacity entries
 extern int32_t ImageDistanceCount;
+inline bool IsBreakEntry(const ImageDistanceEntry& e) { return e.image == -1 && e.distance == -1; }
 
-// The results of the set-table lookups.
+// The results of the set-table lookups: one record, each lookup writes only
+// its own fields (and only on the paths its description names); the caller
+// reads them right after the call. The index fields are the search hints of
+// the next lookup of the same table.
 struct SetLookupResultValues {
-  int32_t DistanceResult = 0;        // inches from image A to image B
-  int32_t OffsetImageResult = 0;     // the image at an offset
-  int32_t LastImageBeforeBreak = 0;  // where a lookup met a break
+  int32_t DistanceResult = 0;        // DistanceBetweenImages: inches from the first image to the second (or to the last entry before a break)
+  int32_t OffsetImageResult = 0;     // FindImageAtOffset: the image at the offset
+  int32_t LastImageBeforeBreak = 0;  // DistanceBetweenImages: image of the last entry before the break met
+  int32_t ImageDistance = 0;         // FindImageDistance: inches of the image
+  int32_t ImageIndex = 0;            // FindImageDistance: table position; hint
+  int32_t BreakIndex = 0;            // FindBreakInRange: position just before the break
+  int32_t DistanceImage = 0;         // FindImageAtDistance: image at the distance
+  int32_t DistanceIndex = 0;         // FindImageAtDistance, FindImageAtOffset: position; hint
+  int32_t MilepointImage = 0;        // FindImageAtMilepoint
+  double Milepoint1 = 0.0;           // ComputeMilepointAtDistance: on FRfPost/TRfPost
+  double Milepoint2 = 0.0;           // ComputeMilepointAtDistance: on FDiPost/TDiPost
+  double Latitude = 0.0;             // InterpolateGpsAtImage: degrees
+  double Longitude = 0.0;
+  float Altitude = 0.0f;
+  std::string UtcTime = "0.00";      // at most 11 characters
+  int32_t GpsIndex = 0;              // hint
+  float Heading = 0.0f;              // FindHeadingAtImage: degrees 0..360
+  int32_t HeadingIndex = 0;
+  float Speed = 0.0f;                // FindSpeedAtImage
+  int32_t SpeedIndex = 0;            // FindSpeedAtImage, SummariseSpeedInRange
+  float MeanSpeed = 0.0f;            // SummariseSpeedInRange
+  int32_t SlowStretchCount = 0;      // SummariseSpeedInRange, at most 200
+  float GyroHeading = 0.0f;          // InterpolateGyroAtImage
+  float GyroRoll = 0.0f;
+  float GyroGrade = 0.0f;
+  int32_t GyroIndex = 0;
 };
 extern SetLookupResultValues SetLookupResults;
 
+// --- Flags of the callers (also known as RebuildDistanceOption, AllSetsOption
+// and QuietSetLoad). The set choice and the batch set them.
+extern int32_t RebuildDistanceFlag;  // 1: rebuild the image-distance, speed and event-key files
+extern int32_t AllSetsFlag;          // 1: RebuildDistanceFlag stays set over a run over all sets
+extern int32_t QuietSetLoad;         // 1: the set loaders open no progress window
+inline int32_t& RebuildDistanceOption = RebuildDistanceFlag;
+inline int32_t& AllSetsOption = AllSetsFlag;
+inline int32_t& SuppressProgress = QuietSetLoad;
+
+// The folder of a set: SetPath, the set number and "/".
+std::string SetFolder(int32_t set);
+// A file of the set folder: SetFolder(set) + base + "." + the set in three
+// digits ("imagedis" gives ".../12/imagedis.012"). Readers find it whatever
+// the case of its name.
+std::string SetFilePath(int32_t set, std::string_view base);
+// A raw file of the set: "<prefix><number, four digits>.<set, three digits>".
+std::string RawFilePath(int32_t set, std::string_view prefix, int32_t number);
+// Shows a loader problem: in a batch run (BatchState not 0) it is appended
+// to the batch log, otherwise shown in a message box of the main window.
+int ReportSetDataProblem(std::string_view text);
+
+// --- Image-distance table.
+
+// Loads or rebuilds the set's table: 0 usable (and for set 0, which empties
+// it); 1 when nothing could be read or rebuilt, or when the set has no
+// distance calibration (then the table is empty and the problem reported).
+int LoadImageDistanceData(int32_t set);
+// Distance of an image: 0 found (ImageDistance, ImageIndex), 1 not found.
+int FindImageDistance(int32_t image, int32_t hint);
 // Distance from image a to image b of the current set: 0 found (distance in
 // SetLookupResults.DistanceResult), 1 b before a or an image not found,
-// 2 a break lies between them.
+// 2 a break lies between them (DistanceResult up to the last entry before
+// it, LastImageBeforeBreak).
 int DistanceBetweenImages(int32_t a, int32_t b);
+// 1 when a break lies at a position from..to (BreakIndex = the one before it).
+int FindBreakInRange(int32_t from, int32_t to);
+// Image at a distance in inches: 0 found (DistanceImage, DistanceIndex),
+// 1 below the first entry, 2 beyond the last (the last entry's image).
+int FindImageAtDistance(int32_t distance, int32_t hint);
 // The image lying offset inches from image (SetLookupResults.OffsetImageResult):
-// 0 found, 1 not found, 2 stopped at a break, 3 a break inside the stretch.
+// 0 found, 1 not found, 2 beyond the last entry (its image), 3 a break
+// inside the stretch (the image at the target distance).
 int FindImageAtOffset(int32_t image, int32_t offset);
+// Milepoint1/2 of a record at miles from its start; always 0.
+int ComputeMilepointAtDistance(double miles, int32_t record, int32_t allowNegative);
+// The image at a milepoint (miles) of a record: 0 found (MilepointImage), 1 not.
+int FindImageAtMilepoint(int32_t record, double milepoint);
+
+// --- Vehicle speed and event keys.
+
+struct VehicleSpeedEntry {
+  int32_t image = 0;
+  int32_t speed = 0;
+};
+inline constexpr int32_t VehicleSpeedCapacity = 90000;
+extern std::vector<VehicleSpeedEntry> VehicleSpeedTable;
+extern int32_t VehicleSpeedCount;
+
+struct FunctionKeyEvent {
+  int32_t start = 0;  // image at which the key went on
+  int32_t end = 0;    // image at which it went off
+  int32_t key = 0;    // 2..9 when rebuilt from raw records
+};
+inline constexpr int32_t FunctionKeyCapacity = 650;
+extern std::vector<FunctionKeyEvent> FunctionKeyTable;
+extern int32_t FunctionKeyCount;
+extern std::array<int32_t, 12> ActiveKeyList;
+
+int LoadVehicleSpeed(int32_t set);
+int LoadFunctionKeys(int32_t set);
+int TrackFunctionKeyBits(int32_t slot, int32_t key, int32_t image, int32_t keyWord, int32_t mask);
+int FindSpeedAtImage(int32_t image, int32_t hint);
+int SummariseSpeedInRange(int32_t fromImage, int32_t hint, int32_t toImage);
+int ListFunctionKeysAtImage(int32_t image);
+// Exports the events of the marked records into FileDialogPath (roaddb):
+// the question, the file and its lines; 0 written, 1 cancelled or the file
+// could not be written. SaveFunctionKeyCsv is the export's entry point.
+int SaveFunctionKeyCsv();
+int ExportFunctionKeyCsv();
+
+// --- GPS, heading and GPS quality.
+
+struct GpsEntry {
+  int32_t image = 0;
+  double latitude = 0.0;   // degrees
+  double longitude = 0.0;  // degrees
+  float altitude = 0.0f;
+  std::string utcTime;     // at most 11 characters
+};
+inline constexpr int32_t GpsCapacity = 60000;
+extern std::vector<GpsEntry> GpsTable;
+extern int32_t GpsCount;
+
+struct HeadingEntry {
+  int32_t image = 0;
+  float heading = 0.0f;  // degrees clockwise from north
+};
+inline constexpr int32_t HeadingCapacity = 35000;
+extern std::vector<HeadingEntry> HeadingTable;
+extern int32_t HeadingCount;
+
+struct GpsDopEntry {
+  int32_t image = 0;
+  std::array<float, 3> values{};
+};
+inline constexpr int32_t GpsDopCapacity = 60000;
+extern std::vector<GpsDopEntry> GpsDopTable;
+extern int32_t GpsDopCount;
+
+int LoadGpsData(int32_t set);
+int LoadGpsDop(int32_t set);
+int InterpolateGpsAtImage(int32_t image, int32_t hint);
+int FindHeadingAtImage(int32_t image, int32_t hint);
+int FindNearestGpsPoint(double latitude, double longitude, int32_t firstImage, int32_t lastImage);
+
+// --- Gyro.
+
+struct GyroEntry {
+  int32_t image = 0;
+  float heading1 = 0.0f;  // first copy (gyro2 only)
+  float heading = 0.0f;   // second copy, the one the lookups use
+  float pitch = 0.0f;
+  float roll = 0.0f;
+  float grade = 0.0f;     // percent
+};
+inline constexpr int32_t GyroCapacity = 200000;
+extern std::vector<GyroEntry> GyroTable;
+extern int32_t GyroCount;
+// One value per gyro entry, filled by the curve writers.
+extern std::vector<float> GyroDifferenceCurve;
+extern std::vector<float> GyroSmoothCurve;
+extern std::vector<float> GyroCurve;
+
+int LoadGyroData(int32_t set);
+int InterpolateGyroAtImage(int32_t image, int32_t hint);
+int WriteGyro500HFile(int32_t set);
+int WriteGyro1500HFile(int32_t set);
+int WriteGyro500VFile(int32_t set);
+// For the sensor reports: fill GyroCurve from GyroSmoothCurve with the
+// peak of each excursion beyond +-0.25 and 0 elsewhere.
+void ExtractHeadingPeaks();
+void ExtractHeadingPeaks1500();
+
+// --- Detours and the raw profile file index.
+
+inline constexpr int32_t DetourCapacity = 19;
+struct DetourRange {
+  int32_t start = 0;
+  int32_t end = 0;  // both included
+};
+extern std::array<DetourRange, DetourCapacity> DetourTable;
+extern int32_t DetourCount;
+
+int LoadDetours(int32_t set);
+int IsImageInDetour(int32_t image);
+int CheckPrftImageContinuity(FILE* report, int32_t set, const std::string& folder);
+int CheckPrftZeroImages(FILE* report, int32_t set, const std::string& folder);
+int WritePrftIndexFile(int32_t set);
+// Steps 3 to 5 of WritePrftIndexFile for a set whose tables are loaded.
+int WritePrftIndexFileOfLoadedSet(int32_t set);
+
+// --- Status samples and record positions.
+
+inline constexpr int32_t StatusSampleCapacity = 170000;
+struct StatusSampleTable {
+  std::vector<int32_t> image;
+  std::vector<float> value;
+  int32_t count = 0;
+};
+struct StatusTextureTable {
+  std::vector<int32_t> image;
+  std::vector<float> left, right, centre;
+  int32_t count = 0;
+};
+extern StatusSampleTable StatusIriLwp, StatusIriRwp, StatusFaultLwp, StatusFaulting;
+extern StatusTextureTable StatusTexture;
+
+double StatusIriLwpAtImage(int32_t image);
+double StatusIriRwpAtImage(int32_t image);
+double MeanStatusFaulting(int32_t firstImage, int32_t lastImage);
+int StoreRecordGpsPosition(int32_t record, int32_t startImage, int32_t endImage);
 
 }  // namespace kv
 
@@ -50,11 +263,6 @@ namespace kv {
 // The per-set loaders that set selection calls. LoadImageDistanceData
 // returns 0 when the set's image-distance data is usable; the others report
 // their own problems and never stop the selection.
-int LoadImageDistanceData(int32_t set);
-int LoadGpsData(int32_t set);
-int LoadVehicleSpeed(int32_t set);
-int LoadGpsDop(int32_t set);
-int LoadGyroData(int32_t set);
 int LoadImageLogs(int32_t set, int mode);
 int LoadStatusIriLwp(int32_t set);
 int LoadStatusIriRwp(int32_t set);

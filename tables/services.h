@@ -67,6 +67,4 @@ int ReadPciPrintConfig(const std::string& path);
 int SaveFunctionKeyPrintConfig(const std::string& path);
 int LoadFunctionKeyPrintConfig(const std::string& path);
 int WriteNoIriPrintConfig(const std::string& path);
-// Writes the event keys of the marked records to FunctionKeyCsvPath.
-int SaveFunctionKeyCsv();
 }  // namespace kv

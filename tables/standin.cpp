@@ -54,6 +54,5 @@ int ReadPciPrintConfig(const std::string&) { return 0; }
 int SaveFunctionKeyPrintConfig(const std::string&) { return 0; }
 int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
 int WriteNoIriPrintConfig(const std::string&) { return 0; }
-int SaveFunctionKeyCsv() { return 0; }
 
 }  // namespace kv

@@ -321,7 +321,7 @@ TEST_F(FieldTextTest, ImageWithoutDistanceDataIsRefusedWithTheSetsLastImage) {
   R().StartImage = 1800;
   R().EndImage = 3600;
   CurrentSet = 2;
-  ImageDistanceTable[0] = {0, 0};
+  ImageDistanceTable[0] = {1000, 0};
   ImageDistanceTable[1] = {5400, 9000};
   ImageDistanceCount = 2;
   Enter(43, "00:04:00:00");  // the set data have no such image

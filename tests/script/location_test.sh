@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs korvane on the sample survey with location.kvs and, beside it, the
+# Runs korvane on the sample survey with location_server.script and, beside it, the
 # location client as other programs: a request file that opens district 7's
 # database and is answered, a follower that receives the location shown,
 # TestCall, TestRead and a location record; then a second copy of korvane,

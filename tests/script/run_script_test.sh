@@ -22,8 +22,20 @@ mkdir -p "$TEMP"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# "c:\" of the program (the batch request and its log) is a folder of the
+# run, so that no request file of the user starts a batch.
+export KORVANE_DRIVES="C=$work/drive_c"
+mkdir -p "$work/drive_c"
+# Start-up offers the sample's database ("Load Previous DB?"). "#startup-answer
+# LINE" lines answer it and what follows; without them the database is not
+# loaded and the script starts on an empty list.
+if grep -q '^#startup-answer ' "$script"; then
+  grep '^#startup-answer ' "$script" | sed 's/^#startup-answer //' >"$work/script.kvs"
+else
+  echo "PRESS 7" >"$work/script.kvs"
+fi
 # PROGRAM_FOLDER in the script stands for the sample's program folder.
-sed "s|PROGRAM_FOLDER|$work/sample/|g" "$script" >"$work/script.kvs"
+sed "s|PROGRAM_FOLDER|$work/sample/|g" "$script" >>"$work/script.kvs"
 KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr"
 code=$?
 if [ $code -ne 0 ]; then

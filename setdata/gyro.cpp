@@ -1,0 +1,246 @@
+// The gyro table of the current set: the processed gyro files,
+// the interpolation at an image and the smoothed gyro curve files of the
+// curvature reports.
+#include "app/main_window.h"
+#include "platform/binary.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "setdata/services.h"
+#include "setdata/set_files.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+std::vector<GyroEntry> GyroTable(GyroCapacity);
+int32_t GyroCount = 0;
+std::vector<float> GyroDifferenceCurve(GyroCapacity);
+std::vector<float> GyroSmoothCurve(GyroCapacity);
+std::vector<float> GyroCurve(GyroCapacity);
+
+namespace {
+
+using setdata::kLineEnd;
+
+int32_t Count() { return std::clamp(GyroCount, 0, GyroCapacity); }
+
+// Reads fixed records of a gyro file into the table: 0 read whole, 1 the
+// table became full with records left over, -1 the file does not open.
+int ReadGyroFile(const std::string& path, int32_t recordBytes, bool twoHeadings) {
+  FILE* f = OpenFile(path, "ra");
+  if (!f) return -1;
+  std::vector<uint8_t> chunk(size_t(recordBytes) * 4096);
+  int32_t n = 0;
+  int result = 0;
+  for (;;) {
+    const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+    const size_t whole = got / size_t(recordBytes);
+    for (size_t k = 0; k < whole; ++k) {
+      if (n >= GyroCapacity) {
+        result = 1;
+        break;
+      }
+      const uint8_t* p = chunk.data() + k * size_t(recordBytes);
+      GyroEntry& e = GyroTable[size_t(n++)];
+      e.image = le::GetI32(p, 0);
+      size_t at = 4;
+      if (twoHeadings) {
+        e.heading1 = le::GetF32(p, at);
+        at += 4;
+      }
+      e.heading = le::GetF32(p, at);
+      e.pitch = le::GetF32(p, at + 4);
+      e.roll = le::GetF32(p, at + 8);
+      e.grade = le::GetF32(p, at + 12);
+    }
+    if (result == 1 || got < chunk.size()) break;
+  }
+  std::fclose(f);
+  GyroCount = n;
+  return result;
+}
+
+// Mean of value(k) over k = i - w/2 .. i + w/2 - 1 within 1 .. count - 1.
+template <class Value>
+float RunningMean(int32_t i, int32_t w, Value value) {
+  const int32_t n = Count();
+  const int32_t from = std::max(i - w / 2, 1), to = std::min(i + w / 2 - 1, n - 1);
+  double sum = 0.0;
+  int32_t count = 0;
+  for (int32_t k = from; k <= to; ++k) {
+    sum += value(k);
+    ++count;
+  }
+  return count > 0 ? float(sum / count) : 0.0f;
+}
+
+int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, int32_t smoothWindow,
+                          void (*peaks)()) {
+  const int32_t n = Count();
+  if (set == 0 || n < 2) return 1;
+  const std::string path = SetFolder(set) + Format("%s.%03d", base, set);
+  FILE* out = OpenFile(path, "wa");
+  if (!out) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Cant create file %s", path.c_str()));
+    return 1;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const double hi = GyroTable[size_t(i)].heading;
+    const float mean = RunningMean(i, headingWindow, [&](int32_t k) {
+      double hk = GyroTable[size_t(k)].heading;
+      if (hi - hk > 180.0) hk += 360.0;
+      else if (hi - hk < -180.0) hk -= 360.0;
+      return hk;
+    });
+    GyroDifferenceCurve[size_t(i)] = float(hi - mean);
+  }
+  for (int32_t i = 0; i < n; ++i)
+    GyroSmoothCurve[size_t(i)] = RunningMean(i, smoothWindow, [](int32_t k) { return double(GyroDifferenceCurve[size_t(k)]); });
+  peaks();
+  for (int32_t i = 0; i < n; ++i)
+    std::fputs(Format("%f %f %f %f%s", GyroTable[size_t(i)].heading, GyroDifferenceCurve[size_t(i)],
+                      GyroSmoothCurve[size_t(i)], GyroCurve[size_t(i)], kLineEnd)
+                   .c_str(),
+               out);
+  std::fclose(out);
+  std::vector<std::string> lines;
+  if (setdata::ReadLines(path, lines)) {
+    int32_t read = 0;
+    for (const std::string& line : lines) {
+      std::vector<std::string_view> t = setdata::SplitTokens(line);
+      double v[4];
+      if (t.size() < 4) break;
+      bool ok = true;
+      for (int k = 0; k < 4; ++k) ok = ok && setdata::ParseRealToken(t[size_t(k)], v[k]);
+      if (!ok || read >= n) break;
+      GyroCurve[size_t(read)] = float(v[2]);
+      GyroDifferenceCurve[size_t(read)] = float(v[3]);
+      ++read;
+    }
+  }
+  return 0;
+}
+
+// The peak of each excursion of GyroSmoothCurve beyond +-0.25.
+void ExtractPeaks() {
+  const int32_t n = Count();
+  int32_t i = 0;
+  while (i < n) {
+    const float v = GyroSmoothCurve[size_t(i)];
+    GyroCurve[size_t(i)] = 0.0f;
+    if (v <= 0.25f && v >= -0.25f) {
+      ++i;
+      continue;
+    }
+    const bool up = v > 0.25f;
+    int32_t peak = i, j = i;
+    while (j < n && (up ? GyroSmoothCurve[size_t(j)] > 0.25f : GyroSmoothCurve[size_t(j)] < -0.25f)) {
+      GyroCurve[size_t(j)] = 0.0f;
+      if (std::fabs(GyroSmoothCurve[size_t(j)]) > std::fabs(GyroSmoothCurve[size_t(peak)])) peak = j;
+      ++j;
+    }
+    GyroCurve[size_t(peak)] = GyroSmoothCurve[size_t(peak)];
+    i = j;
+  }
+}
+
+}  // namespace
+
+int LoadGyroData(int32_t set) {
+  GyroCount = 0;
+  int r = ReadGyroFile(SetFolder(set) + Format("gyro2.%03d", set), 24, true);
+  if (r < 0) r = ReadGyroFile(SetFolder(set) + Format("gyro.%03d", set), 20, false);
+  if (r < 0) {
+    GyroCount = 0;
+    return 1;
+  }
+  if (r == 1) {
+    // More records than the table holds (a file of exactly its capacity loads whole).
+    ReportSetDataProblem("ERROR. Gyro Memory Full. Partial Data.");
+    return 1;
+  }
+  return 0;
+}
+
+int InterpolateGyroAtImage(int32_t image, int32_t hint) {
+  const int32_t n = Count();
+  if (n == 0) return 1;
+  const auto& t = GyroTable;
+  for (int pass = 1; pass <= 2; ++pass) {
+    bool passed = false;
+    for (int32_t i = pass == 1 ? std::max(hint - 2, 0) : 0; i < n - 1; ++i) {
+      const GyroEntry& e = t[size_t(i)];
+      if (e.image == image) {
+        SetLookupResults.GyroHeading = e.heading;
+        SetLookupResults.GyroRoll = e.roll;
+        SetLookupResults.GyroGrade = e.grade;
+        SetLookupResults.GyroIndex = std::max(i - 1, 0);
+        return 0;
+      }
+      if (e.image > image && t[size_t(i + 1)].image > image) {
+        if (!passed) break;  // pass 1 gives way to pass 2; pass 2 ends unfound
+        const GyroEntry& b = t[size_t(i - 1)];
+        const int32_t di = e.image - b.image;
+        const double back = double(e.image) - image;
+        // Rising and falling values alike are interpolated.
+        auto value = [&](float now, float before) {
+          const double rate = di > 0 ? (double(now) - before) / di : 0.0;
+          return float(double(now) - back * rate);
+        };
+        const double turn = double(e.heading) - b.heading;
+        SetLookupResults.GyroHeading = (turn > 180.0 || turn < -180.0) ? e.heading : value(e.heading, b.heading);
+        SetLookupResults.GyroRoll = value(e.roll, b.roll);
+        SetLookupResults.GyroGrade = value(e.grade, b.grade);
+        SetLookupResults.GyroIndex = i - 1;
+        return 0;
+      }
+      passed = true;
+    }
+  }
+  const GyroEntry& last = t[size_t(n - 1)];
+  SetLookupResults.GyroHeading = last.heading;
+  SetLookupResults.GyroRoll = last.roll;
+  SetLookupResults.GyroGrade = last.grade;
+  SetLookupResults.GyroIndex = n - 1;
+  return 1;
+}
+
+int WriteGyro500HFile(int32_t set) { return WriteHeadingCurveFile(set, "gy500h", 80, 80, ExtractHeadingPeaks); }
+
+int WriteGyro1500HFile(int32_t set) {
+  return WriteHeadingCurveFile(set, "gy1500h", 150, 40, ExtractHeadingPeaks1500);
+}
+
+int WriteGyro500VFile(int32_t set) {
+  const int32_t n = Count();
+  if (set == 0 || n < 2) return 1;
+  const std::string path = SetFolder(set) + Format("gy500v.%03d", set);
+  FILE* out = OpenFile(path, "wa");
+  if (!out) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Cant create file %s", path.c_str()));
+    return 1;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    GyroDifferenceCurve[size_t(i)] = RunningMean(i, 60, [](int32_t k) { return double(GyroTable[size_t(k)].pitch); });
+  for (int32_t i = 0; i < n; ++i)
+    std::fputs(Format("%f %f%s", GyroTable[size_t(i)].pitch, GyroDifferenceCurve[size_t(i)], kLineEnd).c_str(), out);
+  std::fclose(out);
+  std::vector<std::string> lines;
+  if (setdata::ReadLines(path, lines)) {
+    int32_t read = 0;
+    for (const std::string& line : lines) {
+      std::vector<std::string_view> t = setdata::SplitTokens(line);
+      double a, b;
+      if (t.size() < 2 || !setdata::ParseRealToken(t[0], a) || !setdata::ParseRealToken(t[1], b) || read >= n) break;
+      GyroDifferenceCurve[size_t(read++)] = float(b);
+    }
+  }
+  return 0;
+}
+
+void ExtractHeadingPeaks() { ExtractPeaks(); }
+void ExtractHeadingPeaks1500() { ExtractPeaks(); }
+
+}  // namespace kv

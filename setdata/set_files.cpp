@@ -1,0 +1,246 @@
+// The folders and files of a set, and the helpers that every set-data
+// loader shares.
+#include "setdata/set_files.h"
+
+#include "app/batch.h"
+#include "app/folders.h"
+#include "app/main_window.h"
+#include "app/status_window.h"
+#include "platform/binary.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "sensors/raw_format.h"
+#include "setdata/services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kv {
+
+int32_t CurrentSet = 0;
+int32_t RebuildDistanceFlag = 0;
+int32_t AllSetsFlag = 0;
+int32_t QuietSetLoad = 0;
+
+std::string SetFolder(int32_t set) {
+  return WithTrailingSeparator(SetPath) + std::to_string(set) + "/";
+}
+
+std::string SetFilePath(int32_t set, std::string_view base) {
+  return SetFolder(set) + Format("%s.%03d", std::string(base).c_str(), set);
+}
+
+std::string RawFilePath(int32_t set, std::string_view prefix, int32_t number) {
+  return SetFolder(set) + Format("%s%04d.%03d", std::string(prefix).c_str(), number, set);
+}
+
+int ReportSetDataProblem(std::string_view text) {
+  if (BatchState != 0) {
+    if (FILE* log = OpenFile(NativePath("c:\\batch.rep"), "aa")) {
+      std::fwrite(text.data(), 1, text.size(), log);
+      std::fputs(setdata::kLineEnd, log);
+      std::fclose(log);
+    }
+    return 0;
+  }
+  ShowMessage(MainWindowHandle, text);
+  return 0;
+}
+
+}  // namespace kv
+
+namespace kv::setdata {
+
+void Progress(std::string_view text) {
+  if (SuppressProgress == 0) ShowProgress(text);
+}
+
+void EndProgress() {
+  if (SuppressProgress == 0) CloseProgress();
+}
+
+bool TokenReader::Open(const std::string& path) {
+  pos_ = 0;
+  text_.clear();
+  return ReadWholeFile(path, text_);
+}
+
+void TokenReader::SetText(std::string text) {
+  text_ = std::move(text);
+  pos_ = 0;
+}
+
+namespace {
+inline bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\x1a';
+}
+}  // namespace
+
+bool TokenReader::Next(std::string_view& token) {
+  while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+  if (pos_ >= text_.size()) return false;
+  size_t end = pos_;
+  while (end < text_.size() && !IsSpace(text_[end])) ++end;
+  token = std::string_view(text_).substr(pos_, end - pos_);
+  pos_ = end;
+  return true;
+}
+
+bool TokenReader::Int(int32_t& out) {
+  std::string_view t;
+  return Next(t) && ParseIntToken(t, out);
+}
+
+bool TokenReader::Real(double& out) {
+  std::string_view t;
+  return Next(t) && ParseRealToken(t, out);
+}
+
+bool TokenReader::Skip(int n) {
+  std::string_view t;
+  for (int i = 0; i < n; ++i)
+    if (!Next(t)) return false;
+  return true;
+}
+
+bool ParseIntToken(std::string_view token, int32_t& out) {
+  if (TryParseInt32(token, out)) return true;
+  double d;
+  if (!TryParseDouble(token, d) || !std::isfinite(d)) return false;
+  // A real where an integer was written: its whole part, within int32.
+  if (d >= 2147483647.0) out = std::numeric_limits<int32_t>::max();
+  else if (d <= -2147483648.0) out = std::numeric_limits<int32_t>::min();
+  else out = int32_t(d);
+  return true;
+}
+
+bool ParseRealToken(std::string_view token, double& out) {
+  return TryParseDouble(token, out) && std::isfinite(out);
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::string text;
+  lines.clear();
+  if (!ReadWholeFile(path, text)) return false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+  }
+  return true;
+}
+
+std::vector<std::string_view> SplitTokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && IsSpace(line[at])) ++at;
+    if (at >= line.size()) break;
+    size_t end = at;
+    while (end < line.size() && !IsSpace(line[end])) ++end;
+    out.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+RawFile::~RawFile() { Close(); }
+
+bool RawFile::Open(const std::string& path, int32_t recordBytes) {
+  Close();
+  recordBytes_ = recordBytes;
+  file_ = OpenFile(path, "ra");
+  if (!file_) return false;
+  if (std::fseek(file_, 0, SEEK_END) != 0) {
+    Close();
+    return false;
+  }
+  long end = std::ftell(file_);
+  size_ = end < 0 ? 0 : int64_t(end);
+  std::fseek(file_, 0, SEEK_SET);
+  chunkPos_ = chunkLen_ = 0;
+  sequentialEnd_ = false;
+  return true;
+}
+
+bool RawFile::ReadAt(int64_t record, std::vector<uint8_t>& buffer) {
+  if (!file_ || recordBytes_ <= 0 || record < 0) return false;
+  buffer.resize(size_t(recordBytes_));
+  if (std::fseek(file_, long(record * recordBytes_), SEEK_SET) != 0) return false;
+  return std::fread(buffer.data(), 1, buffer.size(), file_) == buffer.size();
+}
+
+bool RawFile::ReadNext(std::vector<uint8_t>& buffer) {
+  if (!file_ || recordBytes_ <= 0) return false;
+  buffer.resize(size_t(recordBytes_));
+  size_t need = buffer.size(), got = 0;
+  while (got < need) {
+    if (chunkPos_ >= chunkLen_) {
+      if (sequentialEnd_) return false;
+      if (chunk_.empty()) chunk_.resize(size_t(1) << 20);
+      chunkLen_ = std::fread(chunk_.data(), 1, chunk_.size(), file_);
+      chunkPos_ = 0;
+      if (chunkLen_ < chunk_.size()) sequentialEnd_ = true;
+      if (chunkLen_ == 0) return false;
+    }
+    size_t n = std::min(need - got, chunkLen_ - chunkPos_);
+    std::memcpy(buffer.data() + got, chunk_.data() + chunkPos_, n);
+    got += n;
+    chunkPos_ += n;
+  }
+  return true;
+}
+
+void RawFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  size_ = 0;
+  chunkPos_ = chunkLen_ = 0;
+  sequentialEnd_ = false;
+}
+
+int64_t FileSizeOf(const std::string& path) {
+  FILE* f = OpenFile(path, "ra");
+  if (!f) return -1;
+  int64_t size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+void RemoveSetFile(const std::string& path) { RemoveFile(FindPathNoCase(path)); }
+
+int32_t RawImage(const std::vector<uint8_t>& record) {
+  int32_t at = RawImageStart();
+  if (at < 0 || size_t(at) + 4 > record.size()) return 0;
+  return le::GetI32(record.data(), size_t(at));
+}
+
+int32_t RawSpeedByte(const std::vector<uint8_t>& record) {
+  int32_t at = RawSpeedStart();
+  if (at < 0 || size_t(at) + 1 > record.size()) return 0;
+  return int32_t(int8_t(record[size_t(at)]));
+}
+
+int32_t RawKeyWord(const std::vector<uint8_t>& record) {
+  int32_t at = RawKeyBitsStart();
+  if (at < 0 || size_t(at) + 4 > record.size()) return 0;
+  return le::GetI32(record.data(), size_t(at));
+}
+
+int32_t UsableRecordBytes() {
+  int32_t bytes = RawRecordBytes();
+  if (bytes <= 0 || RawImageStart() < 0 || int64_t(RawImageStart()) + 4 > bytes) return 0;
+  return bytes;
+}
+
+}  // namespace kv::setdata
