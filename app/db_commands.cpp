@@ -15,6 +15,9 @@
 #include "app/config_file.h"
 #include "imagetools/services.h"
 #include "roaddb/config_dialogs.h"
+#include "roaddb/db_analysis.h"
+#include "roaddb/merge_fill.h"
+#include "roaddb/split.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/field_export.h"
 #include "roaddb/record_edit.h"
@@ -251,6 +254,14 @@ bool DatabaseCommand(int id) {
       }
       return true;
     }
+    case 40127:  // split: only with records
+      if (RoadSectionCount > 0) SplitRecordsCommand();
+      return true;
+    case 40128:  // analysis: only with records
+      if (RoadSectionCount > 0) DbAnalysisCommand();
+      return true;
+    case 40164: FillFromSecFileDialog(w); return true;
+    case 40165: MergeRoadSectionsCommand(w); return true;
     case 40262:
       RecordListRefreshHook();
       RepaintList();

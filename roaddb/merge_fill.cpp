@@ -1,0 +1,517 @@
+#include "roaddb/merge_fill.h"
+
+#include "app/folders.h"
+#include "app/db_commands.h"
+#include "app/main_window.h"
+#include "app/nocase.h"
+#include "app/printing.h"
+#include "app/set_selection.h"
+#include "app/settings.h"
+#include "app/status_window.h"
+#include "platform/common_dialogs.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "roaddb/db_messages.h"
+#include "roaddb/delimited.h"
+#include "roaddb/fields.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_commands.h"
+#include "roaddb/sec_file.h"
+#include "roaddb/timecode.h"
+#include "setdata/services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace kv {
+
+FillPreviousSectionValues FillPreviousSection;
+
+namespace {
+
+// Reads the road-section lines of a buffer into the staging record; onLine
+// gets the number of fields of each line and returns false to stop. False
+// after a read error (DbErrorText set).
+bool ReadLines(DelimitedBuffer& buffer, const std::string& path, const std::function<bool(int32_t)>& onLine) {
+  buffer.pos = 0;
+  DelimitedLineEnded = 0;
+  ClearStagingRecord();
+  int32_t index = -1;
+  for (;;) {
+    const int code = ReadDelimitedField(buffer, '!', 0);
+    if (code == kFieldAtDelimiter) {
+      StoreSecField(index);
+      ++index;
+      DelimitedLineEnded = 0;
+    } else if (code == kFieldAtCarriageReturn || code == kFieldAtLineFeed || code == kFieldAtEnd) {
+      if (DelimitedLineEnded == 0 && (code != kFieldAtEnd || index >= 0)) {
+        const bool more = onLine(index);
+        ClearStagingRecord();
+        index = -1;
+        DelimitedLineEnded = 1;
+        if (!more) return true;
+      }
+      if (code == kFieldAtEnd) return true;
+    } else {
+      DbErrorLevel = 1;
+      DbErrorText = Format("ERROR reading data in file %s", path.c_str());
+      return false;
+    }
+  }
+}
+
+// "D:%2d C:%2d R:%10.10s from to set start end" of a merge report line.
+std::string ReportItems(const RoadSectionRecord& r) {
+  std::string road(TextOf(r.Road));
+  std::string s = Format("D:%2d ", int(r.Di));
+  s += Format("C:%2d ", int(r.Co));
+  s += Format("R:%10.10s ", road.c_str());
+  s += Format("%7.3f ", double(r.FDiPost));
+  s += Format("%7.3f ", double(r.TDiPost));
+  s += Format("%3d ", r.Set);
+  s += Format("%s ", TimeCodeOf(r.StartImage).c_str());
+  s += Format("%s ", TimeCodeOf(r.EndImage).c_str());
+  return s;
+}
+
+void PrintMergeReport(const std::string& path, int32_t leftMargin) {
+  const PrinterLayout kept = PrinterData;
+  PrinterData.fontHeight = 50;
+  PrinterData.leftMargin = leftMargin;
+  PrinterData.topMargin = PrinterData.rightMargin = PrinterData.bottomMargin = 100;
+  PrinterData.pageNumber = 1;
+  PrinterData.title = "MERGE DATABASE REPORT";
+  PrinterData.columntitleFlag = 1;
+  PrinterData.foot = "Brellis Services Inc.";
+  PrintRecordCount = CountReportFileRecords(path);
+  if (SelectPrinter(MainWindowHandle, 1) == 0) PrintReportFile(MainWindowHandle, path);
+  PrinterData = kept;
+}
+
+}  // namespace
+
+// --- Merge.
+
+int MergeSecFile() {
+  DbErrorLevel = 0;
+  if (ShowMessage(MainWindowHandle, "NOTE. Is printer connected and ready to print merge report ?", "",
+                  MsgButtons::YesNo) != kIdYes)
+    return 0;
+  const std::string path = FileDialogPath;
+  std::string storage;
+  DelimitedBuffer buffer;
+  if (!LoadDelimitedBuffer(path, storage, buffer)) {
+    DbErrorLevel = 2;
+    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
+    return 0;
+  }
+  const std::string mergedPath = DataPath + "tmp1.tmp";
+  const std::string differentPath = DataPath + "tmp.tmp";
+  FILE* merged = OpenFile(mergedPath, "wa");
+  if (!merged) {
+    DbErrorLevel = 2;
+    DbErrorText = Format("ERROR. Cant open file %s to print report", mergedPath.c_str());
+    return 0;
+  }
+  FILE* different = OpenFile(differentPath, "wa");
+  if (!different) {
+    std::fclose(merged);
+    RemoveFile(mergedPath);
+    DbErrorLevel = 2;
+    DbErrorText = Format("ERROR. Cant open file %s to print report", differentPath.c_str());
+    return 0;
+  }
+
+  const int32_t tableCount = RoadSectionCount;
+  int32_t n = 0;
+  int32_t mergedCount = 0, mergedLines = 0, differentLines = 0;
+  ReadLines(buffer, path, [&](int32_t fields) {
+    if (!IsAcceptedSecFieldCount(fields)) {
+      DbErrorLevel = 1;
+      DbErrorText = Format("ERROR. Invalid number of data fields (%d) in file %s.", fields, path.c_str());
+      return false;
+    }
+    if (n > RoadSectionCapacity - 3) {
+      DbErrorLevel = 1;
+      DbErrorText = Format("ERROR. Road Section Memory Full. Loaded=%d recs", std::max(n, tableCount));
+      return false;
+    }
+    const RoadSectionRecord& line = StagingRoadSectionRecord;
+    if (n >= tableCount || (RoadSectionTable[size_t(n)].Set == 0 && line.Set > 0)) {
+      CommitStagingRecord(n);
+      RoadSectionsChanged = 1;
+      const RoadSectionRecord& r = RoadSectionTable[size_t(n)];
+      ShowProgress(Format("Merging Rec %4d L:%8.0fft Set:%3d %s %s", n + 1, r.Svy / 12.0, r.Set,
+                          TimeCodeOf(r.StartImage).c_str(), TimeCodeOf(r.EndImage).c_str()));
+      if (mergedLines == 0) {
+        std::fputs("RECORDS MERGED REPORT.  To merge a new record into the current database the set number\r", merged);
+        std::fputs("in current db record must be zero and must be non-zero in the merging db. \r", merged);
+      }
+      std::fputs((Format("%d ", n + 1) + ReportItems(r) + "\r").c_str(), merged);
+      ++mergedLines;
+      ++mergedCount;
+    } else {
+      const RoadSectionRecord& r = RoadSectionTable[size_t(n)];
+      const bool differ = std::llabs(int64_t(r.Svy) - line.Svy) > 3600 || r.Set != line.Set ||
+                          std::llabs(int64_t(r.StartImage) - line.StartImage) > 360 ||
+                          std::llabs(int64_t(r.EndImage) - line.EndImage) > 360;
+      if (differ) {
+        if (differentLines == 0) std::fputs("RECORDS FOUND DIFFERENT BUT NOT MERGED REPORT. \r", different);
+        std::fputs((Format("%d ", n + 1) + ReportItems(r) + "\r").c_str(), different);
+        std::fputs(("DIFF. FROM  " + ReportItems(line) + "\r").c_str(), different);
+        ++differentLines;
+      }
+    }
+    ++n;
+    return true;
+  });
+  if (n > RoadSectionCount) RoadSectionCount = n;
+  std::fclose(merged);
+  std::fclose(different);
+  CloseProgress();
+  if (DbErrorLevel == 0)
+    ShowMessage(MainWindowHandle, Format("NOTE: Save database to make changes permanent. Records Merged:%d", mergedCount));
+  if (mergedLines > 0) PrintMergeReport(mergedPath, 300);
+  if (differentLines > 0) PrintMergeReport(differentPath, 100);
+  RemoveFile(mergedPath);
+  RemoveFile(differentPath);
+  return 0;
+}
+
+int MergeSecFileDialog(WindowHandle owner) {
+  FileDialogRequest r = SharedFileDialog;
+  r.title = "MERGE ROAD SECTIONS FILE (.SEC)";
+  r.filterName = "Road Sect(*.SEC)";
+  r.filterPattern = "*.sec";
+  r.initialPath = "*.sec";
+  r.mustExist = true;
+  auto answer = RunFileDialog(owner, r);
+  if (!answer) return 0;
+  const std::string title = CutAtSecondPoint(answer->title);
+  if (title.empty()) return 0;
+  FileDialogPath = FolderOfPath(answer->path) + CutAtSecondPoint(NameOfPath(answer->path));
+  MergeSecFile();
+  if (DbErrorLevel > 0) ShowMessage(owner, DbErrorText);
+  return 0;
+}
+
+int MergeRoadSectionsCommand(WindowHandle owner) {
+  if (ShowMessage(owner, "Is the merging database in the same sequence as the current database ?", "",
+                  MsgButtons::YesNo) != kIdYes)
+    return 0;
+  if (ShowMessage(owner,
+                  "To merge a record into the current database the set number must be zero and must be non-zero "
+                  "in the merging db.",
+                  "", MsgButtons::OkCancel) != kIdOk)
+    return 0;
+  MergeSecFileDialog(owner);
+  RepaintList();
+  return 0;
+}
+
+// --- Fill.
+
+namespace {
+
+FILE* FillErrorFile = nullptr;
+int32_t FillErrorLines = 0;
+std::string FillUsedList;  // "%d " per exact match, "%d %d " per match by distance
+
+void FillError(const std::string& line) {
+  ++FillErrorLines;
+  if (FillErrorFile) std::fputs(line.c_str(), FillErrorFile);
+}
+
+bool SameDirection(char a, char b) { return ToUpperAscii(a) == ToUpperAscii(b); }
+
+bool SameSection(const RoadSectionRecord& t, const RoadSectionRecord& s) {
+  if (t.Co != 0 && s.Co != 0 && t.Co != s.Co) return false;
+  if (!SameDirection(t.DD, s.DD)) return false;
+  const std::string_view road = TextOf(t.Road);
+  return road.empty() || ContainsNoCase(road, TextOf(s.Road), int(road.size())) == 0;
+}
+
+void CopySurveyFacts(RoadSectionRecord& t, const RoadSectionRecord& s) {
+  t.SurveyYear = s.SurveyYear;
+  t.SurveyMonth = s.SurveyMonth;
+  t.SurveyDay = s.SurveyDay;
+  t.SurveyHour = s.SurveyHour;
+  t.SurveyMinute = s.SurveyMinute;
+  t.FiNu = s.FiNu;
+  t.FileRec = s.FileRec;
+  t.DmiCalibration = s.DmiCalibration;
+  t.Flags = s.Flags;
+  if (t.Co == 0) t.Co = s.Co;
+}
+
+std::string TargetText(const RoadSectionRecord& t) {
+  return Format("Co:%d CS:%s Dir:%c From:%.3f mi To:%.3f mi\n", int(t.Co), std::string(TextOf(t.TxtID1)).c_str(),
+                t.DD == 0 ? ' ' : t.DD, double(t.FDiPost), double(t.TDiPost));
+}
+
+}  // namespace
+
+int ComputeFillImages() {
+  const int32_t slot = RoadSectionCount;
+  RoadSectionRecord& t = RoadSectionTable[size_t(slot)];
+  const int32_t count = RoadSectionCount;
+
+  // 1. An exact match.
+  for (int32_t k = 0; k < count; ++k) {
+    const RoadSectionRecord& s = RoadSectionTable[size_t(k)];
+    if (!SameSection(t, s)) continue;
+    if (std::fabs(double(s.FDiPost) - t.FDiPost) < 0.001 && std::fabs(double(s.TDiPost) - t.TDiPost) < 0.001) {
+      t.Set = s.Set;
+      t.StartImage = s.StartImage;
+      t.EndImage = s.EndImage;
+      t.Svy = s.Svy;
+      CopySurveyFacts(t, s);
+      FillUsedList += Format("%d ", k);
+      return 0;
+    }
+  }
+
+  // 2. The records that hold the target's start and end posts.
+  const bool decreasing = ToUpperAscii(t.DD) == 'D';
+  const double lo = std::min(t.FDiPost, t.TDiPost), hi = std::max(t.FDiPost, t.TDiPost);
+  const double startPost = decreasing ? hi : lo;
+  const double endPost = decreasing ? lo : hi;
+  auto holding = [&](double post) {
+    for (int32_t k = 0; k < count; ++k) {
+      const RoadSectionRecord& s = RoadSectionTable[size_t(k)];
+      if (!SameSection(t, s)) continue;
+      const double a = std::min(s.FDiPost, s.TDiPost), b = std::max(s.FDiPost, s.TDiPost);
+      if (a <= post && post <= b) return k;
+    }
+    return int32_t(-1);
+  };
+  const int32_t j = holding(startPost);
+  const int32_t i = holding(endPost);
+  if (j < 0 || i < 0) {
+    FillError(Format("Cant find Match for: Co:%d Road:%s Dir:%c From:%.3f mi To:%.3f mi\n", int(t.Co),
+                     std::string(TextOf(t.Road)).c_str(), t.DD == 0 ? ' ' : t.DD, double(t.FDiPost),
+                     double(t.TDiPost)));
+    return 2;
+  }
+  const RoadSectionRecord& sj = RoadSectionTable[size_t(j)];
+  const RoadSectionRecord& si = RoadSectionTable[size_t(i)];
+  if (sj.Set != si.Set) return 1;
+
+  // 5. The set of both.
+  if (sj.Set != CurrentSet) {
+    QuietSetLoad = 1;
+    const int selected = SelectSet(sj.Set, 1);
+    QuietSetLoad = 0;
+    if (selected != 0) {
+      FillError(Format("Cant Load Data for set %d Check Options-Data/Image Path menu. Filling Rec: ", sj.Set) +
+                TargetText(t));
+      CurrentSet = 0;
+      return 1;
+    }
+  }
+
+  // 6. The images at the target's posts.
+  auto scaled = [](double offset, double survey, double spanMiles) {
+    const double span = spanMiles * 63360.0;
+    return span != 0 ? offset * survey / span : offset;
+  };
+  auto imageAt = [](int32_t from, double offset, int32_t& image) {
+    const int r = FindImageAtOffset(from, int32_t(offset));
+    if (r != 0 && r != 2) return false;
+    image = SetLookupResults.OffsetImageResult;
+    return true;
+  };
+  int32_t startImage = 0, endImage = 0;
+  double endSidePost = 0;
+  if (decreasing) {
+    double sjPost = std::max(sj.FDiPost, sj.TDiPost);
+    if (sjPost == 0) sjPost = si.Svy / 63360.0;
+    const double hiI = std::max(si.FDiPost, si.TDiPost), loI = std::min(si.FDiPost, si.TDiPost);
+    endSidePost = loI;
+    double startOffset = (sjPost - startPost) * 63360.0;
+    if (i == j) startOffset = scaled(startOffset, sj.Svy, sjPost - loI);
+    if (!imageAt(sj.StartImage, startOffset, startImage)) {
+      FillError(Format("2. Cant Calculate Image for %s + %.0lf inches. Set:%d Filling Rec: ",
+                       TimeCodeOf(sj.StartImage).c_str(), startOffset, t.Set) + TargetText(t));
+      return 1;
+    }
+    double endOffset = (hiI - endPost) * 63360.0;
+    if (i == j) endOffset = scaled(endOffset, si.Svy, hiI - loI);
+    if (!imageAt(si.StartImage, endOffset, endImage)) {
+      FillError(Format("1. Cant Calculate Image for %s + %.0lf inches. Set:%d Filling Rec: ",
+                       TimeCodeOf(si.StartImage).c_str(), endOffset, t.Set) + TargetText(t));
+      return 1;
+    }
+  } else {
+    const double sjPost = std::min(sj.FDiPost, sj.TDiPost);
+    const double loI = std::min(si.FDiPost, si.TDiPost);
+    double hiI = std::max(si.FDiPost, si.TDiPost);
+    if (hiI == 0) hiI = si.Svy / 63360.0;
+    endSidePost = hiI;
+    bool failed = false;
+    double startOffset = (startPost - sjPost) * 63360.0;
+    if (i == j) startOffset = scaled(startOffset, sj.Svy, hiI - sjPost);
+    if (!imageAt(sj.StartImage, startOffset, startImage)) {
+      FillError(Format("3. Cant Calculate Image for %s + %.0lf inches. Set:%d Filling Rec: ",
+                       TimeCodeOf(sj.StartImage).c_str(), startOffset, t.Set) + TargetText(t));
+      failed = true;
+    }
+    double endOffset = (endPost - loI) * 63360.0;
+    if (i == j) endOffset = scaled(endOffset, si.Svy, hiI - loI);
+    if (!failed && !imageAt(si.StartImage, endOffset, endImage)) {
+      FillError(Format("4. Cant Calculate Image for %s + %.0lf inches. Set:%d Filling Rec: ",
+                       TimeCodeOf(si.StartImage).c_str(), endOffset, si.Set) + TargetText(t));
+      failed = true;
+    }
+    if (failed) {
+      FillError(Format("5. Image %s Set:%d Filling Rec: ", TimeCodeOf(sj.StartImage).c_str(), sj.Set) + TargetText(t));
+      return 1;
+    }
+  }
+
+  // 7. The target's images.
+  if (endPost == endSidePost) endImage = si.EndImage;
+  if (endImage < startImage) std::swap(startImage, endImage);
+
+  // 8. Joining to the previous target filled this way.
+  const char dir = decreasing ? 'D' : 'I';
+  if (FillPreviousSection.direction == dir && FillPreviousSection.set == sj.Set &&
+      std::fabs(FillPreviousSection.endPost - startPost) < 0.01 &&
+      std::llabs(int64_t(FillPreviousSection.endImage) - startImage) < 100)
+    startImage = FillPreviousSection.endImage;
+
+  // 9. The target's values.
+  t.Set = sj.Set;
+  t.StartImage = startImage;
+  t.EndImage = endImage;
+  t.FDiPost = float(startPost);
+  t.TDiPost = float(endPost);
+  t.Len = int32_t(std::fabs(double(t.TDiPost) - double(t.FDiPost)) * 63360.0);
+  const int measured = DistanceBetweenImages(startImage, endImage);
+  t.Svy = measured == 1 ? 0 : SetLookupResults.DistanceResult;
+  CopySurveyFacts(t, sj);
+  FillPreviousSection.endPost = endPost;
+  FillPreviousSection.endImage = endImage;
+  FillPreviousSection.direction = dir;
+  FillPreviousSection.set = sj.Set;
+  FillUsedList += Format("%d %d ", j, i);
+  return 1;
+}
+
+int FillDbFromSecFile() {
+  DbErrorLevel = 0;
+  const std::string path = FileDialogPath;
+  std::string storage;
+  DelimitedBuffer buffer;
+  if (!LoadDelimitedBuffer(path, storage, buffer)) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
+    return 0;
+  }
+  if (RoadSectionCount < 0 || RoadSectionCount >= RoadSectionCapacity) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Road Section Memory Full. Loaded=%d recs", RoadSectionCount);
+    return 0;
+  }
+  // The rewritten file replaces the chosen one only when every line went in.
+  SafeFileWriter target(path);
+  if (!target.ok()) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
+    return 0;
+  }
+  const std::string errorPath = DataPath + "FillDatabaseRecs.err";
+  FillErrorFile = OpenFile(errorPath, "wa");
+  if (!FillErrorFile) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant open %s", errorPath.c_str());
+    return 0;
+  }
+  FillErrorLines = 0;
+  FillUsedList.clear();
+
+  const int32_t slot = RoadSectionCount;
+  int32_t total = 0, exact = 0, approx = 0, none = 0;
+  const bool read = ReadLines(buffer, path, [&](int32_t fields) {
+    if (fields != 39) {
+      DbErrorLevel = 1;
+      DbErrorText = Format("ERROR. Invalid number of data fields (%d) in file %s.", fields, path.c_str());
+      FillError(DbErrorText + "\n");
+      return false;
+    }
+    CommitStagingRecord(slot);
+    const int match = ComputeFillImages();
+    if (match == 0) ++exact;
+    else if (match == 1) ++approx;
+    else ++none;
+    FormatSecRecord(slot, kSecFull);
+    target.Write(SecLine);
+    RoadSectionTable[size_t(slot)] = RoadSectionRecord{};
+    ++total;
+    if (total % 10 == 0) ShowProgress(Format("Filling New Road Section Records %d", total));
+    return true;
+  });
+  if (!read) FillError(DbErrorText + "\n");
+  std::fclose(FillErrorFile);
+  FillErrorFile = nullptr;
+  CloseProgress();
+  CurrentSet = 0;
+  if (DbErrorLevel != 0) return 0;  // the chosen file stays as it was
+  if (!target.Commit()) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant write %s", path.c_str());
+    return 0;
+  }
+
+  // The two lists of the loaded records.
+  std::set<int32_t> used;
+  size_t pos = 0;
+  while (pos < FillUsedList.size()) {
+    const size_t next = FillUsedList.find(' ', pos);
+    const std::string token = FillUsedList.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+    if (!token.empty()) used.insert(ParseInt32(token));
+    if (next == std::string::npos) break;
+    pos = next + 1;
+  }
+  SafeFileWriter usedFile(DataPath + "Records_From_Source_Used_to_Fill_Target_Database.txt");
+  SafeFileWriter unusedFile(DataPath + "Records_From_Source_Not_Used_to_Fill_Target_Database.txt");
+  for (int32_t k = 0; k < RoadSectionCount; ++k) {
+    FormatSecRecord(k, kSecFull);
+    (used.count(k) ? usedFile : unusedFile).Write(SecLine);
+  }
+  const bool listed = usedFile.Commit() & unusedFile.Commit();
+
+  std::string done = Format("Done populating %s. Total Recs=%d. Exact matches=%d. Approx=%d NoMatches=%d ",
+                            path.c_str(), total, exact, approx, none);
+  if (FillErrorLines > 0) done += Format("ERRORS FOUND. See %s. ", errorPath.c_str());
+  ShowMessage(MainWindowHandle, done);
+  if (!listed) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant write %s", (DataPath + "Records_From_Source_Used_to_Fill_Target_Database.txt").c_str());
+  }
+  return 0;
+}
+
+int FillFromSecFileDialog(WindowHandle owner) {
+  FileDialogRequest r = SharedFileDialog;
+  r.title = "FILL ROAD SECTIONS FILE (.SEC)";
+  r.filterName = "Road Sect(*.SEC)";
+  r.filterPattern = "*.sec";
+  r.initialPath = "*.sec";
+  r.mustExist = true;
+  auto answer = RunFileDialog(owner, r);
+  if (!answer) return 0;
+  if (CutAtSecondPoint(answer->title).empty()) return 0;
+  FileDialogPath = FolderOfPath(answer->path) + CutAtSecondPoint(NameOfPath(answer->path));
+  FillDbFromSecFile();
+  if (DbErrorLevel == 1) ShowMessage(owner, DbErrorText);
+  return 0;
+}
+
+}  // namespace kv
