@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Takes a picture of the main window on the sample survey, with no screen:
+# build/screenshots/main_window.png.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build.sh" >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$root/build/tools/make_sample" "$work/sample"
+mkdir -p "$root/build/screenshots" "$work/run"
+chmod 700 "$work/run"
+cat >"$work/shot.kvs" <<SCRIPT
+PRESS 1
+PRESS 7
+CLICKROW 2
+CLICKROW 5 SHIFT
+SNAPSHOT $root/build/screenshots/main_window.png
+QUIT
+SCRIPT
+cd "$work/sample"
+QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" \
+  KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
+echo "$root/build/screenshots/main_window.png"
