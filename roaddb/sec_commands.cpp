@@ -51,9 +51,9 @@ void TableLoaded() {
   if (RecordListChanged) RecordListChanged();
 }
 
-// Runs the save dialog for the marked or the whole table and writes it.
-// Returns 1 when the file was written.
-int SaveDialogAndWrite(WindowHandle owner, const std::string& title, int32_t first, int32_t end, int mode) {
+// The save dialog of the road-section files: the chosen path and file name,
+// each cut at its second "."; false when cancelled or no name was given.
+bool RunSecSaveDialog(WindowHandle owner, const std::string& title, std::string& path, std::string& name) {
   FileDialogRequest r = SharedFileDialog;
   r.title = title;
   r.filterName = "Road Sect(*.SEC)";
@@ -63,11 +63,19 @@ int SaveDialogAndWrite(WindowHandle owner, const std::string& title, int32_t fir
   r.overwritePrompt = true;
   FileDialogPath = r.initialPath;
   auto answer = RunFileDialog(owner, r);
-  if (!answer) return 0;
-  std::string path = FolderOfPath(answer->path) + CutAtSecondPoint(NameOfPath(answer->path));
-  std::string name = CutAtSecondPoint(answer->title);
-  if (name.empty()) return 0;
+  if (!answer) return false;
+  path = FolderOfPath(answer->path) + CutAtSecondPoint(NameOfPath(answer->path));
+  name = CutAtSecondPoint(answer->title);
+  if (name.empty()) return false;
   FileDialogPath = path;
+  return true;
+}
+
+// Runs the save dialog and writes records first .. end-1 in the mode;
+// 1 when the file was written.
+int SaveDialogAndWrite(WindowHandle owner, const std::string& title, int32_t first, int32_t end, int mode) {
+  std::string path, name;
+  if (!RunSecSaveDialog(owner, title, path, name)) return 0;
   WriteRoadSectionFile(path, first, end, mode);
   if (DbErrorLevel == 1) {
     ShowMessage(owner, DbErrorText);
@@ -148,22 +156,9 @@ int SaveRoadSectionFile(WindowHandle owner) {
     ShowMessage(MainWindowHandle, "WARNING. Nothing to save");
     return 0;
   }
-  std::string oldName = RoadSectionDbName;
-  FileDialogRequest r = SharedFileDialog;
-  r.title = "SAVE ROAD SECTIONS";
-  r.filterName = "Road Sect(*.SEC)";
-  r.filterPattern = "*.sec";
-  r.initialPath = DataPath + RoadSectionDbName;
-  r.save = true;
-  r.overwritePrompt = true;
-  FileDialogPath = r.initialPath;
-  auto answer = RunFileDialog(owner, r);
-  if (!answer) return 0;
-  std::string path = FolderOfPath(answer->path) + CutAtSecondPoint(NameOfPath(answer->path));
-  std::string name = CutAtSecondPoint(answer->title);
-  if (name.empty()) return 0;
+  std::string path, name;
+  if (!RunSecSaveDialog(owner, "SAVE ROAD SECTIONS", path, name)) return 0;
   RoadSectionDbName = name;
-  FileDialogPath = path;
   WriteRoadSectionFile(path, 0, RoadSectionCount, kSecFull);
   if (DbErrorLevel == 1) {
     // The table stays marked as changed: nothing was saved.
