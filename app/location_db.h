@@ -1,7 +1,5 @@
-// What a request file needs of the database commands and the main
-// configuration file: switching to a district's database and saving the
-// loaded one. Stand-ins (app/location_db_standin.cpp) serve until the main
-// configuration file readers and the database commands take them over.
+// What a request file needs of the main configuration file: switching to a
+// district's database (app/config_file.cpp).
 #pragma once
 
 #include "platform/window.h"
