@@ -67,5 +67,11 @@ while read -r name text; do
   [ -z "$name" ] && continue
   if ! grep -qF -- "$text" "$work/sample/$name" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
 done < <(grep '^#expect-text ' "$script" | sed 's/^#expect-text //')
+# "#expect-pdf NAME TEXT": the text of a PDF the run printed holds TEXT.
+while read -r name text; do
+  [ -z "$name" ] && continue
+  if ! command -v pdftotext >/dev/null; then echo "no pdftotext: $name not checked"; continue; fi
+  if ! pdftotext "$work/sample/$name" - 2>/dev/null | grep -qF -- "$text"; then echo "$name does not show: $text"; status=1; fi
+done < <(grep '^#expect-pdf ' "$script" | sed 's/^#expect-pdf //')
 [ $status -eq 0 ] || exit 1
 echo "ok: $(wc -l <"$work/actual") message boxes as expected"
