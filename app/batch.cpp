@@ -82,11 +82,6 @@ bool IsPlainFileName(const std::string& name) {
 
 void FocusMain() { FocusWindow(MainWindowHandle); }
 
-void RepaintMain() {
-  PaintRecordList();
-  if (RecordListChanged) RecordListChanged();
-}
-
 void WholeTableMarked() {
   TopRecord = 0;
   CurrentRecord = 0;
@@ -338,7 +333,7 @@ int ContinueBatchAfterRawProcessing() {
     FillRecordGpsPositions(CurrentRecord, SelectionEndRecord);
     RoadSectionsChanged = 0;
   }
-  RepaintMain();
+  RepaintRecordList();
   SaveBatchDatabase();
 
   BatchReportIndex = 0;
@@ -407,7 +402,7 @@ int BatchSeverityChainTick(TimerOwner owner) {
     SaveBatchDatabase();
     ++SeverityChainStep;
     SeverityChainRunning = 0;
-    RepaintMain();
+    RepaintRecordList();
     RearmSeverityChain();
   }
   return 0;

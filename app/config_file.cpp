@@ -214,8 +214,7 @@ int OpenDistrictDatabase(int32_t district) {
   CloseSamplesWindow();
   ClosePciTablesWindow();
   CloseMapWindow();
-  PaintRecordList();
-  if (RecordListChanged) RecordListChanged();
+  RepaintRecordList();
   return failed ? 1 : 0;
 }
 

@@ -73,22 +73,17 @@ void CloseDataWindows() {
   // and profile windows close here once they exist.
 }
 
-void RepaintList() {
-  PaintRecordList();
-  if (RecordListChanged) RecordListChanged();
-}
-
 void TableChanged(bool collectSets) {
   RoadSectionsChanged = 1;
   if (collectSets) CollectDatabaseSets();
-  RepaintList();
+  RepaintRecordList();
 }
 
 void DatabaseReset() {
   RoadSectionsChanged = 0;
   RestoreTheSet();
   SetMenuItemText(MainWindowHandle, 40006, Format("Set Number %d ", CurrentSet));
-  RepaintList();
+  RepaintRecordList();
 }
 
 bool DatabaseCommand(int id) {
@@ -108,7 +103,7 @@ bool DatabaseCommand(int id) {
     case 120:
       ImportRoadSectionFile(w);
       RoadSectionsChanged = 1;
-      RepaintList();
+      RepaintRecordList();
       return true;
     case 121: ExportRecordRange(w); return true;
     case 40027: ExportBlankRecordsToVan(w); return true;
@@ -118,7 +113,7 @@ bool DatabaseCommand(int id) {
       if (!WriteTransferFile()) return true;
       SelectionEndRecord = CurrentRecord;
       CollectDatabaseSets();
-      RepaintList();
+      RepaintRecordList();
       return true;
     case 141:  // cut: the records go only when they were saved to the transfer file
       if (RoadSectionCount <= 0) return true;
@@ -145,7 +140,7 @@ bool DatabaseCommand(int id) {
           const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
           DisplayImagesAtImage(rec.StartImage, 0, rec.Set, 0);
         }
-        RepaintList();
+        RepaintRecordList();
       } else {
         ShowMessage(w, Format("ERROR. Record %.0lf out of range.", NumberEntryValue));
       }
@@ -153,7 +148,7 @@ bool DatabaseCommand(int id) {
     }
     case 40004:
       MarkedFieldCount = 0;
-      RepaintList();
+      RepaintRecordList();
       return true;
     case 40037: {  // Mark Records
       FromText = "1";
@@ -168,20 +163,20 @@ bool DatabaseCommand(int id) {
       }
       CurrentRecord = (a < b ? a : b) - 1;
       SelectionEndRecord = (a < b ? b : a) - 1;
-      RepaintList();
+      RepaintRecordList();
       return true;
     }
-    case 40007: ExportMarkedFieldsCommand(w); RepaintList(); return true;
+    case 40007: ExportMarkedFieldsCommand(w); RepaintRecordList(); return true;
     case 40008:
       ImportMarkedFieldsCommand(w);
       RoadSectionsChanged = 1;
-      RepaintList();
+      RepaintRecordList();
       return true;
     case 40035: PrintMarkedFieldsCommand(w); return true;
     case 40045: SaveRoadPrintConfigDialog(w); return true;
-    case 40044: LoadRoadPrintConfigDialog(w); RepaintList(); return true;
+    case 40044: LoadRoadPrintConfigDialog(w); RepaintRecordList(); return true;
     case 40114: SaveDbConfigDialog(w); return true;
-    case 40115: LoadDbConfigDialog(w); RepaintList(); return true;
+    case 40115: LoadDbConfigDialog(w); RepaintRecordList(); return true;
     case 40126: ShowFieldTotals(); return true;
     case 40166:
       if (ClearExportCancelFlag() == 1) return true;
@@ -195,7 +190,7 @@ bool DatabaseCommand(int id) {
         return true;
       }
       RunModalDialog(w, EditrsFindTemplate(), EditrsFindDlgProc);
-      RepaintList();
+      RepaintRecordList();
       return true;
     case 40122:  // Sort DB Records
       if (MarkedFieldCount < 1) {
@@ -203,7 +198,7 @@ bool DatabaseCommand(int id) {
         return true;
       }
       SortMarkedRecords();
-      RepaintList();
+      RepaintRecordList();
       return true;
     case 40118:  // help
       ShowHelp(w, ProgramFolder + "korvane_vo.hlp");
@@ -241,7 +236,7 @@ bool DatabaseCommand(int id) {
       }
       // All sets alone, or rebuild with the containers of one set: nothing.
       SetMenuItemText(w, 40006, Format("Set Number %d ", CurrentSet));
-      RepaintList();
+      RepaintRecordList();
       return true;
     }
     case 40269: {  // Data/Image Path
@@ -264,7 +259,7 @@ bool DatabaseCommand(int id) {
     case 40165: MergeRoadSectionsCommand(w); return true;
     case 40262:
       RecordListRefreshHook();
-      RepaintList();
+      RepaintRecordList();
       return true;
     case 40241:
       RestoreSet = CurrentSet;

@@ -16,6 +16,5 @@ int AskSaveChanges(const char* text, int (*save)());  // 0 go on, -1 cancelled
 void CloseDataWindows();
 void TableChanged(bool collectSets);
 void DatabaseReset();
-void RepaintList();
 
 }  // namespace kv

@@ -203,13 +203,13 @@ void MainWindowCommand(int id) {
       ListFontIndex = ListFontIndex + 1 > 5 ? 0 : ListFontIndex + 1;
       SelectListFont(ListFontIndex);
       SetFontMenuText();
-      RepaintList();
+      RepaintRecordList();
       break;
     case 110:
       MetricUnits = MetricUnits ? 0 : 1;
       SetUnitsMenuText();
       if (PositionStatusPanelOpen == 1) UpdatePositionStatus(PositionStatusPanel);
-      RepaintList();
+      RepaintRecordList();
       break;
     case 40137:
       if (OnTopState == 1) {

@@ -101,11 +101,6 @@ int32_t ClampTop(int32_t v) {
 
 int32_t ClampColumn(int32_t v) { return std::clamp(v, 0, ListColumnScrollMax); }
 
-void Changed() {
-  PaintRecordList();
-  if (RecordListChanged) RecordListChanged();
-}
-
 }  // namespace
 
 QImage& RecordListImage() { return Image(); }
@@ -155,6 +150,11 @@ int PaintRecordList() {
   return 0;
 }
 
+void RepaintRecordList() {
+  PaintRecordList();
+  if (RecordListChanged) RecordListChanged();
+}
+
 int32_t RowFromY(int y) { return TopRecord + std::max(0, y / RecordListRowHeight - 1); }
 
 void ListVScroll(ScrollCode code, int pos) {
@@ -168,7 +168,7 @@ void ListVScroll(ScrollCode code, int pos) {
     case kThumb: v = pos; break;
   }
   TopRecord = ClampTop(v);
-  Changed();
+  RepaintRecordList();
 }
 
 void ListHScroll(ScrollCode code, int pos) {
@@ -181,7 +181,7 @@ void ListHScroll(ScrollCode code, int pos) {
     case kThumb: v = pos; break;
   }
   FirstListColumn = ClampColumn(v);
-  Changed();
+  RepaintRecordList();
 }
 
 void ListLeftDown(int x, int y, bool shift, bool ctrl) {
@@ -244,7 +244,7 @@ void ListMouseMove(int, int y, bool shift) {
       KeepListPosition = 0;
     }
     setRange();
-    Changed();
+    RepaintRecordList();
   }
   LastDragY = y;
 }
@@ -262,7 +262,7 @@ void ListRightDown(int x, int y) {
     if (f >= 0 && f < kFieldCount && int8_t(ColumnWidths[size_t(f)]) > 0) MarkedFieldList[size_t(kept++)] = f;
   }
   MarkedFieldCount = kept;
-  Changed();
+  RepaintRecordList();
 }
 
 void StopAllJobs() {
@@ -304,7 +304,7 @@ void ListKeyDown(int k) {
       LastKeyCode = k;
       return;
   }
-  Changed();
+  RepaintRecordList();
 }
 
 void ListChar(int c) {

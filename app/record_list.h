@@ -33,6 +33,9 @@ void CreateRecordList(int screenWidth, int screenHeight);
 void SelectListFont(int index);
 // Repaints the whole list into the image; callers update the window.
 int PaintRecordList();
+// Repaints the list and shows it: the scroll bars follow and the window is
+// updated.
+void RepaintRecordList();
 // The record under a y coordinate (the header row maps to TopRecord).
 int32_t RowFromY(int y);
 // The number of whole rows the window's client area shows.

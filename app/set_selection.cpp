@@ -195,8 +195,7 @@ int SelectSet(int32_t s, int32_t noRefresh) {
     InoGraphCommand(90);
   }
   if (noRefresh == 0) {
-    PaintRecordList();
-    if (RecordListChanged) RecordListChanged();
+    RepaintRecordList();
   }
   return 0;
 }
@@ -217,8 +216,7 @@ int RestorePosition() {
   }
   if (ImageWindowOpenFlags.digitalImage == 1 || ImageWindowOpenFlags.lineScan == 1)
     DisplayImagesAtImage(SavedPosition.image, 0, CurrentSet, 0);
-  PaintRecordList();
-  if (RecordListChanged) RecordListChanged();
+  RepaintRecordList();
   return 0;
 }
 

@@ -56,11 +56,6 @@ std::string Fit(const std::string& text, int width) {
 
 int WidthOf(int field) { return field >= 0 && field < kFieldCount ? ColumnWidths[size_t(field)] : 0; }
 
-void RepaintList() {
-  PaintRecordList();
-  if (RecordListChanged) RecordListChanged();
-}
-
 }  // namespace
 
 // ID_IMP_EXP_FIELDS
@@ -548,7 +543,7 @@ bool AskRange(WindowHandle owner) {
 int ExportMarkedFieldsCommand(WindowHandle owner) {
   if (!AskRange(owner)) return 1;
   int r = ExportFieldDataTxt();
-  RepaintList();
+  RepaintRecordList();
   return r;
 }
 
@@ -556,7 +551,7 @@ int ImportMarkedFieldsCommand(WindowHandle owner) {
   if (!AskRange(owner)) return 1;
   int r = ImportFieldDataTxt();
   if (r == 0) RoadSectionsChanged = 1;
-  RepaintList();
+  RepaintRecordList();
   return r;
 }
 

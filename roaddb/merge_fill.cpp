@@ -2,6 +2,7 @@
 
 #include "app/folders.h"
 #include "app/db_commands.h"
+#include "app/record_list.h"
 #include "app/main_window.h"
 #include "app/nocase.h"
 #include "app/printing.h"
@@ -211,7 +212,7 @@ int MergeRoadSectionsCommand(WindowHandle owner) {
                   "", MsgButtons::OkCancel) != kIdOk)
     return 0;
   MergeSecFileDialog(owner);
-  RepaintList();
+  RepaintRecordList();
   return 0;
 }
 

@@ -47,8 +47,7 @@ bool IsPavName(const std::string& name) {
 // After a load: the set list, the scroll ranges and the list.
 void TableLoaded() {
   CollectDatabaseSets();
-  PaintRecordList();
-  if (RecordListChanged) RecordListChanged();
+  RepaintRecordList();
 }
 
 // The save dialog of the road-section files: the chosen path and file name,
