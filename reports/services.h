@@ -46,3 +46,7 @@ int ReportCustomRawSensor();
 namespace kv {
 int ReportSensorOutsideLimits();
 }  // namespace kv
+
+// The van program's configuration "Dunmark.cfg" (reports/van_program_config.h):
+// 1 when the file cannot be opened, else 0; fills VanProgramConfig.
+#include "reports/van_program_config.h"
