@@ -5,11 +5,9 @@
 // inside the dialog. With KORVANE_DIALOG_SHOTS naming a folder, a picture of
 // each dialog is saved there (scripts/dialog_screenshots.sh).
 #include "app/about_box.h"
-#include "app/config_file.h"
+#include "app/district_config.h"
 #include "app/position_panel.h"
-#include "app/printing.h"
-#include "app/shell_dialogs.h"
-#include "app/status_window.h"
+#include "app/shift_save_dialog.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
@@ -20,6 +18,9 @@
 #include "roaddb/small_dialogs.h"
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
+#include "shell/printing.h"
+#include "shell/shell_dialogs.h"
+#include "shell/status_window.h"
 #include "test_util.h"
 #include "viewer/number_entry.h"
 

@@ -1,15 +1,15 @@
 // What a load leaves besides the records: the district pick list, and the
 // name a filtered table is saved under.
-#include "app/folders.h"
-#include "app/settings.h"
 #include "platform/script.h"
-#include "roaddb/db_messages.h"
 #include "roaddb/filters.h"
 #include "roaddb/pick_lists.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/settings.h"
+#include "shell/db_messages.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
 #include "test_util.h"
 
 #include <algorithm>
