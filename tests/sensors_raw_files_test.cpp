@@ -11,6 +11,9 @@
 #include "setdata/services.h"
 #include "test_util.h"
 
+#include <QPixmap>
+#include <QWidget>
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -438,6 +441,26 @@ TEST_F(RawFiles, FormatDialogShowsTheCurrentFields) {
   EXPECT_EQ(RawLayoutRowOf(kRawRowTextureRwp).start, 41);
   EXPECT_EQ(RawLayoutRowOf(kRawRowTextureRwp).prefix, "PRFTX");
   EXPECT_EQ(RawFileLayout.bytesPerRecord, 44);
+}
+
+// The dialog as the operator sees it. With KORVANE_SCREENSHOTS set to a
+// folder the picture is also saved there (scripts/screenshot.sh).
+TEST_F(RawFiles, FormatDialogPicture) {
+  RawFileLayout.userLayout = 1;
+  RawLayoutRowOf(kRawRowHeader) = {10, 2, "PRFT"};
+  RawFileLayout.bytesPerRecord = 48;
+  Dialog* dlg = CreateModelessDialog(nullptr, SensorFileFormatTemplate(), SensorFileFormatDlgProc);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->Caption(), "Raw File Format");
+  EXPECT_TRUE(dlg->IsChecked(1535));
+  EXPECT_EQ(dlg->GetText(1536), "10");
+  EXPECT_EQ(dlg->GetText(1557), "48");
+  const QPixmap picture = dlg->Window()->grab();
+  EXPECT_GE(picture.width(), DialogUnitsToPixelsX(206));
+  if (const char* folder = std::getenv("KORVANE_SCREENSHOTS"))
+    EXPECT_TRUE(picture.save(QString::fromStdString(std::string(folder) + "/raw_file_format.png"), "PNG"));
+  DestroyDialog(dlg);
+  Pump();
 }
 
 }  // namespace
