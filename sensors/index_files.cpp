@@ -1,6 +1,6 @@
 #include "sensors/index_files.h"
 
-#include "app/status_window.h"
+#include "shell/status_window.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -1,15 +1,19 @@
 #include "sensors/messages.h"
 
-#include "app/batch.h"
-#include "app/error_log.h"
-#include "setdata/services.h"
+#include "platform/message_box.h"
+#include "shell/batch_log.h"
+#include "shell/error_log.h"
+#include "shell/hooks.h"
 
 namespace kv {
 
 int ReportSensorProblem(std::string_view text) {
-  if (BatchState != 0) AppendErrorLog(text);
-  // The batch log in a batch, the box otherwise.
-  ReportSetDataProblem(text);
+  if (BatchState != 0) {
+    AppendErrorLog(text);
+    AppendBatchLog(text);
+    return 0;
+  }
+  ShowMessage(MainWindowHandle, text);
   return 0;
 }
 

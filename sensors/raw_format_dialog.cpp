@@ -1,6 +1,6 @@
 #include "sensors/raw_format_dialog.h"
 
-#include "app/main_window.h"
+#include "shell/hooks.h"
 #include "platform/text.h"
 #include "sensors/raw_format.h"
 

@@ -1,10 +1,10 @@
 // The index files of raw processing and the channel slots: the one writer
 // helper (created at the set's start, extended after, never when read-only),
 // the loaders into a slot, the message sink and the set's image range.
-#include "app/batch.h"
-#include "app/error_log.h"
-#include "app/folders.h"
-#include "app/status_window.h"
+#include "shell/batch_log.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
+#include "shell/status_window.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -1,8 +1,8 @@
 // The raw files of the survey vans: the record layouts that "options.set"
 // selects, "Dunmark.cfg" and "Feldspur.cfg", the records of every layout,
 // the listing of a set's raw files and the raw file format dialog.
-#include "app/batch.h"
-#include "app/folders.h"
+#include "shell/batch_log.h"
+#include "shell/folders.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"

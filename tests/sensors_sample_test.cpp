@@ -2,7 +2,7 @@
 // raw file of both sets with rising images and a gyro file beside it, each
 // record's "FiNu" file holding its start, and the channels carrying what
 // the generator's targets file says the processing must find.
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/record.h"

@@ -15,7 +15,7 @@
 #include "tools/sample.h"
 #include "tools/sample_sensors.h"
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"
