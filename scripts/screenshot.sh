@@ -21,7 +21,3 @@ cd "$work/sample"
 QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" \
   KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
-# The raw file format dialog of the Sensor menu.
-KORVANE_SCREENSHOTS="$root/build/screenshots" QT_QPA_PLATFORM=offscreen \
-  "$root/build/tests/korvane_tests" --gtest_filter=RawFiles.FormatDialogPicture >/dev/null
-echo "$root/build/screenshots/raw_file_format.png"

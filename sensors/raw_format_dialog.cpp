@@ -36,23 +36,24 @@ constexpr int kFieldChars = 7;  // every field is read as at most 7 characters
 
 const DialogTemplate& SensorFileFormatTemplate() {
   static const DialogTemplate t = [] {
-    DialogTemplate d{"ID_SENSOR_FILE_FORMAT", "Raw File Format", 206, 236, {}};
+    // Every edit shows the 7 characters it takes.
+    DialogTemplate d{"ID_SENSOR_FILE_FORMAT", "Raw File Format", 212, 236, {}};
     d.controls.push_back({Ctl::CheckBox, kUserLayoutBox, "Non KVR Format", 10, 8, 100, 10});
     d.controls.push_back({Ctl::Static, -1, "Size", 82, 24, 30, 9});
-    d.controls.push_back({Ctl::Static, -1, "Start at", 118, 24, 34, 9});
-    d.controls.push_back({Ctl::Static, -1, "Prefix", 158, 24, 38, 9});
+    d.controls.push_back({Ctl::Static, -1, "Start at", 122, 24, 36, 9});
+    d.controls.push_back({Ctl::Static, -1, "Prefix", 162, 24, 40, 9});
     int y = 36;
     for (const RowControls& r : kRows) {
       d.controls.push_back({Ctl::Static, -1, r.label, 10, y + 2, 68, 9});
-      d.controls.push_back({Ctl::Edit, r.size, "", 82, y, 30, 12});
-      d.controls.push_back({Ctl::Edit, r.start, "", 118, y, 34, 12});
-      d.controls.push_back({Ctl::Edit, r.prefix, "", 158, y, 38, 12});
+      d.controls.push_back({Ctl::Edit, r.size, "", 82, y, 36, 12});
+      d.controls.push_back({Ctl::Edit, r.start, "", 122, y, 36, 12});
+      d.controls.push_back({Ctl::Edit, r.prefix, "", 162, y, 40, 12});
       y += 15;
     }
     d.controls.push_back({Ctl::Static, -1, "Bytes / Record", 10, y + 4, 68, 9});
-    d.controls.push_back({Ctl::Edit, kRecordBytesEdit, "", 82, y + 2, 30, 12});
-    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 44, y + 24, 50, 14});
-    d.controls.push_back({Ctl::Button, 2, "Cancel", 112, y + 24, 50, 14});
+    d.controls.push_back({Ctl::Edit, kRecordBytesEdit, "", 82, y + 2, 36, 12});
+    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 48, y + 24, 50, 14});
+    d.controls.push_back({Ctl::Button, 2, "Cancel", 116, y + 24, 50, 14});
     return d;
   }();
   return t;

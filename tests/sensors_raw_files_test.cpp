@@ -11,9 +11,6 @@
 #include "setdata/services.h"
 #include "test_util.h"
 
-#include <QPixmap>
-#include <QWidget>
-
 #include <sys/stat.h>
 
 #include <cmath>
@@ -443,9 +440,9 @@ TEST_F(RawFiles, FormatDialogShowsTheCurrentFields) {
   EXPECT_EQ(RawFileLayout.bytesPerRecord, 44);
 }
 
-// The dialog as the operator sees it. With KORVANE_SCREENSHOTS set to a
-// folder the picture is also saved there (scripts/screenshot.sh).
-TEST_F(RawFiles, FormatDialogPicture) {
+// The dialog as the operator sees it (its layout and picture: the dialog
+// layout test).
+TEST_F(RawFiles, FormatDialogOpensOnTheSavedLayout) {
   RawFileLayout.userLayout = 1;
   RawLayoutRowOf(kRawRowHeader) = {10, 2, "PRFT"};
   RawFileLayout.bytesPerRecord = 48;
@@ -455,10 +452,7 @@ TEST_F(RawFiles, FormatDialogPicture) {
   EXPECT_TRUE(dlg->IsChecked(1535));
   EXPECT_EQ(dlg->GetText(1536), "10");
   EXPECT_EQ(dlg->GetText(1557), "48");
-  const QPixmap picture = dlg->Window()->grab();
-  EXPECT_GE(picture.width(), DialogUnitsToPixelsX(206));
-  if (const char* folder = std::getenv("KORVANE_SCREENSHOTS"))
-    EXPECT_TRUE(picture.save(QString::fromStdString(std::string(folder) + "/raw_file_format.png"), "PNG"));
+  EXPECT_EQ(dlg->GetText(1548), "PRFT");
   DestroyDialog(dlg);
   Pump();
 }
