@@ -1,7 +1,6 @@
 // Stands in for sensor processing until it is built: there is never a raw
 // file left to process.
 #include "sensors/services.h"
-#include "sensors/settings.h"
 
 namespace kv {
 
@@ -14,10 +13,7 @@ namespace kv {
 // Processing always starts from the van's own layouts: a raw-file layout
 // loaded from a configuration file lasts only until here.
 int StartRawSensorProcessing() {
-  RawFileLayout.userLayout = 0;
-  RawFileLayout.rows[0].size = 0;  // the heading
-  RawFileLayout.rows[0].start = 0;
-  for (RawFileRow& row : RawFileLayout.rows) row.prefix = "PRFT";
+  LeaveUserRawLayout();
   return 0;
 }
 int UpdateDbSensorResults(int) { return 0; }
