@@ -23,6 +23,7 @@
 
 #include "app/record_list.h"
 #include "roaddb/record.h"
+#include "reports/services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -223,6 +224,8 @@ void MainWindowCommand(int id) {
       break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
+    case 40245: HorizontalCurvatureCommand(); break;
+    case 40246: VerticalCurvatureCommand(); break;
     default: break;
   }
 }

@@ -37,3 +37,21 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
 // 1 while the ERD export runs for the Ride Number computation.
 extern int32_t ErdRideNumberMode;
 }  // namespace kv
+
+#include <array>
+
+// Stand-in for the channel slots and the gyro index loader until the index
+// files and their loaders are built: the slots stay empty and the loader
+// finds no file. Their real forms replace these lines and keep the names.
+namespace kv {
+inline constexpr int kChannelSlots = 22;
+inline constexpr int32_t kChannelCapacity = 170000;  // samples a loader keeps
+inline constexpr int32_t kChannelEntries = 170002;   // two spare entries beyond them
+extern std::array<std::array<int32_t, kChannelEntries>, kChannelSlots> ChannelImageNumbers;
+extern std::array<std::array<float, kChannelEntries>, kChannelSlots> ChannelValues;
+extern std::array<int32_t, kChannelSlots> ChannelSampleCounts;
+// The gyro values chosen by the flags, into slots from firstSlot on in the
+// order heading, pitch, roll, grade (and a last slot with the heading);
+// 1 when the set has no gyro file.
+int RetrieveGyroIndexFile(int32_t set, int firstSlot, int heading, int pitch, int roll, int grade);
+}  // namespace kv
