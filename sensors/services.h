@@ -1,5 +1,23 @@
 // Sensor processing: what the rest of the program calls.
+//
+// Built so far: the raw files of the survey vans and their record layouts
+// (raw_format.h: RawFileFormat, RawSensorRecord, GyroRawRecord and the raw
+// file readers), the van configuration of a set (van_options.h:
+// SetVanOptions, LoadSetVanOptions, FindSetImageRange), the list of a set's raw
+// files (raw_files.h), the index files and their one writer (index_files.h),
+// the channel slots and their loaders (channels.h, index_files.h), the
+// message sink of all sensor processing (messages.h) and the raw file
+// format dialog (raw_format_dialog.h). The processing itself, the
+// summaries and the ERD export below are still stand-ins (standin.cpp).
 #pragma once
+
+#include "sensors/channels.h"
+#include "sensors/index_files.h"
+#include "sensors/messages.h"
+#include "sensors/raw_files.h"
+#include "sensors/raw_format.h"
+#include "sensors/raw_format_dialog.h"
+#include "sensors/van_options.h"
 
 namespace kv {
 
@@ -36,22 +54,4 @@ namespace kv {
 int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const std::string& path, int32_t record);
 // 1 while the ERD export runs for the Ride Number computation.
 extern int32_t ErdRideNumberMode;
-}  // namespace kv
-
-#include <array>
-
-// Stand-in for the channel slots and the gyro index loader until the index
-// files and their loaders are built: the slots stay empty and the loader
-// finds no file. Their real forms replace these lines and keep the names.
-namespace kv {
-inline constexpr int kChannelSlots = 22;
-inline constexpr int32_t kChannelCapacity = 170000;  // samples a loader keeps
-inline constexpr int32_t kChannelEntries = 170002;   // two spare entries beyond them
-extern std::array<std::array<int32_t, kChannelEntries>, kChannelSlots> ChannelImageNumbers;
-extern std::array<std::array<float, kChannelEntries>, kChannelSlots> ChannelValues;
-extern std::array<int32_t, kChannelSlots> ChannelSampleCounts;
-// The gyro values chosen by the flags, into slots from firstSlot on in the
-// order heading, pitch, roll, grade (and a last slot with the heading);
-// 1 when the set has no gyro file.
-int RetrieveGyroIndexFile(int32_t set, int firstSlot, int heading, int pitch, int roll, int grade);
 }  // namespace kv

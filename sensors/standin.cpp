@@ -22,17 +22,3 @@ int ExportErdProfile(int32_t, int32_t, int32_t, const std::string&, int32_t) { r
 int32_t ErdRideNumberMode = 0;
 
 }  // namespace kv
-
-namespace kv {
-
-std::array<std::array<int32_t, kChannelEntries>, kChannelSlots> ChannelImageNumbers{};
-std::array<std::array<float, kChannelEntries>, kChannelSlots> ChannelValues{};
-std::array<int32_t, kChannelSlots> ChannelSampleCounts{};
-
-int RetrieveGyroIndexFile(int32_t, int firstSlot, int heading, int pitch, int roll, int grade) {
-  const int slots = heading + pitch + roll + grade + heading;
-  for (int s = firstSlot; s < firstSlot + slots && s < kChannelSlots; ++s) ChannelSampleCounts[size_t(s)] = 0;
-  return 1;
-}
-
-}  // namespace kv

@@ -11,6 +11,7 @@
 #include "shell/hooks.h"
 #include "test_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -103,6 +104,10 @@ TEST_F(SampleCurvature, TheBendOfUs50) {
     EXPECT_NEAR(ParseDouble(row[11]), radius, 0.5);
     EXPECT_EQ(row[12], FormatFixed(degrees, 1));
     EXPECT_EQ(row[13], "990");
+    // The largest lean of the van over the bend (its roll, from the gyro file).
+    double lean = 0;
+    for (int f = 2622; f <= 2712; ++f) lean = std::max(lean, std::fabs(0.6 * std::sin(2 * M_PI * f / 700.0)));
+    EXPECT_EQ(row[14], FormatFixed(lean, 2));
     EXPECT_EQ(row[15] + " " + row[16], "6 7");
   }
   EXPECT_TRUE(found) << report;
