@@ -13,6 +13,7 @@ int FunctionKeyCreationStep();
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -45,6 +46,17 @@ int RedrawFunctionKeyList();
 int InvalidateFunctionKeyWindow();
 // The sections without valid roughness of a set and their window.
 int ReloadNoIriSet(int32_t set);
+// The No-IRI table: sections of a set without valid roughness. Empty until
+// the tables are built (so every image answers 0); tests fill it.
+struct NoIriSection {
+  int32_t set = 0;
+  int32_t startImage = 0;
+  int32_t endImage = 0;
+};
+extern std::vector<NoIriSection> NoIriTable;
+// 1 when a section of the No-IRI table has the set and holds the image
+// (start and end included), else 0.
+int IsImageInNoIriSection(int32_t set, int32_t image);
 extern int32_t NoIriWindowSet;
 extern int32_t NoIriWindowOpen;
 int PaintNoIriList();

@@ -34,6 +34,12 @@ int32_t FunctionKeyWindowOpen = 0;
 int RedrawFunctionKeyList() { return 0; }
 int InvalidateFunctionKeyWindow() { return 0; }
 int ReloadNoIriSet(int32_t) { return 0; }
+std::vector<NoIriSection> NoIriTable;
+int IsImageInNoIriSection(int32_t set, int32_t image) {
+  for (const NoIriSection& s : NoIriTable)
+    if (s.set == set && s.startImage <= image && image <= s.endImage) return 1;
+  return 0;
+}
 int32_t NoIriWindowSet = 0;
 int32_t NoIriWindowOpen = 0;
 int PaintNoIriList() { return 0; }

@@ -1,0 +1,314 @@
+#include "sensors/quarter_car.h"
+
+#include "platform/text.h"
+#include "sensors/services.h"
+#include "sensors/settings.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace kv {
+
+IriCoefficientValues IriCoefficients;
+IriChannelState IriLwpState;
+IriChannelState IriRwpState;
+IriChannelState IriHriState;
+ProfileFilterCoefficientValues ProfileFilterCoefficients;
+ProfileFilterState ProfileFilterLwp;
+ProfileFilterState ProfileFilterRwp;
+ProfileFilterState ProfileFilterHri;
+MovingAverageRing MovingAverageLwp;
+MovingAverageRing MovingAverageRwp;
+MovingAverageRing MovingAverageHri;
+
+namespace {
+
+using Matrix4 = std::array<std::array<double, 4>, 4>;
+
+Matrix4 GoldenCarMatrix() {
+  Matrix4 a{};
+  a[0][1] = 1.0;
+  a[1][0] = -kGoldenK2;
+  a[1][1] = -kGoldenC;
+  a[1][2] = kGoldenK2;
+  a[1][3] = kGoldenC;
+  a[2][3] = 1.0;
+  a[3][0] = kGoldenK2 / kGoldenMu;
+  a[3][1] = kGoldenC / kGoldenMu;
+  a[3][2] = -(kGoldenK1 + kGoldenK2) / kGoldenMu;
+  a[3][3] = -kGoldenC / kGoldenMu;
+  return a;
+}
+
+// Gauss-Jordan inversion in place with complete pivoting: each step takes the
+// largest remaining element (a later one of equal size wins). False on a zero
+// pivot.
+bool InvertInPlace(Matrix4& m) {
+  std::array<bool, 4> rowUsed{}, colUsed{};
+  std::array<int, 4> pivotRow{}, pivotCol{};
+  for (int step = 0; step < 4; ++step) {
+    int p = -1, q = -1;
+    double best = -1.0;
+    for (int i = 0; i < 4; ++i) {
+      if (rowUsed[i]) continue;
+      for (int j = 0; j < 4; ++j) {
+        if (colUsed[j]) continue;
+        if (std::fabs(m[i][j]) >= best) {
+          best = std::fabs(m[i][j]);
+          p = i;
+          q = j;
+        }
+      }
+    }
+    if (best == 0.0) return false;
+    rowUsed[p] = colUsed[q] = true;
+    pivotRow[step] = p;
+    pivotCol[step] = q;
+    const double v = m[p][q];
+    for (int j = 0; j < 4; ++j)
+      if (j != q) m[p][j] /= v;
+    m[p][q] = 1.0 / v;
+    for (int i = 0; i < 4; ++i) {
+      if (i == p) continue;
+      const double t = m[i][q];
+      for (int j = 0; j < 4; ++j)
+        if (j != q) m[i][j] -= t * m[p][j];
+      m[i][q] = -t / v;
+    }
+  }
+  // Row p of step k now gives unknown q of step k, column q of step l the
+  // weight of right-hand side p of step l: undo the interchanges.
+  Matrix4 inverse{};
+  for (int k = 0; k < 4; ++k)
+    for (int l = 0; l < 4; ++l) inverse[pivotCol[k]][pivotRow[l]] = m[pivotRow[k]][pivotCol[l]];
+  m = inverse;
+  return true;
+}
+
+}  // namespace
+
+int ComputeIriCoefficients(double dx) {
+  const double dt = dx / kIriSpeedFeetPerSecond;
+  Matrix4 a = GoldenCarMatrix();
+
+  // ST = exp(A dt) by its Taylor series, stopped at the twentieth term or at
+  // the first term that no longer changes ST.
+  Matrix4 st{}, term{};
+  for (int i = 0; i < 4; ++i) st[i][i] = term[i][i] = 1.0;
+  for (int j = 1; j <= 20; ++j) {
+    Matrix4 next{};
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 4; ++k) {
+        double sum = 0.0;
+        for (int l = 0; l < 4; ++l) sum += term[i][l] * a[l][k];
+        next[i][k] = sum * dt / j;
+      }
+    term = next;
+    bool changed = false;
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 4; ++k) {
+        const double updated = st[i][k] + term[i][k];
+        if (updated != st[i][k]) changed = true;
+        st[i][k] = updated;
+      }
+    if (!changed) break;
+  }
+  IriCoefficients.ST = st;
+
+  if (!InvertInPlace(a)) return 1;
+  // PR = A^-1 (ST - I) B with B = (0, 0, 0, K1 / MU).
+  for (int i = 0; i < 4; ++i) {
+    double sum = 0.0;
+    for (int j = 0; j < 4; ++j) sum += a[i][j] * st[j][3];
+    IriCoefficients.PR[i] = (kGoldenK1 * (sum - a[i][3])) / kGoldenMu;
+  }
+  return 0;
+}
+
+int InitIriFilter(IriChannelState& channel, double dx) {
+  int n = static_cast<int>(kIriBaseLengthFeet / dx);
+  if (n < 1) n = 1;
+  if (n >= 10) n = 9;
+  channel.N = n;
+  channel.head = 0;
+  channel.ring.fill(0.0);
+  return 0;
+}
+int InitIriFilterLwp(double dx) { return InitIriFilter(IriLwpState, dx); }
+int InitIriFilterRwp(double dx) { return InitIriFilter(IriRwpState, dx); }
+int InitIriFilterHri(double dx) { return InitIriFilter(IriHriState, dx); }
+
+void ResetIriState(IriChannelState& channel) { channel.Z = {}; }
+
+double StepIri(IriChannelState& channel, double h, double dx) {
+  const double s = h / 1000.0 / dx;
+  const int n = channel.N;
+  // The oldest slope leaves, s comes in as the newest; until N slopes have
+  // come in since the init, cleared slots take part as zeros.
+  int head = channel.head;
+  channel.ring[size_t(head)] = s;
+  channel.ring[size_t(head + n)] = s;
+  head = head + 1 == n ? 0 : head + 1;
+  channel.head = head;
+  const double* window = channel.ring.data() + head;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += window[i];
+  const double m = sum / n;
+
+  const IriCoefficientValues& c = IriCoefficients;
+  const double z0 = channel.Z[0], z1 = channel.Z[1], z2 = channel.Z[2], z3 = channel.Z[3];
+  const double n0 = m * c.PR[0] + c.ST[0][0] * z0 + c.ST[0][1] * z1 + c.ST[0][2] * z2 + c.ST[0][3] * z3;
+  const double n1 = m * c.PR[1] + c.ST[1][0] * z0 + c.ST[1][1] * z1 + c.ST[1][2] * z2 + c.ST[1][3] * z3;
+  const double n2 = m * c.PR[2] + c.ST[2][0] * z0 + c.ST[2][1] * z1 + c.ST[2][2] * z2 + c.ST[2][3] * z3;
+  const double n3 = m * c.PR[3] + c.ST[3][0] * z0 + c.ST[3][1] * z1 + c.ST[3][2] * z2 + c.ST[3][3] * z3;
+  channel.Z = {n0, n1, n2, n3};
+  return std::fabs(n0 - n2) * 1000.0 * 63.36;
+}
+double StepIriLwp(double h, double dx) { return StepIri(IriLwpState, h, dx); }
+double StepIriRwp(double h, double dx) { return StepIri(IriRwpState, h, dx); }
+double StepIriHri(double h, double dx) { return StepIri(IriHriState, h, dx); }
+
+int ComputeProfileFilterCoefficients(double dx, double L) {
+  auto& f = ProfileFilterCoefficients;
+  if (!(L > 0.0)) L = 1.0;
+  f.ratio = 2.0 * dx / L;
+  const double t = std::tan(f.ratio * 3.141592653589793 / 2.0);
+  const double c = t * t;
+  f.tanSquared = c;
+  if (std::isnan(c) || c < 0.0) return 1;
+  const double s = std::sqrt(c);
+  // At dx = L / 4 the tangent is 1 in exact arithmetic; in double it comes
+  // out a rounding step away, which would give a filter of no use.
+  if (std::fabs(1.0 - s) <= 4.0 * DBL_EPSILON) return 2;
+  const double e = (s + 1.0) / (1.0 - s);
+  f.e = e;
+  f.g1 = 1.0 / ((1.0 - c) * e);
+  f.g2 = -2.0 / ((1.0 - c) * e);
+  f.g3 = 1.0 / ((1.0 - c) * e);
+  f.g4 = -1.0 / (e * e);
+  f.g5 = 2.0 / e;
+  return 0;
+}
+
+double ProfileFilterStep(ProfileFilterState& st, double x) {
+  const auto& f = ProfileFilterCoefficients;
+  st.S = static_cast<float>(st.S + x);
+  const long double sum = static_cast<long double>(f.g1) * st.u1 + static_cast<long double>(f.g2) * st.u2 +
+                          static_cast<long double>(f.g3) * st.u3 + static_cast<long double>(f.g4) * st.y1 +
+                          static_cast<long double>(f.g5) * st.y2;
+  st.y = static_cast<float>(sum);
+  st.u1 = st.u2;
+  st.u2 = st.u3;
+  st.u3 = st.S;
+  st.y1 = st.y2;
+  st.y2 = st.y;
+  const float out = st.y - st.yp;
+  st.yp = st.y;
+  return out;
+}
+double ProfileFilterStepLwp(double x) { return ProfileFilterStep(ProfileFilterLwp, x); }
+double ProfileFilterStepRwp(double x) { return ProfileFilterStep(ProfileFilterRwp, x); }
+double ProfileFilterStepHri(double x) { return ProfileFilterStep(ProfileFilterHri, x); }
+
+void SetupMovingAverageRings(int N) {
+  if (N < 1) N = 1;
+  if (N > kMaxMovingAverageLength) N = kMaxMovingAverageLength;
+  for (MovingAverageRing* ring : {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri}) {
+    ring->N = N;
+    // Cleared, so that nothing of an earlier export can reach this one's
+    // outputs (a common offset would cancel, a flush of a ring that never
+    // primed would not).
+    ring->ring.assign(static_cast<size_t>(N) + 1, 0.0);
+    ring->w = ring->r = N / 2;
+    ring->primed = false;
+  }
+}
+
+double MovingAverageMean(const MovingAverageRing& ring) {
+  double sum = 0.0;
+  for (int i = 0; i < ring.N; ++i) sum += ring.ring[i];
+  return sum / ring.N;
+}
+double MovingAverageMeanLwp() { return MovingAverageMean(MovingAverageLwp); }
+double MovingAverageMeanRwp() { return MovingAverageMean(MovingAverageRwp); }
+double MovingAverageMeanHri() { return MovingAverageMean(MovingAverageHri); }
+
+void PrimeMovingAverage(MovingAverageRing& ring) {
+  const int h = ring.N / 2;
+  for (int i = 0; i < h; ++i) ring.ring[h - 1 - i] = 2.0 * ring.ring[h] - ring.ring[h + 1 + i];
+}
+void PrimeMovingAverageLwp() { PrimeMovingAverage(MovingAverageLwp); }
+void PrimeMovingAverageRwp() { PrimeMovingAverage(MovingAverageRwp); }
+void PrimeMovingAverageHri() { PrimeMovingAverage(MovingAverageHri); }
+
+namespace {
+
+// The value a primed ring hands on for its read index, which then moves on.
+double MovingAverageOutput(MovingAverageRing& ring) {
+  const double o = ring.ring[ring.r] - MovingAverageMean(ring);
+  ring.r = ring.r + 1;
+  if (ring.r > ring.N) ring.r = 0;
+  return o / 1000.0;
+}
+
+}  // namespace
+
+bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
+  const int before = ring.w - 1 < 0 ? ring.N : ring.w - 1;
+  ring.ring[ring.w] = x + ring.ring[before];
+  ring.w = ring.w + 1;
+  if (ring.w > ring.N) {
+    ring.w = 0;
+    if (!ring.primed) {
+      PrimeMovingAverage(ring);
+      ring.primed = true;
+    }
+  }
+  if (!ring.primed) return false;
+  out = MovingAverageOutput(ring);
+  return true;
+}
+
+int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
+  // The export's channel flags: the left and right profile boxes, the
+  // average of both (set only by the Ride Number exports) and the Ride
+  // Number mode.
+  const bool includeLwp = SensorOptions.erdProfileExportProfileLWP != 0;
+  const bool includeRwp = SensorOptions.erdProfileExportProfileRWP != 0;
+  const bool includeAverage = SensorOptions.erdProfileExportModeFlag1WhileRide == 1;
+  const bool rideNumberMode = ErdRideNumberMode == 1;
+
+  const int h = MovingAverageLwp.N / 2;
+  for (int i = 0; i < h; ++i) {
+    double o[3] = {0, 0, 0};
+    int c = 0;
+    for (MovingAverageRing* ring : {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri}) {
+      const int slots = ring->N + 1;
+      int d = ring->w + i;
+      if (d > ring->N) d -= slots;
+      int s = ring->w - 1 - i;
+      if (s < 0) s += slots;
+      ring->ring[d] = ring->ring[s];
+      o[c++] = MovingAverageOutput(*ring);
+    }
+    std::string line;
+    if (includeLwp) {
+      if (newlineFlag) line += kErdLineEnd;
+      line += Format("%8.6lf ", o[0]);
+      if (includeRwp) line += Format("%8.6lf ", o[1]);
+    } else if (includeRwp) {
+      if (newlineFlag) line += kErdLineEnd;
+      line += Format("%8.6lf ", o[1]);
+    } else if (rideNumberMode && includeAverage) {
+      if (newlineFlag) line += kErdLineEnd;
+      line += Format("%8.6lf %8.6lf ", 0.0, o[2]);
+    }
+    if (out && !line.empty()) std::fwrite(line.data(), 1, line.size(), out);
+    count = count + 1;
+    newlineFlag = 1;
+  }
+  return count;
+}
+
+}  // namespace kv
