@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kCtrlZ = 26;
 constexpr size_t kValueLimit = 451;
-constexpr int kPanelStatusLine = 1892;
 
 // Closes the file when the reader leaves, whichever way.
 struct FileCloser {

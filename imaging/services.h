@@ -29,3 +29,14 @@ namespace kv {
 int RedrawLinescanImage();
 
 }  // namespace kv
+
+namespace kv {
+
+// Set by the display driver before a line-scan draw: the thumbnail is
+// drawn first, and the picture at exactly the image is shown.
+extern int32_t LinescanThumbnailFirst;
+extern int32_t ExactImageShown;
+// Switches off every "SAVING" option of the colour-correction windows.
+int SwitchOffCorrectionSaving();
+
+}  // namespace kv

@@ -20,3 +20,11 @@ namespace kv {
 int RedrawLinescanImage() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t LinescanThumbnailFirst = 0;
+int32_t ExactImageShown = 0;
+int SwitchOffCorrectionSaving() { return 0; }
+
+}  // namespace kv
