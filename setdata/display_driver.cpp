@@ -133,17 +133,17 @@ int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode) {
     if (i7 != -1) {
       const ImageLogTable& t = ImageLogTables[kLogCamera7];
       if (!oppositeOpen) {
-        if (i7 + 1 < t.count) {
-          const int32_t at = t.entries[size_t(i7)].image;
+        const int32_t at = t.entries[size_t(i7)].image;
+        if (at > image) {
+          // The caller's neighbour gave the entry above the image: it is
+          // shown alone rather than with a share outside 0 < f <= 1.
+          LinescanStitchFraction = {1.0, 0.0};
+        } else if (i7 + 1 < t.count) {
           const int32_t gap = t.entries[size_t(i7) + 1].image - at;
           if (gap > 0) {
-            // The entry found may lie above the image (the caller's choice):
-            // the shares then stay within 0 < f <= 1.
             double share = double(image - at) / gap;
             if (share > 1.0) share = 1.0;
-            if (share < 0.0) share = 0.0;
-            LinescanStitchFraction[0] = 1.0 - share;
-            if (LinescanStitchFraction[0] <= 0.0) LinescanStitchFraction[0] = 1.0;
+            LinescanStitchFraction[0] = share >= 1.0 ? 1.0 : 1.0 - share;
             LinescanStitchFraction[1] = 1.0 - LinescanStitchFraction[0];
           }
         }
