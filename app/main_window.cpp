@@ -1,9 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/build_switches.h"
+#include "shell/build_switches.h"
 #include "app/db_commands.h"
-#include "app/folders.h"
+#include "app/image_commands.h"
+#include "shell/folders.h"
 #include "app/server_window.h"
 #include "platform/message_box.h"
 #include "roaddb/sec_commands.h"
@@ -12,7 +13,7 @@
 #include "app/main_timer.h"
 #include "app/options.h"
 #include "app/position_panel.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "app/startup.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -37,7 +38,6 @@
 
 namespace kv {
 
-WindowHandle MainWindowHandle = nullptr;
 
 namespace {
 
@@ -197,6 +197,7 @@ void MainWindowCommand(int id) {
   // A command first stops the full drawing of a quick line-scan image.
   KillTimer(MainWindowHandle, 26);
   if (DatabaseCommand(id)) return;
+  if (ImageCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:

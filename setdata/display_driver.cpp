@@ -1,9 +1,9 @@
 // The image display driver: one image of one set shown everywhere at once.
 #include "setdata/services.h"
 
-#include "app/position_panel.h"
-#include "app/record_list.h"
-#include "app/shell_dialogs.h"
+#include "roaddb/list_rows.h"
+#include "shell/settings.h"
+#include "shell/shell_dialogs.h"
 #include "imaging/services.h"
 #include "maps/services.h"
 #include "platform/window.h"

@@ -3,11 +3,11 @@
 // sorted cache files, the finders and the picture naming rule.
 #include "setdata/services.h"
 
-#include "app/config_file.h"
-#include "app/folders.h"
-#include "app/settings.h"
-#include "app/main_window.h"
-#include "app/status_window.h"
+#include "shell/config_file.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
+#include "shell/status_window.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

@@ -1,7 +1,7 @@
 // The image display driver with recorders in place of the subsystems it
 // calls: the order of its steps, its messages and what it leaves behind.
-#include "app/record_list.h"
-#include "app/shell_dialogs.h"
+#include "roaddb/list_rows.h"
+#include "shell/shell_dialogs.h"
 #include "imaging/services.h"
 #include "maps/services.h"
 #include "roaddb/record.h"

@@ -1,7 +1,7 @@
 // The camera image logs: finding an image, loading and sorting the logs,
 // their sorted caches and the picture naming rule.
-#include "app/folders.h"
-#include "app/settings.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
 #include "platform/binary.h"
 #include "platform/dialog.h"
 #include "setdata/services.h"

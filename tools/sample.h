@@ -1,6 +1,7 @@
 // The parts of the sample survey, each written by its own function.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sample {
@@ -12,6 +13,9 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 bool WriteRoadSections(const std::string& dataFolder);
 // The survey sets of the data folder: their cross-reference files and raw files.
 bool WriteSetData(const std::string& dataFolder);
+// The camera logs and pictures of cameras 1, 2 and 5 of a set whose
+// image-distance table is loaded.
+bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

@@ -34,6 +34,9 @@ namespace kv {
 
 // 1 while the digital image window shows its video overlay.
 extern int32_t VideoOverlayShown;
+// Set and clear the overlay flag (the arguments of the clear are not used).
+void SetVideoOverlayShown();
+void ClearVideoOverlayShown();
 
 }  // namespace kv
 
@@ -150,5 +153,46 @@ int FindOppositeSetImageRange(int32_t set);
 int FindClose360Image(int32_t image, int neighbour);
 // The two stop flags of continuous play (forward, back).
 extern std::array<int32_t, 2> PlaybackStopFlags;
+
+}  // namespace kv
+
+// --- The digital image window as the renderers see it.
+#include <QImage>
+
+namespace kv {
+
+// The window's persistent off-screen image at its client size, into which
+// the renderers paint; nullptr while the window does not exist. The window
+// shows it on every paint.
+QImage* ImageWindowImage();
+// Shows or hides the window (a render with no roadway camera hides it).
+void ShowImageWindow(bool shown);
+// Shows what the off-screen image now holds.
+void PresentImageWindow();
+// Overlays of the measuring share drawn over the image window.
+int DrawAllCalibrations();
+int ShowImagePointLocation(int x, int y, int mode);
+int DrawSignHeightCalibrations(int mode);
+// 1 while a location-calibration wizard (either kind) is open.
+extern int32_t LocationWizardOpen;
+// 1 after a right-button sign-height measurement ended since the last left press.
+extern int32_t SignHeightRedrawPending;
+
+}  // namespace kv
+
+// --- The control panel DIGITIZE_CONTROL, as far as it is built: its
+// message line, its Skip field and the image window it opens.
+namespace kv {
+
+const DialogTemplate& DigitizeControlTemplate();
+bool DigitizeControlDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+// Creates the panel when it is not open (main-window command 40003); the
+// panel opens the image window when a camera 1 to 5 is shown.
+int OpenDigitizePanel();
+// Redraws every synchronised window at the current image (direction -1) or
+// steps; this build redraws.
+int StepOrRefreshImages(int direction, int skip, int32_t image);
+// The brightness/contrast panel IMAGE_CONTROL_1 of a camera.
+int OpenImageControlPanel(int camera);
 
 }  // namespace kv

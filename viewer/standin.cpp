@@ -11,6 +11,9 @@ double ImageShiftFraction2 = 0.0;
 double ImageShiftFraction5 = 0.0;
 int32_t VideoOverlayShown = 0;
 
+void SetVideoOverlayShown() { VideoOverlayShown = 1; }
+void ClearVideoOverlayShown() { VideoOverlayShown = 0; }
+
 }  // namespace kv
 
 namespace kv {
@@ -48,7 +51,7 @@ int AutoDigitizing = 0;
 // makes the record found current and ends as every image display ends: the
 // location on show is filled from that record and the requested milepoint,
 // and the requesting and following programs are told.
-#include "app/location.h"
+#include "shell/hooks.h"
 #include "roaddb/record.h"
 #include "viewer/settings.h"
 
@@ -102,5 +105,21 @@ int FindSyncPoint(int32_t, int32_t) { return 0; }
 int MarkOppositeWindowNA() { return 0; }
 int FindOppositeSetImageRange(int32_t) { return 0; }
 int FindClose360Image(int32_t, int) { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int DrawAllCalibrations() { return 0; }
+int ShowImagePointLocation(int, int, int) { return 0; }
+int DrawSignHeightCalibrations(int) { return 0; }
+int32_t LocationWizardOpen = 0;
+int32_t SignHeightRedrawPending = 0;
+
+}  // namespace kv
+
+namespace kv {
+
+int OpenImageControlPanel(int) { return 0; }
 
 }  // namespace kv

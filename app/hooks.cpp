@@ -1,0 +1,65 @@
+#include "app/hooks.h"
+
+#include "app/db_commands.h"
+#include "app/first_image.h"
+#include "app/location.h"
+#include "app/main_menu.h"
+#include "app/options.h"
+#include "app/position_panel.h"
+#include "app/record_list.h"
+#include "app/set_selection.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
+#include "viewer/services.h"
+
+namespace kv {
+
+namespace {
+
+// The message line of the image control panel, where the readers of the
+// main configuration file and set selection report.
+void ShowControlPanelStatus(const std::string& text) {
+  if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kPanelStatusLine))
+    DigitizePanelHandle->SetText(kPanelStatusLine, text);
+}
+
+// The record of a displayed image becomes current and the list follows it.
+int ShowImageRecordInList(int32_t r) {
+  if (r == ShownImageRecord && r == SelectionEndRecord) return 0;
+  CurrentRecord = SelectionEndRecord = ShownImageRecord = r;
+  if (KeepListPosition == 0) TopRecord = r;
+  app::RepaintRecordList();
+  return 0;
+}
+
+int UpdateOpenPositionPanel() {
+  if (PositionStatusPanelOpen != 1 || !PositionStatusPanel) return 1;
+  UpdatePositionStatus(PositionStatusPanel);
+  return 0;
+}
+
+}  // namespace
+
+void InstallProgramHooks() {
+  Program.selectSet = app::SelectSet;
+  Program.savePosition = app::SavePosition;
+  Program.restorePosition = app::RestorePosition;
+  Program.paintRecordList = app::PaintRecordList;
+  Program.repaintRecordList = app::RepaintRecordList;
+  Program.menuRefresh = app::MenuRefresh;
+  Program.databaseCommand = app::DatabaseCommand;
+  Program.tableChanged = app::TableChanged;
+  Program.showRecordFirstImage = app::ShowRecordFirstImage;
+  Program.loadOptions = app::LoadOptions;
+  Program.saveOptions = app::SaveOptions;
+  Program.findRecordAtLocation = app::FindRecordAtLocation;
+  Program.notifyLocationCaller = app::NotifyLocationCaller;
+  Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
+  Program.showPanelStatus = ShowControlPanelStatus;
+  Program.showImageRecord = ShowImageRecordInList;
+  Program.updatePositionPanel = UpdateOpenPositionPanel;
+}
+
+}  // namespace kv
