@@ -265,7 +265,9 @@ int MainWindowShutDown() {
   MainWindowHandle = nullptr;
   w->hide();
   w->deleteLater();
-  QApplication::quit();
+  // exit, not quit: quit would first ask every window, and an open panel
+  // refuses its close box until its own procedure has run.
+  QApplication::exit(0);
   return 0;
 }
 

@@ -90,6 +90,9 @@ class ImageView : public QWidget {
   void keyReleaseEvent(QKeyEvent*) override {}
 };
 
+class ImageWindowClass;
+QPointer<ImageWindowClass> g_window;
+
 class ImageWindowClass : public QMainWindow {
  public:
   ImageWindowClass() {
@@ -102,12 +105,11 @@ class ImageWindowClass : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    CloseImageWindow();
+    // Accepted: a refused close would also hold up the program's quit.
+    e->accept();
+    if (g_window == this) CloseImageWindow();
   }
 };
-
-QPointer<ImageWindowClass> g_window;
 
 bool Shown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
 

@@ -29,6 +29,8 @@ if cp -al "$shared" "$work/sample" 2>/dev/null; then
 else
   cp -a "$shared" "$work/sample" || exit 1
 fi
+# The options name the folder the sample was written to.
+sed -i "s|$shared/|$work/sample/|g" "$work/sample/option32.dat"
 cd "$work/sample" || exit 1
 # "#remove NAME" lines take a file out of the sample before the run.
 grep '^#remove ' "$script" | sed 's/^#remove //' | while read -r name; do rm -f "$work/sample/$name"; done
