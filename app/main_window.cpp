@@ -19,11 +19,13 @@
 #include "platform/menu.h"
 #include "roaddb/fields.h"
 #include "setdata/services.h"
+#include "sensors/services.h"
 #include "platform/text.h"
 #include "platform/timers.h"
 
 #include "app/record_list.h"
 #include "roaddb/record.h"
+#include "reports/services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -223,8 +225,11 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40108: ShowRawFileFormatDialog(); break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
+    case 40245: HorizontalCurvatureCommand(); break;
+    case 40246: VerticalCurvatureCommand(); break;
     default: break;
   }
 }
