@@ -5,22 +5,39 @@
 #include "app/location.h"
 #include "app/main_menu.h"
 #include "app/options.h"
+#include "app/position_panel.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
 #include "shell/hooks.h"
+#include "shell/settings.h"
 #include "viewer/services.h"
 
 namespace kv {
 
 namespace {
 
-constexpr int kPanelStatusLine = 1892;
-
 // The message line of the image control panel, where the readers of the
 // main configuration file and set selection report.
 void ShowControlPanelStatus(const std::string& text) {
   if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kPanelStatusLine))
     DigitizePanelHandle->SetText(kPanelStatusLine, text);
+}
+
+// The record of a displayed image becomes current and the list follows it.
+int ShowImageRecordInList(int32_t r) {
+  if (r == ShownImageRecord && r == SelectionEndRecord) return 0;
+  CurrentRecord = SelectionEndRecord = ShownImageRecord = r;
+  if (KeepListPosition == 0) TopRecord = r;
+  app::RepaintRecordList();
+  return 0;
+}
+
+int UpdateOpenPositionPanel() {
+  if (PositionStatusPanelOpen != 1 || !PositionStatusPanel) return 1;
+  UpdatePositionStatus(PositionStatusPanel);
+  return 0;
 }
 
 }  // namespace
@@ -41,6 +58,8 @@ void InstallProgramHooks() {
   Program.notifyLocationCaller = app::NotifyLocationCaller;
   Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
   Program.showPanelStatus = ShowControlPanelStatus;
+  Program.showImageRecord = ShowImageRecordInList;
+  Program.updatePositionPanel = UpdateOpenPositionPanel;
 }
 
 }  // namespace kv

@@ -27,7 +27,7 @@ const std::vector<PopupDef>& CursorMenu() {
       {"Options", {{110, "Eng/Metric"}, {0, ""}, {40137, ""}, {40269, "Data/Image Path"}, {0, ""}, {104, "Using Font 1"}}},
       {"Image",
        {{40003, "Digitized Image Control"}, {0, ""}, {190, "Image Data"}, {40033, "Distance Offset (ft)"},
-        {40005, "Select Fields"}, {0, ""}, {40119, "Find Image"}, {0, ""},
+        {40005, "Select Fields"}, {40316, "Save Shifted Images"}, {0, ""}, {40119, "Find Image"}, {0, ""},
         {40339, "Open Lane Width Location Measurements Calibration File"},
         {40338, "Calibrate Roadway Images for Lane Width and Location Measurements"}, {0, ""},
         {40031, "Open Sign Height Calibration File"}, {40030, "Save Sign Height Calibration File"},

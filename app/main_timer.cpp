@@ -18,6 +18,7 @@
 #include "reports/services.h"
 #include "roaddb/record.h"
 #include "sensors/services.h"
+#include "setdata/services.h"
 #include "setdata/settings.h"
 #include "signs/services.h"
 #include "tables/services.h"
@@ -117,7 +118,7 @@ void MainTimerProc(TimerOwner owner, int id) {
       LinescanQuickDrawn = 0;
       RenderLinescanImage(CurrentLogIndexes[6], 0);
       if (ImageWindowOpenFlags.oppositeDirection == 1)
-        RenderLinescanOppositeImage(CurrentLogIndexes[7], OppositeDirectionState.syncFraction, 1);
+        RenderLinescanOppositeImage(CurrentLogIndexes[kLogOpposite], OppositeDirectionState.syncFraction, 1);
       break;
     case 27:
       if (AutoCrackSettings.rangeMode > 0) AutoCrackNextRecord();

@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
+#include "app/image_commands.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
 #include "platform/message_box.h"
@@ -198,6 +199,7 @@ void MainWindowCommand(int id) {
   // A command first stops the full drawing of a quick line-scan image.
   KillTimer(MainWindowHandle, 26);
   if (DatabaseCommand(id)) return;
+  if (ImageCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:
@@ -268,7 +270,9 @@ int MainWindowShutDown() {
   MainWindowHandle = nullptr;
   w->hide();
   w->deleteLater();
-  QApplication::quit();
+  // exit, not quit: quit would first ask every window, and an open panel
+  // refuses its close box until its own procedure has run.
+  QApplication::exit(0);
   return 0;
 }
 

@@ -99,10 +99,14 @@ void ShowLastLocation() {
     GoToLocation();
     return;
   }
+  // The list stays where the last run left it; the record shown becomes current.
+  const int32_t keep = KeepListPosition;
+  KeepListPosition = 1;
   for (int32_t r = 0; r < RoadSectionCount; ++r) {
     const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
     if (rec.Set > 0 && DisplayImagesAtImage(rec.StartImage, 0, rec.Set, 1) == 0) break;
   }
+  KeepListPosition = keep;
 }
 
 }  // namespace

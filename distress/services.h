@@ -82,3 +82,10 @@ int SaveDistressConfig(const std::string& path);
 namespace kv {
 int ReportDistressDensitiesOver100();
 }  // namespace kv
+
+namespace kv {
+
+// 1 while the distress input dialog is open.
+extern int32_t DistressInputOpen;
+
+}  // namespace kv

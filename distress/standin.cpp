@@ -60,3 +60,9 @@ int SaveDistressConfig(const std::string&) { return 0; }
 namespace kv {
 int ReportDistressDensitiesOver100() { return 0; }
 }  // namespace kv
+
+namespace kv {
+
+int32_t DistressInputOpen = 0;
+
+}  // namespace kv

@@ -74,3 +74,10 @@ int ReportRutAtOffset(const std::string& path);
 // The vertical clearance report to VerticalClearanceReportPath.
 int WriteVerticalClearanceReport();
 }  // namespace kv
+
+namespace kv {
+
+// Draws the 3D pavement-surface picture of the current image in its window.
+int ShowSurfaceImage3D(int, int, int);
+
+}  // namespace kv

@@ -56,3 +56,9 @@ int ReportRutAtOffset(const std::string&) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int ShowSurfaceImage3D(int, int, int) { return 0; }
+
+}  // namespace kv

@@ -1,11 +1,6 @@
-// Stands in for image rendering until it is built: nothing is drawn.
+// Stands in for the renderers not built yet (line scan, rear view, zoom,
+// colour correction): nothing is drawn.
 #include "imaging/services.h"
-
-namespace kv {
-
-int RenderCameraImages(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-
-}  // namespace kv
 
 namespace kv {
 
@@ -18,5 +13,31 @@ int RenderLinescanOppositeImage(int32_t, double, int) { return 0; }
 namespace kv {
 
 int RedrawLinescanImage() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int32_t LinescanThumbnailFirst = 0;
+int32_t ExactImageShown = 0;
+int SwitchOffCorrectionSaving() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int32_t RoadwayCorrectionOpen = 0;
+std::array<std::string, 3> RoadwayCorrectedPath;
+int ApplyRoadwayColorCorrection(int, const std::string&, int, const std::string&, int, const std::string&, int,
+                                const std::string&) {
+  return 0;
+}
+int RenderRearViewImage(int32_t) { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int RenderCameraImagesZoomed(int32_t, int32_t, int32_t, int32_t, int32_t, int) { return 0; }
 
 }  // namespace kv

@@ -52,3 +52,13 @@ int MapVerticalCurvatureReport();
 // The GPS point report to GpsPointReportPath.
 int WriteGpsPointReport();
 }  // namespace kv
+
+namespace kv {
+
+// The map's 360-degree points of the current record: the option (1 shown)
+// and the record drawn last (-1 forces a redraw).
+extern int32_t Map360PointsShown;
+extern int32_t Map360Record;
+int Map360PointsOfRecord();
+
+}  // namespace kv

@@ -39,3 +39,11 @@ int MapVerticalCurvatureReport() { return 0; }
 int WriteGpsPointReport() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t Map360PointsShown = 0;
+int32_t Map360Record = -1;
+int Map360PointsOfRecord() { return 0; }
+
+}  // namespace kv

@@ -3,8 +3,15 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
+#include "platform/dialog.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -141,6 +148,132 @@ int AnswerId(const std::string& word) {
 namespace {
 
 RunnerHooks g_hooks;
+
+// A window or dialog named by its class or template: a top-level widget of
+// that object name. Events go to its client area (a child named "client")
+// when it has one.
+QWidget* NamedWindow(const std::string& name) {
+  const QString n = QString::fromStdString(name);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == n) return w;
+  return nullptr;
+}
+QWidget* ClientOf(QWidget* w) {
+  if (QWidget* c = w->findChild<QWidget*>("client")) return c;
+  return w;
+}
+Dialog* NamedModeless(const std::string& name) {
+  for (Dialog* d : OpenModelessDialogs())
+    if (d->Name() == name) return d;
+  return nullptr;
+}
+
+Qt::KeyboardModifiers Modifiers(const Line& l, size_t from) {
+  Qt::KeyboardModifiers m;
+  for (size_t i = from; i < l.args.size(); ++i) {
+    const std::string a = ToUpperAscii(l.args[i]);
+    if (a == "SHIFT") m |= Qt::ShiftModifier;
+    if (a == "CTRL") m |= Qt::ControlModifier;
+  }
+  return m;
+}
+
+int KeyCode(const std::string& word) {
+  const std::string w = ToUpperAscii(word);
+  static const std::pair<const char*, int> keys[] = {
+      {"LEFT", Qt::Key_Left},   {"RIGHT", Qt::Key_Right},   {"UP", Qt::Key_Up},       {"DOWN", Qt::Key_Down},
+      {"ESCAPE", Qt::Key_Escape}, {"RETURN", Qt::Key_Return}, {"PAGEUP", Qt::Key_PageUp},
+      {"PAGEDOWN", Qt::Key_PageDown}, {"HOME", Qt::Key_Home}, {"END", Qt::Key_End}, {"F1", Qt::Key_F1}};
+  for (const auto& [n, k] : keys)
+    if (w == n) return k;
+  return w.size() == 1 ? int(w[0]) : 0;
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods) {
+  const QPointF local(x, y);
+  QMouseEvent e(type, local, target->mapToGlobal(local), button, held, mods);
+  QCoreApplication::sendEvent(target, &e);
+}
+
+// The lines that act on a named window or a modeless dialog; false when
+// the line is not one of them.
+bool RunWindowLine(const Line& l) {
+  auto arg = [&](size_t i) { return i < l.args.size() ? l.args[i] : std::string(); };
+  auto num = [&](size_t i) { return ParseInt32(arg(i)); };
+  if (l.verb == "SNAPSHOT" && l.args.size() >= 2) {
+    QWidget* w = NamedWindow(arg(1));
+    if (!w) Note("SCRIPT line " + std::to_string(l.number) + ": no window " + arg(1));
+    else ClientOf(w)->grab().save(QString::fromStdString(arg(0)), "PNG");
+    return true;
+  }
+  if (l.verb == "KEY" || l.verb == "MOUSE" || l.verb == "DRAG" || l.verb == "WHEEL") {
+    QWidget* w = NamedWindow(arg(0));
+    if (!w) {
+      Note("SCRIPT line " + std::to_string(l.number) + ": no window " + arg(0));
+      return true;
+    }
+    QWidget* t = ClientOf(w);
+    if (l.verb == "KEY") {
+      const Qt::KeyboardModifiers m = Modifiers(l, 2);
+      QKeyEvent down(QEvent::KeyPress, KeyCode(arg(1)), m);
+      QKeyEvent up(QEvent::KeyRelease, KeyCode(arg(1)), m);
+      QCoreApplication::sendEvent(t, &down);
+      QCoreApplication::sendEvent(t, &up);
+    } else if (l.verb == "MOUSE") {
+      const std::string what = ToUpperAscii(arg(1));
+      const Qt::KeyboardModifiers m = Modifiers(l, 4);
+      const bool right = ToUpperAscii(l.rest).find(" RIGHT") != std::string::npos;
+      const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+      if (what == "DOWN" || what == "CLICK") SendMouse(t, QEvent::MouseButtonPress, num(2), num(3), b, b, m);
+      if (what == "MOVE") SendMouse(t, QEvent::MouseMove, num(2), num(3), Qt::NoButton, Qt::NoButton, m);
+      if (what == "UP" || what == "CLICK") SendMouse(t, QEvent::MouseButtonRelease, num(2), num(3), b, Qt::NoButton, m);
+    } else if (l.verb == "DRAG") {
+      const Qt::KeyboardModifiers m = Modifiers(l, 5);
+      const int x1 = num(1), y1 = num(2), x2 = num(3), y2 = num(4);
+      SendMouse(t, QEvent::MouseButtonPress, x1, y1, Qt::LeftButton, Qt::LeftButton, m);
+      for (int s = 1; s <= 4; ++s)
+        SendMouse(t, QEvent::MouseMove, x1 + (x2 - x1) * s / 4, y1 + (y2 - y1) * s / 4, Qt::NoButton, Qt::LeftButton, m);
+      SendMouse(t, QEvent::MouseButtonRelease, x2, y2, Qt::LeftButton, Qt::NoButton, m);
+    } else {
+      const QPointF local(num(1), num(2));
+      QWheelEvent e(local, t->mapToGlobal(local), QPoint(), QPoint(0, num(3)), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(t, &e);
+    }
+    return true;
+  }
+  if (l.verb == "MODELESS" || l.verb == "TEXT") {
+    Dialog* d = NamedModeless(arg(0));
+    if (!d) {
+      Note("SCRIPT line " + std::to_string(l.number) + ": no dialog " + arg(0));
+      return true;
+    }
+    const int id = num(l.verb == "TEXT" ? 1 : 2);
+    if (!d->HasControl(id)) {
+      Note("SCRIPT line " + std::to_string(l.number) + ": no control " + std::to_string(id) + " in " + arg(0));
+      return true;
+    }
+    if (l.verb == "TEXT") {
+      Note("TEXT " + arg(0) + " " + std::to_string(id) + "|" + Escape(d->GetText(id)));
+      return true;
+    }
+    const std::string what = ToUpperAscii(arg(1));
+    if (what == "SET") {
+      // The text is everything after the id.
+      size_t at = l.rest.find(arg(2), l.rest.find(arg(1)) + arg(1).size());
+      std::string text = at == std::string::npos ? "" : l.rest.substr(at + arg(2).size());
+      while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+      d->Type(id, text);
+    } else if (what == "PRESS") {
+      d->Press(id);
+    } else if (what == "CHECK") {
+      if (d->IsChecked(id) != (num(3) != 0)) d->Press(id);
+    }
+    return true;
+  }
+  return false;
+}
 // How long an answer line may wait at the head of the queue for the box it
 // answers (a job running on a timer may show it later).
 constexpr int kAnswerWaitMs = 20000;
@@ -196,6 +329,16 @@ void Step() {
       ctrl = ctrl || m == "CTRL";
     }
     if (g_hooks.click) g_hooks.click(x, y, l.verb == "CLICK" ? 1 : 2, shift, ctrl);
+    Later(0);
+  } else if (l.verb == "SNAPSHOT" && l.args.size() >= 2) {
+    TakeAny();
+    RunWindowLine(l);
+    Later(0);
+  } else if (l.verb == "KEY" || l.verb == "MOUSE" || l.verb == "DRAG" || l.verb == "WHEEL" || l.verb == "MODELESS" ||
+             l.verb == "TEXT") {
+    TakeAny();
+    g_waitedMs = 0;
+    RunWindowLine(l);
     Later(0);
   } else if (l.verb == "SNAPSHOT") {
     TakeAny();

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -37,5 +38,12 @@ void SetWindowTopmost(WindowHandle w, bool on) {
   w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
   if (visible) w->show();
 }
+
+}  // namespace kv
+
+namespace kv {
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace kv

@@ -47,3 +47,17 @@ namespace kv {
 void SetWindowTopmost(WindowHandle w, bool on);
 
 }  // namespace kv
+
+namespace kv {
+
+// The hourglass while a long call runs: shown when made, the previous
+// cursor back when it goes out of scope.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace kv

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes a picture of the main window on the sample survey, with no screen:
-# build/screenshots/main_window.png.
+# Takes pictures of the main window and of the digital image window on the
+# sample survey, with no screen: build/screenshots/main_window.png and
+# build/screenshots/image_window.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -15,9 +16,13 @@ PRESS 7
 CLICKROW 2
 CLICKROW 5 SHIFT
 SNAPSHOT $root/build/screenshots/main_window.png
+COMMAND 40003
+CLICKROW 1
+SNAPSHOT $root/build/screenshots/image_window.png ZEL319WClass
 QUIT
 SCRIPT
 cd "$work/sample"
 QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" \
   KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
+echo "$root/build/screenshots/image_window.png"

@@ -267,10 +267,141 @@ int LoadStatusIriRwp(int32_t set);
 int LoadStatusFaultLwp(int32_t set);
 int LoadStatusFaultRwp(int32_t set);
 int LoadStatusTexture(int32_t set);
-// Shows the image of the set in every open camera window; 0 when shown.
-int DisplayImagesAtImage(int32_t image, int hint, int32_t set, int mode);
 // Start and end latitude, longitude and mean altitude of records first..last
 // from the GPS of their sets.
 int FillRecordGpsPositions(int32_t first, int32_t last);
+
+}  // namespace kv
+
+// --- Camera image logs. One table per camera log, in the order cameras 1 to
+// 8, the opposite-direction line scan, camera C; each sorted by image number
+// (ascending, the opposite-direction one descending) and describing the
+// current set (the opposite-direction one the opposite set).
+namespace kv {
+
+enum ImageLog : int {
+  kLogCamera1 = 0, kLogCamera2, kLogCamera3, kLogCamera4, kLogCamera5, kLogCamera6, kLogCamera7, kLogCamera8,
+  kLogOpposite, kLogCameraC,
+};
+inline constexpr int kImageLogCount = 10;
+inline constexpr int32_t ImageLogCapacity = 150000;
+
+// One picture of a log: its image number and the four values the log
+// carries (no code interprets them). Entries from a sorted cache carry the
+// image number only.
+struct ImageLogEntry {
+  int32_t image = 0;
+  int32_t valueA = 0, valueB = 0;
+  int32_t valueC = 0, valueD = 0;  // 0 when not positive in the log
+  friend bool operator==(const ImageLogEntry&, const ImageLogEntry&) = default;
+};
+struct ImageLogTable {
+  std::vector<ImageLogEntry> entries;  // count entries, at most ImageLogCapacity
+  int32_t count = 0;
+};
+extern std::array<ImageLogTable, kImageLogCount> ImageLogTables;
+// The entry on show per log; -1 after a failed find. Indexes that come from
+// outside a log (a record's camera-4 offset, the wheel) go through
+// ClampLogIndex before they are used.
+extern std::array<int32_t, kImageLogCount> CurrentLogIndexes;
+// Where the last find of each log ended; the next find starts there.
+extern std::array<int32_t, kImageLogCount> LogFindHints;
+// The picture and log folder per log (entry kLogOpposite is the opposite
+// set's line-scan folder), ending in "/".
+extern std::array<std::string, kImageLogCount> CameraImageFolder;
+// The full log path per log; empty when the camera has no log.
+extern std::array<std::string, kImageLogCount> ImageLogPaths;
+// 1 when the line-scan pictures of the current set [0] / the opposite set [1]
+// are mirrored (the set's "flip_linescan.NNN" marker exists).
+extern std::array<int32_t, 2> LinescanFlipped;
+// The set whose paths were built last (-1 at first); 0 forces a rebuild.
+extern int32_t ImageLogPathSet;
+
+// Builds the folders and log paths of a set: 0 when the set's paths are
+// already built, else 2.
+int GetImageLogPaths(int32_t set);
+int GetOppositeLogPaths(int32_t set);
+// Loads the logs of cameras 1, 2, 5, 6 and 7 (pathsReady 1: the caller
+// filled ImageLogPaths and CameraImageFolder). Always 0.
+int LoadImageLogs(int32_t set, int pathsReady);
+int LoadOppositeDirectionLog(int32_t set);
+// The entry of a log that shows image (neighbour -1: the entry below an
+// image the log lacks, else the one above), within 300 frames; -1 none.
+int FindImageInLog(int log, int32_t image, int neighbour);
+int FindImageInRoadwayLog(int32_t image, int neighbour);
+int FindImageInRightShoulderLog(int32_t image, int neighbour);
+int FindImageInSurfaceLog3(int32_t image, int neighbour);
+int FindImageInSurfaceLog4(int32_t image, int neighbour);
+int FindImageInLeftShoulderLog(int32_t image, int neighbour);
+int FindImageInRearLog(int32_t image, int neighbour);
+int FindImageInLinescanLog(int32_t image, int neighbour);
+int FindImageIn360Log(int32_t image, int neighbour);
+int FindImageInOppositeLog(int32_t image, int neighbour);
+int CompareLogImageAscending(const ImageLogEntry& a, const ImageLogEntry& b);
+int CompareLogImageDescending(const ImageLogEntry& a, const ImageLogEntry& b);
+void SortImageLogTable(int log);
+// The sorted cache beside a log ("log_roadb.012"); empty when the path is
+// too short or lacks the log's base name.
+std::string SortedCachePath(int log, const std::string& logPath);
+// The picture file of an image of the log's camera in the set:
+// folder, set, "/", image / 1800, "/", set (three digits), HHMMSSFF, camera
+// character, ".jpg" (".3dc" for camera C).
+std::string ImageFilePath(int log, int32_t set, int32_t image);
+// An index made safe for the log: within 0 .. count - 1 (0 for an empty log).
+int32_t ClampLogIndex(int log, int32_t index);
+// The image number at a (clamped) index; 0 for an empty log.
+int32_t LogImageAt(int log, int32_t index);
+// Writes to the panel message line unless a display holds its first error.
+void ShowLogMessage(const std::string& text);
+extern int32_t LogMessagesHeld;
+// Hooks kept for hardware this build does not drive; they do nothing.
+int SendVideoControlCommand(int command);
+int DigitizerHookA();
+int DigitizerHookB();
+
+}  // namespace kv
+
+// --- The image display driver.
+namespace kv {
+
+extern int32_t DisplayedImage;   // CurrentImage when the last display had painted
+extern int32_t Camera4FrameOffset;
+// f and g of the stitched line-scan view: the shares of the current and of
+// the next line-scan picture; always 0 < f <= 1 and g = 1 - f.
+extern std::array<double, 2> LinescanStitchFraction;
+// The section message of the position panel (0 none) and the record it
+// announced (-2 none).
+extern int32_t SectionMessageState;
+extern int32_t AnnouncedRecord;
+
+// Shows image of set everywhere at once: 1 when the set is 0 or less or
+// cannot be made current, else 0. mode 0 ordinary; not 0 the line scan takes
+// the caller's neighbour too; 3 or more paints the image windows only.
+int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode);
+int NoOpDisplayImages(int32_t image, int32_t set, int mode);
+
+// What the driver calls in other subsystems, in one table so that a test
+// can stand recorders in their place.
+struct DisplayDriverCallTable {
+  int (*closeLocationWizards)();
+  int (*selectSet)(int32_t set, int32_t noRefresh);
+  int (*renderCameraImages)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+  int (*renderLinescanImage)(int32_t logIndex, int thumb);
+  int (*switchOffCorrectionSaving)();
+  int (*showSurfaceImage3D)();
+  int (*findClose360Image)(int32_t image, int neighbour);
+  int (*findRecordBySetImage)(int32_t image, int32_t set);
+  int (*map360PointsOfRecord)();
+  int (*showRecordInList)(int32_t record);
+  int (*updatePositionStatus)();
+  int (*showPositionOnMap)(double longitude, double latitude, int pan);
+  int (*writeLrsAnswerFile)();
+  int (*notifyLocationCaller)();
+  int (*renderLinescanOppositeImage)(int32_t logIndex, double syncFraction, int captionKind);
+  int (*markOppositeWindowNA)();
+};
+extern DisplayDriverCallTable DisplayDriverCalls;
+// The calls of the program itself.
+DisplayDriverCallTable DefaultDisplayDriverCalls();
 
 }  // namespace kv

@@ -3,6 +3,5 @@
 namespace kv {
 
 SetDataSettings SetDataOptions;
-std::array<int32_t, 8> CurrentLogIndexes{};
 
 }  // namespace kv

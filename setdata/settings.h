@@ -16,7 +16,4 @@ struct SetDataSettings {
 };
 extern SetDataSettings SetDataOptions;
 
-// Per camera, the index of the current entry of its image log.
-extern std::array<int32_t, 8> CurrentLogIndexes;
-
 }  // namespace kv

@@ -29,5 +29,7 @@ int SaveOptions(const std::string& path) { return Program.saveOptions ? Program.
 int FindRecordAtLocation() { return Program.findRecordAtLocation ? Program.findRecordAtLocation() : -1; }
 int NotifyLocationCaller() { return Program.notifyLocationCaller ? Program.notifyLocationCaller() : 0; }
 int WriteLrsAnswerFile() { return Program.writeLrsAnswerFile ? Program.writeLrsAnswerFile() : 0; }
+int ShowImageRecord(int32_t record) { return Program.showImageRecord ? Program.showImageRecord(record) : 0; }
+int UpdatePositionPanel() { return Program.updatePositionPanel ? Program.updatePositionPanel() : 1; }
 
 }  // namespace kv

@@ -34,6 +34,8 @@ struct ProgramHooks {
   int (*notifyLocationCaller)() = nullptr;
   int (*writeLrsAnswerFile)() = nullptr;
   void (*showPanelStatus)(const std::string& text) = nullptr;
+  int (*showImageRecord)(int32_t record) = nullptr;
+  int (*updatePositionPanel)() = nullptr;
 };
 extern ProgramHooks Program;
 
@@ -74,5 +76,12 @@ int FindRecordAtLocation();
 extern LocationRecord OutgoingLocationRecord;
 int NotifyLocationCaller();
 int WriteLrsAnswerFile();
+
+// After an image display found the record that holds the image: the record
+// becomes current, the list scrolls to it (unless the user placed the list)
+// and is repainted. 0.
+int ShowImageRecord(int32_t record);
+// Refreshes the open position status panel: 0 done, 1 when it is not open.
+int UpdatePositionPanel();
 
 }  // namespace kv

@@ -42,3 +42,10 @@ int SaveSignsDatabase(WindowHandle owner, const std::string& path);
 // 1 while the sign table has unsaved changes.
 extern int32_t SignsChanged;
 }  // namespace kv
+
+namespace kv {
+
+// Writes the started long inventory items over the digital image window.
+int DrawStartedItems();
+
+}  // namespace kv

@@ -32,3 +32,9 @@ int SaveSignsDatabase(WindowHandle, const std::string&) { return 0; }
 int32_t SignsChanged = 0;
 
 }  // namespace kv
+
+namespace kv {
+
+int DrawStartedItems() { return 0; }
+
+}  // namespace kv

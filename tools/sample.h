@@ -20,6 +20,9 @@ kv::RoadSectionRecord SampleSection(int i);
 int SampleSectionCount();
 // The survey sets of the data folder: their cross-reference files and raw files.
 bool WriteSetData(const std::string& dataFolder);
+// The camera logs and pictures of cameras 1, 2 and 5 of a set whose
+// image-distance table is loaded.
+bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

@@ -7,6 +7,7 @@
 #include "shell/settings.h"
 #include "roaddb/fields.h"
 #include "setdata/services.h"
+#include "viewer/settings.h"
 
 namespace sample {
 
@@ -18,6 +19,9 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::RoadSectionDbName = "SAMPLE.sec";
   kv::CurrentSet = 1;
   kv::MainWindowRect = {900, 600, 60, 60};
+  // The digital image window shows cameras 5, 1 and 2 side by side.
+  kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+  kv::ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
   return kv::SaveOptions("") == 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/dialog.h"
 
+#include <array>
 #include <string>
 
 #include <cstdint>
@@ -70,8 +71,12 @@ inline constexpr int kStepBackRequest = 1032;
 int SendPanelStepRequest(int request);
 // The opposite-direction set and its sync fraction.
 struct OppositeDirectionValues {
-  int32_t set = 0;
+  int32_t set = 0;           // the opposite set (-1 none)
   double syncFraction = 0.0;
+  int32_t windowOpen = 0;    // 1 while the opposite-direction window shows
+  int32_t image = 0;         // the opposite image at the shown milepoint
+  int32_t syncOffset = 0;    // log entries
+  int32_t record = -1;       // the opposite-direction road-section record, -1 none
 };
 extern OppositeDirectionValues OppositeDirectionState;
 
@@ -121,4 +126,73 @@ int WriteTextOnImageWindow(int window, const std::string& text);
 // Writes the sign height calibrations to SignHeightCalibrationPath.
 namespace kv {
 int SaveSignHeightCalibrations();
+}  // namespace kv
+
+// What the image display driver and the image logs ask of the rest of the
+// viewer (the measuring wizards, the opposite-direction and 360-degree
+// windows, the play buttons).
+namespace kv {
+
+// The control panel DIGITIZE_CONTROL: its message line and its Skip field.
+inline constexpr int kPanelStatusLine = 1892;
+inline constexpr int kPanelSkipField = 2203;
+// The image at the current stepping position.
+extern int32_t SkipPositionImage;
+// Closes the location-calibration wizards (either kind) when open.
+int CloseLocationCalibrationWizards();
+// The opposite set's image at a milepoint of the opposite record: 0 found
+// (OppositeDirectionState.image), 1 not.
+int FindOppositeDistance(int32_t oppositeRecord, double milepoint);
+// Sets the sync offset and fraction for the image; the caption kind 0-2.
+int FindSyncPoint(int32_t image, int32_t record);
+// Marks the opposite-direction window "NA".
+int MarkOppositeWindowNA();
+// The image range of the opposite set's records.
+int FindOppositeSetImageRange(int32_t set);
+// Shows the 360-degree picture nearest the image.
+int FindClose360Image(int32_t image, int neighbour);
+// The two stop flags of continuous play (forward, back).
+extern std::array<int32_t, 2> PlaybackStopFlags;
+
+}  // namespace kv
+
+// --- The digital image window as the renderers see it.
+#include <QImage>
+
+namespace kv {
+
+// The window's persistent off-screen image at its client size, into which
+// the renderers paint; nullptr while the window does not exist. The window
+// shows it on every paint.
+QImage* ImageWindowImage();
+// Shows or hides the window (a render with no roadway camera hides it).
+void ShowImageWindow(bool shown);
+// Shows what the off-screen image now holds.
+void PresentImageWindow();
+// Overlays of the measuring share drawn over the image window.
+int DrawAllCalibrations();
+int ShowImagePointLocation(int x, int y, int mode);
+int DrawSignHeightCalibrations(int mode);
+// 1 while a location-calibration wizard (either kind) is open.
+extern int32_t LocationWizardOpen;
+// 1 after a right-button sign-height measurement ended since the last left press.
+extern int32_t SignHeightRedrawPending;
+
+}  // namespace kv
+
+// --- The control panel DIGITIZE_CONTROL, as far as it is built: its
+// message line, its Skip field and the image window it opens.
+namespace kv {
+
+const DialogTemplate& DigitizeControlTemplate();
+bool DigitizeControlDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+// Creates the panel when it is not open (main-window command 40003); the
+// panel opens the image window when a camera 1 to 5 is shown.
+int OpenDigitizePanel();
+// Redraws every synchronised window at the current image (direction -1) or
+// steps; this build redraws.
+int StepOrRefreshImages(int direction, int skip, int32_t image);
+// The brightness/contrast panel IMAGE_CONTROL_1 of a camera.
+int OpenImageControlPanel(int camera);
+
 }  // namespace kv

@@ -94,3 +94,32 @@ namespace kv {
 int SaveSignHeightCalibrations() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t SkipPositionImage = 0;
+std::array<int32_t, 2> PlaybackStopFlags{};
+int CloseLocationCalibrationWizards() { return 0; }
+int FindOppositeDistance(int32_t, double) { return 1; }
+int FindSyncPoint(int32_t, int32_t) { return 0; }
+int MarkOppositeWindowNA() { return 0; }
+int FindOppositeSetImageRange(int32_t) { return 0; }
+int FindClose360Image(int32_t, int) { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int DrawAllCalibrations() { return 0; }
+int ShowImagePointLocation(int, int, int) { return 0; }
+int DrawSignHeightCalibrations(int) { return 0; }
+int32_t LocationWizardOpen = 0;
+int32_t SignHeightRedrawPending = 0;
+
+}  // namespace kv
+
+namespace kv {
+
+int OpenImageControlPanel(int) { return 0; }
+
+}  // namespace kv

@@ -7,9 +7,30 @@ korvane=$1
 make_sample=$2
 script=$3
 
-work=$(mktemp -d)
+# One sample for every script test: made once per make_sample build (under a
+# lock, the tests run side by side), then copied for each run with the camera
+# pictures linked rather than copied (a program write replaces a picture
+# file, it never writes into one).
+tools=$(cd "$(dirname "$make_sample")" && pwd)
+shared="$tools/shared_sample"
+(
+  flock 9
+  want=$(stat -c %Y "$make_sample")
+  if [ ! -f "$shared.stamp" ] || [ "$(cat "$shared.stamp")" != "$want" ]; then
+    rm -rf "$shared" "$shared.stamp"
+    "$make_sample" "$shared" && echo "$want" >"$shared.stamp"
+  fi
+) 9>"$shared.lock"
+[ -f "$shared.stamp" ] || exit 1
+work=$(mktemp -d "$tools/script-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$make_sample" "$work/sample" || exit 1
+if cp -al "$shared" "$work/sample" 2>/dev/null; then
+  find "$work/sample" -type f ! -name '*.jpg' -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv "$f.copy" "$f"; done' _ {} +
+else
+  cp -a "$shared" "$work/sample" || exit 1
+fi
+# The options name the folder the sample was written to.
+sed -i "s|$shared/|$work/sample/|g" "$work/sample/option32.dat"
 cd "$work/sample" || exit 1
 # "#remove NAME" lines take a file out of the sample before the run.
 grep '^#remove ' "$script" | sed 's/^#remove //' | while read -r name; do rm -f "$work/sample/$name"; done
@@ -55,7 +76,7 @@ if [ $code -ne 0 ]; then
 fi
 
 grep '^#expect ' "$script" | sed "s/^#expect //; s|PROGRAM_FOLDER|$work/sample/|g" >"$work/expected"
-grep '^MESSAGE ' "$work/stderr" >"$work/actual" || true
+grep -E '^(MESSAGE|TEXT) ' "$work/stderr" >"$work/actual" || true
 if ! diff -u "$work/expected" "$work/actual"; then
   echo "--- standard error:"
   cat "$work/stderr"
@@ -77,6 +98,11 @@ while read -r name text; do
   [ -z "$name" ] && continue
   if ! grep -qF -- "$text" "$work/sample/$name" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
 done < <(grep '^#expect-text ' "$script" | sed 's/^#expect-text //')
+# "#expect-file NAME": the run left a file that is not empty (a snapshot).
+while read -r name; do
+  [ -z "$name" ] && continue
+  if [ ! -s "$work/sample/$name" ]; then echo "$name was not written"; status=1; fi
+done < <(grep '^#expect-file ' "$script" | sed 's/^#expect-file //')
 while read -r name; do
   [ -z "$name" ] && continue
   if ! cmp -s "$work/kept/$name" "$work/sample/$name"; then echo "$name was changed by the run"; status=1; fi
@@ -93,4 +119,4 @@ while read -r name text; do
   if ! pdftotext "$work/sample/$name" - 2>/dev/null | grep -qF -- "$text"; then echo "$name does not show: $text"; status=1; fi
 done < <(grep '^#expect-pdf ' "$script" | sed 's/^#expect-pdf //')
 [ $status -eq 0 ] || exit 1
-echo "ok: $(wc -l <"$work/actual") message boxes as expected"
+echo "ok: $(wc -l <"$work/actual") message boxes and texts as expected"

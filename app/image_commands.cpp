@@ -1,0 +1,78 @@
+#include "app/image_commands.h"
+
+#include "app/main_window.h"
+#include "app/position_panel.h"
+#include "app/record_list.h"
+#include "app/shift_save_dialog.h"
+#include "imaging/services.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/list_rows.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
+#include "setdata/settings.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
+#include "viewer/number_entry.h"
+#include "viewer/services.h"
+
+namespace kv {
+
+namespace {
+
+void OpenPositionPanel() {
+  if (PositionStatusPanelOpen == 1) return;
+  PositionStatusPanel = CreateModelessDialog(MainWindowHandle, DisplayVideoTcTemplate(), DisplayVideoTcDlgProc);
+  if (!PositionStatusPanel) return;
+  PositionStatusPanelOpen = 1;
+  if (FindRecordBySetImage(CurrentImage, CurrentSet) == 0 &&
+      !(FoundRecord == ShownImageRecord && FoundRecord == SelectionEndRecord)) {
+    TopRecord = SelectionAnchorRecord = CurrentRecord = SelectionEndRecord = ShownImageRecord = FoundRecord;
+    RepaintRecordList();
+  }
+  UpdatePositionStatus(PositionStatusPanel);
+}
+
+// The roadway cameras' offset: Cancel leaves it as it was.
+void EnterRoadwayOffset() {
+  NumberEntryValue = SetDataOptions.roadwayImagesOffsetFeet;
+  NumberEntryPrompt = "Enter feet:";
+  if (RunModalDialog(MainWindowHandle, EnterFeetTemplate(), EnterFeetDlgProc) != 1) return;
+  const double feet = NumberEntryValue;
+  if (feet < -1000 || feet > 1000) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Invalid distance (%.0lf). Try again", feet));
+    return;
+  }
+  SetDataOptions.roadwayImagesOffsetFeet = feet;
+  SetMenuItemText(MainWindowHandle, 40033, Format("Roadway Images Offset (feet) %.0lf ", feet));
+}
+
+void SaveShiftedImages() {
+  if (ImageShiftFraction + ImageShiftFraction2 + ImageShiftFraction5 == 0) {
+    ShowMessage(MainWindowHandle, "ERROR. No images have been shifted up or down. Nothing to save.", "");
+    return;
+  }
+  RunModalDialog(MainWindowHandle, EnterImageSaveShiftedTemplate(), EnterImageSaveShiftedDlgProc);
+  StartShiftSave();
+  RenderCameraImages(CurrentLogIndexes[0], CurrentLogIndexes[1], CurrentLogIndexes[2], CurrentLogIndexes[3],
+                     CurrentLogIndexes[4], CurrentLogIndexes[5]);
+}
+
+}  // namespace
+
+bool ImageCommand(int id) {
+  switch (id) {
+    case 40003:
+      OpenDigitizePanel();
+      if (PositionStatusPanelOpen == 0) MainWindowCommand(190);
+      return true;
+    case 190: OpenPositionPanel(); return true;
+    case 40033: EnterRoadwayOffset(); return true;
+    case 40316: SaveShiftedImages(); return true;
+    default: return false;
+  }
+}
+
+}  // namespace kv

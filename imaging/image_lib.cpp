@@ -1,0 +1,558 @@
+#include "imaging/image_lib.h"
+
+#include "platform/files.h"
+
+#include <QPainter>
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace kv {
+
+namespace {
+
+// --- TurboJPEG handles: one per thread, freed when the thread ends.
+struct TjHandle {
+  tjhandle decoder = nullptr;
+  tjhandle encoder = nullptr;
+  ~TjHandle() {
+    if (decoder) tjDestroy(decoder);
+    if (encoder) tjDestroy(encoder);
+  }
+};
+thread_local TjHandle t_tj;
+
+tjhandle Decoder() {
+  if (!t_tj.decoder) t_tj.decoder = tjInitDecompress();
+  return t_tj.decoder;
+}
+tjhandle Encoder() {
+  if (!t_tj.encoder) t_tj.encoder = tjInitCompress();
+  return t_tj.encoder;
+}
+
+std::atomic<int64_t> g_decodes{0};
+
+bool HasJpegSignature(const std::string& bytes) {
+  return bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 && uint8_t(bytes[2]) == 0xFF;
+}
+
+struct FileStamp {
+  int64_t size = -1;
+  int64_t timeNs = 0;
+};
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp.size = int64_t(st.st_size);
+  stamp.timeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+// A decoded picture: its own size and the pixels at the decoding scale.
+struct Decoded {
+  int width = 0, height = 0, bits = 24;
+  QImage pixels;
+};
+
+// The smallest TurboJPEG scale whose pixels cover the wanted size.
+void PickScale(int width, int height, int coverW, int coverH, int& num, int& denom) {
+  num = 1;
+  denom = 1;
+  if (coverW <= 0 || coverH <= 0) return;
+  int count = 0;
+  tjscalingfactor* f = tjGetScalingFactors(&count);
+  int bestW = width, bestH = height;
+  for (int i = 0; i < count; ++i) {
+    if (f[i].num > f[i].denom) continue;  // never enlarge
+    const int w = TJSCALED(width, f[i]), h = TJSCALED(height, f[i]);
+    if (w >= coverW && h >= coverH && (w < bestW || (w == bestW && h < bestH))) {
+      bestW = w;
+      bestH = h;
+      num = f[i].num;
+      denom = f[i].denom;
+    }
+  }
+}
+
+bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) {
+  tjhandle tj = Decoder();
+  if (!tj) return false;
+  int w = 0, h = 0, subsamp = 0, colorspace = 0;
+  auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (tjDecompressHeader3(tj, data, (unsigned long)bytes.size(), &w, &h, &subsamp, &colorspace) != 0) return false;
+  if (w <= 0 || h <= 0 || w > 30000 || h > 30000) return false;
+  int num = 1, denom = 1;
+  PickScale(w, h, coverW, coverH, num, denom);
+  const tjscalingfactor sf{num, denom};
+  const int sw = TJSCALED(w, sf), sh = TJSCALED(h, sf);
+  QImage img(sw, sh, QImage::Format_RGB32);
+  if (img.isNull()) return false;
+  if (tjDecompress2(tj, data, (unsigned long)bytes.size(), img.bits(), sw, int(img.bytesPerLine()), sh, TJPF_BGRX,
+                    TJFLAG_FASTDCT) != 0) {
+    // A warning (a truncated file) still leaves usable pixels; an error does not.
+    if (tjGetErrorCode(tj) != TJERR_WARNING) return false;
+  }
+  ++g_decodes;
+  out.width = w;
+  out.height = h;
+  out.bits = colorspace == TJCS_GRAY ? 8 : 24;
+  out.pixels = std::move(img);
+  return true;
+}
+
+bool DecodeFile(const std::string& path, int coverW, int coverH, Decoded& out, int& error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    error = kImgNoFile;
+    return false;
+  }
+  if (HasJpegSignature(bytes)) {
+    if (DecodeJpeg(bytes, coverW, coverH, out)) return true;
+    error = kImgBadFile;
+    return false;
+  }
+  QImage img;
+  if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
+    error = kImgBadFile;
+    return false;
+  }
+  ++g_decodes;
+  out.width = img.width();
+  out.height = img.height();
+  out.bits = img.isGrayscale() ? 8 : 24;
+  out.pixels = img.convertToFormat(QImage::Format_RGB32);
+  return true;
+}
+
+// --- The cache of decoded pictures.
+struct CacheEntry {
+  std::string path;
+  FileStamp stamp;
+  int coverW = 0, coverH = 0;
+  Decoded picture;
+};
+constexpr size_t kCacheEntries = 24;
+std::mutex g_cacheMutex;
+std::list<CacheEntry> g_cache;  // most recent first
+
+bool CacheFind(const std::string& path, const FileStamp& stamp, int coverW, int coverH, Decoded& out) {
+  std::lock_guard lock(g_cacheMutex);
+  for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+    if (it->path == path && it->stamp.size == stamp.size && it->stamp.timeNs == stamp.timeNs &&
+        it->coverW == coverW && it->coverH == coverH) {
+      out = it->picture;
+      g_cache.splice(g_cache.begin(), g_cache, it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CachePut(const std::string& path, const FileStamp& stamp, int coverW, int coverH, const Decoded& picture) {
+  std::lock_guard lock(g_cacheMutex);
+  g_cache.remove_if([&](const CacheEntry& e) { return e.path == path && e.coverW == coverW && e.coverH == coverH; });
+  g_cache.push_front({path, stamp, coverW, coverH, picture});
+  while (g_cache.size() > kCacheEntries) g_cache.pop_back();
+}
+
+// Pixels at full size: a bitmap decoded at a smaller scale is decoded again.
+bool EnsureFullSize(Bitmap& b) {
+  if (b.Empty()) return false;
+  if (b.FullSize()) return true;
+  Decoded d;
+  int error = 0;
+  if (b.path.empty() || !DecodeFile(b.path, 0, 0, d, error) || d.width != b.width || d.height != b.height) {
+    // The file went away or changed: the best we have, stretched to size.
+    b.pixels = b.pixels.scaled(b.width, b.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return !b.pixels.isNull();
+  }
+  b.pixels = std::move(d.pixels);
+  return true;
+}
+
+inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+void ApplyTables(QImage& img, const ImgTable& r, const ImgTable& g, const ImgTable& b) {
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = line[x];
+      line[x] = qRgb(r[size_t(qRed(p))], g[size_t(qGreen(p))], b[size_t(qBlue(p))]);
+    }
+  }
+}
+
+void ApplyColor(QImage& img, int32_t color) {
+  if (color == kNeutralColor) return;
+  const int s = std::clamp(color, 0, 1000);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = line[x];
+      const int grey = (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
+      line[x] = qRgb(Clamp255(grey + (qRed(p) - grey) * s / 100), Clamp255(grey + (qGreen(p) - grey) * s / 100),
+                     Clamp255(grey + (qBlue(p) - grey) * s / 100));
+    }
+  }
+}
+
+int WriteJpeg(const std::string& path, const QImage& img, int quality) {
+  tjhandle tj = Encoder();
+  if (!tj || img.isNull()) return kImgNoBitmap;
+  const QImage src = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  if (tjCompress2(tj, src.constBits(), src.width(), int(src.bytesPerLine()), src.height(), TJPF_BGRX, &jpeg, &size,
+                  TJSAMP_420, quality, TJFLAG_FASTDCT) != 0) {
+    if (jpeg) tjFree(jpeg);
+    return kImgWriteFailed;
+  }
+  SafeFileWriter out(path);
+  out.Write(std::string_view(reinterpret_cast<const char*>(jpeg), size));
+  tjFree(jpeg);
+  const bool ok = out.Commit();
+  ImgForgetFile(path);
+  return ok ? kImgSuccess : kImgWriteFailed;
+}
+
+}  // namespace
+
+int64_t ImgDecodeCount() { return g_decodes.load(); }
+
+void ImgForgetFile(const std::string& path) {
+  std::lock_guard lock(g_cacheMutex);
+  g_cache.remove_if([&](const CacheEntry& e) { return e.path == path; });
+}
+
+void ImgClearCache() {
+  std::lock_guard lock(g_cacheMutex);
+  g_cache.clear();
+}
+
+void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
+  std::vector<std::thread> workers;
+  workers.reserve(requests.size());
+  for (const ImgDecodeRequest& r : requests) {
+    workers.emplace_back([r] {
+      FileStamp stamp;
+      if (!StampOf(r.path, stamp)) return;
+      Decoded d;
+      if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) return;
+      int error = 0;
+      if (DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error))
+        CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
+    });
+  }
+  for (std::thread& t : workers) t.join();
+}
+
+int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int coverHeight) {
+  bitmap.pixels = QImage();
+  bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
+  bitmap.path.clear();
+  FileStamp stamp;
+  if (!StampOf(path, stamp)) return kImgNoFile;
+  Decoded d;
+  if (!CacheFind(path, stamp, coverWidth, coverHeight, d)) {
+    int error = 0;
+    if (!DecodeFile(path, coverWidth, coverHeight, d, error)) return error;
+    CachePut(path, stamp, coverWidth, coverHeight, d);
+  }
+  bitmap.width = d.width;
+  bitmap.height = d.height;
+  bitmap.bitsPerPixel = d.bits;
+  bitmap.layout = 0;
+  bitmap.orientation = 1;
+  bitmap.pixels = d.pixels;
+  bitmap.path = path;
+  return kImgSuccess;
+}
+
+int ImgJpegQuality(int qualityFactor) {
+  if (qualityFactor <= 2) return 100;
+  if (qualityFactor >= 255) return 1;
+  return 100 - ((qualityFactor - 2) * 99 + 126) / 253;
+}
+
+int ImgSaveFile(const std::string& path, Bitmap& bitmap, int qualityFactor) {
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  return WriteJpeg(path, bitmap.pixels, ImgJpegQuality(qualityFactor));
+}
+
+int ImgSaveFile24(const std::string& path, Bitmap& bitmap, int qualityFactor) {
+  return ImgSaveFile(path, bitmap, qualityFactor);
+}
+
+int ImgCreateBitmap(Bitmap& bitmap, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t orientation) {
+  bitmap.pixels = QImage();
+  bitmap.path.clear();
+  if (width <= 0 || height <= 0 || width > 30000 || height > 30000) {
+    bitmap.width = bitmap.height = 0;
+    return kImgNoBitmap;
+  }
+  bitmap.pixels = QImage(width, height, QImage::Format_RGB32);
+  if (bitmap.pixels.isNull()) return kImgNoBitmap;
+  bitmap.pixels.fill(Qt::black);
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.bitsPerPixel = bitsPerPixel;
+  bitmap.layout = 0;
+  bitmap.orientation = orientation;
+  return kImgSuccess;
+}
+
+int ImgFillBitmap(Bitmap& bitmap, uint32_t colour) {
+  if (bitmap.Empty()) return kImgNoBitmap;
+  bitmap.pixels.fill(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+  return kImgSuccess;
+}
+
+int ImgCopyBitmap(Bitmap& target, const Bitmap& source) {
+  target = source;
+  target.pixels.detach();
+  return source.Empty() ? kImgNoBitmap : kImgSuccess;
+}
+
+int ImgCopyBitmapRect(Bitmap& target, int x, int y, int width, int height, Bitmap& source, int sx, int sy,
+                      int code) {
+  if (target.Empty() || !EnsureFullSize(source) || !EnsureFullSize(target)) return kImgNoBitmap;
+  // Clip the rectangle to the source and to the target.
+  if (sx < 0) { x -= sx; width += sx; sx = 0; }
+  if (sy < 0) { y -= sy; height += sy; sy = 0; }
+  if (x < 0) { sx -= x; width += x; x = 0; }
+  if (y < 0) { sy -= y; height += y; y = 0; }
+  width = std::min({width, source.width - sx, target.width - x});
+  height = std::min({height, source.height - sy, target.height - y});
+  if (width <= 0 || height <= 0) return kImgSuccess;
+  for (int row = 0; row < height; ++row) {
+    const auto* from = reinterpret_cast<const QRgb*>(source.pixels.constScanLine(sy + row)) + sx;
+    auto* to = reinterpret_cast<QRgb*>(target.pixels.scanLine(y + row)) + x;
+    std::copy(from, from + width, to);
+  }
+  return kImgSuccess;
+}
+
+int ImgCombine(Bitmap& target, int x, int y, int width, int height, Bitmap& source, int sx, int sy, int code) {
+  return ImgCopyBitmapRect(target, x, y, width, height, source, sx, sy, code);
+}
+
+int ImgTrimBitmap(Bitmap& bitmap, int x, int y, int width, int height) {
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  const QRect r = QRect(x, y, width, height).intersected(QRect(0, 0, bitmap.width, bitmap.height));
+  if (r.isEmpty()) return kImgNoBitmap;
+  bitmap.pixels = bitmap.pixels.copy(r);
+  bitmap.width = r.width();
+  bitmap.height = r.height();
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgFlipBitmap(Bitmap& bitmap) {
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  bitmap.pixels = bitmap.pixels.mirrored(false, true);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgReverseBitmap(Bitmap& bitmap) {
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  bitmap.pixels = bitmap.pixels.mirrored(true, false);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgFreeBitmap(Bitmap& bitmap) {
+  bitmap.pixels = QImage();
+  bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+ImgTable ImgAttributeTable(int32_t brightness, int32_t contrast) {
+  const int b = std::clamp(brightness, -1000, 1000);
+  const int c = std::clamp(contrast, -1000, 1000);
+  ImgTable t{};
+  for (int v = 0; v < 256; ++v) {
+    // Contrast scales around mid-grey by (1000 + c) / 1000; brightness
+    // shifts by b / 1000 of the full range.
+    const int scaled = 128 + ((v - 128) * (1000 + c)) / 1000;
+    t[size_t(v)] = Clamp255(scaled + (b * 255) / 1000);
+  }
+  return t;
+}
+
+int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const QRect& target, const QRect* clip) {
+  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return 0;
+  QRect src = source ? *source : QRect(0, 0, bitmap.width, bitmap.height);
+  // Source rectangles are in picture coordinates; the pixels may be smaller.
+  const double fx = double(bitmap.pixels.width()) / bitmap.width;
+  const double fy = double(bitmap.pixels.height()) / bitmap.height;
+  QRectF pixelSrc(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
+  painter.save();
+  if (clip) painter.setClipRect(*clip);
+  const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
+                       bitmap.paintColor == kNeutralColor;
+  if (neutral) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(target), bitmap.pixels, pixelSrc);
+  } else {
+    // Stretch first, then map: the tables run over the painted pixels only.
+    QImage part = bitmap.pixels.copy(pixelSrc.toAlignedRect())
+                      .scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
+    const ImgTable t = ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast);
+    ApplyTables(part, t, t, t);
+    ApplyColor(part, bitmap.paintColor);
+    painter.drawImage(target.topLeft(), part);
+  }
+  painter.restore();
+  return 1;
+}
+
+int32_t ImgGetPaintBrightness(const Bitmap& bitmap) { return bitmap.paintBrightness; }
+int ImgSetPaintBrightness(Bitmap& bitmap, int32_t value) {
+  bitmap.paintBrightness = std::clamp(value, -1000, 1000);
+  return kImgSuccess;
+}
+int32_t ImgGetPaintContrast(const Bitmap& bitmap) { return bitmap.paintContrast; }
+int ImgSetPaintContrast(Bitmap& bitmap, int32_t value) {
+  bitmap.paintContrast = std::clamp(value, -1000, 1000);
+  return kImgSuccess;
+}
+int32_t ImgGetPaintColor(const Bitmap& bitmap) { return bitmap.paintColor; }
+int ImgSetPaintColor(Bitmap& bitmap, int32_t value) {
+  bitmap.paintColor = std::clamp(value, 0, 1000);
+  return kImgSuccess;
+}
+
+int ImgGetHistogram(Bitmap& bitmap, ImgHistogram& histogram, int channel) {
+  histogram.fill(0);
+  if (channel < 1 || channel > 3) return kImgBadFile;
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  for (int y = 0; y < bitmap.pixels.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(bitmap.pixels.constScanLine(y));
+    for (int x = 0; x < bitmap.pixels.width(); ++x) {
+      const QRgb p = line[x];
+      const int v = channel == 1 ? qRed(p) : channel == 2 ? qGreen(p) : qBlue(p);
+      ++histogram[size_t(v)];
+    }
+  }
+  return kImgSuccess;
+}
+
+int ImgRemapIntensity(Bitmap& bitmap, const ImgTable& table, int channel) {
+  if (channel < 0 || channel > 3) return kImgBadFile;
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  ImgTable same{}, clamped{};
+  for (int v = 0; v < 256; ++v) {
+    same[size_t(v)] = v;
+    clamped[size_t(v)] = Clamp255(table[size_t(v)]);
+  }
+  ApplyTables(bitmap.pixels, channel == 0 || channel == 1 ? clamped : same,
+              channel == 0 || channel == 2 ? clamped : same, channel == 0 || channel == 3 ? clamped : same);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgBuildLinearTable(ImgTable& table) {
+  const double a = table[0], b = table[255];
+  for (int v = 1; v < 255; ++v) table[size_t(v)] = int32_t(std::lround(a + (b - a) * v / 255.0));
+  return kImgSuccess;
+}
+
+int ImgBuildPointTable(ImgTable& table, const std::vector<std::array<int32_t, 2>>& points) {
+  if (points.empty()) return kImgBadFile;
+  for (int v = 0; v < 256; ++v) {
+    int32_t y;
+    if (v <= points.front()[0]) {
+      y = points.front()[1];
+    } else if (v >= points.back()[0]) {
+      y = points.back()[1];
+    } else {
+      size_t i = 1;
+      while (i < points.size() && points[i][0] < v) ++i;
+      const auto& p0 = points[i - 1];
+      const auto& p1 = points[i];
+      y = p1[0] == p0[0] ? p1[1]
+                         : int32_t(std::lround(p0[1] + double(p1[1] - p0[1]) * (v - p0[0]) / double(p1[0] - p0[0])));
+    }
+    table[size_t(v)] = Clamp255(y);
+  }
+  return kImgSuccess;
+}
+
+int ImgChangeBrightness(Bitmap& bitmap, int32_t amount) {
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  const ImgTable t = ImgAttributeTable(amount, 0);
+  ApplyTables(bitmap.pixels, t, t, t);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgChangeContrast(Bitmap& bitmap, int32_t amount) {
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  const ImgTable t = ImgAttributeTable(0, amount);
+  ApplyTables(bitmap.pixels, t, t, t);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+namespace {
+
+// A 3 x 3 pass: out = in + (filtered - in) * blend / 100 per channel.
+void Filter3x3(QImage& img, const int (&k)[9], int divisor, int blend) {
+  const QImage in = img.copy();
+  const int w = img.width(), h = img.height();
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      int sum[3] = {0, 0, 0};
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto* line = reinterpret_cast<const QRgb*>(in.constScanLine(std::clamp(y + dy, 0, h - 1)));
+        for (int dx = -1; dx <= 1; ++dx) {
+          const QRgb p = line[std::clamp(x + dx, 0, w - 1)];
+          const int kk = k[(dy + 1) * 3 + dx + 1];
+          sum[0] += qRed(p) * kk;
+          sum[1] += qGreen(p) * kk;
+          sum[2] += qBlue(p) * kk;
+        }
+      }
+      const QRgb p = reinterpret_cast<const QRgb*>(in.constScanLine(y))[x];
+      const int o[3] = {qRed(p), qGreen(p), qBlue(p)};
+      int v[3];
+      for (int c = 0; c < 3; ++c) v[c] = Clamp255(o[c] + (sum[c] / divisor - o[c]) * blend / 100);
+      out[x] = qRgb(v[0], v[1], v[2]);
+    }
+  }
+}
+
+}  // namespace
+
+int ImgFilterBitmap(Bitmap& bitmap, int filter) {
+  if (filter != 500) return kImgBadFile;
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  static const int sharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+  Filter3x3(bitmap.pixels, sharpen, 1, 100);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgFilterBitmapEx(Bitmap& bitmap, int strength, int filter) {
+  if (filter != 515) return kImgBadFile;
+  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  static const int average[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  Filter3x3(bitmap.pixels, average, 9, std::clamp(strength, 0, 100));
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+}  // namespace kv

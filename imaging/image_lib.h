@@ -1,0 +1,136 @@
+// The imaging layer: pictures in memory (bitmaps), their files, pixel work
+// and painting. JPEG files go through TurboJPEG (decoded at the smallest
+// DCT scale that still covers the place they are painted into); BMP, GIF
+// and PNG through QImage; pixels and painting through QImage and QPainter.
+//
+// A Bitmap always reports its picture's own size (width, height), whatever
+// scale its pixels were decoded at. Work that must see every pixel (saving,
+// trimming, copying a rectangle, flips, remaps, filters, histograms) first
+// decodes the picture again at full size. Paint attributes (brightness,
+// contrast, colour) belong to the bitmap record and stay through a free and
+// the next load; docs/architecture.md gives their scales.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace kv {
+
+// The paint attributes of an empty bitmap record.
+inline constexpr int32_t kNeutralBrightness = 0;  // -1000 .. 1000
+inline constexpr int32_t kNeutralContrast = 0;    // -1000 .. 1000
+inline constexpr int32_t kNeutralColor = 100;     // 0 (grey) .. 100 (as shot) .. 1000
+
+struct Bitmap {
+  int32_t width = 0, height = 0;  // the picture's own size in pixels
+  int32_t bitsPerPixel = 0;       // 24 for colour pictures, 8 for grey ones
+  int32_t layout = 0;             // rows top-down (the only layout made here)
+  int32_t orientation = 1;        // 1: top-left; 4, 5, 7, 8 would exchange width and height
+  QImage pixels;                  // RGB32, possibly at a reduced decoding scale
+  std::string path;               // the file loaded, for a full-size decode
+  int32_t paintBrightness = kNeutralBrightness;
+  int32_t paintContrast = kNeutralContrast;
+  int32_t paintColor = kNeutralColor;
+
+  bool Empty() const { return pixels.isNull(); }
+  // True when the pixels hold the picture at its own size.
+  bool FullSize() const { return !Empty() && pixels.width() == width && pixels.height() == height; }
+};
+
+// Results of the loaders.
+inline constexpr int kImgSuccess = 1;
+inline constexpr int kImgNoFile = -1;   // the file does not open
+inline constexpr int kImgBadFile = -2;  // not a picture this layer reads
+inline constexpr int kImgNoBitmap = -3; // an empty bitmap where a picture is needed
+inline constexpr int kImgWriteFailed = -4;
+
+// Loads a picture file. coverWidth and coverHeight, when above 0, are the
+// size it will be painted at: a JPEG is then decoded at the smallest scale
+// whose pixels still cover that size (full size without them). 1 loaded,
+// negative on failure (the bitmap is then empty).
+int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth = 0, int coverHeight = 0);
+// Writes the bitmap as a 24-bit JPEG through a safe writer. qualityFactor
+// is the survey machines' factor: smaller keeps more detail (2 best, 255
+// smallest file); see ImgJpegQuality. 1 written, negative on failure.
+int ImgSaveFile(const std::string& path, Bitmap& bitmap, int qualityFactor);
+int ImgSaveFile24(const std::string& path, Bitmap& bitmap, int qualityFactor);
+// The libjpeg quality (1-100) of a quality factor.
+int ImgJpegQuality(int qualityFactor);
+
+int ImgCreateBitmap(Bitmap& bitmap, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t orientation = 1);
+int ImgFillBitmap(Bitmap& bitmap, uint32_t colour);  // 0x00BBGGRR
+int ImgCopyBitmap(Bitmap& target, const Bitmap& source);
+// Places the rectangle (sx, sy, width, height) of source at (x, y) of target,
+// clipped to both. Combine code 2560 (and every other code) copies the
+// source pixels over the target's.
+int ImgCopyBitmapRect(Bitmap& target, int x, int y, int width, int height, Bitmap& source, int sx, int sy,
+                      int code);
+int ImgCombine(Bitmap& target, int x, int y, int width, int height, Bitmap& source, int sx, int sy, int code);
+int ImgTrimBitmap(Bitmap& bitmap, int x, int y, int width, int height);
+int ImgFlipBitmap(Bitmap& bitmap);     // top-bottom
+int ImgReverseBitmap(Bitmap& bitmap);  // left-right
+// Empties the pixels; the paint attributes stay.
+int ImgFreeBitmap(Bitmap& bitmap);
+
+// Paints the bitmap, or its source rectangle (picture coordinates), stretched
+// into target, within clip when given, with the bitmap's paint attributes.
+// An empty bitmap paints nothing. 1 painted, 0 not.
+int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const QRect& target,
+             const QRect* clip = nullptr);
+
+int32_t ImgGetPaintBrightness(const Bitmap& bitmap);
+int ImgSetPaintBrightness(Bitmap& bitmap, int32_t value);
+int32_t ImgGetPaintContrast(const Bitmap& bitmap);
+int ImgSetPaintContrast(Bitmap& bitmap, int32_t value);
+int32_t ImgGetPaintColor(const Bitmap& bitmap);
+int ImgSetPaintColor(Bitmap& bitmap, int32_t value);
+
+using ImgTable = std::array<int32_t, 256>;
+using ImgHistogram = std::array<uint32_t, 256>;
+// Channels: 1 red, 2 green, 3 blue; the remap also takes 0 for all three.
+int ImgGetHistogram(Bitmap& bitmap, ImgHistogram& histogram, int channel);
+int ImgRemapIntensity(Bitmap& bitmap, const ImgTable& table, int channel);
+// Fills the entries between 0 and 255 on the straight line between the
+// values the table holds at 0 and at 255.
+int ImgBuildLinearTable(ImgTable& table);
+// The curve through (x, y) points given in ascending x: straight between
+// neighbouring points, flat before the first and after the last; values
+// clamped to 0..255.
+int ImgBuildPointTable(ImgTable& table, const std::vector<std::array<int32_t, 2>>& points);
+// Pixel changes on the paint scales: amount -1000 .. 1000.
+int ImgChangeBrightness(Bitmap& bitmap, int32_t amount);
+int ImgChangeContrast(Bitmap& bitmap, int32_t amount);
+// Filter 500: sharpening (3 x 3, centre 5, edge neighbours -1).
+int ImgFilterBitmap(Bitmap& bitmap, int filter);
+// Filter 515: smoothing (3 x 3 average) blended in by strength percent.
+int ImgFilterBitmapEx(Bitmap& bitmap, int strength, int filter);
+
+// The brightness / contrast / colour mapping of the paint attributes and
+// the pixel changes: a table per channel value.
+ImgTable ImgAttributeTable(int32_t brightness, int32_t contrast);
+
+// --- Decoding ahead. A small cache of decoded pictures keyed by path, file
+// size, file time and scale; a load finds its picture there when the file
+// is unchanged, and every write of this layer drops the file's entries.
+struct ImgDecodeRequest {
+  std::string path;
+  int coverWidth = 0, coverHeight = 0;
+};
+// Decodes the pictures in parallel (one TurboJPEG handle per worker) into
+// the cache; loads that follow find them there.
+void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests);
+// Drops the cache entries of a file (call after writing a picture file by
+// other means than ImgSaveFile).
+void ImgForgetFile(const std::string& path);
+void ImgClearCache();
+// Decodes done since the start (cache hits do not count): for tests.
+int64_t ImgDecodeCount();
+
+}  // namespace kv

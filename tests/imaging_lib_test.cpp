@@ -1,0 +1,358 @@
+// The imaging layer: decoding scales, file round trips, pixel work, tables
+// and the cache of decoded pictures.
+#include "imaging/image_lib.h"
+
+#include "test_util.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace kv;
+
+// A picture with a red left half, a blue right half and a green top row band.
+Bitmap TestPicture(int w, int h) {
+  Bitmap b;
+  EXPECT_EQ(ImgCreateBitmap(b, w, h, 24), kImgSuccess);
+  QPainter p(&b.pixels);
+  p.fillRect(0, 0, w / 2, h, QColor(255, 0, 0));
+  p.fillRect(w / 2, 0, w - w / 2, h, QColor(0, 0, 255));
+  p.fillRect(0, 0, w, h / 4, QColor(0, 255, 0));
+  return b;
+}
+
+QRgb Pixel(const Bitmap& b, int x, int y) { return b.pixels.pixel(x, y); }
+
+bool Near(QRgb a, QRgb b, int tol = 24) {
+  return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+         std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+class ImagingLib : public ::testing::Test {
+ protected:
+  void SetUp() override { ImgClearCache(); }
+  kvtest::TempDir dir;
+};
+
+TEST_F(ImagingLib, DecodesAtTheSmallestScaleThatCoversTheTile) {
+  Bitmap pic = TestPicture(1920, 1080);
+  const std::string path = dir.path() + "p.jpg";
+  ASSERT_EQ(ImgSaveFile(path, pic, 5), kImgSuccess);
+  struct Case {
+    int coverW, coverH, pixelsW, pixelsH;
+  } cases[] = {
+      {0, 0, 1920, 1080},     // no tile: full size
+      {1920, 1080, 1920, 1080},
+      {640, 1080, 1920, 1080},  // the height decides
+      {640, 360, 720, 405},     // 3/8 is the smallest that covers 640 x 360
+      {960, 540, 960, 540},     // exactly one half
+      {961, 540, 1200, 675},    // a pixel more: 5/8
+      {100, 50, 240, 135},      // never below 1/8
+  };
+  for (const Case& c : cases) {
+    Bitmap b;
+    ASSERT_EQ(ImgLoadFile(path, b, c.coverW, c.coverH), kImgSuccess);
+    EXPECT_EQ(b.width, 1920) << c.coverW;  // the picture keeps its own size
+    EXPECT_EQ(b.height, 1080);
+    EXPECT_EQ(b.pixels.width(), c.pixelsW) << c.coverW << "x" << c.coverH;
+    EXPECT_EQ(b.pixels.height(), c.pixelsH) << c.coverW << "x" << c.coverH;
+  }
+}
+
+TEST_F(ImagingLib, LoadFailuresLeaveAnEmptyBitmap) {
+  Bitmap b = TestPicture(8, 8);
+  EXPECT_EQ(ImgLoadFile(dir.path() + "missing.jpg", b), kImgNoFile);
+  EXPECT_TRUE(b.Empty());
+  kvtest::WriteFile(dir.path() + "bad.jpg", std::string("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
+  EXPECT_EQ(ImgLoadFile(dir.path() + "bad.jpg", b), kImgBadFile);
+  kvtest::WriteFile(dir.path() + "text.jpg", "hello");
+  EXPECT_EQ(ImgLoadFile(dir.path() + "text.jpg", b), kImgBadFile);
+  EXPECT_EQ(b.width, 0);
+}
+
+TEST_F(ImagingLib, LoadsBmpAndGifThroughQt) {
+  QImage img(20, 10, QImage::Format_RGB32);
+  img.fill(QColor(10, 200, 30));
+  for (const char* ext : {"bmp", "png"}) {
+    const std::string path = dir.path() + "p." + ext;
+    ASSERT_TRUE(img.save(QString::fromStdString(path), ext));
+    Bitmap b;
+    ASSERT_EQ(ImgLoadFile(path, b, 5, 5), kImgSuccess) << ext;
+    EXPECT_EQ(b.width, 20);
+    EXPECT_EQ(b.pixels.width(), 20);  // only JPEGs decode at a smaller scale
+    EXPECT_TRUE(Near(Pixel(b, 3, 3), qRgb(10, 200, 30), 12)) << ext;
+  }
+  // A one-pixel GIF (Qt reads GIFs but does not write them).
+  static const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 10, 200, 30, 0, 0, 0,
+                                      0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+  kvtest::WriteFile(dir.path() + "p.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+  Bitmap g;
+  ASSERT_EQ(ImgLoadFile(dir.path() + "p.gif", g), kImgSuccess);
+  EXPECT_EQ(g.width, 1);
+  EXPECT_EQ(Pixel(g, 0, 0), qRgb(10, 200, 30));
+}
+
+TEST_F(ImagingLib, FlipTrimSaveAndReloadKeepEveryPixelWhereItBelongs) {
+  Bitmap pic = TestPicture(400, 200);
+  const std::string path = dir.path() + "p.jpg";
+  ASSERT_EQ(ImgSaveFile(path, pic, 2), kImgSuccess);
+
+  // Loaded at a small scale; the flip works on the full-size picture.
+  Bitmap b;
+  ASSERT_EQ(ImgLoadFile(path, b, 50, 25), kImgSuccess);
+  EXPECT_FALSE(b.FullSize());
+  ASSERT_EQ(ImgFlipBitmap(b), kImgSuccess);
+  EXPECT_TRUE(b.FullSize());
+  EXPECT_TRUE(Near(Pixel(b, 10, 199), qRgb(0, 255, 0)));  // the green band is now at the bottom
+  ASSERT_EQ(ImgReverseBitmap(b), kImgSuccess);
+  EXPECT_TRUE(Near(Pixel(b, 10, 100), qRgb(0, 0, 255)));  // blue is now on the left
+  ASSERT_EQ(ImgTrimBitmap(b, 0, 100, 100, 100), kImgSuccess);
+  EXPECT_EQ(b.width, 100);
+  EXPECT_EQ(b.height, 100);
+  const std::string out = dir.path() + "trimmed.jpg";
+  ASSERT_EQ(ImgSaveFile24(out, b, 40), kImgSuccess);
+
+  Bitmap back;
+  ASSERT_EQ(ImgLoadFile(out, back), kImgSuccess);
+  EXPECT_EQ(back.width, 100);
+  EXPECT_EQ(back.height, 100);
+  EXPECT_TRUE(Near(Pixel(back, 50, 20), qRgb(0, 0, 255)));
+  EXPECT_TRUE(Near(Pixel(back, 50, 95), qRgb(0, 255, 0)));
+  // No temporary file is left beside the picture.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(ImagingLib, SavingALoadedPictureWritesItAtFullSize) {
+  Bitmap pic = TestPicture(800, 400);
+  const std::string path = dir.path() + "p.jpg";
+  ASSERT_EQ(ImgSaveFile(path, pic, 5), kImgSuccess);
+  Bitmap small;
+  ASSERT_EQ(ImgLoadFile(path, small, 100, 50), kImgSuccess);
+  ASSERT_EQ(small.pixels.width(), 100);
+  ASSERT_EQ(ImgSaveFile(dir.path() + "copy.jpg", small, 5), kImgSuccess);
+  Bitmap copy;
+  ASSERT_EQ(ImgLoadFile(dir.path() + "copy.jpg", copy), kImgSuccess);
+  EXPECT_EQ(copy.pixels.width(), 800);
+  EXPECT_EQ(copy.pixels.height(), 400);
+}
+
+TEST_F(ImagingLib, QualityFactorsKeepMoreDetailWhenSmaller) {
+  EXPECT_EQ(ImgJpegQuality(2), 100);
+  EXPECT_GT(ImgJpegQuality(5), ImgJpegQuality(40));
+  EXPECT_GT(ImgJpegQuality(40), ImgJpegQuality(100));
+  EXPECT_GE(ImgJpegQuality(100), 50);  // the shifted save (factor 100) stays a usable picture
+  EXPECT_EQ(ImgJpegQuality(255), 1);
+  // A noisy picture: the smaller factor gives the larger file.
+  Bitmap noisy;
+  ASSERT_EQ(ImgCreateBitmap(noisy, 200, 200, 24), kImgSuccess);
+  uint32_t s = 1;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      s = s * 1664525u + 1013904223u;
+      noisy.pixels.setPixel(x, y, qRgb(int(s >> 24), int(s >> 16) & 255, int(s >> 8) & 255));
+    }
+  ASSERT_EQ(ImgSaveFile(dir.path() + "q5.jpg", noisy, 5), kImgSuccess);
+  ASSERT_EQ(ImgSaveFile(dir.path() + "q100.jpg", noisy, 100), kImgSuccess);
+  EXPECT_GT(std::filesystem::file_size(dir.path() + "q5.jpg"), std::filesystem::file_size(dir.path() + "q100.jpg"));
+}
+
+TEST_F(ImagingLib, HistogramsCountEachChannel) {
+  Bitmap b;
+  ASSERT_EQ(ImgCreateBitmap(b, 10, 10, 24), kImgSuccess);
+  ImgFillBitmap(b, 0x00FF8040);  // red 0x40, green 0x80, blue 0xFF
+  for (int x = 0; x < 10; ++x) b.pixels.setPixel(x, 0, qRgb(0, 0, 0));
+  ImgHistogram h{};
+  ASSERT_EQ(ImgGetHistogram(b, h, 1), kImgSuccess);
+  EXPECT_EQ(h[0x40], 90u);
+  EXPECT_EQ(h[0], 10u);
+  ASSERT_EQ(ImgGetHistogram(b, h, 2), kImgSuccess);
+  EXPECT_EQ(h[0x80], 90u);
+  ASSERT_EQ(ImgGetHistogram(b, h, 3), kImgSuccess);
+  EXPECT_EQ(h[0xFF], 90u);
+  EXPECT_NE(ImgGetHistogram(b, h, 0), kImgSuccess);  // only channels 1-3
+  Bitmap empty;
+  EXPECT_EQ(ImgGetHistogram(empty, h, 1), kImgNoBitmap);
+}
+
+TEST_F(ImagingLib, TablesAndRemaps) {
+  ImgTable t{};
+  t[0] = 255;
+  t[255] = 0;
+  ImgBuildLinearTable(t);
+  EXPECT_EQ(t[0], 255);
+  EXPECT_EQ(t[51], 204);
+  EXPECT_EQ(t[255], 0);
+
+  ImgTable curve{};
+  ImgBuildPointTable(curve, {{{10, 20}}, {{110, 220}}, {{200, 300}}});
+  EXPECT_EQ(curve[0], 20);     // flat before the first point
+  EXPECT_EQ(curve[60], 120);   // on the line between the first two
+  EXPECT_EQ(curve[155], 255);  // clamped
+  EXPECT_EQ(curve[250], 255);
+
+  Bitmap b;
+  ImgCreateBitmap(b, 4, 4, 24);
+  ImgFillBitmap(b, 0x00336699);  // red 0x99, green 0x66, blue 0x33
+  ASSERT_EQ(ImgRemapIntensity(b, t, 2), kImgSuccess);  // green only
+  EXPECT_EQ(Pixel(b, 1, 1), qRgb(0x99, 255 - 0x66, 0x33));
+  ASSERT_EQ(ImgRemapIntensity(b, t, 0), kImgSuccess);  // all three
+  EXPECT_EQ(Pixel(b, 1, 1), qRgb(255 - 0x99, 0x66, 255 - 0x33));
+}
+
+TEST_F(ImagingLib, PaintAttributesAndPixelChangesShareOneScale) {
+  struct Case {
+    int32_t brightness, contrast;
+    int in, out;
+  } cases[] = {
+      {0, 0, 100, 100},      {1000, 0, 100, 255}, {-1000, 0, 100, 0}, {200, 0, 100, 151},
+      {0, 1000, 100, 72},    {0, 1000, 200, 255}, {0, -1000, 30, 128}, {0, -500, 28, 78},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImgAttributeTable(c.brightness, c.contrast)[size_t(c.in)], c.out) << c.brightness << " " << c.contrast;
+    // The pixel change gives what the paint shows.
+    Bitmap b;
+    ImgCreateBitmap(b, 2, 2, 24);
+    b.pixels.fill(QColor(c.in, c.in, c.in));
+    if (c.brightness) ImgChangeBrightness(b, c.brightness);
+    if (c.contrast) ImgChangeContrast(b, c.contrast);
+    EXPECT_EQ(qRed(Pixel(b, 0, 0)), c.out);
+
+    Bitmap p;
+    ImgCreateBitmap(p, 2, 2, 24);
+    p.pixels.fill(QColor(c.in, c.in, c.in));
+    ImgSetPaintBrightness(p, c.brightness);
+    ImgSetPaintContrast(p, c.contrast);
+    QImage canvas(4, 4, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+      QPainter painter(&canvas);
+      ImgPaint(painter, p, nullptr, QRect(0, 0, 4, 4));
+    }
+    EXPECT_EQ(qRed(canvas.pixel(1, 1)), c.out) << "paint " << c.brightness << " " << c.contrast;
+  }
+  Bitmap empty;
+  EXPECT_EQ(ImgGetPaintBrightness(empty), kNeutralBrightness);
+  EXPECT_EQ(ImgGetPaintContrast(empty), kNeutralContrast);
+  EXPECT_EQ(ImgGetPaintColor(empty), kNeutralColor);
+  // A free keeps the attributes (the record holds them).
+  Bitmap kept;
+  ImgSetPaintBrightness(kept, 40);
+  ImgFreeBitmap(kept);
+  EXPECT_EQ(ImgGetPaintBrightness(kept), 40);
+}
+
+TEST_F(ImagingLib, PaintStretchesASourceRectangleInPictureCoordinates) {
+  Bitmap pic = TestPicture(400, 200);
+  const std::string path = dir.path() + "p.jpg";
+  ASSERT_EQ(ImgSaveFile(path, pic, 2), kImgSuccess);
+  Bitmap b;
+  ASSERT_EQ(ImgLoadFile(path, b, 100, 50), kImgSuccess);  // pixels at a quarter
+  QImage canvas(100, 100, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
+  const QRect right(200, 100, 200, 100);  // the blue lower right quarter
+  EXPECT_EQ(ImgPaint(painter, b, &right, QRect(0, 0, 100, 100)), 1);
+  const QRect clip(0, 0, 50, 100);
+  ImgSetPaintColor(b, 0);  // grey
+  ImgPaint(painter, b, nullptr, QRect(0, 0, 100, 100), &clip);
+  painter.end();
+  EXPECT_TRUE(Near(canvas.pixel(80, 50), qRgb(0, 0, 255)));
+  const QRgb grey = canvas.pixel(20, 60);
+  EXPECT_TRUE(Near(grey, qRgb(76, 76, 76), 20));  // red painted as its grey, left of the clip edge
+  Bitmap empty;
+  QPainter again(&canvas);
+  EXPECT_EQ(ImgPaint(again, empty, nullptr, QRect(0, 0, 10, 10)), 0);
+}
+
+TEST_F(ImagingLib, CopyRectClipsAndLeavesTheRestOfTheTarget) {
+  Bitmap canvas, source;
+  ImgCreateBitmap(canvas, 10, 10, 24);
+  ImgFillBitmap(canvas, 0x00FFFFFF);
+  ImgCreateBitmap(source, 10, 10, 24);
+  ImgFillBitmap(source, 0x000000FF);  // red
+  ASSERT_EQ(ImgCopyBitmapRect(canvas, 0, 3, 10, 10, source, 0, 0, 2560), kImgSuccess);
+  EXPECT_EQ(Pixel(canvas, 5, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(Pixel(canvas, 5, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(Pixel(canvas, 5, 9), qRgb(255, 0, 0));
+  ASSERT_EQ(ImgCopyBitmapRect(canvas, -5, -5, 100, 100, source, 0, 0, 2560), kImgSuccess);
+  Bitmap empty;
+  EXPECT_EQ(ImgCopyBitmapRect(canvas, 0, 0, 5, 5, empty, 0, 0, 2560), kImgNoBitmap);
+}
+
+TEST_F(ImagingLib, FiltersChangeEdgesOnly) {
+  Bitmap b;
+  ImgCreateBitmap(b, 9, 9, 24);
+  ImgFillBitmap(b, 0x00808080);
+  b.pixels.setPixel(4, 4, qRgb(200, 200, 200));
+  Bitmap sharp = b, smooth = b;
+  ASSERT_EQ(ImgFilterBitmap(sharp, 500), kImgSuccess);
+  EXPECT_EQ(qRed(Pixel(sharp, 4, 4)), 255);
+  EXPECT_EQ(qRed(Pixel(sharp, 4, 3)), 128 - 72);
+  EXPECT_EQ(qRed(Pixel(sharp, 0, 0)), 128);  // flat areas stay
+  ASSERT_EQ(ImgFilterBitmapEx(smooth, 100, 515), kImgSuccess);
+  EXPECT_EQ(qRed(Pixel(smooth, 4, 4)), 136);
+  EXPECT_EQ(qRed(Pixel(smooth, 0, 0)), 128);
+  EXPECT_NE(ImgFilterBitmap(b, 1), kImgSuccess);
+}
+
+TEST_F(ImagingLib, ARewrittenFileIsDecodedAgain) {
+  const std::string path = dir.path() + "p.jpg";
+  Bitmap red, blue;
+  ImgCreateBitmap(red, 64, 32, 24);
+  ImgFillBitmap(red, 0x000000FF);
+  ImgCreateBitmap(blue, 64, 48, 24);
+  ImgFillBitmap(blue, 0x00FF0000);
+  ASSERT_EQ(ImgSaveFile(path, red, 5), kImgSuccess);
+
+  Bitmap b;
+  ASSERT_EQ(ImgLoadFile(path, b), kImgSuccess);
+  const int64_t decodes = ImgDecodeCount();
+  ASSERT_EQ(ImgLoadFile(path, b), kImgSuccess);  // unchanged: from the cache
+  EXPECT_EQ(ImgDecodeCount(), decodes);
+
+  // Written by this layer: the cache entry goes at once.
+  ASSERT_EQ(ImgSaveFile(path, blue, 5), kImgSuccess);
+  ASSERT_EQ(ImgLoadFile(path, b), kImgSuccess);
+  EXPECT_EQ(b.height, 48);
+  EXPECT_TRUE(Near(Pixel(b, 5, 5), qRgb(0, 0, 255)));
+
+  // Written behind the layer's back: the file's size and time tell.
+  ASSERT_TRUE(red.pixels.save(QString::fromStdString(path), "JPG"));
+  ASSERT_EQ(ImgLoadFile(path, b), kImgSuccess);
+  EXPECT_EQ(b.height, 32);
+  EXPECT_TRUE(Near(Pixel(b, 5, 5), qRgb(255, 0, 0)));
+
+  // Removed: the load fails as it would from disk.
+  std::filesystem::remove(path);
+  EXPECT_EQ(ImgLoadFile(path, b), kImgNoFile);
+}
+
+TEST_F(ImagingLib, DecodingAheadFillsTheCacheInParallel) {
+  std::vector<ImgDecodeRequest> requests;
+  for (int i = 0; i < 3; ++i) {
+    Bitmap pic = TestPicture(640, 360);
+    const std::string path = dir.path() + "c" + std::to_string(i) + ".jpg";
+    ASSERT_EQ(ImgSaveFile(path, pic, 5), kImgSuccess);
+    requests.push_back({path, 320, 180});
+  }
+  requests.push_back({dir.path() + "missing.jpg", 320, 180});
+  ImgDecodeAhead(requests);
+  const int64_t decodes = ImgDecodeCount();
+  for (int i = 0; i < 3; ++i) {
+    Bitmap b;
+    ASSERT_EQ(ImgLoadFile(requests[size_t(i)].path, b, 320, 180), kImgSuccess);
+    EXPECT_EQ(b.pixels.width(), 320);
+  }
+  EXPECT_EQ(ImgDecodeCount(), decodes);
+  Bitmap b;
+  EXPECT_EQ(ImgLoadFile(requests[3].path, b, 320, 180), kImgNoFile);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include "viewer/image_window.h"
+
+#include "imaging/services.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "roaddb/fields.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
+#include "shell/agency.h"
+#include "shell/config_file.h"
+#include "shell/hooks.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWheelEvent>
+
+namespace kv {
+
+WindowHandle ImageWindowHandle = nullptr;
+ShiftDragValues ShiftDragState;
+ZoomMarkValues ZoomMarkState;
+std::array<int32_t, 2> LastImagePointer{};
+ZoomRect ImageZoomRect;
+int32_t ImageZoomShown = 0;
+int32_t ImageZoomJustMarked = 0;
+std::array<int32_t, 2> RecordBoundaryMarks{};
+
+namespace {
+
+// The client area: it keeps the off-screen image and shows it.
+class ImageView : public QWidget {
+ public:
+  ImageView() {
+    setObjectName("client");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  QImage image;
+
+  void EnsureSize() {
+    if (image.size() == size() || width() <= 0 || height() <= 0) return;
+    QImage grown(size(), QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    QPainter p(&grown);
+    if (!image.isNull()) p.drawImage(0, 0, image);
+    image = std::move(grown);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    VideoOverlayShown = 0;
+    QPainter p(this);
+    p.drawImage(0, 0, image);
+    if (ZoomMarkState.marking == 1) {
+      p.setPen(Qt::black);
+      p.drawRect(QRect(QPoint(ZoomMarkState.x1, ZoomMarkState.y1), QPoint(ZoomMarkState.x2, ZoomMarkState.y2)));
+    }
+  }
+  void resizeEvent(QResizeEvent*) override {
+    EnsureSize();
+    // A new size is drawn anew; the measuring wizards would not fit it.
+    StepOrRefreshImages(-1, 0, CurrentImage);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    const int x = int(e->position().x()), y = int(e->position().y());
+    if (e->button() == Qt::LeftButton)
+      ImageWindowLeftDown(x, y, e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) ImageWindowLeftUp(int(e->position().x()), int(e->position().y()));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { ImageWindowMouseMove(int(e->position().x()), int(e->position().y())); }
+  void wheelEvent(QWheelEvent* e) override {
+    // The high word of the Windows wheel message: towards the user is a
+    // negative delta, above 30000 as an unsigned word.
+    const int delta = e->angleDelta().y();
+    ImageWindowWheel(unsigned(uint16_t(int16_t(delta))));
+    e->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override { ImageWindowKey(e->key()); }
+  void keyReleaseEvent(QKeyEvent*) override {}
+};
+
+class ImageWindowClass;
+QPointer<ImageWindowClass> g_window;
+
+class ImageWindowClass : public QMainWindow {
+ public:
+  ImageWindowClass() {
+    setObjectName("ZEL319WClass");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    view = new ImageView();
+    setCentralWidget(view);
+  }
+  ImageView* view;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    // Accepted: a refused close would also hold up the program's quit.
+    e->accept();
+    if (g_window == this) CloseImageWindow();
+  }
+};
+
+bool Shown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
+
+void RenderAtCurrentEntries() {
+  RenderCameraImages(CurrentLogIndexes[0], CurrentLogIndexes[1], CurrentLogIndexes[2], CurrentLogIndexes[3],
+                     CurrentLogIndexes[4], CurrentLogIndexes[5]);
+}
+
+double& ShiftOf(int camera) {
+  return camera == 1 ? ImageShiftFraction : camera == 2 ? ImageShiftFraction2 : ImageShiftFraction5;
+}
+
+// One step of a shift drag at pointer y: the camera's shift, its uncovered
+// strip white, the cameras drawn again.
+void ShiftTo(int y) {
+  const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
+  if (H <= 0) return;
+  ShiftDragValues& s = ShiftDragState;
+  s.current = double(y) / H;
+  const double shift = s.start - s.current;
+  ShiftOf(s.camera) = shift;
+  if (QImage* img = ImageWindowImage()) {
+    QPainter p(img);
+    p.fillRect(ShiftUncoveredStrip(s.camera, Shown(1), Shown(2), Shown(5), shift, s.current > s.start, W, H),
+               Qt::white);
+  }
+  RenderAtCurrentEntries();
+}
+
+}  // namespace
+
+Rect ClampImageWindowRect(Rect r) {
+  for (int* v : {&r.left, &r.top, &r.width, &r.height})
+    if (*v > 3000) *v = 100;
+  if (r.left < 0) r = {25, r.top, 600, 300};
+  if (r.top < 0) r = {r.left, 30, 600, 300};
+  return r;
+}
+
+int CreateImageWindow() {
+  // Every display this program runs on has one colour plane.
+  const SavedRect& saved = ViewerOptions.digitizedImageWindowRect;
+  const Rect r = ClampImageWindowRect({saved.x, saved.y, saved.width, saved.height});
+  auto* w = new ImageWindowClass();
+  if (!w) return 1;
+  w->setWindowTitle(kImageWindowTitle);
+  BuildMenuBar(w,
+               {{"Image",
+                 {{40174, "Control Brightness/Contrast Image 1"},
+                  {40175, "Control Brightness/Contrast Image 2"},
+                  {40176, "Control Brightness/Contrast Image 3"},
+                  {40177, "Control Brightness/Contrast Image 4"},
+                  {40183, "Control Brightness/Contrast Image 5"}}}},
+               [](int id) {
+                 const int camera = id == 40183 ? 5 : id - 40173;
+                 OpenImageControlPanel(camera);
+               });
+  w->move(r.left, r.top);
+  w->resize(r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300);
+  g_window = w;
+  ImageWindowHandle = w;
+  w->show();
+  w->view->EnsureSize();
+  return 0;
+}
+
+int ImageWindowClientWidth() { return g_window ? g_window->view->width() : 0; }
+int ImageWindowClientHeight() { return g_window ? g_window->view->height() : 0; }
+
+QImage* ImageWindowImage() {
+  if (!g_window) return nullptr;
+  g_window->view->EnsureSize();
+  return g_window->view->image.isNull() ? nullptr : &g_window->view->image;
+}
+
+void ShowImageWindow(bool shown) {
+  if (!g_window) return;
+  if (shown && !g_window->isVisible()) g_window->show();
+  if (!shown && g_window->isVisible()) g_window->hide();
+}
+
+void PresentImageWindow() {
+  if (g_window) g_window->view->update();
+}
+
+void CloseImageWindow() {
+  if (!g_window) return;
+  ImageWindowClass* w = g_window;
+  if (w->isMinimized() || w->isMaximized()) w->showNormal();
+  const Rect r = WindowRectOf(w);
+  ViewerOptions.digitizedImageWindowRect = {r.width, r.height, r.left, r.top};
+  VideoOverlayShown = 1;
+  g_window = nullptr;
+  w->hide();
+  w->deleteLater();
+  ImageWindowOpenFlags.digitalImage = 0;
+  if (MainWindowHandle) MainWindowHandle->update();
+}
+
+int ShiftCameraAt(double f, bool s1, bool s2, bool s5) {
+  const int n = int(s1) + int(s2) + int(s5);
+  if (n == 1) return s1 ? 1 : s2 ? 2 : 5;
+  if (n == 2) {
+    if (!s1) return f > 0.5 ? 2 : 5;
+    if (!s2) return f > 0.5 ? 1 : 5;
+    return f > 0.5 ? 2 : 1;
+  }
+  if (n == 3) return f <= 0.33 ? 5 : f < 0.66 ? 1 : 2;
+  return 0;
+}
+
+QRect ShiftUncoveredStrip(int camera, bool s1, bool s2, bool s5, double shift, bool downward, int W, int H) {
+  const int n = int(s1) + int(s2) + int(s5);
+  int left = 0, right = W;
+  if (camera == 5) {
+    right = n == 1 ? W : n == 2 ? W / 2 : W / 3;
+  } else if (camera == 1) {
+    if (n == 2) {
+      left = s2 ? 0 : W / 2;
+      right = s2 ? W / 2 : W;
+    } else if (n == 3) {
+      left = W / 3;
+      right = W / 3 + W / 3;
+    }
+  } else if (camera == 2) {
+    if (n == 2) left = W / 2;
+    else if (n == 3) left = 2 * (W / 3);
+  }
+  const int top = downward ? 0 : int((1.0 - shift) * H);
+  const int bottom = downward ? int(-shift * H) : H;
+  return QRect(left, top, right - left, bottom - top);
+}
+
+void ImageWindowLeftDown(int x, int y, bool shift, bool ctrl) {
+  if (VideoOverlayShown == 0) VideoOverlayShown = 1;
+  SignHeightRedrawPending = 0;
+  const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
+  if (W <= 0 || H <= 0) return;
+  if (ImageZoomShown == 1) {
+    ImageZoomShown = 0;
+    StepOrRefreshImages(-1, 0, CurrentImage);
+    return;
+  }
+  if (ctrl) {
+    if (Shown(3) || Shown(4)) return;
+    const int camera = ShiftCameraAt(double(x) / W, Shown(1), Shown(2), Shown(5));
+    if (camera != 0) {
+      ShiftDragState.camera = camera;
+      ShiftDragState.dragging = 1;
+    }
+    ShiftDragState.start = double(y) / H;
+    return;
+  }
+  if (shift) {
+    ZoomMarkState = {1, x, y, x, y};
+    if (g_window) g_window->view->grabMouse();
+  }
+}
+
+void ImageWindowMouseMove(int x, int y) {
+  LastImagePointer = {x, y};
+  const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
+  if (ShiftDragState.dragging == 1) {
+    ShiftTo(y);
+    if (x < 5 || x > W - 5 || y < 5 || y > H - 5) ShiftDragState.dragging = 0;
+    return;
+  }
+  if (ZoomMarkState.marking == 1) {
+    ZoomMarkState.x2 = x;
+    ZoomMarkState.y2 = y;
+    PresentImageWindow();
+  }
+}
+
+void ImageWindowLeftUp(int x, int y) {
+  const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
+  if (ZoomMarkState.marking == 1) {
+    ZoomMarkState.marking = 0;
+    ZoomMarkState.x2 = x;
+    ZoomMarkState.y2 = y;
+    if (W > 0 && H > 0) {
+      ImageZoomRect = {double(std::min(ZoomMarkState.x1, x)) / W, double(std::min(ZoomMarkState.y1, y)) / H,
+                       double(std::abs(x - ZoomMarkState.x1)) / W, double(std::abs(y - ZoomMarkState.y1)) / H};
+    }
+    ImageZoomShown = 1;
+    ImageZoomJustMarked = 1;
+    if (DigitizePanelHandle && DigitizePanelHandle->HasControl(1702)) DigitizePanelHandle->SetText(1702, "Zoom In");
+    if (g_window) g_window->view->releaseMouse();
+    RenderCameraImagesZoomed(CurrentLogIndexes[0], CurrentLogIndexes[1], CurrentLogIndexes[2], CurrentLogIndexes[3],
+                             CurrentLogIndexes[4], 0);
+    return;
+  }
+  if (ProjectVariant != 1 && ProjectVariant != 2) {
+    if (ShiftDragState.dragging == 1) {
+      ShiftDragState.dragging = 0;
+      ShiftTo(y);
+    } else if (g_window) {
+      g_window->view->releaseMouse();
+    }
+  }
+}
+
+void ImageWindowWheel(unsigned delta) {
+  const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
+  if (Shown(4) && LastImagePointer[0] > W / 2 && LastImagePointer[1] > H / 2) {
+    int request;
+    if (delta > 30000) {
+      RecordBoundaryMarks[0] = 2;
+      --Camera4FrameOffset;
+      CurrentLogIndexes[kLogCamera4] = ClampLogIndex(kLogCamera4, CurrentLogIndexes[kLogCamera4] - 1);
+      request = kStepBackRequest;
+    } else {
+      RecordBoundaryMarks[1] = 2;
+      ++Camera4FrameOffset;
+      CurrentLogIndexes[kLogCamera4] = ClampLogIndex(kLogCamera4, CurrentLogIndexes[kLogCamera4] + 1);
+      request = kStepForwardRequest;
+    }
+    SendPanelStepRequest(request);
+    if (AgencyProfileHas("Marrowend") && CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) {
+      RoadSectionTable[size_t(CurrentRecord)].TSta100 = Camera4FrameOffset;
+      RoadSectionsChanged = 1;
+    }
+  }
+  if (g_window) g_window->view->releaseMouse();
+}
+
+void ImageWindowKey(int key) {
+  if (key == Qt::Key_Left || key == Qt::Key_Down) SendPanelStepRequest(kStepBackRequest);
+  else if (key == Qt::Key_Up || key == Qt::Key_Right) SendPanelStepRequest(kStepForwardRequest);
+}
+
+}  // namespace kv

@@ -1,0 +1,76 @@
+// The digital image window (class ZEL319WClass): cameras 1 to 5 tiled into a
+// persistent off-screen image that the renderers paint into and the window
+// shows. Keys and the wheel become step requests of the control panel; Ctrl
+// with the left button shifts a roadway camera up or down; Shift with the
+// left button marks a region to zoom into.
+#pragma once
+
+#include "platform/window.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+namespace kv {
+
+inline constexpr const char* kImageWindowTitle = "Brellis Services Inc. Digital Images";
+
+// The window (the one made last) and its rectangle on the screen.
+extern WindowHandle ImageWindowHandle;
+// Creates and shows the window at the saved rectangle: 0 done, 1 not. The
+// caller sets the open flag.
+int CreateImageWindow();
+// The saved rectangle made usable: each value above 3000 becomes 100; a
+// negative left gives left 25, width 600, height 300; a negative top gives
+// top 30, width 600, height 300.
+Rect ClampImageWindowRect(Rect r);
+// The client area in window coordinates.
+int ImageWindowClientWidth();
+int ImageWindowClientHeight();
+
+// The vertical shift drag and the zoom mark of the window.
+struct ShiftDragValues {
+  int32_t dragging = 0;
+  int32_t camera = 0;  // 1, 2 or 5
+  double start = 0.0, current = 0.0;
+};
+extern ShiftDragValues ShiftDragState;
+struct ZoomMarkValues {
+  int32_t marking = 0;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+extern ZoomMarkValues ZoomMarkState;
+extern std::array<int32_t, 2> LastImagePointer;
+// The zoom region as fractions of the client area, and its two flags.
+struct ZoomRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+extern ZoomRect ImageZoomRect;
+extern int32_t ImageZoomShown;
+extern int32_t ImageZoomJustMarked;
+// The back (0) and forward (1) marks of a record boundary: 2 makes the next
+// step request only redraw.
+extern std::array<int32_t, 2> RecordBoundaryMarks;
+
+// What the window does with the mouse and the keys, in client coordinates
+// (the window's event handlers call these; tests call them directly).
+void ImageWindowLeftDown(int x, int y, bool shift, bool ctrl);
+void ImageWindowLeftUp(int x, int y);
+void ImageWindowMouseMove(int x, int y);
+// delta as the unsigned high word of the wheel message: above 30000 turned
+// towards the user.
+void ImageWindowWheel(unsigned delta);
+// Arrow keys: Left and Down step back, Up and Right step forward.
+void ImageWindowKey(int qtKey);
+// The close box.
+void CloseImageWindow();
+
+// The vertical shift of the camera under a press at fraction f of the width,
+// with the shown cameras among 1, 2 and 5: 0 when no camera applies.
+int ShiftCameraAt(double f, bool shown1, bool shown2, bool shown5);
+// The strip of a camera's tile that a shift uncovers (filled white).
+QRect ShiftUncoveredStrip(int camera, bool shown1, bool shown2, bool shown5, double shift, bool downward, int W,
+                          int H);
+
+}  // namespace kv
