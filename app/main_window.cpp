@@ -3,6 +3,9 @@
 #include "app/about_box.h"
 #include "app/build_switches.h"
 #include "app/db_commands.h"
+#include "app/distress_commands.h"
+#include "distress/services.h"
+#include "roaddb/config_dialogs.h"
 #include "app/folders.h"
 #include "app/server_window.h"
 #include "platform/message_box.h"
@@ -197,6 +200,7 @@ void MainWindowCommand(int id) {
   // A command first stops the full drawing of a quick line-scan image.
   KillTimer(MainWindowHandle, 26);
   if (DatabaseCommand(id)) return;
+  if (DistressCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:
@@ -238,6 +242,11 @@ int MainWindowShutDown() {
   ReopenFlags.positionStatusPanel = PositionStatusPanelOpen;
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
+  if (DistressConfigChanged == 1) {
+    Beep();
+    if (AskSaveChanges("Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); }) == -1)
+      return 0;
+  }
   if (RoadSectionsChanged) {
     Beep();
     if (AskSaveChanges("DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); }) == -1)

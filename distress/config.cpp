@@ -300,7 +300,10 @@ int LoadDistressConfig(const std::string& path) {
       TakeDistressConfiguration(copy);
       DistressConfigLoaded = 1;
     } else {
+      // A damaged file: what is in force stays, and the user is told.
       result = 1;
+      ShowMessage(MainWindowHandle, Format("ERROR. Invalid distress configuration file %s. Nothing loaded.",
+                                           path.c_str()));
     }
   }
   DistressConfigRead = 1;

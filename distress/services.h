@@ -109,7 +109,8 @@ extern int32_t DistressConfigChanged;   // 1 while rules changed since the last 
 // Reads the file: a file that cannot be opened changes nothing; a file of
 // either layout is read into a copy that is taken only when the whole file
 // read. 0 when the file was taken or could not be opened or is no
-// configuration file, 1 when it was damaged (nothing taken).
+// configuration file, 1 when it was damaged (nothing taken; a message says
+// so).
 int LoadDistressConfig(const std::string& path);
 // Writes the file through a temporary beside it: 0 written (and
 // DistressConfigChanged cleared), 1 not (a message says so; the old file

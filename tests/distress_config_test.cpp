@@ -249,6 +249,10 @@ TEST_F(DistressConfig, OtherFilesLeaveTheRulesAlone) {
     EXPECT_EQ(DistressConfigLoaded, c.loaded);
     EXPECT_EQ(DistressConfigPath, file_);
     EXPECT_EQ(DistressTypeRules.DensityMode[3], 77);
+    const std::vector<std::string> damaged = {"|ERROR. Invalid distress configuration file " + file_ +
+                                              ". Nothing loaded."};
+    EXPECT_EQ(script::Messages(), c.result == 1 ? damaged : std::vector<std::string>{});
+    script::ClearMessages();
     DistressTypeRules = before;
   }
   // A file that cannot be opened changes nothing at all.

@@ -12,6 +12,9 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 bool WriteRoadSections(const std::string& dataFolder);
 // The survey sets of the data folder: their cross-reference files and raw files.
 bool WriteSetData(const std::string& dataFolder);
+// The distress configuration "SAMPLE.c11" of the data folder and the
+// distress files of the sets.
+bool WriteDistress(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

@@ -67,6 +67,11 @@ while read -r name text; do
   [ -z "$name" ] && continue
   if ! grep -qF -- "$text" "$work/sample/$name" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
 done < <(grep '^#expect-text ' "$script" | sed 's/^#expect-text //')
+# "#expect-same NAME OTHER": two files of the sample are the same bytes.
+while read -r name other; do
+  [ -z "$name" ] && continue
+  if ! cmp -s "$work/sample/$name" "$work/sample/$other"; then echo "$name differs from $other"; status=1; fi
+done < <(grep '^#expect-same ' "$script" | sed 's/^#expect-same //')
 # "#expect-pdf NAME TEXT": the text of a PDF the run printed holds TEXT.
 while read -r name text; do
   [ -z "$name" ] && continue
