@@ -2,7 +2,7 @@
 // distress configuration file.
 #include "distress/config_file.h"
 
-#include "app/main_window.h"
+#include "shell/hooks.h"
 #include "crack/services.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

@@ -2,8 +2,8 @@
 // test of a record against them.
 #include "distress/services.h"
 
-#include "app/main_window.h"
-#include "app/nocase.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"

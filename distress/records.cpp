@@ -3,11 +3,11 @@
 #include "distress/services.h"
 #include "distress/settings.h"
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "setdata/services.h"
 #include "viewer/settings.h"
 

@@ -3,7 +3,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_commands.h"

@@ -1,9 +1,9 @@
 #include "roaddb/print_config.h"
 
-#include "app/main_window.h"
-#include "app/nocase.h"
-#include "app/printing.h"
-#include "app/settings.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -3,7 +3,7 @@
 // load filters.
 #include "distress/services.h"
 #include "platform/script.h"
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/filters.h"
 #include "setdata/services.h"

@@ -3,11 +3,11 @@
 // program's own writers.
 #include "tools/sample.h"
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "crack/services.h"
 #include "distress/services.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 
 #include <algorithm>
 #include <cstdint>

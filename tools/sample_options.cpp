@@ -4,10 +4,10 @@
 // that marks the distress blocks of three types.
 #include "tools/sample.h"
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "app/options.h"
-#include "app/printing.h"
-#include "app/settings.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
 #include "roaddb/fields.h"
 #include "roaddb/print_config.h"
 #include "roaddb/settings.h"

@@ -1,8 +1,13 @@
-#include "roaddb/delimited.h"
+#include "shell/delimited.h"
 
 #include "platform/files.h"
+#include "shell/db_messages.h"
 
 namespace kv {
+
+int32_t DbErrorLevel = 0;
+std::string DbErrorText;
+std::string DialogLine2;
 
 std::string FieldToken;
 int32_t DelimitedLineEnded = 0;
