@@ -4,6 +4,9 @@
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
+#include "app/distress_commands.h"
+#include "distress/services.h"
+#include "roaddb/config_dialogs.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
 #include "platform/message_box.h"
@@ -200,6 +203,7 @@ void MainWindowCommand(int id) {
   KillTimer(MainWindowHandle, 26);
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
+  if (DistressCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:
@@ -244,6 +248,11 @@ int MainWindowShutDown() {
   ReopenFlags.positionStatusPanel = PositionStatusPanelOpen;
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
+  if (DistressConfigChanged == 1) {
+    Beep();
+    if (AskSaveChanges("Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); }) == -1)
+      return 0;
+  }
   if (RoadSectionsChanged) {
     Beep();
     if (AskSaveChanges("DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); }) == -1)

@@ -83,7 +83,7 @@ void LoadStartupDatabase(int filters) {
 // The set-up files of the table windows, each from the data folder, each
 // only when not loaded yet.
 void LoadSetupFiles() {
-  if (DistressConfigLoaded == 0) LoadDistressConfig(DataPath + RoadDbOptions.lastDistressConfigurationFile);
+  if (DistressConfigRead == 0) LoadDistressConfig(DataPath + RoadDbOptions.lastDistressConfigurationFile);
   if (SignsConfigLoaded == 0) LoadSignsConfig(DataPath + RoadDbOptions.lastSignItemConfigurationFile);
   if (SensorWindowConfigLoaded == 0) ReadSensorWindowConfig(DataPath + RoadDbOptions.lastSensorConfigurationFile);
 }
@@ -125,9 +125,7 @@ int LoadStartupData() {
   SamplesColumnWidths.fill(8);
   PciColumnWidths.fill(8);
   SignColumnWidths.fill(8);
-  ActiveDistressSlots.fill(-1);
-  ActiveDistressCounts.fill(0);
-  ActiveDistressCounts2.fill(0);
+  FreeDistressSlots();
   LoadSetupFiles();
   PaintRecordList();
 

@@ -15,3 +15,14 @@ namespace kv {
 extern int AutoCrackStop;
 
 }  // namespace kv
+
+#include <array>
+#include <cstdint>
+
+namespace kv {
+
+// The automatic crack classification settings (the classification uses the
+// first 15); the distress configuration file keeps them.
+extern std::array<int32_t, 50> CrackClassSettings;
+
+}  // namespace kv

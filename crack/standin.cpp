@@ -14,3 +14,9 @@ namespace kv {
 int AutoCrackStop = 0;
 
 }  // namespace kv
+
+namespace kv {
+
+std::array<int32_t, 50> CrackClassSettings{};
+
+}  // namespace kv

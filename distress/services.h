@@ -1,28 +1,234 @@
 // Distress rating: what the rest of the program calls.
+//
+// The 50 programmable distress types (their names and rules, kept in the
+// distress configuration file ".c11"), the 10 slots of features started
+// and not yet ended, the rated features of the loaded sets (DistressTable,
+// one "distress.NNN" file per set) with their column catalogue, name tables
+// and load filters, and the two lookups that the road-section fields use.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
-// The measure kind of distress type 0..49 from its rules in the distress
-// configuration: 0 measured by length, 1 by area, 2 counted.
+inline constexpr int kDistressTypes = 50;     // type index 0..49
+inline constexpr int kDistressSeverities = 4;  // 0 Low, 1 Med, 2 High, 3 Severe
+inline constexpr int kDistressZones = 5;       // 0 LE, 1 LWP, 2 CEN, 3 RWP, 4 RE
+inline constexpr int kPavementClasses = 5;     // 0 ASP, 1 OVR, 2 PCC, 3 CRC, 4 OTH
+inline constexpr int kDistressSlots = 10;
+inline constexpr int kDistressColumns = 22;    // columns 0..21 of the distress list
+
+// ---------------------------------------------------------------------------
+// Distress types and their rules
+
+// Names of the types, at most 15 characters; an empty name is an unused type.
+extern std::array<std::string, kDistressTypes> DistressTypeNames;
+inline constexpr size_t kDistressNameLength = 15;
+
+struct DistressColour {
+  int32_t red = 0, green = 0, blue = 0;  // 0..255 each
+  friend bool operator==(const DistressColour&, const DistressColour&) = default;
+};
+
+// The rules of every type, indexed [type] (and then by severity, zone or
+// pavement class). Yes/no rules hold the characters 'Y' or 'N'; a zero
+// character counts as not 'Y'.
+struct DistressRuleTable {
+  std::array<uint8_t, kDistressTypes> RequiresLength{};
+  std::array<uint8_t, kDistressTypes> RequiresWidth{};
+  std::array<uint8_t, kDistressTypes> LengthOrWidth{};  // keep the larger of length and width
+  std::array<std::array<uint8_t, kDistressSeverities>, kDistressTypes> SeverityAllowed{};
+  std::array<std::array<uint8_t, kDistressZones>, kDistressTypes> LocationAllowed{};
+  std::array<int32_t, kDistressTypes> MinimumLength{};   // inches 0..999
+  std::array<int32_t, kDistressTypes> DensityMode{};     // 0 area, 1 length, 2 feature, 3 sensor, 4 nothing
+  std::array<int32_t, kDistressTypes> DensityFeature{};  // type index 0..49 of density mode 2
+  std::array<int32_t, kDistressTypes> EndAtOnce{};       // 1: a point feature
+  std::array<std::array<int32_t, kPavementClasses>, kDistressTypes> PavementAllowed{};
+  std::array<int32_t, kDistressTypes> HotKey{};          // key code 0..255, 0 none
+  std::array<std::array<int32_t, kDistressSeverities>, kDistressTypes> DefaultWidth{};  // inches 0..999
+  std::array<std::array<DistressColour, kDistressSeverities>, kDistressTypes> SeverityColour{};
+  std::array<int32_t, kDistressTypes> TraceFeature{};
+  std::array<int32_t, kDistressTypes> NoCameraBox{};
+  std::array<int32_t, kDistressTypes> NoBox{};
+  friend bool operator==(const DistressRuleTable&, const DistressRuleTable&) = default;
+};
+extern DistressRuleTable DistressTypeRules;
+
+// 1 when t is a type index (0..49). Every lookup by a type byte of a record
+// goes through it, so a damaged byte names no type.
+inline bool IsDistressType(int t) { return t >= 0 && t < kDistressTypes; }
+// 'Y' or 'y'.
+inline bool IsYes(uint8_t rule) { return rule == 'Y' || rule == 'y'; }
+// The name of a type; "" for an index outside 0..49.
+const std::string& DistressTypeName(int type);
+
+// The measure kind of a type from its rules: 0 linear (by length), 1 area,
+// 2 counted; 2 for an index outside 0..49.
 int DistressMeasureKind(int type);
+// The type whose block starts at road-section field 130 + 13 x type; -1
+// for any other field.
+int DistressTypeFromRoadField(int field);
+
+// ---------------------------------------------------------------------------
+// Features started and not yet ended
+
+struct ActiveDistressSlot {
+  int32_t SlotType = -1;  // type index; -1 free
+  int32_t OpenImage = 0;
+  int32_t OpenSkipImage = 0;
+  float OpenLatitude = 0.0f, OpenLongitude = 0.0f;
+  int32_t OpenSeverity = 0, OpenSeal = 0;
+  int32_t OpenKey = 0, CloseKey = 0;
+  int32_t StartedByButton = 0, EndRequested = 0, Placed = 0;
+  float MarkerLeft = 0.0f, MarkerRight = 0.0f, MarkerTop = 0.0f, MarkerBottom = 0.0f;
+  float MarkerStartLeft = 0.0f, MarkerStartBottom = 0.0f;
+};
+extern std::array<ActiveDistressSlot, kDistressSlots> ActiveDistressSlots;
+// Makes every slot free (the open values stay).
+void FreeDistressSlots();
+
+// The open sample of the input window and its stop distance in inches;
+// the configuration file keeps them.
+extern int32_t SampleStartImage;
+extern int32_t SampleSet;
+extern int32_t StopAtDistance;
+
+// ---------------------------------------------------------------------------
+// The distress configuration file (.c11)
+
+// DistressConfigName (the file name in the data folder) is the setting
+// RoadDbOptions.lastDistressConfigurationFile.
+extern std::string DistressConfigPath;  // the file last opened by LoadDistressConfig
+extern int32_t DistressConfigRead;      // 1 once LoadDistressConfig opened a file
+extern int32_t DistressConfigLoaded;    // 1 after a file with a valid keyword was read whole
+extern int32_t DistressConfigChanged;   // 1 while rules changed since the last save
+
+// Reads the file: a file that cannot be opened changes nothing; a file of
+// either layout is read into a copy that is taken only when the whole file
+// read. 0 when the file was taken or could not be opened or is no
+// configuration file, 1 when it was damaged (nothing taken; a message says
+// so).
+int LoadDistressConfig(const std::string& path);
+// Writes the file through a temporary beside it: 0 written (and
+// DistressConfigChanged cleared), 1 not (a message says so; the old file
+// and DistressConfigChanged stay).
+int SaveDistressConfig(const std::string& path);
+// Resets every rule to its default after asking (when a file was loaded)
+// "Are You Sure ...": 0 reset, 1 cancelled.
+int ClearDistressConfig();
+// The input window refreshes its captions after a load or a reset; a hook
+// that the input window sets (nothing while it does not exist).
+extern void (*DistressConfigRefresh)();
+
+// ---------------------------------------------------------------------------
+// Rated features
+
+struct DistressRecord {
+  int8_t Type = 0;      // 0..49
+  int8_t Severity = 0;  // 0..3
+  int8_t Location = 0;  // 0..4
+  int8_t Seal = 0;      // 0, 1
+  int8_t Pavement = 0;  // 0 not given, else pavement class + 1
+  uint8_t Operator = 0; // 1..255
+  int32_t Width = 0;    // inches
+  int32_t Set = 0;
+  int32_t StartImage = 0;
+  int32_t EndImage = 0;
+  int32_t Length = 0;   // inches
+  float StartLat = 0.0f, StartLon = 0.0f, EndLat = 0.0f, EndLon = 0.0f;  // degrees
+  float StartX = 0.0f, StartY = 0.0f, EndX = 0.0f, EndY = 0.0f;          // fractions of the down view
+  int32_t StartImDis = 0;  // images on the down view; 0 unset
+  int32_t EndImDis = 0;
+  friend bool operator==(const DistressRecord&, const DistressRecord&) = default;
+};
+
+inline constexpr int32_t kDistressTableSlots = 52000;
+inline constexpr int32_t DistressRecordCapacity = 51997;  // what a file load leaves at most
+extern std::array<DistressRecord, kDistressTableSlots> DistressTable;
+extern int32_t DistressCount;
+
+// Name tables; each lookup gives "" for a byte outside its table.
+extern const std::array<const char*, 4> DistressSeverityNames;  // "Low" "Med" "High" "Severe"
+extern const std::array<const char*, 5> DistressLocationNames;  // "LE" "LWP" "CEN" "RWP" "RE"
+extern const std::array<const char*, 2> DistressSealNames;      // "No" "Yes"
+extern const std::array<const char*, 6> PavementTypeNames;      // "-" "A" "O" "J" "C" "H"
+const char* DistressSeverityName(int severity);
+const char* DistressLocationName(int location);
+const char* DistressSealName(int seal);
+const char* PavementTypeName(int pavement);
+
+// The column catalogue: column numbers 0..21 name the fields of a record.
+enum DistressColumn : int {
+  kColName = 0, kColSeverity, kColLocation, kColSeal, kColWidth, kColLength, kColPavement, kColSet,
+  kColStartImage, kColEndImage, kColDiff, kColStartLat, kColStartLon, kColEndLat, kColEndLon, kColOperator,
+  kColStartX, kColStartY, kColEndX, kColEndY, kColStartImDis, kColEndImDis,
+};
+extern const std::array<const char*, kDistressColumns> DistressColumnCaptions;
+// The column titles of the distress list (the user can rename them).
+extern std::array<std::string, kDistressColumns> DistressFieldNames;
+// The list's column widths and marked columns with their count: the
+// settings of the distress database window in the options file.
+extern std::array<int32_t, kDistressColumns>& DistressColumnWidths;
+extern std::array<int32_t, kDistressColumns>& DistressMarkedFields;
+extern int32_t& DistressMarkedFieldCount;
+
+// The file of a set: SetPath, the set, "/distress." and the set in three
+// digits. The transfer file of cut, copy and paste: DataPath + "distress.tmp".
+std::string DistressFilePath(int32_t set);
+std::string DistressTransferPath();
+
+// One file line of a record ("!53!49!...!\r\n").
+std::string DistressFileLine(const DistressRecord& r);
+
+// Writes records from..to-1 (to limited to the count, from raised to 0);
+// an empty table truncates the file. Result in DbErrorLevel / DbErrorText.
+int SaveDistressFile(const std::string& path, int32_t from, int32_t to);
+
+// How a load treats the load filters.
+inline constexpr int kDistressLoadAll = 0;          // every record (paste)
+inline constexpr int kDistressLoadFiltered = 1;     // through the filters set up last
+// Reads a file into the table: appended from slot 0 when the table is
+// empty, else inserted after record insertRow (beyond the end: after the
+// last). Result in DbErrorLevel / DbErrorText; shows nothing.
+int LoadDistressFile(int32_t insertRow, const std::string& path, int filters);
+// LoadDistressFile after the marked record of the distress list, through
+// the filters, for a non-empty path.
+int LoadDistressFileAt(const std::string& path, int32_t set);
+
+// The staging record of the reader and its field store (file field j,
+// 0..20, from FieldToken); then the copy into a table slot, with the
+// down-view images completed.
+extern DistressRecord DistressStagingRecord;
+void StoreDistressField(int j);
+void StoreStagingDistressRecord(int32_t index);
+void CopyDistressRecord(int32_t a, int32_t b);
+
+// The load filters: up to 5 (column, From, To) in the shared filter
+// arrays (RecordFilterTable) with a count of their own.
+extern int32_t DistressFilterCount;
+// The filter questions before a load: 0 to go on (0 to 5 filters set), -1
+// when the user cancelled the load.
+int AskDistressFilters();
+// 0 when the record passes every filter set, 1 when it is to be dropped.
+int DistressRecordFailsFilters(const DistressRecord& r);
+int DistressRecordPassesFilters();  // the staging record: 0 passes
 
 }  // namespace kv
 
-namespace kv {
-
-// Names of distress types 0..49 (empty for an unused type).
-extern std::array<std::string, 50> DistressTypeNames;
-
-}  // namespace kv
-
+#include "platform/dialog.h"
 #include "platform/window.h"
 
 namespace kv {
+
+// The field list dialog (ID_LIST_FIELDS_RS) listing the distress columns;
+// the chosen column is left in ChosenField (roaddb/filters.h).
+bool ListFieldsRsDistrDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+
+// ---------------------------------------------------------------------------
+// Still stand-ins: the distress windows and the analysis.
 
 // The distress table of the set loaded last and its unsaved state.
 extern int32_t DistressCurrentSet;
@@ -55,32 +261,18 @@ extern int32_t DistressFollowOff;
 // (it becomes CurrentDistressRecord), 1 none.
 int FindDistressRecordForImages(int32_t first, int32_t last, int32_t set);
 extern int32_t CurrentDistressRecord;
-// The distress type configuration and its loaded flag.
-int LoadDistressConfig(const std::string& path);
-extern int32_t DistressConfigLoaded;
-// The features being rated (-1 free) with their two per-slot counters, and
-// the column widths of the distress list.
-extern std::array<int32_t, 10> ActiveDistressSlots;
-extern std::array<int32_t, 10> ActiveDistressCounts;
-extern std::array<int32_t, 10> ActiveDistressCounts2;
-extern std::array<int32_t, 22> DistressColumnWidths;
 // Closes the distress input dialog and the distress database window when open.
 int CloseDistressInputDialog();
 int CloseDistressDatabaseWindow();
 
-}  // namespace kv
-
 // Configuration files that the save and load dialogs name.
-namespace kv {
 int SaveDistressPrintConfig(const std::string& path);
 int LoadDistressPrintConfig(const std::string& path);
-int SaveDistressConfig(const std::string& path);
-}  // namespace kv
 
 // The database analysis step "Report Distress Densities > 100%" over the
 // marked records; the analysis command calls it only when that choice is set.
-namespace kv {
 int ReportDistressDensitiesOver100();
+
 }  // namespace kv
 
 namespace kv {

@@ -1,19 +1,6 @@
-// Stands in for the distress subsystem until it is built: no distress
-// configuration, so every type has empty rules. A type whose rules ask
-// neither a length nor a width is counted.
+// Stands in for the distress windows and the distress analysis until they
+// are built: nothing is open, nothing to save.
 #include "distress/services.h"
-
-namespace kv {
-
-int DistressMeasureKind(int) { return 2; }
-
-}  // namespace kv
-
-namespace kv {
-
-std::array<std::string, 50> DistressTypeNames;
-
-}  // namespace kv
 
 namespace kv {
 
@@ -38,27 +25,14 @@ DistressListPosition DistressWindowPosition;
 int32_t DistressFollowOff = 0;
 int FindDistressRecordForImages(int32_t, int32_t, int32_t) { return 1; }
 int32_t CurrentDistressRecord = 0;
-int LoadDistressConfig(const std::string&) { return 0; }
-int32_t DistressConfigLoaded = 0;
-std::array<int32_t, 10> ActiveDistressSlots{};
-std::array<int32_t, 10> ActiveDistressCounts{};
-std::array<int32_t, 10> ActiveDistressCounts2{};
-std::array<int32_t, 22> DistressColumnWidths{};
 int CloseDistressInputDialog() { return 0; }
 int CloseDistressDatabaseWindow() { return 0; }
 
-}  // namespace kv
-
-namespace kv {
-
 int SaveDistressPrintConfig(const std::string&) { return 0; }
 int LoadDistressPrintConfig(const std::string&) { return 0; }
-int SaveDistressConfig(const std::string&) { return 0; }
 
-}  // namespace kv
-
-namespace kv {
 int ReportDistressDensitiesOver100() { return 0; }
+
 }  // namespace kv
 
 namespace kv {

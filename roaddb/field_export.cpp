@@ -178,8 +178,7 @@ std::string FieldExportCell(int field, int32_t record) {
 
 std::string FieldExportTitle(int field) {
   std::string title;
-  if (field >= 130 && field < 130 + 13 * kDistressTypeCount && (field - 130) % 13 == 0)
-    title = DistressTypeNames[size_t((field - 130) / 13)];
+  if (int type = DistressTypeFromRoadField(field); type >= 0) title = DistressTypeNames[size_t(type)];
   if (title.empty() && field >= 0 && field < kFieldCount) title = FieldCaptions[size_t(field)];
   return Fit(title, WidthOf(field));
 }

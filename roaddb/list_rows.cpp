@@ -149,8 +149,7 @@ std::string ListColumnCaption(int field) {
     default:
       break;
   }
-  if (field >= 130 && field <= 779 && (field - 130) % 13 == 0) {
-    int type = (field - 130) / 13;
+  if (int type = DistressTypeFromRoadField(field); type >= 0) {
     const std::string& name = DistressTypeNames[size_t(type)];
     return name.empty() ? Format("F%d", type + 1) : name;
   }

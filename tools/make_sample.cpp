@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
                                "database and the survey sets 1 and 2.\r\n");
   ok = ok && sample::WriteRoadSections(data);
   ok = ok && sample::WriteSetData(data);
+  ok = ok && sample::WriteDistress(data);
   ok = ok && sample::WriteMainConfig(root, data);
   ok = ok && sample::WriteOptions(root, data);
   ok = ok && sample::WriteVanFiles(root, data);

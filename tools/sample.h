@@ -23,6 +23,9 @@ bool WriteSetData(const std::string& dataFolder);
 // The camera logs and pictures of cameras 1, 2 and 5 of a set whose
 // image-distance table is loaded.
 bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage);
+// The distress configuration "SAMPLE.c11" of the data folder and the
+// distress files of the sets.
+bool WriteDistress(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

@@ -1,11 +1,16 @@
 // The options file of the sample survey: the program's initial settings with
 // the sample's data folder and database, written by the program's own writer.
+// Beside it, in the data folder, the list print configuration "DISTRESS.cf3"
+// that marks the distress blocks of three types.
 #include "tools/sample.h"
 
 #include "shell/folders.h"
 #include "app/options.h"
+#include "shell/printing.h"
 #include "shell/settings.h"
 #include "roaddb/fields.h"
+#include "roaddb/print_config.h"
+#include "roaddb/settings.h"
 #include "setdata/services.h"
 #include "viewer/settings.h"
 
@@ -22,6 +27,22 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // The digital image window shows cameras 5, 1 and 2 side by side.
   kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
   kv::ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
+  kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
+  kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
+
+  // Alligator (area), Long Crack (linear) and Pothole (counted): the leading
+  // field of each block and its Low and Medium extents.
+  const int32_t marked[] = {8, 130, 131, 143, 144, 169, 173};
+  kv::MarkedFieldCount = int32_t(std::size(marked));
+  for (size_t i = 0; i < std::size(marked); ++i) kv::MarkedFieldList[i] = marked[i];
+  kv::ColumnWidths.fill(8);
+  for (int32_t f : marked) kv::ColumnWidths[size_t(f)] = 12;
+  kv::PrinterData.columntitleFlag = 1;
+  kv::WriteRoadPrintConfig(dataFolder + "DISTRESS.cf3");
+  kv::PrinterData.columntitleFlag = 0;
+  kv::MarkedFieldCount = 0;
+  kv::MarkedFieldList.fill(0);
+  kv::ColumnWidths.fill(0);
   return kv::SaveOptions("") == 0;
 }
 

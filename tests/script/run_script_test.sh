@@ -112,6 +112,11 @@ while read -r line; do
   [ -z "$line" ] && continue
   if ! grep -qxF -- "$line" "$work/stderr"; then echo "standard error does not hold: $line"; status=1; fi
 done < <(grep '^#expect-stderr ' "$script" | sed "s/^#expect-stderr //; s|PROGRAM_FOLDER|$work/sample/|g")
+# "#expect-same NAME OTHER": two files of the sample are the same bytes.
+while read -r name other; do
+  [ -z "$name" ] && continue
+  if ! cmp -s "$work/sample/$name" "$work/sample/$other"; then echo "$name differs from $other"; status=1; fi
+done < <(grep '^#expect-same ' "$script" | sed 's/^#expect-same //')
 # "#expect-pdf NAME TEXT": the text of a PDF the run printed holds TEXT.
 while read -r name text; do
   [ -z "$name" ] && continue

@@ -1,0 +1,143 @@
+// The distress rating of the sample survey: a configuration of eight
+// distress types and the rated features of sets 1 and 2, written by the
+// program's own writers.
+#include "tools/sample.h"
+
+#include "shell/folders.h"
+#include "crack/services.h"
+#include "distress/services.h"
+#include "platform/text.h"
+#include "shell/db_messages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace sample {
+
+namespace {
+
+struct TypeSpec {
+  const char* name;
+  char length, width, lengthOrWidth;
+  const char* severities;   // "YYYN": Low, Med, High, Severe
+  int32_t densityMode, densityFeature, endAtOnce;
+  std::array<int32_t, 5> pavements;  // ASP, OVR, PCC, CRC, OTH
+  int32_t hotKey;
+  int32_t minimumLength, defaultWidth;
+  kv::DistressColour colour;
+  int32_t trace, noCameraBox, noBox;
+};
+
+// Linear, area and counted types, a rough-ride type that takes the sensor
+// shares, one for concrete only and one of either length or width.
+const TypeSpec kTypes[] = {
+    {"Alligator", 'Y', 'Y', 'N', "YYYN", 0, 0, 0, {1, 1, 0, 0, 1}, 'A', 12, 24, {200, 40, 40}, 0, 0, 0},
+    {"Long Crack", 'Y', 'N', 'N', "YYYN", 1, 0, 0, {1, 1, 1, 1, 1}, 'L', 24, 6, {40, 40, 200}, 1, 0, 0},
+    {"Trans Crack", 'N', 'Y', 'N', "YYYN", 1, 0, 0, {1, 1, 1, 1, 1}, 'T', 0, 144, {40, 160, 40}, 0, 0, 0},
+    {"Pothole", 'N', 'N', 'N', "YYYY", 4, 0, 1, {1, 1, 0, 0, 1}, 'P', 0, 12, {220, 120, 0}, 0, 0, 0},
+    {"Patch", 'Y', 'Y', 'N', "YYYN", 0, 0, 0, {1, 1, 1, 1, 1}, 'H', 12, 48, {120, 0, 160}, 0, 1, 0},
+    {"Rough", 'N', 'N', 'N', "YYYN", 3, 0, 0, {1, 1, 1, 1, 1}, 'R', 0, 0, {90, 90, 90}, 0, 0, 1},
+    {"Joint Seal", 'Y', 'N', 'N', "YYYN", 2, 1, 0, {0, 0, 1, 0, 0}, 'J', 12, 1, {0, 150, 150}, 0, 0, 0},
+    {"Bleeding", 'N', 'N', 'Y', "YYNN", 1, 0, 0, {1, 1, 0, 0, 0}, 'B', 0, 36, {160, 160, 0}, 0, 0, 0},
+};
+
+void SetTypes() {
+  kv::ClearDistressConfig();  // nothing loaded yet: no question
+  for (size_t t = 0; t < std::size(kTypes); ++t) {
+    const TypeSpec& s = kTypes[t];
+    kv::DistressRuleTable& r = kv::DistressTypeRules;
+    kv::DistressTypeNames[t] = s.name;
+    r.RequiresLength[t] = uint8_t(s.length);
+    r.RequiresWidth[t] = uint8_t(s.width);
+    r.LengthOrWidth[t] = uint8_t(s.lengthOrWidth);
+    for (size_t v = 0; v < 4; ++v) r.SeverityAllowed[t][v] = uint8_t(s.severities[v]);
+    r.LocationAllowed[t] = {'Y', 'Y', 'Y', 'Y', 'Y'};
+    if (t == 6) r.LocationAllowed[t] = {'N', 'N', 'Y', 'N', 'N'};  // the joint runs along the centre
+    r.MinimumLength[t] = s.minimumLength;
+    r.DensityMode[t] = s.densityMode;
+    r.DensityFeature[t] = s.densityFeature;
+    r.EndAtOnce[t] = s.endAtOnce;
+    r.PavementAllowed[t] = s.pavements;
+    r.HotKey[t] = s.hotKey;
+    for (size_t v = 0; v < 4; ++v) {
+      r.DefaultWidth[t][v] = s.defaultWidth;
+      // Darker for Low, brighter for the higher severities.
+      const int32_t lift = int32_t(v) * 15;
+      r.SeverityColour[t][v] = {std::min(255, s.colour.red + lift), std::min(255, s.colour.green + lift),
+                                std::min(255, s.colour.blue + lift)};
+    }
+    r.TraceFeature[t] = s.trace;
+    r.NoCameraBox[t] = s.noCameraBox;
+    r.NoBox[t] = s.noBox;
+  }
+  for (size_t i = 0; i < 15; ++i) kv::CrackClassSettings[i] = int32_t(10 + 5 * i);
+}
+
+// The rated features of a set: boxes on the down view, features without a
+// position, one-image features and three operators.
+std::vector<kv::DistressRecord> Features(int32_t set) {
+  std::vector<kv::DistressRecord> out;
+  const int32_t base = 1800;  // the first image of the set's first section
+  const double lat0 = set == 1 ? 38.5 : 38.572, lon0 = set == 1 ? -121.5 : -121.41;
+  const uint8_t operators[] = {1, 7, 200};
+  for (int k = 0; k < 12; ++k) {
+    kv::DistressRecord r;
+    const int type = k % 8;
+    r.Type = int8_t(type);
+    r.Severity = int8_t(k % 3);
+    r.Location = int8_t(k % 5);
+    r.Seal = int8_t(k % 4 == 3 ? 1 : 0);
+    r.Pavement = int8_t(1 + k % 2);
+    r.Operator = operators[k % 3];
+    r.Set = set;
+    r.StartImage = base + 40 + k * 200 + (set == 2 ? 17 : 0);
+    const bool oneImage = kTypes[type].endAtOnce == 1 || k % 5 == 4;
+    r.EndImage = oneImage ? r.StartImage : r.StartImage + 3 + k % 9;
+    r.Length = kTypes[type].length == 'Y' ? 132 * (r.EndImage - r.StartImage) + 60 : 0;
+    r.Width = kTypes[type].width == 'Y' || kTypes[type].length == 'Y' ? 12 * (2 + k % 4) : 0;
+    if (k % 6 != 5) {  // every sixth has no GPS position
+      const double along = double(r.StartImage - base) * 0.0000241;
+      r.StartLat = float(lat0 + along);
+      r.StartLon = float(lon0 + along * 1.25);
+      r.EndLat = float(lat0 + along + 0.00002 * (r.EndImage - r.StartImage));
+      r.EndLon = float(lon0 + (along + 0.00002 * (r.EndImage - r.StartImage)) * 1.25);
+    }
+    if (k % 4 != 2) {  // a box drawn on the down view
+      r.StartX = 0.1f + 0.05f * float(k % 5);
+      r.EndX = r.StartX + 0.2f;
+      r.StartY = 0.9f;
+      r.EndY = oneImage ? 0.55f : 0.1f;
+    }
+    r.StartImDis = r.StartImage + (r.StartY > 0 ? 1 : 0);
+    r.EndImDis = r.EndImage + (r.StartY > 0 ? 1 : 0);
+    out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool WriteDistress(const std::string& dataFolder) {
+  SetTypes();
+  // The list columns as the program keeps them after its start.
+  kv::DistressColumnWidths.fill(8);
+  bool ok = kv::SaveDistressConfig(dataFolder + "SAMPLE.c11") == 0;
+  const std::string savedSetPath = kv::SetPath;
+  kv::SetPath = dataFolder;
+  for (int32_t set = 1; ok && set <= 2; ++set) {
+    const std::vector<kv::DistressRecord> features = Features(set);
+    kv::DistressCount = int32_t(features.size());
+    for (size_t i = 0; i < features.size(); ++i) kv::DistressTable[i] = features[i];
+    kv::SaveDistressFile(kv::DistressFilePath(set), 0, kv::DistressCount);
+    ok = kv::DbErrorLevel == 0;
+  }
+  kv::DistressCount = 0;
+  kv::SetPath = savedSetPath;
+  kv::ClearDistressConfig();
+  kv::DistressColumnWidths.fill(0);
+  return ok;
+}
+
+}  // namespace sample
