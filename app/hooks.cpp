@@ -4,6 +4,7 @@
 #include "app/first_image.h"
 #include "app/location.h"
 #include "app/main_menu.h"
+#include "app/main_timer.h"
 #include "app/options.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
@@ -41,6 +42,7 @@ void InstallProgramHooks() {
   Program.notifyLocationCaller = app::NotifyLocationCaller;
   Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
   Program.showPanelStatus = ShowControlPanelStatus;
+  TimerProcPointer = MainTimerProc;
 }
 
 }  // namespace kv

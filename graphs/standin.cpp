@@ -56,3 +56,16 @@ int ReportRutAtOffset(const std::string&) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+// Without the laser-rut library no index is loaded.
+int LoadInoImageIndex(int32_t, int32_t) { return 1; }
+
+}  // namespace kv
+
+namespace kv {
+
+int32_t TexasProfileZeroThreshold = 15;
+
+}  // namespace kv
