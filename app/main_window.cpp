@@ -27,6 +27,7 @@
 
 #include "app/record_list.h"
 #include "roaddb/record.h"
+#include "reports/services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -236,6 +237,8 @@ void MainWindowCommand(int id) {
     case 40129: StartMenuBatchProcessing(); break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
+    case 40245: HorizontalCurvatureCommand(); break;
+    case 40246: VerticalCurvatureCommand(); break;
     default: break;
   }
 }
