@@ -4,6 +4,7 @@
 #include "app/first_image.h"
 #include "app/location.h"
 #include "app/main_menu.h"
+#include "app/main_timer.h"
 #include "app/options.h"
 #include "app/position_panel.h"
 #include "app/record_list.h"
@@ -60,6 +61,7 @@ void InstallProgramHooks() {
   Program.showPanelStatus = ShowControlPanelStatus;
   Program.showImageRecord = ShowImageRecordInList;
   Program.updatePositionPanel = UpdateOpenPositionPanel;
+  TimerProcPointer = MainTimerProc;
 }
 
 }  // namespace kv

@@ -81,3 +81,18 @@ namespace kv {
 int ShowSurfaceImage3D(int, int, int);
 
 }  // namespace kv
+
+#include <cstdint>
+
+namespace kv {
+// The image index of a set's transverse-profile file: loaded from its index
+// file (rebuild 0) or built again from the profile file (rebuild 1); 0 on
+// success.
+// (FindInoRecordForImage above looks an image up in it.)
+int LoadInoImageIndex(int32_t set, int32_t rebuild);
+}  // namespace kv
+
+namespace kv {
+// The zeroing threshold of the profiler-certification profile export, 0..100.
+extern int32_t TexasProfileZeroThreshold;
+}  // namespace kv

@@ -61,4 +61,13 @@ namespace kv {
 
 int ShowSurfaceImage3D(int, int, int) { return 0; }
 
+// Without the laser-rut library no index is loaded.
+int LoadInoImageIndex(int32_t, int32_t) { return 1; }
+
+}  // namespace kv
+
+namespace kv {
+
+int32_t TexasProfileZeroThreshold = 15;
+
 }  // namespace kv
