@@ -23,6 +23,8 @@ void ShowControlPanelStatus(const std::string& text) {
     DigitizePanelHandle->SetText(kPanelStatusLine, text);
 }
 
+void RequestJobCancel() { CancelRequested = 1; }
+
 }  // namespace
 
 void InstallProgramHooks() {
@@ -41,6 +43,7 @@ void InstallProgramHooks() {
   Program.notifyLocationCaller = app::NotifyLocationCaller;
   Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
   Program.showPanelStatus = ShowControlPanelStatus;
+  Program.requestCancel = RequestJobCancel;
 }
 
 }  // namespace kv

@@ -74,3 +74,24 @@ int ReportRutAtOffset(const std::string& path);
 // The vertical clearance report to VerticalClearanceReportPath.
 int WriteVerticalClearanceReport();
 }  // namespace kv
+
+#include <cstdint>
+
+namespace kv {
+
+// The transverse-profile system of a set. LoadInoImageIndex loads the
+// image index of "rut_ino.%03d" (rebuild 1 builds it anew) into
+// InoImageCount entries: 1 when the profile file is needed and missing.
+// LoadInoTransverseProfile reads the profile of an image (or the first one
+// after it) and leaves its rut depths in InoProfileRut: 0 read, non-zero
+// when there is no profile or no file.
+int LoadInoImageIndex(int32_t set, int32_t rebuild);
+extern int32_t InoImageCount;
+struct InoProfileRutValues {
+  float left = -9.0f, right = -9.0f;  // inches; -9 for a side without a result
+  int32_t image = 0;                  // the image of the profile read
+};
+extern InoProfileRutValues InoProfileRut;
+int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t flagA, int32_t flagB);
+
+}  // namespace kv

@@ -56,3 +56,16 @@ int ReportRutAtOffset(const std::string&) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+// No transverse-profile system yet: an empty index and no profile.
+int32_t InoImageCount = 0;
+InoProfileRutValues InoProfileRut;
+int LoadInoImageIndex(int32_t, int32_t) {
+  InoImageCount = 0;
+  return 0;
+}
+int LoadInoTransverseProfile(int32_t, int32_t, int32_t, int32_t) { return 1; }
+
+}  // namespace kv

@@ -34,6 +34,7 @@ struct ProgramHooks {
   int (*notifyLocationCaller)() = nullptr;
   int (*writeLrsAnswerFile)() = nullptr;
   void (*showPanelStatus)(const std::string& text) = nullptr;
+  void (*requestCancel)() = nullptr;
 };
 extern ProgramHooks Program;
 
@@ -74,5 +75,9 @@ int FindRecordAtLocation();
 extern LocationRecord OutgoingLocationRecord;
 int NotifyLocationCaller();
 int WriteLrsAnswerFile();
+
+// Asks the running job to stop after its current step (the program's
+// CancelRequested, as Escape in the main window does).
+void RequestCancel();
 
 }  // namespace kv
