@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "reports/services.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"
 
@@ -77,7 +78,7 @@ float RunningMean(int32_t i, int32_t w, Value value) {
 }
 
 int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, int32_t smoothWindow,
-                          void (*peaks)()) {
+                          int (*peaks)()) {
   const int32_t n = Count();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("%s.%03d", base, set);
@@ -121,29 +122,6 @@ int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, 
     }
   }
   return 0;
-}
-
-// The peak of each excursion of GyroSmoothCurve beyond +-0.25.
-void ExtractPeaks() {
-  const int32_t n = Count();
-  int32_t i = 0;
-  while (i < n) {
-    const float v = GyroSmoothCurve[size_t(i)];
-    GyroCurve[size_t(i)] = 0.0f;
-    if (v <= 0.25f && v >= -0.25f) {
-      ++i;
-      continue;
-    }
-    const bool up = v > 0.25f;
-    int32_t peak = i, j = i;
-    while (j < n && (up ? GyroSmoothCurve[size_t(j)] > 0.25f : GyroSmoothCurve[size_t(j)] < -0.25f)) {
-      GyroCurve[size_t(j)] = 0.0f;
-      if (std::fabs(GyroSmoothCurve[size_t(j)]) > std::fabs(GyroSmoothCurve[size_t(peak)])) peak = j;
-      ++j;
-    }
-    GyroCurve[size_t(peak)] = GyroSmoothCurve[size_t(peak)];
-    i = j;
-  }
 }
 
 }  // namespace
@@ -239,8 +217,5 @@ int WriteGyro500VFile(int32_t set) {
   }
   return 0;
 }
-
-void ExtractHeadingPeaks() { ExtractPeaks(); }
-void ExtractHeadingPeaks1500() { ExtractPeaks(); }
 
 }  // namespace kv
