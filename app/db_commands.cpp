@@ -180,6 +180,8 @@ bool DatabaseCommand(int id) {
     case 40045: SaveRoadPrintConfigDialog(w); return true;
     case 40044: LoadRoadPrintConfigDialog(w); RepaintRecordList(); return true;
     case 40114: SaveDbConfigDialog(w); return true;
+    case 40111: LoadSensorRawConfigDialog(w); return true;  // the raw-file layout (.c10)
+    case 40112: SaveSensorRawConfigDialog(w); return true;
     case 40115: LoadDbConfigDialog(w); RepaintRecordList(); return true;
     case 40126: ShowFieldTotals(); return true;
     case 40166:

@@ -39,7 +39,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {40289, "Save Centerlane Offset Rut Report"}, {40278, "Open Transverse Profile 3D Grayscale Graph"},
         {40285, "Create Transverse Profile Volumes Report"}, {0, ""}, {40107, "Print Reports"},
         {40161, "Save Reports"}, {40109, "Load Config"}, {40110, "Save Config"}, {0, ""}, {40130, "Create ERD file"},
-        {0, ""}, {40108, "Raw File Format"}}},
+        {0, ""}, {40108, "Raw File Format"}, {40111, "Load Raw File Config"}, {40112, "Save Raw File Config"}}},
       {"GPS",
        {{40146, "Create Map"}, {0, ""}, {40312, "Select First Color"}, {40250, "Select Second Color"},
         {40249, "Switch Colors=No"}, {40308, "Map Records"}, {40309, "Delete Records From Map"}, {0, ""},

@@ -60,3 +60,7 @@ int VerticalCurvatureCommand();
 int ExtractHeadingPeaks();
 int ExtractHeadingPeaks1500();
 }  // namespace kv
+
+// The van program's configuration "Dunmark.cfg" (reports/van_program_config.h):
+// 1 when the file cannot be opened, else 0; fills VanProgramConfig.
+#include "reports/van_program_config.h"

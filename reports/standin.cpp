@@ -21,8 +21,6 @@ namespace kv {
 
 int SaveSensorPrintConfig(const std::string&) { return 0; }
 int LoadSensorPrintConfig(const std::string&) { return 0; }
-int SaveSensorRawFileConfig(const std::string&) { return 0; }
-int LoadSensorRawFileConfig(const std::string&) { return 0; }
 int WriteSensorWindowConfig(const std::string&) { return 0; }
 int ReportCustomSensor() { return 0; }
 int ReportCustomFaulting() { return 0; }

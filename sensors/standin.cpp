@@ -10,7 +10,12 @@ int ProcessNextRawFile() { return 1; }
 
 namespace kv {
 
-int StartRawSensorProcessing() { return 0; }
+// Processing always starts from the van's own layouts: a raw-file layout
+// loaded from a configuration file lasts only until here.
+int StartRawSensorProcessing() {
+  LeaveUserRawLayout();
+  return 0;
+}
 int UpdateDbSensorResults(int) { return 0; }
 RawErrorCountValues RawErrorCounts;
 

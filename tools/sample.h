@@ -25,4 +25,9 @@ bool WriteMainConfig(const std::string& programFolder, const std::string& dataFo
 // The options file of the program folder.
 bool WriteOptions(const std::string& programFolder, const std::string& dataFolder);
 
+// The van's own files: a raw-file layout (.c10) in the data folder, the van
+// program's configuration and the remembered top data on drive C (the
+// folder "drive_c/" of the program folder).
+bool WriteVanFiles(const std::string& programFolder, const std::string& dataFolder);
+
 }  // namespace sample

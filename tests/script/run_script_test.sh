@@ -26,6 +26,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # run, so that no request file of the user starts a batch.
 export KORVANE_DRIVES="C=$work/drive_c"
 mkdir -p "$work/drive_c"
+# The sample's own drive C files (the van's configuration, the top data).
+[ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
 # Start-up offers the sample's database ("Load Previous DB?"). "#startup-answer
 # LINE" lines answer it and what follows; without them the database is not
 # loaded and the script starts on an empty list.
