@@ -27,6 +27,7 @@
 #include "tables/services.h"
 
 #include <cctype>
+#include <vector>
 
 namespace kv {
 
@@ -36,8 +37,6 @@ int32_t SeverityChainStep = 0;
 int32_t SeverityChainRunning = 0;
 
 std::string BatchProcessingConfig;
-int32_t BatchStartSet = 0;
-int32_t BatchEndSet = 0;
 std::string BatchCreateDistanceFiles;
 std::string BatchProcessRawFiles;
 std::string BatchUpdateDatabase;
@@ -102,6 +101,10 @@ void SaveBatchDatabase() {
 
 // The end of the batch when a timer cannot be started: the program is then
 // used interactively.
+// True while the running severity chain belongs to a batch request (not
+// to the main window's batch processing command).
+bool SeverityChainFromRequest = false;
+
 void AbandonBatch() {
   SeverityChainActive = 0;
   BatchState = 0;
@@ -130,6 +133,7 @@ bool RunReport(int i) {
 }
 
 void StartSeverityChain() {
+  SeverityChainFromRequest = BatchState != 0;
   SeverityChainActive = 1;
   SeverityChainStep = 0;
   SeverityChainRunning = 0;
@@ -143,19 +147,32 @@ void RearmSeverityChain() {
 }
 
 void EndBatch(TimerOwner owner) {
+  const bool fromRequest = SeverityChainFromRequest;
+  SeverityChainFromRequest = false;
   SeverityChainActive = 0;
   BatchState = 0;
   KillTimer(owner, 10);
   QuietSetLoad = 0;
   RoadSectionsChanged = 0;
-  if (!BeginsWithNo(BatchRemoveOption)) RemoveFile(BatchRequestPath());
-  if (!BeginsWithNo(BatchExitOption)) CloseMainWindow();
+  // The notes of the run go to the batch log; a box waits only when the
+  // program stays open after the batch.
+  std::vector<std::string> notes;
   if (RawErrorCounts.rawFiles > 0)
-    ShowMessage(MainWindowHandle,
-                Format("ERRORS Found processing RAW Sensor Files. See %s ", RawErrorCounts.errorFilePath.c_str()));
+    notes.push_back(Format("ERRORS Found processing RAW Sensor Files. See %s ", RawErrorCounts.errorFilePath.c_str()));
   if (RawErrorCounts.inoFiles > 0)
-    ShowMessage(MainWindowHandle,
-                Format("ERRORS Found processing RAW INO LRMS Files. See %s ", RawErrorCounts.errorFilePath.c_str()));
+    notes.push_back(
+        Format("ERRORS Found processing RAW INO LRMS Files. See %s ", RawErrorCounts.errorFilePath.c_str()));
+  if (fromRequest) {
+    for (const std::string& n : notes) AppendBatchLog(n);
+    if (ErrorLogCount > 0) AppendBatchLog(Format("WARNING. Errors found. Read %sErrors.txt for details.", DataPath.c_str()));
+    if (!BeginsWithNo(BatchRemoveOption)) RemoveFile(BatchRequestPath());
+  }
+  const bool closing = fromRequest && !BeginsWithNo(BatchExitOption);
+  if (closing) {
+    CloseMainWindow();
+    return;
+  }
+  for (const std::string& n : notes) ShowMessage(MainWindowHandle, n);
   ShowErrorLogWarning();
 }
 
@@ -334,6 +351,18 @@ int ContinueBatchAfterRawProcessing() {
   BatchState = 2;
   if (ReportConfigIsNa(BatchReportConfigs[0])) StartBatchTimer(1);
   else RunReport(0);
+  return 0;
+}
+
+int StartMenuBatchProcessing() {
+  if (RoadSectionCount < 2) return 0;
+  if (ShowSensorProcessBatchDialog() != 1) return 0;
+  CurrentRecord = 0;
+  SelectionEndRecord = RoadSectionCount - 1;
+  if (SensorOptions.sensorBatchSensorUpdate == 1) UpdateDbSensorResults(1);
+  StartSeverityChain();
+  RoadSectionsChanged = 1;
+  RepaintRecordList();
   return 0;
 }
 

@@ -25,8 +25,6 @@ extern int32_t SeverityChainRunning;  // 1 while the analysis of the step runs
 
 // The values of the request.
 extern std::string BatchProcessingConfig;
-extern int32_t BatchStartSet;
-extern int32_t BatchEndSet;
 extern std::string BatchCreateDistanceFiles;
 extern std::string BatchProcessRawFiles;
 extern std::string BatchUpdateDatabase;
@@ -56,6 +54,10 @@ int StartBatchRun();
 
 // The batch's next step after raw processing ended (timer 8).
 int ContinueBatchAfterRawProcessing();
+// The main window's batch processing (40129): with at least two records asks
+// SENSOR_PROCESS_BATCH, then runs the sensor update when chosen and the
+// severity chain over all records; the program stays open at its end.
+int StartMenuBatchProcessing();
 // The batch report chain after a report ended (timer 9).
 int ContinueBatchReports();
 // One tick of the batch severity chain (timer 10).

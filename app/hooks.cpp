@@ -4,6 +4,7 @@
 #include "app/first_image.h"
 #include "app/location.h"
 #include "app/main_menu.h"
+#include "app/main_timer.h"
 #include "app/options.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
@@ -44,6 +45,7 @@ void InstallProgramHooks() {
   Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
   Program.showPanelStatus = ShowControlPanelStatus;
   Program.requestCancel = RequestJobCancel;
+  TimerProcPointer = MainTimerProc;
 }
 
 }  // namespace kv

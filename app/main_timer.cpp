@@ -28,7 +28,6 @@ namespace kv {
 int32_t OperatorCheckDue = 0;
 int32_t SensorReportToFile = 0;
 int32_t ReportNextRecord = 0;
-int32_t RawSetIndex = 0;
 
 namespace {
 

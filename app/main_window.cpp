@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/batch.h"
+#include "shell/batch_log.h"
+#include "shell/error_log.h"
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "shell/folders.h"
@@ -224,6 +227,14 @@ void MainWindowCommand(int id) {
       }
       break;
     case 40108: ShowRawFileFormatDialog(); break;
+    case 40097:
+      FocusWindow(MainWindowHandle);
+      BatchState = 0;
+      StartErrorLog();
+      SetBeforeProcessing = CurrentSet;
+      StartRawSensorProcessing();
+      break;
+    case 40129: StartMenuBatchProcessing(); break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
     case 40245: HorizontalCurvatureCommand(); break;

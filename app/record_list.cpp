@@ -1,4 +1,5 @@
 #include "app/record_list.h"
+#include "shell/status_window.h"
 
 #include "shell/error_log.h"
 #include "app/first_image.h"
@@ -36,7 +37,6 @@ int32_t LastDragY = 0;
 int32_t KeepListPosition = 0;
 int32_t ShownImageRecord = 0;
 int32_t LastKeyCode = 0;
-int32_t CancelRequested = 0;
 void (*RecordListChanged)() = nullptr;
 
 namespace {

@@ -21,7 +21,6 @@ extern int32_t LastDragY;
 extern int32_t KeepListPosition;
 extern int32_t ShownImageRecord;
 extern int32_t LastKeyCode;
-extern int32_t CancelRequested;
 
 // The off-screen image of the list (ScreenWidth x ScreenHeight).
 QImage& RecordListImage();

@@ -59,13 +59,19 @@ int WriteVerticalClearanceReport() { return 0; }
 
 namespace kv {
 
-// No transverse-profile system yet: an empty index and no profile.
+// Without the laser-rut library no index is loaded and no profile read.
 int32_t InoImageCount = 0;
 InoProfileRutValues InoProfileRut;
 int LoadInoImageIndex(int32_t, int32_t) {
   InoImageCount = 0;
-  return 0;
+  return 1;
 }
 int LoadInoTransverseProfile(int32_t, int32_t, int32_t, int32_t) { return 1; }
+
+}  // namespace kv
+
+namespace kv {
+
+int32_t TexasProfileZeroThreshold = 15;
 
 }  // namespace kv

@@ -16,6 +16,9 @@
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
+#include "sensors/raw_check.h"
+#include "sensors/raw_dialogs.h"
+#include "sensors/raw_driver.h"
 #include "sensors/raw_files.h"
 #include "sensors/raw_format.h"
 #include "sensors/raw_format_dialog.h"
@@ -25,8 +28,22 @@
 
 namespace kv {
 
-// One tick of timer 8: processes the next raw file; 1 when every set is done.
-int ProcessNextRawFile();
+// The index computations of one raw file of a set (0 done, 1 raw file
+// missing, 2 read error, 3 index file read-only or not opened, 4 record not
+// written completely; the IRI ones also 5 and 6 for failed coefficients).
+// The combined rut computation also gets the "Rutting LWP" and "Rutting
+// RWP" flags.
+int ProcessIriLwp(int32_t set, int32_t rawFile);
+int ProcessIriRwp(int32_t set, int32_t rawFile);
+int ProcessHri(int32_t set, int32_t rawFile);
+int ProcessRutBoth(int32_t set, int32_t rawFile, int32_t lwp, int32_t rwp);
+int ProcessRutLwp(int32_t set, int32_t rawFile);
+int ProcessRutRwp(int32_t set, int32_t rawFile);
+int ProcessRutCenter(int32_t set, int32_t rawFile);
+int ProcessTextureFaulting(int32_t set, int32_t rawFile);
+int ProcessGyro(int32_t set, int32_t rawFile);
+int ProcessRqiLwp(int32_t set, int32_t rawFile);
+int ProcessRqiRwp(int32_t set, int32_t rawFile);
 
 }  // namespace kv
 
@@ -35,18 +52,8 @@ int ProcessNextRawFile();
 
 namespace kv {
 
-// Prepares raw processing of the database's sets (in a batch only the sets
-// BatchStartSet..BatchEndSet, without dialogs) and starts timer 8.
-int StartRawSensorProcessing();
 // The per-section sensor summaries of the marked records; mode 1 asks nothing.
 int UpdateDbSensorResults(int mode);
-// Errors counted by raw processing, reported at the end of a batch.
-struct RawErrorCountValues {
-  int32_t rawFiles = 0;
-  int32_t inoFiles = 0;
-  std::string errorFilePath;
-};
-extern RawErrorCountValues RawErrorCounts;
 
 }  // namespace kv
 

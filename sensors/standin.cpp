@@ -1,23 +1,24 @@
-// Stands in for sensor processing until it is built: there is never a raw
-// file left to process.
+// Stands in for the parts of sensor processing not built yet: the index
+// computations write nothing.
 #include "sensors/services.h"
 
 namespace kv {
 
-int ProcessNextRawFile() { return 1; }
+int ProcessIriLwp(int32_t, int32_t) { return 0; }
+int ProcessIriRwp(int32_t, int32_t) { return 0; }
+int ProcessHri(int32_t, int32_t) { return 0; }
+int ProcessTextureFaulting(int32_t, int32_t) { return 0; }
+int ProcessGyro(int32_t, int32_t) { return 0; }
+int ProcessRqiLwp(int32_t, int32_t) { return 0; }
+int ProcessRqiRwp(int32_t, int32_t) { return 0; }
+int BuildRqiBandFilters(int32_t) { return 0; }
+int ResetTextureFaultingState() { return 0; }
 
 }  // namespace kv
 
 namespace kv {
 
-// Processing always starts from the van's own layouts: a raw-file layout
-// loaded from a configuration file lasts only until here.
-int StartRawSensorProcessing() {
-  LeaveUserRawLayout();
-  return 0;
-}
 int UpdateDbSensorResults(int) { return 0; }
-RawErrorCountValues RawErrorCounts;
 
 }  // namespace kv
 

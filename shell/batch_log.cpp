@@ -7,6 +7,8 @@
 namespace kv {
 
 int32_t BatchState = 0;
+int32_t BatchStartSet = 0;
+int32_t BatchEndSet = 0;
 
 std::string BatchRequestPath() { return NativePath(kBatchRequestName); }
 std::string BatchLogPath() { return NativePath(kBatchLogName); }

@@ -9,6 +9,10 @@
 namespace kv {
 
 extern int32_t BatchState;  // 0 no batch, 1 loading and raw processing, 2 reports and severity
+// The first and last set of the batch request; the processing skips the
+// sets outside, and every set when the last is 0.
+extern int32_t BatchStartSet;
+extern int32_t BatchEndSet;
 
 inline constexpr const char* kBatchRequestName = "c:\\batch.kvr";
 inline constexpr const char* kBatchLogName = "c:\\batch.rep";

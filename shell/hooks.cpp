@@ -4,6 +4,7 @@ namespace kv {
 
 WindowHandle MainWindowHandle = nullptr;
 ProgramHooks Program;
+TimerProc TimerProcPointer = nullptr;
 int32_t QuietSetLoad = 0;
 LocationRecord OutgoingLocationRecord;
 

@@ -7,6 +7,7 @@
 // library can be used without the program (tools, benchmarks).
 #pragma once
 
+#include "platform/timers.h"
 #include "platform/window.h"
 #include "shell/location_records.h"
 
@@ -37,6 +38,10 @@ struct ProgramHooks {
   void (*requestCancel)() = nullptr;
 };
 extern ProgramHooks Program;
+
+// The program's one timer procedure: every timer a subsystem starts on the
+// main window passes it (null until the program installs it).
+extern TimerProc TimerProcPointer;
 
 // Makes a set current and loads every per-set table: 0 loaded, 1 not (set 0,
 // or its image-distance data could not be loaded). With noRefresh 1 the

@@ -8,6 +8,7 @@ namespace kv {
 
 Dialog* StatusWindow = nullptr;
 int32_t StatusWindowOpen = 0;
+int32_t CancelRequested = 0;
 
 const DialogTemplate& StatusTemplate() {
   static const DialogTemplate t{"ID_STATUS", "", 235, 27,

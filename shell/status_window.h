@@ -15,6 +15,9 @@ namespace kv {
 
 extern Dialog* StatusWindow;
 extern int32_t StatusWindowOpen;
+// Set when the operator asks a long job to stop (Escape in the main window);
+// the job tests it between its steps and clears it when it stops.
+extern int32_t CancelRequested;
 
 const DialogTemplate& StatusTemplate();  // ID_STATUS
 bool StatusDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);

@@ -68,3 +68,9 @@ int SaveFunctionKeyPrintConfig(const std::string& path);
 int LoadFunctionKeyPrintConfig(const std::string& path);
 int WriteNoIriPrintConfig(const std::string& path);
 }  // namespace kv
+
+namespace kv {
+// Reads the sections without valid roughness of every set of the database
+// again (before raw processing, whose IRI writers leave them out). Returns 0.
+int ReloadAllNoIriFiles();
+}  // namespace kv

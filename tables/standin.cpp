@@ -56,3 +56,9 @@ int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
 int WriteNoIriPrintConfig(const std::string&) { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int ReloadAllNoIriFiles() { return 0; }
+
+}  // namespace kv

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/record_list.h"
+#include "shell/status_window.h"
 #include "shell/settings.h"
 #include "platform/files.h"
 #include "roaddb/fields.h"

@@ -1,0 +1,239 @@
+#include "sensors/raw_driver.h"
+
+#include "graphs/services.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/timers.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/record.h"
+#include "sensors/messages.h"
+#include "sensors/raw_check.h"
+#include "sensors/raw_dialogs.h"
+#include "sensors/services.h"
+#include "setdata/services.h"
+#include "shell/batch_log.h"
+#include "shell/build_switches.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/status_window.h"
+#include "tables/services.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace kv {
+
+int32_t RawSetIndex = 0;
+int32_t RawFileIndex = 0;
+int32_t SetBeforeProcessing = 0;
+int32_t GyroErrorsFound = 0;
+
+RawComputationCalls DefaultRawComputations() {
+  RawComputationCalls c;
+  c.iriLwp = ProcessIriLwp;
+  c.iriRwp = ProcessIriRwp;
+  c.hri = ProcessHri;
+  c.rutBoth = ProcessRutBoth;
+  c.rutLwp = ProcessRutLwp;
+  c.rutRwp = ProcessRutRwp;
+  c.rutCenter = ProcessRutCenter;
+  c.textureFaulting = ProcessTextureFaulting;
+  c.gyro = ProcessGyro;
+  c.rqiLwp = ProcessRqiLwp;
+  c.rqiRwp = ProcessRqiRwp;
+  return c;
+}
+RawComputationCalls RawComputations = DefaultRawComputations();
+
+namespace {
+
+constexpr int kRawTimer = 8;
+constexpr int kRawTimerMs = 100;
+
+bool StartMainTimer8() {
+  return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kRawTimer, kRawTimerMs, TimerProcPointer);
+}
+void StopMainTimer8() { KillTimer(MainWindowHandle, kRawTimer); }
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Starts timer 8; while it is refused, asks whether to try again.
+bool RearmOrAsk() {
+  while (!RawScheduler.startTimer()) {
+    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
+                    MsgIcon::Exclamation) != kIdRetry)
+      return false;
+  }
+  return true;
+}
+
+void EmptyDataFile(const char* name) {
+  if (FILE* f = OpenFile(DataPath + name, "wb")) std::fclose(f);
+}
+
+void ReturnToSetBefore() {
+  if (SetBeforeProcessing != CurrentSet) SelectSet(SetBeforeProcessing, 1);
+}
+
+void GyroWarning() {
+  if (GyroErrorsFound == 1)
+    ReportSensorProblem(Format("WARNING. Errors found while processing gyro raw data files. See %sgyro.err",
+                               DataPath.c_str()));
+}
+
+int EndNormally() {
+  ReturnToSetBefore();
+  GyroWarning();
+  return 1;
+}
+
+int EndWithCancel() {
+  if (BatchState == 1) {
+    // An unattended run that a computation stopped ends the batch.
+    AppendBatchLog("ERROR. Raw sensor processing cancelled. Batch job aborted.");
+    QuietSetLoad = 0;
+  }
+  BatchState = 0;
+  CancelRequested = 0;
+  ReturnToSetBefore();
+  GyroWarning();
+  return 1;
+}
+
+void NextSet() {
+  RawFileIndex = 0;
+  ++RawSetIndex;
+}
+
+// The chosen computations of raw file f of set s, in their order; false
+// when a cancel was asked for during one of them.
+bool RunComputations(int32_t s, int32_t f) {
+  const RawProcessingChoice& sel = RawProcessingSelection;
+  const RawComputationCalls& c = RawComputations;
+  auto go = [](auto fn, auto... args) {
+    if (fn) fn(args...);
+    return CancelRequested != 1;
+  };
+  if (sel.iriLWP == 1 && !go(c.iriLwp, s, f)) return false;
+  if (sel.iriRWP == 1 && !go(c.iriRwp, s, f)) return false;
+  if (sel.hri == 1 && !go(c.hri, s, f)) return false;
+  if (SetVanOptions.INOLaser == 1) {
+    if ((sel.ruttingLWP == 1 || sel.ruttingRWP == 1) && !go(c.rutBoth, s, f, sel.ruttingLWP, sel.ruttingRWP))
+      return false;
+  } else {
+    if (sel.ruttingLWP == 1 && !go(c.rutLwp, s, f)) return false;
+    if (sel.ruttingRWP == 1 && !go(c.rutRwp, s, f)) return false;
+  }
+  if (sel.ruttingCenter == 1 && SetVanOptions.CenterLaser > 0 && !go(c.rutCenter, s, f)) return false;
+  if (sel.textureFaulting == 1 && !go(c.textureFaulting, s, f)) return false;
+  if (sel.gyro == 1 && !go(c.gyro, s, f)) return false;
+  if (sel.rqiLWP == 1 && !go(c.rqiLwp, s, f)) return false;
+  if (sel.rqiRWP == 1 && !go(c.rqiRwp, s, f)) return false;
+  return true;
+}
+
+enum class Step { kGoOn, kEnded };
+
+// One raw file of a set, or skipping one set.
+Step OneStep(int& result) {
+  if (CancelRequested == 1) {
+    result = EndWithCancel();
+    return Step::kEnded;
+  }
+  if (RawSetIndex < 0 || RawSetIndex >= DatabaseSetTableCount) {
+    result = EndNormally();
+    return Step::kEnded;
+  }
+  const int32_t s = DatabaseSetTable[size_t(RawSetIndex)];
+  if (s == 0) {
+    NextSet();
+    if (RawSetIndex >= DatabaseSetTableCount) {
+      result = EndNormally();
+      return Step::kEnded;
+    }
+    return Step::kGoOn;
+  }
+  if (BatchState == 1 && (s < BatchStartSet || s > BatchEndSet || BatchEndSet == 0)) {
+    NextSet();
+    return Step::kGoOn;
+  }
+  if (RawFileIndex == 0) {
+    SelectSet(s, 1);
+    ListRawSensorFiles(s);
+    if (RawFileNumberList.count == 0) {
+      NextSet();
+      return Step::kGoOn;
+    }
+    LoadSetVanOptions(s);
+    LoadDetours(s);
+    IndexStartRawFile = RawFileNumberList.numbers[0];
+  }
+  const int32_t f = RawFileNumberList.numbers[size_t(RawFileIndex)];
+  if (!RunComputations(s, f)) {
+    result = EndWithCancel();
+    return Step::kEnded;
+  }
+  if (++RawFileIndex >= RawFileNumberList.count) NextSet();
+  return Step::kGoOn;
+}
+
+}  // namespace
+
+RawProcessingScheduler DefaultRawScheduler() { return {StartMainTimer8, StopMainTimer8, SteadyMs}; }
+RawProcessingScheduler RawScheduler = DefaultRawScheduler();
+
+int StartRawSensorProcessing() {
+  EmptyDataFile("Files.err");
+  LeaveUserRawLayout();
+  if (GraphWindowOpen == 1) CloseSensorGraphWindow();
+  if (DatabaseSetTableCount <= 0) {
+    ReportSensorProblem("ERROR. Zero sets in database");
+    return 0;
+  }
+  const int32_t first = DatabaseSetTable[0];
+  int32_t found = -1;
+  for (int32_t r = 0; r < RoadSectionCount; ++r)
+    if (RoadSectionTable[size_t(r)].Set == first) {
+      found = r;
+      break;
+    }
+  if (found < 0) {
+    ReportSensorProblem("ERROR. Invalid DMI Sampling Interval in DB");
+    return 0;
+  }
+  SetVanOptions.FeetPerSample = double(RoadSectionTable[size_t(found)].DmiCalibration) / 12.0;
+  for (int32_t i = 0; i < DatabaseSetTableCount; ++i)
+    if (DatabaseSetTable[size_t(i)] > 0) {
+      BuildRqiBandFilters(DatabaseSetTable[size_t(i)]);
+      break;
+    }
+  if (BatchState != 1 && ShowSensorRawDialog() != 1) return 0;
+  PrepareRawDataProcessing();
+  CurrentSet = 0;
+  ReloadAllNoIriFiles();
+  RawSetIndex = 0;
+  RawFileIndex = 0;
+  CancelRequested = 0;
+  ResetTextureFaultingState();
+  GyroErrorsFound = 0;
+  EmptyDataFile("GYRO.err");
+  RearmOrAsk();
+  return 0;
+}
+
+int ProcessNextRawFile() {
+  RawScheduler.stopTimer();
+  const int64_t start = RawScheduler.nowMs();
+  do {
+    SetRawProcessingFactor();
+    int result = 0;
+    if (OneStep(result) == Step::kEnded) return result;
+  } while (RawScheduler.nowMs() - start < kRawTickBudgetMs);
+  RearmOrAsk();
+  return 0;
+}
+
+}  // namespace kv

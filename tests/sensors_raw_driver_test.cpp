@@ -1,0 +1,476 @@
+// Raw processing: the driver over a fake scheduler (which sets and files it
+// visits, tick by tick, and the order of the computations it calls), and
+// the check of the raw files before a run ("Files.err").
+#include "platform/binary.h"
+#include "platform/files.h"
+#include "platform/script.h"
+#include "platform/text.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/record.h"
+#include "roaddb/timecode.h"
+#include "sensors/services.h"
+#include "setdata/services.h"
+#include "shell/batch_log.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
+#include "shell/status_window.h"
+#include "test_util.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+std::vector<std::string> Calls;
+std::function<void(const std::string&)> OnCall;
+int64_t FakeNow = 0;
+int TimerStarts = 0;
+std::vector<int32_t> Selected;
+
+void Record(const std::string& c) {
+  Calls.push_back(c);
+  if (OnCall) OnCall(c);
+}
+#define RECORDER(name) \
+  [](int32_t s, int32_t f) { Record(Format(name " %d %d", s, f)); return 0; }
+
+RawComputationCalls Recorders() {
+  RawComputationCalls c;
+  c.iriLwp = RECORDER("iriLwp");
+  c.iriRwp = RECORDER("iriRwp");
+  c.hri = RECORDER("hri");
+  c.rutBoth = [](int32_t s, int32_t f, int32_t l, int32_t r) {
+    Record(Format("rutBoth %d %d %d %d", s, f, l, r));
+    return 0;
+  };
+  c.rutLwp = RECORDER("rutLwp");
+  c.rutRwp = RECORDER("rutRwp");
+  c.rutCenter = RECORDER("rutCenter");
+  c.textureFaulting = RECORDER("texture");
+  c.gyro = RECORDER("gyro");
+  c.rqiLwp = RECORDER("rqiLwp");
+  c.rqiRwp = RECORDER("rqiRwp");
+  return c;
+}
+
+// Every clock reading is a whole tick's budget later: one step per tick.
+RawProcessingScheduler FakeScheduler() {
+  return {[] {
+            ++TimerStarts;
+            return true;
+          },
+          [] {}, [] { return FakeNow += kRawTickBudgetMs; }};
+}
+
+int FakeSelectSet(int32_t set, int32_t) {
+  Selected.push_back(set);
+  CurrentSet = set;
+  return set == 0 ? 1 : 0;
+}
+
+// The van of every set, as the tests set it.
+SetVanOptionValues Van;
+int FakeLoadVan(int32_t) {
+  const int32_t dunmark = Van.DunmarkLayout;
+  SetVanOptions = Van;
+  if (dunmark == 1) ApplyDunmarkRawLayout();
+  else ApplyStandardRawLayout(Van.WingLasers, 0, 0);
+  return 0;
+}
+
+class RawProcessing : public kvtest::ScriptedTest {
+ public:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    DataPath = dir_.path();
+    SetPath = dir_.path();
+    PathMode = 0;
+    BatchState = 0;
+    BatchStartSet = 0;
+    BatchEndSet = 999;
+    CancelRequested = 0;
+    QuietSetLoad = 1;
+    CurrentSet = 0;
+    RawErrorCounts = {};
+    Calls.clear();
+    OnCall = nullptr;
+    Selected.clear();
+    TimerStarts = 0;
+    savedSelect_ = Program.selectSet;
+    Program.selectSet = FakeSelectSet;
+    RawComputations = Recorders();
+    RawScheduler = FakeScheduler();
+    RawCheckLoadVan = FakeLoadVan;
+    RawCheckInoIndex = {[](int32_t, int32_t) { return 0; }, [](int32_t) { return int32_t(0); }};
+    Van = SetVanOptionValues{};
+    RawProcessingSelection = RawProcessingChoice{};
+    RoadSectionCount = 0;
+    ::mkdir((dir_.path() + "c").c_str(), 0777);
+    SetDriveFolder('C', dir_.path() + "c/");
+  }
+  void TearDown() override {
+    ResetDriveMap();
+    Program.selectSet = savedSelect_;
+    RawComputations = DefaultRawComputations();
+    RawScheduler = DefaultRawScheduler();
+    RawCheckLoadVan = LoadSetVanOptions;
+    RawCheckInoIndex = DefaultInoIndexLookup();
+    RestoreStandardRawFileFormat();
+    SetVanOptions = SetVanOptionValues{};
+    BatchState = 0;
+    CancelRequested = 0;
+    QuietSetLoad = 0;
+    CurrentSet = 0;
+    RoadSectionCount = 0;
+    DatabaseSetTableCount = 0;
+    CloseProgress();
+    ScriptedTest::TearDown();
+  }
+  // A road-section record of the set naming raw file fiNu.
+  void AddRecord(int32_t set, int32_t fiNu, int32_t start = 100, int32_t end = 200) {
+    RoadSectionRecord r;
+    r.Set = set;
+    r.FiNu = fiNu;
+    r.StartImage = start;
+    r.EndImage = end;
+    r.DmiCalibration = 12.0f;
+    RoadSectionTable[size_t(RoadSectionCount++)] = r;
+  }
+  void Sets(std::initializer_list<int32_t> sets) {
+    DatabaseSetTableCount = 0;
+    for (int32_t s : sets) DatabaseSetTable[size_t(DatabaseSetTableCount++)] = s;
+  }
+  std::string RawPath(int32_t set, const char* prefix, int32_t n) const {
+    return dir_.path() + Format("%d/%s%04d.%03d", set, prefix, n, set);
+  }
+  void WriteRaw(int32_t set, int32_t n, const std::string& bytes, const char* prefix = "PRFT") const {
+    ::mkdir((dir_.path() + std::to_string(set)).c_str(), 0777);
+    kvtest::WriteFile(RawPath(set, prefix, n), bytes);
+  }
+  // Starts a run and gives it ticks until it ends; the calls of each tick.
+  std::vector<std::vector<std::string>> RunTicks(int maxTicks = 50) {
+    StartRawSensorProcessing();
+    std::vector<std::vector<std::string>> ticks;
+    for (int i = 0; i < maxTicks; ++i) {
+      Calls.clear();
+      const int end = ProcessNextRawFile();
+      ticks.push_back(Calls);
+      if (end == 1) break;
+    }
+    return ticks;
+  }
+  std::string FilesErr() const { return kvtest::ReadFile(dir_.path() + "Files.err"); }
+
+  kvtest::TempDir dir_;
+  int (*savedSelect_)(int32_t, int32_t) = nullptr;
+};
+
+// 12-byte standard records: lasers at 2, 4, 6, image at 8.
+std::string StandardRecords(int n, const std::function<void(int, uint8_t*)>& fill) {
+  std::string bytes(size_t(n) * 12, '\0');
+  for (int i = 0; i < n; ++i) {
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * 12;
+    le::PutU16(p, 2, uint16_t(1000 + i));
+    le::PutU16(p, 4, uint16_t(2000 + i));
+    le::PutU16(p, 6, uint16_t(3000 + i));
+    le::PutI32(p, 8, 100 + i);
+    fill(i, p);
+  }
+  return bytes;
+}
+
+TEST_F(RawProcessing, SkipsASetWithoutRawFilesAndDoesOneFilePerTickInOrder) {
+  BatchState = 1;  // no dialog, no box
+  AddRecord(3, 0);
+  AddRecord(4, 0);
+  Sets({3, 4});
+  for (int n : {0, 1, 5}) WriteRaw(4, n, StandardRecords(4, [](int, uint8_t*) {}));
+  ::mkdir((dir_.path() + "3").c_str(), 0777);
+  RawProcessingSelection = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  SetBeforeProcessing = 2;
+  kvtest::WriteFile(dir_.path() + "GYRO.err", "old gyro line\n");
+  const auto ticks = RunTicks();
+  ASSERT_EQ(ticks.size(), 5u);
+  EXPECT_TRUE(ticks[0].empty());  // set 3 has no raw files
+  const std::vector<std::string> order = {"iriLwp", "iriRwp", "hri",  "rutLwp", "rutRwp",
+                                          "rutCenter", "texture", "gyro", "rqiLwp", "rqiRwp"};
+  const int files[] = {0, 1, 5};
+  for (int t = 1; t <= 3; ++t) {
+    ASSERT_EQ(ticks[size_t(t)].size(), order.size()) << "tick " << t;
+    for (size_t i = 0; i < order.size(); ++i)
+      EXPECT_EQ(ticks[size_t(t)][i], Format("%s 4 %d", order[i].c_str(), files[t - 1]));
+  }
+  EXPECT_TRUE(ticks[4].empty());
+  EXPECT_EQ(IndexStartRawFile, 0);
+  EXPECT_EQ(CurrentSet, 2);  // back to the set of before
+  EXPECT_EQ(kvtest::ReadFile(dir_.path() + "GYRO.err"), "");
+  EXPECT_EQ(BatchState, 1);  // a batch goes on
+  EXPECT_EQ(TimerStarts, 5);  // the start and each tick that went on
+}
+
+TEST_F(RawProcessing, ManyStepsShareATickWhileTheBudgetLasts) {
+  BatchState = 1;
+  Sets({3, 0, 4});
+  AddRecord(3, 0);
+  for (int n : {0, 1, 2}) WriteRaw(4, n, StandardRecords(2, [](int, uint8_t*) {}));
+  RawProcessingSelection.iriLWP = 1;
+  RawScheduler.nowMs = [] { return int64_t(0); };  // the clock stands still
+  StartRawSensorProcessing();
+  Calls.clear();
+  EXPECT_EQ(ProcessNextRawFile(), 1);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"iriLwp 4 0", "iriLwp 4 1", "iriLwp 4 2"}));
+}
+
+TEST_F(RawProcessing, ABatchSkipsTheSetsOutsideItsRange) {
+  struct Case {
+    int32_t first, last;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {3, 5, {"iriLwp 3 0", "iriLwp 4 0", "iriLwp 5 0"}},
+      {1, 0, {}},  // a last set 0 skips every set
+  };
+  for (const Case& c : cases) {
+    BatchState = 1;
+    RoadSectionCount = 0;
+    for (int32_t s = 1; s <= 6; ++s) {
+      AddRecord(s, 0);
+      WriteRaw(s, 0, StandardRecords(2, [](int, uint8_t*) {}));
+    }
+    Sets({1, 2, 3, 4, 5, 6});
+    BatchStartSet = c.first;
+    BatchEndSet = c.last;
+    RawProcessingSelection.iriLWP = 1;
+    std::vector<std::string> all;
+    for (const auto& t : RunTicks()) all.insert(all.end(), t.begin(), t.end());
+    EXPECT_EQ(all, c.calls) << c.first << ".." << c.last;
+  }
+}
+
+TEST_F(RawProcessing, RutComputationsFollowTheVan) {
+  struct Case {
+    int32_t inoLaser, centerLaser;
+    RawProcessingChoice sel;
+    std::vector<std::string> calls;
+  };
+  RawProcessingChoice rwpOnly{};
+  rwpOnly.ruttingRWP = 1;
+  RawProcessingChoice all{};
+  all.ruttingLWP = all.ruttingRWP = all.ruttingCenter = 1;
+  const Case cases[] = {
+      {1, 1, rwpOnly, {"rutBoth 4 0 0 1"}},
+      {0, 1, rwpOnly, {"rutRwp 4 0"}},
+      {1, 0, all, {"rutBoth 4 0 1 1"}},  // no centre laser: never the centre rut
+      {0, 0, all, {"rutLwp 4 0", "rutRwp 4 0"}},
+      {0, 1, all, {"rutLwp 4 0", "rutRwp 4 0", "rutCenter 4 0"}},
+  };
+  static Case current;
+  for (const Case& c : cases) {
+    BatchState = 1;
+    RoadSectionCount = 0;
+    AddRecord(4, 0);
+    Sets({4});
+    WriteRaw(4, 0, StandardRecords(2, [](int, uint8_t*) {}));
+    RawProcessingSelection = c.sel;
+    RawProcessingSelection.iriLWP = 1;
+    // The first computation of the file leaves the van of the case, as the
+    // set's configuration would.
+    current = c;
+    RawComputations.iriLwp = [](int32_t, int32_t) {
+      SetVanOptions.INOLaser = current.inoLaser;
+      SetVanOptions.CenterLaser = current.centerLaser;
+      return 0;
+    };
+    std::vector<std::string> got;
+    for (const auto& t : RunTicks()) got.insert(got.end(), t.begin(), t.end());
+    EXPECT_EQ(got, c.calls) << c.inoLaser << " " << c.centerLaser;
+  }
+}
+
+TEST_F(RawProcessing, ACancelStopsAfterTheRunningComputation) {
+  for (int batch : {0, 1}) {
+    BatchState = batch;
+    RoadSectionCount = 0;
+    AddRecord(4, 0);
+    Sets({4});
+    WriteRaw(4, 0, StandardRecords(2, [](int, uint8_t*) {}));
+    WriteRaw(4, 1, StandardRecords(2, [](int, uint8_t*) {}));
+    RawProcessingSelection = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    SetBeforeProcessing = 9;
+    CurrentSet = 9;
+    OnCall = [](const std::string& c) {
+      if (c == "iriRwp 4 0") CancelRequested = 1;
+    };
+    if (batch == 0) script::Push("PRESS 1");  // the dialog
+    std::vector<std::string> all;
+    for (const auto& t : RunTicks()) all.insert(all.end(), t.begin(), t.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"iriLwp 4 0", "iriRwp 4 0"}));
+    EXPECT_EQ(CancelRequested, 0);
+    EXPECT_EQ(BatchState, 0);
+    EXPECT_EQ(CurrentSet, 9);
+    OnCall = nullptr;
+  }
+}
+
+TEST_F(RawProcessing, TheStartEmptiesTheProblemFilesAndStopsWithoutSetsOrRecords) {
+  BatchState = 1;
+  kvtest::WriteFile(dir_.path() + "Files.err", "old line\n");
+  kvtest::WriteFile(dir_.path() + "GYRO.err", "old line\n");
+  AddRecord(4, 0);
+  Sets({4});
+  WriteRaw(4, 0, StandardRecords(2, [](int, uint8_t*) {}));
+  StartRawSensorProcessing();
+  EXPECT_EQ(FilesErr(), "");
+  EXPECT_EQ(kvtest::ReadFile(dir_.path() + "GYRO.err"), "");
+  EXPECT_EQ(TimerStarts, 1);
+
+  // No sets; no record of the first set: nothing starts, and in a batch no box.
+  struct Case {
+    std::initializer_list<int32_t> sets;
+    const char* message;
+  };
+  const Case cases[] = {{{}, "ERROR. Zero sets in database"}, {{5}, "ERROR. Invalid DMI Sampling Interval in DB"}};
+  for (const Case& c : cases) {
+    TimerStarts = 0;
+    Sets(c.sets);
+    script::ClearMessages();
+    kvtest::WriteFile(dir_.path() + "Errors.txt", "");
+    StartRawSensorProcessing();
+    EXPECT_EQ(TimerStarts, 0);
+    EXPECT_TRUE(script::Messages().empty());
+    EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(c.message), std::string::npos) << c.message;
+  }
+}
+
+// --- The check of the raw files.
+
+TEST_F(RawProcessing, TheCheckWritesEachProblemOfTheRawFiles) {
+  struct Case {
+    const char* name;
+    std::function<void(RawProcessing&)> setUp;
+    std::vector<std::string> lines;  // of Files.err, with PATH for the raw file
+    int batch;
+    int result;
+  };
+  auto frozen = [](int from, bool rwpToo) {
+    return [=](RawProcessing& t) {
+      t.AddRecord(4, 0);
+      t.WriteRaw(4, 0, StandardRecords(400, [=](int i, uint8_t* p) {
+                   if (i >= from) le::PutU16(p, 2, 77);
+                   if (rwpToo && i >= from) le::PutU16(p, 4, 88);
+                 }));
+    };
+  };
+  FormatTimeCode(1);
+  const std::string start = "Start of file";
+  const Case cases[] = {
+      {"missing raw file",
+       [](RawProcessing& t) {
+         t.AddRecord(4, 7);
+         ::mkdir((t.dir_.path() + "4").c_str(), 0777);
+       },
+       {"Record 1. A. Cant find file PRFT0007\n"}, 0, 2},
+      {"missing raw and gyro file",
+       [](RawProcessing& t) {
+         t.AddRecord(4, 7);
+         ::mkdir((t.dir_.path() + "4").c_str(), 0777);
+         Van.DunmarkGyro = 1;
+       },
+       {"Record 1. A. Cant find file PRFT0007\n", "Record 1. B. Cant find file GYRO0007\n"}, 0, 2},
+      {"left and right lasers frozen", frozen(0, true),
+       {"Record 1. File PRFT0000 Invalid LWP Laser data (constant same value)\n",
+        "Record 1. File PRFT0000 Invalid RWP Laser data (constant same value)\n"},
+       0, 2},
+      {"frozen from record 200", frozen(200, false), {}, 0, 0},
+      {"in a batch the flags instead of the box", frozen(0, false),
+       {"Record 1. File PRFT0000 Invalid LWP Laser data (constant same value)\n"}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoadSectionCount = 0;
+    Van = SetVanOptionValues{};
+    RawErrorCounts = {};
+    BatchState = c.batch;
+    ::system(("rm -rf '" + dir_.path() + "4' '" + dir_.path() + "Files.err'").c_str());
+    c.setUp(*this);
+    script::ClearMessages();
+    EXPECT_EQ(PrepareRawDataProcessing(), c.result);
+    std::string want;
+    for (std::string l : c.lines) {
+      for (const char* prefix : {"PRFT", "GYRO"}) {
+        const size_t at = l.find(std::string(prefix) + "00");
+        if (at != std::string::npos) l.replace(at, 8, RawPath(4, prefix, std::stoi(l.substr(at + 4, 4))));
+      }
+      want += l;
+    }
+    EXPECT_EQ(FilesErr(), want);
+    const std::string box =
+        Format("ERROR. Missing or incomplete files or Invalid Data. See file %sFiles.err for details", DataPath.c_str());
+    if (c.batch == 0 && !want.empty()) {
+      ASSERT_EQ(script::Messages().size(), 1u);
+      EXPECT_NE(script::Messages()[0].find(box), std::string::npos);
+    } else {
+      EXPECT_TRUE(script::Messages().empty());
+    }
+    EXPECT_EQ(RawErrorCounts.rawFiles, c.batch == 1 && !want.empty() ? 1 : 0);
+    if (c.batch == 1) {
+      EXPECT_EQ(RawErrorCounts.errorFilePath, DataPath + "Files.err");
+    }
+  }
+}
+
+TEST_F(RawProcessing, TheCheckFindsImageZeroRunsOfADunmarkFile) {
+  Van.DunmarkLayout = 1;
+  AddRecord(4, 0);
+  std::string bytes(6 * 56, '\0');
+  for (int i = 0; i < 6; ++i) {
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + i * 56;
+    for (int k = 0; k < 5; ++k) le::PutI32(p, size_t(k) * 4, 10 * i + k);
+    le::PutI32(p, 20, i < 3 ? 0 : 500 + i);
+  }
+  WriteRaw(4, 0, bytes);
+  FakeLoadVan(4);
+  const int32_t imageAt = RawImageStart();
+  ASSERT_EQ(imageAt, 20);
+  script::ClearMessages();
+  PrepareRawDataProcessing();
+  FormatTimeCode(503);
+  EXPECT_EQ(FilesErr(), Format("Image Number=0. Set=4 File=%s From Record 0 (Start of file) to record 3 (%s)\n",
+                               RawPath(4, "PRFT", 0).c_str(), TimeCodeText.c_str()));
+  EXPECT_EQ(script::Messages().size(), 1u);
+}
+
+TEST_F(RawProcessing, OnlyIndexProblemsShowTheirOwnMessage) {
+  AddRecord(4, 0, 100, 200);
+  WriteRaw(4, 0, StandardRecords(10, [](int, uint8_t*) {}));
+  Van.INOLaser = 1;
+  static std::vector<std::pair<int32_t, int32_t>> loads;
+  loads.clear();
+  RawCheckInoIndex = {[](int32_t s, int32_t r) {
+                        loads.push_back({s, r});
+                        return 0;
+                      },
+                      [](int32_t image) { return image == 200 ? int32_t(-1) : int32_t(5); }};
+  script::ClearMessages();
+  EXPECT_EQ(PrepareRawDataProcessing(), 0);
+  FormatTimeCode(100);
+  const std::string a = TimeCodeText;
+  FormatTimeCode(200);
+  EXPECT_EQ(FilesErr(), Format("Record 1. Set 4. Can't Find StartImage %s (100) or EndImage %s (200) inside Imageino "
+                               "file. \n",
+                               a.c_str(), TimeCodeText.c_str()));
+  EXPECT_EQ(loads, (std::vector<std::pair<int32_t, int32_t>>{{4, 0}, {4, 1}}));  // rebuilt once
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_NE(script::Messages()[0].find(Format("ERROR. INO LRMS Data Invalid or Incomplete. See file %sFiles.err for "
+                                              "details",
+                                              DataPath.c_str())),
+            std::string::npos);
+}
+
+}  // namespace
