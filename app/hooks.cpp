@@ -24,8 +24,6 @@ void ShowControlPanelStatus(const std::string& text) {
     DigitizePanelHandle->SetText(kPanelStatusLine, text);
 }
 
-void RequestJobCancel() { CancelRequested = 1; }
-
 }  // namespace
 
 void InstallProgramHooks() {
@@ -44,7 +42,6 @@ void InstallProgramHooks() {
   Program.notifyLocationCaller = app::NotifyLocationCaller;
   Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
   Program.showPanelStatus = ShowControlPanelStatus;
-  Program.requestCancel = RequestJobCancel;
   TimerProcPointer = MainTimerProc;
 }
 

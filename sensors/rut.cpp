@@ -256,7 +256,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight) {
     const double percent = double(centreInvalid) / double(centreWindows) * 100.0;
     if (percent > 50.0) {
       ReportSensorProblem(Format("ERROR. RUT CEN Set %d. File %d. %.0lf%% Invalid Data", set, rawFile, percent));
-      RequestCancel();
+      CancelRequested = 1;  // the run ends after this step
     }
   }
   return finish(result);

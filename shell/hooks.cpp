@@ -30,8 +30,5 @@ int SaveOptions(const std::string& path) { return Program.saveOptions ? Program.
 int FindRecordAtLocation() { return Program.findRecordAtLocation ? Program.findRecordAtLocation() : -1; }
 int NotifyLocationCaller() { return Program.notifyLocationCaller ? Program.notifyLocationCaller() : 0; }
 int WriteLrsAnswerFile() { return Program.writeLrsAnswerFile ? Program.writeLrsAnswerFile() : 0; }
-void RequestCancel() {
-  if (Program.requestCancel) Program.requestCancel();
-}
 
 }  // namespace kv

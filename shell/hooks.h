@@ -35,7 +35,6 @@ struct ProgramHooks {
   int (*notifyLocationCaller)() = nullptr;
   int (*writeLrsAnswerFile)() = nullptr;
   void (*showPanelStatus)(const std::string& text) = nullptr;
-  void (*requestCancel)() = nullptr;
 };
 extern ProgramHooks Program;
 
@@ -80,9 +79,5 @@ int FindRecordAtLocation();
 extern LocationRecord OutgoingLocationRecord;
 int NotifyLocationCaller();
 int WriteLrsAnswerFile();
-
-// Asks the running job to stop after its current step (the program's
-// CancelRequested, as Escape in the main window does).
-void RequestCancel();
 
 }  // namespace kv

@@ -3,7 +3,6 @@
 // configuration, each depth formula, the corrections, the transverse-profile
 // windows, the centre laser's validity check and the frame (windows,
 // detours, short files, read-only outputs).
-#include "app/record_list.h"
 #include "graphs/services.h"
 #include "platform/binary.h"
 #include "platform/files.h"
