@@ -86,10 +86,21 @@ int ShowSurfaceImage3D(int, int, int);
 
 namespace kv {
 // The image index of a set's transverse-profile file: loaded from its index
-// file (rebuild 0) or built again from the profile file (rebuild 1); 0 on
-// success.
+// file (rebuild 0) or built again from the profile file (rebuild 1), into
+// InoImageCount entries; 0 on success, 1 when the profile file is needed and
+// missing (the index is then empty).
 // (FindInoRecordForImage above looks an image up in it.)
 int LoadInoImageIndex(int32_t set, int32_t rebuild);
+extern int32_t InoImageCount;
+// LoadInoTransverseProfile reads the profile of an image (or the first one
+// after it) and leaves its rut depths in InoProfileRut: 0 read, non-zero
+// when there is no profile or no file.
+struct InoProfileRutValues {
+  float left = -9.0f, right = -9.0f;  // inches; -9 for a side without a result
+  int32_t image = 0;                  // the image of the profile read
+};
+extern InoProfileRutValues InoProfileRut;
+int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t flagA, int32_t flagB);
 }  // namespace kv
 
 namespace kv {

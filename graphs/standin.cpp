@@ -61,8 +61,14 @@ namespace kv {
 
 int ShowSurfaceImage3D(int, int, int) { return 0; }
 
-// Without the laser-rut library no index is loaded.
-int LoadInoImageIndex(int32_t, int32_t) { return 1; }
+// Without the laser-rut library no index is loaded and no profile read.
+int32_t InoImageCount = 0;
+InoProfileRutValues InoProfileRut;
+int LoadInoImageIndex(int32_t, int32_t) {
+  InoImageCount = 0;
+  return 1;
+}
+int LoadInoTransverseProfile(int32_t, int32_t, int32_t, int32_t) { return 1; }
 
 }  // namespace kv
 

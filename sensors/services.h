@@ -7,7 +7,9 @@
 // files (raw_files.h), the index files and their one writer (index_files.h),
 // the channel slots and their loaders (channels.h, index_files.h), the
 // message sink of all sensor processing (messages.h) and the raw file
-// format dialog (raw_format_dialog.h). The processing itself, the
+// format dialog (raw_format_dialog.h), the road-section record under a raw
+// window (record_lookup.h) and the rut depth computations (rut.h). The rest
+// of the processing, the
 // summaries and the ERD export below are still stand-ins (standin.cpp).
 #pragma once
 
@@ -20,6 +22,8 @@
 #include "sensors/raw_files.h"
 #include "sensors/raw_format.h"
 #include "sensors/raw_format_dialog.h"
+#include "sensors/record_lookup.h"
+#include "sensors/rut.h"
 #include "sensors/van_options.h"
 
 namespace kv {

@@ -4,10 +4,6 @@
 
 namespace kv {
 
-int ProcessRutBoth(int32_t, int32_t, int32_t, int32_t) { return 0; }
-int ProcessRutLwp(int32_t, int32_t) { return 0; }
-int ProcessRutRwp(int32_t, int32_t) { return 0; }
-int ProcessRutCenter(int32_t, int32_t) { return 0; }
 int ProcessTextureFaulting(int32_t, int32_t) { return 0; }
 int ProcessGyro(int32_t, int32_t) { return 0; }
 int ProcessRqiLwp(int32_t, int32_t) { return 0; }

@@ -1,0 +1,301 @@
+#include "sensors/rut.h"
+
+#include "graphs/services.h"
+#include "platform/text.h"
+#include "sensors/index_files.h"
+#include "sensors/messages.h"
+#include "sensors/raw_format.h"
+#include "sensors/record_lookup.h"
+#include "setdata/services.h"
+#include "shell/error_log.h"
+#include "shell/hooks.h"
+#include "shell/status_window.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace kv {
+
+namespace {
+
+using M = RutMethod;
+
+// The van configurations in the order they are tried; -1 matches anything.
+// "profile" is the transverse-profile system with a non-empty index.
+struct MethodRow {
+  int userLayout, dunmark, profile, wing;
+  RutMethods methods;
+};
+constexpr std::array<MethodRow, 6> kMethodRows{{
+    {1, -1, -1, -1, {M::kUserLayout, M::kNone, M::kNone}},
+    {0, 1, 1, -1, {M::kProfile, M::kProfile, M::kCentreDunmark}},
+    {0, 1, 0, 1, {M::kDunmark3, M::kZero, M::kCentreDunmark}},
+    {0, 0, -1, 1, {M::kStandard3, M::kZero, M::kCentreStandard}},
+    {0, 1, -1, -1, {M::kZero, M::kZero, M::kCentreDunmark}},
+    {0, 0, -1, -1, {M::kZero, M::kZero, M::kCentreStandard}},
+}};
+
+bool Matches(int want, bool have) { return want < 0 || (want == 1) == have; }
+
+int GraphsIndexCount() { return InoImageCount; }
+int GraphsProfile(int32_t set, int32_t image, float& left, float& right, int32_t& profileImage) {
+  const int r = LoadInoTransverseProfile(set, image, 0, 0);
+  left = InoProfileRut.left;
+  right = InoProfileRut.right;
+  profileImage = InoProfileRut.image;
+  return r;
+}
+
+// The last image asked of the transverse-profile system, per output: left
+// only, right only, and both together. An image that spans two raw files
+// is measured once.
+int32_t LastProfileImageLwp = 0, LastProfileImageRwp = 0, LastProfileImageBoth = 0;
+int SpinnerPosition = 0;
+constexpr char kSpinner[4] = {'-', '\\', '|', '/'};
+
+enum class Op { kLwp, kRwp, kBoth, kCen };
+
+constexpr float kNoProfile = -99.99f;
+constexpr int32_t kWindow = 60, kUserWindow = 10;
+constexpr double kUserCountInches = 0.548 / 1000 * 12;  // inches per count of the user layout
+
+// One output side and its window.
+struct Side {
+  int laser = kLaserLwp, wing = kLaserWingLwp;  // the lasers of the side
+  IndexFileWriter out;
+  bool wanted = false;
+  int32_t sumWheel = 0, sumCentre = 0, sumWing = 0, sumUser = 0;
+  float profileSum = 0.0f;
+  float profileCount = 0.0f;
+  void Restart() {
+    sumWheel = sumCentre = sumWing = sumUser = 0;
+    profileSum = profileCount = 0.0f;
+  }
+};
+
+float WheelPathDepth(RutMethod method, const Side& s, int32_t n, int32_t set, int32_t image, bool left) {
+  const SetVanOptionValues& v = SetVanOptions;
+  auto correction = [&]() {
+    FindRecordForImage(set, image);
+    return left ? RawRecordContext.correctionLwp : RawRecordContext.correctionRwp;
+  };
+  switch (method) {
+    case M::kUserLayout:
+      return float(double(s.sumUser / n) * kUserCountInches);
+    case M::kProfile: {
+      if (s.profileCount == 0.0f) return kNoProfile;
+      const float depth = s.profileSum / s.profileCount;
+      return CorrectRutDepth(depth, correction(), true);
+    }
+    case M::kDunmark3: {
+      const int32_t w = s.sumWheel / n, c = s.sumCentre / n, g = s.sumWing / n;
+      const auto& k = v.LaserInchPerBit;
+      const double cosWing = left ? v.DunmarkWingCosLwp : v.DunmarkWingCosRwp;
+      const double offset = left ? v.DunmarkWingOffsetLwp : v.DunmarkWingOffsetRwp;
+      const double d = std::fabs((g * k[size_t(s.wing)] * cosWing + offset +
+                                  double(c + v.CentreCountOffset) * k[kLaserCen] - 2.0 * w * k[size_t(s.laser)]) /
+                                 2.0);
+      return CorrectRutDepth(float(d), correction(), false);
+    }
+    case M::kStandard3: {
+      const int32_t w = s.sumWheel / n, c = s.sumCentre / n, g = s.sumWing / n;
+      const float hw = left ? StandardWingHeight(g, v.WingAngleLwp, v.WingOffsetLwp)
+                            : StandardWingHeight(g, v.WingAngleRwp, v.WingOffsetRwp);
+      const float depth = std::fabs((StandardLaserHeight(c) + hw - 2.0f * StandardLaserHeight(w)) / 2.0f);
+      return CorrectRutDepth(depth, correction(), true);
+    }
+    default:
+      return 0.0f;
+  }
+}
+
+float CentreDepth(RutMethod method, int32_t sumL, int32_t sumR, int32_t sumC, int32_t n, int32_t set, int32_t image) {
+  const SetVanOptionValues& v = SetVanOptions;
+  const int32_t l = sumL / n, r = sumR / n, c = sumC / n;
+  float depth;
+  if (method == M::kCentreDunmark) {
+    const auto& k = v.LaserInchPerBit;
+    depth = float(std::fabs((r * k[kLaserRwp] + l * k[kLaserLwp] - 2.0 * double(c + v.CentreCountOffset) * k[kLaserCen]) /
+                            2.0));
+  } else {
+    depth = std::fabs((StandardLaserHeight(l) + StandardLaserHeight(r) - 2.0f * StandardLaserHeight(c)) / 2.0f);
+  }
+  FindRecordForImage(set, image);
+  return CorrectRutDepth(depth, RawRecordContext.correctionCen, true);
+}
+
+const char* OpName(Op op) {
+  switch (op) {
+    case Op::kLwp: return "LWP";
+    case Op::kRwp: return "RWP";
+    case Op::kBoth: return "LWP-RWP";
+    default: return "CEN";
+  }
+}
+
+int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight) {
+  const bool user = RawUserLayout() == 1;
+  const RawLayoutRow channel = op == Op::kRwp ? kRawRowRutRwp : op == Op::kCen ? kRawRowRutCen : kRawRowRutLwp;
+  if (op == Op::kCen && SetVanOptions.CenterLaser == 0) return 0;
+  if (user && RawLayoutRowOf(channel).size < 1) return 0;
+
+  std::array<Side, 2> sides;  // left, right (the centre uses the left's output)
+  sides[1].laser = kLaserRwp;
+  sides[1].wing = kLaserWingRwp;
+  sides[0].wanted = op == Op::kLwp || op == Op::kCen || (op == Op::kBoth && wantLeft);
+  sides[1].wanted = op == Op::kRwp || (op == Op::kBoth && wantRight);
+  const char* bases[2] = {op == Op::kCen ? "rutcen" : "rutlwp", "rutrwp"};
+  const bool starts = RawFileStartsIndexFiles(rawFile);
+  for (int i = 0; i < 2; ++i) {
+    if (!sides[size_t(i)].wanted) continue;
+    if (sides[size_t(i)].out.Open(set, bases[i], rawFile) != 0) return 3;  // an open left side closes with it
+  }
+  if (starts) {
+    if (op == Op::kLwp) LastProfileImageLwp = 0;
+    if (op == Op::kRwp) LastProfileImageRwp = 0;
+    if (op == Op::kBoth) LastProfileImageBoth = 0;
+  }
+  int32_t& lastProfileImage =
+      op == Op::kLwp ? LastProfileImageLwp : op == Op::kRwp ? LastProfileImageRwp : LastProfileImageBoth;
+
+  ShowProgress(Format("Processing Rut %s. Set %d. File %d.", OpName(op), set, rawFile));
+  RawFileData raw;
+  const int read = ReadRawSensorFile(set, RawLayoutRowOf(channel).prefix, rawFile, raw);
+  auto finish = [&](int result) {
+    for (Side& s : sides)
+      if (s.out.IsOpen()) {
+        const int closed = s.out.Close();
+        if (result == 0 && closed != 0) result = closed;
+      }
+    CloseProgress();
+    return result;
+  };
+  if (read != 0) return finish(read);
+  if (raw.headerBytes > raw.bytes.size()) return finish(3);
+
+  const int32_t window = user ? kUserWindow : kWindow;
+  if (op != Op::kCen) RutProfiles.loadIndex(set, 0);
+  const RutMethods methods =
+      ChooseRutMethods(SetVanOptions, RawUserLayout(), op == Op::kCen ? 0 : RutProfiles.indexCount());
+  const RutMethod method = op == Op::kCen ? methods.centre : op == Op::kBoth ? methods.both : methods.wheelPath;
+
+  int32_t n = 0;
+  int32_t centreL = 0, centreR = 0, centreC = 0;
+  int32_t centreWindows = 0, centreInvalid = 0;
+  int64_t progressMark = 0;
+  int result = 0;
+  const int64_t records = raw.Records();
+  for (int64_t i = 0; i < records && result == 0; ++i) {
+    const RawSensorRecord rec = DecodeRawSensorRecord(raw.Record(i));
+    if (op != Op::kCen && i + 1 > progressMark) {
+      const char spin = kSpinner[SpinnerPosition];
+      SpinnerPosition = (SpinnerPosition + 1) % 4;
+      ShowProgress(op == Op::kBoth ? Format("Processing Rut %s. Set %d. File %d  Err=%d  %c", OpName(op), set, rawFile,
+                                            ErrorLogCount, spin)
+                                   : Format("Processing Rut %s. Set %d. File %d  %c", OpName(op), set, rawFile, spin));
+      progressMark = i + 1 + 2000;
+    }
+    // The record into the window.
+    if (op == Op::kCen) {
+      centreL += rec.laser[kLaserLwp];
+      centreR += rec.laser[kLaserRwp];
+      centreC += rec.laser[kLaserCen];
+    } else if (method == M::kProfile) {
+      if (rec.image != lastProfileImage) {
+        float left = -9.0f, right = -9.0f;
+        int32_t profileImage = 0;
+        const int got = RutProfiles.loadProfile(set, rec.image, left, right, profileImage);
+        const bool usable = got == 0 && (op != Op::kBoth || profileImage <= rec.image + 6);
+        if (usable) {
+          const float depth[2] = {left, right};
+          for (int s = 0; s < 2; ++s)
+            if (sides[size_t(s)].wanted && depth[s] >= 0.0f) {
+              sides[size_t(s)].profileSum += depth[s];
+              sides[size_t(s)].profileCount += 1.0f;
+            }
+        }
+        lastProfileImage = rec.image;
+      }
+    } else {
+      for (Side& s : sides) {
+        if (!s.wanted) continue;
+        const int32_t c = rec.laser[size_t(s.laser)];
+        s.sumWheel += c;
+        s.sumCentre += rec.laser[kLaserCen];
+        s.sumWing += rec.laser[size_t(s.wing)];
+        if (double(c) * kUserCountInches <= 2.5) s.sumUser += c;  // a reading beyond 2.5 in counts as 0
+      }
+    }
+    if (++n < window) continue;
+
+    // A full window.
+    const int32_t image = rec.image;
+    if (op == Op::kCen) {
+      if (method != M::kNone) {
+        const float depth = CentreDepth(method, centreL, centreR, centreC, n, set, image);
+        ++centreWindows;
+        if (depth > kCentreRutInvalidAbove) ++centreInvalid;
+        if (IsImageInDetour(image) == 0 && !sides[0].out.Write(image, depth)) result = 4;
+      }
+      centreL = centreR = centreC = 0;
+    } else {
+      for (int s = 0; s < 2; ++s) {
+        Side& side = sides[size_t(s)];
+        if (side.wanted && method != M::kNone) {
+          const float depth = WheelPathDepth(method, side, n, set, image, s == 0);
+          const bool write = method == M::kUserLayout || IsImageInDetour(image) == 0;
+          if (write && !side.out.Write(image, depth)) result = 4;
+        }
+        side.Restart();
+      }
+    }
+    n = 0;
+  }
+  if (op == Op::kCen && centreWindows > 0) {
+    const double percent = double(centreInvalid) / double(centreWindows) * 100.0;
+    if (percent > 50.0) {
+      ReportSensorProblem(Format("ERROR. RUT CEN Set %d. File %d. %.0lf%% Invalid Data", set, rawFile, percent));
+      CancelRequested = 1;  // the run ends after this step
+    }
+  }
+  return finish(result);
+}
+
+}  // namespace
+
+RutProfileProvider DefaultRutProfileProvider() {
+  return RutProfileProvider{LoadInoImageIndex, GraphsIndexCount, GraphsProfile};
+}
+RutProfileProvider RutProfiles = DefaultRutProfileProvider();
+
+RutMethods ChooseRutMethods(const SetVanOptionValues& van, int32_t userLayout, int32_t profileImages) {
+  const bool profile = van.INOLaser == 1 && profileImages > 0;
+  for (const MethodRow& row : kMethodRows)
+    if (Matches(row.userLayout, userLayout == 1) && Matches(row.dunmark, van.DunmarkLayout == 1) &&
+        Matches(row.profile, profile) && Matches(row.wing, van.WingLasers == 1))
+      return row.methods;
+  return kMethodRows.back().methods;
+}
+
+float StandardLaserHeight(int32_t count) { return float((2048 - count) * 0.0019685 + 11.811); }
+
+float StandardWingHeight(int32_t count, double angleDegrees, float offset) {
+  return float(((2048 - count) * 0.003690945 + 29.52756) * std::cos(angleDegrees * std::numbers::pi / 180.0) - offset);
+}
+
+float CorrectRutDepth(float depth, int32_t k, bool absolute) {
+  if (k == 0) return depth;
+  depth = depth + float(k) / 100.0f;
+  if (absolute) depth = std::fabs(depth);
+  return depth < 0.011f ? 0.011f : depth;
+}
+
+int ProcessRutLwp(int32_t set, int32_t rawFile) { return RunRut(Op::kLwp, set, rawFile, true, false); }
+int ProcessRutRwp(int32_t set, int32_t rawFile) { return RunRut(Op::kRwp, set, rawFile, false, true); }
+int ProcessRutBoth(int32_t set, int32_t rawFile, int32_t left, int32_t right) {
+  return RunRut(Op::kBoth, set, rawFile, left == 1, right == 1);
+}
+int ProcessRutCenter(int32_t set, int32_t rawFile) { return RunRut(Op::kCen, set, rawFile, false, false); }
+
+}  // namespace kv
