@@ -1,5 +1,7 @@
 #include "roaddb/print_config.h"
 
+#include <algorithm>
+
 #include "app/main_window.h"
 #include "app/nocase.h"
 #include "app/printing.h"
@@ -150,6 +152,7 @@ int ReadRoadPrintConfig(const std::string& path) {
   num(o.exportFieldTitles);
   for (size_t i = 0; i < values.size() && i + 1 < tokens.size(); ++i)
     if (!values[i](tokens[i + 1])) break;
+  PrinterData.fontHeight = std::clamp(PrinterData.fontHeight, -kFontHeightLimit, kFontHeightLimit);
   return 0;
 }
 

@@ -318,8 +318,9 @@ RebuildResult RebuildImageDistance(int32_t set) {
       const int32_t image = setdata::RawImage(record);
       if (image < 0 || image > kMaxFileImage) {
         // An image number that the file's own reader would refuse: the
-        // record is passed over.
+        // record gets no entry, but the road it covers still counts.
         if (overshoot) break;
+        running += step;
         position += stride;
         continue;
       }
