@@ -4,6 +4,8 @@
 // fuzz/ runs these tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 #include "app/batch.h"
 #include "app/folders.h"
+#include "app/options.h"
+#include "app/printing.h"
 #include "app/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -354,4 +356,24 @@ TEST_F(ReproRoadSections, PrintConfigFontHeightIsHeldToTheLayoutsRange) {
   ReadRoadPrintConfig(ReproFolder("fuzz_print_listing") + "hand-fontheight-intmin.cf3");
   EXPECT_EQ(PrinterData.fontHeight, -kFontHeightLimit);
   PrinterData.fontHeight = saved;
+}
+
+// The same font height from the options file is held as the file is read.
+TEST_F(ReproRoadSections, OptionsFileFontHeightIsHeldToTheLayoutsRange) {
+  const int32_t saved = PrinterData.fontHeight;
+  const std::string path = dir_.path() + "option32.dat";
+  PrinterData.fontHeight = kMin;
+  ASSERT_EQ(SaveOptions(path), 0);
+  PrinterData.fontHeight = 0;
+  const std::string program = ProgramFolder, data = DataPath, set = SetPath;
+  ASSERT_EQ(LoadOptions(path, 1), 0);
+  EXPECT_EQ(PrinterData.fontHeight, -kLayoutFontHeightLimit);
+  EXPECT_EQ(HeldFontHeight(kMin), -999);
+  EXPECT_EQ(HeldFontHeight(kMax), 999);
+  EXPECT_EQ(HeldFontHeight(-57), -57);
+  InitOptionSettings();
+  PrinterData.fontHeight = saved;
+  ProgramFolder = program;
+  DataPath = data;
+  SetPath = set;
 }
