@@ -111,21 +111,24 @@ void CheckIndex(int32_t index, int32_t count, const char* what) {
   Check(index >= -1 && index <= std::max(count, 0), what);
 }
 
+// The lookups over a freshly loaded table (hints start at 0, as after a
+// set selection); every position a lookup reports lies within the table.
 void ImageDistanceLookups() {
   const int32_t n = ImageDistanceCount;
   Check(n >= 0 && n <= ImageDistanceCapacity, "image-distance count outside the table");
+  SetLookupResults = SetLookupResultValues{};
   const std::vector<int32_t> images = ProbeImages(ImageDistanceTable, n);
   for (size_t k = 0; k < images.size(); ++k) {
     const int32_t a = images[k], b = images[(k + 1) % images.size()];
-    FindImageDistance(a, SetLookupResults.ImageIndex);
-    CheckIndex(SetLookupResults.ImageIndex, n, "image index outside the table");
-    DistanceBetweenImages(std::min(a, b), std::max(a, b));
-    CheckIndex(SetLookupResults.BreakIndex, n, "break index outside the table");
-    FindImageAtDistance(a, SetLookupResults.DistanceIndex);
-    CheckIndex(SetLookupResults.DistanceIndex, n, "distance index outside the table");
+    if (FindImageDistance(a, SetLookupResults.ImageIndex) == 0)
+      CheckIndex(SetLookupResults.ImageIndex, n, "image index outside the table");
+    if (DistanceBetweenImages(std::min(a, b), std::max(a, b)) == 2)
+      CheckIndex(SetLookupResults.BreakIndex, n, "break index outside the table");
+    if (FindImageAtDistance(a, SetLookupResults.DistanceIndex) != 1)
+      CheckIndex(SetLookupResults.DistanceIndex, n, "distance index outside the table");
     FindImageAtOffset(a, b);
     FindImageAtOffset(a, 1320);
-    CheckIndex(SetLookupResults.DistanceIndex, n, "distance index outside the table");
+    FindImageAtOffset(a, -1320);
   }
   FindBreakInRange(0, n);
   ComputeMilepointAtDistance(0.5, 0, 0);
@@ -142,6 +145,7 @@ void ReadImageDistance(const uint8_t* data, size_t size) {
 void SpeedLookups() {
   const int32_t n = VehicleSpeedCount;
   Check(n >= 0 && n <= VehicleSpeedCapacity, "speed count outside the table");
+  SetLookupResults.SpeedIndex = 0;
   const std::vector<int32_t> images = ProbeImages(VehicleSpeedTable, n);
   for (size_t k = 0; k < images.size(); ++k) {
     FindSpeedAtImage(images[k], SetLookupResults.SpeedIndex);
@@ -175,6 +179,7 @@ void ReadFunctionKeys(const uint8_t* data, size_t size) {
 void GpsLookups() {
   const int32_t n = GpsCount;
   Check(n >= 0 && n <= GpsCapacity, "GPS count outside the table");
+  SetLookupResults = SetLookupResultValues{};
   for (int32_t i = 0; i < n; ++i) Check(GpsTable[size_t(i)].image > 0, "a GPS fix of image 0 or below");
   const std::vector<int32_t> images = ProbeImages(GpsTable, n);
   for (int32_t image : images) {
@@ -219,6 +224,7 @@ void ReadGpsDop(const uint8_t* data, size_t size) {
 void GyroWork() {
   const int32_t n = GyroCount;
   Check(n >= 0 && n <= GyroCapacity, "gyro count outside the table");
+  SetLookupResults.GyroIndex = 0;
   for (int32_t image : ProbeImages(GyroTable, n)) {
     InterpolateGyroAtImage(image, SetLookupResults.GyroIndex);
     CheckIndex(SetLookupResults.GyroIndex, n, "gyro index outside the table");

@@ -311,7 +311,9 @@ bool RawFile::ReadNext(std::vector<uint8_t>& buffer) {
   while (got < need) {
     if (chunkPos_ >= chunkLen_) {
       if (sequentialEnd_) return false;
-      if (chunk_.empty()) chunk_.resize(size_t(1) << 20);
+      // Chunks of up to 1 MB, no larger than the file needs.
+      if (chunk_.empty())
+        chunk_.resize(size_t(std::clamp<int64_t>(size_, int64_t(recordBytes_), int64_t(1) << 20)));
       chunkLen_ = std::fread(chunk_.data(), 1, chunk_.size(), file_);
       chunkPos_ = 0;
       if (chunkLen_ < chunk_.size()) sequentialEnd_ = true;
