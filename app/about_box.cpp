@@ -1,6 +1,6 @@
 #include "app/about_box.h"
 
-#include "app/agency.h"
+#include "shell/agency.h"
 #include "platform/text.h"
 
 #include <string>

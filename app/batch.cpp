@@ -1,14 +1,14 @@
 #include "app/batch.h"
 
-#include "app/error_log.h"
-#include "app/folders.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
-#include "app/nocase.h"
+#include "shell/nocase.h"
 #include "app/options.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "distress/services.h"
 #include "platform/files.h"
 #include "platform/menu.h"
@@ -17,7 +17,7 @@
 #include "platform/window.h"
 #include "reports/services.h"
 #include "roaddb/database_sets.h"
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
@@ -30,7 +30,6 @@
 
 namespace kv {
 
-int32_t BatchState = 0;
 int32_t BatchReportIndex = 0;
 int32_t SeverityChainActive = 0;
 int32_t SeverityChainStep = 0;
@@ -162,8 +161,6 @@ void EndBatch(TimerOwner owner) {
 
 }  // namespace
 
-std::string BatchRequestPath() { return NativePath(kBatchRequestName); }
-std::string BatchLogPath() { return NativePath(kBatchLogName); }
 
 bool BatchValueIsYes(std::string_view value) { return ContainsNoCase(value, "YES", 3) == 0; }
 bool ReportConfigIsNa(std::string_view name) { return ContainsNoCase(name, "NA", 2) == 0; }
@@ -174,13 +171,6 @@ bool BeginsWithNo(std::string_view value) {
   return value.size() >= 2 && ToUpperAscii(value[0]) == 'N' && ToUpperAscii(value[1]) == 'O';
 }
 
-void AppendBatchLog(std::string_view line) {
-  FILE* f = OpenFile(BatchLogPath(), "aa");
-  if (!f) return;
-  std::fwrite(line.data(), 1, line.size(), f);
-  std::fputs("\r\n", f);
-  std::fclose(f);
-}
 
 int ReadBatchRequest() {
   FILE* f = OpenFile(BatchRequestPath(), "ra");

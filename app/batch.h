@@ -7,6 +7,8 @@
 // the batch log "c:\batch.rep". Both paths go through the drive map.
 #pragma once
 
+#include "shell/batch_log.h"
+
 #include "platform/timers.h"
 
 #include <array>
@@ -16,7 +18,6 @@
 
 namespace kv {
 
-extern int32_t BatchState;          // 0 no batch, 1 loading and raw processing, 2 reports and severity
 extern int32_t BatchReportIndex;    // the report of the batch that runs
 extern int32_t SeverityChainActive; // 1 while the batch severity analyses run
 extern int32_t SeverityChainStep;   // 0 IRI, 1 rutting, 2 texture, 3 faulting, 4 end
@@ -35,11 +36,7 @@ extern std::array<std::string, 4> BatchSeverityConfigs;  // IRI, rutting, textur
 extern std::string BatchExitOption;
 extern std::string BatchRemoveOption;
 
-inline constexpr const char* kBatchRequestName = "c:\\batch.kvr";
-inline constexpr const char* kBatchLogName = "c:\\batch.rep";
 // The request file and the log here (through the drive map).
-std::string BatchRequestPath();
-std::string BatchLogPath();
 
 // The value tests of the request, all ignoring case.
 bool BatchValueIsYes(std::string_view value);
@@ -48,7 +45,6 @@ bool SeverityConfigIsNa(std::string_view name);
 bool BeginsWithNo(std::string_view value);
 
 // Adds a line to the batch log.
-void AppendBatchLog(std::string_view line);
 
 // Reads the request file when there is one: creates the log anew, and with
 // an accepted request stores its values, sets BatchState 1 and echoes them.

@@ -1,18 +1,19 @@
 #include "app/db_commands.h"
+#include "app/district_config.h"
 
-#include "app/build_switches.h"
-#include "app/error_log.h"
-#include "app/folders.h"
+#include "shell/build_switches.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "app/config_file.h"
+#include "shell/config_file.h"
 #include "imagetools/services.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/db_analysis.h"
@@ -24,7 +25,7 @@
 #include "roaddb/sort.h"
 #include "platform/help.h"
 #include "roaddb/report_dialogs.h"
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_commands.h"
@@ -73,11 +74,13 @@ void CloseDataWindows() {
   // and profile windows close here once they exist.
 }
 
+namespace app {
 void TableChanged(bool collectSets) {
   RoadSectionsChanged = 1;
   if (collectSets) CollectDatabaseSets();
   RepaintRecordList();
 }
+}  // namespace app
 
 void DatabaseReset() {
   RoadSectionsChanged = 0;
@@ -86,6 +89,7 @@ void DatabaseReset() {
   RepaintRecordList();
 }
 
+namespace app {
 bool DatabaseCommand(int id) {
   WindowHandle w = MainWindowHandle;
   switch (id) {
@@ -272,5 +276,6 @@ bool DatabaseCommand(int id) {
       return false;
   }
 }
+}  // namespace app
 
 }  // namespace kv

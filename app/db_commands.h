@@ -1,6 +1,8 @@
 // The main window's commands of the road-section database and the shell.
 #pragma once
 
+#include "shell/hooks.h"
+
 #include <cstdint>
 
 namespace kv {
@@ -9,12 +11,12 @@ namespace kv {
 extern int32_t RestoreSet;
 
 // Carries out a database command; false when the id is not one of them.
-bool DatabaseCommand(int id);
+namespace app { bool DatabaseCommand(int id); }  // through the program hooks: shell/hooks.h
 
 // Shared steps of the commands.
 int AskSaveChanges(const char* text, int (*save)());  // 0 go on, -1 cancelled
 void CloseDataWindows();
-void TableChanged(bool collectSets);
+namespace app { void TableChanged(bool collectSets); }  // through the program hooks: shell/hooks.h
 void DatabaseReset();
 
 }  // namespace kv

@@ -1,7 +1,7 @@
 #include "app/first_image.h"
 
-#include "app/build_switches.h"
-#include "app/config_file.h"
+#include "shell/build_switches.h"
+#include "shell/config_file.h"
 #include "app/main_window.h"
 #include "distress/services.h"
 #include "graphs/services.h"
@@ -40,6 +40,7 @@ std::string ImageNotFoundText(int32_t image, int32_t set) {
   return Format("Image %s for set %d not found.", TimeCodeOf(image).c_str(), set);
 }
 
+namespace app {
 int ShowRecordFirstImage(int32_t record) {
   KillTimer(MainWindowHandle, 26);
   if (record < 0 || record >= RoadSectionCount) return 0;
@@ -122,5 +123,6 @@ int ShowRecordFirstImage(int32_t record) {
   }
   return 0;
 }
+}  // namespace app
 
 }  // namespace kv

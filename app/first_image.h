@@ -3,13 +3,15 @@
 // windows following the record.
 #pragma once
 
+#include "shell/hooks.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kv {
 
 // The caller has made the record current. Returns 0.
-int ShowRecordFirstImage(int32_t record);
+namespace app { int ShowRecordFirstImage(int32_t record); }  // through the program hooks: shell/hooks.h
 
 // The text written over the camera windows when the record's first image
 // cannot be shown: "Image %s for set %d not found.".

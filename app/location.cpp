@@ -1,23 +1,24 @@
 // The location interface's logic: the record search, the three requests,
 // the request and answer files, and what is sent after every display.
 #include "app/location.h"
+#include "shell/settings.h"
 
-#include "app/build_switches.h"
-#include "app/folders.h"
+#include "shell/build_switches.h"
+#include "shell/folders.h"
 #include "app/location_db.h"
 #include "roaddb/sec_commands.h"
-#include "app/location_protocol.h"
+#include "shell/location_protocol.h"
 #include "app/location_server.h"
 #include "app/main_window.h"
-#include "app/nocase.h"
+#include "shell/nocase.h"
 #include "app/position_panel.h"
 #include "app/server_window.h"
 #include "app/startup.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/small_dialogs.h"
@@ -31,7 +32,6 @@ namespace kv {
 int32_t LrsRequestTag = 0;
 std::string LrsAnswerWindow;
 int32_t PreviousLrsDistrict = 0;
-LocationRecord OutgoingLocationRecord;
 
 namespace {
 
@@ -78,6 +78,7 @@ std::vector<uint8_t> Int32Answer(int32_t v) {
 
 }  // namespace
 
+namespace app {
 int FindRecordAtLocation() {
   const float milepoint = float(LocationRequest.milepoint);
   const char letter = ToUpperAscii(DirectionLetter());
@@ -111,6 +112,7 @@ int FindRecordAtLocation() {
   }
   return -1;
 }
+}  // namespace app
 
 int TakeServerLocationRecord(const uint8_t* data, size_t size) {
   if (size != kLocationRecordSize) return 0;
@@ -263,6 +265,7 @@ std::string FormatLrsAnswerLine() {
                 letter, LocationRequest.milepoint, LrsRequestTag);
 }
 
+namespace app {
 int WriteLrsAnswerFile() {
   // Written beside and renamed over, so a program reading the answer never
   // sees half of it.
@@ -276,7 +279,9 @@ int WriteLrsAnswerFile() {
   if (!LrsAnswerWindow.empty()) SendLocationMessage(LrsAnswerWindow, std::move(message));
   return 0;
 }
+}  // namespace app
 
+namespace app {
 int NotifyLocationCaller() {
   if (CallerWindowName.empty()) return 0;
   std::vector<uint8_t> record(kLocationRecordSize);
@@ -284,6 +289,7 @@ int NotifyLocationCaller() {
   SendLocationMessage(CallerWindowName, std::move(record));
   return 0;
 }
+}  // namespace app
 
 std::vector<uint8_t> AnswerLocationRequest(const std::vector<uint8_t>& payload) {
   namespace lp = location_protocol;

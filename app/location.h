@@ -6,10 +6,12 @@
 // request file "lrs.txt" in the temp folder announced on the server socket.
 // FindRecordAtLocation picks the record, GoToLocation (image viewer) shows
 // it. After every image display WriteLrsAnswerFile and NotifyLocationCaller
-// report the location shown. Sockets and messages: app/location_protocol.h.
+// report the location shown. Sockets and messages: shell/location_protocol.h.
 #pragma once
 
-#include "app/location_records.h"
+#include "shell/hooks.h"
+
+#include "shell/location_records.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,12 +32,11 @@ extern std::string LrsAnswerWindow;
 // The district whose database the request file opened last; 0 at start.
 extern int32_t PreviousLrsDistrict;
 // The location on show, sent to a following program after every display.
-extern LocationRecord OutgoingLocationRecord;
 
 // The first record of the same district, county, road name and direction
 // whose milepoint range holds the requested milepoint (ends included), or
 // -1. The range found goes to LocationRangeLow/High.
-int FindRecordAtLocation();
+namespace app { int FindRecordAtLocation(); }  // through the program hooks: shell/hooks.h
 
 // A LocationRecord that came to the server (64 bytes, else refused with 0):
 // becomes the request, is shown in the server window and located. 1 when
@@ -72,9 +73,9 @@ int ProcessLrsRequestFile();
 // The answer line "%d,%d,%s,%c,%.3lf,%d" of the current request.
 std::string FormatLrsAnswerLine();
 // Writes "lrs_ret.txt" and sends the answer message to the answer socket.
-int WriteLrsAnswerFile();
+namespace app { int WriteLrsAnswerFile(); }  // through the program hooks: shell/hooks.h
 // Sends OutgoingLocationRecord to the following program, when one listens.
-int NotifyLocationCaller();
+namespace app { int NotifyLocationCaller(); }  // through the program hooks: shell/hooks.h
 
 // One request that came to the server socket and its answer payload.
 std::vector<uint8_t> AnswerLocationRequest(const std::vector<uint8_t>& payload);

@@ -1,5 +1,5 @@
 // What a request file needs of the main configuration file: switching to a
-// district's database (app/config_file.cpp).
+// district's database (app/district_config.cpp).
 #pragma once
 
 #include "platform/window.h"

@@ -1,7 +1,7 @@
 #include "app/location_server.h"
 
 #include "app/location.h"
-#include "app/location_protocol.h"
+#include "shell/location_protocol.h"
 #include "platform/binary.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "app/main_menu.h"
 
-#include "app/agency.h"
-#include "app/build_switches.h"
+#include "shell/agency.h"
+#include "shell/build_switches.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "maps/settings.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"
@@ -56,6 +56,7 @@ void SetUnitsMenuText() {
   SetMenuItemText(MainWindowHandle, 110, MetricUnits ? "Using Metric Units" : "Using English Units");
 }
 
+namespace app {
 int MenuRefresh() {
   WindowHandle w = MainWindowHandle;
   SetFontMenuText();
@@ -73,5 +74,6 @@ int MenuRefresh() {
   if (AgencyProfileHas("Quenmark")) EnableMenuItem(w, 40271, false);
   return 0;
 }
+}  // namespace app
 
 }  // namespace kv

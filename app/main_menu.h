@@ -1,6 +1,8 @@
 // The menu of the main window ("CursorMenu") and its refresh after start-up.
 #pragma once
 
+#include "shell/hooks.h"
+
 #include "platform/menu.h"
 
 #include <vector>
@@ -12,7 +14,7 @@ inline constexpr int kMenuRefreshMessage = 111;
 const std::vector<PopupDef>& CursorMenu();
 // The menu texts that change at run time and the items greyed for this
 // edition; sent once after the start-up load.
-int MenuRefresh();
+namespace app { int MenuRefresh(); }  // through the program hooks: shell/hooks.h
 // The texts of items 104 and 110.
 void SetFontMenuText();
 void SetUnitsMenuText();

@@ -1,9 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
-#include "app/build_switches.h"
+#include "shell/build_switches.h"
 #include "app/db_commands.h"
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "app/server_window.h"
 #include "platform/message_box.h"
 #include "roaddb/sec_commands.h"
@@ -12,7 +12,7 @@
 #include "app/main_timer.h"
 #include "app/options.h"
 #include "app/position_panel.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "app/startup.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -37,7 +37,6 @@
 
 namespace kv {
 
-WindowHandle MainWindowHandle = nullptr;
 
 namespace {
 

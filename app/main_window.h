@@ -1,12 +1,11 @@
 // The main window (class CursorWClass) and its command hub.
 #pragma once
 
+#include "shell/hooks.h"
+
 #include "platform/window.h"
 
 namespace kv {
-
-// The main window; owner of most dialogs, message boxes and timers.
-extern WindowHandle MainWindowHandle;
 
 inline constexpr const char* kMainWindowTitle = "Korvane II. Road Condition Information System.";
 

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
-#include "app/folders.h"
-#include "app/nocase.h"
+#include "shell/folders.h"
+#include "shell/nocase.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "viewer/services.h"
@@ -117,6 +117,7 @@ void InitOptionSettings() {
   for (const OptionTable::Entry& e : OptionValues().entries()) e.init();
 }
 
+namespace app {
 int SaveOptions(const std::string& path) {
   SaveAllCalibrations();
   std::string file = path.empty() ? ProgramFolder + kOptionsFileName : path;
@@ -129,6 +130,7 @@ int SaveOptions(const std::string& path) {
   }
   return out.Commit() ? 0 : 1;
 }
+}  // namespace app
 
 namespace {
 
@@ -147,6 +149,7 @@ std::vector<std::string_view> Tokens(std::string_view text) {
 
 }  // namespace
 
+namespace app {
 int LoadOptions(const std::string& path, int keepPaths) {
   OptionsFolder = path;
   std::string file = path;
@@ -183,5 +186,6 @@ int LoadOptions(const std::string& path, int keepPaths) {
   ApplyOptionFixesAfterReading();
   return 0;
 }
+}  // namespace app
 
 }  // namespace kv

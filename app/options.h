@@ -6,6 +6,8 @@
 // format begin with "optionstatus" and end after value 4021.
 #pragma once
 
+#include "shell/hooks.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,14 +74,14 @@ std::string OptionWordToken(std::string_view word);
 // the program folder when it is empty. The file is written through a
 // temporary beside it; 0 when the whole file was written, 1 when not (the
 // old file is then left as it was).
-int SaveOptions(const std::string& path);
+namespace app { int SaveOptions(const std::string& path); }  // through the program hooks: shell/hooks.h
 
 // Reads the options from the file the path names, or from "option32.dat" in
 // the program folder when it is empty. With keepPaths 1 the data folder,
 // the database name and the spare path text stay as they are. 0 when a file
 // of either format was read, 1 when the file cannot be opened or is not an
 // options file.
-int LoadOptions(const std::string& path, int keepPaths);
+namespace app { int LoadOptions(const std::string& path, int keepPaths); }  // through the program hooks: shell/hooks.h
 
 // What reading a value does beyond storing it (`read` is false when the
 // value could not be read); the rules of the values that need more than a

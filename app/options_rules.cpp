@@ -1,13 +1,13 @@
 // What the options reader does beyond storing a value, and the fixes that
 // follow every read of a whole file.
-#include "app/agency.h"
-#include "app/build_switches.h"
-#include "app/folders.h"
+#include "shell/agency.h"
+#include "shell/build_switches.h"
+#include "shell/folders.h"
 #include "app/options.h"
 #include "app/printing.h"
 #include "app/position_panel.h"
-#include "app/settings.h"
-#include "app/shell_dialogs.h"
+#include "shell/settings.h"
+#include "shell/shell_dialogs.h"
 #include "crack/settings.h"
 #include "distress/settings.h"
 #include "graphs/settings.h"

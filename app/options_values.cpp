@@ -1,11 +1,11 @@
 // Every value of the options file, in file order: its number, its form,
 // the setting it fills and the setting's initial value.
-#include "app/build_switches.h"
-#include "app/folders.h"
+#include "shell/build_switches.h"
+#include "shell/folders.h"
 #include "app/options.h"
 #include "app/position_panel.h"
-#include "app/settings.h"
-#include "app/shell_dialogs.h"
+#include "shell/settings.h"
+#include "shell/shell_dialogs.h"
 #include "crack/settings.h"
 #include "distress/settings.h"
 #include "graphs/settings.h"

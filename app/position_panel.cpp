@@ -1,6 +1,8 @@
 #include "app/position_panel.h"
 
-#include "app/build_switches.h"
+#include "shell/settings.h"
+
+#include "shell/build_switches.h"
 #include "app/main_window.h"
 #include "platform/text.h"
 #include "setdata/services.h"
@@ -10,7 +12,6 @@ namespace kv {
 
 Dialog* PositionStatusPanel = nullptr;
 int32_t PositionStatusPanelOpen = 0;
-int32_t ReferencePostMode = 0;
 int32_t PositionPanelCounter = 0;
 Rect PositionPanelRect{100, 100, 100, 50};
 

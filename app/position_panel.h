@@ -12,7 +12,6 @@ namespace kv {
 extern Dialog* PositionStatusPanel;
 extern int32_t PositionStatusPanelOpen;
 // 1 shows milepoints as reference posts ("R.P."); command 2048 switches it.
-extern int32_t ReferencePostMode;
 // Saved with the settings: the number the panel shows (plus one) and its
 // rectangle.
 extern int32_t PositionPanelCounter;

@@ -1,11 +1,11 @@
 #include "app/record_list.h"
 
-#include "app/error_log.h"
+#include "shell/error_log.h"
 #include "app/first_image.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
-#include "app/settings.h"
-#include "app/build_switches.h"
+#include "shell/settings.h"
+#include "shell/build_switches.h"
 #include "crack/services.h"
 #include "graphs/services.h"
 #include "imagetools/services.h"
@@ -30,15 +30,10 @@
 
 namespace kv {
 
-int32_t ScreenWidth = 0, ScreenHeight = 0;
-int32_t RecordListRowHeight = 16;
-int32_t LastVisibleRecord = 0;
 int32_t ListColumnScrollMax = 6000;
 int32_t ListDragActive = 0;
 int32_t LastDragY = 0;
-int32_t ListRowInverted = 0;
 int32_t KeepListPosition = 0;
-int32_t FoundRecord = 0;
 int32_t ShownImageRecord = 0;
 int32_t LastKeyCode = 0;
 int32_t CancelRequested = 0;
@@ -118,6 +113,7 @@ void SelectListFont(int index) { g_font = ListFont(index); }
 
 void SetListClientHeight(int pixels) { g_clientHeight = pixels; }
 
+namespace app {
 int PaintRecordList() {
   if (Image().isNull()) return 0;
   QPainter p(&Image());
@@ -149,13 +145,15 @@ int PaintRecordList() {
   LastVisibleRecord = std::min(TopRecord + visible - 1, RoadSectionCount - 1);
   return 0;
 }
+}  // namespace app
 
+namespace app {
 void RepaintRecordList() {
   PaintRecordList();
   if (RecordListChanged) RecordListChanged();
 }
+}  // namespace app
 
-int32_t RowFromY(int y) { return TopRecord + std::max(0, y / RecordListRowHeight - 1); }
 
 void ListVScroll(ScrollCode code, int pos) {
   if (RoadSectionCount <= 0) return;

@@ -4,6 +4,9 @@
 // it changes; the window only copies that image on every paint.
 #pragma once
 
+#include "roaddb/list_rows.h"
+#include "shell/hooks.h"
+
 #include <cstdint>
 
 class QImage;
@@ -12,15 +15,10 @@ namespace kv {
 
 class ListSurface;
 
-extern int32_t ScreenWidth, ScreenHeight;
-extern int32_t RecordListRowHeight;
-extern int32_t LastVisibleRecord;
 extern int32_t ListColumnScrollMax;
 extern int32_t ListDragActive;
 extern int32_t LastDragY;
-extern int32_t ListRowInverted;
 extern int32_t KeepListPosition;
-extern int32_t FoundRecord;
 extern int32_t ShownImageRecord;
 extern int32_t LastKeyCode;
 extern int32_t CancelRequested;
@@ -32,12 +30,10 @@ void CreateRecordList(int screenWidth, int screenHeight);
 // Selects list font 0..5.
 void SelectListFont(int index);
 // Repaints the whole list into the image; callers update the window.
-int PaintRecordList();
+namespace app { int PaintRecordList(); }  // through the program hooks: shell/hooks.h
 // Repaints the list and shows it: the scroll bars follow and the window is
 // updated.
-void RepaintRecordList();
-// The record under a y coordinate (the header row maps to TopRecord).
-int32_t RowFromY(int y);
+namespace app { void RepaintRecordList(); }  // through the program hooks: shell/hooks.h
 // The number of whole rows the window's client area shows.
 void SetListClientHeight(int pixels);
 

@@ -3,7 +3,7 @@
 #include "app/location.h"
 #include "app/location_server.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "viewer/settings.h"

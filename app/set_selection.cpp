@@ -1,12 +1,12 @@
 #include "app/set_selection.h"
 
-#include "app/config_file.h"
-#include "app/error_log.h"
-#include "app/folders.h"
+#include "shell/config_file.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
 #include "app/main_window.h"
 #include "app/position_panel.h"
 #include "app/record_list.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "distress/services.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
@@ -67,6 +67,7 @@ std::string MissingSetPathMessage(int32_t set) {
       set);
 }
 
+namespace app {
 int SelectSet(int32_t s, int32_t noRefresh) {
   if (s == 0) {
     CurrentSet = 0;
@@ -199,12 +200,16 @@ int SelectSet(int32_t s, int32_t noRefresh) {
   }
   return 0;
 }
+}  // namespace app
 
+namespace app {
 int SavePosition() {
   SavedPosition = {CurrentSet, CurrentRecord, CurrentImage};
   return 0;
 }
+}  // namespace app
 
+namespace app {
 int RestorePosition() {
   CurrentRecord = SelectionEndRecord = SelectionAnchorRecord = FoundRecord = SavedPosition.record;
   if (CurrentSet != SavedPosition.set) {
@@ -219,5 +224,6 @@ int RestorePosition() {
   RepaintRecordList();
   return 0;
 }
+}  // namespace app
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 // Set selection: making a survey set current.
 #pragma once
 
+#include "shell/hooks.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,11 +17,10 @@ namespace kv {
 // Before anything changes, the unsaved per-set tables of the previous set
 // (lane marks, distress, samples) are saved into that set's own folder when
 // the user says so; Cancel keeps the previous set current with its edits.
-int SelectSet(int32_t set, int32_t noRefresh);
+namespace app { int SelectSet(int32_t set, int32_t noRefresh); }  // through the program hooks: shell/hooks.h
 
 // 1 while a caller wants the per-set loaders to write no progress lines
 // (kept beside the loaders, setdata/services.h).
-extern int32_t QuietSetLoad;
 
 // The set, record and image that SavePosition keeps.
 struct SavedPositionValues {
@@ -30,9 +31,9 @@ struct SavedPositionValues {
 extern SavedPositionValues SavedPosition;
 
 // Keeps CurrentSet, CurrentRecord and CurrentImage.
-int SavePosition();
+namespace app { int SavePosition(); }  // through the program hooks: shell/hooks.h
 // Returns to the kept set, record and image. Returns 0.
-int RestorePosition();
+namespace app { int RestorePosition(); }  // through the program hooks: shell/hooks.h
 
 // The message of a set missing from [SENSOR_DATA] while PathMode is 1.
 std::string MissingSetPathMessage(int32_t set);

@@ -1,14 +1,16 @@
 #include "app/startup.h"
 
-#include "app/build_switches.h"
-#include "app/control_colors.h"
-#include "app/folders.h"
+#include "app/hooks.h"
+
+#include "shell/build_switches.h"
+#include "shell/control_colors.h"
+#include "shell/folders.h"
 #include "app/location.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/record_list.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "app/startup_data.h"
 #include "graphs/services.h"
 #include "maps/services.h"
@@ -101,6 +103,7 @@ bool NoJobRunning() {
 }  // namespace
 
 int RunKorvane(int argc, char** argv) {
+  InstallProgramHooks();
   QApplication app(argc, argv);
   UseFileNumberLocale();
 

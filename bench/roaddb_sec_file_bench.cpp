@@ -3,6 +3,7 @@
 // The load runs over files of 4000 to 32000 records so that its time per
 // record can be compared (it should stay flat: loading is linear in the
 // record count); the save writes the whole table.
+#include "app/hooks.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 
@@ -142,6 +143,7 @@ BENCHMARK(BM_LoadSaveRoadSectionFile)->Arg(32000)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
   // The loader writes its progress into the progress window.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  kv::InstallProgramHooks();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,8 +1,8 @@
 // Loading every table of a set (what set selection loads) for sets of
 // 11250 to 90000 images, and the stepping lookups on a full table. The
 // load is expected to grow linearly with the set's size.
-#include "app/folders.h"
-#include "app/settings.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
 #include "platform/binary.h"
 #include "platform/text.h"
 #include "roaddb/record.h"

@@ -1,7 +1,7 @@
 // The sort of marked road-section records by six keys, over tables of 4000
 // to 32000 records, so that its growth with the record count shows (it
 // should stay near n log n), and each pass alone on the full table.
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "platform/script.h"
 #include "roaddb/record.h"
 #include "roaddb/sort.h"

@@ -6,7 +6,7 @@
 //   korvane_locate send DISTRICT COUNTY ROAD DIRECTION MILEPOINT
 //   korvane_locate file DISTRICT COUNTY ROUTE DIRECTION MILEPOINT TAG [SECONDS]
 //   korvane_locate follow [COUNT]
-#include "app/location_records.h"
+#include "shell/location_records.h"
 #include "locationlib/korvane_location.h"
 #include "locationlib/socket_io.h"
 

@@ -2,7 +2,7 @@
 // the running program through its server socket.
 #include "locationlib/korvane_location.h"
 
-#include "app/location_records.h"
+#include "shell/location_records.h"
 #include "locationlib/socket_io.h"
 
 #include <cstddef>

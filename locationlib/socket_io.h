@@ -1,8 +1,8 @@
 // Blocking local-socket helpers of the location library and its client:
-// size-prefixed messages (app/location_protocol.h) with time-outs.
+// size-prefixed messages (shell/location_protocol.h) with time-outs.
 #pragma once
 
-#include "app/location_protocol.h"
+#include "shell/location_protocol.h"
 #include "platform/binary.h"
 
 #include <cerrno>

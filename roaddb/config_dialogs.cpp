@@ -1,9 +1,9 @@
 #include "roaddb/config_dialogs.h"
 
-#include "app/build_switches.h"
-#include "app/folders.h"
-#include "app/nocase.h"
-#include "app/options.h"
+#include "shell/build_switches.h"
+#include "shell/folders.h"
+#include "shell/nocase.h"
+#include "shell/hooks.h"
 #include "platform/text.h"
 #include "distress/services.h"
 #include "maps/services.h"

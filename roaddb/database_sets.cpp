@@ -1,6 +1,7 @@
 #include "roaddb/database_sets.h"
 
-#include "app/record_list.h"
+#include "shell/hooks.h"
+#include "roaddb/list_rows.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"

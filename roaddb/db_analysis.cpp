@@ -1,9 +1,7 @@
 #include "roaddb/db_analysis.h"
 
-#include "app/db_commands.h"
-#include "app/main_window.h"
-#include "app/set_selection.h"
-#include "app/settings.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
 #include "distress/services.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -1,8 +1,7 @@
 #include "roaddb/field_text.h"
 
-#include "app/main_window.h"
-#include "app/nocase.h"
-#include "app/set_selection.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
 #include "distress/services.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

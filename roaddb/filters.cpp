@@ -1,8 +1,8 @@
 #include "roaddb/filters.h"
 
-#include "app/build_switches.h"
-#include "app/main_window.h"
-#include "app/nocase.h"
+#include "shell/build_switches.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
 #include "distress/services.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -1,8 +1,9 @@
 #include "roaddb/list_rows.h"
 
-#include "app/nocase.h"
-#include "app/record_list.h"
-#include "app/settings.h"
+#include <algorithm>
+
+#include "shell/nocase.h"
+#include "shell/settings.h"
 #include "distress/services.h"
 #include "platform/text.h"
 #include "roaddb/combined_values.h"
@@ -13,6 +14,14 @@
 #include "setdata/services.h"
 
 namespace kv {
+
+int32_t ScreenWidth = 0, ScreenHeight = 0;
+int32_t RecordListRowHeight = 16;
+int32_t LastVisibleRecord = 0;
+int32_t ListRowInverted = 0;
+int32_t FoundRecord = 0;
+
+int32_t RowFromY(int y) { return TopRecord + std::max(0, y / RecordListRowHeight - 1); }
 
 std::array<int32_t, 795> ColumnEdges = [] {
   std::array<int32_t, 795> e{};

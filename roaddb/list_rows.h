@@ -44,4 +44,13 @@ std::string ListColumnText(int field, int32_t record, int width);
 // The field of the column under x, or -1.
 int ColumnFromX(int x);
 
+// State of the record list that the road-section tools read.
+extern int32_t ScreenWidth, ScreenHeight;  // size of the list's off-screen image
+extern int32_t RecordListRowHeight;
+extern int32_t LastVisibleRecord;
+extern int32_t ListRowInverted;
+extern int32_t FoundRecord;
+// The record under a y coordinate (the header row maps to TopRecord).
+int32_t RowFromY(int y);
+
 }  // namespace kv

@@ -1,9 +1,9 @@
 #include "roaddb/pav_file.h"
 
-#include "app/build_switches.h"
+#include "shell/build_switches.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "roaddb/filters.h"
 #include "roaddb/units.h"
 

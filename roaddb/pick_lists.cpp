@@ -1,7 +1,7 @@
 #include "roaddb/pick_lists.h"
 
-#include "app/build_switches.h"
-#include "app/nocase.h"
+#include "shell/build_switches.h"
+#include "shell/nocase.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 

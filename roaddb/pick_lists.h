@@ -6,7 +6,7 @@
 // which its values first occur; a list that is full takes no more values.
 #pragma once
 
-#include "app/agency.h"
+#include "shell/agency.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,9 @@
 #include "roaddb/print_config.h"
 
-#include <algorithm>
-
-#include "app/main_window.h"
-#include "app/nocase.h"
-#include "app/printing.h"
-#include "app/settings.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -152,7 +150,7 @@ int ReadRoadPrintConfig(const std::string& path) {
   num(o.exportFieldTitles);
   for (size_t i = 0; i < values.size() && i + 1 < tokens.size(); ++i)
     if (!values[i](tokens[i + 1])) break;
-  PrinterData.fontHeight = std::clamp(PrinterData.fontHeight, -kFontHeightLimit, kFontHeightLimit);
+  PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
   return 0;
 }
 

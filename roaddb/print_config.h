@@ -8,16 +8,12 @@
 // characters, bytes 128-255) written as "*".
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kv {
 
 inline constexpr const char* kRoadPrintConfigKeyword = "printcfgroad";
-// The font height of the page layout has three places in its dialog; a
-// file's value is held to -999 .. 999 as it is read.
-inline constexpr int32_t kFontHeightLimit = 999;
 
 // Writes the file; nothing when it cannot be created. Returns 0.
 int WriteRoadPrintConfig(const std::string& path);

@@ -1,10 +1,10 @@
 #include "roaddb/sec_file.h"
 
-#include "app/status_window.h"
+#include "shell/status_window.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "roaddb/filters.h"
 #include "roaddb/units.h"
 

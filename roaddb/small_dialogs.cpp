@@ -2,9 +2,6 @@
 
 namespace kv {
 
-int32_t DbErrorLevel = 0;
-std::string DbErrorText;
-std::string DialogLine2;
 
 int32_t YesNoAnswer = 0;
 int32_t AreYouSureAnswer = 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/dialog.h"
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "roaddb/sort.h"
 
-#include "app/main_window.h"
-#include "app/settings.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/combined_values.h"

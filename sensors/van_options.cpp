@@ -1,6 +1,6 @@
 #include "sensors/van_options.h"
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/record.h"

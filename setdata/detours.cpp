@@ -1,11 +1,10 @@
 // Detours and the raw profile file index: the detour ranges
 // of a set, two checks of the image numbers in the raw profile files for
 // the day report, and the index file "image_prft".
-#include "app/config_file.h"
-#include "app/folders.h"
-#include "app/main_window.h"
-#include "app/set_selection.h"
-#include "app/settings.h"
+#include "shell/config_file.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -1,7 +1,7 @@
 // The gyro table of the current set: the processed gyro files,
 // the interpolation at an image and the smoothed gyro curve files of the
 // curvature reports.
-#include "app/main_window.h"
+#include "shell/hooks.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

@@ -1,12 +1,11 @@
 // The image-distance table of the current set: its file, its
 // rebuild from the raw profile files and the lookups between images,
 // distances and milepoints.
-#include "app/agency.h"
-#include "app/config_file.h"
-#include "app/build_switches.h"
-#include "app/folders.h"
-#include "app/position_panel.h"
-#include "app/settings.h"
+#include "shell/agency.h"
+#include "shell/config_file.h"
+#include "shell/build_switches.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"

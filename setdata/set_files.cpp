@@ -2,10 +2,10 @@
 // loader shares.
 #include "setdata/set_files.h"
 
-#include "app/batch.h"
-#include "app/folders.h"
-#include "app/main_window.h"
-#include "app/status_window.h"
+#include "shell/batch_log.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/status_window.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -26,7 +26,6 @@ namespace kv {
 int32_t CurrentSet = 0;
 int32_t RebuildDistanceFlag = 0;
 int32_t AllSetsFlag = 0;
-int32_t QuietSetLoad = 0;
 
 std::string SetFolder(int32_t set) {
   return WithTrailingSeparator(SetPath) + std::to_string(set) + "/";

@@ -1,9 +1,8 @@
 // The vehicle speed and event-key tables of the current set:
 // their files, their rebuilds from the raw profile files, the lookups and
 // the event-key export.
-#include "app/main_window.h"
-#include "app/shell_dialogs.h"
-#include "app/set_selection.h"
+#include "shell/hooks.h"
+#include "shell/shell_dialogs.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -1,6 +1,6 @@
 // The status sample tables of the position panel and the GPS positions of
 // road-section records.
-#include "app/set_selection.h"
+#include "shell/hooks.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"

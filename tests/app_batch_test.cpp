@@ -1,8 +1,8 @@
 // The batch request file: its values, the echo in the batch log, the
 // refusal of names outside the data folder, and the value tests.
 #include "app/batch.h"
-#include "app/folders.h"
-#include "app/settings.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "test_util.h"
 

@@ -1,9 +1,11 @@
 // The main configuration file: the token search, the set, image-log and
 // district entries, and the "Data/Image Path" dialog.
-#include "app/config_file.h"
-#include "app/folders.h"
+#include "app/district_config.h"
 #include "app/location_db.h"
-#include "app/settings.h"
+#include "shell/config_file.h"
+#include "shell/folders.h"
+#include "app/location_db.h"
+#include "shell/settings.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "roaddb/record.h"

@@ -1,9 +1,9 @@
-#include "app/printing.h"
-#include "app/settings.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/script.h"
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "test_util.h"
 
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // The main window's record list: its rows and columns, the selection by
 // mouse and keys, and the database commands of the main window.
 #include "app/db_commands.h"
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/record_list.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"

@@ -1,5 +1,5 @@
 // The serial-port layer against a pseudo-terminal.
-#include "app/serial_port.h"
+#include "shell/serial_port.h"
 
 #include <gtest/gtest.h>
 

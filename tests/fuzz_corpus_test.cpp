@@ -2,7 +2,7 @@
 // (fuzz/corpus/<reader>/); each seed runs through its reader without a
 // failed check. The fuzz build runs the same test under the sanitizers.
 #include "fuzz/readers.h"
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/script.h"
 #include "test_util.h"
 

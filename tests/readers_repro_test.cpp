@@ -2,11 +2,12 @@
 // per case): each loads or is refused with the reader's own result, never
 // hangs, and what was loaded stays within its table. The sanitized build of
 // fuzz/ runs these tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-#include "app/batch.h"
-#include "app/folders.h"
 #include "app/options.h"
-#include "app/printing.h"
-#include "app/settings.h"
+#include "shell/batch_log.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/db_analysis.h"
@@ -354,7 +355,7 @@ TEST_F(ReproRoadSections, LengthFromPostsThatDoesNotFitIsKeptAndReported) {
 TEST_F(ReproRoadSections, PrintConfigFontHeightIsHeldToTheLayoutsRange) {
   const int32_t saved = PrinterData.fontHeight;
   ReadRoadPrintConfig(ReproFolder("fuzz_print_listing") + "hand-fontheight-intmin.cf3");
-  EXPECT_EQ(PrinterData.fontHeight, -kFontHeightLimit);
+  EXPECT_EQ(PrinterData.fontHeight, -kLayoutFontHeightLimit);
   PrinterData.fontHeight = saved;
 }
 

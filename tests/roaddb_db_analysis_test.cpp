@@ -1,5 +1,5 @@
 // The database analysis steps and the multi-field edit.
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"

@@ -1,9 +1,9 @@
 // The record editor of the main list (ID_EDITRS, ID_EDITRS_WID0), the
 // field find (ID_EDITRS_FIND) with its test per field kind, and the help
 // call of the editor.
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "app/record_list.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "distress/services.h"
 #include "platform/help.h"
 #include "roaddb/field_text.h"

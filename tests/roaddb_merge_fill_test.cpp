@@ -1,8 +1,8 @@
 // Merge and fill between road-section files.
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/merge_fill.h"
 #include "roaddb/record.h"

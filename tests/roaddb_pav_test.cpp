@@ -1,6 +1,6 @@
 // Road-section files of the PAV layout.
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "roaddb/field_text.h"
 #include "roaddb/filters.h"
 #include "roaddb/pav_file.h"

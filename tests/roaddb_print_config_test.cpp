@@ -1,5 +1,5 @@
-#include "app/printing.h"
-#include "app/settings.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
 #include "platform/script.h"
 #include "roaddb/field_export.h"
 #include "roaddb/fields.h"

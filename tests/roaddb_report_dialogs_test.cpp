@@ -1,4 +1,4 @@
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/files.h"
 #include "platform/script.h"
 #include "roaddb/config_dialogs.h"

@@ -1,8 +1,8 @@
 // The delimited-field reader, the road-section file reader and writer.
-#include "app/status_window.h"
+#include "shell/status_window.h"
 #include "platform/files.h"
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/filters.h"

@@ -1,7 +1,7 @@
 // The sort machinery: the value comparison, the comparison of road-section
 // records by field, the sort-field dialog, the passes over several keys and
 // the sort of the marked records.
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sort.h"

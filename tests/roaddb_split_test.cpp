@@ -1,9 +1,9 @@
 // The split of road-section records: by distance through the image data,
 // by posts without it, numbering, records of set 0 and failed lookups.
-#include "app/error_log.h"
-#include "app/folders.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"

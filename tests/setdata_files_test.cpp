@@ -3,9 +3,9 @@
 // heading and GPS quality files, the gyro files and curves, detours, the
 // raw-file checks and index, the status sample files and the van options.
 #include "app/batch.h"
-#include "app/folders.h"
-#include "app/settings.h"
-#include "app/shell_dialogs.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "shell/shell_dialogs.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -1,7 +1,7 @@
 // The lookups of the set tables on tables laid out by hand: inside, at both
 // ends, across a break, outside, and with the search hints of
 // SetLookupResults (Parts 3.101 to 3.104 and 3.110).
-#include "app/position_panel.h"
+#include "shell/settings.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"

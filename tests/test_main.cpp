@@ -1,5 +1,6 @@
 // Runs every test with a Qt application on the offscreen platform and with
 // message boxes and dialogs answered from the script queue.
+#include "app/hooks.h"
 #include "platform/locale.h"
 #include "platform/script.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  kv::InstallProgramHooks();
   QApplication app(argc, argv);
   kv::UseFileNumberLocale();
   kv::script::SetUnattended(true);

@@ -3,6 +3,8 @@
 // depends on nothing but this program, so every run gives the same bytes.
 #include "tools/sample.h"
 
+#include "app/hooks.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -26,6 +28,7 @@ bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::InstallProgramHooks();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;

@@ -2,9 +2,9 @@
 // the sample's data folder and database, written by the program's own writer.
 #include "tools/sample.h"
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "app/options.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "roaddb/fields.h"
 #include "setdata/services.h"
 

@@ -2,7 +2,7 @@
 // two roads over sets 1 and 2, written by the program's own writer.
 #include "tools/sample.h"
 
-#include "roaddb/db_messages.h"
+#include "shell/db_messages.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 

@@ -14,7 +14,7 @@
 // then a pause in recording that the image-distance table keeps as a break.
 #include "tools/sample.h"
 
-#include "app/folders.h"
+#include "shell/folders.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -33,6 +33,9 @@ namespace kv {
 
 // 1 while the digital image window shows its video overlay.
 extern int32_t VideoOverlayShown;
+// Set and clear the overlay flag (the arguments of the clear are not used).
+void SetVideoOverlayShown();
+void ClearVideoOverlayShown();
 
 }  // namespace kv
 

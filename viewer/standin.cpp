@@ -11,6 +11,9 @@ double ImageShiftFraction2 = 0.0;
 double ImageShiftFraction5 = 0.0;
 int32_t VideoOverlayShown = 0;
 
+void SetVideoOverlayShown() { VideoOverlayShown = 1; }
+void ClearVideoOverlayShown() { VideoOverlayShown = 0; }
+
 }  // namespace kv
 
 namespace kv {
@@ -48,7 +51,7 @@ int AutoDigitizing = 0;
 // makes the record found current and ends as every image display ends: the
 // location on show is filled from that record and the requested milepoint,
 // and the requesting and following programs are told.
-#include "app/location.h"
+#include "shell/hooks.h"
 #include "roaddb/record.h"
 #include "viewer/settings.h"
 

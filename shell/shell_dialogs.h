@@ -1,6 +1,6 @@
-// Three small dialogs of the main window's commands: the names of the
-// eight event keys, the cameras whose shifted images are saved, and the
-// choice between the two ways of calibrating roadway images. Each only sets
+// Small dialogs of the main window's commands: the names of the eight event
+// keys and the choice between the two ways of calibrating roadway images
+// (the cameras whose shifted images are saved: app/shift_save_dialog). Each only sets
 // globals; the command that opened it acts on them.
 #pragma once
 
@@ -24,11 +24,9 @@ extern int32_t LinescanCalibrationChoice;
 inline constexpr int kFunctionKeyNameLimit = 49;  // characters taken from a field
 
 const DialogTemplate& EnterFkNamesTemplate();
-const DialogTemplate& EnterImageSaveShiftedTemplate();
 const DialogTemplate& EnterCalibrationLinescanTemplate();
 
 bool EnterFkNamesDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
-bool EnterImageSaveShiftedDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 bool EnterCalibrationLinescanDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 
 }  // namespace kv

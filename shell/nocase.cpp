@@ -1,4 +1,4 @@
-#include "app/nocase.h"
+#include "shell/nocase.h"
 
 #include "platform/text.h"
 

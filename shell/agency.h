@@ -2,7 +2,7 @@
 // behaviour, and the program version shown with it.
 #pragma once
 
-#include "app/nocase.h"
+#include "shell/nocase.h"
 
 #include <string_view>
 

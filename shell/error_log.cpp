@@ -1,7 +1,7 @@
-#include "app/error_log.h"
+#include "shell/error_log.h"
 
-#include "app/folders.h"
-#include "app/main_window.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -1,11 +1,11 @@
-#include "app/printing.h"
+#include "shell/printing.h"
 
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "roaddb/db_messages.h"
-#include "roaddb/delimited.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

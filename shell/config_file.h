@@ -9,8 +9,6 @@
 // machines; they go through NativePath.
 #pragma once
 
-#include "platform/dialog.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,7 +18,6 @@ namespace kv {
 
 inline constexpr const char* kMainConfigFileName = "TARVEN32.INI";
 
-extern int32_t WhichPathCancelled;  // 1 when the "Data/Image Path" dialog was cancelled
 extern int32_t ProjectVariant;      // always 0: this edition does not read [Application] Project
 
 // Reads on from the file's position until the last characters read equal the
@@ -54,14 +51,9 @@ int FindSetFolderInMainConfig(int32_t set, std::string_view section, std::string
 // PathMode 1 as FindSetPathInIni, with PathMode 0 the data folder when one of
 // the set's log files is there. Set 0 returns 0 and changes nothing.
 int FindImageLogPath(int32_t set, std::string_view section, std::string& out);
-// Takes the first entry of [DATA_ROAD] as the database name and its folder
-// (used only under an agency profile that this edition does not carry):
-// 0 read, 1 no file, 4 no [DATA_ROAD].
-int ReadFirstDataRoadEntry();
-
-// The "Data/Image Path" dialog (command 40269): whether the per-set folders
-// of the main configuration file are used (PathMode 1) or not (0).
-const DialogTemplate& WhichPathTemplate();  // ID_WHICH_PATH
-bool WhichPathDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+// The three searches of a set or district entry: the section, the key and
+// "=". The value is read after them; false with a message on failure.
+bool SeekEntry(FILE* f, std::string_view section, const std::string& key, const std::string& sectionMissing,
+               const std::string& keyMissing, std::string& message);
 
 }  // namespace kv

@@ -6,10 +6,9 @@
 // hooks do nothing and return 0. A few functions of the family do real work.
 #pragma once
 
-#include "roaddb/record.h"
-
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string>
 
 namespace kv {
@@ -179,19 +178,9 @@ extern int32_t ExportCancelFlag;
 extern double TextureProcessingFactor;
 extern std::array<double, 3> LaneEdgeWidths;
 
-// Pavement class 0..4 of a record from field 39 "P": A, B, F and any other
-// letter 0 (asphalt); O 1 (overlay); C, P, J, R 2 (concrete); N 3; T, H 4.
-int32_t PavementClassOf(int32_t record);
-// Field 35 "LW" of the first record of the set whose images include the
-// image; 12 when no record does.
-int32_t FindRecordByteInRange(int32_t set, int32_t image);
-// Takes the county of the other record when the record's county is 0.
-void CopyCountyIfEmpty(RoadSectionRecord& record, const RoadSectionRecord& other);
 void SetRawProcessingFactor();
 void InitCalibrationConstants();
 int ClearExportCancelFlag();
-void SetVideoOverlayShown();
-void ClearVideoOverlayShown();
 // Creates every folder along the path: at every separator but the first,
 // the folder named by the text before it. Failures are ignored; the part
 // after the last separator is not created.

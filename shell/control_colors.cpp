@@ -1,4 +1,4 @@
-#include "app/control_colors.h"
+#include "shell/control_colors.h"
 
 namespace kv {
 

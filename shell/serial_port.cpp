@@ -1,4 +1,4 @@
-#include "app/serial_port.h"
+#include "shell/serial_port.h"
 
 #include "platform/text.h"
 

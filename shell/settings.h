@@ -72,6 +72,9 @@ extern std::array<int32_t, 20> StatusPanelFields;
 extern int32_t OnTopState;
 // 0 one data path for all sets, 1 per-set paths from the main configuration file.
 extern int32_t PathMode;
+// 1: a record's milepoints are its reference posts, else its distance posts
+// (toggled in the position status panel).
+extern int32_t ReferencePostMode;
 extern std::array<int32_t, 4> ShowSensorPerImage;
 // The location server window: shown or hidden, and its place.
 extern int32_t ServerWindowShown;

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "shell/settings.h"
 
 namespace kv {
 
@@ -15,6 +15,7 @@ int32_t StatusPanelFieldCount = 0;
 std::array<int32_t, 20> StatusPanelFields{};
 int32_t OnTopState = 0;
 int32_t PathMode = 0;
+int32_t ReferencePostMode = 0;
 std::array<int32_t, 4> ShowSensorPerImage{};
 int32_t ServerWindowShown = 0;
 SavedPos ServerWindowPosition;

@@ -1,12 +1,17 @@
-#include "roaddb/delimited.h"
+#include "shell/delimited.h"
 
 #include "platform/files.h"
+#include "shell/db_messages.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
 namespace kv {
+
+int32_t DbErrorLevel = 0;
+std::string DbErrorText;
+std::string DialogLine2;
 
 std::string FieldToken;
 int32_t DelimitedLineEnded = 0;

@@ -1,6 +1,6 @@
-#include "app/status_window.h"
+#include "shell/status_window.h"
 
-#include "app/main_window.h"
+#include "shell/hooks.h"
 
 #include <QApplication>
 

@@ -1,0 +1,33 @@
+#include "shell/hooks.h"
+
+namespace kv {
+
+WindowHandle MainWindowHandle = nullptr;
+ProgramHooks Program;
+int32_t QuietSetLoad = 0;
+LocationRecord OutgoingLocationRecord;
+
+int SelectSet(int32_t set, int32_t noRefresh) { return Program.selectSet ? Program.selectSet(set, noRefresh) : 1; }
+int SavePosition() { return Program.savePosition ? Program.savePosition() : 0; }
+int RestorePosition() { return Program.restorePosition ? Program.restorePosition() : 0; }
+int PaintRecordList() { return Program.paintRecordList ? Program.paintRecordList() : 0; }
+void RepaintRecordList() {
+  if (Program.repaintRecordList) Program.repaintRecordList();
+}
+int MenuRefresh() { return Program.menuRefresh ? Program.menuRefresh() : 0; }
+bool DatabaseCommand(int id) { return Program.databaseCommand ? Program.databaseCommand(id) : false; }
+void TableChanged(bool collectSets) {
+  if (Program.tableChanged) Program.tableChanged(collectSets);
+}
+int ShowRecordFirstImage(int32_t record) {
+  return Program.showRecordFirstImage ? Program.showRecordFirstImage(record) : 1;
+}
+int LoadOptions(const std::string& path, int keepPaths) {
+  return Program.loadOptions ? Program.loadOptions(path, keepPaths) : 1;
+}
+int SaveOptions(const std::string& path) { return Program.saveOptions ? Program.saveOptions(path) : 1; }
+int FindRecordAtLocation() { return Program.findRecordAtLocation ? Program.findRecordAtLocation() : -1; }
+int NotifyLocationCaller() { return Program.notifyLocationCaller ? Program.notifyLocationCaller() : 0; }
+int WriteLrsAnswerFile() { return Program.writeLrsAnswerFile ? Program.writeLrsAnswerFile() : 0; }
+
+}  // namespace kv

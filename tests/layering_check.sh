@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The layers of the program: platform/, the shell's services (shell/), the
+# subsystems, and app/ on top. Fails when a lower layer includes a header of
+# a higher one, or when a library other than the program's own executables,
+# tests, benchmarks, tools and fuzz targets links app.
+# Usage: layering_check.sh SOURCE_DIR
+set -euo pipefail
+src=$1
+cd "$src"
+subsystems="roaddb setdata imaging viewer sensors reports distress tables signs graphs maps crack imagetools rating"
+status=0
+
+# Includes: nothing below app/ includes an app/ header.
+hits=$(grep -rnE '#include "app/' platform shell locationlib $subsystems 2>/dev/null || true)
+if [ -n "$hits" ]; then
+  echo "An app/ header is included below app/:"
+  echo "$hits"
+  status=1
+fi
+# The shell calls only the platform layer.
+hits=$(grep -rnE '#include "[a-z]+/' shell | grep -vE '#include "(platform|shell)/' || true)
+if [ -n "$hits" ]; then
+  echo "shell/ includes a header above it:"
+  echo "$hits"
+  status=1
+fi
+# The platform layer calls nothing of the program.
+hits=$(grep -rnE '#include "[a-z]+/' platform | grep -vE '#include "platform/' || true)
+if [ -n "$hits" ]; then
+  echo "platform/ includes a header of the program:"
+  echo "$hits"
+  status=1
+fi
+
+# Links: the target graph as CMake sees it, configured apart.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+if ! cmake -S "$src" -B "$tmp/build" -G Ninja --graphviz="$tmp/graph.dot" >"$tmp/configure.log" 2>&1; then
+  cat "$tmp/configure.log"
+  echo "could not configure the project"
+  exit 1
+fi
+# Node ids to target names, then every edge into app.
+declare -A name
+while IFS= read -r line; do
+  if [[ $line =~ \"(node[0-9]+)\"\ \[\ label\ =\ \"([^\"]+)\" ]]; then
+    name[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+  fi
+done <"$tmp/graph.dot"
+while IFS= read -r line; do
+  if [[ $line =~ \"(node[0-9]+)\"\ -\>\ \"(node[0-9]+)\" ]]; then
+    from=${name[${BASH_REMATCH[1]}]:-?}
+    to=${name[${BASH_REMATCH[2]}]:-?}
+    [ "$to" = app ] || continue
+    if ! [[ $from =~ ^(korvane|korvane_tests|korvane_bench|make_sample|fuzz_.*)$ ]]; then
+      echo "$from links app"
+      status=1
+    fi
+  fi
+done <"$tmp/graph.dot"
+# The shell links only the platform layer.
+shell_node=""
+for n in "${!name[@]}"; do [ "${name[$n]}" = shell ] && shell_node=$n; done
+if [ -z "$shell_node" ]; then
+  echo "no shell library in the target graph"
+  status=1
+fi
+while IFS= read -r line; do
+  if [[ $line =~ \"$shell_node\"\ -\>\ \"(node[0-9]+)\" ]]; then
+    to=${name[${BASH_REMATCH[1]}]:-?}
+    case $to in platform|Qt6::*) ;; *) echo "shell links $to"; status=1 ;; esac
+  fi
+done <"$tmp/graph.dot"
+
+[ $status -eq 0 ] && echo "layers kept"
+exit $status
