@@ -4,7 +4,7 @@
 #include "shell/build_switches.h"
 #include "shell/folders.h"
 #include "app/options.h"
-#include "app/printing.h"
+#include "shell/printing.h"
 #include "app/position_panel.h"
 #include "shell/settings.h"
 #include "shell/shell_dialogs.h"
