@@ -17,7 +17,9 @@
 #include "roaddb/database_sets.h"
 #include "roaddb/filters.h"
 #include "roaddb/list_rows.h"
+#include "roaddb/pick_lists.h"
 #include "roaddb/record.h"
+#include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/settings.h"
 #include "roaddb/small_dialogs.h"
@@ -60,6 +62,7 @@ int OfferPreviousDatabase() {
 void LoadStartupDatabase(int filters) {
   FileDialogPath = DataPath + RoadSectionDbName;
   LoadRoadSectionFile(SelectionEndRecord, filters);
+  if (filters == kLoadWithFilters) MarkFilteredDatabaseName();
   if (BatchState == 1 && RoadSectionCount == 0) {
     AppendBatchLog(Format("ERROR. Zero records loaded from road section database %s%s. Batch job aborted.",
                           DataPath.c_str(), RoadSectionDbName.c_str()));
@@ -145,6 +148,7 @@ int LoadStartupData() {
   MainWindowCommand(40137);
 
   ShowLastLocation();
+  ListDistricts();
 
   const std::pair<int32_t, int> tables[] = {
       {ReopenFlags.distressInputDialog, 40047}, {ReopenFlags.distressDatabaseWindow, 40048},

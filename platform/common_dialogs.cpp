@@ -25,9 +25,19 @@ std::optional<FileDialogAnswer> Finish(std::string path, const FileDialogRequest
 
 std::optional<FileDialogAnswer> RunFileDialog(WindowHandle owner, const FileDialogRequest& r) {
   if (script::Unattended()) {
-    script::Note("FILEDIALOG " + r.title);
+    // The name the dialog proposes follows the title, so that a script can
+    // tell which file a save would replace.
+    script::Note("FILEDIALOG " + r.title + "|" + r.initialPath);
     auto line = script::TakeIf({"FILE"});
     if (!line) return std::nullopt;
+    if (line->rest == "=") {
+      // The name proposed, taken as it stands. A pattern such as "*" names
+      // no file: the dialog would wait for a name, so nothing is chosen.
+      const size_t slash = r.initialPath.find_last_of('/');
+      const std::string name = slash == std::string::npos ? r.initialPath : r.initialPath.substr(slash + 1);
+      if (name.empty() || name.find_first_of("*?") != std::string::npos) return std::nullopt;
+      return Finish(r.initialPath, r);
+    }
     return Finish(Utf8ToCp1252(line->rest), r);
   }
   QString filter = QString::fromStdString(Cp1252ToUtf8(r.filterName)) + " (" +

@@ -3,10 +3,12 @@
 #include "platform/script.h"
 #include "platform/text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,16 @@ namespace kv {
 
 int DialogUnitsToPixelsX(int units) { return (units * 6 + (units >= 0 ? 2 : -2)) / 4; }
 int DialogUnitsToPixelsY(int units) { return (units * 13 + (units >= 0 ? 4 : -4)) / 8; }
+
+QFont DialogFont() {
+  // The dialog units are those of the 8-point dialog font at 96 dpi (11
+  // pixels). The desktop's font is usually larger and would clip the texts
+  // of a template laid out in dialog units, so dialogs take the desktop's
+  // family at that pixel size, on any screen and in any desktop setting.
+  QFont f = QApplication::font();
+  f.setPixelSize(11);
+  return f;
+}
 
 namespace {
 QString Q(std::string_view s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
@@ -44,6 +56,7 @@ struct ControlEntry {
 class DialogWidget : public QDialog {
  public:
   DialogWidget(QWidget* owner, const DialogTemplate& t, Dialog* d) : QDialog(owner), d_(d) {
+    setFont(DialogFont());
     setWindowTitle(Q(t.caption));
     setObjectName(QString::fromStdString(t.name));
     setFixedSize(DialogUnitsToPixelsX(t.width), DialogUnitsToPixelsY(t.height));

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class QFont;
+
 namespace kv {
 
 enum class Ctl {
@@ -55,6 +57,9 @@ struct DialogTemplate {
 // pixels down (rounded to the nearest pixel).
 int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);
+// The font of every dialog: the desktop's family at 11 pixels, the size of
+// the 8-point font at 96 dpi whose metrics the dialog units stand for.
+QFont DialogFont();
 
 // Scroll comes from a scroll bar with the new position as code.
 enum class DlgMsg { Init, Command, Close, Destroy, Scroll };

@@ -107,17 +107,18 @@ int NextSetImageInterval() {
 const DialogTemplate& SetsRsTemplate() {
   static const DialogTemplate t{"ID_SETS_RS",
                                 "Enter Set Number",
-                                79,
+                                // Wide enough for "Rebuild Distance" beside its box.
+                                90,
                                 165,
                                 {
-                                    {Ctl::Static, -1, "Click to select", 8, 4, 64, 9},
-                                    {Ctl::Static, -1, "set number", 8, 13, 64, 9},
-                                    {Ctl::ListBox, kSetList, "", 8, 24, 62, 72},
-                                    {Ctl::CheckBox, kRebuildDistanceBox, "Rebuild Distance", 8, 100, 66, 10},
-                                    {Ctl::CheckBox, kAllSetsBox, "All Sets", 8, 112, 66, 10},
-                                    {Ctl::CheckBox, kRebuildJpgsBox, "Rebuild JPGs", 8, 124, 66, 10},
-                                    {Ctl::DefaultButton, 1, "OK", 6, 142, 32, 14},
-                                    {Ctl::Button, 2, "Cancel", 42, 142, 32, 14},
+                                    {Ctl::Static, -1, "Click to select", 8, 4, 74, 9},
+                                    {Ctl::Static, -1, "set number", 8, 13, 74, 9},
+                                    {Ctl::ListBox, kSetList, "", 8, 24, 74, 72},
+                                    {Ctl::CheckBox, kRebuildDistanceBox, "Rebuild Distance", 6, 100, 82, 10},
+                                    {Ctl::CheckBox, kAllSetsBox, "All Sets", 6, 112, 82, 10},
+                                    {Ctl::CheckBox, kRebuildJpgsBox, "Rebuild JPGs", 6, 124, 82, 10},
+                                    {Ctl::DefaultButton, 1, "OK", 8, 142, 34, 14},
+                                    {Ctl::Button, 2, "Cancel", 48, 142, 34, 14},
                                 }};
   return t;
 }

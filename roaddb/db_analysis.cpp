@@ -71,8 +71,8 @@ const DialogTemplate& DbAnalysisSecTemplate() {
           {Ctl::CheckBox, 1938, "Make Survey Length = DB Length on marked records", 8, 62, 244, 10},
           {Ctl::CheckBox, 1939, "If D=I make Low to High MP. If D=D make High to Low MP.", 8, 74, 244, 10},
           {Ctl::CheckBox, 1940, "If D=D Switch From/To Descriptions", 8, 86, 244, 10},
-          {Ctl::CheckBox, 1941, "Adjust DMI Calibration to:", 8, 98, 110, 10},
-          {Ctl::Edit, 1942, "", 120, 96, 70, 12},
+          {Ctl::CheckBox, 1941, "Adjust DMI Calibration to:", 8, 98, 116, 10},
+          {Ctl::Edit, 1942, "", 126, 96, 70, 12},
           {Ctl::CheckBox, 1943, "Report Distress Densities > 100%", 8, 112, 244, 10},
           {Ctl::CheckBox, 1944, "Report Sensor Results Outside Expected Limits", 8, 124, 244, 10},
           {Ctl::CheckBox, 1964, "Customized Analysis", 8, 136, 244, 10},
@@ -313,16 +313,17 @@ int RowsShown() { return std::min(MarkedFieldCount, int32_t(kEditRows)); }
 
 const DialogTemplate& EditrsDbTemplate() {
   static const DialogTemplate t = [] {
-    DialogTemplate d{"ID_EDITRS_DB", "Edit DB Record", 123, 276, {}};
-    d.controls.push_back({Ctl::Static, -1, "Field", 6, 4, 50, 10});
-    d.controls.push_back({Ctl::Static, -1, "Value", 60, 4, 57, 10});
+    // Wide enough for the longest field caption ("FAULTING_JOINT_SLOPE").
+    DialogTemplate d{"ID_EDITRS_DB", "Edit DB Record", 160, 276, {}};
+    d.controls.push_back({Ctl::Static, -1, "Field", 6, 4, 86, 10});
+    d.controls.push_back({Ctl::Static, -1, "Value", 96, 4, 58, 10});
     for (int k = 0; k < kEditRows; ++k) {
       const int y = 16 + k * 16;
-      d.controls.push_back({Ctl::Static, 1908 + 2 * k, "", 6, y + 2, 50, 10});
-      d.controls.push_back({Ctl::Edit, 1909 + 2 * k, "", 60, y, 57, 12});
+      d.controls.push_back({Ctl::Static, 1908 + 2 * k, "", 6, y + 2, 88, 10});
+      d.controls.push_back({Ctl::Edit, 1909 + 2 * k, "", 96, y, 58, 12});
     }
-    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 14, 256, 40, 14});
-    d.controls.push_back({Ctl::Button, 2, "Cancel", 68, 256, 40, 14});
+    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 32, 256, 40, 14});
+    d.controls.push_back({Ctl::Button, 2, "Cancel", 88, 256, 40, 14});
     return d;
   }();
   return t;

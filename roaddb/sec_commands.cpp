@@ -118,15 +118,21 @@ int OpenRoadSectionFile() {
     TopRecord = CurrentRecord = SelectionEndRecord = RoadSectionCount = 0;
     LoadRoadSectionFile(0, kLoadWithFilters);
   }
+  // A filtered table is marked even when the load stopped on an error:
+  // the records loaded so far stay and must not replace the whole file.
+  MarkFilteredDatabaseName();
   if (DbErrorLevel > 0) {
     ShowMessage(MainWindowHandle, DbErrorText);
     return 1;
   }
-  if (RecordFiltersUsed == 1) RoadSectionDbName = "*";
   SetMenuItemText(MainWindowHandle, 101,
                   Format("Open Road Section File %s%s", DataPath.c_str(), RoadSectionDbName.c_str()));
   TableLoaded();
   return 0;
+}
+
+void MarkFilteredDatabaseName() {
+  if (RecordFiltersUsed == 1) RoadSectionDbName = "*";
 }
 
 int ImportRoadSectionFile(WindowHandle owner) {

@@ -19,6 +19,10 @@ extern WindowHandle SharedFileDialogOwner;
 WindowHandle InitSecFileDialog(WindowHandle owner);
 int OpenRoadSectionFileCommand(WindowHandle owner);
 int OpenRoadSectionFile();
+// After a load the record filters were set up for: when they kept only
+// part of the file, RoadSectionDbName becomes "*", so that the table is
+// never proposed for saving under the name of the complete file.
+void MarkFilteredDatabaseName();
 int ImportRoadSectionFile(WindowHandle owner);
 int SaveRoadSectionFile(WindowHandle owner);
 int ExportRecordRange(WindowHandle owner);

@@ -6,6 +6,7 @@
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "roaddb/filters.h"
+#include "roaddb/pick_lists.h"
 #include "roaddb/units.h"
 
 #include <charconv>
@@ -582,6 +583,8 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
     return true;
   });
   CloseProgress();
+  // The location dialogs pick from the districts of the table as it is now.
+  ListDistricts();
   return 0;
 }
 

@@ -23,18 +23,19 @@ int32_t DirectionKeySorted = 0;
 
 const DialogTemplate& EditrsSortvarTemplate() {
   static const DialogTemplate t = [] {
-    DialogTemplate d{"ID_EDITRS_SORTVAR", "Dialog", 179, 122, {}};
-    d.controls.push_back({Ctl::Static, -1, "Enter Sort Direction for these variables:", 8, 4, 163, 9});
-    d.controls.push_back({Ctl::Static, -1, "Checked=Ascending, Unchecked=Descending", 8, 13, 163, 9});
+    // Wide enough for the text of box 1873 on one line.
+    DialogTemplate d{"ID_EDITRS_SORTVAR", "Dialog", 200, 122, {}};
+    d.controls.push_back({Ctl::Static, -1, "Enter Sort Direction for these variables:", 8, 4, 184, 9});
+    d.controls.push_back({Ctl::Static, -1, "Checked=Ascending, Unchecked=Descending", 8, 13, 184, 9});
     for (int k = 0; k < kSortKeyCount; ++k) {
-      int y = 25 + k * 12;
-      d.controls.push_back({Ctl::Static, kSortLabelIds[size_t(k)], "NA", 8, y + 1, 100, 9});
-      d.controls.push_back({Ctl::CheckBox, kSortAscendingIds[size_t(k)], "Ascending", 112, y, 60, 10});
+      int y = 25 + k * 11;
+      d.controls.push_back({Ctl::Static, kSortLabelIds[size_t(k)], "NA", 8, y + 1, 110, 9});
+      d.controls.push_back({Ctl::CheckBox, kSortAscendingIds[size_t(k)], "Ascending", 124, y, 66, 10});
     }
     d.controls.push_back(
-        {Ctl::CheckBox, kSortByDirectionId, "If Incr MP sort ascending, Decr MP descending", 8, 87, 165, 10});
-    d.controls.push_back({Ctl::DefaultButton, kIdOk, "OK", 36, 102, 44, 14});
-    d.controls.push_back({Ctl::Button, kIdCancel, "Cancel", 100, 102, 44, 14});
+        {Ctl::CheckBox, kSortByDirectionId, "If Incr MP sort ascending, Decr MP descending", 6, 92, 190, 10});
+    d.controls.push_back({Ctl::DefaultButton, kIdOk, "OK", 46, 106, 44, 14});
+    d.controls.push_back({Ctl::Button, kIdCancel, "Cancel", 110, 106, 44, 14});
     return d;
   }();
   return t;

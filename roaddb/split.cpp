@@ -34,13 +34,15 @@ const DialogTemplate& SplitDbRecTemplate() {
   static const DialogTemplate t{
       "SPLIT_DB_REC", "Split DB Record", 154, 76,
       {
-          {Ctl::CheckBox, 1684, "By interval.  Distance (ft):", 8, 8, 100, 10},
-          {Ctl::Edit, 1685, "", 110, 6, 36, 12},
-          {Ctl::CheckBox, 1686, "Replace with new records", 8, 24, 120, 10},
-          {Ctl::CheckBox, 1690, "Put line number in field:", 8, 38, 96, 10},
-          {Ctl::Static, 1691, "", 106, 38, 40, 10},
-          {Ctl::DefaultButton, 1, "OK", 24, 56, 40, 14},
-          {Ctl::Button, 2, "Cancel", 90, 56, 40, 14},
+          // The distance goes on a line of its own under its box, so that
+          // the box's text shows whole.
+          {Ctl::CheckBox, 1684, "By interval.  Distance (ft):", 6, 5, 142, 10},
+          {Ctl::Edit, 1685, "", 18, 16, 48, 12},
+          {Ctl::CheckBox, 1686, "Replace with new records", 6, 31, 142, 10},
+          {Ctl::CheckBox, 1690, "Put line number in field:", 6, 43, 108, 10},
+          {Ctl::Static, 1691, "", 115, 44, 35, 9},
+          {Ctl::DefaultButton, 1, "OK", 24, 58, 40, 14},
+          {Ctl::Button, 2, "Cancel", 90, 58, 40, 14},
       }};
   return t;
 }

@@ -51,8 +51,8 @@ const DialogTemplate& EnterCalibrationLinescanTemplate() {
   static const DialogTemplate t{
       "ID_ENTER_CALIBRATION_LINESCAN", "Use Linescan Images or Not", 290, 62,
       {
-          {Ctl::Radio, 2742, "Using Linescan Images ", 10, 8, 270, 12, true},
-          {Ctl::Radio, 2743, "No Linescan Images. Calibration points have been measured on the road", 10, 22, 270,
+          {Ctl::Radio, 2742, "Using Linescan Images ", 4, 8, 285, 12, true},
+          {Ctl::Radio, 2743, "No Linescan Images. Calibration points have been measured on the road", 4, 22, 285,
            12},
           {Ctl::DefaultButton, 1, "OK", 90, 42, 44, 14},
           {Ctl::Button, 2, "Cancel", 156, 42, 44, 14},

@@ -59,6 +59,31 @@ TEST_F(MessageBoxTest, FileAndColourDialogsTakeTheirLines) {
   EXPECT_EQ(BlueOf(*c), 30);
 }
 
+// "FILE =" takes the name the dialog proposes; a proposed pattern is no name.
+TEST_F(MessageBoxTest, AFileLineCanTakeTheProposedName) {
+  struct Case { const char* proposed; const char* chosen; };
+  const Case cases[] = {
+      {"/data/ROADS.sec", "/data/ROADS.sec"},
+      {"/data/*", nullptr},
+      {"/data/*.sec", nullptr},
+      {"/data/", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    script::Push("FILE =");
+    FileDialogRequest r;
+    r.initialPath = c.proposed;
+    auto a = RunFileDialog(nullptr, r);
+    if (!c.chosen) {
+      EXPECT_FALSE(a);
+      continue;
+    }
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->path, c.chosen);
+    EXPECT_EQ(a->title, "ROADS.sec");
+  }
+}
+
 namespace {
 std::vector<int> g_ticks;
 void CountTick(TimerOwner, int id) { g_ticks.push_back(id); }

@@ -34,6 +34,14 @@ if grep -q '^#startup-answer ' "$script"; then
 else
   echo "PRESS 7" >"$work/script.kvs"
 fi
+# "#expect-unchanged NAME": the file is kept aside now and compared byte for
+# byte after the run.
+mkdir -p "$work/kept"
+grep '^#expect-unchanged ' "$script" | sed 's/^#expect-unchanged //' | while read -r name; do
+  [ -f "$work/sample/$name" ] || { echo "#expect-unchanged: no $name in the sample"; exit 1; }
+  mkdir -p "$work/kept/$(dirname "$name")"
+  cp "$work/sample/$name" "$work/kept/$name"
+done || exit 1
 # PROGRAM_FOLDER in the script stands for the sample's program folder.
 sed "s|PROGRAM_FOLDER|$work/sample/|g" "$script" >>"$work/script.kvs"
 KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr"
@@ -67,6 +75,15 @@ while read -r name text; do
   [ -z "$name" ] && continue
   if ! grep -qF -- "$text" "$work/sample/$name" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
 done < <(grep '^#expect-text ' "$script" | sed 's/^#expect-text //')
+while read -r name; do
+  [ -z "$name" ] && continue
+  if ! cmp -s "$work/kept/$name" "$work/sample/$name"; then echo "$name was changed by the run"; status=1; fi
+done < <(grep '^#expect-unchanged ' "$script" | sed 's/^#expect-unchanged //')
+# "#expect-stderr LINE": standard error holds this line.
+while read -r line; do
+  [ -z "$line" ] && continue
+  if ! grep -qxF -- "$line" "$work/stderr"; then echo "standard error does not hold: $line"; status=1; fi
+done < <(grep '^#expect-stderr ' "$script" | sed "s/^#expect-stderr //; s|PROGRAM_FOLDER|$work/sample/|g")
 # "#expect-pdf NAME TEXT": the text of a PDF the run printed holds TEXT.
 while read -r name text; do
   [ -z "$name" ] && continue

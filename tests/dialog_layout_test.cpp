@@ -1,0 +1,171 @@
+// Every dialog of the road-section database and of the shell, built as the
+// user sees it: each text must show whole in its control (a label, the text
+// beside a check box or radio button, a button's caption, a group box's
+// title), no two controls may lie over each other, and every control lies
+// inside the dialog. With KORVANE_DIALOG_SHOTS naming a folder, a picture of
+// each dialog is saved there (scripts/dialog_screenshots.sh).
+#include "app/about_box.h"
+#include "app/district_config.h"
+#include "app/position_panel.h"
+#include "app/shift_save_dialog.h"
+#include "platform/dialog.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/db_analysis.h"
+#include "roaddb/field_export.h"
+#include "roaddb/fields.h"
+#include "roaddb/filters.h"
+#include "roaddb/record_edit.h"
+#include "roaddb/small_dialogs.h"
+#include "roaddb/sort.h"
+#include "roaddb/split.h"
+#include "shell/printing.h"
+#include "shell/shell_dialogs.h"
+#include "shell/status_window.h"
+#include "test_util.h"
+#include "viewer/number_entry.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+// The texts a dialog's procedure writes into it at run time, the longest
+// ones the program shows there.
+using RunTimeTexts = std::vector<std::pair<int, std::string>>;
+
+struct DialogCase {
+  const DialogTemplate& (*tmpl)();
+  RunTimeTexts texts;
+};
+
+bool NoProc(Dialog&, DlgMsg, int, int) { return false; }
+
+std::string Describe(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return "label \"" + l->text().toStdString() + "\"";
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return "button \"" + b->text().toStdString() + "\"";
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) return "group \"" + g->title().toStdString() + "\"";
+  return w->metaObject()->className();
+}
+
+// What is wrong with one control: its text does not fit.
+std::string ClippedText(const QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  int need = 0, needHeight = 0, have = w->width();
+  if (auto* l = qobject_cast<const QLabel*>(w)) {
+    if (l->text().isEmpty()) return {};
+    need = fm.horizontalAdvance(l->text());
+    needHeight = fm.height();
+    have = l->contentsRect().width();
+  } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+    need = w->sizeHint().width();
+    needHeight = fm.height();
+  } else if (auto* b = qobject_cast<const QPushButton*>(w)) {
+    need = fm.horizontalAdvance(b->text()) + 6;  // the frame and a little air on each side
+    needHeight = fm.height() + 2;
+  } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+    need = fm.horizontalAdvance(g->title()) + 16;
+    needHeight = fm.height();
+  } else {
+    return {};
+  }
+  if (need <= have && needHeight <= w->height()) return {};
+  return Describe(w) + " needs " + std::to_string(need) + "x" + std::to_string(needHeight) + " px, has " +
+         std::to_string(have) + "x" + std::to_string(w->height());
+}
+
+std::string Describe(const ControlDef& c) {
+  return (c.text.empty() ? "control" : "\"" + c.text + "\"") + (c.id == -1 ? "" : " " + std::to_string(c.id));
+}
+
+// Overlaps are judged in dialog units, as the template lays them out (the
+// rounding to pixels may make neighbours share a pixel row).
+std::vector<std::string> LayoutFaults(const DialogTemplate& t, const QWidget* dialog) {
+  std::vector<std::string> faults;
+  for (const QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (std::string f = ClippedText(w); !f.empty()) faults.push_back(f);
+  const auto& cs = t.controls;
+  for (size_t i = 0; i < cs.size(); ++i) {
+    const ControlDef& a = cs[i];
+    if (a.x < 0 || a.y < 0 || a.x + a.w > t.width || a.y + a.h > t.height)
+      faults.push_back(Describe(a) + " reaches outside the dialog");
+    if (a.kind == Ctl::GroupBox) continue;  // a frame around others
+    for (size_t j = i + 1; j < cs.size(); ++j) {
+      const ControlDef& b = cs[j];
+      if (b.kind == Ctl::GroupBox) continue;
+      if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+        faults.push_back(Describe(a) + " lies over " + Describe(b));
+    }
+  }
+  return faults;
+}
+
+}  // namespace
+
+class DialogLayout : public kvtest::ScriptedTest {};
+
+TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
+  std::string longestCaption;  // the field captions that the sort, find and filter dialogs show
+  for (int f = 0; f < kFieldCount; ++f)
+    if (DefaultFieldCaption(f).size() > longestCaption.size()) longestCaption = DefaultFieldCaption(f);
+  const DialogCase cases[] = {
+      {SplitDbRecTemplate, {{1691, DefaultFieldCaption(0)}, {1685, "100.0"}}},
+      {YesNoTemplate, {{1262, "Load Previous DB?"}, {1267, "SAMPLE.sec"}}},
+      {YesNoTemplate, {{1262, "Use more Filters ?"}, {1267, ""}}},
+      {AreYouSureTemplate, {{1136, "Delete marked records"}, {1302, "1 - 36"}}},
+      {EnterFromToTemplate, {{1266, "Field: " + longestCaption}}},
+      {EnterFromTo1Template, {{1266, "Field: " + longestCaption}}},
+      {ListFieldsRsTemplate, {}},
+      {SetsRsTemplate, {}},
+      {DbAnalysisSecTemplate, {}},
+      {EditrsDbTemplate, {{1908, longestCaption}}},
+      {ImpExpFieldsTemplate, {}},
+      {EditrsSortvarTemplate, {{1861, longestCaption}}},
+      {EditrsTemplate, {}},
+      {EditrsWid0Template, {}},
+      {EditrsFindTemplate, {{163, longestCaption}}},
+      {AboutBoxTemplate,
+       {{1730, "Korvane survey workstation"}, {1731, "Pavement/Road Condition"}, {1701, "Quenmark DOT Version 9.87"}}},
+      {StatusTemplate, {{1490, "Korvane II Loading Road Section Records 31990. District 12"}}},
+      {WhichPathTemplate, {}},
+      {PrinterDataTemplate, {}},
+      {PrintDlgBoxTemplate, {}},
+      {EnterFkNamesTemplate, {}},
+      {EnterImageSaveShiftedTemplate, {}},
+      {EnterCalibrationLinescanTemplate, {}},
+      {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
+      {DisplayVideoTcTemplate, {}},
+  };
+  const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
+  if (shots) QDir().mkpath(shots);
+  for (const DialogCase& c : cases) {
+    const DialogTemplate& t = c.tmpl();
+    SCOPED_TRACE(t.name);
+    Dialog* d = CreateModelessDialog(nullptr, t, NoProc);
+    ASSERT_NE(d, nullptr);
+    for (const auto& [id, text] : c.texts) d->SetText(id, text);
+    QWidget* w = d->Window();
+    for (const std::string& fault : LayoutFaults(t, w)) ADD_FAILURE() << t.name << ": " << fault;
+    if (shots) {
+      std::string file = std::string(shots) + "/" + t.name;
+      if (!c.texts.empty() && c.texts[0].first == 1262) file += "_" + std::to_string(c.texts[0].second.size());
+      w->grab().save(QString::fromStdString(file + ".png"));
+    }
+    DestroyDialog(d);
+    Pump();
+  }
+}
