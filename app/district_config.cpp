@@ -14,6 +14,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/filters.h"
 #include "roaddb/record.h"
+#include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "setdata/services.h"
 #include "shell/config_file.h"
@@ -93,7 +94,7 @@ int OpenDistrictDatabase(int32_t district) {
   LoadRoadSectionFile(0, kLoadWithFilters);
   const bool failed = DbErrorLevel > 0;
   if (failed) ShowMessage(MainWindowHandle, DbErrorText);
-  if (RecordFiltersUsed == 1) RoadSectionDbName = "*";
+  MarkFilteredDatabaseName();
   SetMenuItemText(MainWindowHandle, 101,
                   Format("Open Road Section File %s%s", DataPath.c_str(), RoadSectionDbName.c_str()));
   CollectDatabaseSets();

@@ -1,5 +1,6 @@
 #include "platform/script.h"
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 #include <QCoreApplication>
@@ -169,6 +170,20 @@ void Step() {
   } else if (l.verb == "WAIT") {
     TakeAny();
     Later(l.args.empty() ? 0 : ParseInt32(l.args[0]));
+  } else if (l.verb == "WAITFILE") {
+    // Waits for another program beside the run to leave a file, at most
+    // the time given.
+    const std::string path = l.args.empty() ? std::string() : l.args[0];
+    const int limit = l.args.size() > 1 ? ParseInt32(l.args[1]) : 0;
+    static int waited = 0;
+    if (path.empty() || FileExists(path) || waited >= limit) {
+      TakeAny();
+      waited = 0;
+      Later(0);
+    } else {
+      waited += 50;
+      Later(50);
+    }
   } else if (l.verb == "CLICK" || l.verb == "RCLICK") {
     TakeAny();
     g_waitedMs = 0;

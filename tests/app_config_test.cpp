@@ -227,6 +227,14 @@ TEST_F(ConfigFileTest, DistrictDatabase) {
   EXPECT_EQ(OpenDistrictDatabase(3), 0);
   EXPECT_EQ(RoadSectionDbName, "DIST3.SEC");
   EXPECT_EQ(RoadSectionCount, 2);
+
+  // A filter that keeps part of the district's file: the table is "*", so
+  // the save asks for a name instead of proposing DIST3.SEC.
+  for (const char* line : {"PRESS 1", "SELECT 1263 41", "PRESS 1", "SET 1264 4", "SET 1265 4", "PRESS 1", "PRESS 7"})
+    script::Push(line);
+  EXPECT_EQ(OpenDistrictDatabase(3), 0);
+  EXPECT_EQ(RoadSectionDbName, "*");
+  EXPECT_EQ(RoadSectionCount, 1);
 }
 
 TEST_F(ConfigFileTest, WhichPathDialog) {

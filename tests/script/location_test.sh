@@ -85,6 +85,7 @@ expect_output "$work/read2.out" "7,3,FM-9,I,1.250"
 printf 'QUIT\n' >"$work/second.kvs"
 KORVANE_SCRIPT="$work/second.kvs" timeout 60 "$korvane" 2>"$work/second.err" || fail "second copy exited with $?"
 grep -qx 'MESSAGE |KorvaneII Server Window Already Open' "$work/second.err" || fail "no Already Open message"
+touch "$work/sample/clients_done"
 
 wait "$first"
 code=$?
