@@ -18,6 +18,7 @@
 #include "platform/menu.h"
 #include "roaddb/fields.h"
 #include "setdata/services.h"
+#include "sensors/services.h"
 #include "platform/text.h"
 #include "platform/timers.h"
 
@@ -221,6 +222,7 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40108: ShowRawFileFormatDialog(); break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
     default: break;

@@ -1,5 +1,13 @@
 #include "sensors/raw_format.h"
 
+#include "platform/binary.h"
+#include "platform/files.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+
+#include <cmath>
+#include <cstdio>
+
 namespace kv {
 
 RawFileFormatValues RawFileFormat;
@@ -41,6 +49,139 @@ void ApplyDunmarkRawLayout() {
   RawFileLayout.rows[kRawRowRutLwp].start = 0;
   RawFileLayout.rows[kRawRowRutRwp].start = 4;
   RawFileLayout.rows[kRawRowRutCen].start = 8;
+}
+
+RawFileRow StandardRawLayoutRow(RawLayoutRow row) {
+  // size, start of each row of the dialog in its standard layout.
+  static constexpr int32_t kSizeStart[kRawLayoutRows][2] = {{0, 0}, {1, 0}, {1, 1}, {2, 2}, {2, 4},
+                                                             {2, 6}, {4, 8}, {2, 2}, {2, 4}, {2, 6}};
+  return RawFileRow{kSizeStart[row][0], kSizeStart[row][1], kSensorPrefix};
+}
+
+void RestoreStandardRawFileFormat() {
+  RawFileLayout.userLayout = 0;
+  for (int r = 0; r < kRawLayoutRows; ++r) RawFileLayout.rows[size_t(r)] = StandardRawLayoutRow(RawLayoutRow(r));
+  RawFileLayout.bytesPerRecord = kStandardRecordBytes;
+}
+
+void LeaveUserRawLayout() {
+  RawFileLayout.userLayout = 0;
+  RawFileLayout.rows[kRawRowHeader].size = 0;
+  RawFileLayout.rows[kRawRowHeader].start = 0;
+  for (RawFileRow& row : RawFileLayout.rows) row.prefix = kSensorPrefix;
+}
+
+double LaserCountInches(int32_t count) { return (2048 - count) * 0.0019685 + 11.811; }
+double WingLaserCountInches(int32_t count) { return (2048 - count) * 0.003690945 + 29.52756; }
+double ProfileWordsSample(int32_t first, int32_t second) { return (double(first) - double(second)) / 1000000.0; }
+
+namespace {
+
+// A field of width bytes at offset, when the record holds it.
+bool Holds(int32_t offset, int32_t width) {
+  return offset >= 0 && int64_t(offset) + width <= int64_t(RawRecordBytes());
+}
+int32_t U16At(const uint8_t* p, int32_t offset) { return Holds(offset, 2) ? int32_t(le::GetU16(p, size_t(offset))) : 0; }
+int32_t I32At(const uint8_t* p, int32_t offset) { return Holds(offset, 4) ? le::GetI32(p, size_t(offset)) : 0; }
+int8_t I8At(const uint8_t* p, int32_t offset) { return Holds(offset, 1) ? int8_t(p[offset]) : int8_t(0); }
+// An item of the user's layout: a size below 1 marks it absent.
+bool Present(RawLayoutRow row) { return RawUserLayout() != 1 || RawFileLayout.rows[size_t(row)].size >= 1; }
+
+}  // namespace
+
+RawSensorRecord DecodeRawSensorRecord(const uint8_t* p) {
+  RawSensorRecord r;
+  const RawFileLayoutSet& l = RawFileLayout;
+  r.image = Present(kRawRowImage) ? I32At(p, RawImageStart()) : 0;
+  const bool dunmark = RawUserLayout() != 1 && SetVanOptions.DunmarkLayout == 1;
+  if (dunmark) {
+    for (int i = 0; i < 3; ++i) r.laser[size_t(i)] = I32At(p, l.rows[size_t(kRawRowRutLwp + i)].start);
+    r.laser[kLaserWingLwp] = I32At(p, RawFileFormat.DunmarkWingStart);
+    r.laser[kLaserWingRwp] = I32At(p, RawFileFormat.DunmarkWingStart + 4);
+    r.hasWingLasers = true;
+  } else {
+    if (Present(kRawRowProfileLwp)) r.profileLwp = I8At(p, l.rows[kRawRowProfileLwp].start);
+    if (Present(kRawRowProfileRwp)) r.profileRwp = I8At(p, l.rows[kRawRowProfileRwp].start);
+    for (int i = 0; i < 3; ++i) {
+      if (Present(RawLayoutRow(kRawRowRutLwp + i))) r.laser[size_t(i)] = U16At(p, l.rows[size_t(kRawRowRutLwp + i)].start);
+      if (Present(RawLayoutRow(kRawRowTextureLwp + i)))
+        r.texture[size_t(i)] = U16At(p, l.rows[size_t(kRawRowTextureLwp + i)].start);
+    }
+    if (RawUserLayout() != 1 && SetVanOptions.WingLasers != 0) {
+      r.laser[kLaserWingLwp] = U16At(p, WingLwpStart);
+      r.laser[kLaserWingRwp] = U16At(p, WingRwpStart);
+      r.hasWingLasers = true;
+    }
+  }
+  if (RawUserLayout() != 1 && RawFileFormat.ProfileOffset > 0 && Holds(RawFileFormat.ProfileOffset, 16)) {
+    r.hasProfileWords = true;
+    for (int i = 0; i < 4; ++i) r.profileWords[size_t(i)] = I32At(p, RawFileFormat.ProfileOffset + 4 * i);
+  }
+  if (RawUserLayout() != 1 && RawFileFormat.KeyOffset > 0 && Holds(RawFileFormat.KeyOffset, 1)) {
+    r.hasKeys = true;
+    r.speed = int8_t(p[RawFileFormat.KeyOffset]);
+    r.keyBits = I32At(p, RawFileFormat.KeyBitsOffset);
+    if (Holds(RawFileFormat.KeyOffset, 4)) r.keyByte = p[RawFileFormat.KeyOffset + 3];
+  }
+  return r;
+}
+
+GyroRawRecord DecodeGyroRawRecord(const uint8_t* p) {
+  return GyroRawRecord{le::GetI32(p, 0), le::GetI32(p, 4), le::GetI32(p, 8), le::GetI32(p, 12)};
+}
+
+void EncodeGyroRawRecord(const GyroRawRecord& r, uint8_t* p) {
+  le::PutI32(p, 0, r.image);
+  le::PutI32(p, 4, r.heading);
+  le::PutI32(p, 8, r.pitch);
+  le::PutI32(p, 12, r.roll);
+}
+
+namespace {
+
+// 0 read, 1 missing, 2 read error.
+int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  FILE* f = OpenFile(path, "ra");
+  if (!f) return 1;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return failed ? 2 : 0;
+}
+
+}  // namespace
+
+int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawFileData& out) {
+  out = RawFileData{};
+  const int read = ReadWhole(RawFilePath(set, prefix, number), out.bytes);
+  if (read != 0) return read;
+  out.recordBytes = RawRecordBytes();
+  if (out.recordBytes <= 0) return 2;
+  if (RawHeaderBytes() > 0) {
+    out.headerBytes = size_t(RawHeaderBytes());
+    if (RawUserLayout() == 1 && out.headerBytes >= 10 && out.bytes.size() >= 10)
+      out.headerFeetPerSample = le::GetF64(out.bytes.data(), 2);
+  }
+  return 0;
+}
+
+int ReadGyroRawFile(int32_t set, int32_t number, std::vector<GyroRawRecord>& out) {
+  out.clear();
+  std::vector<uint8_t> bytes;
+  const int read = ReadWhole(RawFilePath(set, kGyroPrefix, number), bytes);
+  if (read != 0) return read;
+  for (size_t at = 0; at + kGyroRawRecordBytes <= bytes.size(); at += kGyroRawRecordBytes)
+    out.push_back(DecodeGyroRawRecord(bytes.data() + at));
+  return 0;
+}
+
+double RawFeetPerSample(const RawFileData& file) {
+  // A header value that is no distance (zero, negative, not finite) leaves the set's own.
+  const double h = file.headerFeetPerSample;
+  return RawUserLayout() == 1 && std::isfinite(h) && h > 0 ? h : SetVanOptions.FeetPerSample;
 }
 
 }  // namespace kv

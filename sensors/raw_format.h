@@ -1,17 +1,20 @@
-// The layout of a raw sensor record (RawFileFormat), as far as
-// the readers of raw profile files need it so far: the record size, the
-// image number, the speed byte and the event-key word.
+// The layout of a raw sensor record (RawFileFormat) and the readers of the
+// van's raw files: the sensor records of every layout (standard, 56-byte
+// Dunmark, user-described) and the 16-byte gyro records.
 //
 // The part that the options file keeps (the user-layout flag, the ten rows
 // of size, start and prefix, the bytes per record) is RawFileLayout of
 // sensors/settings.h; this record holds the offsets that only
-// LoadSetVanOptions sets. The accessors below name the fields of both as
-// the Part names them.
+// LoadSetVanOptions sets. The accessors below name the fields of both.
 #pragma once
 
 #include "sensors/settings.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -28,6 +31,7 @@ enum RawLayoutRow : int {
   kRawRowTextureRwp = 8,
   kRawRowTextureCen = 9,
 };
+inline constexpr int kRawLayoutRows = 10;
 
 struct RawFileFormatValues {
   int32_t ProfileOffset = 0;     // the four profile words, 0 when absent
@@ -40,12 +44,16 @@ extern RawFileFormatValues RawFileFormat;
 inline constexpr int32_t WingLwpStart = 12;
 inline constexpr int32_t WingRwpStart = 14;
 inline constexpr int32_t kDunmarkRecordBytes = 56;
+inline constexpr const char* kSensorPrefix = "PRFT";  // file-name prefix of the sensor records
+inline constexpr const char* kGyroPrefix = "GYRO";    // and of the gyro records
 
 // The fields of RawFileFormat that live in the settings.
 inline int32_t& RawUserLayout() { return RawFileLayout.userLayout; }
 inline int32_t& RawRecordBytes() { return RawFileLayout.bytesPerRecord; }
 inline int32_t& RawImageStart() { return RawFileLayout.rows[kRawRowImage].start; }
 inline int32_t& RawHeaderBytes() { return RawFileLayout.rows[kRawRowHeader].size; }
+inline std::string& RawHeaderPrefix() { return RawFileLayout.rows[kRawRowHeader].prefix; }
+inline RawFileRow& RawLayoutRowOf(RawLayoutRow row) { return RawFileLayout.rows[size_t(row)]; }
 // The byte of the vehicle speed and the start of the event-key word.
 inline int32_t RawSpeedStart() { return RawFileFormat.KeyOffset; }
 inline int32_t RawKeyBitsStart() { return RawFileFormat.KeyBitsOffset; }
@@ -58,5 +66,78 @@ bool RawLayoutHolds(int32_t offset, int32_t width);
 void ApplyStandardRawLayout(int32_t wingLasers, int32_t profileInRecord, int32_t keyflags);
 // The 56-byte Dunmark layout.
 void ApplyDunmarkRawLayout();
+
+// Every field that the raw file format dialog shows back to its standard
+// value: no user layout, the plain 12-byte record, all prefixes "PRFT".
+void RestoreStandardRawFileFormat();
+// The standard value of one row (size, start, prefix "PRFT").
+RawFileRow StandardRawLayoutRow(RawLayoutRow row);
+inline constexpr int32_t kStandardRecordBytes = 12;
+// Leaves a user-described layout for the van's own layouts: UserLayout 0,
+// HeaderBytes and HeaderStart 0, every prefix "PRFT"; the other sizes and
+// starts stay (the next LoadSetVanOptions sets the layout of the set).
+void LeaveUserRawLayout();
+
+// Range in inches of a laser count of the standard layouts: the left,
+// right and centre lasers, and the wing lasers.
+double LaserCountInches(int32_t count);
+double WingLaserCountInches(int32_t count);
+// The profile sample of a pair of profile words, in thousandths of a foot.
+double ProfileWordsSample(int32_t first, int32_t second);
+
+// The lasers of a record, in the order of LaserInchPerBit.
+enum RawLaser : int { kLaserLwp = 0, kLaserRwp = 1, kLaserCen = 2, kLaserWingLwp = 3, kLaserWingRwp = 4 };
+
+// One sensor record read through the current layout. A field that the
+// layout does not carry stays 0 (its has-flag tells which are present).
+struct RawSensorRecord {
+  int32_t image = 0;
+  int8_t profileLwp = 0, profileRwp = 0;  // int8 samples; readers treat values outside -99..99 as 0
+  bool hasProfileWords = false;
+  std::array<int32_t, 4> profileWords{};  // left first, left second, right first, right second
+  bool hasWingLasers = false;
+  std::array<int32_t, 5> laser{};    // counts by RawLaser (uint16 in the standard layouts, int32 in Dunmark)
+  std::array<int32_t, 3> texture{};  // counts at the texture starts (left, right, centre)
+  bool hasKeys = false;
+  int32_t speed = 0;    // the first byte of the key field, signed
+  int32_t keyBits = 0;  // the int32 at KeyBitsOffset (standard layouts: the whole key field)
+  int32_t keyByte = 0;  // standard layouts: the last byte of the key field
+};
+// Decodes the record at p (RecordBytes bytes) by the current layout.
+RawSensorRecord DecodeRawSensorRecord(const uint8_t* p);
+
+// The 16-byte record of a gyro file: thousandths of a degree.
+struct GyroRawRecord {
+  int32_t image = 0;
+  int32_t heading = 0;
+  int32_t pitch = 0;
+  int32_t roll = 0;
+};
+inline constexpr int32_t kGyroRawRecordBytes = 16;
+GyroRawRecord DecodeGyroRawRecord(const uint8_t* p);
+void EncodeGyroRawRecord(const GyroRawRecord& r, uint8_t* p);
+
+// A raw file read whole. Sensor files of a user layout begin with
+// HeaderBytes of header, whose float64 at byte 2 is the distance per record
+// in feet; the records follow the header.
+struct RawFileData {
+  std::vector<uint8_t> bytes;
+  size_t headerBytes = 0;
+  int32_t recordBytes = 0;
+  double headerFeetPerSample = 0.0;  // 0 unless the header holds it
+  int64_t Records() const {
+    return recordBytes > 0 && bytes.size() > headerBytes ? int64_t((bytes.size() - headerBytes) / size_t(recordBytes))
+                                                         : 0;
+  }
+  const uint8_t* Record(int64_t i) const { return bytes.data() + headerBytes + size_t(i) * size_t(recordBytes); }
+};
+// Reads raw file "number" of the set under the prefix, in records of the
+// current layout: 0 read, 1 missing, 2 read error (or no usable layout).
+int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawFileData& out);
+// The same for a gyro file (16-byte records, no header).
+int ReadGyroRawFile(int32_t set, int32_t number, std::vector<GyroRawRecord>& out);
+// The distance per record of a raw file: the header's value in a user layout
+// that carries one, else SetVanOptions.FeetPerSample.
+double RawFeetPerSample(const RawFileData& file);
 
 }  // namespace kv

@@ -1,5 +1,23 @@
 // Sensor processing: what the rest of the program calls.
+//
+// Built so far: the raw files of the survey vans and their record layouts
+// (raw_format.h: RawFileFormat, RawSensorRecord, GyroRawRecord and the raw
+// file readers), the van configuration of a set (van_options.h:
+// SetVanOptions, LoadSetVanOptions, FindSetImageRange), the list of a set's raw
+// files (raw_files.h), the index files and their one writer (index_files.h),
+// the channel slots and their loaders (channels.h, index_files.h), the
+// message sink of all sensor processing (messages.h) and the raw file
+// format dialog (raw_format_dialog.h). The processing itself, the
+// summaries and the ERD export below are still stand-ins (standin.cpp).
 #pragma once
+
+#include "sensors/channels.h"
+#include "sensors/index_files.h"
+#include "sensors/messages.h"
+#include "sensors/raw_files.h"
+#include "sensors/raw_format.h"
+#include "sensors/raw_format_dialog.h"
+#include "sensors/van_options.h"
 
 namespace kv {
 

@@ -4,9 +4,12 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
+#include "sensors/config_tokens.h"
+#include "sensors/messages.h"
 #include "sensors/raw_format.h"
 #include "setdata/services.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -19,74 +22,7 @@ int32_t SetLastImage = 0;
 
 namespace {
 
-// The blank-separated tokens of "options.set", read positionally the way a
-// chain of scanf conversions reads them: a number that does not convert is
-// left in place (the field keeps its value), a word always takes a token.
-class OptionTokens {
- public:
-  explicit OptionTokens(std::string text) : text_(std::move(text)) {}
-
-  bool Word(std::string& out) {
-    std::string_view t = Peek();
-    if (t.empty()) return false;
-    out.assign(t.substr(0, 255));
-    Take();
-    return true;
-  }
-  void Skip(int n) {
-    std::string w;
-    for (int i = 0; i < n; ++i) Word(w);
-  }
-  bool Int(int32_t& out) {
-    std::string_view t = Peek();
-    int32_t v;
-    if (t.empty() || !TryParseInt32(t, v)) return false;
-    out = v;
-    Take();
-    return true;
-  }
-  bool Real(double& out) {
-    std::string_view t = Peek();
-    double v;
-    if (t.empty() || !TryParseDouble(t, v)) return false;
-    out = v;
-    Take();
-    return true;
-  }
-  void SkipInts(int n) {
-    int32_t v;
-    for (int i = 0; i < n; ++i) Int(v);
-  }
-  void SkipReals(int n) {
-    double v;
-    for (int i = 0; i < n; ++i) Real(v);
-  }
-  // A word and an integer: the integer is taken only when the word is the
-  // key (any case); otherwise the field keeps def and the integer is dropped.
-  void KeyedInt(std::string_view key, int32_t& field, int32_t def) {
-    field = def;
-    std::string w;
-    Word(w);
-    int32_t v = def;
-    bool got = Int(v);
-    if (got && EqualsIgnoreCaseAscii(w, key)) field = v;
-  }
-
- private:
-  std::string_view Peek() {
-    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
-    size_t end = pos_;
-    while (end < text_.size() && !IsBlank(text_[end])) ++end;
-    end_ = end;
-    return std::string_view(text_).substr(pos_, end - pos_);
-  }
-  void Take() { pos_ = end_; }
-  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-  std::string text_;
-  size_t pos_ = 0;
-  size_t end_ = 0;
-};
+using sensors::ConfigTokens;
 
 void PlainLayout() {
   SetVanOptions.Keyflags = 0;
@@ -112,7 +48,7 @@ int LoadSetVanOptions(int32_t set) {
     SetVanOptions.FeetPerSample = double(RoadSectionTable[size_t(found)].DmiCalibration) / 12.0;
     DmiWarningCount = 0;
   } else {
-    if (DmiWarningCount == 5) ReportSetDataProblem(Format("ERROR. Cant find DMI calibration for set %d", set));
+    if (DmiWarningCount == 5) ReportSensorProblem(Format("ERROR. Cant find DMI calibration for set %d", set));
     ++DmiWarningCount;
   }
   // 3.
@@ -121,7 +57,7 @@ int LoadSetVanOptions(int32_t set) {
     PlainLayout();
     return 1;
   }
-  OptionTokens in(std::move(text));
+  ConfigTokens in(std::move(text));
   std::string first;
   if (!in.Word(first) || first.size() != 10 || !EqualsIgnoreCaseAscii(first, "OPTIONSSET")) {
     PlainLayout();
@@ -131,7 +67,7 @@ int LoadSetVanOptions(int32_t set) {
   SetVanOptionValues& o = SetVanOptions;
   std::string word;
   double real = 0;
-  in.Skip(4);        // 2
+  in.SkipWords(4);   // 2
   in.SkipInts(16);   // 3
   in.SkipInts(3);    // 4
   in.SkipInts(16);   // 5
@@ -189,24 +125,123 @@ int LoadSetVanOptions(int32_t set) {
   in.KeyedInt("VerticalLaser", o.VerticalLaser, 0);  // 31
   in.KeyedInt("MacroTexture", o.MacroTexture, 0);    // 32
   in.KeyedInt("i3d_camera", o.Camera3d, 0);          // 33
-  // 5. The layout. ("Dunmark.cfg" and "Feldspur.cfg" of a Dunmark set are
-  // read by the sensor processing, which is the only reader of their values.)
+  // 5. The layout.
   ApplyStandardRawLayout(o.WingLasers, o.ProfileInRecord, o.Keyflags);
-  if (o.DunmarkLayout == 1) ApplyDunmarkRawLayout();
+  if (o.DunmarkLayout == 1) {
+    ApplyDunmarkRawLayout();
+    LoadDunmarkConfig(set);
+    LoadFeldspurConfig(set);
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+// The groups of the van program's configuration files up to group I, which
+// both files share but for group G. dunmark: the file is "Dunmark.cfg".
+// Returns whether group I's second real was there (its value in second).
+bool ReadGroupsToI(ConfigTokens& in, bool dunmark, double& second) {
+  in.SkipInts(5);        // A
+  in.SkipWords(1000);    // B
+  in.SkipInts(1000);     // C
+  in.SkipInts(1000);     // D
+  in.SkipWords(2);       // E
+  in.SkipInts(1);
+  in.SkipWords(2);
+  in.SkipInts(13);       // F
+  if (dunmark) {         // G
+    in.SkipReals(3);
+  } else {
+    in.SkipWords(1);
+    in.SkipReals(2);
+  }
+  in.SkipInts(8);        // H
+  in.SkipReals(1);       // I
+  const bool got = in.Real(second);
+  in.SkipReals(4);
+  return got;
+}
+
+// Opens a configuration file of the set and checks its first token;
+// 1 when it cannot be opened, 2 when it names itself otherwise.
+int OpenConfig(int32_t set, const char* name, const char* firstToken, std::string& text) {
+  if (!ReadWholeFile(SetFolder(set) + name, text)) return 1;
+  ConfigTokens in(text);
+  std::string first;
+  if (!in.Word(first) || !EqualsIgnoreCaseAscii(first, firstToken)) return 2;
+  return 0;
+}
+
+}  // namespace
+
+int LoadDunmarkConfig(int32_t set) {
+  std::string text;
+  const int open = OpenConfig(set, "Dunmark.cfg", "dunmarkoptionstatus", text);
+  if (open == 1) return 1;
+  if (open == 2) return 0;
+  ConfigTokens in(std::move(text));
+  in.SkipWords(1);
+  SetVanOptionValues& o = SetVanOptions;
+  double unused = 0;
+  ReadGroupsToI(in, true, unused);
+  in.SkipWords(2);       // J
+  in.SkipInts(4);        // K: 2 long integers, 1 integer, 1 real, 2 long integers
+  in.SkipReals(1);
+  in.SkipInts(2);
+  in.SkipWords(1);       // L
+  in.SkipInts(2);        // M
+  in.SkipReals(2);
+  in.SkipInts(1);
+  in.SkipReals(4);       // N
+  in.Int(o.DunmarkGyro);  // O
+  in.SkipInts(1);
+  in.SkipReals(1);
+  in.SkipWords(1);       // P
+  int32_t version = 0;
+  o.DunmarkVersion = in.Int(version) && version >= 1 && version <= 9999 ? version : 0;
+  in.SkipWords(1);
+  in.SkipInts(20);       // Q
+  in.SkipInts(1);        // R
+  in.Real(o.DunmarkWingOffsetLwp);  // S
+  in.Real(o.DunmarkWingOffsetRwp);
+  double angle = 0;
+  if (in.Real(angle)) o.DunmarkWingCosLwp = std::cos(angle * kRadiansPerDegree);
+  if (in.Real(angle)) o.DunmarkWingCosRwp = std::cos(angle * kRadiansPerDegree);
+  // Group T is not used.
+  return 0;
+}
+
+int LoadFeldspurConfig(int32_t set) {
+  if (SetVanOptions.MacroTexture == 0) return 0;
+  std::string text;
+  const int open = OpenConfig(set, "Feldspur.cfg", "feldspuroptionstatus", text);
+  if (open == 1) return 1;
+  if (open == 2) return 0;
+  ConfigTokens in(std::move(text));
+  in.SkipWords(1);
+  double calibration = 0;
+  if (ReadGroupsToI(in, false, calibration)) {
+    SetVanOptions.MacrotextureCalibration = calibration;
+  } else {
+    SetVanOptions.MacrotextureCalibration = 0.0;
+    ReportSensorProblem("ERROR. Macrotexture Laser Calibration Value Not Found. ");
+  }
   return 0;
 }
 
 int FindSetImageRange(int32_t set) {
-  SetFirstImage = 0;
-  SetLastImage = 0;
-  bool any = false;
+  int32_t first = 99999999, last = 0;
   for (int32_t r = 0; r < RoadSectionCount && r < RoadSectionCapacity; ++r) {
     const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
     if (rec.Set != set) continue;
-    if (!any || rec.StartImage < SetFirstImage) SetFirstImage = rec.StartImage;
-    if (!any || rec.EndImage > SetLastImage) SetLastImage = rec.EndImage;
-    any = true;
+    if (rec.StartImage < first) first = rec.StartImage;
+    if (rec.EndImage > last) last = rec.EndImage;
   }
+  if (first == 99999999) first = last = 0;
+  SetFirstImage = first;
+  SetLastImage = last;
   return 0;
 }
 

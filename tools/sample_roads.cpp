@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sample {
 
@@ -138,8 +139,14 @@ kv::RoadSectionRecord Section(int i) {
 
 }  // namespace
 
-bool WriteRoadSections(const std::string& dataFolder) {
-  for (int i = 0; i < kRecords; ++i) kv::RoadSectionTable[size_t(i)] = Section(i);
+kv::RoadSectionRecord SampleSection(int i) { return Section(i); }
+int SampleSectionCount() { return kRecords; }
+
+bool WriteRoadSections(const std::string& dataFolder, const std::vector<int32_t>& fileNumbers) {
+  for (int i = 0; i < kRecords; ++i) {
+    kv::RoadSectionTable[size_t(i)] = Section(i);
+    if (size_t(i) < fileNumbers.size()) kv::RoadSectionTable[size_t(i)].FiNu = fileNumbers[size_t(i)];
+  }
   kv::RoadSectionCount = kRecords;
   kv::WriteRoadSectionFile(dataFolder + "SAMPLE.sec", 0, kRecords, kv::kSecFull);
   const bool ok = kv::DbErrorLevel == 0;

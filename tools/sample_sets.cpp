@@ -13,6 +13,7 @@
 // detour between its first two sections); set 2 starts with a lead-in run,
 // then a pause in recording that the image-distance table keeps as a break.
 #include "tools/sample.h"
+#include "tools/sample_sensors.h"
 
 #include "shell/folders.h"
 #include "platform/binary.h"
@@ -20,6 +21,7 @@
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
+#include "sensors/raw_format.h"
 #include "sensors/van_options.h"
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
@@ -37,6 +39,10 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kInchesPerFrame = 132.0;
 constexpr int kRecordBytes = 56;
 constexpr int64_t kRecordsPerFile = 60000;
+constexpr const char* kTargetsName = "sample_targets.txt";
+// The frames of the implausible pitch in set 1's gyro.
+constexpr int kBadPitchSet = 1;
+constexpr int32_t kBadPitchFirst = 2700, kBadPitchLast = 2707;
 
 // A deterministic pseudo-random sequence (the same bytes on every run).
 struct Lcg {
@@ -61,6 +67,8 @@ struct Run {
 struct SetDrive {
   int set = 0;
   int sectionBase = 0;  // index of the set's first section in the database
+  int sectionCount = 0;
+  std::vector<kv::RoadSectionRecord> sections;  // the set's sections in database order
   double inchesPerRecord = 1.00125;
   int32_t firstImage = 0, lastImage = 0;  // of the set's records
   std::vector<Run> runs;
@@ -133,44 +141,186 @@ std::string UtcText(const SetDrive& d, int32_t frame) {
   return kv::Format("%02d%02d%05.2f", h, m, sec);
 }
 
-// The raw profile files of the drive; false on a write failure.
-bool WriteRawFiles(const std::string& folder, const SetDrive& d) {
-  Lcg random(d.seed);
+// What the processing must find for one road-section record: the means
+// over the raw records from its start image up to its end image.
+struct RecordTargets {
+  double records = 0;
+  double iriL = 0, iriR = 0, ampL = 0, ampR = 0;
+  double rutL = 0, rutR = 0;
+  double texL = 0, texR = 0, texC = 0;
+  int joints = 0;
+  double faultL = 0, faultR = 0;  // sums over the joints
+  int fileNumber = 0;             // the raw file holding the start image
+};
+
+struct RawFileSpan {
+  int number;
+  int32_t firstImage, lastImage;
+};
+
+// The stretch of a set starting at section n of the set (-1 or past the
+// last section: the lead-in and run-out road).
+Stretch StretchOf(const SetDrive& d, int n, double dx) {
+  Stretch s;
+  s.iriL = 80;
+  s.iriR = 85;
+  if (n >= 0 && n < d.sectionCount) {
+    const kv::RoadSectionRecord r = SampleSection(d.sectionBase + n);
+    const int k = n + 20 * (d.set - 1);
+    s.iriL = 50 + (k * 37) % 130;             // 50 to 179 in/mi
+    s.iriR = s.iriL + 12 * ((k % 3) - 1);
+    s.texL = 6 + (k * 5) % 9;                 // 6 to 14 counts
+    s.texR = s.texL + 2;
+    s.texC = s.texL + 1;
+    s.concrete = r.P == 'C' || r.P == 'J';
+    s.fault = s.concrete ? 0.10 + 0.02 * (k % 3) : 0.0;
+  }
+  const double gain = IriPerFootOfAmplitude(kProfileWavelength, dx);
+  s.ampL = s.iriL / gain;
+  s.ampR = s.iriR / gain;
+  return s;
+}
+
+// Rut depths vary slowly along the road, inches.
+double RutLeft(int32_t image) { return 0.20 + 0.12 * std::sin(2 * kPi * image / 900.0); }
+double RutRight(int32_t image) { return 0.25 + 0.10 * std::sin(2 * kPi * (image + 200) / 700.0); }
+
+// The van's gyro at a frame, thousandths of a degree.
+kv::GyroRawRecord GyroAt(const SetDrive& d, int32_t frame);
+
+// The raw files of the drive: sensor records in the 56-byte Dunmark layout
+// and beside each its gyro file; false on a write failure. The targets of
+// the set's records and the image span of every raw file are added.
+bool WriteRawFiles(const std::string& folder, const SetDrive& d, std::vector<RecordTargets>& targets,
+                   std::vector<RawFileSpan>& spans) {
+  const double dx = d.inchesPerRecord / 12.0;  // feet per raw record
   std::vector<uint8_t> bytes;
+  std::string gyro;
+  int32_t lastGyroImage = -1;
   int number = 0;
+  int32_t fileFirst = -1, fileLast = -1;
   bool ok = true;
   auto flush = [&]() {
     if (bytes.empty()) return;
     if (d.set == 1 && number == 3) ++number;  // the van skipped a file number
     ok = ok && WriteFile(folder + kv::Format("PRFT%04d.%03d", number, d.set),
                          std::string(bytes.begin(), bytes.end()));
+    ok = ok && WriteFile(folder + kv::Format("GYRO%04d.%03d", number, d.set), gyro);
+    spans.push_back({number, fileFirst, fileLast});
     ++number;
     bytes.clear();
+    gyro.clear();
+    fileFirst = -1;
+    lastGyroImage = -1;  // a frame on both sides of the boundary is in both gyro files
   };
   for (const Run& run : d.runs) {
     const int64_t records = int64_t((run.last - run.first + 1) * kInchesPerFrame / d.inchesPerRecord);
-    int32_t profileLeft = 0, profileRight = 0;
+    int64_t wordsLeft = 0, wordsRight = 0;  // elevations in millionths of a thousandth of a foot
+    int stretchIndex = -2;
+    Stretch st;
+    int64_t stretchStart = 0, stretchEnd = 0;  // raw records of the stretch within the run
+    std::vector<int64_t> joints;                // raw records of its joints, and its end
+    double lastJointSlab = 0;                   // records of the slab before the joint
     for (int64_t k = 0; k < records; ++k) {
       const int32_t image = run.first + int32_t(double(k) * d.inchesPerRecord / kInchesPerFrame);
+      // The stretch the record lies in.
+      int n = image >= d.firstImage ? (image - d.firstImage) / 150 : -1;
+      if (n >= d.sectionCount) n = d.sectionCount;
+      if (n != stretchIndex) {
+        stretchIndex = n;
+        st = StretchOf(d, n, dx);
+        stretchStart = k;
+        const int32_t endFrame = n < 0 ? d.firstImage : d.firstImage + 150 * (n + 1);
+        stretchEnd = int64_t(std::ceil((endFrame - run.first) * kInchesPerFrame / d.inchesPerRecord - 1e-9));
+        joints.clear();
+        if (st.concrete) {
+          // A joint every slab length; each on a raw record 2 past a multiple
+          // of 4, where the texture pattern's step is known whichever
+          // alternate records the processing takes.
+          const double slab = kSlabFeet / dx;
+          for (int j = 0;; ++j) {
+            int64_t r = stretchStart + int64_t(std::llround(j * slab));
+            r += (2 - r % 4 + 4) % 4;
+            if (r >= stretchEnd - 4) break;
+            joints.push_back(r);
+          }
+        }
+      }
+      const double x = double(k) * dx;  // feet from the run's start
+      // Profile: the stretch's sinusoid; the stretches hold whole periods.
+      const double wave = std::sin(2 * kPi * x / kProfileWavelength);
+      const int64_t eL = std::llround(st.ampL * wave * 1e9), eR = std::llround(st.ampR * wave * 1e9);
+      const int64_t sampleL = eL - wordsLeft, sampleR = eR - wordsRight;
+      wordsLeft = eL;
+      wordsRight = eR;
+      // Lasers: the texture pattern (+a, +a, -a, -a), the ruts, and on
+      // concrete the slabs' sawtooth (a drop at each joint, rising back over
+      // the slab), which the wings see twice as they measure at 60 degrees.
+      const int phase = int(k % 4);
+      auto pattern = [&](int a) { return phase < 2 ? a : -a; };
+      double saw = 0;
+      double fault = 0;
+      bool jointHere = false;
+      if (!joints.empty() && k >= joints.front()) {
+        size_t j = 0;
+        while (j + 1 < joints.size() && joints[j + 1] <= k) ++j;
+        const int64_t from = joints[j];
+        const int64_t to = j + 1 < joints.size() ? joints[j + 1] : stretchEnd;
+        saw = -st.fault / kLaserInchPerCount * (1.0 - double(k - from) / double(to - from));
+        if (k == from) {
+          jointHere = true;
+          // The step is the drop less the rise over the two records before it.
+          const double before = j == 0 ? 0.0 : 2.0 / lastJointSlab;
+          fault = st.fault * (1.0 - before);
+          lastJointSlab = double(to - from);
+        }
+      }
+      const double rutL = RutLeft(image), rutR = RutRight(image);
+      const double wheelL = 11000 - rutL / kLaserInchPerCount, wheelR = 11000 - rutR / kLaserInchPerCount;
       uint8_t r[kRecordBytes] = {};
-      // Lasers in counts of 0.001 inch: 11 inches and the ruts of the wheel paths.
-      const int rut = int(120 * std::sin(2 * kPi * image / 2400.0));
-      kv::le::PutI32(r, 0, 11000 + 150 + rut + random.Range(-20, 20));
-      kv::le::PutI32(r, 4, 11000 + 180 + rut + random.Range(-20, 20));
-      kv::le::PutI32(r, 8, 11000 + random.Range(-15, 15));
-      kv::le::PutI32(r, 12, 29500 + random.Range(-30, 30));
-      kv::le::PutI32(r, 16, 29500 + random.Range(-30, 30));
+      kv::le::PutI32(r, 0, int32_t(std::lround(wheelL + saw)) + pattern(st.texL));
+      kv::le::PutI32(r, 4, int32_t(std::lround(wheelR + saw)) + pattern(st.texR));
+      kv::le::PutI32(r, 8, int32_t(std::lround(11000 + saw)) + pattern(st.texC));
+      kv::le::PutI32(r, 12, int32_t(std::lround(29500 + saw / kWingCos)) + pattern(5));
+      kv::le::PutI32(r, 16, int32_t(std::lround(29500 + saw / kWingCos)) + pattern(5));
       kv::le::PutI32(r, 20, image);
       // Profile words: (first - second) / 1000000 is the record's sample.
-      profileLeft += random.Range(-3, 3);
-      profileRight += random.Range(-3, 3);
-      kv::le::PutI32(r, 24, 500000000 + profileLeft * 1000);
+      kv::le::PutI32(r, 24, int32_t(500000000 + sampleL));
       kv::le::PutI32(r, 28, 500000000);
-      kv::le::PutI32(r, 32, 500000000 + profileRight * 1000);
+      kv::le::PutI32(r, 32, int32_t(500000000 + sampleR));
       kv::le::PutI32(r, 36, 500000000);
       r[40] = uint8_t(int8_t(SpeedAt(d, image)));
       kv::le::PutI32(r, 52, KeyBits(d, image));
       bytes.insert(bytes.end(), r, r + kRecordBytes);
+      if (fileFirst < 0) fileFirst = image;
+      fileLast = image;
+      if (image != lastGyroImage) {
+        uint8_t g[kv::kGyroRawRecordBytes];
+        kv::EncodeGyroRawRecord(GyroAt(d, image), g);
+        gyro.append(reinterpret_cast<const char*>(g), sizeof g);
+        lastGyroImage = image;
+      }
+      // The records the raw record belongs to.
+      for (int i = 0; i < d.sectionCount; ++i) {
+        const kv::RoadSectionRecord& sec = d.sections[size_t(i)];
+        if (image < sec.StartImage || image >= sec.EndImage) continue;
+        RecordTargets& t = targets[size_t(d.sectionBase + i)];
+        t.records += 1;
+        t.iriL += st.iriL;
+        t.iriR += st.iriR;
+        t.ampL += st.ampL;
+        t.ampR += st.ampR;
+        t.rutL += rutL;
+        t.rutR += rutR;
+        t.texL += TextureOfPattern(st.texL);
+        t.texR += TextureOfPattern(st.texR);
+        t.texC += TextureOfPattern(st.texC);
+        if (jointHere) {
+          ++t.joints;
+          t.faultL += fault + 2 * st.texL * kLaserInchPerCount;
+          t.faultR += fault + 2 * st.texR * kLaserInchPerCount;
+        }
+      }
       if (int64_t(bytes.size()) >= kRecordsPerFile * kRecordBytes) flush();
     }
     flush();  // a pause in recording starts a new file
@@ -217,6 +367,64 @@ bool WriteGyroFile(const std::string& folder, const SetDrive& d) {
       out.append(reinterpret_cast<const char*>(r), sizeof r);
     }
   return WriteFile(folder + kv::Format("gyro2.%03d", d.set), out);
+}
+
+kv::GyroRawRecord GyroAt(const SetDrive& d, int32_t frame) {
+  double lat1, lon1, alt1, lat2, lon2, alt2, feet, bearing;
+  Position(d, frame, lat1, lon1, alt1);
+  Position(d, frame + 1, lat2, lon2, alt2);
+  kv::GreatCircleDistanceBearing(lat1, lon1, lat2, lon2, feet, bearing);
+  const double grade = feet > 0 ? (alt2 - alt1) / feet * 100.0 : 0.0;
+  const double pitch = std::atan(grade / 100.0) * kv::kDegreesPerRadian;
+  const double roll = 0.6 * std::sin(2 * kPi * frame / 700.0);
+  kv::GyroRawRecord g{frame, int32_t(std::lround(bearing * 1000)), int32_t(std::lround(pitch * 1000)),
+                      int32_t(std::lround(roll * 1000))};
+  // Set 1's gyro lost its level for a moment: a short run of impossible pitch.
+  if (d.set == kBadPitchSet && frame >= kBadPitchFirst && frame <= kBadPitchLast) g.pitch = 75000;
+  return g;
+}
+
+// "Dunmark.cfg" of the van's data collection program: the groups in their
+// order; the van recorded gyro files (group O), its program version (P) and
+// the wing lasers' offsets and angles (S).
+std::string DunmarkConfig() {
+  std::string s = "DunmarkOptionStatus\r\n1 0 0 0 1\r\n";
+  for (int i = 0; i < 1000; ++i) s += i < 4 ? kv::Format("Channel*%d ", i + 1) : std::string("- ");
+  s += "\r\n";
+  for (int g = 0; g < 2; ++g) {
+    for (int i = 0; i < 1000; ++i) s += "0 ";
+    s += "\r\n";
+  }
+  s += "Korvane Sample 1 Van KVS1\r\n";
+  for (int i = 0; i < 13; ++i) s += i ? " 0" : "0";
+  s += "\r\n0.0 0.0 0.0\r\n0 0 0 0 0 0 0 0\r\n1.0 1.0 1.0 1.0 1.0 1.0\r\n";
+  s += "Lasers Dunmark\r\n0 0 0 0.0 0 0\r\nProfiler\r\n0 0 0.0 0.0 0\r\n0.0 0.0 0.0 0.0\r\n";
+  s += "1 0 0.0\r\nVersion 412 KVS\r\n";
+  for (int i = 0; i < 20; ++i) s += i ? " 0" : "0";
+  s += kv::Format("\r\n0\r\n%.2f %.2f 60.0 60.0\r\n0 End Of 0\r\n", kWingOffset, kWingOffset);
+  return s;
+}
+
+// The targets of every record, one line each, for tests of the processing.
+bool WriteTargets(const std::string& path, const std::vector<RecordTargets>& targets) {
+  std::string out =
+      "# Sample survey: what the processing of the raw files must find per road-section record.\n"
+      "# Means over the raw records from Start-Image up to (not including) End-Image, all samples counted.\n"
+      "# record set start_image end_image finu iri_lwp iri_rwp hri (in/mi, quarter car of the profile)\n"
+      "#   amp_lwp amp_rwp (feet, the profile sinusoid, wavelength 30 ft) rut_lwp rut_rwp rut_cen (inches)\n"
+      "#   tex_lwp tex_rwp tex_cen (inches, on concrete the joints add to them) joints fault_rwp fault_lwp\n"
+      "#   (inches, mean of the joints' faults)\n";
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const RecordTargets& t = targets[i];
+    const kv::RoadSectionRecord r = SampleSection(int(i));
+    const double n = t.records > 0 ? t.records : 1;
+    const double iriL = t.iriL / n, iriR = t.iriR / n;
+    out += kv::Format("%zu %d %d %d %d %.3f %.3f %.3f %.6f %.6f %.4f %.4f %.4f %.5f %.5f %.5f %d %.4f %.4f\n", i,
+                      r.Set, r.StartImage, r.EndImage, t.fileNumber, iriL, iriR, (iriL + iriR) / 2, t.ampL / n,
+                      t.ampR / n, t.rutL / n, t.rutR / n, (t.rutL + t.rutR) / n / 2, t.texL / n, t.texR / n,
+                      t.texC / n, t.joints, t.joints ? t.faultR / t.joints : 0.0, t.joints ? t.faultL / t.joints : 0.0);
+  }
+  return WriteFile(path, out);
 }
 
 bool WriteDetours(const std::string& folder, const SetDrive& d) {
@@ -275,6 +483,13 @@ SetDrive Drive(int set, const SetFacts& facts) {
   d.inchesPerRecord = facts.inchesPerRecord > 0 ? facts.inchesPerRecord : 1.0;
   d.firstImage = first;
   d.lastImage = last;
+  for (int i = 0; i < SampleSectionCount(); ++i) {
+    const kv::RoadSectionRecord r = SampleSection(i);
+    if (r.Set != set) continue;
+    if (d.sections.empty()) d.sectionBase = i;
+    d.sections.push_back(r);
+  }
+  d.sectionCount = int(d.sections.size());
   if (set == 1) {
     d.runs = {{first - 60, last + 60}};
     d.detours = {{first + 125, first + 144}};  // between the first two sections
@@ -308,12 +523,22 @@ bool WriteSetData(const std::string& dataFolder) {
   const std::string savedSetPath = kv::SetPath, savedDataPath = kv::DataPath;
   kv::DataPath = dataFolder;
   kv::SetPath = dataFolder;
+  std::vector<RecordTargets> targets(static_cast<size_t>(SampleSectionCount()));
   for (int set = 1; ok && set <= 2; ++set) {
     const SetDrive d = Drive(set, facts[set]);
     const std::string folder = dataFolder + std::to_string(set) + "/";
-    ok = WriteFile(folder + "options.set", OptionsSet()) && WriteRawFiles(folder, d) && WriteGpsFiles(folder, d) &&
-         WriteGyroFile(folder, d) && WriteDetours(folder, d);
+    std::vector<RawFileSpan> spans;
+    ok = WriteFile(folder + "options.set", OptionsSet()) && WriteFile(folder + "Dunmark.cfg", DunmarkConfig()) &&
+         WriteRawFiles(folder, d, targets, spans) && WriteGpsFiles(folder, d) && WriteGyroFile(folder, d) &&
+         WriteDetours(folder, d);
     if (!ok) break;
+    // Each record names the raw file that holds its start.
+    for (int i = 0; i < d.sectionCount; ++i)
+      for (const RawFileSpan& f : spans)
+        if (f.firstImage <= d.sections[size_t(i)].StartImage && d.sections[size_t(i)].StartImage <= f.lastImage) {
+          targets[size_t(d.sectionBase + i)].fileNumber = f.number;
+          break;
+        }
     // The derived files, made by the program's own rebuilds: the
     // image-distance, speed and event-key files from the raw files, the
     // heading file from the GPS file.
@@ -334,7 +559,14 @@ bool WriteSetData(const std::string& dataFolder) {
   kv::RoadSectionCount = 0;
   kv::SetPath = savedSetPath;
   kv::DataPath = savedDataPath;
-  return ok;
+  if (!ok) return false;
+  // The database again, with the file numbers; the targets beside the
+  // program folder's data folder.
+  std::vector<int32_t> fileNumbers;
+  for (const RecordTargets& t : targets) fileNumbers.push_back(t.fileNumber);
+  std::string programFolder = dataFolder.substr(0, dataFolder.size() - 1);
+  programFolder = programFolder.substr(0, programFolder.find_last_of('/') + 1);
+  return WriteRoadSections(dataFolder, fileNumbers) && WriteTargets(programFolder + kTargetsName, targets);
 }
 
 }  // namespace sample

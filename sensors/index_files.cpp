@@ -1,0 +1,201 @@
+#include "sensors/index_files.h"
+
+#include "shell/status_window.h"
+#include "platform/binary.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "sensors/channels.h"
+#include "sensors/messages.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace kv {
+
+int32_t IndexStartRawFile = 0;
+
+std::string IndexFilePath(int32_t set, std::string_view base) { return SetFilePath(set, base); }
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(FindPathNoCase(path).c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+IndexFileWriter::~IndexFileWriter() { Close(); }
+
+int IndexFileWriter::Open(int32_t set, std::string_view base, int32_t rawFile, ReadOnlyTest test) {
+  Close();
+  failed_ = false;
+  path_ = FindPathNoCase(IndexFilePath(set, base));
+  const bool starts = RawFileStartsIndexFiles(rawFile);
+  if (IsReadOnlyFile(path_)) {
+    if (starts && test == ReadOnlyTest::kReport)
+      ReportSensorProblem(Format("ERROR. File %s is READ ONLY. Change Attribute and try again", path_.c_str()));
+    return 3;
+  }
+  file_ = OpenFile(path_, starts ? "wb" : "ab");
+  return file_ ? 0 : 3;
+}
+
+bool IndexFileWriter::Put(const uint8_t* bytes, size_t n) {
+  if (!file_) return false;
+  if (std::fwrite(bytes, 1, n, file_) != n) failed_ = true;
+  return !failed_;
+}
+
+bool IndexFileWriter::Write(int32_t image, float value) {
+  uint8_t r[kIndexRecordBytes];
+  le::PutI32(r, 0, image);
+  le::PutF32(r, 4, value);
+  return Put(r, sizeof r);
+}
+
+bool IndexFileWriter::Write(const Gyro2Record& g) {
+  uint8_t r[kGyro2RecordBytes];
+  le::PutI32(r, 0, g.image);
+  le::PutF32(r, 4, g.heading);
+  le::PutF32(r, 8, g.heading2);
+  le::PutF32(r, 12, g.pitch);
+  le::PutF32(r, 16, g.roll);
+  le::PutF32(r, 20, g.grade);
+  return Put(r, sizeof r);
+}
+
+int IndexFileWriter::Close() {
+  if (!file_) return failed_ ? 4 : 0;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return failed_ ? 4 : 0;
+}
+
+namespace {
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kChannelSlots; }
+
+// Reads the records of an index file in chunks; calls take(record bytes)
+// for every whole record until the end or a short read.
+template <class Take>
+bool ForEachRecord(const std::string& path, size_t recordBytes, Take take) {
+  FILE* f = OpenFile(path, "ra");
+  if (!f) return false;
+  std::vector<uint8_t> chunk(recordBytes * 4096);
+  size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+    for (size_t at = 0; at + recordBytes <= n; at += recordBytes) take(chunk.data() + at);
+    if (n % recordBytes != 0) break;  // a short last record is left out
+  }
+  std::fclose(f);
+  return true;
+}
+
+int32_t SkipBelow() { return SetFirstImage - 150; }
+
+void Progress(std::string_view format, int32_t stored) {
+  if (stored % 1000 == 0 && QuietSetLoad != 1) ShowProgress(Format(std::string(format).c_str(), long(stored)));
+}
+
+}  // namespace
+
+int RetrieveIndexFile(int32_t set, int slot, std::string_view base, std::string_view progressFormat,
+                      bool closeAlways) {
+  if (!ValidSlot(slot)) return 1;
+  ClearChannelSlot(slot);
+  int32_t stored = 0;
+  const int32_t skipBelow = SkipBelow();
+  ChannelImages& images = ChannelImageNumbers[size_t(slot)];
+  ChannelSamples& values = ChannelValues[size_t(slot)];
+  const bool read = ForEachRecord(IndexFilePath(set, base), kIndexRecordBytes, [&](const uint8_t* r) {
+    const int32_t image = le::GetI32(r, 0);
+    if (image < skipBelow || stored >= kChannelCapacity) return;
+    images[size_t(stored)] = image;
+    values[size_t(stored)] = le::GetF32(r, 4);
+    ++stored;
+    Progress(progressFormat, stored);
+  });
+  if (!read) return 1;
+  ChannelSampleCounts[size_t(slot)] = stored;
+  if (QuietSetLoad != 1 || closeAlways) CloseProgress();
+  return 0;
+}
+
+int RetrieveIriLwpFile(int32_t set, int slot) {
+  return RetrieveIndexFile(set, slot, "irilwp", "Retrieving IRI LWP. Rec %ld ");
+}
+int RetrieveIriRwpFile(int32_t set, int slot) {
+  return RetrieveIndexFile(set, slot, "irirwp", "Retrieving IRI RWP. Rec %ld ");
+}
+int RetrieveHriFile(int32_t set, int slot) { return RetrieveIndexFile(set, slot, "hrindx", "Retrieving HRI. Rec %ld "); }
+
+int RetrieveRutIndexFile(int32_t set, int slot, int kind, std::string_view label) {
+  static constexpr const char* kFiles[] = {"rutlwp", "rutrwp", "rutcen", "laserlwp", "laserrwp", "lasercen"};
+  if (kind < 0 || kind > 5) return 1;
+  // The caller's label may hold a "%": it goes into the line as text.
+  std::string format = "Retrieving ";
+  for (char c : label) format += c == '%' ? std::string("%%") : std::string(1, c);
+  format += ". Rec %ld ";
+  return RetrieveIndexFile(set, slot, kFiles[kind], format);
+}
+
+int RetrieveTextureIndexFile(int32_t set, int slot, int kind) {
+  static constexpr const char* kFiles[] = {"texlwp", "texrwp", "texcen"};
+  static constexpr const char* kTexts[] = {"Retrieving Texture LWP. Rec %ld ", "Retrieving Texture RWP. Rec %ld ",
+                                           "Retrieving Texture CEN. Rec %ld "};
+  if (kind < 0 || kind > 2) return 1;
+  return RetrieveIndexFile(set, slot, kFiles[kind], kTexts[kind], true);
+}
+
+int RetrieveFaultIndexFile(int32_t set, int slot, int kind) {
+  static constexpr const char* kFiles[] = {"faulwp", "faurwp", "faucen", "faulting", "faultinl"};
+  static constexpr const char* kTexts[] = {"Retrieving Faults LWP. Rec %ld ", "Retrieving Faults RWP. Rec %ld ",
+                                           "Retrieving Faults CEN. Rec %ld ", "Retrieving Faulting RWP. Rec %ld ",
+                                           "Retrieving Faulting LWP. Rec %ld "};
+  if (kind < 0 || kind > 4) return 1;
+  return RetrieveIndexFile(set, slot, kFiles[kind], kTexts[kind]);
+}
+
+int RetrieveGyroIndexFile(int32_t set, int firstSlot, int heading, int pitch, int roll, int grade) {
+  // Field offsets in a gyro2 record and in the older record; -1: none.
+  struct Pick {
+    int slot;
+    int offset2;
+    int offsetOld;
+  };
+  std::vector<Pick> picks;
+  int next = firstSlot;
+  if (heading) picks.push_back({next++, 8, 4});
+  if (pitch) picks.push_back({next++, 12, 8});
+  if (roll) picks.push_back({next++, 16, 12});
+  if (grade) picks.push_back({next++, 20, 16});
+  if (heading) picks.push_back({next++, 4, -1});
+  for (const Pick& p : picks)
+    if (!ValidSlot(p.slot)) return 1;
+
+  const std::string gyro2 = IndexFilePath(set, "gyro2");
+  const bool newer = FileExists(FindPathNoCase(gyro2));
+  const size_t recordBytes = newer ? kGyro2RecordBytes : kOldGyroRecordBytes;
+  if (!newer && heading) picks.pop_back();
+  for (const Pick& p : picks) ClearChannelSlot(p.slot);
+
+  int32_t stored = 0;
+  const int32_t skipBelow = SkipBelow();
+  const bool read = ForEachRecord(newer ? gyro2 : IndexFilePath(set, "gyro"), recordBytes, [&](const uint8_t* r) {
+    const int32_t image = le::GetI32(r, 0);
+    if (image < skipBelow || stored >= kChannelCapacity) return;
+    for (const Pick& p : picks) {
+      ChannelImageNumbers[size_t(p.slot)][size_t(stored)] = image;
+      ChannelValues[size_t(p.slot)][size_t(stored)] = le::GetF32(r, size_t(newer ? p.offset2 : p.offsetOld));
+    }
+    ++stored;
+    Progress("Retrieving Gyro data. Rec %ld ", stored);
+  });
+  if (!read) return 1;
+  for (const Pick& p : picks) ChannelSampleCounts[size_t(p.slot)] = stored;
+  if (QuietSetLoad != 1) CloseProgress();
+  return 0;
+}
+
+}  // namespace kv
