@@ -24,6 +24,7 @@
 
 #include "app/record_list.h"
 #include "roaddb/record.h"
+#include "reports/services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -225,6 +226,8 @@ void MainWindowCommand(int id) {
     case 40108: ShowRawFileFormatDialog(); break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
+    case 40245: HorizontalCurvatureCommand(); break;
+    case 40246: VerticalCurvatureCommand(); break;
     default: break;
   }
 }

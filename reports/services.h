@@ -46,3 +46,17 @@ int ReportCustomRawSensor();
 namespace kv {
 int ReportSensorOutsideLimits();
 }  // namespace kv
+
+// The horizontal and vertical curvature reports (commands 40245, 40246) and
+// the heading peaks of the gyro curve files.
+namespace kv {
+// Keep the position, run the report when the build switch allows it, and
+// go back.
+int HorizontalCurvatureCommand();
+int VerticalCurvatureCommand();
+// GyroCurve (the first result array of the gyro curves) = the peak of each
+// excursion of GyroSmoothCurve beyond +-0.25 degree, 0 elsewhere; the 500 ft
+// and the 1500 ft heading curve writers call them. Return 0.
+int ExtractHeadingPeaks();
+int ExtractHeadingPeaks1500();
+}  // namespace kv

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "reports/services.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"
 
@@ -107,7 +108,7 @@ int WriteCurveLines(const std::string& path, int32_t n, Line line) {
 }
 
 int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, int32_t smoothWindow,
-                          void (*peaks)()) {
+                          int (*peaks)()) {
   const int32_t n = Count();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("%s.%03d", base, set);
@@ -150,31 +151,6 @@ int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, 
     }
   }
   return 0;
-}
-
-// The peak of each excursion of GyroSmoothCurve beyond +-0.25.
-void ExtractPeaks() {
-  const int32_t n = Count();
-  int32_t i = 0;
-  while (i < n) {
-    const float v = GyroSmoothCurve[size_t(i)];
-    GyroCurve[size_t(i)] = 0.0f;
-    // A value that is not finite is a missing sample: inside the band.
-    if (!std::isfinite(v) || (v <= 0.25f && v >= -0.25f)) {
-      ++i;
-      continue;
-    }
-    const bool up = v > 0.25f;
-    int32_t peak = i, j = i;
-    while (j < n && std::isfinite(GyroSmoothCurve[size_t(j)]) &&
-           (up ? GyroSmoothCurve[size_t(j)] > 0.25f : GyroSmoothCurve[size_t(j)] < -0.25f)) {
-      GyroCurve[size_t(j)] = 0.0f;
-      if (std::fabs(GyroSmoothCurve[size_t(j)]) > std::fabs(GyroSmoothCurve[size_t(peak)])) peak = j;
-      ++j;
-    }
-    GyroCurve[size_t(peak)] = GyroSmoothCurve[size_t(peak)];
-    i = std::max(j, i + 1);  // the pick always advances
-  }
 }
 
 }  // namespace
@@ -266,8 +242,5 @@ int WriteGyro500VFile(int32_t set) {
   }
   return 0;
 }
-
-void ExtractHeadingPeaks() { ExtractPeaks(); }
-void ExtractHeadingPeaks1500() { ExtractPeaks(); }
 
 }  // namespace kv

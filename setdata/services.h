@@ -212,10 +212,8 @@ int InterpolateGyroAtImage(int32_t image, int32_t hint);
 int WriteGyro500HFile(int32_t set);
 int WriteGyro1500HFile(int32_t set);
 int WriteGyro500VFile(int32_t set);
-// For the sensor reports: fill GyroCurve from GyroSmoothCurve with the
-// peak of each excursion beyond +-0.25 and 0 elsewhere.
-void ExtractHeadingPeaks();
-void ExtractHeadingPeaks1500();
+// The heading curve writers fill GyroCurve with the heading peaks of
+// GyroSmoothCurve through ExtractHeadingPeaks (reports/services.h).
 
 // --- Detours and the raw profile file index.
 

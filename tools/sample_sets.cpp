@@ -12,6 +12,8 @@
 // passes the records' start positions. Set 1 leaves the road once (a
 // detour between its first two sections); set 2 starts with a lead-in run,
 // then a pause in recording that the image-distance table keeps as a break.
+// Set 1's gyro holds a bend and a crest of known geometry (BendAt, CrestAt)
+// for the curvature reports.
 #include "tools/sample.h"
 #include "tools/sample_sensors.h"
 
@@ -26,6 +28,7 @@
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -78,11 +81,53 @@ struct SetDrive {
   uint32_t seed = 1;
 };
 
+// Set 1's drive on US 50 holds, away from the weave, a bend in its gyro
+// heading and a crest in its gyro grade. The bend turns right by 0.33 rad
+// (18.9 degrees) over the 90 frames (990 ft) from frame 2630 on, a radius
+// of 3000 ft, and turns back the same way from frame 2900 on. The crest
+// runs from +2 % at frame 3185 down to -2 % at frame 3265 (880 ft, K 220);
+// the grade climbs into it a little less steeply and out of it a little
+// more steeply than it falls over it, so that the averaged pitch has its
+// top and its bottom at the crest's two ends.
+constexpr int kCurveSet = 1;
+constexpr double kWeaveStill = 2475.0, kWeaveMoves = 3375.0;  // frames of no weave (set 1)
+constexpr int32_t kBendFirst = 2630, kBendFrames = 90, kBendBack = 2900;
+constexpr double kBendRadians = 0.33;
+constexpr int32_t kCrestTop = 3185, kCrestFrames = 80;
+constexpr double kCrestGrade = 2.0;  // percent, +2 at the top, -2 at the bottom
+
+// Degrees added to the van's heading at a frame.
+double BendAt(const SetDrive& d, int32_t frame) {
+  if (d.set != kCurveSet) return 0.0;
+  const double turn = kBendRadians * kv::kDegreesPerRadian;
+  auto ramp = [](int32_t f, int32_t from) { return std::clamp(double(f - from) / kBendFrames, 0.0, 1.0); };
+  return turn * (ramp(frame, kBendFirst) - ramp(frame, kBendBack));
+}
+
+// The grade (percent) of the crest and its approaches at a frame, or false
+// outside them (then the grade follows the altitude).
+bool CrestAt(const SetDrive& d, int32_t frame, double base, double& grade) {
+  const int32_t top = kCrestTop, bottom = kCrestTop + kCrestFrames;
+  const double fall = 2 * kCrestGrade / kCrestFrames;  // percent per frame
+  const double rise = fall / 1.03, climb = fall * 1.03;
+  const double before = kCrestGrade - 40 * rise, after = -kCrestGrade + 40 * climb;
+  if (d.set != kCurveSet || frame < top - 60 || frame > bottom + 60) return false;
+  if (frame < top - 40) grade = base + (before - base) * (frame - (top - 60)) / 20.0;
+  else if (frame <= top) grade = kCrestGrade - (top - frame) * rise;
+  else if (frame <= bottom) grade = kCrestGrade - (frame - top) * fall;
+  else if (frame <= bottom + 40) grade = -kCrestGrade + (frame - bottom) * climb;
+  else grade = after + (base - after) * (frame - (bottom + 40)) / 20.0;
+  return true;
+}
+
 // Position of the van at a frame (degrees): along the records' line, with
 // a gentle weave so that the heading changes.
 void Position(const SetDrive& d, double frame, double& lat, double& lon, double& alt) {
   const double u = (frame - 1800.0) / 150.0 + d.sectionBase;
-  const double weave = 0.0003 * std::sin(2 * kPi * (frame - 1800.0) / 900.0);
+  // In set 1 the weave stands still at its far side for a while (from one
+  // turning point of it to another, so that the heading stays smooth).
+  const bool still = d.set == kCurveSet && frame > kWeaveStill && frame < kWeaveMoves;
+  const double weave = 0.0003 * std::sin(2 * kPi * ((still ? kWeaveStill : frame) - 1800.0) / 900.0);
   const double norm = std::sqrt(0.0036 * 0.0036 + 0.0045 * 0.0045);
   lat = 38.5 + 0.0036 * u - weave * 0.0045 / norm;
   lon = -121.5 + 0.0045 * u + weave * 0.0036 / norm;
@@ -346,17 +391,26 @@ bool WriteGpsFiles(const std::string& folder, const SetDrive& d) {
   return WriteFile(folder + "gpsdis." + n, gps) && WriteFile(folder + "gpsdop." + n, dop);
 }
 
+// What the van's gyro reads at a frame: heading and pitch (degrees), roll
+// and grade (percent).
+void GyroSample(const SetDrive& d, int32_t f, double& heading, double& pitch, double& roll, double& grade) {
+  double lat1, lon1, alt1, lat2, lon2, alt2, feet, bearing;
+  Position(d, f, lat1, lon1, alt1);
+  Position(d, f + 1, lat2, lon2, alt2);
+  kv::GreatCircleDistanceBearing(lat1, lon1, lat2, lon2, feet, bearing);
+  heading = std::fmod(bearing + BendAt(d, f) + 360.0, 360.0);
+  grade = feet > 0 ? (alt2 - alt1) / feet * 100.0 : 0.0;
+  CrestAt(d, f, grade, grade);
+  pitch = std::atan(grade / 100.0) * kv::kDegreesPerRadian;
+  roll = 0.6 * std::sin(2 * kPi * f / 700.0);
+}
+
 bool WriteGyroFile(const std::string& folder, const SetDrive& d) {
   std::string out;
   for (const Run& run : d.runs)
     for (int32_t f = run.first; f <= run.last; ++f) {
-      double lat1, lon1, alt1, lat2, lon2, alt2, feet, bearing;
-      Position(d, f, lat1, lon1, alt1);
-      Position(d, f + 1, lat2, lon2, alt2);
-      kv::GreatCircleDistanceBearing(lat1, lon1, lat2, lon2, feet, bearing);
-      const double grade = feet > 0 ? (alt2 - alt1) / feet * 100.0 : 0.0;
-      const double pitch = std::atan(grade / 100.0) * kv::kDegreesPerRadian;
-      const double roll = 0.6 * std::sin(2 * kPi * f / 700.0);
+      double bearing, pitch, roll, grade;
+      GyroSample(d, f, bearing, pitch, roll, grade);
       uint8_t r[24];
       kv::le::PutI32(r, 0, f);
       kv::le::PutF32(r, 4, float(bearing));
@@ -370,14 +424,9 @@ bool WriteGyroFile(const std::string& folder, const SetDrive& d) {
 }
 
 kv::GyroRawRecord GyroAt(const SetDrive& d, int32_t frame) {
-  double lat1, lon1, alt1, lat2, lon2, alt2, feet, bearing;
-  Position(d, frame, lat1, lon1, alt1);
-  Position(d, frame + 1, lat2, lon2, alt2);
-  kv::GreatCircleDistanceBearing(lat1, lon1, lat2, lon2, feet, bearing);
-  const double grade = feet > 0 ? (alt2 - alt1) / feet * 100.0 : 0.0;
-  const double pitch = std::atan(grade / 100.0) * kv::kDegreesPerRadian;
-  const double roll = 0.6 * std::sin(2 * kPi * frame / 700.0);
-  kv::GyroRawRecord g{frame, int32_t(std::lround(bearing * 1000)), int32_t(std::lround(pitch * 1000)),
+  double heading, pitch, roll, grade;
+  GyroSample(d, frame, heading, pitch, roll, grade);
+  kv::GyroRawRecord g{frame, int32_t(std::lround(heading * 1000)), int32_t(std::lround(pitch * 1000)),
                       int32_t(std::lround(roll * 1000))};
   // Set 1's gyro lost its level for a moment: a short run of impossible pitch.
   if (d.set == kBadPitchSet && frame >= kBadPitchFirst && frame <= kBadPitchLast) g.pitch = 75000;

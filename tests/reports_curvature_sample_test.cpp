@@ -1,0 +1,135 @@
+// The curvature reports on the sample survey: the bend and the crest that
+// set 1's gyro holds on US 50 are found with their radius and K.
+#include "platform/files.h"
+#include "platform/text.h"
+#include "reports/curvature.h"
+#include "roaddb/fields.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+#include "setdata/services.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "test_util.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+std::vector<std::vector<std::string>> ReportRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::vector<std::string> row;
+    std::string w;
+    while (f >> w) row.push_back(w);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class SampleCurvature : public kvtest::ScriptedTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new kvtest::TempDir();
+    const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder_->path() + "sample >/dev/null";
+    made_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    ASSERT_TRUE(made_);
+    savedData_ = DataPath;
+    savedSet_ = SetPath;
+    DataPath = SetPath = folder_->path() + "sample/DATA/";
+    RoadSectionCount = 0;
+    FileDialogPath = DataPath + "SAMPLE.sec";
+    ASSERT_EQ(LoadRoadSectionFile(0), 0);
+    CurrentRecord = 0;
+    SelectionEndRecord = RoadSectionCount - 1;
+    CurrentSet = 0;
+    QuietSetLoad = 1;
+    MetricUnits = 0;
+  }
+  void TearDown() override {
+    QuietSetLoad = 0;
+    SelectSet(0, 1);
+    for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+    RoadSectionCount = 0;
+    DataPath = savedData_;
+    SetPath = savedSet_;
+    ScriptedTest::TearDown();
+  }
+  static kvtest::TempDir* folder_;
+  static bool made_;
+  std::string savedData_, savedSet_;
+};
+kvtest::TempDir* SampleCurvature::folder_ = nullptr;
+bool SampleCurvature::made_ = false;
+
+}  // namespace
+
+TEST_F(SampleCurvature, TheBendOfUs50) {
+  EXPECT_EQ(CurvatureHorizontalPass1(), 0);
+  EXPECT_EQ(CurvatureHorizontalPass2(), 0);
+  FileDialogPath = DataPath + "horizontal.txt";
+  EXPECT_EQ(ReportHorizontalCurvature(), 0);
+  EXPECT_EQ(CurvatureErrorFlags.horizontal, 0);
+  const std::string report = kvtest::ReadFile(FileDialogPath);
+  // The bend turns 0.33 rad over 990 ft of records 6 and 7 (a radius of
+  // 3000 ft). The 500 ft heading curve has its low and its high point 8
+  // frames (88 ft) before each end of the turn, so the gyro finds the
+  // bend over 990 ft from milepoint 11.400 to 11.525, with 82 of its 90
+  // frames of turning: 17.2 degrees, a radius of 3292.7 ft.
+  const double degrees = 0.33 * 82.0 / 90.0 * 57.29577951308232;
+  const double radius = 990.0 / (2 * M_PI) * 360.0 / degrees;
+  bool found = false;
+  for (const std::vector<std::string>& row : ReportRows(report)) {
+    ASSERT_EQ(row.size(), 17u) << report;
+    if (row[3] != "11.400") continue;
+    found = true;
+    EXPECT_EQ(row[0] + " " + row[1] + " " + row[2], "4 US_50 I");
+    EXPECT_EQ(row[5], "11.525");
+    EXPECT_NEAR(ParseDouble(row[11]), radius, 0.5);
+    EXPECT_EQ(row[12], FormatFixed(degrees, 1));
+    EXPECT_EQ(row[13], "990");
+    // The largest lean of the van over the bend (its roll, from the gyro file).
+    double lean = 0;
+    for (int f = 2622; f <= 2712; ++f) lean = std::max(lean, std::fabs(0.6 * std::sin(2 * M_PI * f / 700.0)));
+    EXPECT_EQ(row[14], FormatFixed(lean, 2));
+    EXPECT_EQ(row[15] + " " + row[16], "6 7");
+  }
+  EXPECT_TRUE(found) << report;
+}
+
+TEST_F(SampleCurvature, TheCrestOfUs50) {
+  EXPECT_EQ(CurvatureVertical(), 0);
+  FileDialogPath = DataPath + "vertical.txt";
+  EXPECT_EQ(ReportVerticalCurvature(), 0);
+  EXPECT_EQ(CurvatureErrorFlags.vertical, 0);
+  const std::string report = kvtest::ReadFile(FileDialogPath);
+  // The crest of records 10 and 11: from +2 % to -2 % over 880 ft, K 220.
+  bool found = false;
+  for (const std::vector<std::string>& row : ReportRows(report)) {
+    ASSERT_EQ(row.size(), 15u) << report;
+    if (row[12] != "2.000") continue;
+    found = true;
+    EXPECT_EQ(row[0] + " " + row[1] + " " + row[2], "4 US_50 I");
+    EXPECT_EQ(row[3] + " " + row[5], "12.323 12.490");
+    EXPECT_EQ(row[11], "220.0");
+    EXPECT_EQ(row[13], "-2.000");
+    EXPECT_EQ(row[14], "880");
+  }
+  EXPECT_TRUE(found) << report;
+}
