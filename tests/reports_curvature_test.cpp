@@ -594,3 +594,31 @@ TEST_F(Curvature, CommandSteps) {
     EXPECT_EQ(QuietSetLoad, 0);
   }
 }
+
+TEST_F(Curvature, GyroCurveFilesCarryTheHeadingPeaks) {
+  // A heading that turns by 20 degrees and back, twice: the 500 ft and
+  // 1500 ft curve files list the peaks of their smoothed curves.
+  std::vector<GyroEntry> g;
+  for (int32_t j = 0; j < 900; ++j) {
+    const float turn = (j > 200 && j < 300) || (j > 500 && j < 540) ? 20.0f : 0.0f;
+    g.push_back({1000 + j, 0, 350.0f + turn > 360.0f ? turn - 10.0f : 350.0f + turn, 0, 0, 0});
+  }
+  Gyro(g);
+  for (int file = 0; file < 2; ++file) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(file ? WriteGyro1500HFile(1) : WriteGyro500HFile(1), 0);
+    std::vector<float> peaks(g.size());
+    ExtractPeaks(GyroSmoothCurve.data(), peaks.data(), int32_t(g.size()));
+    const std::vector<std::string> lines = Lines(Work(file ? "1/gy1500h.001" : "1/gy500h.001"));
+    ASSERT_EQ(lines.size(), g.size());
+    int nonzero = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::vector<std::string> f = Fields(lines[i]);
+      ASSERT_EQ(f.size(), 4u);
+      EXPECT_EQ(f[3], Format("%f", peaks[i])) << i;
+      EXPECT_EQ(GyroDifferenceCurve[i], float(ParseDouble(f[3])));  // read back as the second result
+      if (peaks[i] != 0.0f) ++nonzero;
+    }
+    EXPECT_GE(nonzero, 4);
+  }
+}
