@@ -4,6 +4,7 @@
 #include "shell/build_switches.h"
 #include "shell/folders.h"
 #include "app/options.h"
+#include "shell/printing.h"
 #include "app/position_panel.h"
 #include "shell/settings.h"
 #include "shell/shell_dialogs.h"
@@ -272,6 +273,8 @@ void ApplyOptionFixesAfterReading() {
     if (row.prefix.compare(0, 4, "PRFT") != 0) row.prefix = "PRFT";
   // 9., 10.
   SetPath = DataPath;
+  // The page layout's font height within what its dialog holds.
+  PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
   LoadAllCalibrations();
 }
 

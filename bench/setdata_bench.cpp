@@ -12,6 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
+#include <vector>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,29 +122,69 @@ void PrepareSet(const std::string& root, int32_t images) {
 }
 
 // What SelectSet loads of the set data, in its order.
+void LoadSetTables() {
+  DmiWarningCount = 0;
+  LoadImageDistanceData(1);
+  LoadGpsData(1);
+  LoadVehicleSpeed(1);
+  LoadGpsDop(1);
+  LoadGyroData(1);
+  FindSetImageRange(1);
+  LoadStatusIriLwp(1);
+  LoadStatusIriRwp(1);
+  LoadStatusFaultLwp(1);
+  LoadStatusFaultRwp(1);
+  LoadStatusTexture(1);
+}
+
+// The baseline: the bytes of every file of the set folder read through one
+// reused buffer.
+size_t ReadSetBytes(const std::string& folder, std::vector<char>& buffer) {
+  size_t total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    FILE* f = std::fopen(entry.path().c_str(), "rb");
+    if (!f) std::abort();
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) total += n;
+    std::fclose(f);
+  }
+  return total;
+}
+
+double SecondsOf(const std::function<void()>& work, int repeats) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+}
+
+// The load of every table beside the time to read the same bytes; the
+// counter "ratio" is load time / byte-read time of the same run.
 void BM_LoadAllSetTables(benchmark::State& state) {
   const int32_t images = int32_t(state.range(0));
   const std::string root = MakeSet(images);
   PrepareSet(root, images);
+  std::vector<char> buffer(size_t(1) << 20);
+  size_t bytes = 0;
+  LoadSetTables();  // warm the page cache and the tables alike
+  double loadSeconds = 0.0;
+  int64_t loads = 0;
   for (auto _ : state) {
-    DmiWarningCount = 0;
-    if (LoadImageDistanceData(1) != 0) state.SkipWithError("image-distance data not loaded");
-    LoadGpsData(1);
-    LoadVehicleSpeed(1);
-    LoadGpsDop(1);
-    LoadGyroData(1);
-    FindSetImageRange(1);
-    LoadStatusIriLwp(1);
-    LoadStatusIriRwp(1);
-    LoadStatusFaultLwp(1);
-    LoadStatusFaultRwp(1);
-    LoadStatusTexture(1);
+    const auto start = std::chrono::steady_clock::now();
+    LoadSetTables();
+    loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++loads;
     benchmark::DoNotOptimize(ImageDistanceCount + GpsCount + GyroCount + StatusIriLwp.count);
   }
   if (ImageDistanceCount != images || GyroCount != images || VehicleSpeedCount != images)
     state.SkipWithError("tables not loaded whole");
+  const double readSeconds = SecondsOf([&] { bytes = ReadSetBytes(root + "1/", buffer); }, 20);
+  const double load = loadSeconds / double(std::max<int64_t>(loads, 1));
   state.SetComplexityN(images);
   state.counters["images"] = images;
+  state.counters["MB"] = double(bytes) / 1e6;
+  state.counters["bytes_ms"] = readSeconds * 1e3;
+  state.counters["ratio"] = load / readSeconds;
 }
 BENCHMARK(BM_LoadAllSetTables)->Arg(11250)->Arg(22500)->Arg(45000)->Arg(90000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -2,6 +2,8 @@
 
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
+#include "shell/hooks.h"
 #include "platform/text.h"
 #include "shell/folders.h"
 #include "roaddb/db_analysis.h"
@@ -18,13 +20,22 @@ namespace kv {
 int ComputeRecordLengths() {
   if (DbAnalysisChoices.lengthsFromPosts == 0) return 0;
   const int32_t last = std::min(SelectionEndRecord, RoadSectionCount - 1);
+  std::string errors;
   for (int32_t i = std::max(CurrentRecord, 0); i <= last; ++i) {
     RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     float span = r.TDiPost - r.FDiPost;
     if (span == 0) span = r.TRfPost - r.FRfPost;
     const float length = std::fabs(span) * 5280.0f * 12.0f;
-    if (length > 0) r.Len = int32_t(length);
+    if (!(length > 0)) continue;
+    // A length that no inch count of the record holds (posts far apart, or
+    // not numbers at all) is not stored: the record keeps its length.
+    if (!(double(length) < 2147483648.0)) {
+      errors += Format("Record %d: the mile posts give a length that does not fit; its length is kept.\n", i + 1);
+      continue;
+    }
+    r.Len = int32_t(length);
   }
+  if (!errors.empty()) ShowMessage(MainWindowHandle, "ERROR. Length Based on Mile Post Data.\n" + errors);
   return 0;
 }
 

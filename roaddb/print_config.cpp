@@ -150,6 +150,7 @@ int ReadRoadPrintConfig(const std::string& path) {
   num(o.exportFieldTitles);
   for (size_t i = 0; i < values.size() && i + 1 < tokens.size(); ++i)
     if (!values[i](tokens[i + 1])) break;
+  PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
   return 0;
 }
 

@@ -513,7 +513,9 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   FilterRejectCount = 0;
   // The file is read once and both passes work on the same bytes, so the
   // gap opened for an insertion always matches what the loading pass finds.
-  std::string storage;
+  // The read buffer is kept between loads: a file of 32000 records is some
+  // 60 MB, read into memory that is already there.
+  static std::string storage;
   DelimitedBuffer buffer;
   if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer)) {
     DbErrorLevel = 2;

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
   poppler-utils
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -7,3 +7,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"
+# The readers under the sanitizers and their fuzz targets, a few seconds each.
+"$root/scripts/fuzz.sh"

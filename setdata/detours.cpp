@@ -75,9 +75,9 @@ int CheckPrftImageContinuity(FILE* report, int32_t set, const std::string& folde
       }
       if (image == previous) continue;
       if (int64_t(image) - previous > 50) {
-        WriteReport(report, Format("S=%d PRFT%04d (%d B/Rec ImageStart@byte %d) Image=%d (%s) to %d (%s) Dif=%d \r",
+        WriteReport(report, Format("S=%d PRFT%04d (%d B/Rec ImageStart@byte %d) Image=%d (%s) to %d (%s) Dif=%lld \r",
                                    set, number, bytes, RawImageStart(), previous, TimeCodeOf(previous).c_str(),
-                                   image, TimeCodeOf(image).c_str(), image - previous));
+                                   image, TimeCodeOf(image).c_str(), (long long)(int64_t(image) - previous)));
         if (++findings >= kTooManyFindings) {
           WriteReport(report, Format("Set=%d Too Many Errors \r", set));
           return 1;

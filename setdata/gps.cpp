@@ -124,9 +124,9 @@ void ReadHeadingFile(const std::string& path) {
 void InterpolatePosition(int32_t i, int32_t j, int32_t image, bool forward) {
   const GpsEntry& a = GpsTable[size_t(i)];
   const GpsEntry& b = GpsTable[size_t(j)];
-  const int32_t di = a.image - b.image;
-  const double slat = di > 0 ? (a.latitude - b.latitude) / di : 0.0;
-  const double slon = di > 0 ? (a.longitude - b.longitude) / di : 0.0;
+  const int64_t di = int64_t(a.image) - b.image;
+  const double slat = di > 0 ? (a.latitude - b.latitude) / double(di) : 0.0;
+  const double slon = di > 0 ? (a.longitude - b.longitude) / double(di) : 0.0;
   const double steps = forward ? double(image) - a.image : double(a.image) - image;
   SetLookupResults.Latitude = forward ? a.latitude + steps * slat : a.latitude - steps * slat;
   SetLookupResults.Longitude = forward ? a.longitude + steps * slon : a.longitude - steps * slon;
@@ -146,9 +146,9 @@ float HeadingAt(int32_t i, int32_t image) {
   double d = double(a.heading) - double(b.heading);
   if (d < -180.0) d += 360.0;
   else if (d > 180.0) d -= 360.0;
-  const int32_t di = a.image - b.image;
-  const double rate = di > 0 ? d / di : 0.0;
-  double h = double(a.heading) - double(a.image - image) * rate;
+  const int64_t di = int64_t(a.image) - b.image;
+  const double rate = di > 0 ? d / double(di) : 0.0;
+  double h = double(a.heading) - double(int64_t(a.image) - image) * rate;
   if (h > 360.0) h -= 360.0;
   else if (h < 0.0) h += 360.0;
   return float(h);
@@ -193,7 +193,7 @@ int LoadGpsData(int32_t set) {
   while (n < GpsCapacity && ReadGpsRecord(in, r)) {
     bool tested = false;
     bool accept = true;
-    if (r.image > kMaxGpsImage || r.image == 0) accept = false;
+    if (r.image > kMaxGpsImage || r.image <= 0) accept = false;  // no fix has a negative image
     else if (n > 0 && r.image == GpsTable[size_t(n - 1)].image) accept = false;
     else if ((r.latitude > -0.1 && r.latitude < 0.1) || (r.longitude > -0.1 && r.longitude < 0.1)) accept = false;
     else if (n > 0 && (std::fabs(r.latitude - GpsTable[size_t(n - 1)].latitude) > 10.0 ||
@@ -235,7 +235,7 @@ int LoadGpsDop(int32_t set) {
     int32_t image;
     double a, b, c;
     while (n < GpsDopCapacity && in.Int(image) && in.Real(a) && in.Real(b) && in.Real(c)) {
-      if (image == 0 || image > kMaxGpsImage) continue;
+      if (image <= 0 || image > kMaxGpsImage) continue;
       GpsDopTable[size_t(n++)] = {image, {float(a), float(b), float(c)}};
       if (n % 100 == 0) setdata::Progress(Format("Loading GPS-DOP Set %d. Rec %d", set, n));
     }

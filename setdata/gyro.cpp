@@ -64,6 +64,8 @@ int ReadGyroFile(const std::string& path, int32_t recordBytes, bool twoHeadings)
 }
 
 // Mean of value(k) over k = i - w/2 .. i + w/2 - 1 within 1 .. count - 1.
+// A value that is not finite (a damaged gyro record) is a missing sample:
+// it neither counts nor contributes.
 template <class Value>
 float RunningMean(int32_t i, int32_t w, Value value) {
   const int32_t n = Count();
@@ -71,10 +73,38 @@ float RunningMean(int32_t i, int32_t w, Value value) {
   double sum = 0.0;
   int32_t count = 0;
   for (int32_t k = from; k <= to; ++k) {
-    sum += value(k);
+    const double v = value(k);
+    if (!std::isfinite(v)) continue;
+    sum += v;
     ++count;
   }
-  return count > 0 ? float(sum / count) : 0.0f;
+  const double mean = count > 0 ? sum / count : 0.0;
+  return std::isfinite(mean) ? float(mean) : 0.0f;
+}
+
+// A curve value as stored: a value that is not finite is a missing sample (0).
+float CurveValue(double v) {
+  const float f = float(v);
+  return std::isfinite(f) ? f : 0.0f;
+}
+
+// Writes the lines of a curve file through the safe writer, so that a file
+// that cannot be written whole leaves the old one in place; reports and
+// returns 1 when it cannot be created or written.
+template <class Line>
+int WriteCurveLines(const std::string& path, int32_t n, Line line) {
+  SafeFileWriter out(path);
+  if (out.ok()) {
+    std::string text;
+    for (int32_t i = 0; i < n; ++i) {
+      text.clear();
+      line(i, text);
+      out.Write(text);
+    }
+    if (out.Commit()) return 0;
+  }
+  ShowMessage(MainWindowHandle, Format("ERROR. Cant create file %s", path.c_str()));
+  return 1;
 }
 
 int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, int32_t smoothWindow,
@@ -82,40 +112,39 @@ int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, 
   const int32_t n = Count();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("%s.%03d", base, set);
-  FILE* out = OpenFile(path, "wa");
-  if (!out) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant create file %s", path.c_str()));
-    return 1;
-  }
   for (int32_t i = 0; i < n; ++i) {
     const double hi = GyroTable[size_t(i)].heading;
+    if (!std::isfinite(hi)) {
+      GyroDifferenceCurve[size_t(i)] = 0.0f;  // a missing sample
+      continue;
+    }
     const float mean = RunningMean(i, headingWindow, [&](int32_t k) {
       double hk = GyroTable[size_t(k)].heading;
       if (hi - hk > 180.0) hk += 360.0;
       else if (hi - hk < -180.0) hk -= 360.0;
       return hk;
     });
-    GyroDifferenceCurve[size_t(i)] = float(hi - mean);
+    GyroDifferenceCurve[size_t(i)] = CurveValue(hi - mean);
   }
   for (int32_t i = 0; i < n; ++i)
     GyroSmoothCurve[size_t(i)] = RunningMean(i, smoothWindow, [](int32_t k) { return double(GyroDifferenceCurve[size_t(k)]); });
   peaks();
-  for (int32_t i = 0; i < n; ++i)
-    std::fputs(Format("%f %f %f %f%s", GyroTable[size_t(i)].heading, GyroDifferenceCurve[size_t(i)],
-                      GyroSmoothCurve[size_t(i)], GyroCurve[size_t(i)], kLineEnd)
-                   .c_str(),
-               out);
-  std::fclose(out);
+  if (WriteCurveLines(path, n, [](int32_t i, std::string& text) {
+        text = Format("%f %f %f %f%s", GyroTable[size_t(i)].heading, GyroDifferenceCurve[size_t(i)],
+                      GyroSmoothCurve[size_t(i)], GyroCurve[size_t(i)], kLineEnd);
+      }) != 0)
+    return 1;
   std::vector<std::string> lines;
   if (setdata::ReadLines(path, lines)) {
     int32_t read = 0;
     for (const std::string& line : lines) {
       std::vector<std::string_view> t = setdata::SplitTokens(line);
       double v[4];
-      if (t.size() < 4) break;
+      if (t.size() < 4 || read >= n) break;
+      // A heading written as "nan" still carries its curve values.
       bool ok = true;
-      for (int k = 0; k < 4; ++k) ok = ok && setdata::ParseRealToken(t[size_t(k)], v[k]);
-      if (!ok || read >= n) break;
+      for (int k = 2; k < 4; ++k) ok = ok && setdata::ParseRealToken(t[size_t(k)], v[k]);
+      if (!ok) break;
       GyroCurve[size_t(read)] = float(v[2]);
       GyroDifferenceCurve[size_t(read)] = float(v[3]);
       ++read;
@@ -160,11 +189,11 @@ int InterpolateGyroAtImage(int32_t image, int32_t hint) {
       if (e.image > image && t[size_t(i + 1)].image > image) {
         if (!passed) break;  // pass 1 gives way to pass 2; pass 2 ends unfound
         const GyroEntry& b = t[size_t(i - 1)];
-        const int32_t di = e.image - b.image;
+        const int64_t di = int64_t(e.image) - b.image;
         const double back = double(e.image) - image;
         // Rising and falling values alike are interpolated.
         auto value = [&](float now, float before) {
-          const double rate = di > 0 ? (double(now) - before) / di : 0.0;
+          const double rate = di > 0 ? (double(now) - before) / double(di) : 0.0;
           return float(double(now) - back * rate);
         };
         const double turn = double(e.heading) - b.heading;
@@ -195,23 +224,19 @@ int WriteGyro500VFile(int32_t set) {
   const int32_t n = Count();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("gy500v.%03d", set);
-  FILE* out = OpenFile(path, "wa");
-  if (!out) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant create file %s", path.c_str()));
-    return 1;
-  }
   for (int32_t i = 0; i < n; ++i)
     GyroDifferenceCurve[size_t(i)] = RunningMean(i, 60, [](int32_t k) { return double(GyroTable[size_t(k)].pitch); });
-  for (int32_t i = 0; i < n; ++i)
-    std::fputs(Format("%f %f%s", GyroTable[size_t(i)].pitch, GyroDifferenceCurve[size_t(i)], kLineEnd).c_str(), out);
-  std::fclose(out);
+  if (WriteCurveLines(path, n, [](int32_t i, std::string& text) {
+        text = Format("%f %f%s", GyroTable[size_t(i)].pitch, GyroDifferenceCurve[size_t(i)], kLineEnd);
+      }) != 0)
+    return 1;
   std::vector<std::string> lines;
   if (setdata::ReadLines(path, lines)) {
     int32_t read = 0;
     for (const std::string& line : lines) {
       std::vector<std::string_view> t = setdata::SplitTokens(line);
-      double a, b;
-      if (t.size() < 2 || !setdata::ParseRealToken(t[0], a) || !setdata::ParseRealToken(t[1], b) || read >= n) break;
+      double b;
+      if (t.size() < 2 || !setdata::ParseRealToken(t[1], b) || read >= n) break;
       GyroDifferenceCurve[size_t(read++)] = float(b);
     }
   }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace kv {
 
@@ -48,6 +49,13 @@ int32_t TruncToInt(double v) {
   if (v >= 2147483647.0) return 2147483647;
   if (v <= -2147483648.0) return -2147483647 - 1;
   return int32_t(v);  // toward zero
+}
+
+// Differences of image numbers and distances are taken in 64 bits, so that
+// no pair of values a file can hold overflows; a result is held to int32.
+int64_t Diff(int32_t a, int32_t b) { return int64_t(a) - int64_t(b); }
+int32_t Saturate(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The default search of an image (every profile without the Tollark word).
@@ -92,12 +100,12 @@ int FindImageDistanceDefault(int32_t image, int32_t hint) {
         }
         const ImageDistanceEntry& back = At(i - run);
         double slope = 0.0;
-        const int32_t di = e.image - back.image;
+        const int64_t di = Diff(e.image, back.image);
         if (di > 0) {
-          slope = double(e.distance - back.distance) / double(di);
+          slope = double(Diff(e.distance, back.distance)) / double(di);
           if (slope < 0) slope = 0.0;
         }
-        SetLookupResults.ImageDistance = e.distance - TruncToInt(double(e.image - image) * slope);
+        SetLookupResults.ImageDistance = Saturate(e.distance - int64_t(TruncToInt(double(Diff(e.image, image)) * slope)));
         SetLookupResults.ImageIndex = i - 1;
         return 0;
       }
@@ -112,8 +120,8 @@ int FindImageDistanceDefault(int32_t image, int32_t hint) {
 int FindImageDistanceTollark(int32_t image, int32_t hint) {
   const int32_t n = Count();
   auto slopeOf = [](int32_t i) {
-    const int32_t di = At(i).image - At(i - 1).image;
-    return di > 0 ? double(At(i).distance - At(i - 1).distance) / double(di) : 0.0;
+    const int64_t di = Diff(At(i).image, At(i - 1).image);
+    return di > 0 ? double(Diff(At(i).distance, At(i - 1).distance)) / double(di) : 0.0;
   };
   for (int pass = 1; pass <= 2; ++pass) {
     const int32_t start = pass == 1 ? std::max(hint - 2, 1) : 1;
@@ -128,12 +136,13 @@ int FindImageDistanceTollark(int32_t image, int32_t hint) {
       if (e.image > image) {
         if (!passed) break;
         SetLookupResults.ImageDistance =
-            At(i - 1).distance + TruncToInt(double(image - At(i - 1).image) * slopeOf(i) + 0.5);
+            Saturate(At(i - 1).distance + int64_t(TruncToInt(double(Diff(image, At(i - 1).image)) * slopeOf(i) + 0.5)));
         SetLookupResults.ImageIndex = i;
         return 0;
       }
-      if (pass == 2 && i == n - 1 && image < e.image + 50) {
-        SetLookupResults.ImageDistance = e.distance + TruncToInt(double(image - e.image) * slopeOf(i) + 0.5);
+      if (pass == 2 && i == n - 1 && int64_t(image) < int64_t(e.image) + 50) {
+        SetLookupResults.ImageDistance =
+            Saturate(e.distance + int64_t(TruncToInt(double(Diff(image, e.image)) * slopeOf(i) + 0.5)));
         SetLookupResults.ImageIndex = i;
         return 0;
       }
@@ -148,31 +157,50 @@ int FindImageDistanceTollark(int32_t image, int32_t hint) {
 // --- Loading.
 
 // Reads the image-distance file: the entries kept, in order. Break lines
-// are kept as breaks (never first, never two in a row).
+// are kept as breaks (never first, never two in a row) while the table has
+// room for them: when the real lines fill it, the breaks give way (the
+// table then holds none), so a break never costs a real line. Real lines
+// beyond the capacity are dropped with a message.
 int32_t ReadImageDistanceFile(int32_t set, const std::string& path, bool& opened) {
-  std::vector<std::string> lines;
-  opened = setdata::ReadLines(path, lines);
+  setdata::ReadBuffer buffer;
+  opened = buffer.Load(path);
   ImageDistanceCount = 0;
   if (!opened) return 0;
   int32_t n = 0;
   int32_t kept = 0;
-  for (const std::string& line : lines) {
-    std::vector<std::string_view> t = setdata::SplitTokens(line);
-    if (t.empty()) continue;  // a blank line (also the end of the file)
+  bool breaksDropped = false;
+  bool full = false;
+  setdata::LineScanner lines(buffer.text());
+  std::string_view line;
+  std::string_view t[2];
+  while (lines.Next(line)) {
+    const size_t tokens = setdata::SplitTokensInto(line, t, 2);
+    if (tokens == 0) continue;  // a blank line (also the end of the file)
     int32_t image, distance;
-    if (t.size() < 2 || !TryParseInt32(t[0], image) || !TryParseInt32(t[1], distance)) break;
+    if (tokens < 2 || !setdata::ParseInt32Fast(t[0], image) || !setdata::ParseInt32Fast(t[1], distance)) break;
     if (image == -1 && distance == -1) {
-      if (n > 0 && !BreakAt(n - 1) && n < ImageDistanceCapacity) ImageDistanceTable[size_t(n++)] = {-1, -1};
+      if (!breaksDropped && n > 0 && !BreakAt(n - 1) && n < ImageDistanceCapacity) ImageDistanceTable[size_t(n++)] = {-1, -1};
       continue;
     }
     if (image < 0 || image > kMaxFileImage) continue;
-    if (n >= ImageDistanceCapacity) continue;  // read and dropped
+    if (n >= ImageDistanceCapacity && !breaksDropped) {
+      // The breaks give way to the real lines.
+      breaksDropped = true;
+      n = int32_t(std::remove_if(ImageDistanceTable.begin(), ImageDistanceTable.begin() + n, IsBreakEntry) -
+                  ImageDistanceTable.begin());
+    }
+    if (n >= ImageDistanceCapacity) {
+      full = true;  // read and dropped
+      continue;
+    }
     ImageDistanceTable[size_t(n++)] = {image, distance};
     ++kept;
     if (kept % 100 == 0) setdata::Progress(Format("Loading Image-Distance Data Set %d. Rec %d", set, kept));
   }
   while (n > 0 && BreakAt(n - 1)) --n;  // no break after the last run
   ImageDistanceCount = n;
+  if (full)
+    ReportSetDataProblem(Format("ERROR. Image-Distance Memory Full for set %d. Partial Data.", set));
   return kept;
 }
 
@@ -287,9 +315,17 @@ RebuildResult RebuildImageDistance(int32_t set) {
       }
       if (!file.ReadAt(at, record)) break;
       const int32_t image = setdata::RawImage(record);
+      if (image < 0 || image > kMaxFileImage) {
+        // An image number that the file's own reader would refuse: the
+        // record gets no entry, but the road it covers still counts.
+        if (overshoot) break;
+        running += step;
+        position += stride;
+        continue;
+      }
       if (firstRecord) {
         firstRecord = false;
-        if (n > 0 && !BreakAt(n - 1) && int64_t(image) - At(n - 1).image > kBreakGapFrames) append(-1, -1);
+        if (n > 0 && !BreakAt(n - 1) && Diff(image, At(n - 1).image) > kBreakGapFrames) append(-1, -1);
       }
       const bool detour = IsImageInDetour(image) != 0;
       if (overshoot) {
@@ -425,12 +461,13 @@ int FindImageAtDistance(int32_t distance, int32_t hint) {
         }
         const ImageDistanceEntry& back = At(i - 1);
         double slope = 0.0;
-        const int32_t dd = e.distance - back.distance;
+        const int64_t dd = Diff(e.distance, back.distance);
         if (dd > 0) {
-          slope = double(e.image - back.image) / double(dd);
+          slope = double(Diff(e.image, back.image)) / double(dd);
           if (slope < 0) slope = 0.0;
         }
-        SetLookupResults.DistanceImage = e.image - TruncToInt(double(e.distance - distance) * slope + 0.5);
+        SetLookupResults.DistanceImage =
+            Saturate(e.image - int64_t(TruncToInt(double(Diff(e.distance, distance)) * slope + 0.5)));
         SetLookupResults.DistanceIndex = i - 1;
         return 0;
       }
@@ -458,11 +495,11 @@ int DistanceBetweenImages(int32_t a, int32_t b) {
   if (FindImageDistance(b, SetLookupResults.ImageIndex) != 0) return 1;
   if (FindBreakInRange(i1, SetLookupResults.ImageIndex) == 1) {
     const ImageDistanceEntry& before = At(SetLookupResults.BreakIndex);
-    SetLookupResults.DistanceResult = before.distance - d1;
+    SetLookupResults.DistanceResult = Saturate(Diff(before.distance, d1));
     SetLookupResults.LastImageBeforeBreak = before.image;
     return 2;
   }
-  SetLookupResults.DistanceResult = SetLookupResults.ImageDistance - d1;
+  SetLookupResults.DistanceResult = Saturate(Diff(SetLookupResults.ImageDistance, d1));
   return 0;
 }
 

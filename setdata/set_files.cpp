@@ -13,8 +13,11 @@
 #include "sensors/raw_format.h"
 #include "setdata/services.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <limits>
 
@@ -61,14 +64,98 @@ void EndProgress() {
   if (SuppressProgress == 0) CloseProgress();
 }
 
+namespace {
+
+// The pool of ReadBuffer: a handful of buffers, each lent to one reader at a
+// time; a reader that finds every buffer lent gets a new one.
+struct BufferPool {
+  std::vector<std::unique_ptr<std::string>> free;
+  ~BufferPool() = default;
+};
+BufferPool& Pool() {
+  static BufferPool pool;
+  return pool;
+}
+
+// True when the open file is a regular file.
+bool IsRegular(FILE* f) {
+  struct stat st;
+  return ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+ReadBuffer::ReadBuffer() {
+  BufferPool& pool = Pool();
+  if (pool.free.empty()) {
+    text_ = new std::string;
+  } else {
+    text_ = pool.free.back().release();
+    pool.free.pop_back();
+  }
+  text_->clear();
+}
+
+ReadBuffer::~ReadBuffer() {
+  BufferPool& pool = Pool();
+  // Buffers far larger than any set file are not kept.
+  if (pool.free.size() < 8 && text_->capacity() <= (size_t(256) << 20)) pool.free.emplace_back(text_);
+  else delete text_;
+}
+
+bool ReadBuffer::Load(const std::string& path) {
+  std::string& text = *text_;
+  text.clear();
+  FILE* f = OpenFile(path, "ra");
+  if (!f) return false;
+  bool ok = IsRegular(f);
+  if (ok) {
+    struct stat st;
+    size_t expected = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+    // The size is a hint: a file that grows or shrinks while it is read
+    // gives what was read.
+    size_t have = 0;
+    text.resize(std::max<size_t>(expected + 1, 4096));
+    for (;;) {
+      const size_t n = std::fread(text.data() + have, 1, text.size() - have, f);
+      have += n;
+      if (have < text.size()) break;
+      text.resize(text.size() * 2);
+    }
+    ok = !std::ferror(f);
+    text.resize(have);
+  }
+  std::fclose(f);
+  if (!ok) text.clear();
+  return ok;
+}
+
+bool LineScanner::Next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  const char* begin = text_.data() + pos_;
+  const char* end = text_.data() + text_.size();
+  const char* p = begin;
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  line = std::string_view(begin, size_t(p - begin));
+  if (p < end) {
+    const bool cr = *p == '\r';
+    ++p;
+    if (cr && p < end && *p == '\n') ++p;
+  }
+  pos_ = size_t(p - text_.data());
+  return true;
+}
+
 bool TokenReader::Open(const std::string& path) {
   pos_ = 0;
-  text_.clear();
-  return ReadWholeFile(path, text_);
+  const bool ok = buffer_.Load(path);
+  text_ = buffer_.text();
+  return ok;
 }
 
 void TokenReader::SetText(std::string text) {
-  text_ = std::move(text);
+  buffer_.storage() = std::move(text);
+  text_ = buffer_.text();
   pos_ = 0;
 }
 
@@ -106,7 +193,7 @@ bool TokenReader::Skip(int n) {
 }
 
 bool ParseIntToken(std::string_view token, int32_t& out) {
-  if (TryParseInt32(token, out)) return true;
+  if (ParseInt32Fast(token, out)) return true;
   double d;
   if (!TryParseDouble(token, d) || !std::isfinite(d)) return false;
   // A real where an integer was written: its whole part, within int32.
@@ -116,26 +203,64 @@ bool ParseIntToken(std::string_view token, int32_t& out) {
   return true;
 }
 
+bool ParseInt32Fast(std::string_view token, int32_t& out) {
+  const char* p = token.data();
+  const char* end = p + token.size();
+  if (p < end && *p == '+') ++p;
+  bool negative = false;
+  if (p < end && *p == '-') {
+    negative = true;
+    ++p;
+  }
+  if (p == end) return false;
+  int64_t v = 0;
+  for (; p < end; ++p) {
+    const unsigned d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+    if (d > 9) return false;
+    v = v * 10 + int64_t(d);
+    if (v > int64_t(1) << 31) return false;  // beyond every int32, whatever the sign
+  }
+  if (negative) v = -v;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+  out = int32_t(v);
+  return true;
+}
+
 bool ParseRealToken(std::string_view token, double& out) {
   return TryParseDouble(token, out) && std::isfinite(out);
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::string text;
+  ReadBuffer buffer;
   lines.clear();
-  if (!ReadWholeFile(path, text)) return false;
+  if (!buffer.Load(path)) return false;
+  const std::string_view text = buffer.text();
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find_first_of("\r\n", at);
     if (end == std::string::npos) {
-      lines.push_back(text.substr(at));
+      lines.emplace_back(text.substr(at));
       break;
     }
-    lines.push_back(text.substr(at, end - at));
+    lines.emplace_back(text.substr(at, end - at));
     at = end + 1;
     if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
   }
   return true;
+}
+
+size_t SplitTokensInto(std::string_view line, std::string_view* out, size_t max) {
+  size_t count = 0;
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (count < max) {
+    while (p < end && IsSpace(*p)) ++p;
+    if (p >= end) break;
+    const char* start = p;
+    while (p < end && !IsSpace(*p)) ++p;
+    out[count++] = std::string_view(start, size_t(p - start));
+  }
+  return count;
 }
 
 std::vector<std::string_view> SplitTokens(std::string_view line) {
@@ -159,7 +284,7 @@ bool RawFile::Open(const std::string& path, int32_t recordBytes) {
   recordBytes_ = recordBytes;
   file_ = OpenFile(path, "ra");
   if (!file_) return false;
-  if (std::fseek(file_, 0, SEEK_END) != 0) {
+  if (!IsRegular(file_) || std::fseek(file_, 0, SEEK_END) != 0) {
     Close();
     return false;
   }
@@ -185,7 +310,9 @@ bool RawFile::ReadNext(std::vector<uint8_t>& buffer) {
   while (got < need) {
     if (chunkPos_ >= chunkLen_) {
       if (sequentialEnd_) return false;
-      if (chunk_.empty()) chunk_.resize(size_t(1) << 20);
+      // Chunks of up to 1 MB, no larger than the file needs.
+      if (chunk_.empty())
+        chunk_.resize(size_t(std::clamp<int64_t>(size_, int64_t(recordBytes_), int64_t(1) << 20)));
       chunkLen_ = std::fread(chunk_.data(), 1, chunk_.size(), file_);
       chunkPos_ = 0;
       if (chunkLen_ < chunk_.size()) sequentialEnd_ = true;
@@ -211,7 +338,7 @@ int64_t FileSizeOf(const std::string& path) {
   FILE* f = OpenFile(path, "ra");
   if (!f) return -1;
   int64_t size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (IsRegular(f) && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   std::fclose(f);
   return size;
 }

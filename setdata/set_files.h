@@ -14,6 +14,40 @@ namespace kv::setdata {
 void Progress(std::string_view text);
 void EndProgress();
 
+// A read buffer lent from a small pool that keeps its capacity between
+// loads: the set files of one selection are read into memory that is
+// already mapped, so that loading costs little more than the bytes read.
+class ReadBuffer {
+ public:
+  ReadBuffer();
+  ~ReadBuffer();
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  // Reads the whole file (found whatever the case of its name); false when
+  // it cannot be opened or read, or is not a regular file.
+  bool Load(const std::string& path);
+  std::string_view text() const { return *text_; }
+  std::string& storage() { return *text_; }
+
+ private:
+  std::string* text_;
+};
+
+// The lines of a text (LF, CR LF or a lone CR), one after another.
+class LineScanner {
+ public:
+  explicit LineScanner(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line);  // false at the end of the text
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// The first tokens of a line (blank-separated) into out; returns how many
+// were found, at most max (later tokens are not looked for).
+size_t SplitTokensInto(std::string_view line, std::string_view* out, size_t max);
+
 // The blank- and line-end-separated tokens of a text file. Tokens are views
 // into the text read, so no token can overrun a buffer; a caller that keeps
 // a token keeps a bounded copy.
@@ -27,7 +61,8 @@ class TokenReader {
   bool Skip(int n);
 
  private:
-  std::string text_;
+  ReadBuffer buffer_;
+  std::string_view text_;
   size_t pos_ = 0;
 };
 
@@ -35,6 +70,9 @@ class TokenReader {
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 std::vector<std::string_view> SplitTokens(std::string_view line);
 bool ParseIntToken(std::string_view token, int32_t& out);
+// The same as TryParseInt32 (an optional "+", an optional "-", decimal
+// digits, within int32), for the long number columns of the set files.
+bool ParseInt32Fast(std::string_view token, int32_t& out);
 bool ParseRealToken(std::string_view token, double& out);
 
 // A raw sensor file opened for reading records of the current layout.
@@ -66,7 +104,8 @@ class RawFile {
   bool sequentialEnd_ = false;
 };
 
-// Size of a file in bytes, -1 when it cannot be opened.
+// Size of a file in bytes, -1 when it cannot be opened or is not a regular
+// file (a folder named like a raw file is no raw file).
 int64_t FileSizeOf(const std::string& path);
 // Removes a file whatever the case of its name.
 void RemoveSetFile(const std::string& path);

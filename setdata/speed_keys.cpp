@@ -15,6 +15,8 @@
 #include "setdata/services.h"
 #include "setdata/set_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace kv {
@@ -41,6 +43,23 @@ struct KeySlot {
 std::array<KeySlot, kKeySlots> KeySlots{};
 // The set whose event keys are being rebuilt (named in the full-table warning).
 int32_t KeyRebuildSet = 0;
+
+// The speed file that the last load read, so that the load right after it
+// (set selection loads the speed table through the image-distance load and
+// then once more) does not parse the same unchanged file again.
+struct SpeedFileMark {
+  bool valid = false;
+  int32_t set = 0;
+  int32_t count = 0;
+  struct stat id {};
+};
+SpeedFileMark LastSpeedFile;
+
+bool StatOf(const std::string& path, struct stat& st) { return ::stat(FindPathNoCase(path).c_str(), &st) == 0; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
 
 int32_t SpeedCount() { return std::clamp(VehicleSpeedCount, 0, VehicleSpeedCapacity); }
 int32_t KeyCount() { return std::clamp(FunctionKeyCount, 0, FunctionKeyCapacity); }
@@ -174,24 +193,39 @@ int LoadVehicleSpeed(int32_t set) {
   // 2.
   int result = 1;
   bool rebuild = RebuildDistanceFlag == 1;
-  if (!rebuild) {
-    std::vector<std::string> lines;
-    if (!setdata::ReadLines(SetFilePath(set, "vanspeed"), lines)) {
+  const std::string speedPath = SetFilePath(set, "vanspeed");
+  struct stat speedId {};
+  const bool haveId = !rebuild && StatOf(speedPath, speedId);
+  const bool again = haveId && LastSpeedFile.valid && LastSpeedFile.set == set &&
+                     LastSpeedFile.count == VehicleSpeedCount && SameFile(LastSpeedFile.id, speedId);
+  LastSpeedFile.valid = false;
+  if (again) {
+    result = 0;  // the table holds this file already
+  } else if (!rebuild) {
+    setdata::ReadBuffer buffer;
+    if (!buffer.Load(speedPath)) {
       rebuild = true;
     } else {
       int32_t n = 0;
-      for (const std::string& line : lines) {
-        std::vector<std::string_view> t = setdata::SplitTokens(line);
-        if (t.empty()) continue;
+      setdata::LineScanner lines(buffer.text());
+      std::string_view line;
+      std::string_view t[2];
+      while (lines.Next(line)) {
+        const size_t tokens = setdata::SplitTokensInto(line, t, 2);
+        if (tokens == 0) continue;
         int32_t image, speed;
-        if (t.size() < 2 || !TryParseInt32(t[0], image) || !TryParseInt32(t[1], speed)) break;
+        if (tokens < 2 || !setdata::ParseInt32Fast(t[0], image) || !setdata::ParseInt32Fast(t[1], speed)) break;
         if (n >= VehicleSpeedCapacity) break;
         VehicleSpeedTable[size_t(n++)] = {image, speed};
         if (n % 100 == 0) setdata::Progress(Format("Loading Image-Speed Set %d. Rec %d", set, n));
       }
       VehicleSpeedCount = n;
-      if (n == 0) rebuild = true;
-      else result = 0;
+      if (n == 0) {
+        rebuild = true;
+      } else {
+        result = 0;
+        if (haveId) LastSpeedFile = {true, set, n, speedId};
+      }
     }
   }
   // 3.
@@ -209,17 +243,22 @@ int LoadFunctionKeys(int32_t set) {
     FunctionKeyCount = 0;
     return 0;
   }
-  std::vector<std::string> lines;
-  if (RebuildDistanceFlag == 1 || !setdata::ReadLines(SetFilePath(set, "funkeyxp"), lines)) {
+  setdata::ReadBuffer buffer;
+  if (RebuildDistanceFlag == 1 || !buffer.Load(SetFilePath(set, "funkeyxp"))) {
     RebuildFunctionKeys(set);
     setdata::EndProgress();
     return 1;
   }
   int32_t n = 0;
-  for (const std::string& line : lines) {
-    std::vector<std::string_view> t = setdata::SplitTokens(line);
+  setdata::LineScanner lines(buffer.text());
+  std::string_view line;
+  std::string_view t[3];
+  while (lines.Next(line)) {
     int32_t key;
-    if (t.size() < 3 || !TryParseInt32(t[2], key)) continue;
+    if (setdata::SplitTokensInto(line, t, 3) < 3 || !TryParseInt32(t[2], key)) continue;
+    // Events are keys 2 to 9 (function keys F2 to F9); any other number is
+    // a damaged line.
+    if (key < 2 || key > 9) continue;
     if (ValidateTimeCode(t[0]) != 0 || ValidateTimeCode(t[1]) != 0) continue;
     if (n >= FunctionKeyCapacity) break;
     FunctionKeyTable[size_t(n++)] = {ParseTimeCode(t[0]), ParseTimeCode(t[1]), key};
@@ -254,10 +293,12 @@ int FindSpeedAtImage(int32_t image, int32_t hint) {
   const int32_t n = SpeedCount();
   if (n == 0) return 1;
   const auto& t = VehicleSpeedTable;
+  // Differences in 64 bits: no pair of values of a file overflows.
   auto valueAt = [&](int32_t i) {
-    const int32_t di = t[size_t(i)].image - t[size_t(i - 1)].image;
-    const double slope = di > 0 ? double(t[size_t(i)].speed - t[size_t(i - 1)].speed) / double(di) : 0.0;
-    return float(double(t[size_t(i)].speed) - double(t[size_t(i)].image - image) * slope);
+    const int64_t di = int64_t(t[size_t(i)].image) - t[size_t(i - 1)].image;
+    const double slope =
+        di > 0 ? double(int64_t(t[size_t(i)].speed) - t[size_t(i - 1)].speed) / double(di) : 0.0;
+    return float(double(t[size_t(i)].speed) - double(int64_t(t[size_t(i)].image) - image) * slope);
   };
   for (int pass = 1; pass <= 2; ++pass) {
     bool passed = false;

@@ -12,6 +12,7 @@
 #include "setdata/set_files.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kv {
 
@@ -58,13 +59,34 @@ int32_t ReadIndexFile(const std::string& path, int32_t firstImage, std::vector<i
   return n;
 }
 
+// Entries past the count are 0. A load clears only the positions that
+// earlier loads wrote (their high-water mark), not the whole capacity.
+std::unordered_map<const void*, size_t>& HighWater() {
+  static std::unordered_map<const void*, size_t> marks;
+  return marks;
+}
+template <class T>
+void ClearWritten(std::vector<T>& v, int32_t count) {
+  size_t& mark = HighWater()[&v];
+  mark = std::min(std::max(mark, size_t(std::max(count, 0))), v.size());
+  std::fill(v.begin(), v.begin() + std::ptrdiff_t(mark), T{});
+  mark = 0;
+}
+template <class T>
+void NoteWritten(std::vector<T>& v, int32_t n) {
+  size_t& mark = HighWater()[&v];
+  mark = std::max(mark, size_t(std::max(n, 0)));
+}
+
 int LoadStatusTable(StatusSampleTable& t, int32_t set, const char* base, const char* progress) {
   if (t.image.size() != size_t(StatusSampleCapacity)) t = MakeTable();
-  std::fill(t.image.begin(), t.image.end(), 0);
-  std::fill(t.value.begin(), t.value.end(), 0.0f);
+  ClearWritten(t.image, t.count);
+  ClearWritten(t.value, t.count);
   t.count = 0;
   FindSetImageRange(set);
   const int32_t n = ReadIndexFile(SetFolder(set) + Format("%s.%03d", base, set), SetFirstImage, &t.image, t.value, progress);
+  NoteWritten(t.image, n);
+  NoteWritten(t.value, n);
   if (n < 0) return 1;
   t.count = n;
   setdata::EndProgress();
@@ -98,20 +120,24 @@ int LoadStatusFaultRwp(int32_t set) {
 int LoadStatusTexture(int32_t set) {
   StatusTextureTable& t = StatusTexture;
   if (t.image.size() != size_t(StatusSampleCapacity)) t = MakeTextureTable();
-  std::fill(t.image.begin(), t.image.end(), 0);
-  std::fill(t.left.begin(), t.left.end(), 0.0f);
-  std::fill(t.right.begin(), t.right.end(), 0.0f);
-  std::fill(t.centre.begin(), t.centre.end(), 0.0f);
+  ClearWritten(t.image, t.count);
+  ClearWritten(t.left, t.count);
+  ClearWritten(t.right, t.count);
+  ClearWritten(t.centre, t.count);
   t.count = 0;
   FindSetImageRange(set);
   const int32_t n = ReadIndexFile(SetFolder(set) + Format("texlwp.%03d", set), SetFirstImage, &t.image, t.left,
                                   "Retrieving Texture LWP. Rec %d ");
+  NoteWritten(t.image, n);
+  NoteWritten(t.left, n);
   if (n < 0) return 1;
   const int32_t r = ReadIndexFile(SetFolder(set) + Format("texrwp.%03d", set), SetFirstImage, nullptr, t.right,
                                   "Retrieving Texture RWP. Rec %d ");
+  NoteWritten(t.right, r);
   const int32_t c = r < 0 ? -1
                           : ReadIndexFile(SetFolder(set) + Format("texcen.%03d", set), SetFirstImage, nullptr,
                                           t.centre, "Retrieving Texture CEN. Rec %d ");
+  NoteWritten(t.centre, c);
   setdata::EndProgress();
   if (r < 0 || c < 0) {
     t.count = 0;

@@ -3,6 +3,10 @@
 #include "platform/files.h"
 #include "shell/db_messages.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 namespace kv {
 
 int32_t DbErrorLevel = 0;
@@ -84,13 +88,24 @@ int ReadDelimitedField(DelimitedBuffer& buffer, char delimiter, int keepLeadingB
 bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer) {
   FILE* f = OpenFile(path, "ra");
   if (!f) return false;
-  storage.clear();
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) storage.append(chunk, n);
+  // The bytes are read straight into the storage, which keeps its size
+  // between loads when the caller reuses it (no growth, no fresh pages);
+  // only its first `have` bytes belong to this file.
+  struct stat st;
+  const size_t expected = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+                              ? size_t(st.st_size)
+                              : 0;
+  if (storage.size() < expected + 1) storage.resize(std::max(expected + 1, size_t(65536)));
+  size_t have = 0;
+  for (;;) {
+    const size_t n = std::fread(storage.data() + have, 1, storage.size() - have, f);
+    have += n;
+    if (have < storage.size()) break;
+    storage.resize(storage.size() * 2);
+  }
   bool error = std::ferror(f) != 0;
   std::fclose(f);
-  buffer = DelimitedBuffer{storage, 0, error};
+  buffer = DelimitedBuffer{std::string_view(storage.data(), have), 0, error};
   return true;
 }
 

@@ -113,7 +113,8 @@ namespace {
 void SelectPrintFont(PrinterContext& printer) {
   // A negative height asks for the character height, a positive one for the
   // cell height; the printer is asked for the character height in dots.
-  int h = PrinterData.fontHeight < 0 ? -PrinterData.fontHeight : PrinterData.fontHeight;
+  const int32_t held = HeldFontHeight(PrinterData.fontHeight);
+  int h = held < 0 ? -held : held;
   printer.SetFont("Courier New", h, 400);
 }
 
@@ -196,7 +197,7 @@ const DialogTemplate& PrinterDataTemplate() {
 bool PrinterDataDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init:
-      dlg.SetText(1289, Format("%d", -PrinterData.fontHeight));
+      dlg.SetText(1289, Format("%d", -HeldFontHeight(PrinterData.fontHeight)));
       dlg.SetText(1290, Format("%d", PrinterData.leftMargin));
       dlg.SetText(1291, Format("%d", PrinterData.topMargin));
       dlg.SetText(1292, Format("%d", PrinterData.rightMargin));
@@ -316,10 +317,15 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
   return (failed || PrintCancelled == 1) ? 1 : 0;
 }
 
+int32_t HeldFontHeight(int32_t height) {
+  return std::clamp(height, -kLayoutFontHeightLimit, kLayoutFontHeightLimit);
+}
+
 int PrintReportWithLayout(WindowHandle owner, const std::string& path, bool askLayout, int useDefault) {
   PrintRecordCount = CountReportFileRecords(path);
   if (PrintRecordCount <= 0) return 1;
   if (askLayout && RunPrinterDataDialog(owner) != 0) return 1;
+  PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
   if (PrinterData.fontHeight > 0) PrinterData.fontHeight = -PrinterData.fontHeight;
   if (SelectPrinter(owner, useDefault) != 0) return 1;
   return PrintReportFile(owner, path);

@@ -48,6 +48,11 @@ inline constexpr size_t kFootPrintLimit = 979;    // what of the foot is printed
 // The records of a print file: the carriage returns before its end (or a
 // Ctrl-Z). 0 with DbErrorLevel 2 when it cannot be opened.
 int32_t CountReportFileRecords(const std::string& path);
+
+// The font height of the page layout within what its dialog holds (three
+// places: -999 .. 999), so that a height from a file can be negated.
+inline constexpr int32_t kLayoutFontHeightLimit = 999;
+int32_t HeldFontHeight(int32_t height);
 // Reads the record at PrintFileOffset into FieldToken (leading blanks kept)
 // and moves the offset past it. 0 read; 1 cannot open; 2 seek failed;
 // 3 read error; 4 a line feed stands at the offset (the offset stays);

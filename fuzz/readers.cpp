@@ -1,0 +1,565 @@
+// The readers of outside input, one function per fuzz target.
+#include "fuzz/readers.h"
+
+#include "app/batch.h"
+#include "app/district_config.h"
+#include "app/location.h"
+#include "app/options.h"
+#include "shell/batch_log.h"
+#include "shell/config_file.h"
+#include "shell/folders.h"
+#include "shell/location_records.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
+#include "platform/files.h"
+#include "platform/locale.h"
+#include "platform/script.h"
+#include "platform/text.h"
+#include "roaddb/db_analysis.h"
+#include "roaddb/field_export.h"
+#include "roaddb/pav_file.h"
+#include "roaddb/post_lengths.h"
+#include "roaddb/print_config.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+#include "sensors/raw_format.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+
+#include <QApplication>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace kvfuzz {
+
+using namespace kv;
+
+namespace {
+
+constexpr int32_t kSet = 7;
+
+// The van options of the bundled sample van: the 56-byte Dunmark record
+// with the speed byte and the event-key word.
+const char* const kSampleVanOptions =
+    "OPTIONSSET\r\nKorvane Sample Van KVS1\r\n"
+    "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n0 0 0\r\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n0 0 0\r\n0.0\r\n0 0 0\r\n0\r\n"
+    "0 0\r\n0.0 0.0\r\nLaser1 1 Laser2 1 Laser3 1 Laser4 0\r\n0.0\r\nWingLasers 1\r\n45.0 45.0\r\n0.0 0.0\r\n"
+    "Accel 1 Height 1\r\n0\r\nProfileInRecord 1\r\nGps 1 Gyro 1\r\nFilterL 300.0 FilterR 300.0\r\nKeyflags 1\r\n"
+    "C1 1.0 C2 1.0 C3 1.0 C4 1.0 C5 1.0 C6 1.0 C7 1.0\r\nDunmark 1\r\n"
+    "LaserInchPerBit 0.001 0.001 0.001 0.001 0.001\r\nINOLaser 0\r\nLinescan 1\r\nCenterLaser 1\r\n"
+    "360Camera 0\r\nDropoffLaser 0\r\nVerticalLaser 0\r\nMacroTexture 0\r\ni3d_camera 0\r\n";
+
+std::string Folder() { return ScratchFolder() + "7/"; }
+
+void Put(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  Check(f != nullptr, "cannot write a scratch file");
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+void Put(const std::string& path, std::string_view text) {
+  Put(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// Empties the set folder and the tables, with one road-section record of
+// the set (2 inches per raw record).
+void FreshSet() {
+  std::error_code ec;
+  std::filesystem::remove_all(Folder(), ec);
+  std::filesystem::create_directories(Folder(), ec);
+  DataPath = SetPath = ScratchFolder();
+  PathMode = 0;
+  QuietSetLoad = 1;
+  RebuildDistanceFlag = 0;
+  AllSetsFlag = 0;
+  BatchState = 0;
+  DmiWarningCount = 0;
+  RawFileLayout.userLayout = 0;
+  RoadSectionCount = 1;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionTable[0].Set = kSet;
+  RoadSectionTable[0].StartImage = 10;
+  RoadSectionTable[0].EndImage = 5000;
+  RoadSectionTable[0].FDiPost = RoadSectionTable[0].FRfPost = 1.0f;
+  RoadSectionTable[0].TDiPost = RoadSectionTable[0].TRfPost = 2.0f;
+  RoadSectionTable[0].DmiCalibration = 2.0f;
+  SetLookupResults = SetLookupResultValues{};
+  ImageDistanceCount = VehicleSpeedCount = FunctionKeyCount = 0;
+  GpsCount = HeadingCount = GpsDopCount = GyroCount = DetourCount = 0;
+  CurrentSet = 0;
+  script::Clear();
+  script::ClearMessages();
+}
+
+// Images to look up: those of the table, their neighbours and the extremes.
+template <class Table>
+std::vector<int32_t> ProbeImages(const Table& table, int32_t count) {
+  std::vector<int32_t> images = {0, 1, -1, 324000, 2147483647, -2147483647 - 1};
+  const int32_t n = std::min<int32_t>(count, 64);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t image = table[size_t(i)].image;
+    images.push_back(image);
+    if (image < 2147483647) images.push_back(image + 1);
+    if (image > -2147483647 - 1) images.push_back(image - 1);
+  }
+  return images;
+}
+
+void CheckIndex(int32_t index, int32_t count, const char* what) {
+  Check(index >= -1 && index <= std::max(count, 0), what);
+}
+
+// The lookups over a freshly loaded table (hints start at 0, as after a
+// set selection); every position a lookup reports lies within the table.
+void ImageDistanceLookups() {
+  const int32_t n = ImageDistanceCount;
+  Check(n >= 0 && n <= ImageDistanceCapacity, "image-distance count outside the table");
+  SetLookupResults = SetLookupResultValues{};
+  const std::vector<int32_t> images = ProbeImages(ImageDistanceTable, n);
+  for (size_t k = 0; k < images.size(); ++k) {
+    const int32_t a = images[k], b = images[(k + 1) % images.size()];
+    if (FindImageDistance(a, SetLookupResults.ImageIndex) == 0)
+      CheckIndex(SetLookupResults.ImageIndex, n, "image index outside the table");
+    if (DistanceBetweenImages(std::min(a, b), std::max(a, b)) == 2)
+      CheckIndex(SetLookupResults.BreakIndex, n, "break index outside the table");
+    if (FindImageAtDistance(a, SetLookupResults.DistanceIndex) != 1)
+      CheckIndex(SetLookupResults.DistanceIndex, n, "distance index outside the table");
+    FindImageAtOffset(a, b);
+    FindImageAtOffset(a, 1320);
+    FindImageAtOffset(a, -1320);
+  }
+  FindBreakInRange(0, n);
+  ComputeMilepointAtDistance(0.5, 0, 0);
+  FindImageAtMilepoint(0, 1.5);
+}
+
+void ReadImageDistance(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "imagedis.007", data, size);
+  LoadImageDistanceData(kSet);
+  ImageDistanceLookups();
+}
+
+void SpeedLookups() {
+  const int32_t n = VehicleSpeedCount;
+  Check(n >= 0 && n <= VehicleSpeedCapacity, "speed count outside the table");
+  SetLookupResults.SpeedIndex = 0;
+  const std::vector<int32_t> images = ProbeImages(VehicleSpeedTable, n);
+  for (size_t k = 0; k < images.size(); ++k) {
+    FindSpeedAtImage(images[k], SetLookupResults.SpeedIndex);
+    CheckIndex(SetLookupResults.SpeedIndex, n, "speed index outside the table");
+    SummariseSpeedInRange(images[k], SetLookupResults.SpeedIndex, images[(k + 1) % images.size()]);
+    CheckIndex(SetLookupResults.SpeedIndex, n, "speed index outside the table");
+    Check(SetLookupResults.SlowStretchCount >= 0 && SetLookupResults.SlowStretchCount <= 200, "slow stretches");
+  }
+}
+
+void ReadVehicleSpeed(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "vanspeed.007", data, size);
+  LoadVehicleSpeed(kSet);
+  SpeedLookups();
+}
+
+void ReadFunctionKeys(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "funkeyxp.007", data, size);
+  LoadFunctionKeys(kSet);
+  Check(FunctionKeyCount >= 0 && FunctionKeyCount <= FunctionKeyCapacity, "event-key count outside the table");
+  for (int32_t i = 0; i < FunctionKeyCount; ++i) {
+    const FunctionKeyEvent& e = FunctionKeyTable[size_t(i)];
+    Check(e.key >= 2 && e.key <= 9, "an event key outside 2 to 9");
+    const int listed = ListFunctionKeysAtImage(e.start);
+    Check(listed >= -1 && listed <= int(ActiveKeyList.size()), "active keys outside their list");
+  }
+}
+
+void GpsLookups() {
+  const int32_t n = GpsCount;
+  Check(n >= 0 && n <= GpsCapacity, "GPS count outside the table");
+  SetLookupResults = SetLookupResultValues{};
+  for (int32_t i = 0; i < n; ++i) Check(GpsTable[size_t(i)].image > 0, "a GPS fix of image 0 or below");
+  const std::vector<int32_t> images = ProbeImages(GpsTable, n);
+  for (int32_t image : images) {
+    InterpolateGpsAtImage(image, SetLookupResults.GpsIndex);
+    CheckIndex(SetLookupResults.GpsIndex, n, "GPS index outside the table");
+    Check(SetLookupResults.UtcTime.size() <= 11, "UTC time too long");
+  }
+  const int32_t h = HeadingCount;
+  Check(h >= 0 && h <= HeadingCapacity, "heading count outside the table");
+  for (int32_t image : ProbeImages(HeadingTable, h)) {
+    FindHeadingAtImage(image, SetLookupResults.HeadingIndex);
+    CheckIndex(SetLookupResults.HeadingIndex, h, "heading index outside the table");
+  }
+  if (n > 0) FindNearestGpsPoint(GpsTable[0].latitude, GpsTable[0].longitude, 0, 2147483647);
+}
+
+void ReadGps(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "gpsdis.007", data, size);
+  LoadGpsData(kSet);
+  GpsLookups();
+}
+
+void ReadHeading(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "gpsdis.007",
+      "GPS_IMAGE_DATA a b c d\r\n100 40.0 -75.0 10.0 120000.00\r\n110 40.0001 -75.0001 10.0 120000.33\r\n"
+      "120 40.0002 -75.0002 10.0 120000.66\r\n");
+  Put(Folder() + "heading.007", data, size);
+  LoadGpsData(kSet);
+  GpsLookups();
+}
+
+void ReadGpsDop(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "gpsdop.007", data, size);
+  LoadGpsDop(kSet);
+  Check(GpsDopCount >= 0 && GpsDopCount <= GpsDopCapacity, "GPS quality count outside the table");
+  for (int32_t i = 0; i < GpsDopCount; ++i) Check(GpsDopTable[size_t(i)].image > 0, "a GPS quality image of 0 or below");
+}
+
+void GyroWork() {
+  const int32_t n = GyroCount;
+  Check(n >= 0 && n <= GyroCapacity, "gyro count outside the table");
+  SetLookupResults.GyroIndex = 0;
+  for (int32_t image : ProbeImages(GyroTable, n)) {
+    InterpolateGyroAtImage(image, SetLookupResults.GyroIndex);
+    CheckIndex(SetLookupResults.GyroIndex, n, "gyro index outside the table");
+  }
+  WriteGyro500HFile(kSet);
+  WriteGyro1500HFile(kSet);
+  WriteGyro500VFile(kSet);
+}
+
+// The bytes as "gyro2.007", then the same bytes as the older "gyro.007".
+void ReadGyro(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "gyro2.007", data, size);
+  LoadGyroData(kSet);
+  GyroWork();
+  FreshSet();
+  Put(Folder() + "gyro.007", data, size);
+  LoadGyroData(kSet);
+  GyroWork();
+}
+
+void ReadDetours(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "detours.007", data, size);
+  LoadDetours(kSet);
+  Check(DetourCount >= 0 && DetourCount <= DetourCapacity, "detour count outside the table");
+  for (int32_t i = 0; i < DetourCount; ++i) {
+    IsImageInDetour(DetourTable[size_t(i)].start);
+    IsImageInDetour(DetourTable[size_t(i)].end);
+  }
+}
+
+// The bytes as every status index file of the set.
+void ReadStatusSamples(const uint8_t* data, size_t size) {
+  FreshSet();
+  for (const char* base : {"irilwp", "irirwp", "faultinl", "faulting", "texlwp", "texrwp", "texcen"})
+    Put(Folder() + Format("%s.007", base), data, size);
+  LoadStatusIriLwp(kSet);
+  LoadStatusIriRwp(kSet);
+  LoadStatusFaultLwp(kSet);
+  LoadStatusFaultRwp(kSet);
+  LoadStatusTexture(kSet);
+  for (const StatusSampleTable* t : {&StatusIriLwp, &StatusIriRwp, &StatusFaultLwp, &StatusFaulting})
+    Check(t->count >= 0 && t->count <= StatusSampleCapacity, "status sample count outside the table");
+  Check(StatusTexture.count >= 0 && StatusTexture.count <= StatusSampleCapacity, "texture count outside the table");
+  for (int32_t image : {0, 1, 100, 2147483647, -2147483647 - 1}) {
+    StatusIriLwpAtImage(image);
+    StatusIriRwpAtImage(image);
+    MeanStatusFaulting(image, 2147483647);
+  }
+}
+
+// A raw profile file in the sample van's layout: the rebuilds of the
+// image-distance, speed and event-key tables, the two raw-file checks, the
+// raw-file index and the lookups.
+void ReadRawProfile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "options.set", kSampleVanOptions);
+  Put(Folder() + "PRFT0000.007", data, size);
+  RebuildDistanceFlag = 1;
+  AllSetsFlag = 1;  // the event keys are rebuilt too
+  LoadImageDistanceData(kSet);
+  for (int32_t i = 0; i < ImageDistanceCount; ++i) {
+    const ImageDistanceEntry& e = ImageDistanceTable[size_t(i)];
+    Check(IsBreakEntry(e) || (e.image >= 0 && e.image <= 324000), "a rebuilt image the file reader refuses");
+  }
+  ImageDistanceLookups();
+  LoadVehicleSpeed(kSet);
+  SpeedLookups();
+  RebuildDistanceFlag = 0;
+  AllSetsFlag = 0;
+  FILE* report = std::fopen((ScratchFolder() + "report.txt").c_str(), "wb");
+  CheckPrftImageContinuity(report, kSet, ScratchFolder());
+  CheckPrftZeroImages(report, kSet, ScratchFolder());
+  if (report) std::fclose(report);
+  WritePrftIndexFileOfLoadedSet(kSet);
+  // What was written is read back by the file readers.
+  LoadImageDistanceData(kSet);
+  ImageDistanceLookups();
+}
+
+void ReadVanOptions(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "options.set", data, size);
+  LoadSetVanOptions(kSet);
+  const int32_t bytes = RawRecordBytes();
+  Check(bytes >= 0, "a negative record size");
+  if (RawLayoutHolds(RawImageStart(), 4)) Check(int64_t(RawImageStart()) + 4 <= bytes, "image outside the record");
+  // A raw file of the layout read through the tables.
+  std::string raw(size_t(std::clamp(bytes, 0, 4096)) * 4, '\x01');
+  Put(Folder() + "PRFT0000.007", raw);
+  RebuildDistanceFlag = 1;
+  LoadImageDistanceData(kSet);
+  RebuildDistanceFlag = 0;
+}
+
+// --- The road-section database.
+
+void ResetRoadSections() {
+  FreshSet();
+  RoadSectionCount = 0;
+  CurrentRecord = 0;
+  SelectionEndRecord = 0;
+}
+
+void CheckRoadSections() {
+  Check(RoadSectionCount >= 0 && RoadSectionCount <= RoadSectionCapacity, "record count outside the table");
+}
+
+// A road-section file: the load, "Calculate Length Based on Mile Post Data"
+// over every record, and the save.
+void ReadRoadSectionFile(const uint8_t* data, size_t size) {
+  ResetRoadSections();
+  FileDialogPath = ScratchFolder() + "in.sec";
+  Put(FileDialogPath, data, size);
+  LoadRoadSectionFile(0);
+  CheckRoadSections();
+  const auto saved = DbAnalysisChoices;
+  DbAnalysisChoices.lengthsFromPosts = 1;
+  CurrentRecord = 0;
+  SelectionEndRecord = RoadSectionCount - 1;
+  std::vector<int32_t> before;
+  for (int32_t i = 0; i < RoadSectionCount; ++i) before.push_back(RoadSectionTable[size_t(i)].Len);
+  ComputeRecordLengths();
+  for (int32_t i = 0; i < RoadSectionCount; ++i)
+    Check(RoadSectionTable[size_t(i)].Len >= 0 || RoadSectionTable[size_t(i)].Len == before[size_t(i)],
+          "a length from the posts that does not fit");
+  DbAnalysisChoices = saved;
+  WriteRoadSectionFile(ScratchFolder() + "out.sec", 0, RoadSectionCount, kSecFull);
+  WriteRoadSectionFile(ScratchFolder() + "van.sec", 0, RoadSectionCount, kSecPopulatedToVan);
+  RoadSectionCount = 0;
+}
+
+void ReadPav(const uint8_t* data, size_t size) {
+  ResetRoadSections();
+  FileDialogPath = ScratchFolder() + "in.pav";
+  Put(FileDialogPath, data, size);
+  LoadPavFile();
+  CheckRoadSections();
+  WriteRoadSectionFile(ScratchFolder() + "out.sec", 0, RoadSectionCount, kSecFull);
+  RoadSectionCount = 0;
+}
+
+// A list print configuration (.cf3): read, its font height within the
+// layout's range, written back.
+void ReadPrintConfig(const uint8_t* data, size_t size) {
+  ResetRoadSections();
+  const std::string path = ScratchFolder() + "list.cf3";
+  Put(path, data, size);
+  ReadRoadPrintConfig(path);
+  Check(PrinterData.fontHeight >= -999 && PrinterData.fontHeight <= 999, "font height outside the layout's range");
+  WriteRoadPrintConfig(ScratchFolder() + "back.cf3");
+}
+
+// Records the imports and descriptions go into.
+void SomeRecords(int32_t n) {
+  ResetRoadSections();
+  for (int32_t i = 0; i < n; ++i) {
+    RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+    RoadSectionTable[size_t(i)].NumID1 = i + 1;
+  }
+  RoadSectionCount = n;
+}
+
+// A field import of the marked fields (the first text, number and real
+// fields of the catalogue) into four records.
+void ReadFieldImport(const uint8_t* data, size_t size) {
+  SomeRecords(4);
+  const std::string path = ScratchFolder() + "import.txt";
+  Put(path, data, size);
+  const auto marked = MarkedFieldList;
+  const int32_t markedCount = MarkedFieldCount;
+  MarkedFieldList.fill(0);
+  for (int k = 0; k < 8; ++k) MarkedFieldList[size_t(k)] = k * 3;
+  MarkedFieldCount = 8;
+  ExportFromRecord = 0;
+  ExportToRecord = 3;
+  const int32_t returnChr = FieldExportOptions.returnChr;
+  FieldExportOptions.returnChr = 1;
+  script::Push("FILE " + path);
+  ImportFieldDataTxt();
+  script::Clear();
+  FieldExportOptions.returnChr = returnChr;
+  MarkedFieldList = marked;
+  MarkedFieldCount = markedCount;
+  CheckRoadSections();
+  RoadSectionCount = 0;
+}
+
+void ReadFromToText(const uint8_t* data, size_t size) {
+  SomeRecords(4);
+  FileDialogPath = ScratchFolder() + "fromto.txt";
+  Put(FileDialogPath, data, size);
+  CurrentRecord = 0;
+  SelectionEndRecord = 3;
+  ReadRoadDescriptions();
+  CheckRoadSections();
+  RoadSectionCount = 0;
+}
+
+// --- The shell's files and messages.
+
+void ReadOptionsFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = ScratchFolder() + "option32.dat";
+  Put(path, data, size);
+  InitOptionSettings();
+  LoadOptions(path, 1);
+  Check(PrinterData.fontHeight >= -999 && PrinterData.fontHeight <= 999, "font height outside the layout's range");
+  SaveOptions(ScratchFolder() + "saved.dat");
+  InitOptionSettings();
+}
+
+void ReadMainConfig(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(ScratchFolder() + "TARVEN32.INI", data, size);
+  for (int32_t set : {0, 1, 2, 7, 15, 999, 1000}) {
+    std::string out;
+    FindSetFolderInMainConfig(set, "[SENSOR_DATA]", out);
+    FindImageLogPath(set, "[IMAGELOG_ROADWAY]", out);
+  }
+  PathMode = 1;
+  std::string out;
+  FindSetPathInIni(7, "[SENSOR_DATA]", out);
+  ReadFirstDataRoadEntry();
+  PathMode = 0;
+}
+
+void ReadBatch(const uint8_t* data, size_t size) {
+  FreshSet();
+  SetDriveFolder('C', ScratchFolder());
+  Put(ScratchFolder() + "batch.kvr", data, size);
+  const std::string dataPath = DataPath;
+  ReadBatchRequest();
+  BatchState = 0;
+  DataPath = dataPath;
+}
+
+void ReadLrsFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = ScratchFolder() + "lrs.txt";
+  Put(path, data, size);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  Check(f != nullptr, "cannot open the request");
+  LrsFileRequest request;
+  ReadLrsRequestFields(f, request);
+  std::fclose(f);
+  Check(request.route.size() <= 31, "route longer than its field");
+  // The bytes as the two binary records as well.
+  std::vector<uint8_t> record(64, 0);
+  std::copy_n(data, std::min<size_t>(size, 64), record.begin());
+  const LocationRecord location = ReadLocationRecord(record.data());
+  Check(location.road.size() <= 39, "road name longer than its field");
+  const LrsRecord lrs = ReadLrsRecord(record.data());
+  TestCall(lrs);
+  LrsRecord back;
+  TestRead(back);
+}
+
+void ReadLocationMessage(const uint8_t* data, size_t size) {
+  FreshSet();
+  TakeServerLocationRecord(data, size);
+  AnswerLocationRequest(std::vector<uint8_t>(data, data + size));
+}
+
+const std::vector<Reader> kReaders = {
+    {"imagedis", ReadImageDistance},
+    {"vanspeed", ReadVehicleSpeed},
+    {"funkeyxp", ReadFunctionKeys},
+    {"gpsdis", ReadGps},
+    {"heading", ReadHeading},
+    {"gpsdop", ReadGpsDop},
+    {"gyro", ReadGyro},
+    {"detours", ReadDetours},
+    {"status_samples", ReadStatusSamples},
+    {"prft_raw", ReadRawProfile},
+    {"van_options", ReadVanOptions},
+    {"sec_file", ReadRoadSectionFile},
+    {"pav_file", ReadPav},
+    {"print_config", ReadPrintConfig},
+    {"field_import", ReadFieldImport},
+    {"from_to_text", ReadFromToText},
+    {"options_file", ReadOptionsFile},
+    {"main_config", ReadMainConfig},
+    {"batch_request", ReadBatch},
+    {"lrs_request", ReadLrsFile},
+    {"location_message", ReadLocationMessage},
+};
+
+}  // namespace
+
+const std::vector<Reader>& Readers() { return kReaders; }
+
+ReaderFunction FindReader(const std::string& name) {
+  for (const Reader& r : kReaders)
+    if (name == r.name) return r.run;
+  return nullptr;
+}
+
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    std::string templ = (std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string();
+    char* made = ::mkdtemp(templ.data());
+    Check(made != nullptr, "cannot make the scratch folder");
+    return std::string(made) + "/";
+  }();
+  return folder;
+}
+
+void PrepareProcess() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "korvane_fuzz";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  UseFileNumberLocale();
+  script::SetUnattended(true);
+  ProgramFolder = ScratchFolder();
+  TempFolder = ScratchFolder();
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(ScratchFolder(), ec);
+  });
+}
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "FUZZ CHECK FAILED: %s\n", what);
+  std::abort();
+}
+
+}  // namespace kvfuzz

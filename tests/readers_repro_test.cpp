@@ -1,0 +1,380 @@
+// Damaged set files and road-section files (tests/data/repro/, one folder
+// per case): each loads or is refused with the reader's own result, never
+// hangs, and what was loaded stays within its table. The sanitized build of
+// fuzz/ runs these tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+#include "app/options.h"
+#include "shell/batch_log.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "roaddb/db_analysis.h"
+#include "roaddb/post_lengths.h"
+#include "roaddb/print_config.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+#include "sensors/raw_format.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+#include "test_util.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+using namespace kv;
+
+namespace {
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+std::string ReproFolder(const std::string& name) { return std::string(KV_TEST_DATA) + "repro/" + name + "/"; }
+
+// A case that does not return within a minute stops the test program with
+// its name instead of letting the whole run wait.
+const char* RunningCase = "";
+void OnAlarm(int) {
+  const char text[] = "\nA reader did not return (hang) in case: ";
+  (void)!::write(2, text, sizeof text - 1);
+  (void)!::write(2, RunningCase, std::strlen(RunningCase));
+  (void)!::write(2, "\n", 1);
+  ::_exit(3);
+}
+
+class ReproSet : public kvtest::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    std::signal(SIGALRM, OnAlarm);
+    ::alarm(60);
+    DataPath = SetPath = dir_.path();
+    PathMode = 0;
+    QuietSetLoad = 1;
+    RebuildDistanceFlag = 0;
+    AllSetsFlag = 0;
+    BatchState = 0;
+    DmiWarningCount = 0;
+    RawFileLayout.userLayout = 0;
+    RoadSectionCount = 1;
+    RoadSectionTable[0] = RoadSectionRecord{};
+    RoadSectionTable[0].Set = 7;
+    RoadSectionTable[0].DmiCalibration = 2.0f;
+    SetLookupResults = SetLookupResultValues{};
+  }
+  void TearDown() override {
+    ::alarm(0);
+    ImageDistanceCount = VehicleSpeedCount = FunctionKeyCount = 0;
+    GpsCount = HeadingCount = GpsDopCount = GyroCount = DetourCount = 0;
+    RoadSectionTable[0] = RoadSectionRecord{};
+    RoadSectionCount = 0;
+    QuietSetLoad = 0;
+    RebuildDistanceFlag = 0;
+    CurrentSet = 0;
+    script::ClearMessages();
+    ScriptedTest::TearDown();
+  }
+  // The files of a case's set folder become set 7 of the data folder.
+  void UseCase(const std::string& name) {
+    RunningCase = name.c_str();
+    std::filesystem::copy(ReproFolder(name) + "set7", Folder(), std::filesystem::copy_options::recursive);
+  }
+  // One fuzz-found file as a file of set 7.
+  void UseFile(const std::string& from, const std::string& as) {
+    RunningCase = from.c_str();
+    std::filesystem::create_directories(Folder());
+    std::filesystem::copy_file(ReproFolder("") + from, Folder() + as);
+  }
+  std::string Folder() const { return dir_.path() + "7/"; }
+  std::string Read(const std::string& name) const { return kvtest::ReadFile(Folder() + name); }
+  static std::vector<ImageDistanceEntry> Table() {
+    return std::vector<ImageDistanceEntry>(ImageDistanceTable.begin(), ImageDistanceTable.begin() + ImageDistanceCount);
+  }
+  kvtest::TempDir dir_;
+};
+
+// Every value of the curve arrays that a writer filled is a number.
+void ExpectFiniteCurves(int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_TRUE(std::isfinite(GyroDifferenceCurve[size_t(i)])) << i;
+    EXPECT_TRUE(std::isfinite(GyroSmoothCurve[size_t(i)])) << i;
+    EXPECT_TRUE(std::isfinite(GyroCurve[size_t(i)])) << i;
+  }
+}
+
+}  // namespace
+
+// A heading that is NaN or infinite is a missing sample of the curves: the
+// three curve files are written whole and the peak pick ends.
+TEST_F(ReproSet, GyroHeadingThatIsNotANumberEndsTheCurveFiles) {
+  struct Case {
+    const char* folder;  // a set folder, or empty with file
+    const char* file;
+  };
+  for (const Case c : {Case{"gyro2_nan_heading_hang", ""}, Case{"gyro2_inf_heading_hang", ""},
+                       Case{"", "fuzz_gyro/hand-nan-heading.gyro2"}}) {
+    SCOPED_TRACE(std::string(c.folder) + c.file);
+    std::filesystem::remove_all(Folder());
+    if (*c.folder) UseCase(c.folder);
+    else UseFile(c.file, "gyro2.007");
+    kvtest::WriteFile(Folder() + "gy500h.007", "the old curve file\r\n");
+    ASSERT_EQ(LoadGyroData(7), 0);
+    ASSERT_EQ(GyroCount, 2);
+    EXPECT_FALSE(std::isfinite(GyroTable[1].heading));
+    EXPECT_EQ(WriteGyro500HFile(7), 0);
+    ExpectFiniteCurves(GyroCount);
+    const std::string h = Read("gy500h.007");
+    EXPECT_EQ(std::count(h.begin(), h.end(), '\n'), 2) << h;
+    EXPECT_EQ(WriteGyro1500HFile(7), 0);
+    ExpectFiniteCurves(GyroCount);
+    EXPECT_EQ(WriteGyro500VFile(7), 0);
+    EXPECT_EQ(InterpolateGyroAtImage(2, 0), 1);  // the last entry's values
+  }
+}
+
+// The fuzz-found gyro files: loaded as gyro2 and as the older gyro file,
+// interpolated at extreme images and written as curves, without a hang.
+TEST_F(ReproSet, FuzzFoundGyroFilesLoadAndWriteTheirCurves) {
+  for (const char* file : {"fuzz_gyro/timeout-1.bin", "fuzz_gyro/crash-2.bin"}) {
+    for (const char* as : {"gyro2.007", "gyro.007"}) {
+      SCOPED_TRACE(std::string(file) + " as " + as);
+      std::filesystem::remove_all(Folder());
+      UseFile(file, as);
+      LoadGyroData(7);
+      ASSERT_GE(GyroCount, 1);
+      for (int32_t image : {kMin, -1, 0, 1, 1800, kMax}) {
+        InterpolateGyroAtImage(image, 0);
+        EXPECT_GE(SetLookupResults.GyroIndex, 0);
+        EXPECT_LT(SetLookupResults.GyroIndex, GyroCount);
+      }
+      if (GyroCount >= 2) {
+        EXPECT_EQ(WriteGyro500HFile(7), 0);
+        EXPECT_EQ(WriteGyro1500HFile(7), 0);
+        EXPECT_EQ(WriteGyro500VFile(7), 0);
+        ExpectFiniteCurves(GyroCount);
+      }
+    }
+  }
+}
+
+// Distances of opposite extreme signs: every difference is held to int32.
+TEST_F(ReproSet, ImageDistancesOfExtremeSignsGiveHeldDifferences) {
+  UseCase("imagedis_extreme_distances_overflow");
+  ASSERT_EQ(LoadImageDistanceData(7), 0);
+  EXPECT_EQ(Table(), (std::vector<ImageDistanceEntry>{{100, kMin}, {200, kMax}}));
+  ASSERT_EQ(DistanceBetweenImages(100, 200), 0);
+  EXPECT_EQ(SetLookupResults.DistanceResult, kMax);  // 2^32 - 1 inches, held
+  ASSERT_EQ(FindImageDistance(150, 0), 0);
+  EXPECT_NEAR(double(SetLookupResults.ImageDistance), 0.0, 64.0);  // halfway
+  EXPECT_EQ(FindImageAtDistance(0, 0), 0);
+  EXPECT_NEAR(double(SetLookupResults.DistanceImage), 150.0, 1.0);
+  EXPECT_EQ(FindImageAtOffset(100, kMax), 0);
+  EXPECT_GE(SetLookupResults.OffsetImageResult, 100);
+}
+
+TEST_F(ReproSet, FuzzFoundImageDistanceFilesStayWithinTheirTable) {
+  for (const char* file : {"fuzz_imagedis/crash-1.bin", "fuzz_imagedis/deep-crash-1.bin"}) {
+    SCOPED_TRACE(file);
+    std::filesystem::remove_all(Folder());
+    UseFile(file, "imagedis.007");
+    LoadImageDistanceData(7);
+    const int32_t n = ImageDistanceCount;
+    for (int32_t a : {kMin, -1, 0, 1, 2, 3, 1000, 324000, kMax}) {
+      for (int32_t b : {0, 2, 324000, kMax}) {
+        if (a <= b) DistanceBetweenImages(a, b);
+        FindImageAtOffset(a, b);
+        FindImageAtDistance(b, SetLookupResults.DistanceIndex);
+        EXPECT_GE(SetLookupResults.DistanceIndex, -1);
+        EXPECT_LE(SetLookupResults.DistanceIndex, n);
+        EXPECT_GE(SetLookupResults.ImageIndex, -1);
+        EXPECT_LE(SetLookupResults.ImageIndex, n);
+      }
+    }
+  }
+}
+
+// Raw image numbers near +-2^31: the rebuild keeps only images that its
+// own file reader accepts (0 to 324000), and counts the road of the others.
+TEST_F(ReproSet, RawImagesOutsideTheFileRangeAreNotRebuilt) {
+  UseCase("raw_extreme_images_overflow");
+  RebuildDistanceFlag = 1;
+  ASSERT_EQ(LoadImageDistanceData(7), 0);
+  const std::vector<ImageDistanceEntry> rebuilt{{1, 2}, {5, 8}};
+  EXPECT_EQ(Table(), rebuilt);
+  // What the rebuild wrote reads back the same.
+  RebuildDistanceFlag = 0;
+  ASSERT_EQ(LoadImageDistanceData(7), 0);
+  EXPECT_EQ(Table(), rebuilt);
+  EXPECT_EQ(DistanceBetweenImages(1, 5), 0);
+  EXPECT_EQ(SetLookupResults.DistanceResult, 6);
+}
+
+// A folder named like raw file 0: not a raw file, so the size sum and the
+// distances come from raw file 1 alone.
+TEST_F(ReproSet, FolderNamedLikeARawFileIsNoRawFile) {
+  UseCase("raw_folder_named_like_raw_file");
+  RebuildDistanceFlag = 1;
+  ASSERT_EQ(LoadImageDistanceData(7), 0);
+  EXPECT_EQ(Table(), (std::vector<ImageDistanceEntry>{{1, 2}, {2, 4}, {3, 6}}));
+}
+
+TEST_F(ReproSet, ExtremeSpeedsAndImagesInterpolateWithoutOverflow) {
+  struct Case {
+    const char* folder;
+    const char* file;
+  };
+  for (const Case c : {Case{"vanspeed_extreme_overflow", ""}, Case{"", "fuzz_vanspeed/crash-1.bin"}}) {
+    SCOPED_TRACE(std::string(c.folder) + c.file);
+    std::filesystem::remove_all(Folder());
+    if (*c.folder) UseCase(c.folder);
+    else UseFile(c.file, "vanspeed.007");
+    ASSERT_EQ(LoadVehicleSpeed(7), 0);
+    ASSERT_GE(VehicleSpeedCount, 2);
+    for (int32_t image : {kMin, -1, 0, 1, kMax}) {
+      FindSpeedAtImage(image, 0);
+      EXPECT_TRUE(std::isfinite(SetLookupResults.Speed));
+      EXPECT_GE(SetLookupResults.SpeedIndex, 0);
+      EXPECT_LT(SetLookupResults.SpeedIndex, VehicleSpeedCount);
+      SummariseSpeedInRange(kMin, 0, image);
+    }
+  }
+}
+
+// Key numbers are 2 to 9: a line with any other key is refused.
+TEST_F(ReproSet, EventKeyOutsideTwoToNineIsRefused) {
+  UseCase("funkeyxp_key_int_min_overflow");
+  EXPECT_EQ(LoadFunctionKeys(7), 0);
+  EXPECT_EQ(FunctionKeyCount, 0);
+  EXPECT_EQ(ListFunctionKeysAtImage(45), -1);
+  kvtest::WriteFile(Folder() + "funkeyxp.007",
+                    "00:00:01:00 00:00:02:00 2\r\n00:00:01:00 00:00:02:00 9\r\n00:00:01:00 00:00:02:00 1\r\n"
+                    "00:00:01:00 00:00:02:00 10\r\n");
+  EXPECT_EQ(LoadFunctionKeys(7), 0);
+  ASSERT_EQ(FunctionKeyCount, 2);
+  EXPECT_EQ(FunctionKeyTable[0].key, 2);
+  EXPECT_EQ(FunctionKeyTable[1].key, 9);
+}
+
+// A fix with a negative image never passes the GPS tests.
+TEST_F(ReproSet, GpsFixWithANegativeImageIsRefused) {
+  UseCase("gpsdis_extreme_image_overflow");
+  EXPECT_EQ(LoadGpsData(7), 0);
+  ASSERT_EQ(GpsCount, 1);
+  EXPECT_EQ(GpsTable[0].image, 400000);
+  for (int32_t image : {kMin, 0, 400000, kMax}) {
+    InterpolateGpsAtImage(image, 0);
+    EXPECT_GE(SetLookupResults.GpsIndex, 0);
+  }
+  // The heading rebuilt from the same file.
+  for (int32_t image : {kMin, 0, kMax}) FindHeadingAtImage(image, 0);
+}
+
+TEST_F(ReproSet, HeadingsAtExtremeImagesInterpolateWithoutOverflow) {
+  UseCase("heading_extreme_image_overflow");
+  LoadGpsData(7);
+  ASSERT_EQ(HeadingCount, 2);
+  for (int32_t image : {kMin, -1, 0, 1, kMax}) {
+    if (FindHeadingAtImage(image, 0) == 0) {
+      EXPECT_GE(SetLookupResults.Heading, 0.0f);
+      EXPECT_LE(SetLookupResults.Heading, 360.0f);
+    }
+  }
+}
+
+// A break line takes a table entry: a file of the capacity's real lines and
+// a break keeps every real line.
+TEST_F(ReproSet, ImageDistanceFileOfTheCapacityPlusABreakKeepsEveryLine) {
+  std::filesystem::create_directories(Folder());
+  std::string text;
+  for (int32_t i = 0; i < ImageDistanceCapacity; ++i) {
+    if (i == 45000) text += "-1 -1\r\n";
+    text += std::to_string(1 + i) + " " + std::to_string(2 * (i + 1)) + "\r\n";
+  }
+  kvtest::WriteFile(Folder() + "imagedis.007", text);
+  ASSERT_EQ(LoadImageDistanceData(7), 0);
+  ASSERT_EQ(ImageDistanceCount, ImageDistanceCapacity);
+  EXPECT_EQ(ImageDistanceTable[size_t(ImageDistanceCapacity - 1)], (ImageDistanceEntry{90000, 180000}));
+  EXPECT_TRUE(script::Messages().empty());
+  // One real line more than the table holds: the reader says so.
+  kvtest::WriteFile(Folder() + "imagedis.007", text + "90001 180002\r\n");
+  ASSERT_EQ(LoadImageDistanceData(7), 0);
+  EXPECT_EQ(ImageDistanceCount, ImageDistanceCapacity);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Image-Distance Memory Full for set 7. Partial Data.");
+  // A break among fewer lines is still a break.
+  kvtest::WriteFile(Folder() + "imagedis.007", "10 20\r\n-1 -1\r\n500 900\r\n");
+  ASSERT_EQ(LoadImageDistanceData(7), 0);
+  EXPECT_EQ(Table(), (std::vector<ImageDistanceEntry>{{10, 20}, {-1, -1}, {500, 900}}));
+  script::ClearMessages();
+}
+
+class ReproRoadSections : public kvtest::ScriptedTest {
+ protected:
+  void TearDown() override {
+    RoadSectionCount = 0;
+    DbAnalysisChoices = DbAnalysisChoiceValues{};
+    script::ClearMessages();
+    ScriptedTest::TearDown();
+  }
+  kvtest::TempDir dir_;
+};
+
+// Mile posts 200000 and 0 give a length no inch count holds: the record
+// keeps its length and the analysis says so; the saved file keeps it too.
+TEST_F(ReproRoadSections, LengthFromPostsThatDoesNotFitIsKeptAndReported) {
+  RoadSectionCount = 0;
+  FileDialogPath = ReproFolder("fuzz_sec_lengths") + "crash-1.bin";
+  LoadRoadSectionFile(0);
+  ASSERT_EQ(RoadSectionCount, 1);
+  const int32_t before = RoadSectionTable[0].Len;
+  DbAnalysisChoices.lengthsFromPosts = 1;
+  CurrentRecord = SelectionEndRecord = 0;
+  EXPECT_EQ(ComputeRecordLengths(), 0);
+  EXPECT_EQ(RoadSectionTable[0].Len, before);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_NE(script::Messages()[0].find("Record 1: the mile posts give a length that does not fit"), std::string::npos)
+      << script::Messages()[0];
+  // Posts that fit still give their length.
+  RoadSectionTable[0].FDiPost = 1.25f;
+  RoadSectionTable[0].TDiPost = 1.75f;
+  EXPECT_EQ(ComputeRecordLengths(), 0);
+  EXPECT_EQ(RoadSectionTable[0].Len, 31680);
+  const std::string saved = dir_.path() + "saved.sec";
+  WriteRoadSectionFile(saved, 0, 1, kSecFull);
+  EXPECT_EQ(kvtest::ReadFile(saved).find("-178956971"), std::string::npos);
+}
+
+// A list print configuration with a font height of -2^31: held to the
+// layout's range as it is read.
+TEST_F(ReproRoadSections, PrintConfigFontHeightIsHeldToTheLayoutsRange) {
+  const int32_t saved = PrinterData.fontHeight;
+  ReadRoadPrintConfig(ReproFolder("fuzz_print_listing") + "hand-fontheight-intmin.cf3");
+  EXPECT_EQ(PrinterData.fontHeight, -kLayoutFontHeightLimit);
+  PrinterData.fontHeight = saved;
+}
+
+// The same font height from the options file is held as the file is read.
+TEST_F(ReproRoadSections, OptionsFileFontHeightIsHeldToTheLayoutsRange) {
+  const int32_t saved = PrinterData.fontHeight;
+  const std::string path = dir_.path() + "option32.dat";
+  PrinterData.fontHeight = kMin;
+  ASSERT_EQ(SaveOptions(path), 0);
+  PrinterData.fontHeight = 0;
+  const std::string program = ProgramFolder, data = DataPath, set = SetPath;
+  ASSERT_EQ(LoadOptions(path, 1), 0);
+  EXPECT_EQ(PrinterData.fontHeight, -kLayoutFontHeightLimit);
+  EXPECT_EQ(HeldFontHeight(kMin), -999);
+  EXPECT_EQ(HeldFontHeight(kMax), 999);
+  EXPECT_EQ(HeldFontHeight(-57), -57);
+  InitOptionSettings();
+  PrinterData.fontHeight = saved;
+  ProgramFolder = program;
+  DataPath = data;
+  SetPath = set;
+}
