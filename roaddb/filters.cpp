@@ -60,20 +60,24 @@ bool ListFieldsRsDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
       ChosenField = -1;
       return true;
     case DlgMsg::Command:
-      if (id == 1 || (id == kFieldList && code == kNotifyDoubleClick)) {
-        ChosenField = dlg.ListSelection(kFieldList);
-        dlg.End(1);
-        return true;
-      }
-      if (id == 2) {
-        ChosenField = -1;
-        dlg.End(2);
-        return true;
-      }
-      return false;
+      return FieldListCommand(dlg, id, code);
     default:
       return false;
   }
+}
+
+bool FieldListCommand(Dialog& dlg, int id, int code) {
+  if (id == 1 || (id == kFieldList && code == kNotifyDoubleClick)) {
+    ChosenField = dlg.ListSelection(kFieldList);
+    dlg.End(1);
+    return true;
+  }
+  if (id == 2) {
+    ChosenField = -1;
+    dlg.End(2);
+    return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

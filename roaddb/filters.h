@@ -36,6 +36,9 @@ extern int32_t ChosenField;  // picked in ID_LIST_FIELDS_RS, -1 for none
 // index being the field number.
 const DialogTemplate& ListFieldsRsTemplate();
 bool ListFieldsRsDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+// OK, a double click and Cancel of a field-list dialog (its list is
+// control 1263): ChosenField is the chosen row, -1 after Cancel.
+bool FieldListCommand(Dialog& dlg, int id, int code);
 
 // The filter set-up before a load: 0 to go on with the load, -1 when the
 // user cancelled (the caller then does not load).
