@@ -22,6 +22,13 @@
 #include "roaddb/print_config.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "distress/config_file.h"
+#include "distress/services.h"
+#include "reports/raw_file_config.h"
+#include "reports/top_data.h"
+#include "reports/van_program_config.h"
+#include "sensors/channels.h"
+#include "sensors/index_files.h"
 #include "sensors/raw_format.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
@@ -493,6 +500,122 @@ void ReadLocationMessage(const uint8_t* data, size_t size) {
   AnswerLocationRequest(std::vector<uint8_t>(data, data + size));
 }
 
+// --- Sensor index files and the van's configuration files.
+
+void CheckChannelSlot(int slot) {
+  const int32_t n = ChannelSampleCounts[size_t(slot)];
+  Check(n >= 0 && n <= kChannelCapacity, "channel sample count outside the slot");
+}
+
+// The bytes as every index file of the set, each loaded into a slot.
+void ReadIndexFiles(const uint8_t* data, size_t size) {
+  FreshSet();
+  for (const char* base : {"irilwp", "irirwp", "hrindx", "rutlwp", "rutrwp", "rutcen", "laserlwp", "texlwp",
+                           "texcen", "faulwp", "faulting", "faultinl", "gyro2"})
+    Put(Folder() + Format("%s.007", base), data, size);
+  RetrieveIriLwpFile(kSet, 0);
+  RetrieveIriRwpFile(kSet, 1);
+  RetrieveHriFile(kSet, 2);
+  for (int kind : {0, 1, 2, 3}) RetrieveRutIndexFile(kSet, 3, kind, "Rutting LWP");
+  for (int kind : {0, 2}) RetrieveTextureIndexFile(kSet, 4, kind);
+  for (int kind : {0, 3, 4}) RetrieveFaultIndexFile(kSet, 5, kind);
+  RetrieveGyroIndexFile(kSet, 6, 1, 1, 1, 1);
+  for (int slot = 0; slot < 11; ++slot) CheckChannelSlot(slot);
+  // The older gyro file when there is no gyro2.
+  std::error_code ec;
+  std::filesystem::remove(Folder() + "gyro2.007", ec);
+  Put(Folder() + "gyro.007", data, size);
+  RetrieveGyroIndexFile(kSet, 6, 1, 1, 1, 1);
+  for (int slot = 6; slot < 11; ++slot) CheckChannelSlot(slot);
+}
+
+// The bytes as the set's "Dunmark.cfg" and "Feldspur.cfg" beside the sample
+// van's options.
+void ReadVanConfigFiles(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "options.set", kSampleVanOptions);
+  Put(Folder() + "Dunmark.cfg", data, size);
+  Put(Folder() + "Feldspur.cfg", data, size);
+  LoadSetVanOptions(kSet);
+  LoadDunmarkConfig(kSet);
+  LoadFeldspurConfig(kSet);
+  Check(RawRecordBytes() >= 0, "a negative record size");
+}
+
+// A sensor raw-file configuration (.c10): read, every prefix a plain file
+// name, written back.
+void ReadRawFileConfig(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = ScratchFolder() + "raw.c10";
+  Put(path, data, size);
+  const RawFileLayoutSet saved = RawFileLayout;
+  LoadSensorRawFileConfig(path);
+  for (const RawFileRow& row : RawFileLayout.rows) {
+    Check(row.prefix.size() <= kRawFilePrefixChars, "a raw-file prefix longer than its field");
+    Check(row.prefix.find_first_of("/\\") == std::string::npos, "a raw-file prefix holding a path separator");
+  }
+  SaveSensorRawFileConfig(ScratchFolder() + "back.c10");
+  RawFileLayout = saved;
+}
+
+// The van program's configuration file.
+void ReadVanProgramConfigFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = ScratchFolder() + "Dunmark.cfg";
+  Put(path, data, size);
+  const VanProgramConfigValues saved = VanProgramConfig;
+  ReadVanProgramConfig(path);
+  VanProgramConfig = saved;
+}
+
+// The crew's remembered top data and the oil-change log, then the head of
+// the day report from them.
+void ReadVanTopFiles(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string top = ScratchFolder() + "van_top.tmp";
+  const std::string oil = ScratchFolder() + "van_las.tmp";
+  Put(top, data, size);
+  Put(oil, data, size);
+  VanTopDataValues values;
+  OilChangeLogValues log;
+  ReadVanTopFile(top, values);
+  ReadOilChangeLog(oil, log);
+  for (int f = 0; f < kTopDataFields; ++f)
+    Check(values[f].size() <= kTopDataCommentChars, "a top data field longer than its control");
+  TopDataReportHead(values, log);
+  RecordOilChanges(values, log);
+  Put(ScratchFolder() + "day.rep", OilChangeLogText(log) + VanTopFileText(values));
+}
+
+// --- Distress rating.
+
+// A distress configuration (.c11): read into the program's configuration,
+// written back, and the program's own configuration restored.
+void ReadDistressConfigFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const DistressConfiguration saved = CurrentDistressConfiguration();
+  const std::string path = ScratchFolder() + "distress.c11";
+  Put(path, data, size);
+  LoadDistressConfig(path);
+  SaveDistressConfig(ScratchFolder() + "back.c11");
+  TakeDistressConfiguration(saved);
+}
+
+// A set's distress file: loaded whole, then again after the first record,
+// and written back.
+void ReadDistressFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  DistressCount = 0;
+  const std::string path = Folder() + "distress.007";
+  Put(path, data, size);
+  LoadDistressFile(0, path, kDistressLoadAll);
+  Check(DistressCount >= 0 && DistressCount <= DistressRecordCapacity, "distress count outside the table");
+  LoadDistressFile(0, path, kDistressLoadAll);
+  Check(DistressCount >= 0 && DistressCount <= int32_t(DistressTable.size()), "distress count outside the table");
+  SaveDistressFile(ScratchFolder() + "back.007", 0, DistressCount);
+  DistressCount = 0;
+}
+
 const std::vector<Reader> kReaders = {
     {"imagedis", ReadImageDistance},
     {"vanspeed", ReadVehicleSpeed},
@@ -515,6 +638,13 @@ const std::vector<Reader> kReaders = {
     {"batch_request", ReadBatch},
     {"lrs_request", ReadLrsFile},
     {"location_message", ReadLocationMessage},
+    {"index_files", ReadIndexFiles},
+    {"van_cfg", ReadVanConfigFiles},
+    {"raw_file_config", ReadRawFileConfig},
+    {"van_program_config", ReadVanProgramConfigFile},
+    {"van_top", ReadVanTopFiles},
+    {"distress_config", ReadDistressConfigFile},
+    {"distress_file", ReadDistressFile},
 };
 
 }  // namespace
