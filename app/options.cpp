@@ -10,18 +10,12 @@
 
 namespace kv {
 
-namespace {
-
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-}  // namespace
-
 std::string OptionTextToken(std::string_view text) {
   if (text.empty()) return "*";
   std::string s(text);
   // Any white space would split the token when the file is read again.
   for (char& c : s)
-    if (IsWhite(c)) c = '*';
+    if (IsWhiteSpaceAscii(c)) c = '*';
   return s;
 }
 
@@ -132,23 +126,6 @@ int SaveOptions(const std::string& path) {
 }
 }  // namespace app
 
-namespace {
-
-// Splits the file into its white-space separated tokens.
-std::vector<std::string_view> Tokens(std::string_view text) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsWhite(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !IsWhite(text[i])) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
-}  // namespace
-
 namespace app {
 int LoadOptions(const std::string& path, int keepPaths) {
   OptionsFolder = path;
@@ -159,7 +136,7 @@ int LoadOptions(const std::string& path, int keepPaths) {
   }
   std::string text;
   if (!ReadWholeFile(file, text)) return 1;
-  std::vector<std::string_view> tokens = Tokens(text);
+  std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);
   // A file without a first token is no options file, even though the token
   // test would let the empty text pass.
   if (tokens.empty()) return 1;

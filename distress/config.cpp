@@ -251,20 +251,6 @@ std::string DistressConfigFileText(DistressConfiguration& c) {
 
 namespace {
 
-bool IsWhite(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; }
-
-std::vector<std::string_view> Tokens(std::string_view text) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsWhite(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !IsWhite(text[i])) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
 void RefreshInputWindow() {
   if (DistressConfigRefresh) DistressConfigRefresh();
 }
@@ -288,7 +274,7 @@ int LoadDistressConfig(const std::string& path) {
   if (!ReadWholeFile(path, text)) return 0;
   DistressConfigLoaded = 0;
   DistressConfigPath.clear();
-  const std::vector<std::string_view> tokens = Tokens(text);
+  const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);
   const std::string_view keyword = tokens.empty() ? std::string_view() : tokens[0];
   int columns = 0;
   if (EqualsIgnoreCaseAscii(keyword, kDistressConfigKeyword)) columns = kDistressColumns;

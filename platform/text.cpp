@@ -331,6 +331,18 @@ bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::vector<std::string_view> SplitWhiteSpaceTokens(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsWhiteSpaceAscii(text[i])) ++i;
+    const size_t start = i;
+    while (i < text.size() && !IsWhiteSpaceAscii(text[i])) ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
 std::string FitText(std::string_view text, size_t capacity) {
   if (capacity == 0) return {};
   size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -41,6 +42,14 @@ inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' 
 inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 std::string ToUpperAscii(std::string_view text);
 bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+
+// White space as the C library sees it in any locale: blank, tab, line
+// feed, carriage return, form feed and vertical tab.
+inline bool IsWhiteSpaceAscii(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+// The white-space separated tokens of a text, as views into it.
+std::vector<std::string_view> SplitWhiteSpaceTokens(std::string_view text);
 
 // Copies at most capacity-1 bytes of text, the way a fixed char buffer of
 // that capacity keeps a text.

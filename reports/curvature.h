@@ -43,6 +43,11 @@ bool ContinuesStretch(int32_t r);
 // The stretch that starts at record first and ends at SelectionEndRecord at
 // the latest.
 CurveStretch StretchAt(int32_t first);
+// Makes the stretch's set current and has writer(set) write its curve
+// file. A set that cannot be selected, or a current set without gyro data,
+// goes to note(format, set). True when the stretch is to be scanned.
+bool PrepareStretchSet(const CurveStretch& s, int (*writer)(int32_t),
+                       const std::function<void(const char* format, int32_t set)>& note);
 
 // The turning-run scan of one stretch over a curve parallel to the
 // GyroTable: write(p, q) for every run from sample p to the later sample q

@@ -53,6 +53,21 @@ CurveStretch StretchAt(int32_t first) {
   return s;
 }
 
+bool PrepareStretchSet(const CurveStretch& s, int (*writer)(int32_t),
+                       const std::function<void(const char* format, int32_t set)>& note) {
+  if (s.set == 0) return false;
+  if (s.set == CurrentSet) {
+    if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
+    return true;
+  }
+  if (SelectSet(s.set, 1) != 0) {
+    note("Can't Load data for set %d\r\n", s.set);
+    return false;
+  }
+  if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
+  return writer(CurrentSet) == 0;
+}
+
 void ScanTurningRuns(const std::vector<float>& c, int32_t startImage, int32_t endImage, float threshold,
                      const std::function<void(int32_t, int32_t)>& write) {
   const int32_t n = std::min<int32_t>(std::clamp(GyroCount, 0, GyroCapacity), int32_t(c.size()));
@@ -240,18 +255,7 @@ int HorizontalPass(int (*writer)(int32_t), const char* candidatesName, const cha
   for (int32_t r = CurrentRecord; r <= SelectionEndRecord && r < RoadSectionCount;) {
     const CurveStretch s = StretchAt(r);
     r = s.last + 1;
-    bool process = false;
-    if (s.set == 0) {
-      process = false;
-    } else if (s.set == CurrentSet) {
-      if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
-      process = true;
-    } else if (SelectSet(s.set, 1) != 0) {
-      note("Can't Load data for set %d\r\n", s.set);
-    } else {
-      if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
-      process = writer(CurrentSet) == 0;
-    }
+    const bool process = PrepareStretchSet(s, writer, note);
     ShowProgress(Format(progress, s.first + 1, s.last + 1));
     if (!process) continue;
     if (errors) WriteCurveCandidate(candidates, s.startImage, s.startImage, 0, 0, CurrentSet, s.first, s.first);

@@ -65,18 +65,7 @@ int CurvatureVertical() {
   for (int32_t r = CurrentRecord; r <= SelectionEndRecord && r < RoadSectionCount;) {
     const CurveStretch s = StretchAt(r);
     r = s.last + 1;
-    bool process = false;
-    if (s.set == 0) {
-      process = false;
-    } else if (s.set == CurrentSet) {
-      if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
-      process = true;
-    } else if (SelectSet(s.set, 1) != 0) {
-      note("Can't Load data for set %d\r\n", s.set);
-    } else {
-      if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
-      process = WriteGyro500VFile(CurrentSet) == 0;
-    }
+    const bool process = PrepareStretchSet(s, WriteGyro500VFile, note);
     ShowProgress(Format("Calculate Vertical Curvature. Rec %d-%d", s.first + 1, s.last + 1));
     if (!process) continue;
     ScanTurningRuns(GyroDifferenceCurve, s.startImage, s.endImage, kPitchThreshold, [&](int32_t p, int32_t q) {
