@@ -62,10 +62,15 @@ bool WriteTransferFile() {
 
 }  // namespace
 
-int AskSaveChanges(const char* text, int (*save)()) {
+int AskSaveChanges(const char* text, int (*save)(), const int32_t& changed) {
   int32_t answer = AskYesNo(MainWindowHandle, text, "SAVE CHANGES?");
   if (answer == -1) return -1;
-  if (answer == 0) save();
+  if (answer == 0) {
+    save();
+    // A save that was cancelled in its file dialog, or that failed, leaves
+    // the changes unsaved: going on would lose them.
+    if (changed) return -1;
+  }
   return 0;
 }
 
@@ -96,7 +101,8 @@ bool DatabaseCommand(int id) {
     case 101:
       RestoreSet = CurrentSet;
       CloseDataWindows();
-      if (RoadSectionsChanged && AskSaveChanges("DB Changes Not Saved.", SaveTable) == -1) return true;
+      if (RoadSectionsChanged && AskSaveChanges("DB Changes Not Saved.", SaveTable, RoadSectionsChanged) == -1)
+        return true;
       InitSecFileDialog(w);
       OpenRoadSectionFileCommand(w);
       DatabaseReset();

@@ -14,7 +14,9 @@ extern int32_t RestoreSet;
 namespace app { bool DatabaseCommand(int id); }  // through the program hooks: shell/hooks.h
 
 // Shared steps of the commands.
-int AskSaveChanges(const char* text, int (*save)());  // 0 go on, -1 cancelled
+// Offers to save unsaved changes: 0 go on, -1 cancelled (also after Yes when
+// the save left the changes unsaved).
+int AskSaveChanges(const char* text, int (*save)(), const int32_t& changed);
 void CloseDataWindows();
 namespace app { void TableChanged(bool collectSets); }  // through the program hooks: shell/hooks.h
 void DatabaseReset();

@@ -261,12 +261,15 @@ int MainWindowShutDown() {
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
   if (DistressConfigChanged == 1) {
     Beep();
-    if (AskSaveChanges("Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); }) == -1)
+    if (AskSaveChanges(
+            "Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); },
+            DistressConfigChanged) == -1)
       return 0;
   }
   if (RoadSectionsChanged) {
     Beep();
-    if (AskSaveChanges("DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); }) == -1)
+    if (AskSaveChanges(
+            "DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); }, RoadSectionsChanged) == -1)
       return 0;
   }
   // 5. The places of the windows.
