@@ -39,10 +39,6 @@ std::string CutAtSecondPoint(const std::string& name) {
 
 namespace {
 
-bool IsPavName(const std::string& name) {
-  return name.size() >= 3 && ToUpperAscii(name.substr(name.size() - 3)) == "PAV";
-}
-
 // After a load: the set list, the scroll ranges and the list.
 void TableLoaded() {
   CollectDatabaseSets();
@@ -56,7 +52,9 @@ bool RunSecSaveDialog(WindowHandle owner, const std::string& title, std::string&
   r.title = title;
   r.filterName = "Road Sect(*.SEC)";
   r.filterPattern = "*.sec";
-  r.initialPath = DataPath + RoadSectionDbName;
+  // A PAV file is the van's own layout: saving road sections over it would
+  // lose it, so its name is not proposed and the user names the new file.
+  r.initialPath = DataPath + (IsPavFileName(RoadSectionDbName) ? std::string("*.sec") : RoadSectionDbName);
   r.save = true;
   r.overwritePrompt = true;
   FileDialogPath = r.initialPath;
@@ -110,7 +108,7 @@ int OpenRoadSectionFileCommand(WindowHandle owner) {
 
 int OpenRoadSectionFile() {
   FileDialogPath = DataPath + RoadSectionDbName;
-  if (IsPavName(RoadSectionDbName)) {
+  if (IsPavFileName(RoadSectionDbName)) {
     TopRecord = CurrentRecord = SelectionEndRecord = RoadSectionCount = 0;
     LoadPavFile(kLoadWithoutFilters);
   } else {
@@ -145,7 +143,7 @@ int ImportRoadSectionFile(WindowHandle owner) {
   auto answer = RunFileDialog(owner, r);
   if (!answer || answer->title.empty()) return 0;
   FileDialogPath = answer->path;
-  if (IsPavName(FileDialogPath)) {
+  if (IsPavFileName(FileDialogPath)) {
     ShowMessage(owner, "ERROR. Can not Import PAV data. Use File/Open");
     return 1;
   }

@@ -4,6 +4,9 @@
 #include "roaddb/field_text.h"
 #include "roaddb/filters.h"
 #include "roaddb/pav_file.h"
+#include "roaddb/sec_commands.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
 #include "test_util.h"
 
 using namespace kv;
@@ -174,4 +177,23 @@ TEST_F(PavTest, MissingFile) {
   EXPECT_EQ(LoadPavFile(), 0);
   EXPECT_EQ(DbErrorLevel, 2);
   EXPECT_EQ(DbErrorText, "ERROR. Cant open /nonexistent/route.pav");
+}
+
+TEST_F(PavTest, SavingAfterOpeningAPavFileProposesNoNameSoThePavFileStays) {
+  kvtest::TempDir dir;
+  const std::string& folder = dir.path();
+  const std::string pav = folder + "route.pav";
+  kvtest::WriteFile(pav, kvtest::ReadFile(std::string(KV_TEST_DATA) + "route.pav"));
+  const std::string dataPath = DataPath, name = RoadSectionDbName;
+  DataPath = folder;
+  RoadSectionDbName = "route.pav";
+  ASSERT_EQ(OpenRoadSectionFile(), 0);
+  ASSERT_GT(RoadSectionCount, 0);
+  // The proposed name taken as it stands is a pattern, which saves nothing.
+  script::Push("FILE =");
+  SaveRoadSectionFile(nullptr);
+  EXPECT_EQ(FileDialogPath, folder + "*.sec");
+  EXPECT_EQ(kvtest::ReadFile(pav), kvtest::ReadFile(std::string(KV_TEST_DATA) + "route.pav"));
+  DataPath = dataPath;
+  RoadSectionDbName = name;
 }
