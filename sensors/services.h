@@ -55,6 +55,14 @@ namespace kv {
 // The per-section sensor summaries of the marked records; mode 1 asks nothing.
 int UpdateDbSensorResults(int mode);
 
+// The Ride Numbers ("RNL", "RNR", "RNA") of records first..last (table
+// indexes), as the three Ride Number choices of the sensor update ask; 0.
+int ComputeRecordRideNumbers(int32_t firstRecord, int32_t lastRecord);
+// The RQI summaries of records first..last into "PSI LWP", and "PSI RWP"
+// with "PSI AVG"; each gives the mean of the last record summarised.
+float SummarizeRqiLwp(int32_t firstRecord, int32_t lastRecord);
+float SummarizeRqiRwp(int32_t firstRecord, int32_t lastRecord);
+
 }  // namespace kv
 
 #include <cstdint>
