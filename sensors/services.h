@@ -24,6 +24,8 @@
 #include "sensors/raw_format_dialog.h"
 #include "sensors/record_lookup.h"
 #include "sensors/rut.h"
+#include "sensors/sensor_update.h"
+#include "sensors/summaries.h"
 #include "sensors/van_options.h"
 
 namespace kv {
