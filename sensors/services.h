@@ -8,8 +8,9 @@
 // the channel slots and their loaders (channels.h, index_files.h), the
 // message sink of all sensor processing (messages.h) and the raw file
 // format dialog (raw_format_dialog.h), the road-section record under a raw
-// window (record_lookup.h) and the rut depth computations (rut.h). The rest
-// of the processing, the
+// window (record_lookup.h), the rut depth computations (rut.h), the
+// per-record summaries (summaries.h) and the sensor update of the records
+// (sensor_update.h). The rest of the processing, the ride numbers, the RQI
 // summaries and the ERD export below are still stand-ins (standin.cpp).
 #pragma once
 
