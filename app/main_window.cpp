@@ -241,6 +241,20 @@ void MainWindowCommand(int id) {
       StartRawSensorProcessing();
       break;
     case 40129: StartMenuBatchProcessing(); break;
+    case 40099:
+      StartErrorLog();
+      SavePosition();
+      BatchState = 0;
+      UpdateDbSensorResults(0);
+      RoadSectionsChanged = 1;
+      RepaintRecordList();
+      RestorePosition();
+      ShowErrorLogWarning();
+      break;
+    case 40247:
+      FillRecordAverageSpeed();
+      if (RoadSectionsChanged == 1) RepaintRecordList();
+      break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
     case 40245: HorizontalCurvatureCommand(); break;

@@ -8,8 +8,9 @@
 // the channel slots and their loaders (channels.h, index_files.h), the
 // message sink of all sensor processing (messages.h) and the raw file
 // format dialog (raw_format_dialog.h), the road-section record under a raw
-// window (record_lookup.h) and the rut depth computations (rut.h). The rest
-// of the processing, the
+// window (record_lookup.h), the rut depth computations (rut.h), the
+// per-record summaries (summaries.h) and the sensor update of the records
+// (sensor_update.h). The rest of the processing, the ride numbers, the RQI
 // summaries and the ERD export below are still stand-ins (standin.cpp).
 #pragma once
 
@@ -24,6 +25,8 @@
 #include "sensors/raw_format_dialog.h"
 #include "sensors/record_lookup.h"
 #include "sensors/rut.h"
+#include "sensors/sensor_update.h"
+#include "sensors/summaries.h"
 #include "sensors/van_options.h"
 
 namespace kv {
@@ -54,6 +57,14 @@ namespace kv {
 
 // The per-section sensor summaries of the marked records; mode 1 asks nothing.
 int UpdateDbSensorResults(int mode);
+
+// The Ride Numbers ("RNL", "RNR", "RNA") of records first..last (table
+// indexes), as the three Ride Number choices of the sensor update ask; 0.
+int ComputeRecordRideNumbers(int32_t firstRecord, int32_t lastRecord);
+// The RQI summaries of records first..last into "PSI LWP", and "PSI RWP"
+// with "PSI AVG"; each gives the mean of the last record summarised.
+float SummarizeRqiLwp(int32_t firstRecord, int32_t lastRecord);
+float SummarizeRqiRwp(int32_t firstRecord, int32_t lastRecord);
 
 }  // namespace kv
 

@@ -15,7 +15,9 @@ int ResetTextureFaultingState() { return 0; }
 
 namespace kv {
 
-int UpdateDbSensorResults(int) { return 0; }
+int ComputeRecordRideNumbers(int32_t, int32_t) { return 0; }
+float SummarizeRqiLwp(int32_t, int32_t) { return 0.0f; }
+float SummarizeRqiRwp(int32_t, int32_t) { return 0.0f; }
 
 }  // namespace kv
 

@@ -19,6 +19,7 @@
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
 #include "sensors/raw_format_dialog.h"
+#include "sensors/sensor_update.h"
 #include "shell/printing.h"
 #include "shell/shell_dialogs.h"
 #include "shell/status_window.h"
@@ -151,6 +152,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
       {DisplayVideoTcTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
+      {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -3,10 +3,11 @@
 # writes a request file into the folder that "c:\" maps to, runs korvane and
 # compares the batch log, the request file left and whether korvane closed
 # by itself.
-#   batch_test.sh KORVANE MAKE_SAMPLE
+#   batch_test.sh KORVANE MAKE_SAMPLE SAMPLE_TARGETS_CHECK
 set -u
 korvane=$1
 make_sample=$2
+check=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,6 +31,7 @@ run() {
   "$make_sample" "$work/sample" >/dev/null || fail "$1: make_sample"
   data="$work/sample/DATA/"
   cp "$work/sample/option32.dat" "$data/proc.cf1"
+  [ -z "${prepare:-}" ] || "$prepare"
   printf '%s' "$2" | sed "s|DATA_FOLDER|$data|g" >"$work/drive_c/batch.kvr"
   printf '%s\n' "$3" >"$work/script.kvs"
   (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr")
@@ -114,4 +116,28 @@ run outside "$(request proc.cf1 YES YES | sed 's|NA first.txt|NA ../first.txt|')
 grep -q '^ERROR. ../first.txt is not a file name in the data folder. Batch job aborted.' "$work/drive_c/batch.rep" ||
   fail "outside: no refusal in the log"
 [ ! -e "$work/sample/first.txt" ] || fail "outside: a file was written outside the data folder"
+# 6. Sensor averages: a processing configuration with IRI, HRI and the
+#    three ruts chosen for processing and for the update, and set 1's
+#    rutcen file read-only. The read-only file is said in both logs, never
+#    in a box, and the saved database holds the IRI of the sample's road.
+sensor_config() {
+  # Values 3617/3618 (update IRI), 3622 (update HRI), 3619..3621 (update
+  # ruts), 3700/3701 (process IRI), 3702..3704 (process ruts), 3705
+  # (process HRI): each value N is word N+1 of the file.
+  awk '{ for (v = 3617; v <= 3622; ++v) $(v + 1) = 1; for (v = 3700; v <= 3705; ++v) $(v + 1) = 1; print }' \
+    "$data/proc.cf1" >"$data/sensors.cf1"
+  : >"$data/1/rutcen.001"
+  chmod a-w "$data/1/rutcen.001"
+}
+prepare=sensor_config
+run sensors "$(request sensors.cf1 YES YES)" "WAIT 50000"
+prepare=
+readonly_line="ERROR. File ${data}1/rutcen.001 is READ ONLY. Change Attribute and try again"
+expect_log sensors "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run." sensors.cf1)
+$readonly_line
+ERROR. Cant open configuration file DATA_FOLDERiri.cf1 to do IRI severity analysis. Database not populated
+WARNING. Errors found. Read DATA_FOLDERErrors.txt for details."
+grep -qxF "$readonly_line" <(tr -d '\r' <"${data}Errors.txt") || fail "sensors: the error log does not hold the read-only line"
+grep -q '^MESSAGE ' "$work/stderr" && fail "sensors: a batch run shows no message box"
+"$check" "${data}SAMPLE.sec" "$work/sample/sample_targets.txt" iri || fail "sensors: the saved database"
 echo "ok: batch runs as expected"

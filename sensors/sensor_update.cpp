@@ -1,0 +1,254 @@
+#include "sensors/sensor_update.h"
+
+#include "graphs/services.h"
+#include "platform/text.h"
+#include "roaddb/combined_values.h"
+#include "roaddb/fields.h"
+#include "roaddb/record.h"
+#include "sensors/services.h"
+#include "sensors/settings.h"
+#include "sensors/summaries.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+#include "shell/batch_log.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
+#include "shell/status_window.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace kv {
+
+SensorSummaryCallSet DefaultSensorSummaryCalls() {
+  return {SummarizeIriLwp, SummarizeIriRwp, SummarizeHri,           SummarizeRutLwp,
+          SummarizeRutRwp, SummarizeRutCenter, SummarizeTextureOrFaulting, SummarizeGyro,
+          ComputeRecordRideNumbers, SummarizeRqiLwp, SummarizeRqiRwp, CloseSensorGraphWindow};
+}
+SensorSummaryCallSet SensorSummaryCalls = DefaultSensorSummaryCalls();
+
+namespace {
+
+struct Box {
+  int id;
+  const char* text;
+  int32_t* flag;
+};
+
+// The 25 check boxes of ID_SENSOR and the settings they keep; the six Ride
+// Number and Profile Index boxes are hidden and only carry their values.
+std::vector<Box> SensorBoxes() {
+  SensorSettings& s = SensorOptions;
+  return {{1510, "IRI LWP", &s.databaseSensorUpdateIRILWP},
+          {1517, "IRI RWP", &s.databaseSensorUpdateIRIRWP},
+          {1518, "HRI", &s.databaseSensorUpdateHRI},
+          {1493, "Rutting LWP", &s.databaseSensorUpdateRuttingLWP},
+          {1494, "Rutting RWP", &s.databaseSensorUpdateRuttingRWP},
+          {1492, "Rutting Center", &s.databaseSensorUpdateRuttingCenter},
+          {1645, "Texture LWP", &s.databaseSensorUpdateTextureLWP},
+          {1646, "Texture RWP", &s.databaseSensorUpdateTextureRWP},
+          {1647, "Texture Center", &s.databaseSensorUpdateTextureCenter},
+          {1648, "Faulting", &s.databaseSensorUpdateFaulting},
+          {1649, "Use in Avg", &RutInAverage(0)},
+          {1650, "Use in Avg", &RutInAverage(1)},
+          {1651, "Use in Avg", &RutInAverage(2)},
+          {1652, "Use in Avg", &TextureInAverage(0)},
+          {1653, "Use in Avg", &TextureInAverage(1)},
+          {1654, "Use in Avg", &TextureInAverage(2)},
+          {1895, "Gyro", &s.databaseSensorUpdateGyro},
+          {1995, "RQI LWP", &s.databaseSensorUpdateRQILWP},
+          {1996, "RQI RWP", &s.databaseSensorUpdateRQIRWP},
+          {1896, "Ride Number (RN) LWP", &s.databaseSensorUpdateRideLWP},
+          {1897, "Ride Number (RN) RWP", &s.databaseSensorUpdateRideRWP},
+          {1898, "Ride Number (RN) Average", &s.databaseSensorUpdateRideAverage},
+          {1899, "Profile Index (PI) LWP", &s.databaseSensorUpdateProfileIndexLWP},
+          {1900, "Profile Index (PI) RWP", &s.databaseSensorUpdateProfileIndexRWP},
+          {1901, "Profile Index (PI) Average", &s.databaseSensorUpdateProfileIndexAverage}};
+}
+bool IsHiddenBox(int id) { return id >= 1896 && id <= 1901; }
+
+constexpr int kMinEdit = 1874, kMaxEdit = 1875, kUnitLabel = 1877;
+constexpr double kMmPerInch = 25.4;
+
+double ReadFaultLimit(Dialog& dlg, int id) {
+  double v = ParseDouble(dlg.GetText(id, 7));
+  if (MetricUnits == 1) v /= kMmPerInch;
+  return v < 0.0 ? 0.0 : v;
+}
+
+void StoreSensorBoxes(Dialog& dlg) {
+  for (const Box& b : SensorBoxes()) *b.flag = dlg.IsChecked(b.id) ? 1 : 0;
+  SensorOptions.databaseSensorUpdateMinimumValueSummaries = ReadFaultLimit(dlg, kMinEdit);
+  SensorOptions.databaseSensorUpdateMaximumValueSummaries = ReadFaultLimit(dlg, kMaxEdit);
+}
+
+// The exclusions of an interactive update: no event key excludes a sample,
+// and only IRI leaves out the samples below 10.
+void ResetExclusions() {
+  for (int row = 1; row <= 8; ++row)
+    for (int col = 0; col <= 4; ++col) FunctionKeyExclusions[size_t(row)][size_t(col)] = 0;
+  const int32_t speeds[5] = {10, 0, 0, 0, 0};
+  for (int col = 0; col <= 4; ++col) FunctionKeyExclusions[12][size_t(col)] = speeds[col];
+}
+
+}  // namespace
+
+const DialogTemplate& SensorTemplate() {
+  static const DialogTemplate t = [] {
+    DialogTemplate d{"ID_SENSOR", "Update DB Sensor Results", 226, 258, {}};
+    const std::vector<Box> boxes = SensorBoxes();
+    auto text = [&](int id) {
+      for (const Box& b : boxes)
+        if (b.id == id) return std::string(b.text);
+      return std::string();
+    };
+    auto box = [&](int id, int x, int y, int w) { d.controls.push_back({Ctl::CheckBox, id, text(id), x, y, w, 10}); };
+    int y = 8;
+    for (int id : {1510, 1517, 1518}) box(id, 12, y, 80), y += 13;
+    y += 4;
+    const int paired[][2] = {{1493, 1649}, {1494, 1650}, {1492, 1651}, {1645, 1652}, {1646, 1653}, {1647, 1654}};
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3) y += 4;
+      box(paired[i][0], 12, y, 80);
+      box(paired[i][1], 100, y, 60);
+      y += 13;
+    }
+    y += 4;
+    box(1648, 12, y, 48);
+    d.controls.push_back({Ctl::Static, -1, "Min", 64, y + 1, 16, 9});
+    d.controls.push_back({Ctl::Edit, kMinEdit, "", 82, y - 1, 32, 12});
+    d.controls.push_back({Ctl::Static, -1, "Max", 120, y + 1, 18, 9});
+    d.controls.push_back({Ctl::Edit, kMaxEdit, "", 140, y - 1, 32, 12});
+    d.controls.push_back({Ctl::Static, kUnitLabel, "in", 176, y + 1, 16, 9});
+    y += 18;
+    const int below = y;
+    for (int id : {1895, 1995, 1996}) box(id, 12, y, 80), y += 13;
+    y = below;
+    for (int id = 1896; id <= 1901; ++id) box(id, 100, y, 118), y += 13;
+    y += 8;
+    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 50, y, 50, 14});
+    d.controls.push_back({Ctl::Button, 2, "Cancel", 126, y, 50, 14});
+    d.height = y + 22;
+    return d;
+  }();
+  return t;
+}
+
+bool SensorDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  switch (msg) {
+    case DlgMsg::Init: {
+      for (const Box& b : SensorBoxes()) {
+        dlg.SetCheck(b.id, *b.flag == 1);
+        if (IsHiddenBox(b.id)) dlg.ShowControl(b.id, false);
+      }
+      const double lo = SensorOptions.databaseSensorUpdateMinimumValueSummaries;
+      const double hi = SensorOptions.databaseSensorUpdateMaximumValueSummaries;
+      if (MetricUnits == 1) {
+        dlg.SetText(kMinEdit, Format("%4.1lf", lo * kMmPerInch));
+        dlg.SetText(kMaxEdit, Format("%4.1lf", hi * kMmPerInch));
+        dlg.SetText(kUnitLabel, "mm");
+      } else {
+        dlg.SetText(kMinEdit, Format("%4.2lf", lo));
+        dlg.SetText(kMaxEdit, Format("%4.2lf", hi));
+        dlg.SetText(kUnitLabel, "in");
+      }
+      return true;
+    }
+    case DlgMsg::Command:
+      if (id == 1 || id == 2) {
+        // Cancel keeps the boxes too; it only stops the update.
+        StoreSensorBoxes(dlg);
+        dlg.End(id);
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+int UpdateDbSensorResults(int batchMode) {
+  const int32_t remembered = CurrentSet;
+  if (batchMode == 0) {
+    if (RunModalDialog(MainWindowHandle, SensorTemplate(), SensorDlgProc) != 1) return 0;
+    ResetExclusions();
+  }
+  if (GraphWindowOpen == 1) SensorSummaryCalls.closeGraph();
+  CurrentSet = 0;  // every summary selects its records' sets anew
+
+  auto backToSet = [&] {
+    if (CurrentSet != remembered) {
+      const int32_t quiet = QuietSetLoad;
+      QuietSetLoad = 1;
+      SelectSet(remembered, 1);
+      QuietSetLoad = quiet;
+    }
+  };
+  // After each summary: a cancel ends the update.
+  auto stopped = [&] {
+    if (CancelRequested != 1) return false;
+    CancelRequested = 0;
+    BatchState = 0;
+    backToSet();
+    return true;
+  };
+  const SensorSettings& s = SensorOptions;
+  const SensorSummaryCallSet& c = SensorSummaryCalls;
+  const int32_t a = CurrentRecord, b = SelectionEndRecord;
+  if (s.databaseSensorUpdateIRILWP == 1 && (c.iriLwp(a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateIRIRWP == 1 && (c.iriRwp(a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateHRI == 1 && (c.hri(a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateRuttingLWP == 1 && (c.rutLwp(a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateRuttingRWP == 1 && (c.rutRwp(a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateRuttingCenter == 1 && (c.rutCenter(a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateTextureLWP == 1 && (c.textureOrFaulting(0, a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateTextureRWP == 1 && (c.textureOrFaulting(1, a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateTextureCenter == 1 && SetVanOptions.CenterLaser > 0 &&
+      (c.textureOrFaulting(2, a, b), stopped()))
+    return 1;
+  if (s.databaseSensorUpdateFaulting == 1 && (c.textureOrFaulting(3, a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateGyro == 1 && (c.gyro(), stopped())) return 1;
+  if ((s.databaseSensorUpdateRideLWP == 1 || s.databaseSensorUpdateRideRWP == 1 ||
+       s.databaseSensorUpdateRideAverage == 1) &&
+      (c.rideNumbers(a, b), stopped()))
+    return 1;
+  if (s.databaseSensorUpdateRQILWP == 1 && (c.rqiLwp(a, b), stopped())) return 1;
+  if (s.databaseSensorUpdateRQIRWP == 1 && (c.rqiRwp(a, b), stopped())) return 1;
+  backToSet();
+  return 0;
+}
+
+int FillRecordAverageSpeed() {
+  const int32_t remembered = CurrentSet;
+  const int32_t quiet = QuietSetLoad;
+  for (int32_t i = 0; i < RoadSectionCount; ++i) {
+    RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+    if (r.Set == 0) continue;
+    if (r.Set != CurrentSet) {
+      QuietSetLoad = 1;
+      const int rc = SelectSet(r.Set, 1);
+      QuietSetLoad = quiet;
+      if (rc != 0) continue;
+    }
+    int64_t sum = 0;
+    int32_t n = 0;
+    const int32_t count = std::min<int32_t>(VehicleSpeedCount, int32_t(VehicleSpeedTable.size()));
+    for (int32_t k = 0; k < count; ++k) {
+      const VehicleSpeedEntry& e = VehicleSpeedTable[size_t(k)];
+      if (e.image > r.EndImage) break;
+      if (e.image >= r.StartImage) sum += e.speed, ++n;
+    }
+    if (n > 0) r.FSta = int32_t(sum / n);
+  }
+  if (EqualsNoCase(FieldCaptions[26], "FSta") == 0) FieldCaptions[26] = "AvgSp";
+  if (ColumnWidths[26] == 0) ColumnWidths[26] = 6;
+  RoadSectionsChanged = 1;
+  if (CurrentSet != remembered) {
+    QuietSetLoad = 1;
+    SelectSet(remembered, 1);
+    QuietSetLoad = quiet;
+  }
+  return 0;
+}
+
+}  // namespace kv
