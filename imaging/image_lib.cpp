@@ -535,13 +535,36 @@ void Filter3x3(QImage& img, const int (&k)[9], int divisor, int blend) {
   }
 }
 
+// Filter 500 on its own: the same result as the 3 x 3 pass with the
+// sharpening kernel (edges repeated), several times faster.
+void Sharpen(QImage& img) {
+  const QImage in = img.copy();
+  const int w = img.width(), h = img.height();
+  if (w <= 0 || h <= 0) return;
+  for (int y = 0; y < h; ++y) {
+    const auto* up = reinterpret_cast<const QRgb*>(in.constScanLine(std::max(0, y - 1)));
+    const auto* mid = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+    const auto* down = reinterpret_cast<const QRgb*>(in.constScanLine(std::min(h - 1, y + 1)));
+    auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = mid[x], l = mid[x > 0 ? x - 1 : 0], r = mid[x + 1 < w ? x + 1 : w - 1], u = up[x], d = down[x];
+      int v[3];
+      for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;
+        const auto ch = [shift](QRgb p) { return int((p >> shift) & 0xFF); };
+        v[k] = Clamp255(5 * ch(c) - ch(l) - ch(r) - ch(u) - ch(d));
+      }
+      out[x] = qRgb(v[0], v[1], v[2]);
+    }
+  }
+}
+
 }  // namespace
 
 int ImgFilterBitmap(Bitmap& bitmap, int filter) {
   if (filter != 500) return kImgBadFile;
   if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
-  static const int sharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
-  Filter3x3(bitmap.pixels, sharpen, 1, 100);
+  Sharpen(bitmap.pixels);
   bitmap.path.clear();
   return kImgSuccess;
 }
@@ -558,15 +581,17 @@ int ImgFilterBitmapEx(Bitmap& bitmap, int strength, int filter) {
 // --- Work at the decoded scale.
 
 int ImgCreateBitmapLike(Bitmap& target, const Bitmap& like) {
+  target.pixels = QImage();
+  target.path.clear();
   if (like.Empty()) return kImgNoBitmap;
-  if (ImgCreateBitmap(target, like.width, like.height, like.bitsPerPixel, like.orientation) != kImgSuccess)
-    return kImgNoBitmap;
-  if (!like.FullSize()) {
-    target.pixels = QImage(like.pixels.size(), QImage::Format_RGB32);
-    if (target.pixels.isNull()) return kImgNoBitmap;
-    target.pixels.fill(Qt::black);
-  }
+  target.pixels = QImage(like.pixels.size(), QImage::Format_RGB32);
+  if (target.pixels.isNull()) return kImgNoBitmap;
+  target.pixels.fill(Qt::black);
+  target.width = like.width;
+  target.height = like.height;
+  target.bitsPerPixel = like.bitsPerPixel;
   target.layout = like.layout;
+  target.orientation = like.orientation;
   return kImgSuccess;
 }
 
@@ -587,9 +612,8 @@ int ImgReverseBitmapAsDecoded(Bitmap& bitmap) {
 int ImgFilterBitmapAsDecoded(Bitmap& bitmap, int filter, int strength) {
   if (filter != 500 && filter != 515) return kImgBadFile;
   if (bitmap.Empty()) return kImgNoBitmap;
-  static const int sharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
   static const int average[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-  if (filter == 500) Filter3x3(bitmap.pixels, sharpen, 1, 100);
+  if (filter == 500) Sharpen(bitmap.pixels);
   else Filter3x3(bitmap.pixels, average, 9, std::clamp(strength, 0, 100));
   bitmap.path.clear();
   return kImgSuccess;
