@@ -114,8 +114,8 @@ void MainTimerProc(TimerOwner owner, int id) {
     case 24: BlinkSelected360Point(); break;
     case 25: LinescanThumbnailStep(); break;
     case 26:
-      LinescanQuickDrawn = 0;
-      RenderLinescanImage(CurrentLogIndexes[6], 0);
+      LinescanThumbnailFirst = 0;
+      RenderLinescanImage(CurrentLogIndexes[kLogCamera7]);
       if (ImageWindowOpenFlags.oppositeDirection == 1)
         RenderLinescanOppositeImage(CurrentLogIndexes[kLogOpposite], OppositeDirectionState.syncFraction, 1);
       break;

@@ -151,6 +151,8 @@ class CursorWindow : public QMainWindow {
     e->ignore();
     MainWindowShutDown();
   }
+  // Keys that reach the main window itself go to its record list.
+  void keyPressEvent(QKeyEvent* e) override { QCoreApplication::sendEvent(view_, e); }
 
  private:
   void Scroll(bool vertical, int action) {

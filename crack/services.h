@@ -26,3 +26,14 @@ namespace kv {
 extern std::array<int32_t, 50> CrackClassSettings;
 
 }  // namespace kv
+
+namespace kv {
+
+// The overlays of the line-scan window: the detected crack pixels of a
+// camera-7 entry, the crack class files of an entry and the next one, and
+// their boxes (those of the next picture placed by the stitch fraction f).
+int DrawCrackPixels(int32_t logIndex);
+int LoadCrackClassFiles(int32_t logIndex);
+int DrawCrackClasses(int32_t logIndex, double f);
+
+}  // namespace kv

@@ -20,3 +20,11 @@ namespace kv {
 std::array<int32_t, 50> CrackClassSettings{};
 
 }  // namespace kv
+
+namespace kv {
+
+int DrawCrackPixels(int32_t) { return 0; }
+int LoadCrackClassFiles(int32_t) { return 0; }
+int DrawCrackClasses(int32_t, double) { return 0; }
+
+}  // namespace kv

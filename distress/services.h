@@ -281,3 +281,13 @@ namespace kv {
 extern int32_t DistressInputOpen;
 
 }  // namespace kv
+
+namespace kv {
+
+// The stepping filters "No Distress Only" [0] and "Distress Only" [1].
+extern std::array<int32_t, 2> DistressStepFilter;
+// Draws the distress features of the set within the image range over the
+// open image windows, the line-scan windows included.
+int DrawDistressOverlay(int32_t firstImage, int32_t lastImage, int32_t set);
+
+}  // namespace kv

@@ -40,3 +40,10 @@ namespace kv {
 int32_t DistressInputOpen = 0;
 
 }  // namespace kv
+
+namespace kv {
+
+std::array<int32_t, 2> DistressStepFilter{};
+int DrawDistressOverlay(int32_t, int32_t, int32_t) { return 0; }
+
+}  // namespace kv

@@ -535,13 +535,36 @@ void Filter3x3(QImage& img, const int (&k)[9], int divisor, int blend) {
   }
 }
 
+// Filter 500 on its own: the same result as the 3 x 3 pass with the
+// sharpening kernel (edges repeated), several times faster.
+void Sharpen(QImage& img) {
+  const QImage in = img.copy();
+  const int w = img.width(), h = img.height();
+  if (w <= 0 || h <= 0) return;
+  for (int y = 0; y < h; ++y) {
+    const auto* up = reinterpret_cast<const QRgb*>(in.constScanLine(std::max(0, y - 1)));
+    const auto* mid = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+    const auto* down = reinterpret_cast<const QRgb*>(in.constScanLine(std::min(h - 1, y + 1)));
+    auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = mid[x], l = mid[x > 0 ? x - 1 : 0], r = mid[x + 1 < w ? x + 1 : w - 1], u = up[x], d = down[x];
+      int v[3];
+      for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;
+        const auto ch = [shift](QRgb p) { return int((p >> shift) & 0xFF); };
+        v[k] = Clamp255(5 * ch(c) - ch(l) - ch(r) - ch(u) - ch(d));
+      }
+      out[x] = qRgb(v[0], v[1], v[2]);
+    }
+  }
+}
+
 }  // namespace
 
 int ImgFilterBitmap(Bitmap& bitmap, int filter) {
   if (filter != 500) return kImgBadFile;
   if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
-  static const int sharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
-  Filter3x3(bitmap.pixels, sharpen, 1, 100);
+  Sharpen(bitmap.pixels);
   bitmap.path.clear();
   return kImgSuccess;
 }
@@ -553,6 +576,149 @@ int ImgFilterBitmapEx(Bitmap& bitmap, int strength, int filter) {
   Filter3x3(bitmap.pixels, average, 9, std::clamp(strength, 0, 100));
   bitmap.path.clear();
   return kImgSuccess;
+}
+
+// --- Work at the decoded scale.
+
+int ImgCreateBitmapLike(Bitmap& target, const Bitmap& like) {
+  target.pixels = QImage();
+  target.path.clear();
+  if (like.Empty()) return kImgNoBitmap;
+  target.pixels = QImage(like.pixels.size(), QImage::Format_RGB32);
+  if (target.pixels.isNull()) return kImgNoBitmap;
+  target.pixels.fill(Qt::black);
+  target.width = like.width;
+  target.height = like.height;
+  target.bitsPerPixel = like.bitsPerPixel;
+  target.layout = like.layout;
+  target.orientation = like.orientation;
+  return kImgSuccess;
+}
+
+int ImgFlipBitmapAsDecoded(Bitmap& bitmap) {
+  if (bitmap.Empty()) return kImgNoBitmap;
+  bitmap.pixels = bitmap.pixels.mirrored(false, true);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgReverseBitmapAsDecoded(Bitmap& bitmap) {
+  if (bitmap.Empty()) return kImgNoBitmap;
+  bitmap.pixels = bitmap.pixels.mirrored(true, false);
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgFilterBitmapAsDecoded(Bitmap& bitmap, int filter, int strength) {
+  if (filter != 500 && filter != 515) return kImgBadFile;
+  if (bitmap.Empty()) return kImgNoBitmap;
+  static const int average[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  if (filter == 500) Sharpen(bitmap.pixels);
+  else Filter3x3(bitmap.pixels, average, 9, std::clamp(strength, 0, 100));
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
+int ImgCombineAsDecoded(Bitmap& target, int x, int y, int width, int height, const Bitmap& source, int sx, int sy,
+                        int) {
+  if (target.Empty() || source.Empty() || target.width <= 0 || source.width <= 0) return kImgNoBitmap;
+  // Clip in picture coordinates first.
+  if (sx < 0) { x -= sx; width += sx; sx = 0; }
+  if (sy < 0) { y -= sy; height += sy; sy = 0; }
+  if (x < 0) { sx -= x; width += x; x = 0; }
+  if (y < 0) { sy -= y; height += y; y = 0; }
+  width = std::min({width, source.width - sx, target.width - x});
+  height = std::min({height, source.height - sy, target.height - y});
+  if (width <= 0 || height <= 0) return kImgSuccess;
+  auto toPixels = [](const Bitmap& b, int l, int t, int w, int h) {
+    const double fx = double(b.pixels.width()) / b.width, fy = double(b.pixels.height()) / b.height;
+    const int left = int(l * fx), top = int(t * fy);
+    return QRect(left, top, std::max(1, int((l + w) * fx) - left), std::max(1, int((t + h) * fy) - top));
+  };
+  const QRect to = toPixels(target, x, y, width, height);
+  const QRect from = toPixels(source, sx, sy, width, height);
+  if (to.size() == from.size()) {
+    for (int row = 0; row < to.height(); ++row) {
+      if (from.y() + row >= source.pixels.height() || to.y() + row >= target.pixels.height()) break;
+      const int n = std::min({to.width(), source.pixels.width() - from.x(), target.pixels.width() - to.x()});
+      const auto* a = reinterpret_cast<const QRgb*>(source.pixels.constScanLine(from.y() + row)) + from.x();
+      auto* b = reinterpret_cast<QRgb*>(target.pixels.scanLine(to.y() + row)) + to.x();
+      std::copy(a, a + n, b);
+    }
+  } else {
+    QPainter p(&target.pixels);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(to, source.pixels, from);
+  }
+  target.path.clear();
+  return kImgSuccess;
+}
+
+// --- The magnifier glass.
+
+int ImgStartMagnifier(ImgMagnifier& glass, const Bitmap& bitmap, const QRect& area, int width, int height, int zoom,
+                      uint32_t border) {
+  glass = ImgMagnifier{};
+  if (bitmap.Empty() || bitmap.width <= 0 || area.isEmpty() || width <= 0 || height <= 0 || zoom <= 0)
+    return kImgNoBitmap;
+  glass.pixels = bitmap.pixels;
+  glass.pixelsPerPicture = double(bitmap.pixels.width()) / bitmap.width;
+  glass.area = area;
+  glass.width = width;
+  glass.height = height;
+  glass.zoom = zoom;
+  glass.border = border;
+  glass.at = area.center();
+  glass.started = 1;
+  return kImgSuccess;
+}
+
+int ImgStopMagnifier(ImgMagnifier& glass) {
+  glass = ImgMagnifier{};
+  return kImgSuccess;
+}
+
+int ImgShowMagnifier(ImgMagnifier& glass, int shown) {
+  if (glass.started != 1) return kImgNoBitmap;
+  glass.shown = shown ? 1 : 0;
+  return kImgSuccess;
+}
+
+int ImgMoveMagnifier(ImgMagnifier& glass, int x, int y) {
+  if (glass.started != 1) return kImgNoBitmap;
+  glass.at = QPoint(x, y);
+  return kImgSuccess;
+}
+
+int ImgUpdateMagnifier(ImgMagnifier& glass, const Bitmap& bitmap, int) {
+  if (glass.started != 1 || bitmap.Empty() || bitmap.width <= 0) return kImgNoBitmap;
+  glass.pixels = bitmap.pixels;
+  glass.pixelsPerPicture = double(bitmap.pixels.width()) / bitmap.width;
+  return kImgSuccess;
+}
+
+QRect ImgMagnifierSource(const ImgMagnifier& glass) {
+  if (glass.started != 1 || glass.area.isEmpty()) return QRect();
+  const double fx = double(glass.pixels.width()) / glass.area.width();
+  const double fy = double(glass.pixels.height()) / glass.area.height();
+  const double cx = (glass.at.x() - glass.area.x()) * fx, cy = (glass.at.y() - glass.area.y()) * fy;
+  // The glass shows zoom percent of picture pixels, in decoded pixels.
+  const double sw = glass.width * 100.0 / glass.zoom * glass.pixelsPerPicture;
+  const double sh = glass.height * 100.0 / glass.zoom * glass.pixelsPerPicture;
+  return QRectF(cx - sw / 2, cy - sh / 2, sw, sh).toAlignedRect();
+}
+
+void ImgPaintMagnifier(QPainter& painter, const ImgMagnifier& glass) {
+  if (glass.started != 1 || glass.shown != 1) return;
+  const QRect target(glass.at.x() - glass.width / 2, glass.at.y() - glass.height / 2, glass.width, glass.height);
+  painter.save();
+  painter.setClipRect(target);
+  painter.fillRect(target, Qt::black);
+  painter.drawImage(target, glass.pixels, ImgMagnifierSource(glass));
+  painter.setClipping(false);
+  painter.setPen(QColor(int(glass.border & 0xFF), int((glass.border >> 8) & 0xFF), int((glass.border >> 16) & 0xFF)));
+  painter.drawRect(target.adjusted(0, 0, -1, -1));
+  painter.restore();
 }
 
 }  // namespace kv

@@ -116,6 +116,51 @@ int ImgFilterBitmapEx(Bitmap& bitmap, int strength, int filter);
 // the pixel changes: a table per channel value.
 ImgTable ImgAttributeTable(int32_t brightness, int32_t contrast);
 
+// --- Work at the decoded scale. A picture loaded for a window of a given
+// size keeps its reduced pixels through these, so that a window-sized draw
+// never decodes at full size; at the size it is painted the picture looks as
+// the full-size work would make it.
+// A blank (black) bitmap of like's picture size, bits, layout and
+// orientation, its pixels at like's decoded scale.
+int ImgCreateBitmapLike(Bitmap& target, const Bitmap& like);
+// Top-bottom and left-right flips of the pixels as decoded.
+int ImgFlipBitmapAsDecoded(Bitmap& bitmap);
+int ImgReverseBitmapAsDecoded(Bitmap& bitmap);
+// Filter 500 (sharpening) or 515 (smoothing by strength percent) on the
+// pixels as decoded.
+int ImgFilterBitmapAsDecoded(Bitmap& bitmap, int filter, int strength = 100);
+// Places the rectangle (sx, sy, width, height) of source at (x, y) of target,
+// all in picture coordinates, each mapped to its bitmap's own pixels (the
+// source's rows stretched when the two scales differ); clipped to both.
+int ImgCombineAsDecoded(Bitmap& target, int x, int y, int width, int height, const Bitmap& source, int sx, int sy,
+                        int code);
+
+// --- The magnifier glass: a square over a window area that shows the
+// bitmap covering that area enlarged. zoom is in percent of the bitmap's
+// picture pixels (230: each picture pixel 2.3 screen pixels wide), so a
+// bitmap decoded at full size is shown at picture resolution.
+struct ImgMagnifier {
+  int32_t started = 0;
+  int32_t shown = 0;
+  QImage pixels;               // the bitmap's pixels when the glass started
+  double pixelsPerPicture = 1;  // decoded pixels per picture pixel
+  QRect area;                   // the window area the bitmap covers
+  int32_t width = 0, height = 0, zoom = 100;
+  uint32_t border = 0;          // 0x00BBGGRR
+  QPoint at;                    // the glass centre in window pixels
+};
+// 1 started; negative with an empty bitmap, an empty area or no size.
+int ImgStartMagnifier(ImgMagnifier& glass, const Bitmap& bitmap, const QRect& area, int width, int height, int zoom,
+                      uint32_t border);
+int ImgStopMagnifier(ImgMagnifier& glass);
+int ImgShowMagnifier(ImgMagnifier& glass, int shown);
+int ImgMoveMagnifier(ImgMagnifier& glass, int x, int y);
+int ImgUpdateMagnifier(ImgMagnifier& glass, const Bitmap& bitmap, int repaint);
+// Paints the glass over the window when it is started and shown.
+void ImgPaintMagnifier(QPainter& painter, const ImgMagnifier& glass);
+// The picture rectangle (in decoded pixels) the glass shows: for tests.
+QRect ImgMagnifierSource(const ImgMagnifier& glass);
+
 // --- Decoding ahead. A small cache of decoded pictures keyed by path, file
 // size, file time and scale; a load finds its picture there when the file
 // is unchanged, and every write of this layer drops the file's entries.

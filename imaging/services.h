@@ -15,11 +15,16 @@ int RenderCameraImages(int32_t log1, int32_t log2, int32_t log3, int32_t log4, i
 
 namespace kv {
 
-// Draws the line-scan image of a log entry into the line-scan window (thumb
-// 1: a quick thumbnail drawing, followed by timer 26 for the full image).
-int RenderLinescanImage(int32_t logIndex, int thumb);
-// The same for the opposite-direction line-scan window.
-int RenderLinescanOppositeImage(int32_t logIndex, double syncFraction, int thumb);
+// Draws the line-scan picture of camera-7 log entry logIndex, stitched with
+// the next entry's by LinescanStitchFraction, into the line-scan window and
+// keeps what it drew as the window's composite. fullSize 1 decodes the
+// pictures at their own size (the draw before a magnifier glass); 0 at the
+// window's. Always 0.
+int RenderLinescanImage(int32_t logIndex, int fullSize = 0);
+// The same for the opposite-direction window: entry logIndex of the
+// opposite log stitched by the fraction d (-1 < d < 1) with the entry before
+// (d > 0) or after (d < 0); captionKind 0 "S", 1 "MP", other none. Always 0.
+int RenderLinescanOppositeImage(int32_t logIndex, double syncFraction, int captionKind);
 // 1 after a quick thumbnail drawing, until the full image is drawn.
 extern int32_t LinescanQuickDrawn;
 
@@ -27,7 +32,9 @@ extern int32_t LinescanQuickDrawn;
 
 namespace kv {
 
-// Draws the current line-scan image again (Ctrl+C in the main list).
+// Ctrl then C in the main window: "ERROR. Open Linescan Image First" while
+// camera 7 is off, else opens the crack window when it is not open and
+// draws the current line-scan entry again.
 int RedrawLinescanImage();
 
 }  // namespace kv
@@ -112,5 +119,74 @@ namespace kv {
 
 // Draws the marked zoom region of cameras 1 to 5 into the image window.
 int RenderCameraImagesZoomed(int32_t log1, int32_t log2, int32_t log3, int32_t log4, int32_t log5, int mode);
+
+}  // namespace kv
+
+// --- The line scan: composites, stacked and filtered views, the magnifier,
+// the rear and crack views.
+namespace kv {
+
+// The composite of each window (0 line scan, 1 opposite direction): what the
+// last draw painted, at picture resolution or the window's decoding scale.
+struct LinescanCompositeSlot {
+  Bitmap bitmap;
+  int32_t held = 0;  // 1 while it holds pixels
+};
+extern std::array<LinescanCompositeSlot, 2> LinescanComposite;
+int FreeLinescanComposite();
+int FreeOppositeLinescanComposite();
+// 1 while RenderLinescanImage runs: the stepping starts no line-scan draw.
+extern int32_t LinescanRenderBusy;
+// The image numbers of the current line-scan entry and of the entry after it.
+extern std::array<int32_t, 2> LinescanImageRange;
+// The zoom-out view: count (1 to 999) full pictures from entry first stacked
+// upwards; and the filtered (smoothed) view of an entry. Both 0.
+int RenderLinescanStack(int32_t first, int count);
+int RenderLinescanFiltered(int32_t index);
+
+// One magnifier glass per window (0 line scan, 1 opposite direction).
+struct LinescanMagnifierValues {
+  int32_t on = 0;
+  int32_t size = 0;  // the side of the square glass in pixels
+  QImage snapshot;   // the client area when the glass was made
+  ImgMagnifier glass;
+};
+extern std::array<LinescanMagnifierValues, 2> LinescanMagnifierState;
+// The glass side for a client area: 0.4 of the height, at most the width.
+int LinescanMagnifierSize(int clientWidth, int clientHeight);
+int CreateLinescanMagnifier();
+int DestroyLinescanMagnifier();
+int StartStopLinescanMagnifier(int shown);
+int MoveLinescanMagnifier(int x, int y);
+int UpdateLinescanMagnifierBitmap();
+int CreateOppositeMagnifier();
+int DestroyOppositeMagnifier();
+int StartStopOppositeMagnifier(int shown);
+int MoveOppositeMagnifier(int x, int y);
+int UpdateOppositeMagnifierBitmap();
+
+// The rear view's zoomed part as fractions of the picture; the back-view
+// window sets it before RenderRearViewZoomed, which cuts it to the picture.
+struct RearZoomValues {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+extern RearZoomValues RearViewZoomRect;
+int RenderRearViewZoomed(int32_t index);
+// The crack picture ("...7c.jpg") of camera-7 entry index in the crack window.
+int RenderLinescanCrackImage(int32_t index);
+
+}  // namespace kv
+
+// --- What the line scan and the rear view ask of the colour correction.
+namespace kv {
+
+// The line-scan and rear-view colour-correction windows: open flags and the
+// picture each corrected last.
+extern int32_t LinescanCorrectionOpen;
+extern std::string LinescanCorrectedPath;
+int ApplyLinescanColorCorrection(const std::string& path, int pictureKind);
+extern int32_t RearViewCorrectionOpen;
+extern std::string RearViewCorrectedPath;
+int ApplyRearViewColorCorrection(const std::string& path);
 
 }  // namespace kv

@@ -1,25 +1,15 @@
-// Stands in for the renderers not built yet (line scan, rear view, zoom,
-// colour correction): nothing is drawn.
+// Stands in for the renderers not built yet (zoom, colour correction):
+// nothing is drawn.
 #include "imaging/services.h"
 
 namespace kv {
 
 int32_t LinescanQuickDrawn = 0;
-int RenderLinescanImage(int32_t, int) { return 0; }
-int RenderLinescanOppositeImage(int32_t, double, int) { return 0; }
 
 }  // namespace kv
 
 namespace kv {
 
-int RedrawLinescanImage() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
-int32_t LinescanThumbnailFirst = 0;
-int32_t ExactImageShown = 0;
 int SwitchOffCorrectionSaving() { return 0; }
 
 }  // namespace kv
@@ -32,12 +22,22 @@ int ApplyRoadwayColorCorrection(int, const std::string&, int, const std::string&
                                 const std::string&) {
   return 0;
 }
-int RenderRearViewImage(int32_t) { return 0; }
 
 }  // namespace kv
 
 namespace kv {
 
 int RenderCameraImagesZoomed(int32_t, int32_t, int32_t, int32_t, int32_t, int) { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int32_t LinescanCorrectionOpen = 0;
+std::string LinescanCorrectedPath;
+int ApplyLinescanColorCorrection(const std::string&, int) { return 0; }
+int32_t RearViewCorrectionOpen = 0;
+std::string RearViewCorrectedPath;
+int ApplyRearViewColorCorrection(const std::string&) { return 0; }
 
 }  // namespace kv

@@ -23,6 +23,9 @@ bool WriteSetData(const std::string& dataFolder);
 // The camera logs and pictures of cameras 1, 2 and 5 of a set whose
 // image-distance table is loaded.
 bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage);
+// The rear-view and line-scan pictures and logs of cameras 6 and 7 over the
+// same stretch (the line scan of set 2 flipped).
+bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage);
 // The distress configuration "SAMPLE.c11" of the data folder and the
 // distress files of the sets.
 bool WriteDistress(const std::string& dataFolder);

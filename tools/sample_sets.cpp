@@ -597,6 +597,7 @@ bool WriteSetData(const std::string& dataFolder) {
     ok = kv::LoadImageDistanceData(set) == 0 && kv::ImageDistanceCount > 0 && kv::VehicleSpeedCount > 0 &&
          kv::FunctionKeyCount > 0;
     ok = ok && WriteCameraPictures(dataFolder, set, d.firstImage);
+    ok = ok && WriteRearAndLinescanPictures(dataFolder, set, d.firstImage);
     ok = ok && kv::LoadGpsData(set) == 0 && kv::HeadingCount > 0;
     kv::RebuildDistanceFlag = 0;
     kv::QuietSetLoad = 0;

@@ -17,12 +17,14 @@ const DialogTemplate& DigitizeControlTemplate() {
                                     {Ctl::Static, -1, "Skip", 4, 6, 20, 9},
                                     {Ctl::Edit, kPanelSkipField, "0", 26, 4, 40, 12},
                                     {Ctl::Static, -1, "ft", 68, 6, 12, 9},
+                                    {Ctl::Button, 1964, " ", 90, 4, 10, 10},
+                                    {Ctl::Button, 1965, " ", 102, 4, 10, 10},
                                     {Ctl::Static, kPanelStatusLine, "", 4, 22, 252, 18},
                                 }};
   return t;
 }
 
-bool DigitizeControlDlgProc(Dialog& dlg, DlgMsg msg, int, int) {
+bool DigitizeControlDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
       dlg.SetEditLimit(kPanelSkipField, 19);
@@ -30,10 +32,13 @@ bool DigitizeControlDlgProc(Dialog& dlg, DlgMsg msg, int, int) {
       for (int c = 0; c < 5; ++c) roadway = roadway || CameraShown[size_t(c)] == 1;
       if (roadway && ImageWindowOpenFlags.digitalImage == 0 && CreateImageWindow() == 0)
         ImageWindowOpenFlags.digitalImage = 1;
+      OpenPanelPictureWindows(dlg);
       return true;
     }
+    case DlgMsg::Command: return PanelPictureCameraButton(dlg, id);
     case DlgMsg::Close:
       DigitizePanelHandle = nullptr;
+      CloseLinescanWindow();
       DestroyDialog(&dlg);
       return true;
     default:

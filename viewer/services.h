@@ -16,6 +16,8 @@ struct ImageWindowFlags {
   int32_t lineScan = 0;
   int32_t oppositeDirection = 0;
   int32_t camera3d = 0;
+  int32_t backView = 0;
+  int32_t crack = 0;
 };
 extern ImageWindowFlags ImageWindowOpenFlags;
 
@@ -194,5 +196,39 @@ int OpenDigitizePanel();
 int StepOrRefreshImages(int direction, int skip, int32_t image);
 // The brightness/contrast panel IMAGE_CONTROL_1 of a camera.
 int OpenImageControlPanel(int camera);
+
+}  // namespace kv
+
+// --- The picture windows of the line scan, the opposite direction, the back
+// view and the crack view, as the renderers see them.
+namespace kv {
+
+enum class PictureWindow : int { LineScan = 0, Opposite = 1, BackView = 2, Crack = 3 };
+// The window's persistent off-screen image at its client size, into which
+// the renderers paint; nullptr while the window does not exist. The window
+// shows it on every paint.
+QImage* PictureWindowImage(PictureWindow window);
+// Shows what the off-screen image now holds.
+void PresentPictureWindow(PictureWindow window);
+// The opposite-direction window is not built: its renderer paints into this
+// surface while it holds pixels (tests give it a size).
+extern QImage OppositeWindowSurface;
+// Create the window at its saved rectangle when it does not exist and set
+// its open flag: 0 when it exists, 1 when it could not be made.
+int CreateLinescanWindow();
+int CreateBackViewWindow();
+int CreateCrackWindow();
+// The close box of each (the back view's also clears camera 6).
+void CloseLinescanWindow();
+void CloseBackViewWindow();
+void CloseCrackWindow();
+// Hide the crack pixels [0] and the crack classes [1] of the line-scan window.
+extern std::array<int32_t, 2> CrackOverlayHidden;
+// The control panel's camera buttons 1964 (camera 6) and 1965 (camera 7):
+// true when id was one of them.
+bool PanelPictureCameraButton(Dialog& panel, int id);
+// What the panel's opening does for these windows: the line-scan window is
+// made, the back view too when camera 6 is shown.
+void OpenPanelPictureWindows(Dialog& panel);
 
 }  // namespace kv

@@ -1,0 +1,486 @@
+// The line-scan pavement strip (camera 7): the picture at the current
+// position stitched with the next one, its composite for the magnifier, the
+// captions, the record progress bar and the overlays; the opposite-direction
+// view turned by half a turn; the stacked and the filtered views.
+#include "imaging/linescan.h"
+
+#include "crack/services.h"
+#include "crack/settings.h"
+#include "distress/services.h"
+#include "imaging/services.h"
+#include "imaging/settings.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/timers.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/list_rows.h"
+#include "roaddb/record.h"
+#include "roaddb/timecode.h"
+#include "setdata/services.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kv {
+
+std::array<Bitmap, 2> LinescanBitmap;
+Bitmap OppositeNeighbourBitmap;
+std::array<LinescanCompositeSlot, 2> LinescanComposite;
+int32_t LinescanRenderBusy = 0;
+std::array<int32_t, 2> LinescanImageRange{};
+int32_t LinescanThumbnailFirst = 0;
+int32_t ExactImageShown = 0;
+int (*LinescanLoadFile)(const std::string&, Bitmap&, int, int) = ImgLoadFile;
+
+LinescanOverlayCallTable DefaultLinescanOverlayCalls() {
+  return {DrawDistressOverlay, DrawCrackPixels, LoadCrackClassFiles, DrawCrackClasses};
+}
+LinescanOverlayCallTable LinescanOverlayCalls = DefaultLinescanOverlayCalls();
+
+namespace {
+
+constexpr int kLinescanTimer = 26;      // the full picture after the thumbnail
+constexpr int kLinescanTimerMs = 1200;
+constexpr int kRaterIdleTimer = 19;     // asks for the distress operator again
+constexpr int kRaterIdleTimerMs = 300000;
+constexpr int kNotSet = 9999;           // a paint value never set
+
+// A timer of the main window, asked for again while the user says Retry.
+void StartMainTimer(int id, int ms) {
+  if (!TimerProcPointer) return;
+  while (!StartTimer(MainWindowHandle, id, ms, TimerProcPointer)) {
+    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
+                    MsgIcon::Exclamation) != kIdRetry)
+      return;
+  }
+}
+
+// Text with its top-left corner at (x, y) on a transparent background.
+void TextAt(QPainter& p, int x, int y, const std::string& text, const QColor& colour) {
+  const QString t = QString::fromStdString(text);
+  const QFontMetrics m(p.font());
+  p.setPen(colour);
+  p.drawText(QRect(x, y, m.horizontalAdvance(t) + 2, m.height()), Qt::AlignLeft | Qt::AlignTop, t);
+}
+
+void SetPaintValues(Bitmap& b, int32_t brightness, int32_t contrast) {
+  if (brightness != kNotSet && ImgGetPaintBrightness(b) != brightness) ImgSetPaintBrightness(b, brightness);
+  if (contrast != kNotSet && ImgGetPaintContrast(b) != contrast) ImgSetPaintContrast(b, contrast);
+}
+
+int ThumbnailMode() { return ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice; }
+
+// Loads a line-scan picture by the thumbnail rules; the result of the last
+// attempt (1 loaded). loadedPath and thumbnail tell what was loaded.
+int LoadByThumbnailRules(Bitmap& b, const std::string& picture, int coverW, int coverH, std::string& loadedPath,
+                         bool& thumbnail) {
+  int result = kImgNoFile;
+  thumbnail = false;
+  for (char kind : LinescanLoadOrder(ThumbnailMode(), LinescanThumbnailFirst)) {
+    const std::string path = FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture);
+    result = LinescanLoadFile(path, b, coverW, coverH);
+    if (result >= 0) {
+      loadedPath = path;
+      thumbnail = kind == 'T';
+      return result;
+    }
+  }
+  return result;
+}
+
+// The line-scan window's preparation of a loaded picture.
+void PrepareLinescanPicture(Bitmap& b, const std::string& path) {
+  if (LinescanFlipped[0] == 1) ImgFlipBitmapAsDecoded(b);
+  SetPaintValues(b, CameraBrightness[6], CameraContrast[6]);
+  if (ImgGetPaintColor(b) != LinescanColor[0]) ImgSetPaintColor(b, LinescanColor[0]);
+  if (LinescanCorrectionOpen == 1 && ContainsNoCase(path, LinescanCorrectedPath, int(path.size())) != 0)
+    ApplyLinescanColorCorrection(path, 0);
+  ImgFilterBitmapAsDecoded(b, 500);
+}
+
+// The opposite-direction window's: turned by half a turn, slot 8's paint
+// values, no colour correction.
+void PrepareOppositePicture(Bitmap& b) {
+  if (LinescanFlipped[1] == 0) ImgFlipBitmapAsDecoded(b);
+  ImgReverseBitmapAsDecoded(b);
+  SetPaintValues(b, CameraBrightness[7], CameraContrast[7]);
+  if (ImgGetPaintColor(b) != LinescanColor[1]) ImgSetPaintColor(b, LinescanColor[1]);
+  ImgFilterBitmapAsDecoded(b, 500);
+}
+
+int FreeComposite(int slot) {
+  LinescanCompositeSlot& c = LinescanComposite[size_t(slot)];
+  if (c.held == 1) ImgFreeBitmap(c.bitmap);
+  c.held = 0;
+  return 0;
+}
+
+bool Exchanged(const Bitmap& b) {
+  return b.orientation == 4 || b.orientation == 5 || b.orientation == 7 || b.orientation == 8;
+}
+
+// The stepping filter texts over a window.
+void StepFilterTexts(QPainter& p, const QColor* only) {
+  const char* text = DistressStepFilter[0] == 1 ? "No Distress Only" : DistressStepFilter[1] == 1 ? "Distress Only" : nullptr;
+  if (!text) return;
+  if (only) {
+    TextAt(p, 90, 0, text, *only);
+  } else {
+    TextAt(p, 91, 1, text, Qt::white);
+    TextAt(p, 90, 0, text, Qt::black);
+  }
+}
+
+// The record progress bar on row 0 (blue) and row 1 (white) of an image.
+void ProgressBar(QImage& img, double share) {
+  const int x = int(img.width() * share);
+  if (x <= 0) return;
+  QPainter p(&img);
+  p.fillRect(0, 0, x, 1, QColor(0, 0, 255));
+  p.fillRect(0, 1, x, 1, QColor(255, 255, 255));
+}
+
+}  // namespace
+
+std::string LinescanLoadOrder(int mode, int thumbnailFirst) {
+  if (mode == 1) return "FT";
+  if (mode == 0) return thumbnailFirst == 1 ? "TF" : "FT";
+  return "T";
+}
+
+std::string LinescanThumbnailPath(const std::string& picturePath) {
+  if (picturePath.size() < 4) return picturePath + "t.jpg";
+  return picturePath.substr(0, picturePath.size() - 4) + "t.jpg";
+}
+
+std::string LinescanCrackPath(const std::string& picturePath) {
+  if (picturePath.size() < 4) return picturePath + "c.jpg";
+  return picturePath.substr(0, picturePath.size() - 4) + "c.jpg";
+}
+
+StitchRows LinescanStitchRows(int H, int nextH, int h, double f) {
+  StitchRows r;
+  r.currentFrom = 0;
+  r.currentTo = int(H * f);
+  r.windowFrom = int(h * (1.0 - f));
+  r.nextFrom = int(nextH * f);
+  r.nextWindowTo = int(h * (1.0 - f));
+  return r;
+}
+
+void LinescanStackSlice(int h, int count, int k, int& top, int& bottom) {
+  const int s = h / count + 1;
+  top = std::max(0, h - s * (k + 1));
+  bottom = h - s * k;
+}
+
+QColor OppositeCaptionColour(const QImage& client) {
+  if (client.isNull()) return QColor(200, 200, 200);
+  const int row = std::clamp(client.height() - 18, 0, client.height() - 1);
+  int64_t sum = 0;
+  for (int x = 0; x < 100 && x < client.width(); ++x) {
+    const QRgb p = client.pixel(x, row);
+    // The colour values are summed in the order 0x00BBGGRR.
+    sum += (int64_t(qBlue(p)) << 16) | (int64_t(qGreen(p)) << 8) | int64_t(qRed(p));
+  }
+  const int64_t mean = sum / 100;
+  return mean / 65536 < 120 ? QColor(200, 200, 200) : QColor(10, 10, 10);
+}
+
+int FreeLinescanComposite() { return FreeComposite(0); }
+int FreeOppositeLinescanComposite() { return FreeComposite(1); }
+
+int RenderLinescanImage(int32_t index, int fullSize) {
+  // 1.
+  KillTimer(MainWindowHandle, kLinescanTimer);
+  CameraLoadStatus[6] = -1;
+  const ImageLogTable& log = ImageLogTables[kLogCamera7];
+  // An index past the log has no picture either.
+  if (index < 0 || index >= log.count || ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1) return 0;
+  QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  if (!client || client->isNull()) return 0;
+  // 2. At the last entry of the log there is no next picture: the entry is
+  // shown alone.
+  LinescanRenderBusy = 1;
+  const bool hasNext = index + 1 < log.count;
+  const int32_t image = log.entries[size_t(index)].image;
+  CurrentImage = image;
+  LinescanImageRange = {image, hasNext ? log.entries[size_t(index) + 1].image : image};
+  // 3.
+  int32_t skip = 0;
+  if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kPanelSkipField))
+    skip = ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 18));
+  if (skip == 0 && ExactImageShown == 0) SkipPositionImage = CurrentImage;
+  double f = LinescanStitchFraction[0];
+  double g = LinescanStitchFraction[1];
+  if (!(f > 0.0 && f <= 1.0) || !hasNext) {
+    f = 1.0;
+    g = 0.0;
+  }
+  const int w = client->width(), h = client->height();
+  const int coverW = fullSize ? 0 : w, coverH = fullSize ? 0 : h;
+  const bool thumbnailFirst = LinescanThumbnailFirst == 1;
+
+  // 4., 5. Picture i.
+  Bitmap& b = LinescanBitmap[0];
+  LinescanCompositeSlot& composite = LinescanComposite[0];
+  std::string loaded;
+  bool thumbnail = false;
+  bool failed = false;
+  int H = 0;
+  {
+    QPainter p(client);
+    const int r = LoadByThumbnailRules(b, ImageFilePath(kLogCamera7, CurrentSet, image), coverW, coverH, loaded,
+                                       thumbnail);
+    if (r >= 0 && thumbnail && ThumbnailMode() == 0 && thumbnailFirst && DistressInputOpen == 0)
+      StartMainTimer(kLinescanTimer, kLinescanTimerMs);
+    FreeComposite(0);
+    if (r < 0) {
+      failed = true;
+    } else {
+      CameraImagePath[6] = loaded;
+      PrepareLinescanPicture(b, loaded);
+      H = b.height;
+      if (f == 1.0) {
+        ImgPaint(p, b, nullptr, QRect(0, 0, w, h));
+        ImgCopyBitmap(composite.bitmap, b);
+      } else {
+        const StitchRows rows = LinescanStitchRows(H, H, h, f);
+        const QRect source(0, 0, b.width, rows.currentTo);
+        ImgPaint(p, b, &source, QRect(0, rows.windowFrom, w, h - rows.windowFrom));
+        ImgCreateBitmapLike(composite.bitmap, b);
+        ImgFillBitmap(composite.bitmap, 0);
+        ImgCombineAsDecoded(composite.bitmap, 0, int(H * (1.0 - f)), b.width, rows.currentTo, b, 0, 0, 800);
+      }
+      composite.held = 1;
+      ImgFreeBitmap(b);
+    }
+    // 6. Picture i+1.
+    if (g > 0 && f != 1.0) {
+      const int32_t next = log.entries[size_t(index) + 1].image;
+      const int r2 = LoadByThumbnailRules(b, ImageFilePath(kLogCamera7, CurrentSet, next), coverW, coverH, loaded,
+                                          thumbnail);
+      if (r2 < 0) {
+        failed = true;
+      } else {
+        CameraImagePath[6] = loaded;
+        PrepareLinescanPicture(b, loaded);
+        const int nextH = b.height;
+        const StitchRows rows = LinescanStitchRows(H, nextH, h, f);
+        const QRect source(0, rows.nextFrom, b.width, nextH - rows.nextFrom);
+        ImgPaint(p, b, &source, QRect(0, 0, w, rows.nextWindowTo));
+        if (composite.held == 1)
+          ImgCombineAsDecoded(composite.bitmap, 0, 0, b.width, int(nextH * (1.0 - f)), b, 0, rows.nextFrom, 800);
+        ImgFreeBitmap(b);
+      }
+    }
+    // 7.
+    p.setBackgroundMode(Qt::TransparentMode);
+    if (failed) {
+      CameraLoadStatus[6] = -1;
+      TextAt(p, w / 2 + 4, h / 2 - 4, "NA", Qt::white);
+      TextAt(p, w / 2, h / 2, "NA", Qt::black);
+    } else {
+      CameraLoadStatus[6] = 0;
+      const std::string caption =
+          f == 1.0 ? TimeCodeOf(image)
+                   : Format("%s (%s)", TimeCodeOf(SkipPositionImage).c_str(), TimeCodeOf(image).c_str());
+      TextAt(p, 1, h - 19, caption, Qt::white);
+      TextAt(p, 0, h - 18, caption, Qt::black);
+    }
+    // 8.
+    if (DistressWindowOpen == 1) StepFilterTexts(p, nullptr);
+  }
+  // 9. How far the image lies into the record that holds the position.
+  const bool recordHolds = FindRecordBySetImage(SkipPositionImage, CurrentSet) == 0 && FoundRecord >= 0 &&
+                           FoundRecord < RoadSectionCount;
+  if (recordHolds) {
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(FoundRecord)];
+    if (rec.EndImage > rec.StartImage) {
+      const double share = std::clamp(double(CurrentImage - rec.StartImage) / double(rec.EndImage - rec.StartImage),
+                                      0.0, 1.0);
+      ProgressBar(*client, share);
+      if (CameraShown[0] == 1 || CameraShown[1] == 1 || CameraShown[4] == 1 || CameraShown[5] == 1) {
+        if (QImage* roadway = ImageWindowImage()) {
+          ProgressBar(*roadway, share);
+          PresentImageWindow();
+        }
+      }
+    }
+  }
+  // 10. The overlays paint the window themselves.
+  PresentPictureWindow(PictureWindow::LineScan);
+  const LinescanOverlayCallTable& call = LinescanOverlayCalls;
+  if (DistressWindowOpen == 1 && recordHolds) call.drawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
+  if (CrackOverlayHidden[0] == 0 && recordHolds) call.drawCrackPixels(index);
+  if (CrackOverlayHidden[1] == 0) {
+    call.loadCrackClassFiles(index);
+    call.drawCrackClasses(index, f);
+  }
+  // 11.
+  if (CrackOptions.autocrackDisplayOption > 0) {
+    if (QImage* again = PictureWindowImage(PictureWindow::LineScan)) {
+      QPainter p(again);
+      QPen pen(QColor(255, 0, 200));
+      pen.setWidth(1);
+      pen.setStyle(Qt::DashLine);
+      p.setPen(pen);
+      const int x1 = int(w * AutoCrackSettings.firstZone), x2 = int(w * AutoCrackSettings.secondZone);
+      p.drawRect(QRect(QPoint(x1, 2), QPoint(x2, h - 2)));
+    }
+  }
+  // 12.
+  LinescanRenderBusy = 0;
+  if (DistressInputOpen == 1) StartMainTimer(kRaterIdleTimer, kRaterIdleTimerMs);
+  PresentPictureWindow(PictureWindow::LineScan);
+  return 0;
+}
+
+int RenderLinescanOppositeImage(int32_t index, double d, int kind) {
+  const ImageLogTable& log = ImageLogTables[kLogOpposite];
+  if (index < 0 || index >= log.count || ImageWindowOpenFlags.oppositeDirection != 1 ||
+      OppositeDirectionState.windowOpen != 1)
+    return 0;
+  QImage* client = PictureWindowImage(PictureWindow::Opposite);
+  if (!client || client->isNull()) return 0;
+  if (!(d > -1.0 && d < 1.0)) d = 0.0;
+  const int w = client->width(), h = client->height();
+  const int32_t set = OppositeDirectionState.set;
+  const int32_t image = log.entries[size_t(index)].image;
+  Bitmap& b = LinescanBitmap[1];
+  LinescanCompositeSlot& composite = LinescanComposite[1];
+  std::string loaded;
+  bool thumbnail = false;
+  QPainter p(client);
+  FreeComposite(1);
+  int H = 0, W = 0;
+  if (LoadByThumbnailRules(b, ImageFilePath(kLogOpposite, set, image), w, h, loaded, thumbnail) >= 0) {
+    PrepareOppositePicture(b);
+    W = b.width;
+    H = b.height;
+    if (Exchanged(b)) std::swap(W, H);
+    ImgCreateBitmapLike(composite.bitmap, b);
+    ImgFillBitmap(composite.bitmap, 0x00FFFFFF);
+    composite.held = 1;
+    if (d > 0) {
+      const int from = int(H * d), to = int(h * (1.0 - d));
+      const QRect source(0, from, W, H - from);
+      ImgPaint(p, b, &source, QRect(0, 0, w, to));
+      ImgCombineAsDecoded(composite.bitmap, 0, 0, W, H - from, b, 0, from, 2560);
+    } else if (d < 0) {
+      const int rows = int(H * (1.0 + d)), top = int(h * -d);
+      const QRect source(0, 0, W, rows);
+      ImgPaint(p, b, &source, QRect(0, top, w, h - top));
+      ImgCombineAsDecoded(composite.bitmap, 0, int(H * -d), W, rows, b, 0, 0, 2560);
+    } else {
+      ImgPaint(p, b, nullptr, QRect(0, 0, w, h));
+      ImgCombineAsDecoded(composite.bitmap, 0, 0, W, H, b, 0, 0, 2560);
+    }
+    ImgFreeBitmap(b);
+  }
+  // The neighbour: the entry before for d > 0, the one after for d < 0.
+  const int32_t neighbour = d > 0 ? index - 1 : index + 1;
+  if (d != 0 && neighbour >= 0 && neighbour < log.count) {
+    Bitmap& n = OppositeNeighbourBitmap;
+    if (LoadByThumbnailRules(n, ImageFilePath(kLogOpposite, set, log.entries[size_t(neighbour)].image), w, h, loaded,
+                             thumbnail) >= 0) {
+      PrepareOppositePicture(n);
+      int nW = n.width, nH = n.height;
+      if (Exchanged(n)) std::swap(nW, nH);
+      if (d > 0) {
+        const int rows = int(nH * d), top = int(h * (1.0 - d));
+        const QRect source(0, 0, nW, rows);
+        ImgPaint(p, n, &source, QRect(0, top, w, h - top));
+        if (composite.held == 1) ImgCombineAsDecoded(composite.bitmap, 0, int(H * (1.0 - d)), nW, rows, n, 0, 0, 2560);
+      } else {
+        const int from = int(nH * (1.0 + d)), to = int(h * -d);
+        const QRect source(0, from, nW, nH - from);
+        ImgPaint(p, n, &source, QRect(0, 0, w, to));
+        if (composite.held == 1) ImgCombineAsDecoded(composite.bitmap, 0, 0, nW, nH - from, n, 0, from, 2560);
+      }
+      ImgFreeBitmap(n);
+    }
+  }
+  // The caption in a colour that stands out from the rows it is written on.
+  const QColor colour = OppositeCaptionColour(*client);
+  const std::string code = TimeCodeOf(image);
+  const std::string caption = kind == 0   ? Format("%d %s S", set, code.c_str())
+                              : kind == 1 ? Format("%d %s MP", set, code.c_str())
+                                          : Format("%d %s", set, code.c_str());
+  p.setBackgroundMode(Qt::TransparentMode);
+  TextAt(p, 0, h - 18, caption, colour);
+  if (DistressWindowOpen == 1) StepFilterTexts(p, &colour);
+  p.end();
+  PresentPictureWindow(PictureWindow::Opposite);
+  return 0;
+}
+
+int RenderLinescanStack(int32_t first, int count) {
+  if (first < 0) first = 0;
+  CameraLoadStatus[6] = -1;
+  if (ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1) return 0;
+  QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  if (!client || client->isNull()) return 0;
+  count = std::clamp(count, 1, 999);
+  const ImageLogTable& log = ImageLogTables[kLogCamera7];
+  const int w = client->width(), h = client->height();
+  Bitmap& b = LinescanBitmap[0];
+  QPainter p(client);
+  for (int k = 0; k < count && first + k < log.count; ++k) {
+    int top = 0, bottom = 0;
+    LinescanStackSlice(h, count, k, top, bottom);
+    if (bottom <= 0) break;
+    const std::string path = FindPathNoCase(ImageFilePath(kLogCamera7, CurrentSet, log.entries[size_t(first + k)].image));
+    const int r = LinescanLoadFile(path, b, w, bottom - top);
+    CameraLoadStatus[6] = r;
+    if (r != kImgSuccess) continue;
+    if (LinescanFlipped[0] == 1) ImgFlipBitmapAsDecoded(b);
+    SetPaintValues(b, CameraBrightness[6], CameraContrast[6]);
+    ImgPaint(p, b, nullptr, QRect(0, top, w, bottom - top));
+    ImgFreeBitmap(b);
+  }
+  if (first < log.count) {
+    const QString code = QString::fromStdString(TimeCodeOf(log.entries[size_t(first)].image));
+    const QFontMetrics m(p.font());
+    const QRect r(0, 0, m.horizontalAdvance(code) + 2, m.height());
+    p.fillRect(r, Qt::white);
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignTop, code);
+  }
+  p.end();
+  PresentPictureWindow(PictureWindow::LineScan);
+  return 0;
+}
+
+int RenderLinescanFiltered(int32_t index) {
+  if (index < 0) index = 0;
+  CameraLoadStatus[6] = -1;
+  if (ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1) return 0;
+  const ImageLogTable& log = ImageLogTables[kLogCamera7];
+  QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  if (!client || client->isNull() || index >= log.count) return 0;
+  const int w = client->width(), h = client->height();
+  CurrentImage = log.entries[size_t(index)].image;
+  Bitmap& b = LinescanBitmap[0];
+  const int r = LinescanLoadFile(FindPathNoCase(ImageFilePath(kLogCamera7, CurrentSet, CurrentImage)), b, w, h);
+  CameraLoadStatus[6] = r;
+  if (r != kImgSuccess) return 0;
+  if (LinescanFlipped[0] == 1) ImgFlipBitmapAsDecoded(b);
+  SetPaintValues(b, CameraBrightness[6], CameraContrast[6]);
+  ImgFilterBitmapAsDecoded(b, 515, 30);
+  {
+    QPainter p(client);
+    ImgPaint(p, b, nullptr, QRect(0, 0, w, h));
+  }
+  ImgFreeBitmap(b);
+  PresentPictureWindow(PictureWindow::LineScan);
+  return 0;
+}
+
+}  // namespace kv

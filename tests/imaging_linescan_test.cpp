@@ -1,0 +1,557 @@
+// The line-scan strip, its composite, thumbnails and timers, the opposite
+// direction, the stacked and filtered views, the magnifier, and the rear and
+// crack views, drawn into the windows' off-screen images.
+#include "distress/services.h"
+#include "imaging/image_lib.h"
+#include "imaging/linescan.h"
+#include "imaging/services.h"
+#include "imaging/settings.h"
+#include "platform/timers.h"
+#include "roaddb/list_rows.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
+#include "shell/hooks.h"
+#include "test_util.h"
+#include "viewer/picture_windows.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <QPainter>
+
+#include <filesystem>
+
+using namespace kv;
+
+namespace {
+
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
+
+// A picture of bands: rows [0, split) in the first colour, the rest in the second.
+QImage Bands(int w, int h, int split, QColor top, QColor bottom) {
+  QImage img(w, h, QImage::Format_RGB32);
+  QPainter p(&img);
+  p.fillRect(0, 0, w, split, top);
+  p.fillRect(0, split, w, h - split, bottom);
+  return img;
+}
+
+// Near a colour, each channel within 40.
+bool Near(QRgb p, QColor c) {
+  return std::abs(qRed(p) - c.red()) < 40 && std::abs(qGreen(p) - c.green()) < 40 && std::abs(qBlue(p) - c.blue()) < 40;
+}
+
+// Whether a dark (text) pixel lies within the rectangle.
+bool DarkPixelIn(const QImage& img, QRect r) {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(img.pixel(x, y)) < 60) return true;
+  return false;
+}
+
+std::vector<std::string> g_loads;
+int SpyLoad(const std::string& path, Bitmap& b, int w, int h) {
+  g_loads.push_back(path);
+  return ImgLoadFile(path, b, w, h);
+}
+// 'T' for a thumbnail load, 'F' for a full picture.
+std::string LoadKinds() {
+  std::string kinds;
+  for (const std::string& p : g_loads) kinds += p.size() > 6 && p.substr(p.size() - 6) == "7t.jpg" ? 'T' : 'F';
+  return kinds;
+}
+
+std::vector<std::string> g_overlays;
+
+class LinescanWindow : public kvtest::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    saved_ = {CameraBrightness, CameraContrast, LinescanColor};
+    savedRect_ = ViewerOptions.linescanWindowRect;
+    CameraBrightness = {0, 0, 0, 0, 0, 0, 0, 0};
+    CameraContrast = {0, 0, 0, 0, 0, 0, 0, 0};
+    LinescanColor = {100, 100};
+    CurrentSet = 1;
+    for (int log : {kLogCamera6, kLogCamera7, kLogOpposite}) CameraImageFolder[size_t(log)] = dir.path();
+    SetLog(kLogCamera7, {1000, 1010, 1020});
+    LinescanFlipped = {0, 1};
+    LinescanStitchFraction = {1.0, 0.0};
+    LinescanThumbnailFirst = 0;
+    ExactImageShown = 1;
+    ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice = 1;
+    RoadSectionCount = 0;
+    LinescanLoadFile = SpyLoad;
+    g_loads.clear();
+    g_overlays.clear();
+    LinescanOverlayCalls = {
+        [](int32_t, int32_t, int32_t) { g_overlays.push_back("distress"); return 0; },
+        [](int32_t) { g_overlays.push_back("pixels"); return 0; },
+        [](int32_t) { g_overlays.push_back("load classes"); return 0; },
+        [](int32_t, double) { g_overlays.push_back("classes"); return 0; }};
+    CameraShown[6] = 1;
+    ViewerOptions.linescanWindowRect = {400, 400, 50, 50};
+    ASSERT_EQ(CreateLinescanWindow(), 0);
+    Pump();
+  }
+  void TearDown() override {
+    CloseLinescanWindow();
+    Pump();
+    KillTimer(MainWindowHandle, 26);
+    KillTimer(MainWindowHandle, 19);
+    LinescanLoadFile = ImgLoadFile;
+    LinescanOverlayCalls = DefaultLinescanOverlayCalls();
+    for (int log : {kLogCamera6, kLogCamera7, kLogOpposite}) {
+      ImageLogTables[size_t(log)] = {};
+      CameraImageFolder[size_t(log)].clear();
+    }
+    std::tie(CameraBrightness, CameraContrast, LinescanColor) = saved_;
+    ViewerOptions.linescanWindowRect = savedRect_;
+    CameraShown[6] = 0;
+    CurrentSet = 0;
+    DistressInputOpen = 0;
+    ImgClearCache();
+    ScriptedTest::TearDown();
+  }
+  static void SetLog(int log, std::vector<int32_t> images) {
+    ImageLogTable& t = ImageLogTables[size_t(log)];
+    t.entries.clear();
+    for (int32_t i : images) t.entries.push_back({i});
+    t.count = int32_t(images.size());
+  }
+  // Writes a picture of the log's camera for an image (any ending: "t.jpg", "c.jpg").
+  std::string Put(int log, int32_t set, int32_t image, const QImage& img, const std::string& ending = ".jpg") {
+    std::string path = ImageFilePath(log, set, image);
+    path = path.substr(0, path.size() - 4) + ending;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    ImgForgetFile(path);
+    return path;
+  }
+  QImage& Client() { return *PictureWindowImage(PictureWindow::LineScan); }
+
+  kvtest::TempDir dir;
+  std::tuple<std::array<int32_t, 8>, std::array<int32_t, 8>, std::array<int32_t, 2>> saved_;
+  SavedRect savedRect_;
+};
+
+TEST(LinescanGeometry, StitchRowsAndStackSlices) {
+  const StitchRows r = LinescanStitchRows(1000, 1000, 400, 0.25);
+  EXPECT_EQ(r.currentTo, 250);
+  EXPECT_EQ(r.windowFrom, 300);
+  EXPECT_EQ(r.nextFrom, 250);
+  EXPECT_EQ(r.nextWindowTo, 300);
+  struct Case {
+    int k, top, bottom;
+  } slices[] = {{0, 199, 300}, {1, 98, 199}, {2, 0, 98}};
+  for (const Case& c : slices) {
+    int top = -1, bottom = -1;
+    LinescanStackSlice(300, 3, c.k, top, bottom);
+    EXPECT_EQ(top, c.top) << c.k;
+    EXPECT_EQ(bottom, c.bottom) << c.k;
+  }
+}
+
+TEST(LinescanGeometry, LoadOrderOfTheThumbnailModes) {
+  struct Case {
+    int mode, first;
+    const char* order;
+  } cases[] = {{1, 0, "FT"}, {1, 1, "FT"}, {0, 0, "FT"}, {0, 1, "TF"}, {2, 0, "T"}, {2, 1, "T"}, {7, 1, "T"}};
+  for (const Case& c : cases) EXPECT_EQ(LinescanLoadOrder(c.mode, c.first), c.order) << c.mode << c.first;
+  EXPECT_EQ(LinescanThumbnailPath("/d/1/0/00100000107.jpg"), "/d/1/0/00100000107t.jpg");
+  EXPECT_EQ(LinescanCrackPath("/d/1/0/00100000107.jpg"), "/d/1/0/00100000107c.jpg");
+}
+
+TEST(LinescanGeometry, OppositeCaptionColourFollowsTheBlueOfTheRow) {
+  // The colours are summed as 0x00BBGGRR: the blue decides.
+  struct Case {
+    QColor row;
+    QColor text;
+  } cases[] = {{kRed, QColor(200, 200, 200)},
+               {kBlue, QColor(10, 10, 10)},
+               {Qt::white, QColor(10, 10, 10)},
+               {Qt::black, QColor(200, 200, 200)},
+               {QColor(0, 0, 119), QColor(200, 200, 200)},
+               {QColor(0, 0, 120), QColor(10, 10, 10)}};
+  for (const Case& c : cases) {
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter(&img).fillRect(0, 82, 200, 1, c.row);
+    EXPECT_EQ(OppositeCaptionColour(img), c.text) << c.row.name().toStdString();
+  }
+}
+
+TEST_F(LinescanWindow, OnePictureAtFractionOneAndTheCompositeIsACopy) {
+  QImage picture = Bands(100, 1000, 250, kRed, kGreen);
+  QPainter(&picture).fillRect(10, 600, 30, 30, kBlue);
+  Put(kLogCamera7, 1, 1000, picture);
+  Put(kLogCamera7, 1, 1010, Bands(100, 1000, 250, kBlue, kYellow));
+  RenderLinescanImage(0);
+  EXPECT_EQ(LoadKinds(), "F");  // no second picture
+  EXPECT_EQ(CameraLoadStatus[6], 0);
+  EXPECT_EQ(CurrentImage, 1000);
+  EXPECT_EQ(LinescanImageRange, (std::array<int32_t, 2>{1000, 1010}));
+  EXPECT_TRUE(Near(Client().pixel(300, 50), kRed));
+  EXPECT_TRUE(Near(Client().pixel(300, 300), kGreen));
+  ASSERT_EQ(LinescanComposite[0].held, 1);
+  Bitmap expected;
+  ASSERT_EQ(ImgLoadFile(ImageFilePath(kLogCamera7, 1, 1000), expected), 1);
+  ImgFilterBitmapAsDecoded(expected, 500);
+  EXPECT_EQ(LinescanComposite[0].bitmap.pixels, expected.pixels);
+  FreeLinescanComposite();
+  EXPECT_EQ(LinescanComposite[0].held, 0);
+  EXPECT_TRUE(LinescanComposite[0].bitmap.Empty());
+}
+
+TEST_F(LinescanWindow, AQuarterOfThePictureBelowThreeQuartersOfTheNext) {
+  Put(kLogCamera7, 1, 1000, Bands(100, 1000, 250, kRed, kGreen));
+  Put(kLogCamera7, 1, 1010, Bands(100, 1000, 250, kBlue, kYellow));
+  LinescanStitchFraction = {0.25, 0.75};
+  SkipPositionImage = 1007;
+  RenderLinescanImage(0);
+  EXPECT_EQ(LoadKinds(), "FF");
+  EXPECT_EQ(CameraLoadStatus[6], 0);
+  const QImage& c = Client();
+  for (int y : {305, 340, 375}) EXPECT_TRUE(Near(c.pixel(300, y), kRed)) << y;
+  for (int y : {5, 150, 295}) EXPECT_TRUE(Near(c.pixel(300, y), kYellow)) << y;
+  for (int y = 0; y < 400; ++y) {
+    EXPECT_FALSE(Near(c.pixel(300, y), kBlue)) << y;
+    EXPECT_FALSE(Near(c.pixel(300, y), kGreen)) << y;
+  }
+  // The composite at picture size: the top of picture i in its lowest quarter.
+  const Bitmap& comp = LinescanComposite[0].bitmap;
+  ASSERT_EQ(comp.height, 1000);
+  const double scale = double(comp.pixels.height()) / comp.height;
+  EXPECT_TRUE(Near(comp.pixels.pixel(50, int(800 * scale)), kRed));
+  EXPECT_TRUE(Near(comp.pixels.pixel(50, int(700 * scale)), kYellow));
+  EXPECT_TRUE(Near(comp.pixels.pixel(50, int(100 * scale)), kYellow));
+}
+
+TEST_F(LinescanWindow, EitherFailedLoadGivesNAAndStatusMinusOne) {
+  LinescanStitchFraction = {0.5, 0.5};
+  struct Case {
+    bool first, second;
+    int status;
+  } cases[] = {{true, true, 0}, {false, true, -1}, {true, false, -1}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.path() + "1");
+    if (c.first) Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kRed, kRed));
+    if (c.second) Put(kLogCamera7, 1, 1010, Bands(100, 1000, 500, kRed, kRed));
+    QPainter(&Client()).fillRect(0, 0, 400, 400, kRed);
+    RenderLinescanImage(0);
+    EXPECT_EQ(CameraLoadStatus[6], c.status) << c.first << c.second;
+    EXPECT_EQ(DarkPixelIn(Client(), QRect(200, 200, 20, 12)), c.status == -1) << c.first << c.second;
+  }
+}
+
+TEST_F(LinescanWindow, TheLastEntryOfTheLogIsShownAlone) {
+  Put(kLogCamera7, 1, 1020, Bands(100, 1000, 500, kRed, kGreen));
+  LinescanStitchFraction = {0.25, 0.75};
+  RenderLinescanImage(2);
+  EXPECT_EQ(LoadKinds(), "F");
+  EXPECT_EQ(CameraLoadStatus[6], 0);
+  EXPECT_EQ(LinescanImageRange, (std::array<int32_t, 2>{1020, 1020}));
+  EXPECT_TRUE(Near(Client().pixel(300, 100), kRed));
+  EXPECT_TRUE(Near(Client().pixel(300, 300), kGreen));
+  // Past the log: nothing is drawn.
+  g_loads.clear();
+  RenderLinescanImage(3);
+  EXPECT_TRUE(g_loads.empty());
+  EXPECT_EQ(CameraLoadStatus[6], -1);
+}
+
+TEST_F(LinescanWindow, ThumbnailModesTryTheirFilesInOrder) {
+  struct Case {
+    int mode, first;
+    bool full, thumb;
+    const char* tried;
+    int status;
+  } cases[] = {
+      {2, 0, true, true, "T", 0},  {2, 1, true, false, "T", -1}, {1, 1, true, true, "F", 0},
+      {1, 0, false, true, "FT", 0}, {0, 1, true, true, "T", 0},  {0, 1, true, false, "TF", 0},
+      {0, 0, true, true, "F", 0},   {5, 0, true, true, "T", 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.path() + "1");
+    if (c.full) Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kRed, kGreen));
+    if (c.thumb) Put(kLogCamera7, 1, 1000, Bands(50, 500, 250, kRed, kGreen), "t.jpg");
+    ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice = c.mode;
+    LinescanThumbnailFirst = c.first;
+    g_loads.clear();
+    RenderLinescanImage(0);
+    EXPECT_EQ(LoadKinds(), c.tried) << c.mode << c.first << c.full << c.thumb;
+    EXPECT_EQ(CameraLoadStatus[6], c.status) << c.mode << c.first << c.full << c.thumb;
+  }
+}
+
+TEST_F(LinescanWindow, TheFullPictureFollowsAThumbnailAfter1200ms) {
+  Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kRed, kGreen));
+  struct Case {
+    int mode, first, distressInput;
+    bool thumb;
+    bool timer;
+  } cases[] = {
+      {0, 1, 0, true, true},  {0, 1, 1, true, false}, {0, 0, 0, true, false},
+      {1, 1, 0, true, false}, {2, 1, 0, true, false}, {0, 1, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(LinescanThumbnailPath(ImageFilePath(kLogCamera7, 1, 1000)));
+    if (c.thumb) Put(kLogCamera7, 1, 1000, Bands(50, 500, 250, kRed, kGreen), "t.jpg");
+    ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice = c.mode;
+    LinescanThumbnailFirst = c.first;
+    DistressInputOpen = c.distressInput;
+    RenderLinescanImage(0);
+    EXPECT_EQ(TimerInterval(MainWindowHandle, 26), c.timer ? 1200 : -1) << c.mode << c.first << c.distressInput;
+  }
+  // The timer's tick draws the full picture.
+  Put(kLogCamera7, 1, 1000, Bands(50, 500, 250, kRed, kGreen), "t.jpg");
+  DistressInputOpen = 0;
+  ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice = 0;
+  LinescanThumbnailFirst = 1;
+  CurrentLogIndexes[kLogCamera7] = 0;
+  RenderLinescanImage(0);
+  g_loads.clear();
+  ASSERT_TRUE(FireTimer(MainWindowHandle, 26));
+  EXPECT_EQ(LinescanThumbnailFirst, 0);
+  EXPECT_EQ(LoadKinds(), "F");
+  EXPECT_FALSE(TimerRunning(MainWindowHandle, 26));
+}
+
+TEST_F(LinescanWindow, EveryDrawPostponesTheRaterIdleTimerWhileDistressInputIsOpen) {
+  Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kRed, kGreen));
+  DistressInputOpen = 0;
+  RenderLinescanImage(0);
+  EXPECT_FALSE(TimerRunning(MainWindowHandle, 19));
+  DistressInputOpen = 1;
+  RenderLinescanImage(0);
+  EXPECT_EQ(TimerInterval(MainWindowHandle, 19), 300000);
+  KillTimer(MainWindowHandle, 19);
+  RenderLinescanImage(0);
+  EXPECT_EQ(TimerInterval(MainWindowHandle, 19), 300000);
+}
+
+TEST_F(LinescanWindow, ProgressBarAndOverlaysFollowTheRecordThatHoldsTheImage) {
+  Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kRed, kGreen));
+  DistressWindowOpen = 1;
+  // No record holds the image: only the crack classes.
+  RenderLinescanImage(0);
+  EXPECT_EQ(g_overlays, (std::vector<std::string>{"load classes", "classes"}));
+  EXPECT_TRUE(Near(Client().pixel(10, 0), kRed));
+  // A record from image 900 to 1100: the image lies half way.
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionTable[0].StartImage = 900;
+  RoadSectionTable[0].EndImage = 1100;
+  RoadSectionTable[0].Set = 1;
+  RoadSectionCount = 1;
+  FoundRecord = 0;
+  g_overlays.clear();
+  RenderLinescanImage(0);
+  DistressWindowOpen = 0;
+  RoadSectionCount = 0;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  EXPECT_EQ(g_overlays, (std::vector<std::string>{"distress", "pixels", "load classes", "classes"}));
+  EXPECT_EQ(Client().pixel(10, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(Client().pixel(199, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(Client().pixel(199, 1), qRgb(255, 255, 255));
+  EXPECT_NE(Client().pixel(200, 0), qRgb(0, 0, 255));
+}
+
+TEST_F(LinescanWindow, OppositeViewAtMinusAHalf) {
+  OppositeWindowSurface = QImage(100, 400, QImage::Format_RGB32);
+  OppositeWindowSurface.fill(Qt::black);
+  ImageWindowOpenFlags.oppositeDirection = 1;
+  OppositeDirectionState.windowOpen = 1;
+  OppositeDirectionState.set = 1;
+  SetLog(kLogOpposite, {2000, 1990});
+  Put(kLogOpposite, 1, 2000, Bands(100, 1000, 500, kRed, kGreen));
+  Put(kLogOpposite, 1, 1990, Bands(100, 1000, 500, kBlue, kYellow));
+  RenderLinescanOppositeImage(0, -0.5, 1);
+  const QImage& s = OppositeWindowSurface;
+  // The bottom half of entry 1 above the top half of entry 0.
+  for (int y : {5, 100, 195}) EXPECT_TRUE(Near(s.pixel(80, y), kYellow)) << y;
+  for (int y : {205, 300, 375}) EXPECT_TRUE(Near(s.pixel(80, y), kRed)) << y;
+  // Over red the caption is light grey.
+  bool light = false;
+  for (int y = 382; y < 400 && !light; ++y)
+    for (int x = 0; x < 60 && !light; ++x) light = Near(s.pixel(x, y), QColor(200, 200, 200));
+  EXPECT_TRUE(light);
+  EXPECT_EQ(LinescanComposite[1].held, 1);
+  FreeOppositeLinescanComposite();
+  EXPECT_EQ(LinescanComposite[1].held, 0);
+  ImageWindowOpenFlags.oppositeDirection = 0;
+  OppositeDirectionState = {};
+  OppositeWindowSurface = QImage();
+}
+
+TEST_F(LinescanWindow, StackedViewPutsTheFirstPictureAtTheBottom) {
+  Put(kLogCamera7, 1, 1000, Bands(100, 100, 50, kRed, kRed));
+  Put(kLogCamera7, 1, 1010, Bands(100, 100, 50, kGreen, kGreen));
+  Put(kLogCamera7, 1, 1020, Bands(100, 100, 50, kBlue, kBlue));
+  RenderLinescanStack(0, 3);
+  EXPECT_EQ(LoadKinds(), "FFF");
+  EXPECT_EQ(CameraLoadStatus[6], 1);
+  // Slices of 134 rows in a window of 400: 266..400, 132..266, 0..132.
+  EXPECT_TRUE(Near(Client().pixel(300, 390), kRed));
+  EXPECT_TRUE(Near(Client().pixel(300, 270), kRed));
+  EXPECT_TRUE(Near(Client().pixel(300, 260), kGreen));
+  EXPECT_TRUE(Near(Client().pixel(300, 136), kGreen));
+  EXPECT_TRUE(Near(Client().pixel(300, 126), kBlue));
+}
+
+TEST_F(LinescanWindow, FilteredViewSmoothsTheFullPicture) {
+  QImage checks(400, 400, QImage::Format_RGB32);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x) checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  Put(kLogCamera7, 1, 1010, checks);
+  RenderLinescanFiltered(1);
+  EXPECT_EQ(CameraLoadStatus[6], 1);
+  EXPECT_EQ(CurrentImage, 1010);
+  const int v = qRed(Client().pixel(200, 200));
+  EXPECT_GT(v, 10);
+  EXPECT_LT(v, 245);
+}
+
+TEST_F(LinescanWindow, MagnifierSizeStartAndEnd) {
+  EXPECT_EQ(LinescanMagnifierSize(800, 300), 120);
+  EXPECT_EQ(LinescanMagnifierSize(100, 400), 100);
+  // No composite: the start fails, the glass stays off and a destroy does nothing.
+  FreeLinescanComposite();
+  CreateLinescanMagnifier();
+  EXPECT_EQ(LinescanMagnifierState[0].on, 0);
+  EXPECT_TRUE(LinescanMagnifierState[0].snapshot.isNull());
+  DestroyLinescanMagnifier();
+  EXPECT_EQ(LinescanMagnifierState[0].on, 0);
+  // A Shift press draws the picture at full size and puts the glass at the pointer.
+  Bitmap big;
+  ImgCreateBitmap(big, 1600, 1000, 24);
+  ImgFillBitmap(big, 0x000000FF);
+  const std::string path = ImageFilePath(kLogCamera7, 1, 1000);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_EQ(ImgSaveFile(path, big, 2), 1);
+  RenderLinescanImage(0);
+  EXPECT_FALSE(LinescanComposite[0].bitmap.FullSize());
+  LinescanWindowLeftDown(200, 100, true);
+  ASSERT_EQ(LinescanMagnifierState[0].on, 1);
+  EXPECT_TRUE(LinescanComposite[0].bitmap.FullSize());
+  EXPECT_EQ(LinescanMagnifierState[0].size, 160);
+  EXPECT_EQ(LinescanMagnifierState[0].snapshot.size(), QSize(400, 400));
+  EXPECT_EQ(LinescanMagnifierState[0].glass.shown, 1);
+  // 160 pixels of the glass show 160 / 2.3 picture pixels round the pointer's place.
+  const QRect source = ImgMagnifierSource(LinescanMagnifierState[0].glass);
+  EXPECT_NEAR(source.center().x(), 800, 2);
+  EXPECT_NEAR(source.center().y(), 250, 2);
+  EXPECT_NEAR(source.width(), 70, 2);
+  LinescanWindowMouseMove(300, 300);
+  EXPECT_EQ(LinescanMagnifierState[0].glass.at, QPoint(300, 300));
+  LinescanWindowLeftUp(300, 300);
+  EXPECT_EQ(LinescanMagnifierState[0].on, 0);
+  EXPECT_FALSE(LinescanComposite[0].bitmap.FullSize());
+}
+
+TEST_F(LinescanWindow, RearZoomIsCutToThePictureAndStaysSo) {
+  RearViewZoomRect = {0.8, 0.9, 0.5, 0.05};
+  RenderRearViewZoomed(0);
+  EXPECT_DOUBLE_EQ(RearViewZoomRect.width, 1.0 - 0.8);
+  EXPECT_DOUBLE_EQ(RearViewZoomRect.height, 0.05);
+  RenderRearViewZoomed(0);
+  EXPECT_DOUBLE_EQ(RearViewZoomRect.width, 1.0 - 0.8);
+  RearViewZoomRect = {0.1, 0.7, 0.2, 0.6};
+  RenderRearViewZoomed(0);
+  EXPECT_DOUBLE_EQ(RearViewZoomRect.width, 0.2);
+  EXPECT_DOUBLE_EQ(RearViewZoomRect.height, 1.0 - 0.7);
+  RearViewZoomRect = {};
+}
+
+TEST_F(LinescanWindow, RearViewKeepsItsBrightnessWhileTheRoadwayCorrectionIsOpen) {
+  SetLog(kLogCamera6, {1000});
+  Put(kLogCamera6, 1, 1000, Bands(64, 36, 18, kRed, kGreen));
+  struct Case {
+    int correctionOpen;
+    int32_t brightness;
+  } cases[] = {{1, 40}, {0, 300}};
+  for (const Case& c : cases) {
+    ImgSetPaintBrightness(RearViewBitmap, 40);
+    ImgSetPaintContrast(RearViewBitmap, 0);
+    CameraBrightness[5] = 300;
+    CameraContrast[5] = 200;
+    RoadwayCorrectionOpen = c.correctionOpen;
+    RenderRearViewImage(0);
+    EXPECT_EQ(CameraLoadStatus[5], 1);
+    EXPECT_EQ(ImgGetPaintBrightness(RearViewBitmap), c.brightness) << c.correctionOpen;
+    EXPECT_EQ(ImgGetPaintContrast(RearViewBitmap), 200) << c.correctionOpen;
+  }
+  RoadwayCorrectionOpen = 0;
+  ImgSetPaintBrightness(RearViewBitmap, 0);
+  ImgSetPaintContrast(RearViewBitmap, 0);
+}
+
+TEST_F(LinescanWindow, CrackPictureNAOnWhiteAndTurnedWithTheSet) {
+  ASSERT_EQ(CreateCrackWindow(), 0);
+  Pump();
+  QImage& crack = *PictureWindowImage(PictureWindow::Crack);
+  // No "7c.jpg": white with "NA" in the middle.
+  RenderLinescanCrackImage(0);
+  EXPECT_EQ(crack.pixel(5, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(crack.pixel(crack.width() - 5, crack.height() - 5), qRgb(255, 255, 255));
+  EXPECT_TRUE(DarkPixelIn(crack, QRect(crack.width() / 2, crack.height() / 2, 20, 14)));
+  Put(kLogCamera7, 1, 1000, Bands(100, 100, 50, kRed, kBlue), "c.jpg");
+  struct Case {
+    int flipped;
+    QColor top, bottom;
+  } cases[] = {{0, kRed, kBlue}, {1, kBlue, kRed}};
+  for (const Case& c : cases) {
+    LinescanFlipped[0] = c.flipped;
+    RenderLinescanCrackImage(0);
+    EXPECT_TRUE(Near(crack.pixel(10, 5), c.top)) << c.flipped;
+    EXPECT_TRUE(Near(crack.pixel(10, crack.height() - 5), c.bottom)) << c.flipped;
+  }
+  CloseCrackWindow();
+  EXPECT_EQ(ImageWindowOpenFlags.crack, 0);
+}
+
+TEST_F(LinescanWindow, CtrlCNeedsCameraSevenAndOpensTheCrackWindow) {
+  CameraShown[6] = 0;
+  RedrawLinescanImage();
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Open Linescan Image First"}));
+  EXPECT_EQ(ImageWindowOpenFlags.crack, 0);
+  CameraShown[6] = 1;
+  Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kRed, kGreen));
+  CurrentLogIndexes[kLogCamera7] = 0;
+  RedrawLinescanImage();
+  EXPECT_EQ(ImageWindowOpenFlags.crack, 1);
+  EXPECT_EQ(CameraLoadStatus[6], 0);
+  // Closing the line-scan window closes the crack window and frees the composite.
+  CloseLinescanWindow();
+  EXPECT_EQ(ImageWindowOpenFlags.crack, 0);
+  EXPECT_EQ(ImageWindowOpenFlags.lineScan, 0);
+  EXPECT_EQ(LinescanComposite[0].held, 0);
+  EXPECT_EQ(CameraShown[6], 0);
+}
+
+TEST(PictureWindowRect, SavedRectanglesAreMadeUsable) {
+  const Rect screen{0, 0, 1920, 1080};
+  struct Case {
+    bool linescan;
+    Rect in, out;
+  } cases[] = {
+      {true, {-5, 20, 9001, 300}, {100, 20, 100, 300}},
+      {true, {4520, 20, 400, 300}, {4520, 20, 400, 300}},
+      {true, {4521, 20, 400, 300}, {100, 20, 400, 300}},
+      {false, {5, 20, 400, 300}, {100, 20, 400, 300}},
+      {false, {1600, 900, 400, 300}, {100, 100, 400, 300}},
+      {false, {1500, 700, 400, 300}, {1500, 700, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    const Rect r = c.linescan ? SanitizeLinescanWindowRect(c.in, screen) : SanitizePictureWindowRect(c.in, screen);
+    EXPECT_EQ(r.left, c.out.left);
+    EXPECT_EQ(r.top, c.out.top);
+    EXPECT_EQ(r.width, c.out.width);
+    EXPECT_EQ(r.height, c.out.height);
+  }
+  const Rect left = CrackWindowPlacement({500, 40, 400, 300});
+  EXPECT_EQ(left.left, 100);
+  EXPECT_EQ(left.top, 40);
+  const Rect wrapped = CrackWindowPlacement({100, 40, 400, 300});
+  EXPECT_EQ(wrapped.left, 100 - 400 + 500);
+}
+
+}  // namespace
