@@ -14,6 +14,7 @@
 #pragma once
 
 #include "sensors/channels.h"
+#include "sensors/gyro.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_check.h"
@@ -24,6 +25,7 @@
 #include "sensors/raw_format_dialog.h"
 #include "sensors/record_lookup.h"
 #include "sensors/rut.h"
+#include "sensors/texture_faulting.h"
 #include "sensors/van_options.h"
 
 namespace kv {
