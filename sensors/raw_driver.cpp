@@ -172,6 +172,7 @@ Step OneStep(int& result) {
     IndexStartRawFile = RawFileNumberList.numbers[0];
   }
   const int32_t f = RawFileNumberList.numbers[size_t(RawFileIndex)];
+  const RawFileReadScope readOnce;  // every computation of this file walks the same bytes
   if (!RunComputations(s, f)) {
     result = EndWithCancel();
     return Step::kEnded;

@@ -137,13 +137,21 @@ void EncodeGyroRawRecord(const GyroRawRecord& r, uint8_t* p) {
   le::PutI32(p, 12, r.roll);
 }
 
+int64_t RawFileDiskReads = 0;
+
 namespace {
 
 // 0 read, 1 missing, 2 read error.
-int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
+int ReadWholeFromDisk(const std::string& path, std::vector<uint8_t>& out) {
+  ++RawFileDiskReads;
   out.clear();
   FILE* f = OpenFile(path, "ra");
   if (!f) return 1;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0) out.reserve(size_t(size));
+    std::rewind(f);
+  }
   uint8_t buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
@@ -152,7 +160,36 @@ int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
   return failed ? 2 : 0;
 }
 
+// The files read while a RawFileReadScope lives.
+struct CachedRawFile {
+  std::string path;
+  int result = 0;
+  std::vector<uint8_t> bytes;
+};
+int ReadScopeDepth = 0;
+std::vector<CachedRawFile> ReadCache;
+
+int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
+  if (ReadScopeDepth == 0) return ReadWholeFromDisk(path, out);
+  for (const CachedRawFile& c : ReadCache)
+    if (c.path == path) {
+      out = c.bytes;
+      return c.result;
+    }
+  CachedRawFile c;
+  c.path = path;
+  c.result = ReadWholeFromDisk(path, c.bytes);
+  out = c.bytes;
+  ReadCache.push_back(std::move(c));
+  return ReadCache.back().result;
+}
+
 }  // namespace
+
+RawFileReadScope::RawFileReadScope() { ++ReadScopeDepth; }
+RawFileReadScope::~RawFileReadScope() {
+  if (--ReadScopeDepth == 0) ReadCache.clear();
+}
 
 int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawFileData& out) {
   out = RawFileData{};

@@ -131,6 +131,21 @@ struct RawFileData {
   }
   const uint8_t* Record(int64_t i) const { return bytes.data() + headerBytes + size_t(i) * size_t(recordBytes); }
 };
+// While a RawFileReadScope lives, every raw sensor or gyro file is read from
+// disk once: the readers below hand each later reader of the same path the
+// bytes (or the failure) of the first read. The driver opens one around the
+// computations of each raw file, so that all of them walk the same bytes.
+// Scopes nest; the bytes are dropped when the outermost one ends.
+class RawFileReadScope {
+ public:
+  RawFileReadScope();
+  ~RawFileReadScope();
+  RawFileReadScope(const RawFileReadScope&) = delete;
+  RawFileReadScope& operator=(const RawFileReadScope&) = delete;
+};
+// The raw and gyro files read from disk so far (for tests and the benchmark).
+extern int64_t RawFileDiskReads;
+
 // Reads raw file "number" of the set under the prefix, in records of the
 // current layout: 0 read, 1 missing, 2 read error (or no usable layout).
 int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawFileData& out);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "sensors/channels.h"
+#include "sensors/gyro.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_check.h"
@@ -27,6 +28,7 @@
 #include "sensors/rut.h"
 #include "sensors/sensor_update.h"
 #include "sensors/summaries.h"
+#include "sensors/texture_faulting.h"
 #include "sensors/van_options.h"
 
 namespace kv {

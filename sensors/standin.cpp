@@ -4,12 +4,9 @@
 
 namespace kv {
 
-int ProcessTextureFaulting(int32_t, int32_t) { return 0; }
-int ProcessGyro(int32_t, int32_t) { return 0; }
 int ProcessRqiLwp(int32_t, int32_t) { return 0; }
 int ProcessRqiRwp(int32_t, int32_t) { return 0; }
 int BuildRqiBandFilters(int32_t) { return 0; }
-int ResetTextureFaultingState() { return 0; }
 
 }  // namespace kv
 

@@ -18,6 +18,7 @@
 #include "roaddb/small_dialogs.h"
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
+#include "sensors/raw_dialogs.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/sensor_update.h"
 #include "shell/printing.h"
@@ -153,6 +154,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DisplayVideoTcTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
       {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
+      {SensorRawTemplate, {{1509, "12345.0"}, {1510, "100"}}},
+      {SensorProcessBatchTemplate, {}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -227,6 +227,57 @@ TEST_F(RawProcessing, ManyStepsShareATickWhileTheBudgetLasts) {
   EXPECT_EQ(Calls, (std::vector<std::string>{"iriLwp 4 0", "iriLwp 4 1", "iriLwp 4 2"}));
 }
 
+// Readers that take the raw file through the program's reader, as every
+// computation does, and keep what they saw.
+std::vector<std::string> SeenBytes;
+int ReadingComputation(int32_t s, int32_t f) {
+  RawFileData raw;
+  const int r = ReadRawSensorFile(s, "PRFT", f, raw);
+  SeenBytes.push_back(Format("%d ", r) + std::string(raw.bytes.begin(), raw.bytes.end()));
+  return 0;
+}
+int ReadingGyro(int32_t s, int32_t f) {
+  std::vector<GyroRawRecord> g;
+  const int r = ReadGyroRawFile(s, f, g);
+  SeenBytes.push_back(Format("gyro %d %zu", r, g.size()));
+  return 0;
+}
+
+TEST_F(RawProcessing, EachRawFileIsReadOnceForAllItsComputations) {
+  BatchState = 1;
+  AddRecord(4, 0);
+  Sets({4});
+  for (int n : {0, 1}) WriteRaw(4, n, StandardRecords(3 + n, [](int, uint8_t*) {}));
+  WriteRaw(4, 0, std::string(32, '\1'), "GYRO");  // file 1 has no gyro file
+  RawProcessingSelection = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  RawComputations.iriLwp = RawComputations.iriRwp = RawComputations.hri = ReadingComputation;
+  RawComputations.rutLwp = RawComputations.rutRwp = RawComputations.textureFaulting = ReadingComputation;
+  RawComputations.rqiLwp = RawComputations.rqiRwp = ReadingComputation;
+  RawComputations.gyro = ReadingGyro;
+  SeenBytes.clear();
+  StartRawSensorProcessing();  // the check before the run reads on its own
+  const int64_t before = RawFileDiskReads;
+  for (int tick = 0; tick < 10 && ProcessNextRawFile() == 0; ++tick) {
+  }
+  // Two sensor files and two gyro files (one missing) from disk, once each.
+  EXPECT_EQ(RawFileDiskReads - before, 4);
+  ASSERT_EQ(SeenBytes.size(), 18u);  // nine computations (no centre laser) per file
+  for (int file = 0; file < 2; ++file) {
+    const std::string want = "0 " + kvtest::ReadFile(RawPath(4, "PRFT", file));
+    for (int i = 0; i < 9; ++i) {
+      const std::string& seen = SeenBytes[size_t(file * 9 + i)];
+      if (i == 6) EXPECT_EQ(seen, file == 0 ? "gyro 0 2" : "gyro 1 0");
+      else EXPECT_EQ(seen, want) << "file " << file << " computation " << i;
+    }
+  }
+  // Outside a run every read goes to the disk again, and sees a changed file.
+  WriteRaw(4, 0, StandardRecords(1, [](int, uint8_t*) {}));
+  RawFileData raw;
+  ASSERT_EQ(ReadRawSensorFile(4, "PRFT", 0, raw), 0);
+  EXPECT_EQ(raw.Records(), 1);
+  EXPECT_EQ(RawFileDiskReads - before, 5);
+}
+
 TEST_F(RawProcessing, ABatchSkipsTheSetsOutsideItsRange) {
   struct Case {
     int32_t first, last;

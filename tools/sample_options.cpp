@@ -1,7 +1,8 @@
 // The options file of the sample survey: the program's initial settings with
 // the sample's data folder and database, written by the program's own writer.
 // Beside it, in the data folder, the list print configuration "DISTRESS.cf3"
-// that marks the distress blocks of three types.
+// that marks the distress blocks of three types, and the processing
+// configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
 #include "shell/folders.h"
@@ -11,6 +12,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/print_config.h"
 #include "roaddb/settings.h"
+#include "sensors/settings.h"
 #include "setdata/services.h"
 #include "viewer/settings.h"
 
@@ -43,7 +45,13 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::MarkedFieldCount = 0;
   kv::MarkedFieldList.fill(0);
   kv::ColumnWidths.fill(0);
-  return kv::SaveOptions("") == 0;
+  if (kv::SaveOptions("") != 0) return false;
+  // A processing configuration of a batch request that computes the IRI of
+  // both wheel paths and the HRI from the raw files.
+  kv::RawProcessingSelection.iriLWP = kv::RawProcessingSelection.iriRWP = kv::RawProcessingSelection.hri = 1;
+  const bool saved = kv::SaveOptions(dataFolder + "rawiri.cf1") == 0;
+  kv::RawProcessingSelection = kv::RawProcessingChoice{};
+  return saved;
 }
 
 }  // namespace sample

@@ -140,4 +140,31 @@ WARNING. Errors found. Read DATA_FOLDERErrors.txt for details."
 grep -qxF "$readonly_line" <(tr -d '\r' <"${data}Errors.txt") || fail "sensors: the error log does not hold the read-only line"
 grep -q '^MESSAGE ' "$work/stderr" && fail "sensors: a batch run shows no message box"
 "$check" "${data}SAMPLE.sec" "$work/sample/sample_targets.txt" iri || fail "sensors: the saved database"
+# 7. Raw processing in a batch with a configuration that computes IRI and
+#    HRI: every set gets its index files; a read-only index file gives its
+#    line in the error log and the batch log, never a message box, and the
+#    batch still runs to its end and closes korvane.
+rm -rf "$work/sample" "$work/drive_c"
+mkdir -p "$work/drive_c"
+"$make_sample" "$work/sample" >/dev/null || fail "rawiri: make_sample"
+data="$work/sample/DATA/"
+: >"$data/1/irirwp.001"
+chmod 444 "$data/1/irirwp.001"
+request rawiri.cf1 YES YES | sed "s|DATA_FOLDER|$data|g" >"$work/drive_c/batch.kvr"
+echo "WAIT 50000" >"$work/script.kvs"
+(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr") ||
+  fail "rawiri: korvane did not close by itself"
+readonly_line="ERROR. File ${data}1/irirwp.001 is READ ONLY. Change Attribute and try again"
+expect_log rawiri "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run." rawiri.cf1)
+$readonly_line
+ERROR. Cant open configuration file DATA_FOLDERiri.cf1 to do IRI severity analysis. Database not populated
+WARNING. Errors found. Read DATA_FOLDERErrors.txt for details."
+tr -d '\r' <"$data/Errors.txt" | grep -qxF "$readonly_line" || fail "rawiri: the error log misses the read-only file"
+grep -q '^MESSAGE ' "$work/stderr" && fail "rawiri: a batch run shows no message box"
+for f in 1/irilwp.001 1/hrindx.001 2/irilwp.002 2/irirwp.002 2/hrindx.002; do
+  [ -s "$data/$f" ] || fail "rawiri: no index file $f"
+done
+[ -s "$data/1/irirwp.001" ] && fail "rawiri: the read-only index file was written"
+chmod 644 "$data/1/irirwp.001"
+
 echo "ok: batch runs as expected"

@@ -123,5 +123,17 @@ while read -r name text; do
   if ! command -v pdftotext >/dev/null; then echo "no pdftotext: $name not checked"; continue; fi
   if ! pdftotext "$work/sample/$name" - 2>/dev/null | grep -qF -- "$text"; then echo "$name does not show: $text"; status=1; fi
 done < <(grep '^#expect-pdf ' "$script" | sed 's/^#expect-pdf //')
+# "#expect-size NAME BYTES": the file the run left has that many bytes.
+while read -r name bytes; do
+  [ -z "$name" ] && continue
+  size=$(stat -c %s "$work/sample/$name" 2>/dev/null || echo missing)
+  if [ "$size" != "$bytes" ]; then echo "$name: $size bytes, expected $bytes"; status=1; fi
+done < <(grep '^#expect-size ' "$script" | sed 's/^#expect-size //')
+# "#expect-option N VALUE": value N of the options file saved at the end.
+while read -r number value; do
+  [ -z "$number" ] && continue
+  got=$(tr ' ' '\n' <"$work/sample/option32.dat" | sed -n "$((number + 1))p")
+  if [ "$got" != "$value" ]; then echo "option value $number: $got, expected $value"; status=1; fi
+done < <(grep '^#expect-option ' "$script" | sed 's/^#expect-option //')
 [ $status -eq 0 ] || exit 1
 echo "ok: $(wc -l <"$work/actual") message boxes and texts as expected"

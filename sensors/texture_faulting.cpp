@@ -1,0 +1,245 @@
+#include "sensors/texture_faulting.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "sensors/index_files.h"
+#include "sensors/messages.h"
+#include "sensors/raw_format.h"
+#include "sensors/record_lookup.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+#include "shell/build_switches.h"
+#include "shell/status_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kv {
+
+TextureFaultingRunState TextureFaultingState;
+
+namespace {
+
+bool DunmarkRecords() { return RawUserLayout() != 1 && SetVanOptions.DunmarkLayout == 1; }
+
+// The outputs in the order they are opened.
+enum Output { kTexLwp, kFauLwp, kTexRwp, kFauRwp, kTexCen, kFauCen, kJointRight, kJointLeft, kOutputs };
+constexpr const char* kOutputBases[kOutputs] = {"texlwp", "faulwp", "texrwp", "faurwp",
+                                                "texcen", "faucen", "faulting", "faultinl"};
+constexpr Output kTextureOf[kTextureChannels] = {kTexLwp, kTexRwp, kTexCen};
+constexpr Output kFaultOf[kTextureChannels] = {kFauLwp, kFauRwp, kFauCen};
+
+bool Required(int output, bool centre) { return centre || (output != kTexCen && output != kFauCen); }
+
+// The sums of a channel's step buffer, kept as steps enter and leave so a
+// record costs the same whatever the window; they are summed afresh at
+// every full window, so rounding never builds up.
+struct StepSums {
+  double sum = 0.0, squares = 0.0;
+  void Recount(const float* steps, int32_t n) {
+    sum = squares = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+      sum += steps[i];
+      squares += double(steps[i]) * steps[i];
+    }
+  }
+};
+
+// Moves the buffer one step toward the front, d entering at the back;
+// returns the spread of the buffer after it.
+float PushStep(TextureChannelState& c, StepSums& sums, int32_t n, float d) {
+  const double leaving = c.steps[0];
+  std::copy(c.steps.begin() + 1, c.steps.begin() + n, c.steps.begin());
+  c.steps[size_t(n - 1)] = d;
+  sums.sum -= leaving;
+  sums.squares -= leaving * leaving;
+  // The mean leaves the new step out of its sum but divides by n.
+  const double mean = sums.sum / n;
+  sums.sum += d;
+  sums.squares += double(d) * d;
+  if (n < 2) return 0.0f;
+  // sum (x - mean)^2 = squares - 2 mean sum + n mean^2
+  const double spread = sums.squares - 2.0 * mean * sums.sum + n * mean * mean;
+  return float(2.0 * std::sqrt(std::max(spread, 0.0) / (n - 1)));
+}
+
+float HeightStep(bool dunmark, int channel, int32_t previous, int32_t current) {
+  if (dunmark) {
+    const double f = SetVanOptions.LaserInchPerBit[size_t(channel)];
+    return float(previous * f - current * f);
+  }
+  return float(LaserCountInches(current) - LaserCountInches(previous));
+}
+
+}  // namespace
+
+int32_t TextureWindowRecords() {
+  if (RawUserLayout() == 1) return 10;
+  return SetVanOptions.DunmarkLayout == 1 ? 120 : 60;
+}
+
+float TextureSpread(const float* steps, int32_t n) {
+  if (n < 2) return 0.0f;
+  double sum = 0.0;
+  for (int32_t i = 0; i + 1 < n; ++i) sum += steps[i];
+  const double mean = sum / n;
+  double squares = 0.0;
+  for (int32_t i = 0; i < n; ++i) squares += (steps[i] - mean) * (steps[i] - mean);
+  return float(2.0 * std::sqrt(squares / (n - 1)));
+}
+
+int32_t BoundedJointOffset(int32_t k) { return std::clamp(k, -kJointHistoryLength, kJointHistoryLength); }
+
+bool FindJoint(const std::array<JointHistoryEntry, kJointHistoryLength>& history, int32_t k, bool centreLaser,
+               float& rightFault, float& leftFault) {
+  k = BoundedJointOffset(k);
+  const bool forward = k >= 0;
+  const int32_t reach = std::abs(k);
+  // The reference wheel path and its partner: LWP then RWP, mirrored for k < 0.
+  const int reference = forward ? 0 : 1, partner = forward ? 1 : 0;
+  const float atReference = history[kJointReference].fault[size_t(reference)];
+  if (!(atReference > 0.0f)) return false;
+  bool centre = !centreLaser;
+  for (int32_t i = 0; !centre && i < reach / 2; ++i) centre = history[size_t(i)].fault[2] > 0.0f;
+  if (!centre) return false;
+  for (int32_t i = 0; i < reach; ++i) {
+    const float f = history[size_t(i)].fault[size_t(partner)];
+    if (f > 0.0f) {
+      rightFault = forward ? f : atReference;
+      leftFault = forward ? atReference : f;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ResetTextureFaultingState() {
+  TextureFaultingState = TextureFaultingRunState{};
+  return 0;
+}
+
+int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
+  const bool centre = SetVanOptions.CenterLaser > 0;
+  const bool starts = RawFileStartsIndexFiles(rawFile);
+  // Each set starts afresh, so that its first step is 0 and a set processed
+  // again gives the same files.
+  if (starts) ResetTextureFaultingState();
+  TextureFaultingRunState& st = TextureFaultingState;
+
+  if (starts) {
+    bool readOnly = false;
+    for (int o = 0; o < kOutputs; ++o) {
+      if (!Required(o, centre)) continue;
+      const std::string path = FindPathNoCase(IndexFilePath(set, kOutputBases[o]));
+      if (IsReadOnlyFile(path)) {
+        ReportSensorProblem(Format("ERROR. File %s is READ ONLY. Change Attribute and try again", path.c_str()));
+        readOnly = true;
+      }
+    }
+    if (readOnly) return 1;
+  }
+  if (RawUserLayout() == 1 && RawLayoutRowOf(kRawRowTextureLwp).size < 1) {
+    CloseProgress();
+    return 0;
+  }
+  IndexFileWriter out[kOutputs];
+  for (int o = 0; o < kOutputs; ++o) {
+    if (Required(o, centre) && out[o].Open(set, kOutputBases[o], rawFile, ReadOnlyTest::kNone) != 0) {
+      for (IndexFileWriter& w : out) w.Close();
+      CloseProgress();
+      return 3;
+    }
+  }
+  const std::string progress = Format("Processing Tex/Fau. Set %d. File %d.", set, rawFile);
+  ShowProgress(progress);
+  auto finish = [&](int result) {
+    for (IndexFileWriter& w : out)
+      if (w.IsOpen()) {
+        const int closed = w.Close();
+        if (result == 0 && closed != 0) result = closed;
+      }
+    CloseProgress();
+    return result;
+  };
+  RawFileData raw;
+  const int read = ReadRawSensorFile(set, RawLayoutRowOf(kRawRowTextureLwp).prefix, rawFile, raw);
+  if (read != 0) return finish(read == 1 ? 1 : 2);
+  if (raw.headerBytes > raw.bytes.size()) return finish(3);
+
+  const bool dunmark = DunmarkRecords();
+  const int32_t n = TextureWindowRecords();
+  const int channels = centre ? 3 : 2;
+  const double factor = TextureProcessingFactor;
+  std::array<StepSums, kTextureChannels> sums;
+  for (int c = 0; c < channels; ++c) sums[size_t(c)].Recount(st.channel[size_t(c)].steps.data(), n);
+  std::array<float, kTextureChannels> spread{};
+  int32_t windowCount = 0;
+  int result = 0;
+  auto put = [&](Output o, int32_t image, float value) {
+    if (IsImageInDetour(image) == 0 && !out[o].Write(image, value)) result = 4;
+  };
+  const int64_t records = raw.Records();
+  for (int64_t i = 0; i < records && result == 0; ++i) {
+    const bool take = !dunmark || st.dunmarkPhase == 0;
+    st.dunmarkPhase = dunmark ? 1 - st.dunmarkPhase : 0;
+    if (!take) continue;
+    const RawSensorRecord rec = DecodeRawSensorRecord(raw.Record(i));
+    const int32_t image = rec.image;
+    for (int c = 0; c < channels; ++c) {
+      TextureChannelState& ch = st.channel[size_t(c)];
+      const int32_t reading = dunmark ? rec.laser[size_t(c)] : rec.texture[size_t(c)];
+      const float d = ch.hasPrevious ? HeightStep(dunmark, c, ch.previous, reading) : 0.0f;
+      ch.hasPrevious = true;
+      ch.previous = reading;
+      spread[size_t(c)] = PushStep(ch, sums[size_t(c)], n, d);
+      if (std::fabs(d) > factor * spread[size_t(c)]) {
+        ch.accumulator += d;
+        ch.currentFault = 0.0f;
+      } else {
+        if (image != ch.lastFaultImage) {
+          put(kFaultOf[c], image, ch.accumulator);
+          ch.lastFaultImage = image;
+        }
+        ch.currentFault = ch.accumulator;
+        ch.accumulator = 0.0f;
+      }
+    }
+    std::copy(st.history.begin() + 1, st.history.end(), st.history.begin());
+    JointHistoryEntry& newest = st.history.back();
+    for (int c = 0; c < kTextureChannels; ++c) newest.fault[size_t(c)] = c < channels ? st.channel[size_t(c)].currentFault : 0.0f;
+    newest.image = image;
+
+    const int32_t k = FindRecordForImage(set, image);
+    if (RawRecordContext.record != st.recordIndex) {
+      st.joints = st.displayedJoints = 0;
+      st.faultSum = 0.0;
+      st.recordIndex = RawRecordContext.record;
+    }
+    float right = 0.0f, left = 0.0f;
+    const int32_t reference = st.history[kJointReference].image;
+    if (FindJoint(st.history, k, centre, right, left) && reference != st.lastJointImage) {
+      put(kJointRight, reference, right);
+      st.faultSum += right;
+      st.lastJointImage = reference;
+      ++st.joints;
+      put(kJointLeft, reference, left);
+    }
+    if (st.joints > st.displayedJoints) {
+      ShowProgress(progress, Format("DBr=%d P=%c JntSlp=%din Faults=%ld Avg=%.2fin", RawRecordContext.record + 1,
+                                    char(RawRecordContext.pavementType), RawRecordContext.jointSpacing,
+                                    long(st.joints), st.faultSum / st.joints));
+      st.displayedJoints = st.joints;
+    }
+    if (++windowCount >= n) {
+      for (int c = 0; c < channels; ++c) {
+        put(kTextureOf[c], image, spread[size_t(c)]);
+        sums[size_t(c)].Recount(st.channel[size_t(c)].steps.data(), n);
+      }
+      windowCount = 0;
+    }
+  }
+  return finish(result);
+}
+
+}  // namespace kv

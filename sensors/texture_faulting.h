@@ -1,0 +1,77 @@
+// Texture depth, slab-step faults and joint faults from the height steps of
+// the three lasers (left wheel path, right wheel path, centre) between
+// consecutive raw records.
+//
+// Texture is twice the sample deviation of a channel's steps over a window
+// of N processed records; a step that stands out of that spread by more
+// than TextureProcessingFactor (1.3 during raw processing) is an outlier,
+// and a run of outliers is one fault, written as its signed sum at the
+// first ordinary step after it. A joint is a positive fault on one wheel
+// path at the reference position of a short history, matched by a
+// positive fault on the other wheel path within the record's joint offset.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kv {
+
+inline constexpr int kTextureChannels = 3;           // LWP, RWP, CEN
+inline constexpr int kTextureStepCapacity = 120;     // the longest window
+inline constexpr int kJointHistoryLength = 100;      // processed records kept for the joint search
+inline constexpr int kJointReference = 2;            // the history position a joint is found at
+
+struct TextureChannelState {
+  bool hasPrevious = false;
+  int32_t previous = 0;
+  std::array<float, kTextureStepCapacity> steps{};  // oldest first
+  float accumulator = 0.0f;                          // the signed sum of the open outlier run
+  int32_t lastFaultImage = 0;                        // image of the last record of the fault file
+  float currentFault = 0.0f;                         // the fault this record closed (0 when none)
+};
+
+struct JointHistoryEntry {
+  std::array<float, kTextureChannels> fault{};
+  int32_t image = 0;
+};
+
+// The running state of the computation. Within a set it carries from raw
+// file to raw file; a set's first raw file and the start of a run give it
+// afresh, so the first step of a set is 0 and processing a set again gives
+// the same files.
+struct TextureFaultingRunState {
+  std::array<TextureChannelState, kTextureChannels> channel{};
+  std::array<JointHistoryEntry, kJointHistoryLength> history{};  // oldest at 0
+  int32_t lastJointImage = 0;
+  int32_t recordIndex = -1;  // road-section record of the last processed raw record
+  int32_t joints = 0, displayedJoints = 0;
+  double faultSum = 0.0;     // of the record's joints' right faults
+  int32_t dunmarkPhase = 0;  // the Dunmark layout processes every second raw record
+};
+extern TextureFaultingRunState TextureFaultingState;
+
+// The window of processed records for the current layout: 10 in a user
+// layout, 120 in the Dunmark layout, 60 otherwise.
+int32_t TextureWindowRecords();
+
+// The texture of a step buffer: mean = sum of all but the newest step / n,
+// 2 * sqrt(sum over all n steps of (step - mean)^2 / (n - 1)).
+float TextureSpread(const float* steps, int32_t n);
+
+// The joint offset bounded to the history: |k| at most the history length.
+int32_t BoundedJointOffset(int32_t k);
+
+// The joint search on a history; true when a joint was found at the
+// reference position, with its right and left wheel path faults.
+bool FindJoint(const std::array<JointHistoryEntry, kJointHistoryLength>& history, int32_t k, bool centreLaser,
+               float& rightFault, float& leftFault);
+
+// The eight index files of one raw file of the set (texcen and faucen only
+// with a centre laser). 0 done or nothing to do; 1 a read-only output at
+// the set's start or no raw file; 2 a read error; 3 an output not opened or
+// a short header; 4 a record not written whole.
+int ProcessTextureFaulting(int32_t set, int32_t rawFile);
+// A fresh running state, before the first raw file of a run.
+int ResetTextureFaultingState();
+
+}  // namespace kv
