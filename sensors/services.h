@@ -23,6 +23,7 @@
 #include "sensors/raw_format.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/record_lookup.h"
+#include "sensors/rqi.h"
 #include "sensors/rut.h"
 #include "sensors/van_options.h"
 

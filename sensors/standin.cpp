@@ -6,9 +6,6 @@ namespace kv {
 
 int ProcessTextureFaulting(int32_t, int32_t) { return 0; }
 int ProcessGyro(int32_t, int32_t) { return 0; }
-int ProcessRqiLwp(int32_t, int32_t) { return 0; }
-int ProcessRqiRwp(int32_t, int32_t) { return 0; }
-int BuildRqiBandFilters(int32_t) { return 0; }
 int ResetTextureFaultingState() { return 0; }
 
 }  // namespace kv
@@ -17,8 +14,6 @@ namespace kv {
 
 int UpdateDbSensorResults(int) { return 0; }
 int ComputeRecordRideNumbers(int32_t, int32_t) { return 0; }
-float SummarizeRqiLwp(int32_t, int32_t) { return 0.0f; }
-float SummarizeRqiRwp(int32_t, int32_t) { return 0.0f; }
 
 }  // namespace kv
 
