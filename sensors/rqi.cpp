@@ -179,16 +179,20 @@ struct RqiRawSample {
   double words;
 };
 
-void FilterSample(const RqiRawSample& s) {
+// One record through a window's bank and accumulators. The window works on
+// its own copies of the bank and the accumulators (kept apart from every
+// other double, so that they stay in registers) and hands them back to
+// RqiBandFilters and RqiWindowStats at its end.
+void FilterSample(const RqiRawSample& s, bool words, RqiBandFilterBank& bank, RqiWindowStatValues& w) {
   double v = RqiProfileValue(s.value);  // moves the toggle whatever the van recorded
-  if (SetVanOptions.ProfileInRecord == 1) v = s.words;
-  RqiWindowStatValues& w = RqiWindowStats;
+  if (words) v = s.words;
   w.elevation += v / 1000.0;
-  RqiFilterSample(w.elevation);
+  const double x = w.elevation * 12.0;
   for (size_t k = 0; k < 3; ++k) {
-    const double out = RqiBandFilters.bands[k].output;
-    w.sum[k] += out;
-    w.sumSquares[k] += out * out;
+    RqiBand& b = bank.bands[k];
+    b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
+    w.sum[k] += b.output;
+    w.sumSquares[k] += b.output * b.output;
   }
   w.count += 1.0;
 }
@@ -255,23 +259,27 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
                                           : double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0;
       images[size_t(i)] = r.image;
     }
+    const bool words = SetVanOptions.ProfileInRecord == 1;
     DesignRqiBandFilters(rate);
     for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
       ClearRqiBandStates();
-      RqiWindowStats = RqiWindowStatValues{};
+      RqiBandFilterBank bank = RqiBandFilters;
+      RqiWindowStatValues stats;
       int64_t filtered = 0;
       int64_t at = start;
       bool endedShort = false;
-      FilterSample(samples[size_t(at++)]);
+      FilterSample(samples[size_t(at++)], words, bank, stats);
       ++filtered;
       while (filtered < n) {
         if (at >= records) {
           endedShort = true;
           break;
         }
-        FilterSample(samples[size_t(at++)]);
+        FilterSample(samples[size_t(at++)], words, bank, stats);
         ++filtered;
       }
+      RqiBandFilters = bank;
+      RqiWindowStats = stats;
       if (filtered - (endedShort ? 1 : 0) <= m) continue;
       const double rqi = ComputeRqiFromBandVariances();
       const int32_t image = images[size_t(start)];

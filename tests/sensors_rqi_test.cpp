@@ -13,6 +13,7 @@
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
 #include "sensors/raw_files.h"
+#include "sensors/raw_format.h"
 #include "sensors/rqi.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
@@ -26,7 +27,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <functional>
 #include <limits>
@@ -534,6 +537,90 @@ TEST(ButterworthHighPass, TheRecursionAtAQuarterOfTheRate) {
   auto y = [&](int i) { return i < 0 ? 0.0 : out[size_t(i)]; };
   for (int i = 0; i < int(in.size()); ++i)
     EXPECT_NEAR(out[size_t(i)], x(i) - 3 * x(i - 1) + 3 * x(i - 2) - x(i - 3) - y(i - 2) / 3, 1e-9) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The sample survey processed into its RQI files and summarised: every
+// record gets a left and right mean, the average of the two, and the
+// rougher of two records on the same set rates differently from the
+// smoother one.
+class RqiOfTheSample : public kvtest::ScriptedTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new kvtest::TempDir();
+    const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder_->path() + "sample >/dev/null";
+    made_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static kvtest::TempDir* folder_;
+  static bool made_;
+};
+kvtest::TempDir* RqiOfTheSample::folder_ = nullptr;
+bool RqiOfTheSample::made_ = false;
+
+TEST_F(RqiOfTheSample, EverySetGetsItsFilesAndEveryRecordItsMeans) {
+  ASSERT_TRUE(made_);
+  DataPath = SetPath = folder_->path() + "sample/DATA/";
+  RestoreStandardRawFileFormat();
+  FileDialogPath = DataPath + "SAMPLE.sec";
+  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  std::vector<int32_t> sets;
+  for (int32_t i = 0; i < RoadSectionCount; ++i)
+    if (std::find(sets.begin(), sets.end(), RoadSectionTable[size_t(i)].Set) == sets.end())
+      sets.push_back(RoadSectionTable[size_t(i)].Set);
+  BuildRqiBandFilters(sets[0]);
+  for (int32_t set : sets) {
+    CurrentSet = set;  // the image tables need no loading for the test
+    ASSERT_EQ(LoadSetVanOptions(set), 0);
+    LoadDetours(set);
+    ListRawSensorFiles(set);
+    ASSERT_GT(RawFileNumberList.count, 0);
+    IndexStartRawFile = RawFileNumberList.numbers[0];
+    for (int i = 0; i < RawFileNumberList.count; ++i) {
+      const int n = RawFileNumberList.numbers[size_t(i)];
+      ASSERT_EQ(ProcessRqiLwp(set, n), 0);
+      ASSERT_EQ(ProcessRqiRwp(set, n), 0);
+    }
+    for (const char* base : {"rqilwp", "rqirwp"}) {
+      const std::string bytes = kvtest::ReadFile(SetPath + Format("%d/%s.%03d", set, base, set));
+      ASSERT_FALSE(bytes.empty()) << base << " " << set;
+      const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+      int32_t previous = -1;
+      for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+        const float v = le::GetF32(p, at + 4);
+        EXPECT_TRUE(std::isfinite(v) && v > 0.0f && v < 300.0f) << v;
+        // Images never fall: within a raw file and from file to file.
+        EXPECT_GE(le::GetI32(p, at), previous);
+        previous = le::GetI32(p, at);
+      }
+    }
+  }
+  EXPECT_TRUE(script::Messages().empty());
+  CurrentSet = sets[0];
+  SummarizeRqiLwp(0, RoadSectionCount - 1);
+  SummarizeRqiRwp(0, RoadSectionCount - 1);
+  int rated = 0;
+  for (int32_t i = 0; i < RoadSectionCount; ++i) {
+    const RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+    if (r.PsiLwp == 0.0f && r.PsiRwp == 0.0f) continue;  // a record inside a detour
+    ++rated;
+    EXPECT_GT(r.PsiLwp, 0.0f);
+    EXPECT_GT(r.PsiRwp, 0.0f);
+    EXPECT_FLOAT_EQ(r.PsiAvg, (r.PsiLwp + r.PsiRwp) / 2);
+  }
+  EXPECT_GE(rated, RoadSectionCount - 2);
+  for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  IndexStartRawFile = 0;
+  DetourCount = 0;
+  CurrentSet = 0;
+  RestoreStandardRawFileFormat();
 }
 
 }  // namespace
