@@ -4,17 +4,12 @@
 
 namespace kv {
 
-int ProcessRqiLwp(int32_t, int32_t) { return 0; }
-int ProcessRqiRwp(int32_t, int32_t) { return 0; }
-int BuildRqiBandFilters(int32_t) { return 0; }
 
 }  // namespace kv
 
 namespace kv {
 
 int ComputeRecordRideNumbers(int32_t, int32_t) { return 0; }
-float SummarizeRqiLwp(int32_t, int32_t) { return 0.0f; }
-float SummarizeRqiRwp(int32_t, int32_t) { return 0.0f; }
 
 }  // namespace kv
 

@@ -1,0 +1,398 @@
+#include "sensors/rqi.h"
+
+#include "platform/text.h"
+#include "roaddb/record.h"
+#include "sensors/channels.h"
+#include "sensors/index_files.h"
+#include "sensors/messages.h"
+#include "sensors/raw_driver.h"
+#include "sensors/raw_format.h"
+#include "sensors/services.h"
+#include "sensors/settings.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+#include "shell/batch_log.h"
+#include "shell/hooks.h"
+#include "shell/status_window.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kv {
+
+RqiBandFilterBank RqiBandFilters;
+RqiWindowStatValues RqiWindowStats;
+int32_t RqiZeroSampleToggle = 0;
+
+namespace {
+
+// The band design's own value of pi, as the survey machines have it.
+constexpr double kPi = 3.141592654;
+
+// The set whose missing distance factor was reported last in this run, so
+// that a set is reported once and not at every window.
+int32_t ZeroFactorReportedSet = -1;
+
+void ReportZeroFactor(int32_t set) {
+  if (ZeroFactorReportedSet == set) return;
+  ZeroFactorReportedSet = set;
+  ReportSensorProblem("ERROR. ALL DB RECORDS HAVE DISTANCE FACTOR ZERO");
+}
+
+}  // namespace
+
+RqiFilterCoefficients ButterworthHighPassCoefficients(double cutoff, double rate) {
+  const double c = std::tan(kPi * cutoff / rate);
+  const double d = 1.0 + c + c * c;
+  RqiFilterCoefficients k;
+  k.g = 1.0 / ((1.0 + c) * d);
+  k.k2 = -2.0;
+  k.a1 = (2.0 * c * c - 2.0) / d;
+  k.a2 = (1.0 - c + c * c) / d;
+  k.k1 = -1.0;
+  k.b1 = (c - 1.0) / (1.0 + c);
+  return k;
+}
+
+RqiFilterCoefficients ButterworthLowPassCoefficients(double cutoff, double rate) {
+  const double c = 1.0 / std::tan(kPi * cutoff / rate);
+  const double d = 1.0 + c + c * c;
+  RqiFilterCoefficients k;
+  k.g = 1.0 / ((1.0 + c) * d);
+  k.k2 = 2.0;
+  k.a1 = (2.0 - 2.0 * c * c) / d;
+  k.a2 = (1.0 - c + c * c) / d;
+  k.k1 = 1.0;
+  k.b1 = (1.0 - c) / (1.0 + c);
+  return k;
+}
+
+double RqiFilterStep(RqiThirdOrderFilter& f, double x) {
+  const RqiFilterCoefficients& c = f.c;
+  const double w = c.g * x - c.a1 * f.w1 - c.a2 * f.w2;
+  const double y = w + c.k2 * f.w1 + f.w2;
+  f.w2 = f.w1;
+  f.w1 = w;
+  const double u = y - c.b1 * f.u1;
+  const double out = u + c.k1 * f.u1;
+  f.u1 = u;
+  return out;
+}
+
+double RqiSampleRate(int32_t set) {
+  for (int32_t r = 0; r < RoadSectionCount && r < int32_t(RoadSectionTable.size()); ++r) {
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+    if (rec.Set != set) continue;
+    const double d = rec.DmiCalibration;
+    return std::isfinite(d) && d > 0.0 ? 12.0 / d : 0.0;
+  }
+  return 0.0;
+}
+
+void DesignRqiBandFilters(double rate) {
+  for (size_t b = 0; b < 3; ++b) {
+    RqiBandFilters.bands[b].highPass.c = ButterworthHighPassCoefficients(kRqiBandCutoffs[b][0], rate);
+    RqiBandFilters.bands[b].lowPass.c = ButterworthLowPassCoefficients(kRqiBandCutoffs[b][1], rate);
+  }
+}
+
+void ClearRqiBandStates() {
+  for (RqiBand& b : RqiBandFilters.bands) {
+    for (RqiThirdOrderFilter* f : {&b.highPass, &b.lowPass}) f->w1 = f->w2 = f->u1 = 0.0;
+    b.output = 0.0;
+  }
+}
+
+int SetupRqiFilters(int32_t set) {
+  const double rate = RqiSampleRate(set);
+  if (rate <= 0.0) {
+    ReportZeroFactor(set);
+    return 0;
+  }
+  DesignRqiBandFilters(rate);
+  ClearRqiBandStates();
+  return 0;
+}
+
+int BuildRqiBandFilters(int32_t set) {
+  // A new run: every set without a distance factor is reported again.
+  ZeroFactorReportedSet = -1;
+  return SetupRqiFilters(set);
+}
+
+void RqiFilterCascadeStep(double x) {
+  for (RqiBand& b : RqiBandFilters.bands) b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
+}
+
+int RqiFilterSample(double elevationFeet) {
+  RqiFilterCascadeStep(elevationFeet * 12.0);
+  return 0;
+}
+
+double AdjustRqi(double r) {
+  if (r < 0.0) return -r;
+  if (r >= 30.0) return r;
+  if (r >= 20.0) return r + 8.0;
+  if (r >= 10.0) return r + 12.0;
+  if (r >= 5.0) return r + 16.0;
+  return r + 20.0;
+}
+
+double ComputeRqiFromBandVariances() {
+  const RqiWindowStatValues& s = RqiWindowStats;
+  double l[3];
+  for (size_t k = 0; k < 3; ++k) {
+    double v = 1.0;
+    if (s.count > 0.0) {
+      const double mean = s.sum[k] / s.count;
+      v = (s.sumSquares[k] / s.count - mean * mean) * 1e8;
+      if (!(v > 0.0)) v = 1.0;
+    }
+    l[k] = std::log(v);
+  }
+  return AdjustRqi(3.077 * l[0] + 6.154 * l[1] + 9.231 * l[2] - 141.854);
+}
+
+int RqiProfileValue(int32_t v) {
+  if (v < -99 || v > 99) v = 0;
+  if (v > -2 && v < 2) v *= 2;
+  if (v == 0) {
+    v = RqiZeroSampleToggle == 0 ? 2 : -2;
+    RqiZeroSampleToggle = RqiZeroSampleToggle == 0 ? 1 : 0;
+  }
+  return v;
+}
+
+namespace {
+
+struct RqiJob {
+  bool left;
+  const char* indexBase;
+  const char* progress;  // "... Set %d. File %d."
+  RawLayoutRow prefixRow;
+};
+
+// What the window filters of one raw record: its 8-bit value and, for a
+// van that records the profile words, their sample.
+struct RqiRawSample {
+  int8_t value;
+  double words;
+};
+
+// One record through a window's bank and accumulators. The window works on
+// its own copies of the bank and the accumulators (kept apart from every
+// other double, so that they stay in registers) and hands them back to
+// RqiBandFilters and RqiWindowStats at its end.
+void FilterSample(const RqiRawSample& s, bool words, RqiBandFilterBank& bank, RqiWindowStatValues& w) {
+  double v = RqiProfileValue(s.value);  // moves the toggle whatever the van recorded
+  if (words) v = s.words;
+  w.elevation += v / 1000.0;
+  const double x = w.elevation * 12.0;
+  for (size_t k = 0; k < 3; ++k) {
+    RqiBand& b = bank.bands[k];
+    b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
+    w.sum[k] += b.output;
+    w.sumSquares[k] += b.output * b.output;
+  }
+  w.count += 1.0;
+}
+
+// Makes the set current for its image lookups (image distances, GPS,
+// gyro) without the rest of what selecting a set loads: 0, or 1 when its
+// image distances cannot be loaded.
+int LoadSetImageTables(int32_t set) {
+  if (set == CurrentSet) return 0;
+  const int32_t quiet = QuietSetLoad;
+  QuietSetLoad = 1;
+  if (LoadImageDistanceData(set) != 0) {
+    QuietSetLoad = quiet;
+    ReportSensorProblem(Format("ERROR. Cant load Imagedis Data for set %d", set));
+    return 1;
+  }
+  CurrentSet = set;
+  LoadGpsData(set);
+  LoadGyroData(set);
+  QuietSetLoad = quiet;
+  return 0;
+}
+
+int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
+  if (LoadSetImageTables(set) != 0) return 1;
+  LoadSetVanOptions(set);
+  if (RawFileLayout.rows[size_t(job.prefixRow)].size < 1) return 0;
+
+  IndexFileWriter index;
+  if (index.Open(set, job.indexBase, rawFile) != 0) return 3;
+  const double rate = RqiSampleRate(set);
+  if (rate <= 0.0) {
+    // No interval to design the bands or size the windows with: the set
+    // gets no RQI records.
+    ReportZeroFactor(set);
+    return index.Close();
+  }
+  ShowProgress(Format(job.progress, set, rawFile));
+
+  RawFileData raw;
+  const int read = ReadRawSensorFile(set, RawFileLayout.rows[size_t(job.prefixRow)].prefix, rawFile, raw);
+  if (read == 1) {
+    index.Close();
+    CloseProgress();
+    return 1;
+  }
+  int result = read == 2 ? 2 : 0;
+  const bool shortHeader = read == 0 && raw.headerBytes > 0 && raw.bytes.size() < raw.headerBytes;
+  if (shortHeader) result = 3;
+
+  const double dx = RawFeetPerSample(raw);
+  const int64_t records = shortHeader ? 0 : raw.Records();
+  if (std::isfinite(dx) && dx > 0.0 && records >= kRqiWindowStep) {
+    const int64_t n = int64_t(std::trunc(500.0 / dx));  // records a window filters at most
+    const int64_t m = int64_t(std::trunc(50.0 / dx));   // records a written window exceeds
+    // Each record is filtered by several windows: decode it once.
+    std::vector<RqiRawSample> samples(static_cast<size_t>(records));
+    std::vector<int32_t> images(static_cast<size_t>(records));
+    for (int64_t i = 0; i < records; ++i) {
+      const RawSensorRecord r = DecodeRawSensorRecord(raw.Record(i));
+      const auto& w = r.profileWords;
+      samples[size_t(i)].value = job.left ? r.profileLwp : r.profileRwp;
+      samples[size_t(i)].words = job.left ? double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0
+                                          : double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0;
+      images[size_t(i)] = r.image;
+    }
+    const bool words = SetVanOptions.ProfileInRecord == 1;
+    DesignRqiBandFilters(rate);
+    for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
+      ClearRqiBandStates();
+      RqiBandFilterBank bank = RqiBandFilters;
+      RqiWindowStatValues stats;
+      int64_t filtered = 0;
+      int64_t at = start;
+      bool endedShort = false;
+      FilterSample(samples[size_t(at++)], words, bank, stats);
+      ++filtered;
+      while (filtered < n) {
+        if (at >= records) {
+          endedShort = true;
+          break;
+        }
+        FilterSample(samples[size_t(at++)], words, bank, stats);
+        ++filtered;
+      }
+      RqiBandFilters = bank;
+      RqiWindowStats = stats;
+      if (filtered - (endedShort ? 1 : 0) <= m) continue;
+      const double rqi = ComputeRqiFromBandVariances();
+      const int32_t image = images[size_t(start)];
+      if (IsImageInDetour(image)) continue;
+      if (!index.Write(image, float(rqi))) {
+        result = 4;
+        break;
+      }
+    }
+  }
+
+  const int closed = index.Close();
+  if (result == 0 && closed != 0) result = closed;
+  CloseProgress();
+  return result;
+}
+
+// Whether the entry at an image is left out of the RQI summaries by its
+// event keys or the vehicle's speed there.
+bool ExcludedFromRqi(int32_t image) {
+  constexpr size_t kRqiColumn = 4;
+  bool keyRows = false;
+  for (size_t row = 0; row < 12; ++row)
+    if (FunctionKeyExclusions[row][kRqiColumn] != 0) keyRows = true;
+  if (keyRows) {
+    const int listed = ListFunctionKeysAtImage(image);
+    for (int j = 0; j < listed && j < int(ActiveKeyList.size()); ++j) {
+      const int32_t key = ActiveKeyList[size_t(j)];
+      if (key >= 0 && key < int32_t(FunctionKeyExclusions.size()) && FunctionKeyExclusions[size_t(key)][kRqiColumn] == 1)
+        return true;
+    }
+  }
+  const int32_t minimum = FunctionKeyExclusions[12][kRqiColumn];
+  if (minimum > 0 && SetVanOptions.DunmarkLayout == 1 &&
+      FindSpeedAtImage(image, SetLookupResults.SpeedIndex) == 0 && float(minimum) > SetLookupResults.Speed)
+    return true;
+  return false;
+}
+
+float SummarizeRqi(int32_t first, int32_t last, bool left) {
+  const int32_t setAtStart = CurrentSet;
+  float mean = 0.0f;
+  for (int32_t i = first; i <= last && i < RoadSectionCount; ++i) {
+    if (CancelRequested == 1) break;
+    if (i < 0) continue;
+    RoadSectionRecord& rec = RoadSectionTable[size_t(i)];
+    if (BatchState == 1 && (rec.Set < BatchStartSet || rec.Set > BatchEndSet || BatchEndSet == 0)) continue;
+    const int32_t quiet = QuietSetLoad;
+    if (rec.Set != CurrentSet) {
+      QuietSetLoad = 1;
+      const int selected = SelectSet(rec.Set, 1);
+      QuietSetLoad = quiet;
+      if (selected != 0 || rec.Set != CurrentSet) continue;
+    }
+    FindSetImageRange(CurrentSet);
+    QuietSetLoad = 1;
+    const int loaded = left ? RetrieveRqiLwp(CurrentSet, 0) : RetrieveRqiRwp(CurrentSet, 0);
+    QuietSetLoad = quiet;
+    // A set without its RQI file leaves the record's values as they are.
+    if (loaded != 0) continue;
+    ShowProgress(Format(left ? "RQI LWP Summary. Rec %d " : "RQI RWP Summary. Rec %d ", i + 1));
+
+    const int32_t count = ChannelSampleCounts[0];
+    const auto& images = ChannelImageNumbers[0];
+    const auto& values = ChannelValues[0];
+    double sum = 0.0;
+    int32_t used = 0;
+    for (int32_t k = 0; k + 1 < count; ++k) {
+      const int32_t image = images[size_t(k)];
+      if (image < rec.StartImage || image > rec.EndImage) continue;
+      if (ExcludedFromRqi(image)) continue;
+      sum += values[size_t(k)];
+      ++used;
+    }
+    mean = used > 0 ? float(sum / used) : 0.0f;
+    if (left) {
+      rec.PsiLwp = mean;
+    } else {
+      rec.PsiRwp = mean;
+      rec.PsiAvg = RqiAverage(rec.PsiLwp, mean);
+    }
+  }
+  if (CurrentSet != setAtStart) {
+    const int32_t quiet = QuietSetLoad;
+    QuietSetLoad = 1;
+    SelectSet(setAtStart, 1);
+    QuietSetLoad = quiet;
+  }
+  CloseProgress();
+  return mean;
+}
+
+}  // namespace
+
+float RqiAverage(float left, float right) {
+  if (left != 0.0f) return right != 0.0f ? (left + right) / 2.0f : left;
+  return right > 0.0f ? right : 0.0f;
+}
+
+int ProcessRqiLwp(int32_t set, int32_t rawFile) {
+  static const RqiJob job{true, "rqilwp", "Processing RQI LWP. Set %d. File %d.", kRawRowProfileLwp};
+  return ProcessRqiPath(job, set, rawFile);
+}
+
+int ProcessRqiRwp(int32_t set, int32_t rawFile) {
+  static const RqiJob job{false, "rqirwp", "Processing RQI RWP. Set %d. File %d.", kRawRowProfileRwp};
+  return ProcessRqiPath(job, set, rawFile);
+}
+
+int RetrieveRqiLwp(int32_t set, int slot) { return RetrieveIndexFile(set, slot, "rqilwp", "Retrieving RQI LWP. Rec %ld "); }
+int RetrieveRqiRwp(int32_t set, int slot) { return RetrieveIndexFile(set, slot, "rqirwp", "Retrieving RQI RWP. Rec %ld "); }
+
+float SummarizeRqiLwp(int32_t firstRecord, int32_t lastRecord) { return SummarizeRqi(firstRecord, lastRecord, true); }
+float SummarizeRqiRwp(int32_t firstRecord, int32_t lastRecord) { return SummarizeRqi(firstRecord, lastRecord, false); }
+
+}  // namespace kv

@@ -1,0 +1,626 @@
+// The Ride Quality Index: the band filters' responses, the RQI of the band
+// variances, the zero-sample toggle, the windows of a raw file and what
+// they write, the faults of sets without a distance factor or image
+// distances, the summaries into "PSI LWP", "PSI RWP" and "PSI AVG", and the
+// sample survey processed into its RQI files; and the third-order
+// Butterworth high-pass over a series.
+#include "platform/binary.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+#include "sensors/butterworth.h"
+#include "sensors/channels.h"
+#include "sensors/index_files.h"
+#include "sensors/raw_files.h"
+#include "sensors/raw_format.h"
+#include "sensors/rqi.h"
+#include "sensors/services.h"
+#include "sensors/settings.h"
+#include "sensors/van_options.h"
+#include "setdata/services.h"
+#include "shell/batch_log.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
+#include "shell/status_window.h"
+#include "test_util.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <complex>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// The response of one band filter at a digital frequency (radians per sample).
+Complex Response(const RqiFilterCoefficients& c, double omega) {
+  const Complex z1 = std::polar(1.0, -omega);  // z^-1
+  return c.g * (1.0 + c.k2 * z1 + z1 * z1) / (1.0 + c.a1 * z1 + c.a2 * z1 * z1) * (1.0 + c.k1 * z1) /
+         (1.0 + c.b1 * z1);
+}
+
+TEST(RqiBandFilters, HalfPowerAtTheCutoffAndZeroAtTheFarEnd) {
+  for (double rate : {12.0, 4.0, 2.0}) {  // 1-inch, 3-inch and 6-inch records
+    for (int band = 0; band < 3; ++band) {
+      SCOPED_TRACE(Format("rate %g band %d", rate, band + 1));
+      const double hpCut = kRqiBandCutoffs[band][0], lpCut = kRqiBandCutoffs[band][1];
+      const RqiFilterCoefficients hp = ButterworthHighPassCoefficients(hpCut, rate);
+      const RqiFilterCoefficients lp = ButterworthLowPassCoefficients(lpCut, rate);
+      const double pi = std::numbers::pi;
+      EXPECT_NEAR(std::abs(Response(hp, 2 * pi * hpCut / rate)), 1 / std::sqrt(2.0), 1e-6);
+      EXPECT_NEAR(std::abs(Response(lp, 2 * pi * lpCut / rate)), 1 / std::sqrt(2.0), 1e-6);
+      EXPECT_NEAR(std::abs(Response(hp, 0.0)), 0.0, 1e-12);
+      EXPECT_NEAR(std::abs(Response(lp, pi)), 0.0, 1e-12);
+      // The pass bands: unit gain at the other end.
+      EXPECT_NEAR(std::abs(Response(hp, pi)), 1.0, 1e-9);
+      EXPECT_NEAR(std::abs(Response(lp, 0.0)), 1.0, 1e-9);
+    }
+  }
+}
+
+TEST(RqiBandFilters, TheStepRealisesTheResponse) {
+  // A sinusoid in the middle of band 2 comes out of the band's two filters
+  // at the amplitude the response gives, once the start has died away.
+  const double rate = 4.0, wavelength = 10.0;
+  RqiThirdOrderFilter hp{ButterworthHighPassCoefficients(0.04, rate)};
+  RqiThirdOrderFilter lp{ButterworthLowPassCoefficients(0.2, rate)};
+  const double omega = 2 * std::numbers::pi / (wavelength * rate);
+  const double expected = std::abs(Response(hp.c, omega) * Response(lp.c, omega));
+  double squares = 0;
+  int counted = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const double y = RqiFilterStep(lp, RqiFilterStep(hp, std::sin(omega * i)));
+    if (i >= 20000) squares += y * y, ++counted;  // 500 whole periods
+  }
+  EXPECT_NEAR(std::sqrt(2 * squares / counted), expected, 1e-4);
+  EXPECT_GT(expected, 0.9);
+}
+
+TEST(RqiOfBandVariances, TheAdjustmentTable) {
+  struct Case {
+    double raw, stored;
+  };
+  for (const Case& c : std::vector<Case>{{25, 33}, {4.5, 24.5}, {-10, 10}, {30, 30}, {20, 28}, {10, 22},
+                                          {5, 21}, {0, 20}, {-3, 3}, {141.854, 141.854}})
+    EXPECT_DOUBLE_EQ(AdjustRqi(c.raw), c.stored) << c.raw;
+}
+
+TEST(RqiOfBandVariances, VariancesAtOrBelowZeroCountAsOne) {
+  const RqiWindowStatValues saved = RqiWindowStats;
+  // No sample, a constant output (variance 0) and a variance that rounding
+  // makes negative all give ln 1 = 0 in every band.
+  RqiWindowStats = RqiWindowStatValues{};
+  EXPECT_NEAR(ComputeRqiFromBandVariances(), 141.854, 1e-9);
+  RqiWindowStats.count = 4;
+  RqiWindowStats.sum = {2, 2, 2};
+  RqiWindowStats.sumSquares = {1, 1, 0.5};
+  EXPECT_NEAR(ComputeRqiFromBandVariances(), 141.854, 1e-9);
+  // Variances of e^1, e^2 and e^3 square inches times 10^-8.
+  RqiWindowStats.sum = {0, 0, 0};
+  for (size_t k = 0; k < 3; ++k) RqiWindowStats.sumSquares[k] = 4 * std::exp(double(k + 1)) * 1e-8;
+  EXPECT_NEAR(ComputeRqiFromBandVariances(), 141.854 - (3.077 + 2 * 6.154 + 3 * 9.231), 1e-6);
+  RqiWindowStats = saved;
+}
+
+TEST(RqiProfileValues, ZerosAlternateAndSmallValuesDouble) {
+  const int32_t saved = RqiZeroSampleToggle;
+  RqiZeroSampleToggle = 0;
+  const std::vector<int> in = {0, 0, 5, 0, -1, 1, 100, -100, 0, 99, -99, -2, 2};
+  const std::vector<int> out = {2, -2, 5, 2, -2, 2, -2, 2, -2, 99, -99, -2, 2};
+  for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(RqiProfileValue(in[i]), out[i]) << i;
+  EXPECT_EQ(RqiZeroSampleToggle, 0);  // six zeros met
+  EXPECT_EQ(RqiProfileValue(0), 2);
+  EXPECT_EQ(RqiZeroSampleToggle, 1);
+  RqiZeroSampleToggle = saved;
+}
+
+struct IndexRec {
+  int32_t image;
+  float value;
+  bool operator==(const IndexRec&) const = default;
+};
+
+class RqiProcessing : public kvtest::ScriptedTest {
+ public:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    savedVan_ = SetVanOptions;
+    savedLayout_ = RawFileLayout;
+    savedFormat_ = RawFileFormat;
+    savedToggle_ = RqiZeroSampleToggle;
+    savedExclusions_ = FunctionKeyExclusions;
+    DataPath = SetPath = dir_.path();
+    BatchState = 0;
+    IndexStartRawFile = 0;
+    DetourCount = 0;
+    for (int set : {7, 8, 9}) ::mkdir((dir_.path() + std::to_string(set)).c_str(), 0777);
+    RestoreStandardRawFileFormat();
+    RawFileFormat = RawFileFormatValues{};
+    SetVanOptions = SetVanOptionValues{};
+    for (auto& row : FunctionKeyExclusions) row.fill(0);
+    CurrentSet = 7;
+    RoadSectionCount = 0;
+    AddRecord(7, 0, 100000, 6.0f);  // 0.5 ft per raw record
+    BuildRqiBandFilters(7);
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+    RoadSectionCount = 0;
+    SetVanOptions = savedVan_;
+    RawFileLayout = savedLayout_;
+    RawFileFormat = savedFormat_;
+    RqiZeroSampleToggle = savedToggle_;
+    FunctionKeyExclusions = savedExclusions_;
+    BatchState = 0;
+    CurrentSet = 0;
+    DetourCount = 0;
+    CloseProgress();
+    ScriptedTest::TearDown();
+  }
+
+  static void AddRecord(int32_t set, int32_t start, int32_t end, float dmi) {
+    RoadSectionRecord& r = RoadSectionTable[size_t(RoadSectionCount++)];
+    r = RoadSectionRecord{};
+    r.Set = set;
+    r.StartImage = start;
+    r.EndImage = end;
+    r.DmiCalibration = dmi;
+  }
+  std::string Path(const std::string& base, int set = 7) const {
+    return dir_.path() + Format("%d/%s.%03d", set, base.c_str(), set);
+  }
+  // A raw file of the plain 12-byte layout: left and right profile values
+  // by record, images first, first + 1, ...
+  void WriteRaw(int number, int count, int32_t first, const std::function<int(int)>& left,
+                const std::function<int(int)>& right, int set = 7) const {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+      uint8_t b[12] = {};
+      b[0] = uint8_t(int8_t(left(i)));
+      b[1] = uint8_t(int8_t(right(i)));
+      le::PutI32(b, 8, first + i);
+      bytes.append(reinterpret_cast<const char*>(b), 12);
+    }
+    kvtest::WriteFile(dir_.path() + Format("%d/PRFT%04d.%03d", set, number, set), bytes);
+  }
+  static int Bumpy(int i) { return (i * 7) % 23 - 11; }
+  std::vector<IndexRec> Index(const std::string& base, int set = 7) const {
+    const std::string bytes = kvtest::ReadFile(Path(base, set));
+    std::vector<IndexRec> out;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) out.push_back({le::GetI32(p, at), le::GetF32(p, at + 4)});
+    return out;
+  }
+  void WriteIndex(const std::string& base, int set, const std::vector<IndexRec>& records) const {
+    std::string bytes;
+    for (const IndexRec& r : records) {
+      uint8_t b[8];
+      le::PutI32(b, 0, r.image);
+      le::PutF32(b, 4, r.value);
+      bytes.append(reinterpret_cast<const char*>(b), 8);
+    }
+    kvtest::WriteFile(Path(base, set), bytes);
+  }
+
+  kvtest::TempDir dir_;
+  SetVanOptionValues savedVan_;
+  RawFileLayoutSet savedLayout_;
+  RawFileFormatValues savedFormat_;
+  int32_t savedToggle_ = 0;
+  std::array<std::array<int32_t, 10>, 20> savedExclusions_{};
+};
+
+TEST_F(RqiProcessing, WindowsStartEverySixtyRecordsAndNeedMoreThanFiftyFeet) {
+  // 0.5 ft per record: windows of 1000 records, written above 100. Of the
+  // 16 windows of a 1000-record file (records 60, 120, ... 960) the 14 up to
+  // 840 are written, stamped with the image of their first record.
+  WriteRaw(0, 1000, 5000, Bumpy, Bumpy);
+  EXPECT_EQ(ProcessRqiLwp(7, 0), 0);
+  const auto written = Index("rqilwp");
+  ASSERT_EQ(written.size(), 14u);
+  for (size_t k = 0; k < written.size(); ++k) {
+    EXPECT_EQ(written[k].image, 5000 + 59 + 60 * int(k));
+    EXPECT_TRUE(std::isfinite(written[k].value));
+    EXPECT_GT(written[k].value, 0.0f);
+  }
+  EXPECT_EQ(StatusWindowOpen, 0);
+
+  // Fewer than 60 records: no window; exactly 60 at 0.05 ft per record (a
+  // window of 10000 records, written above 1000): none either.
+  WriteRaw(1, 59, 7000, Bumpy, Bumpy);
+  EXPECT_EQ(ProcessRqiLwp(7, 1), 0);
+  EXPECT_EQ(Index("rqilwp").size(), 14u);
+  // The next raw file extends the file; its windows start again at its own 60th record.
+  WriteRaw(2, 400, 8000, Bumpy, Bumpy);
+  EXPECT_EQ(ProcessRqiLwp(7, 2), 0);
+  const auto extended = Index("rqilwp");
+  ASSERT_EQ(extended.size(), 14u + 4u);  // windows at 60 .. 240 hold 341 .. 161 records, 300 only 101
+  EXPECT_EQ(extended[14].image, 8059);
+  EXPECT_EQ(extended.back().image, 8239);
+}
+
+TEST_F(RqiProcessing, TheWindowsOwnSamplesOnly) {
+  // Each window starts its filters from rest: a file's first window does
+  // not depend on what came before it, and the right wheel path is rated
+  // from its own profile.
+  WriteRaw(0, 1200, 100, Bumpy, [](int) { return 5; });
+  EXPECT_EQ(ProcessRqiLwp(7, 0), 0);
+  EXPECT_EQ(ProcessRqiRwp(7, 0), 0);
+  const auto lwp = Index("rqilwp"), rwp = Index("rqirwp");
+  ASSERT_EQ(lwp.size(), rwp.size());
+  EXPECT_NE(lwp[0].value, rwp[0].value);
+  // The same profile again after another set's file gives the same records.
+  WriteRaw(0, 300, 100, [](int i) { return i % 5 - 2; }, Bumpy, 8);
+  AddRecord(8, 0, 100000, 3.0f);
+  ProcessRqiLwp(8, 0);
+  CurrentSet = 7;
+  EXPECT_EQ(ProcessRqiLwp(7, 0), 0);
+  EXPECT_EQ(Index("rqilwp"), lwp);
+}
+
+TEST_F(RqiProcessing, ProfileValuesThatFilterAlike) {
+  // Files that must give the same RQI records, the toggle starting at 0
+  // for each: -1 and 1 are -2 and 2, values beyond 99 are 0, and 0 takes
+  // the toggle's +2 / -2.
+  struct Case {
+    const char* what;
+    std::function<int(int)> a, b;
+  };
+  const std::vector<Case> cases = {
+      {"1 as 2", [](int i) { return i % 3 ? 1 : 7; }, [](int i) { return i % 3 ? 2 : 7; }},
+      {"-1 as -2", [](int i) { return i % 4 ? -1 : 3; }, [](int i) { return i % 4 ? -2 : 3; }},
+      {"100 and -100 as 0", [](int i) { return i % 2 ? 100 : -100; }, [](int) { return 0; }},
+      {"the first zero met is +2", [](int i) { return i == 70 ? 0 : 3 + i % 5; },
+       [](int i) { return i == 70 ? 2 : 3 + i % 5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRaw(0, 600, 100, c.a, c.a);
+    RqiZeroSampleToggle = 0;
+    ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+    const auto a = Index("rqilwp");
+    WriteRaw(0, 600, 100, c.b, c.b);
+    RqiZeroSampleToggle = 0;
+    ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(Index("rqilwp"), a);
+  }
+}
+
+TEST_F(RqiProcessing, TheZeroToggleCarriesAcrossWindowsFilesAndPaths) {
+  // 60 records: one window that filters one record. Each call moves the
+  // toggle once; 120 records: windows at 60 (61 records) and 120 (1).
+  WriteRaw(0, 60, 100, [](int) { return 0; }, [](int) { return 0; });
+  WriteRaw(1, 120, 200, [](int) { return 0; }, [](int) { return 0; });
+  RqiZeroSampleToggle = 0;
+  ProcessRqiLwp(7, 0);
+  EXPECT_EQ(RqiZeroSampleToggle, 1);
+  ProcessRqiRwp(7, 0);
+  EXPECT_EQ(RqiZeroSampleToggle, 0);
+  ProcessRqiLwp(7, 1);  // 62 zeros
+  EXPECT_EQ(RqiZeroSampleToggle, 0);
+  BuildRqiBandFilters(7);  // a new run does not reset it
+  ProcessRqiLwp(7, 0);
+  EXPECT_EQ(RqiZeroSampleToggle, 1);
+}
+
+TEST_F(RqiProcessing, ResultCodesAndDetours) {
+  WriteRaw(0, 400, 1000, Bumpy, Bumpy);
+  // Windows written at images 1059, 1119, 1179, 1239; the second and fourth in detours.
+  DetourTable[0] = {1100, 1120};
+  DetourTable[1] = {1230, 1240};
+  DetourCount = 2;
+  EXPECT_EQ(ProcessRqiLwp(7, 0), 0);
+  const auto written = Index("rqilwp");
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].image, 1059);
+  EXPECT_EQ(written[1].image, 1179);
+  DetourCount = 0;
+  // A missing raw file leaves the records of the earlier files.
+  EXPECT_EQ(ProcessRqiLwp(7, 3), 1);
+  EXPECT_EQ(Index("rqilwp").size(), 2u);
+  // A failed write.
+  std::filesystem::remove(Path("rqilwp"));
+  ASSERT_EQ(::symlink("/dev/full", Path("rqilwp").c_str()), 0);
+  EXPECT_EQ(ProcessRqiLwp(7, 0), 4);
+  std::filesystem::remove(Path("rqilwp"));
+  // A layout without the right wheel path's profile: nothing to do.
+  RawFileLayout.rows[kRawRowProfileRwp].size = 0;
+  EXPECT_EQ(ProcessRqiRwp(7, 0), 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("rqirwp")));
+  EXPECT_TRUE(script::Messages().empty());
+  EXPECT_EQ(StatusWindowOpen, 0);
+}
+
+TEST_F(RqiProcessing, ASetWithoutDistanceFactorIsReportedOnceAndGetsNoRecords) {
+  struct Case {
+    const char* what;
+    int32_t set;
+    std::function<void()> records;
+  };
+  const std::vector<Case> cases = {
+      {"first record's DMIi/rc is 0", 8, [] { AddRecord(8, 0, 100000, 0.0f); AddRecord(8, 0, 100000, 6.0f); }},
+      {"no record of the set", 9, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.records();
+    for (int f : {0, 1}) WriteRaw(f, 1000, 100 + 1000 * f, Bumpy, Bumpy, c.set);
+    CurrentSet = c.set;
+    for (int f : {0, 1}) {
+      EXPECT_EQ(ProcessRqiLwp(c.set, f), 0);
+      EXPECT_EQ(ProcessRqiRwp(c.set, f), 0);
+    }
+    EXPECT_EQ(kvtest::ReadFile(Path("rqilwp", c.set)), "");
+    EXPECT_TRUE(std::filesystem::exists(Path("rqirwp", c.set)));
+    EXPECT_EQ(Index("rqirwp", c.set).size(), 0u);
+    ASSERT_EQ(script::Messages().size(), 1u);
+    EXPECT_NE(script::Messages()[0].find("ERROR. ALL DB RECORDS HAVE DISTANCE FACTOR ZERO"), std::string::npos);
+    script::ClearMessages();
+  }
+  // A set with its distance factor still writes its records after them.
+  CurrentSet = 7;
+  WriteRaw(0, 200, 100, Bumpy, Bumpy);
+  EXPECT_EQ(ProcessRqiLwp(7, 0), 0);
+  EXPECT_EQ(Index("rqilwp").size(), 1u);  // windows at 60 (141 records), 120 (81), 180 (21)
+}
+
+TEST_F(RqiProcessing, FaultsGoToTheLogsInABatch) {
+  SetDriveFolder('C', dir_.path() + "c/");
+  ::mkdir((dir_.path() + "c").c_str(), 0777);
+  StartErrorLog();
+  BatchState = 1;
+  // Set 9 has raw files but no record (no distance factor); set 8 has a
+  // record but neither image distances nor raw files to rebuild them from.
+  WriteRaw(0, 300, 100, Bumpy, Bumpy, 9);
+  CurrentSet = 9;
+  EXPECT_EQ(ProcessRqiLwp(9, 0), 0);
+  EXPECT_EQ(ProcessRqiRwp(9, 0), 0);
+  AddRecord(8, 0, 100000, 6.0f);
+  CurrentSet = 0;
+  EXPECT_EQ(ProcessRqiLwp(8, 0), 1);
+  EXPECT_FALSE(std::filesystem::exists(Path("rqilwp", 8)));
+  EXPECT_TRUE(script::Messages().empty());
+  const std::string log = kvtest::ReadFile(DataPath + "Errors.txt");
+  EXPECT_NE(log.find("ERROR. ALL DB RECORDS HAVE DISTANCE FACTOR ZERO\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ZERO"), log.rfind("ZERO")) << log;
+  EXPECT_NE(log.find("ERROR. Cant load Imagedis Data for set 8\r\n"), std::string::npos) << log;
+  const std::string batch = kvtest::ReadFile(dir_.path() + "c/batch.rep");
+  EXPECT_NE(batch.find("ERROR. Cant load Imagedis Data for set 8"), std::string::npos) << batch;
+  ResetDriveMap();
+}
+
+TEST_F(RqiProcessing, SummariesAndTheAverage) {
+  // Records of set 7 over images 100..199, 200..299 and 300..399; the RQI
+  // files' last entry never counts.
+  RoadSectionCount = 0;
+  AddRecord(7, 100, 199, 6.0f);
+  AddRecord(7, 200, 299, 6.0f);
+  AddRecord(7, 300, 399, 6.0f);
+  AddRecord(7, 400, 499, 6.0f);
+  WriteIndex("rqilwp", 7, {{110, 2.0f}, {150, 4.0f}, {250, 0.0f}, {260, 0.0f}, {320, 6.0f}, {420, 1.0f}, {450, 9.0f}});
+  WriteIndex("rqirwp", 7, {{120, 5.0f}, {230, 3.5f}, {330, -1.0f}, {340, 0.0f}, {460, 2.0f}, {499, 8.0f}});
+  for (int i = 0; i < 4; ++i) RoadSectionTable[size_t(i)].PsiAvg = 99.0f;
+  EXPECT_FLOAT_EQ(SummarizeRqiLwp(0, 3), 1.0f);
+  EXPECT_FLOAT_EQ(SummarizeRqiRwp(0, 3), 2.0f);
+  struct Want {
+    float left, right, average;
+  };
+  const Want want[4] = {{3.0f, 5.0f, 4.0f}, {0.0f, 3.5f, 3.5f}, {6.0f, -0.5f, 2.75f}, {1.0f, 2.0f, 1.5f}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+    EXPECT_FLOAT_EQ(r.PsiLwp, want[i].left);
+    EXPECT_FLOAT_EQ(r.PsiRwp, want[i].right);
+    EXPECT_FLOAT_EQ(r.PsiAvg, want[i].average);
+  }
+  // The average's rules.
+  struct Avg {
+    float left, right, average;
+  };
+  for (const Avg& a : std::vector<Avg>{{3, 5, 4}, {0, 3.5f, 3.5f}, {3, 0, 3}, {0, 0, 0}, {0, -2, 0}, {-2, 4, 1}})
+    EXPECT_FLOAT_EQ(RqiAverage(a.left, a.right), a.average) << a.left << " " << a.right;
+  EXPECT_EQ(StatusWindowOpen, 0);
+}
+
+TEST_F(RqiProcessing, SummaryExclusionsAndRecordsKeptAsTheyWere) {
+  RoadSectionCount = 0;
+  AddRecord(7, 100, 199, 6.0f);
+  AddRecord(9, 100, 199, 6.0f);  // set 9 has no RQI file
+  RoadSectionTable[1].PsiLwp = 7.5f;
+  WriteIndex("rqilwp", 7, {{110, 2.0f}, {150, 4.0f}, {190, 8.0f}, {300, 0.0f}});
+  FunctionKeyTable.assign(1, FunctionKeyEvent{140, 160, 4});  // key 4: row 3
+  FunctionKeyCount = 1;
+  FunctionKeyExclusions[3][4] = 1;
+  // Set 9 cannot be made current without the program: its record is skipped.
+  EXPECT_FLOAT_EQ(SummarizeRqiLwp(0, 1), 5.0f);
+  EXPECT_FLOAT_EQ(RoadSectionTable[0].PsiLwp, 5.0f);
+  EXPECT_FLOAT_EQ(RoadSectionTable[1].PsiLwp, 7.5f);
+  // A set with no RQI file keeps the record's values.
+  CurrentSet = 9;
+  EXPECT_FLOAT_EQ(SummarizeRqiLwp(1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(RoadSectionTable[1].PsiLwp, 7.5f);
+  // A cancel stops before the first record.
+  CurrentSet = 7;
+  RoadSectionTable[0].PsiLwp = 1.25f;
+  CancelRequested = 1;
+  SummarizeRqiLwp(0, 0);
+  CancelRequested = 0;
+  EXPECT_FLOAT_EQ(RoadSectionTable[0].PsiLwp, 1.25f);
+  FunctionKeyTable.clear();
+  FunctionKeyCount = 0;
+}
+
+// --- The third-order Butterworth high-pass over a series.
+
+Complex HighPassResponse(const ButterworthHighPassDesign& d, double omega) {
+  const Complex z = std::polar(1.0, omega);
+  Complex num = 0, den = 0;
+  for (int k = 3; k >= 0; --k) {
+    num = num * z + d.b[size_t(k)];
+    den = den * z + (k == 3 ? 1.0 : -d.a[size_t(k)]);
+  }
+  return num / den / d.gain;
+}
+
+TEST(ButterworthHighPass, TheDesignTable) {
+  struct Row {
+    double cutoff, g, a0, a1, a2;
+  };
+  const std::vector<Row> rows = {{0.01, 1.06486, 0.881893, -2.756483, 2.874357},
+                                 {0.05, 1.370913, 0.532075, -1.929356, 2.374095},
+                                 {0.1, 1.89529, 0.27806, -1.182893, 1.760042},
+                                 {0.25, 6, 0, -0.333333, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cutoff);
+    ButterworthHighPassDesign d;
+    ASSERT_EQ(DesignButterworthHighPass(r.cutoff, d), 0);
+    EXPECT_NEAR(d.gain, r.g, 5e-6);
+    EXPECT_NEAR(d.a[0], r.a0, 5e-7);
+    EXPECT_NEAR(d.a[1], r.a1, 5e-7);
+    EXPECT_NEAR(d.a[2], r.a2, 5e-7);
+    // The triple zero at z = 1.
+    EXPECT_NEAR(d.b[0], -1, 1e-9);
+    EXPECT_NEAR(d.b[1], 3, 1e-9);
+    EXPECT_NEAR(d.b[2], -3, 1e-9);
+    EXPECT_NEAR(d.b[3], 1, 1e-9);
+    // Half power at the cut-off, unit gain at the Nyquist frequency, none at 0.
+    EXPECT_NEAR(std::abs(HighPassResponse(d, 2 * std::numbers::pi * r.cutoff)), 1 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(std::abs(HighPassResponse(d, std::numbers::pi)), 1.0, 1e-12);
+    EXPECT_NEAR(std::abs(HighPassResponse(d, 0.0)), 0.0, 1e-12);
+  }
+}
+
+TEST(ButterworthHighPass, ASeriesFiltered) {
+  // A constant 1 at 0.05 starts at 1 / g and swings below 0 on its way to 0.
+  std::vector<double> ones(400, 1.0), out(400, 0.0);
+  ASSERT_EQ(ApplyButterworthHighPass(ones.data(), int(ones.size()), out.data(), 0.05), 0);
+  const double first[4] = {0.7294, 0.2729, -0.0301, -0.2097};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[size_t(i)], first[i], 5e-5) << i;
+  EXPECT_NEAR(out.back(), 0.0, 1e-6);
+  EXPECT_EQ(ones, std::vector<double>(400, 1.0));
+
+  // Cut-off 0: the output is the input.
+  std::vector<double> ramp(50), copy(50, 0.0);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = std::sin(0.3 * double(i)) + 0.01 * double(i);
+  ASSERT_EQ(ApplyButterworthHighPass(ramp.data(), int(ramp.size()), copy.data(), 0.0), 0);
+  for (size_t i = 0; i < ramp.size(); ++i) EXPECT_NEAR(copy[i], ramp[i], 1e-9) << i;
+
+  // Cut-offs refused before any work, the output untouched.
+  for (double bad : {0.5, -0.01, 0.7, std::numeric_limits<double>::quiet_NaN()}) {
+    std::vector<double> kept(50, 42.0);
+    EXPECT_EQ(ApplyButterworthHighPass(ramp.data(), int(ramp.size()), kept.data(), bad), -1) << bad;
+    EXPECT_EQ(kept, std::vector<double>(50, 42.0));
+  }
+  // A count of 0 writes nothing.
+  double untouched = 42.0;
+  EXPECT_EQ(ApplyButterworthHighPass(ramp.data(), 0, &untouched, 0.1), 0);
+  EXPECT_EQ(untouched, 42.0);
+}
+
+TEST(ButterworthHighPass, TheRecursionAtAQuarterOfTheRate) {
+  // At 0.25: output(i) = x(i) - 3x(i-1) + 3x(i-2) - x(i-3) - y(i-2) / 3, x = input / 6.
+  std::vector<double> in(40), out(40);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = double((i * 13) % 7) - 3.0;
+  ASSERT_EQ(ApplyButterworthHighPass(in.data(), int(in.size()), out.data(), 0.25), 0);
+  auto x = [&](int i) { return i < 0 ? 0.0 : in[size_t(i)] / 6.0; };
+  auto y = [&](int i) { return i < 0 ? 0.0 : out[size_t(i)]; };
+  for (int i = 0; i < int(in.size()); ++i)
+    EXPECT_NEAR(out[size_t(i)], x(i) - 3 * x(i - 1) + 3 * x(i - 2) - x(i - 3) - y(i - 2) / 3, 1e-9) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The sample survey processed into its RQI files and summarised: every
+// record gets a left and right mean, the average of the two, and the
+// rougher of two records on the same set rates differently from the
+// smoother one.
+class RqiOfTheSample : public kvtest::ScriptedTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new kvtest::TempDir();
+    const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder_->path() + "sample >/dev/null";
+    made_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static kvtest::TempDir* folder_;
+  static bool made_;
+};
+kvtest::TempDir* RqiOfTheSample::folder_ = nullptr;
+bool RqiOfTheSample::made_ = false;
+
+TEST_F(RqiOfTheSample, EverySetGetsItsFilesAndEveryRecordItsMeans) {
+  ASSERT_TRUE(made_);
+  DataPath = SetPath = folder_->path() + "sample/DATA/";
+  RestoreStandardRawFileFormat();
+  FileDialogPath = DataPath + "SAMPLE.sec";
+  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  std::vector<int32_t> sets;
+  for (int32_t i = 0; i < RoadSectionCount; ++i)
+    if (std::find(sets.begin(), sets.end(), RoadSectionTable[size_t(i)].Set) == sets.end())
+      sets.push_back(RoadSectionTable[size_t(i)].Set);
+  BuildRqiBandFilters(sets[0]);
+  for (int32_t set : sets) {
+    CurrentSet = set;  // the image tables need no loading for the test
+    ASSERT_EQ(LoadSetVanOptions(set), 0);
+    LoadDetours(set);
+    ListRawSensorFiles(set);
+    ASSERT_GT(RawFileNumberList.count, 0);
+    IndexStartRawFile = RawFileNumberList.numbers[0];
+    for (int i = 0; i < RawFileNumberList.count; ++i) {
+      const int n = RawFileNumberList.numbers[size_t(i)];
+      ASSERT_EQ(ProcessRqiLwp(set, n), 0);
+      ASSERT_EQ(ProcessRqiRwp(set, n), 0);
+    }
+    for (const char* base : {"rqilwp", "rqirwp"}) {
+      const std::string bytes = kvtest::ReadFile(SetPath + Format("%d/%s.%03d", set, base, set));
+      ASSERT_FALSE(bytes.empty()) << base << " " << set;
+      const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+      int32_t previous = -1;
+      for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+        const float v = le::GetF32(p, at + 4);
+        EXPECT_TRUE(std::isfinite(v) && v > 0.0f && v < 300.0f) << v;
+        // Images never fall: within a raw file and from file to file.
+        EXPECT_GE(le::GetI32(p, at), previous);
+        previous = le::GetI32(p, at);
+      }
+    }
+  }
+  EXPECT_TRUE(script::Messages().empty());
+  CurrentSet = sets[0];
+  SummarizeRqiLwp(0, RoadSectionCount - 1);
+  SummarizeRqiRwp(0, RoadSectionCount - 1);
+  int rated = 0;
+  for (int32_t i = 0; i < RoadSectionCount; ++i) {
+    const RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+    if (r.PsiLwp == 0.0f && r.PsiRwp == 0.0f) continue;  // a record inside a detour
+    ++rated;
+    EXPECT_GT(r.PsiLwp, 0.0f);
+    EXPECT_GT(r.PsiRwp, 0.0f);
+    EXPECT_FLOAT_EQ(r.PsiAvg, (r.PsiLwp + r.PsiRwp) / 2);
+  }
+  EXPECT_GE(rated, RoadSectionCount - 2);
+  for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  IndexStartRawFile = 0;
+  DetourCount = 0;
+  CurrentSet = 0;
+  RestoreStandardRawFileFormat();
+}
+
+}  // namespace
