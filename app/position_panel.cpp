@@ -50,6 +50,7 @@ const DialogTemplate& DisplayVideoTcTemplate() {
       add(Ctl::Static, 1042 + row * 2, "", 106, y, 140, 9);
     }
     add(Ctl::Button, 2048, "R.P.", 196, 64, 50, 12);
+    for (int trip = 0; trip < 3; ++trip) add(Ctl::Button, 2049 + trip, "Reset", 144, 63 + trip * 12, 30, 11);
     return d;
   }();
   return t;

@@ -281,3 +281,12 @@ namespace kv {
 extern int32_t DistressInputOpen;
 
 }  // namespace kv
+
+namespace kv {
+
+// 1 once the distance target of the distress input dialog was reached.
+extern int32_t DistanceTargetReached;
+// Writes the legend of the active distress features over the image window.
+int DrawActiveDistressLegend();
+
+}  // namespace kv

@@ -40,3 +40,10 @@ namespace kv {
 int32_t DistressInputOpen = 0;
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t DistanceTargetReached = 0;
+int DrawActiveDistressLegend() { return 0; }
+
+}  // namespace kv
