@@ -61,7 +61,7 @@ bool DisplayVideoTcDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     case DlgMsg::Init:
       dlg.SetText(1009, Format("%d", PositionPanelCounter + 1));
       if (IsPanelPlacementFree() == 1 || ImageWindowOpenFlags.digitalImage == 0)
-        dlg.MoveResize(PositionPanelRect);
+        dlg.Move(PositionPanelRect.left, PositionPanelRect.top);  // the layout keeps its own size
       return true;
     case DlgMsg::Close: {
       dlg.ShowNormal();

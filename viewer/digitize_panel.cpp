@@ -194,7 +194,8 @@ void InitPanel(Dialog& dlg) {
   dlg.SetText(1234, "0");
   VtrControlMode = 0;
   const SavedRect& r = ViewerOptions.imageControlPanelRect;
-  if (r.width > 0 && r.height > 0) dlg.MoveResize({r.x, r.y, r.width, r.height});
+  // The panel keeps the size of its layout; only its place is restored.
+  if (r.width > 0 && r.height > 0) dlg.Move(r.x, r.y);
   for (int id : kHiddenControls) dlg.ShowControl(id, false);
   dlg.FocusControl(kKeyControl);
   for (const CameraButton& b : {kCameraButtons[0], kCameraButtons[1], kCameraButtons[2], kCameraButtons[3]})
