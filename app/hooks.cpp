@@ -61,6 +61,7 @@ void InstallProgramHooks() {
   Program.showPanelStatus = ShowControlPanelStatus;
   Program.showImageRecord = ShowImageRecordInList;
   Program.updatePositionPanel = UpdateOpenPositionPanel;
+  Program.sendLrsTestRequest = SendLrsTestRequest;
   TimerProcPointer = MainTimerProc;
 }
 

@@ -11,12 +11,15 @@
 #include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
+#include "roaddb/small_dialogs.h"
 #include "setdata/services.h"
 #include "setdata/settings.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "viewer/number_entry.h"
 #include "viewer/services.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -49,6 +52,25 @@ void EnterRoadwayOffset() {
   SetMenuItemText(MainWindowHandle, 40033, Format("Roadway Images Offset (feet) %.0lf ", feet));
 }
 
+// The marked fields become the fields of the position status panel; with a
+// sensor summary among them the operator chooses whether the panel shows
+// the sensor values of each image.
+void SelectStatusFields() {
+  const int n = std::clamp(MarkedFieldCount, 0, int32_t(StatusPanelFields.size()));
+  bool sensor = false;
+  for (int k = 0; k < n; ++k) {
+    StatusPanelFields[size_t(k)] = MarkedFieldList[size_t(k)];
+    sensor = sensor || (MarkedFieldList[size_t(k)] >= 68 && MarkedFieldList[size_t(k)] <= 124);
+  }
+  if (sensor) {
+    const int32_t answer = AskYesNo(MainWindowHandle, "Display Individual Sensor", "Results for each Image ?");
+    if (answer == -1) return;
+    ShowSensorPerImage.fill(answer == 0 ? 1 : 0);
+  }
+  StatusPanelFieldCount = n;
+  if (PositionStatusPanelOpen == 1) UpdatePositionStatus(PositionStatusPanel);
+}
+
 void SaveShiftedImages() {
   if (ImageShiftFraction + ImageShiftFraction2 + ImageShiftFraction5 == 0) {
     ShowMessage(MainWindowHandle, "ERROR. No images have been shifted up or down. Nothing to save.", "");
@@ -69,6 +91,7 @@ bool ImageCommand(int id) {
       if (PositionStatusPanelOpen == 0) MainWindowCommand(190);
       return true;
     case 190: OpenPositionPanel(); return true;
+    case 40005: SelectStatusFields(); return true;
     case 40033: EnterRoadwayOffset(); return true;
     case 40316: SaveShiftedImages(); return true;
     default: return false;

@@ -50,6 +50,7 @@ const DialogTemplate& DisplayVideoTcTemplate() {
       add(Ctl::Static, 1042 + row * 2, "", 106, y, 140, 9);
     }
     add(Ctl::Button, 2048, "R.P.", 196, 64, 50, 12);
+    for (int trip = 0; trip < 3; ++trip) add(Ctl::Button, 2049 + trip, "Reset", 144, 63 + trip * 12, 30, 11);
     return d;
   }();
   return t;
@@ -60,7 +61,7 @@ bool DisplayVideoTcDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     case DlgMsg::Init:
       dlg.SetText(1009, Format("%d", PositionPanelCounter + 1));
       if (IsPanelPlacementFree() == 1 || ImageWindowOpenFlags.digitalImage == 0)
-        dlg.MoveResize(PositionPanelRect);
+        dlg.Move(PositionPanelRect.left, PositionPanelRect.top);  // the layout keeps its own size
       return true;
     case DlgMsg::Close: {
       dlg.ShowNormal();

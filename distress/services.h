@@ -289,5 +289,9 @@ extern std::array<int32_t, 2> DistressStepFilter;
 // Draws the distress features of the set within the image range over the
 // open image windows, the line-scan windows included.
 int DrawDistressOverlay(int32_t firstImage, int32_t lastImage, int32_t set);
+// 1 once the distance target of the distress input dialog was reached.
+extern int32_t DistanceTargetReached;
+// Writes the legend of the active distress features over the image window.
+int DrawActiveDistressLegend();
 
 }  // namespace kv

@@ -45,5 +45,7 @@ namespace kv {
 
 std::array<int32_t, 2> DistressStepFilter{};
 int DrawDistressOverlay(int32_t, int32_t, int32_t) { return 0; }
+int32_t DistanceTargetReached = 0;
+int DrawActiveDistressLegend() { return 0; }
 
 }  // namespace kv

@@ -37,3 +37,10 @@ namespace kv {
 int ExplodeImageContainers(int32_t set);
 
 }  // namespace kv
+
+namespace kv {
+
+// Prints the shown camera 1 to 6 pictures tiled as on the screen.
+int PrintCameraImages();
+
+}  // namespace kv

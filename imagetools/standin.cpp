@@ -32,3 +32,9 @@ namespace kv {
 int ExplodeImageContainers(int32_t) { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int PrintCameraImages() { return 0; }
+
+}  // namespace kv

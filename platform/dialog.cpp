@@ -279,6 +279,15 @@ void Dialog::SetEditLimit(int id, int maxChars) {
     if (auto* le = qobject_cast<QLineEdit*>(e->widget)) le->setMaxLength(maxChars);
 }
 
+void Dialog::FocusControl(int id) {
+  if (const ControlEntry* e = widget_->Find(id)) e->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool Dialog::HasFocus(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  return e && e->widget->hasFocus();
+}
+
 void Dialog::ListClear(int id) {
   const ControlEntry* e = widget_->Find(id);
   if (!e) return;

@@ -101,6 +101,9 @@ class Dialog {
   bool IsControlEnabled(int id) const;
   void ShowControl(int id, bool on);
   void SetEditLimit(int id, int maxChars);
+  // Gives the control the keyboard focus; whether it has it.
+  void FocusControl(int id);
+  bool HasFocus(int id) const;
 
   // List boxes and combo boxes.
   void ListClear(int id);

@@ -405,3 +405,46 @@ extern DisplayDriverCallTable DisplayDriverCalls;
 DisplayDriverCallTable DefaultDisplayDriverCalls();
 
 }  // namespace kv
+
+// --- The position status panel: what UpdatePositionStatus leaves for the
+// rest of the program.
+namespace kv {
+
+// Inches from the start image of the record that holds the image on show to
+// that image (0 when the distance cannot be found).
+extern int32_t RecordDistanceOfImage;
+// The milepoint of the image on show, on the pair ReferencePostMode chooses.
+extern double CurrentMilepoint;
+// Three trip distances in inches: per counter a base, a subtrahend and a
+// total; the last record seen (-1 none) and the last distance into a record
+// are shared by the three.
+struct TripCounterValues {
+  std::array<int32_t, 3> base{};
+  std::array<int32_t, 3> subtrahend{};
+  std::array<int32_t, 3> total{};
+  int32_t lastRecord = -1;
+  int32_t lastDistance = 0;
+};
+extern TripCounterValues TripCounters;
+// Copies of the panel's position texts for the image exports.
+struct StatusTextValues {
+  std::string milepoint, station, latitude, longitude, heading, gradeCrossSlope;
+};
+extern StatusTextValues StatusTexts;
+// The text of the pending section message (SectionMessageState 1).
+extern std::string SectionMessageText;
+
+// Where the next (forward) or previous (back) step goes: mark 0 steps
+// normally, 1 shows image of set (another record's), 2 only redraws.
+struct BoundaryMark {
+  int32_t mark = 0;
+  int32_t image = 0;
+  int32_t set = 0;
+};
+struct RecordBoundaryMarkValues {
+  BoundaryMark forward;
+  BoundaryMark back;
+};
+extern RecordBoundaryMarkValues RecordBoundaryMarks;
+
+}  // namespace kv

@@ -32,5 +32,6 @@ int NotifyLocationCaller() { return Program.notifyLocationCaller ? Program.notif
 int WriteLrsAnswerFile() { return Program.writeLrsAnswerFile ? Program.writeLrsAnswerFile() : 0; }
 int ShowImageRecord(int32_t record) { return Program.showImageRecord ? Program.showImageRecord(record) : 0; }
 int UpdatePositionPanel() { return Program.updatePositionPanel ? Program.updatePositionPanel() : 1; }
+int RunLrsTestRequest() { return Program.sendLrsTestRequest ? Program.sendLrsTestRequest() : 0; }
 
 }  // namespace kv

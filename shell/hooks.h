@@ -37,6 +37,7 @@ struct ProgramHooks {
   void (*showPanelStatus)(const std::string& text) = nullptr;
   int (*showImageRecord)(int32_t record) = nullptr;
   int (*updatePositionPanel)() = nullptr;
+  int (*sendLrsTestRequest)() = nullptr;
 };
 extern ProgramHooks Program;
 
@@ -88,5 +89,8 @@ int WriteLrsAnswerFile();
 int ShowImageRecord(int32_t record);
 // Refreshes the open position status panel: 0 done, 1 when it is not open.
 int UpdatePositionPanel();
+// Runs the fixed location request of the location interface as if another
+// program had sent it (the control panel's Test button). 0.
+int RunLrsTestRequest();
 
 }  // namespace kv

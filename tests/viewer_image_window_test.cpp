@@ -140,11 +140,11 @@ TEST_F(ImageWindowTest, TheWheelMovesCameraFourWithinItsLog) {
   ImageWindowWheel(65416);
   EXPECT_EQ(Camera4FrameOffset, -1);
   EXPECT_EQ(CurrentLogIndexes[kLogCamera4], 0);
-  EXPECT_EQ(RecordBoundaryMarks[0], 2);
+  EXPECT_EQ(RecordBoundaryMarks.back.mark, 2);
   for (int i = 0; i < 5; ++i) ImageWindowWheel(120);
   EXPECT_EQ(Camera4FrameOffset, 4);
   EXPECT_EQ(CurrentLogIndexes[kLogCamera4], 2);
-  EXPECT_EQ(RecordBoundaryMarks[1], 2);
+  EXPECT_EQ(RecordBoundaryMarks.forward.mark, 2);
 }
 
 TEST_F(ImageWindowTest, ClosingSavesTheRectangleAndClearsTheFlag) {

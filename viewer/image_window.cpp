@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <ctime>
+
 namespace kv {
 
 WindowHandle ImageWindowHandle = nullptr;
@@ -31,7 +33,6 @@ std::array<int32_t, 2> LastImagePointer{};
 ZoomRect ImageZoomRect;
 int32_t ImageZoomShown = 0;
 int32_t ImageZoomJustMarked = 0;
-std::array<int32_t, 2> RecordBoundaryMarks{};
 
 namespace {
 
@@ -86,7 +87,9 @@ class ImageView : public QWidget {
     ImageWindowWheel(unsigned(uint16_t(int16_t(delta))));
     e->accept();
   }
-  void keyPressEvent(QKeyEvent* e) override { ImageWindowKey(e->key()); }
+  void keyPressEvent(QKeyEvent* e) override {
+    ImageWindowKeyPress(e->key(), e->isAutoRepeat(), uint32_t(e->timestamp()));
+  }
   void keyReleaseEvent(QKeyEvent*) override {}
 };
 
@@ -317,12 +320,12 @@ void ImageWindowWheel(unsigned delta) {
   if (Shown(4) && LastImagePointer[0] > W / 2 && LastImagePointer[1] > H / 2) {
     int request;
     if (delta > 30000) {
-      RecordBoundaryMarks[0] = 2;
+      RecordBoundaryMarks.back.mark = 2;
       --Camera4FrameOffset;
       CurrentLogIndexes[kLogCamera4] = ClampLogIndex(kLogCamera4, CurrentLogIndexes[kLogCamera4] - 1);
       request = kStepBackRequest;
     } else {
-      RecordBoundaryMarks[1] = 2;
+      RecordBoundaryMarks.forward.mark = 2;
       ++Camera4FrameOffset;
       CurrentLogIndexes[kLogCamera4] = ClampLogIndex(kLogCamera4, CurrentLogIndexes[kLogCamera4] + 1);
       request = kStepForwardRequest;
@@ -334,6 +337,44 @@ void ImageWindowWheel(unsigned delta) {
     }
   }
   if (g_window) g_window->view->releaseMouse();
+}
+
+namespace {
+
+// Key event times are milliseconds of the monotonic clock on the desktops
+// this program runs on (X11 and Wayland both stamp them so).
+uint32_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+KeyStepClock g_keyClock = MonotonicMs;
+uint32_t g_stepEndedAt = 0;
+bool g_stepEnded = false;
+
+}  // namespace
+
+void SetKeyStepClock(KeyStepClock clock) {
+  g_keyClock = clock ? clock : MonotonicMs;
+  g_stepEnded = false;
+}
+
+void ImageWindowKeyPress(int key, bool autoRepeat, uint32_t timestamp) {
+  const bool arrow = key == Qt::Key_Left || key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Right;
+  if (!arrow) return;
+  // A held key repeats faster than a step draws: the repeats that queued
+  // while the last step ran are dropped, so the pictures follow one by one
+  // and stop when the key is released. A time far from the clock's comes
+  // from another clock and is not compared.
+  if (autoRepeat && g_stepEnded) {
+    const int32_t since = int32_t(timestamp - g_stepEndedAt);
+    if (since < 0 && since > -10000) return;
+  }
+  ImageWindowKey(key);
+  // The step is on the screen before the next key is taken.
+  if (g_window) g_window->view->repaint();
+  g_stepEndedAt = g_keyClock();
+  g_stepEnded = true;
 }
 
 void ImageWindowKey(int key) {

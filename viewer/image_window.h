@@ -49,9 +49,6 @@ struct ZoomRect {
 extern ZoomRect ImageZoomRect;
 extern int32_t ImageZoomShown;
 extern int32_t ImageZoomJustMarked;
-// The back (0) and forward (1) marks of a record boundary: 2 makes the next
-// step request only redraw.
-extern std::array<int32_t, 2> RecordBoundaryMarks;
 
 // What the window does with the mouse and the keys, in client coordinates
 // (the window's event handlers call these; tests call them directly).
@@ -63,6 +60,14 @@ void ImageWindowMouseMove(int x, int y);
 void ImageWindowWheel(unsigned delta);
 // Arrow keys: Left and Down step back, Up and Right step forward.
 void ImageWindowKey(int qtKey);
+// A key press as it comes from the window, with its auto-repeat flag and
+// its time stamp (ms): an auto-repeat that queued while the last step ran
+// is dropped, and every step is painted before the next key is taken.
+void ImageWindowKeyPress(int qtKey, bool autoRepeat, uint32_t timestamp);
+// The clock that step ends are read from, in the time base of the key
+// events (tests give their own; nullptr the monotonic clock).
+using KeyStepClock = uint32_t (*)();
+void SetKeyStepClock(KeyStepClock clock);
 // The close box.
 void CloseImageWindow();
 

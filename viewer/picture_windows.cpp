@@ -393,13 +393,9 @@ bool PanelPictureCameraButton(Dialog& panel, int id) {
   return false;
 }
 
-void OpenPanelPictureWindows(Dialog& panel) {
-  if (CameraShown[5] == 1) {
-    SetButtonText(panel, kCamera6Button, "6");
-    if (!g_backView) CreateBackViewWindow();
-  }
-  if (CameraShown[6] == 1) SetButtonText(panel, kCamera7Button, "7");
-  CreateLinescanWindow();
+int ClosePanelPictureWindows() {
+  CloseLinescanWindow();
+  return 0;
 }
 
 }  // namespace kv

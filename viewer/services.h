@@ -227,8 +227,70 @@ extern std::array<int32_t, 2> CrackOverlayHidden;
 // The control panel's camera buttons 1964 (camera 6) and 1965 (camera 7):
 // true when id was one of them.
 bool PanelPictureCameraButton(Dialog& panel, int id);
-// What the panel's opening does for these windows: the line-scan window is
-// made, the back view too when camera 6 is shown.
-void OpenPanelPictureWindows(Dialog& panel);
+// What the panel's closing does for these windows: the line-scan window
+// (and the crack view with it) closes; 0.
+int ClosePanelPictureWindows();
+
+}  // namespace kv
+
+// --- Stepping through the survey: the control panel's step requests and
+// the synchronised stepping of every camera log.
+namespace kv {
+
+// Continuous play as the step requests leave it: direction 0 forward, 1
+// back; the forward [0] and back [1] step counters; 1 while a play button
+// or a play key plays.
+struct PlaybackValues {
+  int32_t direction = 0;
+  std::array<int32_t, 2> steps{};
+  int32_t playing = 0;
+};
+extern PlaybackValues PlaybackSteps;
+// 0 after a forward request, -1 after a back request.
+extern int32_t LastStepDirection;
+// 1: every step ends by drawing the lines of the current image calibration.
+extern int32_t ShowCalibrationLines;
+// 1 while the panel exists; its rectangle and the folders of its fields.
+extern int32_t DigitizePanelOpen;
+// 0 repaints on the hidden Digitize button; 1 would drive video recorders.
+extern int32_t VtrControlMode;
+// The mouse pointer at the last Find (screen coordinates) and whether it
+// could be read.
+struct PointerPosition {
+  int32_t x = 0, y = 0;
+  int32_t valid = 0;
+};
+extern PointerPosition LocationPointer;
+
+// The panel's step request: forward (1029) or back (1032), from a button
+// press (fromButton) or from a timer, the image window or the line-scan
+// window. 0.
+int DigitizePanelStepRequest(int request, bool fromButton);
+// Moves every shown camera log one picture (direction 0 forward, 1 back) or
+// by the panel's skip distance, or only redraws (-1), and brings everything
+// that follows the position in step. 0.
+int StepSynchronizedImages(int direction);
+// Points the logs of cameras 1 and 2 at the refresh folder of field 1035. 0.
+int SetRefreshImageLogPaths();
+// The refresh folder made of a field's text: the first comma becomes a
+// path separator and ends the text, a separator is appended; empty stays
+// empty.
+std::string RefreshFolderOfText(std::string text);
+
+// Companions of the control panel that other viewer windows provide: null
+// entries are skipped.
+struct DigitizePanelCompanionCalls {
+  int (*createLinescanWindow)() = nullptr;
+  int (*createBackViewWindow)() = nullptr;
+  int (*closeCompanionWindows)() = nullptr;  // line-scan, opposite-direction and sync-point windows
+};
+extern DigitizePanelCompanionCalls DigitizePanelCompanions;
+
+// Services of the measuring share and the location search that the panel
+// calls.
+int EnterLocation();
+int MatchCalibrationToCameras();
+int ClearLocationCalibration();
+int DrawCurrentCalibration();
 
 }  // namespace kv

@@ -26,7 +26,6 @@ void FindStoredCalibration() {}
 
 namespace kv {
 
-int32_t PanelStepBusy = 0;
 int LoadLocationCalibration(int) { return 0; }
 int LoadSignHeightCalibrations(int) { return 0; }
 int ShowDisplaySetStatus() { return 0; }
@@ -36,7 +35,6 @@ int ShowDisplaySetStatus() { return 0; }
 namespace kv {
 
 OppositeDirectionValues OppositeDirectionState;
-int SendPanelStepRequest(int) { return 0; }
 
 }  // namespace kv
 
@@ -121,5 +119,14 @@ int32_t SignHeightRedrawPending = 0;
 namespace kv {
 
 int OpenImageControlPanel(int) { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int EnterLocation() { return 0; }
+int MatchCalibrationToCameras() { return 0; }
+int ClearLocationCalibration() { return 0; }
+int DrawCurrentCalibration() { return 0; }
 
 }  // namespace kv

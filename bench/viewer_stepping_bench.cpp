@@ -1,0 +1,145 @@
+// Stepping forward through a set with the cameras the sample survey has
+// pictures of (1, 2 and 5, 1920 x 1080) shown in the sample's image window
+// (960 x 300), beside decoding the same pictures with TurboJPEG at the
+// scale their tiles need, one thread per picture as the display decodes
+// them. Both are timed in the same iterations, step and decode of the same
+// frame one after the other, so the ratio compares like with like; the
+// goal is at least 30 steps per second and painting at most 25 % over the
+// decode alone.
+#include "imaging/image_lib.h"
+#include "imaging/services.h"
+#include "imaging/settings.h"
+#include "setdata/services.h"
+#include "viewer/image_window.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kv;
+
+constexpr int kFrames = 80;  // 240 pictures: many more than the decode cache holds
+constexpr int kLogs[3] = {kLogCamera5, kLogCamera1, kLogCamera2};
+
+std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_stepping_bench/").string(); }
+
+void MakePictures() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  std::filesystem::create_directories(Folder() + "1/0");
+  Bitmap b;
+  ImgCreateBitmap(b, 1920, 1080, 24);
+  for (int k = 0; k < 3; ++k) {
+    const int log = kLogs[k];
+    CameraImageFolder[size_t(log)] = Folder();
+    ImageLogTables[size_t(log)].entries.clear();
+    for (int f = 0; f < kFrames; ++f) {
+      const int32_t image = 100 + f;
+      ImageLogTables[size_t(log)].entries.push_back({image});
+      QPainter p(&b.pixels);
+      p.fillRect(0, 0, 1920, 432, QColor(140 + 20 * k, 180, 230));
+      p.fillRect(0, 432, 1920, 648, QColor(90, 130, 60));
+      p.setBrush(QColor(100, 100, 100));
+      p.drawPolygon(QPolygon({QPoint(900 + f, 432), QPoint(1020 + f, 432), QPoint(1900, 1080), QPoint(20, 1080)}));
+      p.fillRect(40, 40, 600, 160, Qt::white);
+      p.end();
+      ImgSaveFile(ImageFilePath(log, 1, image), b, 40);
+    }
+    ImageLogTables[size_t(log)].count = kFrames;
+  }
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The smallest TurboJPEG scale whose picture covers the tile.
+tjscalingfactor TileScale(int tileW, int tileH) {
+  int count = 0;
+  tjscalingfactor* factors = tjGetScalingFactors(&count);
+  tjscalingfactor sf{1, 1};
+  for (int k = 0; k < count; ++k)
+    if (factors[k].num <= factors[k].denom && TJSCALED(1920, factors[k]) >= tileW &&
+        TJSCALED(1080, factors[k]) >= tileH && TJSCALED(1920, factors[k]) < TJSCALED(1920, sf))
+      sf = factors[k];
+  return sf;
+}
+
+// The three pictures of a frame read and decoded side by side.
+void DecodeFrame(int32_t image, tjscalingfactor sf) {
+  std::vector<std::thread> workers;
+  for (int log : kLogs) {
+    workers.emplace_back([log, image, sf] {
+      const std::string bytes = ReadAll(ImageFilePath(log, 1, image));
+      tjhandle tj = tjInitDecompress();
+      std::vector<unsigned char> pixels(size_t(TJSCALED(1920, sf)) * TJSCALED(1080, sf) * 4);
+      tjDecompress2(tj, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size(),
+                    pixels.data(), TJSCALED(1920, sf), 0, TJSCALED(1080, sf), TJPF_BGRX, TJFLAG_FASTDCT);
+      benchmark::DoNotOptimize(pixels.data());
+      tjDestroy(tj);
+    });
+  }
+  for (std::thread& t : workers) t.join();
+}
+
+void BM_StepThroughSetBesideDecode(benchmark::State& state) {
+  MakePictures();
+  CurrentSet = 1;
+  CameraBrightness.fill(0);
+  CameraContrast.fill(0);
+  CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+  if (ImageWindowOpenFlags.digitalImage != 1) {
+    ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
+    CreateImageWindow();
+    ImageWindowOpenFlags.digitalImage = 1;
+    QCoreApplication::processEvents();
+  }
+  ImgClearCache();
+  const tjscalingfactor sf = TileScale(ImageWindowClientWidth() / 3, ImageWindowClientHeight());
+  CurrentLogIndexes.fill(0);
+  using Clock = std::chrono::steady_clock;
+  double stepSeconds = 0.0, decodeSeconds = 0.0;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    if (CurrentLogIndexes[kLogCamera1] >= kFrames - 1) CurrentLogIndexes.fill(0);
+    const auto t0 = Clock::now();
+    StepOrRefreshImages(0, 0, CurrentImage);
+    QCoreApplication::processEvents();
+    const auto t1 = Clock::now();
+    DecodeFrame(LogImageAt(kLogCamera1, CurrentLogIndexes[kLogCamera1]), sf);
+    const auto t2 = Clock::now();
+    stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+    decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
+    ++steps;
+  }
+  if (steps > 0 && stepSeconds > 0 && decodeSeconds > 0) {
+    state.counters["steps_per_s"] = double(steps) / stepSeconds;
+    state.counters["decode_only_per_s"] = double(steps) / decodeSeconds;
+    state.counters["over_decode_pct"] = (stepSeconds / decodeSeconds - 1.0) * 100.0;
+  }
+  state.counters["scale_w"] = TJSCALED(1920, sf);
+}
+BENCHMARK(BM_StepThroughSetBesideDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
