@@ -241,6 +241,13 @@ void MainWindowCommand(int id) {
       StartRawSensorProcessing();
       break;
     case 40129: StartMenuBatchProcessing(); break;
+    case 40113:  // severity analysis
+      StartErrorLog();
+      BatchState = 0;
+      SeverityChainActive = 0;
+      ClearSeverityCounters();
+      if (StartSensorSeverityAnalysis(0) == 0) StartTimerOrAsk(MainWindowHandle, 10, 100);
+      break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
     case 40245: HorizontalCurvatureCommand(); break;
@@ -264,6 +271,14 @@ int MainWindowShutDown() {
     if (AskSaveChanges("Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); }) == -1)
       return 0;
   }
+  if (SeverityWindow.configChanged == 1) {
+    Beep();
+    if (AskSaveChanges("Sensor Setup Not Saved.", [] {
+          WindowHandle owner = SeverityWindowHandle() ? SeverityWindowHandle() : MainWindowHandle;
+          return SaveSensorConfigDialog(owner);
+        }) == -1)
+      return 0;
+  }
   if (RoadSectionsChanged) {
     Beep();
     if (AskSaveChanges("DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); }) == -1)
@@ -276,6 +291,7 @@ int MainWindowShutDown() {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
   }
+  StoreSeverityWindowRect();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
   if (ServerWindowHandle) {
