@@ -142,19 +142,19 @@ const DialogTemplate& SensorReportsSeveTemplate() {
       for (int k = 0; k < 3; ++k)
         if (groups[size_t(v)].channels[size_t(k)])
           d.controls.push_back({Ctl::CheckBox, c.channels[size_t(k)], groups[size_t(v)].channels[size_t(k)],
-                                14 + 70 * k, y + 11, 66, 10});
-      d.controls.push_back({Ctl::CheckBox, c.metric, groups[size_t(v)].metric, 236, y + 11, 60, 10});
+                                14 + 80 * k, y + 11, 76, 10});
+      d.controls.push_back({Ctl::CheckBox, c.metric, groups[size_t(v)].metric, 256, y + 11, 60, 10});
       const std::array<const char*, 3> classes{"Low", "Medium", "High"};
       for (int k = 0; k < 3; ++k) {
         const int x = 14 + 104 * k;
-        d.controls.push_back({Ctl::Static, -1, classes[size_t(k)], x, y + 27, 28, 9});
-        d.controls.push_back({Ctl::Edit, c.ranges[size_t(2 * k)], "", x + 30, y + 25, 32, 12});
-        d.controls.push_back({Ctl::Edit, c.ranges[size_t(2 * k + 1)], "", x + 66, y + 25, 32, 12});
+        d.controls.push_back({Ctl::Static, -1, classes[size_t(k)], x, y + 27, 32, 9});
+        d.controls.push_back({Ctl::Edit, c.ranges[size_t(2 * k)], "", x + 34, y + 25, 32, 12});
+        d.controls.push_back({Ctl::Edit, c.ranges[size_t(2 * k + 1)], "", x + 69, y + 25, 32, 12});
       }
     }
-    d.controls.push_back({Ctl::CheckBox, 1682, "Update DB records", 12, 190, 80, 10});
-    d.controls.push_back({Ctl::Static, -1, "Average (samples)", 96, 191, 64, 9});
-    d.controls.push_back({Ctl::Edit, 1949, "", 162, 189, 28, 12});
+    d.controls.push_back({Ctl::CheckBox, 1682, "Update DB records", 12, 190, 92, 10});
+    d.controls.push_back({Ctl::Static, -1, "Average (samples)", 108, 191, 72, 9});
+    d.controls.push_back({Ctl::Edit, 1949, "", 182, 189, 32, 12});
     d.controls.push_back({Ctl::DefaultButton, 1, "OK", 224, 188, 48, 14});
     d.controls.push_back({Ctl::Button, 2, "Cancel", 278, 188, 48, 14});
     return d;

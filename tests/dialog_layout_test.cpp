@@ -24,6 +24,7 @@
 #include "shell/status_window.h"
 #include "test_util.h"
 #include "viewer/number_entry.h"
+#include "reports/severity_run.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -151,6 +152,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
       {DisplayVideoTcTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
+      {SensorReportsSeveTemplate, {{1579, "999.00"}, {1949, "1000"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -114,4 +114,9 @@ run outside "$(request proc.cf1 YES YES | sed 's|NA first.txt|NA ../first.txt|')
 grep -q '^ERROR. ../first.txt is not a file name in the data folder. Batch job aborted.' "$work/drive_c/batch.rep" ||
   fail "outside: no refusal in the log"
 [ ! -e "$work/sample/first.txt" ] || fail "outside: a file was written outside the data folder"
+# 6. An IRI severity configuration with update-records: the shares reach
+#    the database file that the stage writes.
+run severity "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" "WAIT 50000"
+grep -q 'Cant open configuration' "$work/drive_c/batch.rep" && fail "severity: the configuration was not read"
+grep -qF '!52!10008!0!0!' "$data/SAMPLE.sec" || fail "severity: no IRI shares in the database file"
 echo "ok: batch runs as expected"
