@@ -16,6 +16,8 @@
 #include "shell/status_window.h"
 #include "test_util.h"
 
+#include <QWidget>
+
 #include <limits>
 #include <vector>
 
@@ -567,6 +569,35 @@ TEST_F(SeverityWindowTest, TotalsAreInFeetOrFaultCounts) {
   EXPECT_EQ(SeverityTotalsText(), "         Total Num. Faults. (      3)  Low=    2.0  Med=    0.0  High=    1.0   ");
   SeverityLines[0].fromMilepoint = SeverityLines[0].toMilepoint = 1.5f;
   EXPECT_EQ(SeverityCellText(5, 0), "    0");
+}
+
+TEST_F(SeverityWindowTest, TheWindowTakesTheRunsTitleAndAsksBeforeMarkedColumnsAreLost) {
+  ReportOptions.sensorSeverityWindowRect = {0, 0, 0, 0};  // below 1: 100
+  ASSERT_EQ(CreateSensorSeverityWindow(), 0);
+  WindowHandle w = SeverityWindowHandle();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(SeverityWindow.open, 1);
+  EXPECT_EQ(w->objectName().toStdString(), "SensoWClass");
+  EXPECT_EQ(w->windowTitle().toStdString(), "Sensor Severity");
+  SeverityWindow.title = "Sensor IRI. L(0-95) M(95-170) H(170-999)";
+  SeverityWindowRunEnded();
+  EXPECT_EQ(w->windowTitle().toStdString(), SeverityWindow.title);
+  EXPECT_EQ(SeverityWindow.top, 39);  // the last line on top, selected
+  EXPECT_EQ(SeverityWindow.first, 39);
+  EXPECT_EQ(SeverityWindow.last, 39);
+
+  SeverityWindow.configChanged = 1;
+  script::Push("PRESS 2");  // Cancel: the window stays
+  EXPECT_FALSE(CloseSensorSeverityWindow(true));
+  EXPECT_EQ(SeverityWindow.open, 1);
+  EXPECT_EQ(SeverityLines.size(), 40u);
+  script::Push("PRESS 7");  // No: closed without saving
+  EXPECT_TRUE(CloseSensorSeverityWindow(true));
+  EXPECT_EQ(SeverityWindow.open, 0);
+  EXPECT_TRUE(SeverityLines.empty());
+  EXPECT_EQ(SeverityWindowHandle(), nullptr);
+  EXPECT_GT(ReportOptions.sensorSeverityWindowRect.width, 0);
+  Pump();
 }
 
 TEST_F(SeverityWindowTest, TheConfigurationKeepsTheMarkedColumnsInOrder) {
