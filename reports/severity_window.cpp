@@ -15,6 +15,7 @@
 #include "setdata/services.h"
 #include "shell/nocase.h"
 #include "viewer/services.h"
+#include "viewer/settings.h"
 
 #include <QImage>
 #include <QPainter>
@@ -239,6 +240,11 @@ void ShowSelectedImages() {
   const SeverityLine& l = SeverityLines[size_t(std::clamp(SeverityWindow.last, 0, count - 1))];
   bool missing = false;
   const bool imageWindow = ImageWindowOpenFlags.digitalImage == 1;
+  if (imageWindow && DigitizePanelHandle) {
+    // The panel's image-source fields go back to their stored texts.
+    if (DigitizePanelHandle->HasControl(1035)) DigitizePanelHandle->SetText(1035, ViewerOptions.firstImageText1035);
+    if (DigitizePanelHandle->HasControl(1034)) DigitizePanelHandle->SetText(1034, ViewerOptions.firstImageText1034);
+  }
   if (imageWindow && DisplayImagesAtImage(l.startImage, 0, l.set, 1) != 0) {
     missing = true;
     if (QImage* img = ImageWindowImage()) {
