@@ -89,7 +89,7 @@ bool WriteSeveritySettings(const std::string& programFolder, const std::string& 
   o.severityAnalysisIRILWP = 1;
   o.severityAnalysisUpdateDB = 1;
   o.severityAnalysisIntervalAverage = 5;
-  o.sensorSeverityWindowRect = {720, 400, 40, 40};
+  o.sensorSeverityWindowRect = {600, 300, 40, 40};
   kv::SeverityRanges.iri = {0, 95, 95, 170, 170, 999};
   kv::SeverityRanges.rut = {0, 0.25, 0.25, 0.5, 0.5, 9};
   kv::SeverityRanges.texture = {0, 0.05, 0.05, 0.1, 0.1, 9};
