@@ -257,6 +257,13 @@ void MainWindowCommand(int id) {
       FillRecordAverageSpeed();
       if (RoadSectionsChanged == 1) RepaintRecordList();
       break;
+    case 40113:  // severity analysis
+      StartErrorLog();
+      BatchState = 0;
+      SeverityChainActive = 0;
+      ClearSeverityCounters();
+      if (StartSensorSeverityAnalysis(0) == 0) StartTimerOrAsk(MainWindowHandle, 10, 100);
+      break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
     case 40245: HorizontalCurvatureCommand(); break;
@@ -282,6 +289,14 @@ int MainWindowShutDown() {
             DistressConfigChanged) == -1)
       return 0;
   }
+  if (SeverityWindow.configChanged == 1) {
+    Beep();
+    if (AskSaveChanges("Sensor Setup Not Saved.", [] {
+          WindowHandle owner = SeverityWindowHandle() ? SeverityWindowHandle() : MainWindowHandle;
+          return SaveSensorConfigDialog(owner);
+        }, SeverityWindow.configChanged) == -1)
+      return 0;
+  }
   if (RoadSectionsChanged) {
     Beep();
     if (AskSaveChanges(
@@ -295,6 +310,7 @@ int MainWindowShutDown() {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
   }
+  StoreSeverityWindowRect();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
   if (ServerWindowHandle) {

@@ -19,6 +19,7 @@
 #include "roaddb/field_export.h"
 #include "roaddb/pav_file.h"
 #include "roaddb/post_lengths.h"
+#include "reports/severity_window.h"
 #include "roaddb/print_config.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
@@ -494,6 +495,23 @@ void ReadLrsFile(const uint8_t* data, size_t size) {
   TestRead(back);
 }
 
+// The severity window configuration (.c12): read, the marked columns
+// within the list and naming columns, written back.
+void ReadSeverityWindowConfig(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "window.c12";
+  Put(path, data, size);
+  SeverityMarkedColumnCount = 0;
+  ReadSensorWindowConfig(path);
+  Check(SeverityMarkedColumnCount >= 0 && SeverityMarkedColumnCount <= kSeverityMarkCapacity,
+        "marked column count outside the list");
+  for (int32_t i = 0; i < SeverityMarkedColumnCount; ++i)
+    Check(SeverityMarkedColumns[size_t(i)] >= 0 && SeverityMarkedColumns[size_t(i)] < kSeverityColumns,
+          "a marked column that names no column");
+  WriteSensorWindowConfig(ScratchFolder() + "back.c12");
+  SeverityMarkedColumnCount = 0;
+  SensorWindowConfigLoaded = 0;
+}
+
 void ReadLocationMessage(const uint8_t* data, size_t size) {
   FreshSet();
   TakeServerLocationRecord(data, size);
@@ -645,6 +663,7 @@ const std::vector<Reader> kReaders = {
     {"van_top", ReadVanTopFiles},
     {"distress_config", ReadDistressConfigFile},
     {"distress_file", ReadDistressFile},
+    {"severity_config", ReadSeverityWindowConfig},
 };
 
 }  // namespace

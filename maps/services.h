@@ -32,6 +32,8 @@ int ReadMapObjectsFile(int32_t set);
 // Puts the vehicle marker at the position (degrees) and pans to it.
 int ShowPositionOnMap(double longitude, double latitude, int pan);
 int RedrawMapIfOpen();
+// Draws the selected lines of the Sensor Severity window on the open map.
+int MapSeverityLines();
 // Closes the map window when it is open.
 int CloseMapWindow();
 

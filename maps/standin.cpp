@@ -24,6 +24,7 @@ namespace kv {
 int ReadMapObjectsFile(int32_t) { return 0; }
 int ShowPositionOnMap(double, double, int) { return 0; }
 int RedrawMapIfOpen() { return 0; }
+int MapSeverityLines() { return 0; }
 int CloseMapWindow() { return 0; }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 
 #include "platform/dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -156,7 +157,41 @@ QWidget* NamedWindow(const std::string& name) {
   const QString n = QString::fromStdString(name);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == n) return w;
+  // Else a shown window by its title: the whole title, or its beginning
+  // (a title that a job extends, "Sensor IRI. L(0-95) ...").
+  if (n.isEmpty()) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == n) return w;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle().startsWith(n)) return w;
   return nullptr;
+}
+// The words of a window line again, a window title with blanks written in
+// double quotes ("Sensor Severity") counting as one word.
+Line WithQuotedWords(const Line& l) {
+  Line q = l;
+  q.args.clear();
+  const std::string& r = l.rest;
+  size_t p = 0;
+  while (p < r.size()) {
+    while (p < r.size() && r[p] == ' ') ++p;
+    if (p >= r.size()) break;
+    if (r[p] == '"') {
+      const size_t close = r.find('"', p + 1);
+      const size_t end = close == std::string::npos ? r.size() : close;
+      q.args.push_back(r.substr(p + 1, end - p - 1));
+      p = end + 1;
+    } else {
+      const size_t s = p;
+      while (p < r.size() && r[p] != ' ') ++p;
+      q.args.push_back(r.substr(s, p - s));
+    }
+  }
+  return q;
+}
+bool IsNumber(const std::string& word) {
+  int32_t v = 0;
+  return TryParseInt32(word, v);
 }
 QWidget* ClientOf(QWidget* w) {
   if (QWidget* c = w->findChild<QWidget*>("client")) return c;
@@ -199,13 +234,33 @@ void SendMouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton
 
 // The lines that act on a named window or a modeless dialog; false when
 // the line is not one of them.
-bool RunWindowLine(const Line& l) {
+bool RunWindowLine(const Line& line) {
+  const Line l = WithQuotedWords(line);
   auto arg = [&](size_t i) { return i < l.args.size() ? l.args[i] : std::string(); };
   auto num = [&](size_t i) { return ParseInt32(arg(i)); };
   if (l.verb == "SNAPSHOT" && l.args.size() >= 2) {
     QWidget* w = NamedWindow(arg(1));
     if (!w) Note("SCRIPT line " + std::to_string(l.number) + ": no window " + arg(1));
     else ClientOf(w)->grab().save(QString::fromStdString(arg(0)), "PNG");
+    return true;
+  }
+  if (l.verb == "COMMAND" || l.verb == "CLICK") {
+    // Aimed at a window: its menu command, or a left click in its client area.
+    const size_t at = l.verb == "COMMAND" ? 1 : 0;
+    QWidget* w = NamedWindow(arg(at));
+    if (!w) {
+      Note("SCRIPT line " + std::to_string(l.number) + ": no window " + arg(at));
+      return true;
+    }
+    if (l.verb == "COMMAND") {
+      if (QAction* a = w->findChild<QAction*>(QString("menu%1").arg(num(0)))) a->trigger();
+      else Note("SCRIPT line " + std::to_string(l.number) + ": no command " + arg(0) + " in " + arg(at));
+      return true;
+    }
+    QWidget* t = ClientOf(w);
+    const Qt::KeyboardModifiers m = Modifiers(l, 3);
+    SendMouse(t, QEvent::MouseButtonPress, num(1), num(2), Qt::LeftButton, Qt::LeftButton, m);
+    SendMouse(t, QEvent::MouseButtonRelease, num(1), num(2), Qt::LeftButton, Qt::NoButton, m);
     return true;
   }
   if (l.verb == "KEY" || l.verb == "MOUSE" || l.verb == "DRAG" || l.verb == "WHEEL") {
@@ -288,7 +343,13 @@ void Step() {
   std::optional<Line> head = Peek();
   if (!head) return;  // script done; the program keeps running
   const Line& l = *head;
-  if (l.verb == "COMMAND") {
+  if ((l.verb == "COMMAND" && WithQuotedWords(l).args.size() >= 2) ||
+      (l.verb == "CLICK" && !l.args.empty() && !IsNumber(l.args[0]))) {
+    TakeAny();
+    g_waitedMs = 0;
+    RunWindowLine(l);
+    Later(0);
+  } else if (l.verb == "COMMAND") {
     TakeAny();
     g_waitedMs = 0;
     int id = l.args.empty() ? 0 : ParseInt32(l.args[0]);

@@ -64,3 +64,8 @@ int ExtractHeadingPeaks1500();
 // The van program's configuration "Dunmark.cfg" (reports/van_program_config.h):
 // 1 when the file cannot be opened, else 0; fills VanProgramConfig.
 #include "reports/van_program_config.h"
+
+// The severity analysis: classification, run and the Sensor Severity window.
+#include "reports/severity.h"
+#include "reports/severity_run.h"
+#include "reports/severity_window.h"

@@ -4,16 +4,12 @@
 namespace kv {
 
 int SensorReportStep() { return 1; }
-int SensorSeverityStep() { return 1; }
 
 }  // namespace kv
 
 namespace kv {
 
 int SaveSensorReport() { return 0; }
-int StartSensorSeverityAnalysis(int) { return 1; }
-int ReadSensorWindowConfig(const std::string&) { return 0; }
-int SensorWindowConfigLoaded = 0;
 
 }  // namespace kv
 
@@ -21,7 +17,6 @@ namespace kv {
 
 int SaveSensorPrintConfig(const std::string&) { return 0; }
 int LoadSensorPrintConfig(const std::string&) { return 0; }
-int WriteSensorWindowConfig(const std::string&) { return 0; }
 int ReportCustomSensor() { return 0; }
 int ReportCustomFaulting() { return 0; }
 int ReportCustomRawSensor() { return 0; }

@@ -26,6 +26,7 @@
 #include "shell/status_window.h"
 #include "test_util.h"
 #include "viewer/number_entry.h"
+#include "reports/severity_run.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -156,6 +157,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
       {SensorRawTemplate, {{1509, "12345.0"}, {1510, "100"}}},
       {SensorProcessBatchTemplate, {}},
+      {SensorReportsSeveTemplate, {{1579, "999.00"}, {1949, "1000"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

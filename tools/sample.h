@@ -39,4 +39,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
 // folder "drive_c/" of the program folder).
 bool WriteVanFiles(const std::string& programFolder, const std::string& dataFolder);
 
+// What the severity analysis reads: the sets' roughness, rut, texture and
+// faulting index files, its settings, "SAMPLE.c12" and "IRISEV.cf1".
+bool WriteSeverityData(const std::string& programFolder, const std::string& dataFolder);
+
 }  // namespace sample

@@ -140,7 +140,12 @@ WARNING. Errors found. Read DATA_FOLDERErrors.txt for details."
 grep -qxF "$readonly_line" <(tr -d '\r' <"${data}Errors.txt") || fail "sensors: the error log does not hold the read-only line"
 grep -q '^MESSAGE ' "$work/stderr" && fail "sensors: a batch run shows no message box"
 "$check" "${data}SAMPLE.sec" "$work/sample/sample_targets.txt" iri || fail "sensors: the saved database"
-# 7. Raw processing in a batch with a configuration that computes IRI and
+# 7. An IRI severity configuration with update-records: the shares reach
+#    the database file that the stage writes.
+run severity "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" "WAIT 50000"
+grep -q 'Cant open configuration' "$work/drive_c/batch.rep" && fail "severity: the configuration was not read"
+grep -qF '!52!10008!0!0!' "$data/SAMPLE.sec" || fail "severity: no IRI shares in the database file"
+# 8. Raw processing in a batch with a configuration that computes IRI and
 #    HRI: every set gets its index files; a read-only index file gives its
 #    line in the error log and the batch log, never a message box, and the
 #    batch still runs to its end and closes korvane.
