@@ -182,6 +182,8 @@ bool DatabaseCommand(int id) {
     case 40114: SaveDbConfigDialog(w); return true;
     case 40111: LoadSensorRawConfigDialog(w); return true;  // the raw-file layout (.c10)
     case 40112: SaveSensorRawConfigDialog(w); return true;
+    case 40109: LoadSensorReportConfigDialog(w); RepaintRecordList(); return true;  // sensor report layout (.cf9)
+    case 40110: SaveSensorReportConfigDialog(w); return true;
     case 40115: LoadDbConfigDialog(w); RepaintRecordList(); return true;
     case 40126: ShowFieldTotals(); return true;
     case 40166:

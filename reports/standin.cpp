@@ -19,8 +19,6 @@ int SensorWindowConfigLoaded = 0;
 
 namespace kv {
 
-int SaveSensorPrintConfig(const std::string&) { return 0; }
-int LoadSensorPrintConfig(const std::string&) { return 0; }
 int WriteSensorWindowConfig(const std::string&) { return 0; }
 int ReportCustomSensor() { return 0; }
 int ReportCustomFaulting() { return 0; }

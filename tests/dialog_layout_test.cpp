@@ -18,6 +18,7 @@
 #include "roaddb/small_dialogs.h"
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
+#include "reports/sensor_report_settings.h"
 #include "sensors/raw_format_dialog.h"
 #include "shell/printing.h"
 #include "shell/shell_dialogs.h"
@@ -151,6 +152,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
       {DisplayVideoTcTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
+      {SensorReportsTemplate, {{1561, "20.000000"}, {2004, "-0.1234"}, {2033, "9999999"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);
