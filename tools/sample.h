@@ -36,4 +36,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
 // folder "drive_c/" of the program folder).
 bool WriteVanFiles(const std::string& programFolder, const std::string& dataFolder);
 
+// The sensor report print configuration "SAMPLE.cf9" of the data folder.
+bool WriteSensorReportConfig(const std::string& dataFolder);
+
 }  // namespace sample
