@@ -3,14 +3,12 @@
 
 namespace kv {
 
-int SensorReportStep() { return 1; }
 int SensorSeverityStep() { return 1; }
 
 }  // namespace kv
 
 namespace kv {
 
-int SaveSensorReport() { return 0; }
 int StartSensorSeverityAnalysis(int) { return 1; }
 int ReadSensorWindowConfig(const std::string&) { return 0; }
 int SensorWindowConfigLoaded = 0;
