@@ -15,6 +15,8 @@
 #include "platform/text.h"
 #include "shell/config_file.h"
 #include "imagetools/services.h"
+#include "reports/services.h"
+#include "shell/batch_log.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/merge_fill.h"
@@ -188,6 +190,19 @@ bool DatabaseCommand(int id) {
     case 40114: SaveDbConfigDialog(w); return true;
     case 40111: LoadSensorRawConfigDialog(w); return true;  // the raw-file layout (.c10)
     case 40112: SaveSensorRawConfigDialog(w); return true;
+    case 40107:  // Print Reports
+      StartErrorLog();
+      PrintSensorReport();
+      ShowErrorLogWarning();
+      return true;
+    case 40161:  // Save Reports
+      StartErrorLog();
+      BatchState = 0;
+      SaveSensorReport();
+      ShowErrorLogWarning();
+      return true;
+    case 40109: LoadSensorReportConfigDialog(w); RepaintRecordList(); return true;  // sensor report layout (.cf9)
+    case 40110: SaveSensorReportConfigDialog(w); return true;
     case 40115: LoadDbConfigDialog(w); RepaintRecordList(); return true;
     case 40126: ShowFieldTotals(); return true;
     case 40166:

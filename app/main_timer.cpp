@@ -27,8 +27,6 @@
 namespace kv {
 
 int32_t OperatorCheckDue = 0;
-int32_t SensorReportToFile = 0;
-int32_t ReportNextRecord = 0;
 
 namespace {
 
@@ -42,8 +40,8 @@ void PlayStep(int request) {
 // The end of a sensor report outside the batch report stage: a printed
 // report is printed from its print file.
 void PrintFinishedReport(TimerOwner owner) {
-  if (BatchState != 2 && SensorReportToFile == 0) {
-    std::string file = ProgramFolder + "export.tmp";
+  if (BatchState != 2 && SensorReportPrinting()) {
+    std::string file = DataPath + "export.tmp";
     PrintRecordCount = CountReportFileRecords(file);
     WindowHandle w = const_cast<WindowHandle>(static_cast<const QWidget*>(owner));
     if (PrintRecordCount > 0 && SelectPrinter(w, 0) == 0) PrintReportFile(w, file);
@@ -155,7 +153,7 @@ int StartBatchTimer(int mode) {
     RawSetIndex = DatabaseSetCount();
     StartTimer(MainWindowHandle, 8, 100, MainTimerProc);
   } else if (mode == 1) {
-    ReportNextRecord = SelectionEndRecord + 1;
+    PassSensorReportRecords();
     StartTimer(MainWindowHandle, 9, 100, MainTimerProc);
   }
   return 0;

@@ -22,7 +22,5 @@ bool StartTimerOrAsk(TimerOwner owner, int id, int intervalMs);
 int StartBatchTimer(int mode);
 
 extern int32_t OperatorCheckDue;    // the next rating action asks for the operator again
-extern int32_t SensorReportToFile;  // 1 while the running sensor report writes a file, 0 when it prints
-extern int32_t ReportNextRecord;    // the next road-section record of the running sensor report
 
 }  // namespace kv

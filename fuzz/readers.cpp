@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/field_export.h"
+#include "roaddb/fields.h"
 #include "roaddb/pav_file.h"
 #include "roaddb/post_lengths.h"
 #include "reports/severity_window.h"
@@ -30,6 +31,7 @@
 #include "reports/van_program_config.h"
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
+#include "reports/sensor_report_settings.h"
 #include "sensors/raw_format.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
@@ -390,6 +392,20 @@ void ReadPrintConfig(const uint8_t* data, size_t size) {
   WriteRoadPrintConfig(ScratchFolder() + "back.cf3");
 }
 
+// A sensor report print configuration (.cf9): read, the marked fields
+// within the catalogue and the list, written back.
+void ReadSensorPrintConfig(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "report.cf9";
+  Put(path, data, size);
+  LoadSensorPrintConfig(path);
+  Check(MarkedFieldCount >= 0 && MarkedFieldCount <= int32_t(MarkedFieldList.size()), "marked field count outside the list");
+  for (int32_t i = 0; i < MarkedFieldCount; ++i)
+    Check(MarkedFieldList[size_t(i)] >= 0 && MarkedFieldList[size_t(i)] < kFieldCount, "marked field outside the catalogue");
+  Check(PrinterData.title.size() <= kPrinterTextLimit && PrinterData.foot.size() <= kPrinterTextLimit,
+        "title or foot longer than the layout holds");
+  SaveSensorPrintConfig(ScratchFolder() + "back.cf9");
+}
+
 // Records the imports and descriptions go into.
 void SomeRecords(int32_t n) {
   ResetRoadSections();
@@ -649,6 +665,7 @@ const std::vector<Reader> kReaders = {
     {"sec_file", ReadRoadSectionFile},
     {"pav_file", ReadPav},
     {"print_config", ReadPrintConfig},
+    {"sensor_print_config", ReadSensorPrintConfig},
     {"field_import", ReadFieldImport},
     {"from_to_text", ReadFromToText},
     {"options_file", ReadOptionsFile},

@@ -57,6 +57,11 @@ extern int32_t InoGraphRecord;
 int InoGraphCommand(int command);
 // Closes the sensor data graph when it is open.
 int CloseSensorGraphWindow();
+// The mean, minimum and maximum macrotexture (millimetres) of a set's
+// images from start to end; the minimum reads 999999 and the maximum 0 when
+// the range holds no value.
+int ComputeMacrotextureForRange(int32_t set, int32_t startImage, int32_t endImage, double& mean, double& minimum,
+                                double& maximum);
 
 }  // namespace kv
 

@@ -77,3 +77,15 @@ namespace kv {
 int32_t TexasProfileZeroThreshold = 15;
 
 }  // namespace kv
+
+namespace kv {
+
+// No macrotexture is measured yet: every range holds no value.
+int ComputeMacrotextureForRange(int32_t, int32_t, int32_t, double& mean, double& minimum, double& maximum) {
+  mean = 0.0;
+  minimum = 999999.0;
+  maximum = 0.0;
+  return 0;
+}
+
+}  // namespace kv

@@ -17,6 +17,13 @@ namespace kv {
 // The sensor report written to a file; in a batch it asks nothing and
 // writes FileDialogPath. 1 when it did not start.
 int SaveSensorReport();
+// The sensor report printed (command 40107): 0 started, 1 not.
+int PrintSensorReport();
+// True while the sensor report that runs (or ran last) prints.
+bool SensorReportPrinting();
+// Makes the next report step find no record left (a batch passing over a
+// report slot).
+void PassSensorReportRecords();
 // Mode 1 starts the severity analysis with the settings in memory: 0 when
 // started, 1 when the settings select no channel.
 int StartSensorSeverityAnalysis(int mode);

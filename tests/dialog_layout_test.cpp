@@ -19,6 +19,7 @@
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
 #include "sensors/raw_dialogs.h"
+#include "reports/sensor_report_settings.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/sensor_update.h"
 #include "shell/printing.h"
@@ -158,6 +159,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {SensorRawTemplate, {{1509, "12345.0"}, {1510, "100"}}},
       {SensorProcessBatchTemplate, {}},
       {SensorReportsSeveTemplate, {{1579, "999.00"}, {1949, "1000"}}},
+      {SensorReportsTemplate, {{1561, "20.000000"}, {2004, "-0.1234"}, {2033, "9999999"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

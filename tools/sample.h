@@ -42,5 +42,7 @@ bool WriteVanFiles(const std::string& programFolder, const std::string& dataFold
 // What the severity analysis reads: the sets' roughness, rut, texture and
 // faulting index files, its settings, "SAMPLE.c12" and "IRISEV.cf1".
 bool WriteSeverityData(const std::string& programFolder, const std::string& dataFolder);
+// The sensor report print configuration "SAMPLE.cf9" of the data folder.
+bool WriteSensorReportConfig(const std::string& dataFolder);
 
 }  // namespace sample
