@@ -8,6 +8,7 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
@@ -151,6 +152,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
       {DisplayVideoTcTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
+      {DistressOperatorTemplate, {{2354, "255"}}},
+      {DistressBoxOptionsTemplate, {{2437, "255"}, {2438, "255"}, {2441, "255"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);
