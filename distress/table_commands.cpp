@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
+#include "roaddb/record.h"
 #include "roaddb/small_dialogs.h"
 #include "roaddb/sort.h"
 #include "roaddb/timecode.h"
@@ -106,6 +107,7 @@ int SaveAndLoadAllDistress() {
   if (AskDistressFilters() == -1) return 0;
   DistressChanged = DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
+  if (RoadSectionCount > 0) CollectDatabaseSets();  // the sets of the records as loaded now
   for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {
     int32_t set = DatabaseSetTable[size_t(i)];
     LoadDistressFile(std::max(DistressCount - 1, int32_t(0)), DistressFilePath(set), kDistressLoadFiltered);
@@ -120,6 +122,7 @@ int LoadDistressSetCommand() {
   if (!ConfirmDistressChanges()) return 0;
   DistressChanged = 0;
   ChosenDistressSet = -1;
+  if (RoadSectionCount > 0) CollectDatabaseSets();
   RunModalDialog(Owner(), SetsDistressTemplate(), SetsDistressDlgProc);
   if (ChosenDistressSet < 0) return 0;
   if (AskDistressFilters() == -1) return 0;
@@ -167,7 +170,11 @@ int CutDistressRecords() {
   SetDistressWindowScroll(DistressFirstShown);
   DistressChanged = 1;
   SelectedDistressRecord = DistressMarkedFrom;
-  if (DistressCount > 0) DisplayImagesAtImage(CurrentImage, 0, DistressTable[size_t(DistressMarkedTo)].Set, 3);
+  // The images are shown again without the removed record. Only for the
+  // set on show: another set would be selected, and selecting a set loads
+  // its distress file in place of the table (all sets loaded, say).
+  if (DistressCount > 0 && DistressTable[size_t(DistressMarkedTo)].Set == CurrentSet)
+    DisplayImagesAtImage(CurrentImage, 0, CurrentSet, 3);
   Redraw();
   return 0;
 }

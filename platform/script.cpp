@@ -5,6 +5,7 @@
 
 #include "platform/dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -207,6 +208,14 @@ bool RunWindowLine(const Line& l) {
     else ClientOf(w)->grab().save(QString::fromStdString(arg(0)), "PNG");
     return true;
   }
+  if (l.verb == "MENU") {
+    // A window's menu item by its command id, as the user would choose it.
+    QWidget* w = NamedWindow(arg(0));
+    QAction* a = w ? w->findChild<QAction*>(QString("menu%1").arg(num(1))) : nullptr;
+    if (!a) Note("SCRIPT line " + std::to_string(l.number) + ": no menu item " + arg(1) + " in " + arg(0));
+    else a->trigger();
+    return true;
+  }
   if (l.verb == "KEY" || l.verb == "MOUSE" || l.verb == "DRAG" || l.verb == "WHEEL") {
     QWidget* w = NamedWindow(arg(0));
     if (!w) {
@@ -335,7 +344,7 @@ void Step() {
     RunWindowLine(l);
     Later(0);
   } else if (l.verb == "KEY" || l.verb == "MOUSE" || l.verb == "DRAG" || l.verb == "WHEEL" || l.verb == "MODELESS" ||
-             l.verb == "TEXT") {
+             l.verb == "TEXT" || l.verb == "MENU") {
     TakeAny();
     g_waitedMs = 0;
     RunWindowLine(l);
