@@ -4,6 +4,7 @@
 #include "shell/build_switches.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
+#include "distress/services.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
@@ -79,6 +80,7 @@ int AskSaveChanges(const char* text, int (*save)(), const int32_t& changed) {
 void CloseDataWindows() {
   // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
   // and profile windows close here once they exist.
+  CloseDistressDatabaseWindow();
 }
 
 namespace app {

@@ -2,7 +2,15 @@
 
 #include "app/main_window.h"
 #include "app/record_list.h"
+#include "distress/distress_list.h"
+#include "distress/operator_dialogs.h"
 #include "distress/services.h"
+#include "distress/settings.h"
+#include "imaging/services.h"
+#include "roaddb/settings.h"
+#include "shell/folders.h"
+#include "setdata/services.h"
+#include "viewer/services.h"
 #include "platform/message_box.h"
 #include "roaddb/config_dialogs.h"
 
@@ -25,6 +33,27 @@ bool DistressCommand(int id) {
       } else {
         ShowMessage(w, "ERROR. Open Distress Input Window First");
       }
+      return true;
+    case 40048:  // the distress database window
+      if (DistressWindowOpen == 0 && OpenDistressDatabaseWindow() == 0) {
+        DistressWindowOpen = 1;
+        static bool printConfigRead = false;
+        if (!printConfigRead) {
+          printConfigRead = true;
+          LoadDistressPrintConfig(DataPath + RoadDbOptions.lastDistressPrintConfigurationFile);
+        }
+        LoadDistressSet(CurrentSet);
+        RedrawDistressList();
+        InvalidateDistressWindow();
+      }
+      return true;
+    case 40265: ShowDistressOperatorDialog(w); return true;
+    case 40272:  // the overlay options and the stepping filters
+      ShowDistressBoxOptionsDialog(w);
+      // The stepping filters work frame by frame, without a skip distance.
+      if ((NoDistressOnly == 1 || DistressOnly == 1) && DigitizePanelHandle)
+        DigitizePanelHandle->SetText(kPanelSkipField, "0");
+      RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
       return true;
     default: return false;
   }

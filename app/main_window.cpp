@@ -27,6 +27,7 @@
 #include "setdata/services.h"
 #include "sensors/services.h"
 #include "platform/text.h"
+#include "platform/keys.h"
 #include "platform/timers.h"
 
 #include "app/record_list.h"
@@ -86,31 +87,10 @@ class RecordListView : public QWidget {
     if (e->button() == Qt::LeftButton) ListLeftUp();
   }
   void keyPressEvent(QKeyEvent* e) override {
-    int vk = VirtualKey(e->key());
+    int vk = VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
     if (vk) ListKeyDown(vk);
     QString t = e->text();
     if (t.size() == 1 && t[0].unicode() < 128) ListChar(t[0].unicode());
-  }
-
- private:
-  // The key codes the list knows.
-  static int VirtualKey(int key) {
-    switch (key) {
-      case Qt::Key_Escape: return 27;
-      case Qt::Key_PageUp: return 33;
-      case Qt::Key_PageDown: return 34;
-      case Qt::Key_End: return 35;
-      case Qt::Key_Home: return 36;
-      case Qt::Key_Left: return 37;
-      case Qt::Key_Up: return 38;
-      case Qt::Key_Right: return 39;
-      case Qt::Key_Down: return 40;
-      case Qt::Key_Control: return 17;
-      default:
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // the capital letter's code
-        if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
-        return 0;
-    }
   }
 };
 

@@ -3,7 +3,9 @@
 #include "distress/services.h"
 #include "distress/settings.h"
 
+#include "shell/config_file.h"
 #include "shell/folders.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "shell/db_messages.h"
@@ -52,7 +54,18 @@ std::array<int32_t, kDistressColumns>& DistressColumnWidths = DistressOptions.da
 std::array<int32_t, kDistressColumns>& DistressMarkedFields = DistressOptions.databaseFields;
 int32_t& DistressMarkedFieldCount = DistressOptions.distressDatabaseWindowFieldsListed;
 
-std::string DistressFilePath(int32_t set) { return SetFilePath(set, "distress"); }
+std::string DistressFilePath(int32_t set) {
+  // The set's own folder root: with per-set paths its entry of the main
+  // configuration, else the data folder (not the root of the set shown).
+  std::string root = DataPath;
+  std::string found;
+  if (PathMode == 1 && FindSetFolderInMainConfig(set, "[SENSOR_DATA]", found) == 0) root = found;
+  std::string kept = SetPath;
+  SetPath = root;
+  std::string path = SetFilePath(set, "distress");
+  SetPath = kept;
+  return path;
+}
 std::string DistressTransferPath() { return DataPath + "distress.tmp"; }
 
 // ---------------------------------------------------------------------------

@@ -175,8 +175,9 @@ extern std::array<int32_t, kDistressColumns>& DistressColumnWidths;
 extern std::array<int32_t, kDistressColumns>& DistressMarkedFields;
 extern int32_t& DistressMarkedFieldCount;
 
-// The file of a set: SetPath, the set, "/distress." and the set in three
-// digits. The transfer file of cut, copy and paste: DataPath + "distress.tmp".
+// The file of a set: the set's own folder root (its entry of the main
+// configuration with per-set paths, else the data folder), the set,
+// "/distress." and the set in three digits. The transfer file of cut, copy and paste: DataPath + "distress.tmp".
 std::string DistressFilePath(int32_t set);
 std::string DistressTransferPath();
 
@@ -228,14 +229,16 @@ namespace kv {
 bool ListFieldsRsDistrDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 
 // ---------------------------------------------------------------------------
-// Still stand-ins: the distress windows and the analysis.
+// The distress database window (the input window, the lane marks and the
+// analysis are still stand-ins).
 
 // The distress table of the set loaded last and its unsaved state.
 extern int32_t DistressCurrentSet;
 extern int32_t DistressChanged;
 extern int32_t LaneMarksChanged;
-// Writes the lane marks of the set when they changed.
+// Writes the lane marks of the set when they changed; reads them.
 int SaveLaneMarks(int32_t set);
+int LoadLaneMarks(int32_t set);
 // Writes the distress table to the path and the lane marks when changed;
 // clears DistressChanged.
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path);
@@ -256,7 +259,7 @@ struct DistressListPosition {
 };
 extern DistressListPosition DistressWindowPosition;
 // 1 switches the distress window's following of the images off.
-extern int32_t DistressFollowOff;
+extern int32_t& DistressFollowOff;
 // The distress record overlapping images first..last of the set: 0 found
 // (it becomes CurrentDistressRecord), 1 none.
 int FindDistressRecordForImages(int32_t first, int32_t last, int32_t set);
@@ -268,6 +271,9 @@ int CloseDistressDatabaseWindow();
 // Configuration files that the save and load dialogs name.
 int SaveDistressPrintConfig(const std::string& path);
 int LoadDistressPrintConfig(const std::string& path);
+
+// Marks the open feature of a slot in the line-scan window.
+int DrawActiveFeatureMarker(int slot);
 
 // The database analysis step "Report Distress Densities > 100%" over the
 // marked records; the analysis command calls it only when that choice is set.

@@ -40,4 +40,21 @@ extern DistressSettings DistressOptions;
 
 extern int32_t OperatorNumber;
 
+// The overlay options, the wheel-path lines and the two line-scan stepping
+// filters under their own names; each is the options-file setting above.
+struct DistressOverlayOptionNames {
+  int32_t& OutlineStyle;       // 0 names only, 1 boxes, 2 lines
+  int32_t& ShowTypeNames;      // 1 writes the type beside each shape
+  int32_t& DashCurrentRecord;  // 1 draws the selected record dashed
+  int32_t& CompareOperators;   // 1 shows FirstOperator (red) and SecondOperator (green) only
+  int32_t& FirstOperator;
+  int32_t& SecondOperator;
+  int32_t& AllOperators;       // 0 shows ShownOperator's records only
+  int32_t& ShownOperator;
+};
+extern DistressOverlayOptionNames DistressOverlayOptions;
+extern int32_t& WheelPathLinesOn;
+extern int32_t& NoDistressOnly;  // line-scan stepping passes over frames holding a record
+extern int32_t& DistressOnly;    // and over frames holding none; never both 1
+
 }  // namespace kv

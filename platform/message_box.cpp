@@ -85,8 +85,15 @@ int ShowMessage(WindowHandle owner, std::string_view text, std::string_view capt
   return kIdOk;
 }
 
+namespace {
+int g_beeps = 0;
+}
+
 void Beep() {
+  ++g_beeps;
   if (!script::Unattended()) QApplication::beep();
 }
+
+int BeepRequests() { return g_beeps; }
 
 }  // namespace kv

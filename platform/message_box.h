@@ -18,7 +18,10 @@ enum class MsgIcon { None, Information, Exclamation, Question, Error };
 int ShowMessage(WindowHandle owner, std::string_view text, std::string_view caption = "",
                 MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 
-// The platform's default sound.
+// The platform's default sound (also where a tone of a given pitch and
+// length was asked for: Qt has no tone call).
 void Beep();
+// How many beeps were asked for since the program started (for tests).
+int BeepRequests();
 
 }  // namespace kv

@@ -104,6 +104,9 @@ TEST_F(SetSelectionTest, UnsavedTablesAreSavedIntoTheirOwnSetsFolder) {
   LaneMarksChanged = 1;
   script::Push("PRESS 1");  // distress: Yes
   script::Push("PRESS 7");  // samples: No
+  // Set 6's distress file, in its own folder, loads without a message.
+  MakeFolder(other.path() + "6");
+  kvtest::WriteFile(other.path() + "6/distress.006", "");
   EXPECT_EQ(SelectSet(6, 1), 0);
   EXPECT_EQ(CurrentSet, 6);
   EXPECT_EQ(SetPath, other.path());

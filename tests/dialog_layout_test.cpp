@@ -8,6 +8,8 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "distress/distress_list.h"
+#include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
@@ -160,6 +162,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {SensorProcessBatchTemplate, {}},
       {SensorReportsSeveTemplate, {{1579, "999.00"}, {1949, "1000"}}},
       {SensorReportsTemplate, {{1561, "20.000000"}, {2004, "-0.1234"}, {2033, "9999999"}}},
+      {DistressOperatorTemplate, {{2354, "255"}}},
+      {DistressBoxOptionsTemplate, {{2437, "255"}, {2438, "255"}, {2441, "255"}}},
+      {SetsDistressTemplate, {}},
+      {EditdiFindTemplate, {{1435, longestCaption}}},
+      {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -124,8 +124,8 @@ bool WriteDistress(const std::string& dataFolder) {
   // The list columns as the program keeps them after its start.
   kv::DistressColumnWidths.fill(8);
   bool ok = kv::SaveDistressConfig(dataFolder + "SAMPLE.c11") == 0;
-  const std::string savedSetPath = kv::SetPath;
-  kv::SetPath = dataFolder;
+  const std::string savedSetPath = kv::SetPath, savedDataPath = kv::DataPath;
+  kv::SetPath = kv::DataPath = dataFolder;  // a set's file lies under its own root, the data folder
   for (int32_t set = 1; ok && set <= 2; ++set) {
     const std::vector<kv::DistressRecord> features = Features(set);
     kv::DistressCount = int32_t(features.size());
@@ -135,6 +135,7 @@ bool WriteDistress(const std::string& dataFolder) {
   }
   kv::DistressCount = 0;
   kv::SetPath = savedSetPath;
+  kv::DataPath = savedDataPath;
   kv::ClearDistressConfig();
   kv::DistressColumnWidths.fill(0);
   return ok;

@@ -1,0 +1,574 @@
+// The distress database window: the table window's layout, hit tests and
+// marking over the distress columns, following the images, and the table
+// commands over small tables and files in a temporary data folder.
+#include "distress/distress_list.h"
+#include "distress/settings.h"
+#include "platform/files.h"
+#include "platform/script.h"
+#include "roaddb/database_sets.h"
+#include "setdata/services.h"
+#include "shell/db_messages.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "test_util.h"
+#include "viewer/settings.h"
+
+#include <string>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+constexpr int kCharWidth = 7;
+int Measure(const std::string& s) { return int(s.size()) * kCharWidth; }
+
+DistressRecord Feature(int type, int32_t set, int32_t start, int32_t end, int severity = 0, int32_t width = 0) {
+  DistressRecord r;
+  r.Type = int8_t(type);
+  r.Set = set;
+  r.StartImage = start;
+  r.EndImage = end;
+  r.Severity = int8_t(severity);
+  r.Width = width;
+  r.Pavement = 1;
+  return r;
+}
+
+class DistressWindowTest : public kvtest::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    names_ = DistressTypeNames;
+    options_ = DistressOptions;
+    dataPath_ = DataPath;
+    setPath_ = SetPath;
+    DataPath = SetPath = dir_.path();
+    DistressTypeNames = {};
+    DistressTypeNames[2] = "Longitudinal";
+    DistressTypeNames[5] = "Long Joint";
+    DistressTypeNames[7] = "Transverse";
+    DistressTypeNames[9] = "Trans Joint";
+    DistressColumnWidths.fill(8);
+    DistressMarkedFieldCount = 0;
+    DistressFirstChar = 0;
+    DistressFollowOff = 0;
+    DistressCount = 0;
+    DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = DistressMarkAnchor = 0;
+    LastFollowedDistressRecord = 0;
+    CurrentDistressRecord = -1;
+    SkipNextDistressFollow = 0;
+    DistressChanged = 0;
+    DistressCurrentSet = 0;
+    DistressFilterCount = 0;
+    DistressList().SetLineHeight(10);
+  }
+  void TearDown() override {
+    CloseWindowQuietly();
+    DistressTypeNames = names_;
+    DistressOptions = options_;
+    DataPath = dataPath_;
+    SetPath = setPath_;
+    DistressCount = 0;
+    DistressChanged = 0;
+    DistressCurrentSet = 0;
+    DatabaseSetTableCount = 0;
+    DistressWindowOpen = 0;
+    ScriptedTest::TearDown();
+  }
+  void CloseWindowQuietly() {
+    DistressChanged = 0;
+    CloseDistressDatabaseWindow();
+    Pump();
+  }
+  void Fill(const std::vector<DistressRecord>& records) {
+    DistressCount = int32_t(records.size());
+    for (size_t i = 0; i < records.size(); ++i) DistressTable[i] = records[i];
+  }
+  // Ten records of set 0 numbered by their width (record i has width i).
+  void Numbered(int n) {
+    std::vector<DistressRecord> v;
+    for (int i = 0; i < n; ++i) v.push_back(Feature(2, 0, 100 * i, 100 * i + 50, 0, i));
+    Fill(v);
+  }
+  std::vector<int32_t> Widths() const {
+    std::vector<int32_t> w;
+    for (int32_t i = 0; i < DistressCount; ++i) w.push_back(DistressTable[size_t(i)].Width);
+    return w;
+  }
+  void WriteSet(int32_t set, const std::vector<DistressRecord>& records) {
+    Fill(records);
+    MakeFolder(dir_.path() + std::to_string(set));
+    SaveDistressFile(DistressFilePath(set), 0, DistressCount);
+    ASSERT_EQ(DbErrorLevel, 0);
+    DistressCount = 0;
+  }
+  static void MarkField(int column) {
+    DistressMarkedFields[0] = column;
+    DistressMarkedFieldCount = 1;
+  }
+
+  kvtest::TempDir dir_;
+  std::array<std::string, 50> names_;
+  DistressSettings options_;
+  std::string dataPath_, setPath_;
+};
+
+// --- Layout
+
+TEST_F(DistressWindowTest, AWidthOf8IsTheColumnsNaturalWidth) {
+  struct Case {
+    int column;
+    int width;
+  } cases[] = {{kColName, 8},       {kColWidth, 8},  {kColPavement, 1}, {kColSet, 3},    {kColStartImage, 12},
+               {kColEndImage, 12},  {kColDiff, 8},   {kColOperator, 2}, {kColStartX, 5}, {kColEndY, 5},
+               {kColStartImDis, 12}, {kColEndImDis, 12}};
+  for (const Case& c : cases) EXPECT_EQ(DistressDrawnWidth(c.column, 8), c.width) << c.column;
+  EXPECT_EQ(DistressDrawnWidth(kColPavement, 9), 9);  // any other width stays
+  DistressRecord r = Feature(2, 3, 1800, 3600);
+  EXPECT_EQ(DistressCellText(r, kColPavement, 1), "A");
+  EXPECT_EQ(DistressCellText(r, kColStartImage, 12), " 00:01:00:00");
+  EXPECT_EQ(DistressCellText(r, kColName, 8), "Longitud");
+  EXPECT_EQ(DistressCellText(r, kColSet, 3), "  3");
+}
+
+TEST_F(DistressWindowTest, TheHeaderLaysOutTheColumnBounds) {
+  RecordListWindow& list = DistressList();
+  list.LayoutHeader(Measure, 10000);
+  const std::vector<int>& b = list.Bounds();
+  ASSERT_EQ(b.size(), size_t(kDistressColumns + 3));
+  EXPECT_EQ(b[0], Measure(" Num  "));
+  // Name: 8 characters and 3 blanks; Pvmt: 1 and 3.
+  EXPECT_EQ(b[1] - b[0], 11 * kCharWidth);
+  EXPECT_EQ(b[kColPavement + 1] - b[kColPavement], 4 * kCharWidth);
+  EXPECT_EQ(b[kDistressColumns + 1], b[kDistressColumns] + 13 * kCharWidth);  // the filler
+  EXPECT_EQ(b.back(), -2);
+  // A narrow screen ends the line at the first column past its edge.
+  list.LayoutHeader(Measure, 200);
+  EXPECT_EQ(list.Bounds()[4], -2);
+  EXPECT_EQ(list.ColumnAtX(150), 1);
+  EXPECT_EQ(list.ColumnAtX(250), 2);
+  EXPECT_EQ(list.ColumnAtX(300), -1);
+}
+
+TEST_F(DistressWindowTest, ScrollingRightHidesCellsButNeverTheRowNumbers) {
+  DistressRecord r = Feature(2, 3, 1800, 3600, 1);
+  r.Location = 2;
+  Fill({r});
+  DistressFirstChar = 25;
+  RecordListWindow& list = DistressList();
+  std::vector<ListLine> lines = list.LayoutScreen(Measure, 10000, 3);
+  ASSERT_EQ(lines.size(), 3u);
+  const ListLine& row = lines[1];
+  ASSERT_GE(row.pieces.size(), 2u);
+  EXPECT_EQ(row.pieces[0].text, "    1         ");
+  EXPECT_EQ(row.pieces[0].x, 0);
+  // Name and Severity (characters 0 to 21) are gone; Location keeps its
+  // last five characters and its separator.
+  EXPECT_EQ(row.pieces[1].text, "  CEN" + std::string(6, ' '));
+  EXPECT_EQ(lines[0].pieces[0].text, " Num              ");
+  EXPECT_EQ(list.Bounds()[0], list.Bounds()[1]);  // Name placed nothing
+  EXPECT_TRUE(lines[2].pieces.empty());           // past the last record
+}
+
+TEST_F(DistressWindowTest, ClicksMarkRecordsAndColumns) {
+  Numbered(20);
+  RecordListWindow& list = DistressList();
+  list.LayoutHeader(Measure, 10000);
+  DistressFirstShown = 5;
+  // The header line counts as the first shown record.
+  list.LeftDown(100, 3, false, false);
+  EXPECT_EQ(DistressMarkedFrom, 5);
+  EXPECT_EQ(DistressMarkedTo, 5);
+  list.LeftUp();
+  // Shift above the marked range: from the click to the old first record.
+  list.LeftDown(100, 25, false, false);  // line 2: record 6
+  list.LeftDown(100, 45, true, false);   // line 4: record 8
+  EXPECT_EQ(DistressMarkedFrom, 6);
+  EXPECT_EQ(DistressMarkedTo, 8);
+  list.LeftDown(100, 15, true, false);  // record 5
+  EXPECT_EQ(DistressMarkedFrom, 5);
+  EXPECT_EQ(DistressMarkedTo, 6);
+  EXPECT_EQ(SelectedDistressRecord, 5);
+  list.LeftUp();
+  // Ctrl on the Width title marks it (blue), a second click unmarks it; on
+  // the row numbers it marks nothing.
+  const int widthX = (list.Bounds()[kColWidth] + list.Bounds()[kColWidth + 1]) / 2;
+  list.LeftDown(widthX, 3, false, true);
+  ASSERT_EQ(DistressMarkedFieldCount, 1);
+  EXPECT_EQ(DistressMarkedFields[0], kColWidth);
+  ListLine header = list.LayoutHeader(Measure, 10000);
+  int blue = 0;
+  for (const ListPiece& p : header.pieces)
+    if (p.colour == ListColour::Blue) {
+      ++blue;
+      EXPECT_NE(p.text.find("Width"), std::string::npos);
+    }
+  EXPECT_EQ(blue, 1);
+  list.LeftDown(widthX, 3, false, true);
+  EXPECT_EQ(DistressMarkedFieldCount, 0);
+  list.LeftDown(5, 3, false, true);
+  EXPECT_EQ(DistressMarkedFieldCount, 0);
+  list.LeftUp();
+}
+
+TEST_F(DistressWindowTest, DraggingPastTheLastLinesScrollsOneRecordPerMove) {
+  Numbered(50);
+  RecordListWindow& list = DistressList();
+  const int client = 100;  // 10 lines of 10 pixels
+  list.LeftDown(10, 15, false, false);
+  EXPECT_EQ(DistressMarkedFrom, 0);
+  std::vector<int32_t> tops;
+  for (int y : {75, 85, 86, 95, 96}) {
+    list.MouseMove(y, client);
+    tops.push_back(DistressFirstShown);
+  }
+  EXPECT_EQ(tops, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(DistressMarkedFrom, 0);
+  EXPECT_EQ(DistressMarkedTo, 4 + 8);  // line 9 of the last move, before it scrolled
+  // Moving back up within the first three lines scrolls up.
+  list.MouseMove(20, client);
+  EXPECT_EQ(DistressFirstShown, 4);
+  list.MouseMove(30, client);  // moved down: no scroll there
+  EXPECT_EQ(DistressFirstShown, 4);
+  list.LeftUp();
+  list.MouseMove(95, client);  // no longer dragging
+  EXPECT_EQ(DistressFirstShown, 4);
+}
+
+// --- Follow
+
+TEST_F(DistressWindowTest, SteppingMarksTheRecordAtTheImages) {
+  DistressRecord withDownView = Feature(2, 3, 500, 520);
+  withDownView.StartImDis = 530;
+  withDownView.EndImDis = 540;
+  Fill({Feature(2, 4, 100, 200), Feature(2, 3, 100, 120), Feature(7, 3, 150, 180), withDownView});
+  DistressWindowOpen = 1;
+  DistressCurrentSet = 3;
+  struct Step {
+    int32_t image;
+    int32_t marked;
+  } steps[] = {{110, 1}, {160, 2}, {535, 3}, {510, 3}, {115, 1}};
+  for (const Step& s : steps) {
+    DistressFollowAfterStep(s.image, s.image);
+    EXPECT_EQ(DistressMarkedFrom, s.marked) << s.image;
+    EXPECT_EQ(DistressMarkedTo, s.marked) << s.image;
+    EXPECT_EQ(DistressFirstShown, s.marked) << s.image;
+  }
+  // After the list asked for images itself, the next refresh keeps the marks.
+  DistressMarkedFrom = 0;
+  DistressMarkedTo = 2;
+  SkipNextDistressFollow = 1;
+  DistressFollowAfterStep(160, 160);
+  EXPECT_EQ(DistressMarkedFrom, 0);
+  EXPECT_EQ(DistressMarkedTo, 2);
+  EXPECT_EQ(SkipNextDistressFollow, 0);
+  // Follow off: nothing moves.
+  DistressFollowOff = 1;
+  DistressFollowAfterStep(110, 110);
+  EXPECT_EQ(DistressMarkedTo, 2);
+  EXPECT_EQ(FindDistressRecordAtImage(170, 3), 0);
+  EXPECT_EQ(CurrentDistressRecord, 2);
+  EXPECT_EQ(FindDistressRecordAtImage(300, 3), 1);
+  EXPECT_EQ(CurrentDistressRecord, -1);
+}
+
+// --- Commands
+
+TEST_F(DistressWindowTest, LoadAllKeepsTheOrderOfTheSets) {
+  WriteSet(3, {Feature(2, 3, 10, 20, 0, 31), Feature(2, 3, 30, 40, 0, 32)});
+  WriteSet(7, {Feature(2, 7, 10, 20, 0, 71)});
+  WriteSet(5, {Feature(2, 5, 10, 20, 0, 51), Feature(2, 5, 30, 40, 0, 52)});
+  DatabaseSetTable[0] = 3;
+  DatabaseSetTable[1] = 7;
+  DatabaseSetTable[2] = 5;
+  DatabaseSetTableCount = 3;
+  DistressCurrentSet = 7;
+  script::Push("PRESS 7");  // "Use Filters ?" No
+  DistressWindowCommand(kDistrLoadAll);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{31, 32, 71, 51, 52}));
+  EXPECT_EQ(DistressCurrentSet, 0);
+  EXPECT_EQ(DistressChanged, 0);
+  // Save with every set loaded asks before writing into set 0's file.
+  script::Push("ANSWER OK");
+  script::Push("ANSWER NO");
+  DistressWindowCommand(kDistrSave);
+  ASSERT_EQ(script::Messages().size(), 2u);
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Invalid set number 0 ");
+  EXPECT_EQ(script::Messages()[1].rfind("|Do you still want to save current distress data to file:", 0), 0u);
+  EXPECT_FALSE(FileExists(DistressFilePath(0)));
+}
+
+TEST_F(DistressWindowTest, YesToUnsavedChangesOfAllSetsAsksAsSaveDoes) {
+  Numbered(4);
+  DistressChanged = 1;
+  DistressCurrentSet = 0;
+  script::Push("PRESS 1");    // YES, save
+  script::Push("ANSWER OK");  // the invalid set number
+  script::Push("ANSWER NO");  // not into set 0's file
+  EXPECT_FALSE(ConfirmDistressChanges());
+  EXPECT_EQ(DistressCount, 4);
+  EXPECT_EQ(DistressChanged, 1);
+  script::Push("PRESS 1");
+  script::Push("ANSWER OK");
+  script::Push("ANSWER YES");
+  MakeFolder(dir_.path() + "0");
+  EXPECT_TRUE(ConfirmDistressChanges());
+  EXPECT_TRUE(FileExists(DistressFilePath(0)));
+  EXPECT_EQ(DistressChanged, 0);
+}
+
+TEST_F(DistressWindowTest, LoadingASetReadsItsOwnFolder) {
+  WriteSet(3, {Feature(2, 3, 10, 20, 0, 31)});
+  SetPath = dir_.path() + "elsewhere/";  // the root of another set on show
+  LoadDistressSet(3);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{31}));
+  EXPECT_EQ(DistressCurrentSet, 3);
+}
+
+TEST_F(DistressWindowTest, PasteFillsAnEmptyTableOrFollowsTheLastMarked) {
+  Fill({Feature(2, 0, 1, 2, 0, 101), Feature(2, 0, 1, 2, 0, 102), Feature(2, 0, 1, 2, 0, 103)});
+  SaveDistressFile(DistressTransferPath(), 0, 3);
+  DistressCount = 0;
+  DistressWindowCommand(kDistrPaste);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{101, 102, 103}));
+  EXPECT_EQ(DistressChanged, 1);
+  Numbered(10);
+  DistressMarkedFrom = 2;
+  DistressMarkedTo = 4;
+  DistressWindowCommand(kDistrPaste);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{0, 1, 2, 3, 4, 101, 102, 103, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(DistressWindowTest, CutMovesTheMarkedRecordsIntoTheTransferFile) {
+  Numbered(10);
+  DistressMarkedFrom = 3;  // records numbered 4 to 6
+  DistressMarkedTo = 5;
+  DistressWindowCommand(kDistrCut);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{0, 1, 2, 6, 7, 8, 9}));
+  EXPECT_EQ(DistressMarkedFrom, 3);
+  EXPECT_EQ(DistressMarkedTo, 3);
+  EXPECT_EQ(DistressTable[3].Width, 6);  // the record numbered 7 before
+  EXPECT_EQ(SelectedDistressRecord, 3);
+  EXPECT_EQ(DistressChanged, 1);
+  std::string transfer = kvtest::ReadFile(DistressTransferPath());
+  EXPECT_EQ(std::count(transfer.begin(), transfer.end(), '\n'), 3);
+  // The last record: the marks go back to the new last one.
+  DistressMarkedFrom = DistressMarkedTo = 6;
+  DistressWindowCommand(kDistrCut);
+  EXPECT_EQ(DistressCount, 6);
+  EXPECT_EQ(DistressMarkedFrom, 5);
+}
+
+TEST_F(DistressWindowTest, CutRemovesNothingWhenTheTransferFileCannotBeWritten) {
+  Numbered(10);
+  DataPath = dir_.path() + "missing/";
+  DistressMarkedFrom = 3;
+  DistressMarkedTo = 5;
+  DistressWindowCommand(kDistrCut);
+  EXPECT_EQ(DistressCount, 10);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Can't save records");
+  EXPECT_FALSE(FileExists(DistressTransferPath()));
+}
+
+TEST_F(DistressWindowTest, MarkRecordsAndGotoTakeRecordNumbers) {
+  Numbered(10);
+  RecordListWindow& list = DistressList();
+  struct Case {
+    std::string from, to, error;
+    int32_t markedFrom, markedTo;
+  } cases[] = {
+      {"5", "2", "", 1, 4},
+      {"0", "3", "ERROR. Invalid data 0, 3", 1, 4},
+      {"3", "11", "ERROR. Invalid data 3, 11", 1, 4},
+      {"10", "10", "", 9, 9},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(list.MarkRecords(c.from, c.to), c.error);
+    EXPECT_EQ(DistressMarkedFrom, c.markedFrom);
+    EXPECT_EQ(DistressMarkedTo, c.markedTo);
+  }
+  EXPECT_EQ(list.Goto(10), "");
+  EXPECT_EQ(DistressFirstShown, 9);
+  EXPECT_EQ(DistressMarkAnchor, 9);
+  EXPECT_EQ(list.Goto(0), "ERROR. Record 0 out of range.");
+  EXPECT_EQ(list.Goto(11), "ERROR. Record 11 out of range.");
+  // Through the window's command: the dialog proposes the last marked + 1;
+  // Cancel shows nothing and changes nothing.
+  DistressMarkedFrom = DistressMarkedTo = 2;
+  script::Push("PRESS 2");
+  DistressWindowCommand(kDistrGoto);
+  EXPECT_EQ(DistressMarkedTo, 2);
+  script::Push("SET 1264 7");
+  script::Push("PRESS 1");
+  DistressWindowCommand(kDistrGoto);
+  EXPECT_EQ(DistressMarkedTo, 6);
+  EXPECT_TRUE(script::Messages().empty());
+}
+
+TEST_F(DistressWindowTest, FindWidthInFeetContinuesAfterTheMarkedRecord) {
+  Fill({Feature(2, 0, 0, 0, 0, 6), Feature(2, 0, 0, 0, 0, 12), Feature(2, 0, 0, 0, 0, 30),
+        Feature(2, 0, 0, 0, 0, 24), Feature(2, 0, 0, 0, 0, 25), Feature(2, 0, 0, 0, 0, 18)});
+  MarkField(kColWidth);
+  std::vector<int32_t> found;
+  for (int i = 0; i < 4; ++i) {
+    script::Push("SET 1433 1");
+    script::Push("SET 1434 2");
+    script::Push("PRESS 1");
+    DistressWindowCommand(kDistrFind);
+    found.push_back(DistressMarkedFrom);
+  }
+  EXPECT_EQ(found, (std::vector<int32_t>{1, 3, 5, 5}));  // 12, 24 and 18 inches; then no more
+  EXPECT_EQ(DistressFirstShown, 5);
+  DistressMarkedFieldCount = 0;
+  DistressWindowCommand(kDistrFind);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|Nothing to find. Mark fields first.");
+}
+
+TEST_F(DistressWindowTest, FindTestsEachKindOfColumn) {
+  DistressRecord r = Feature(7, 4, 1800, 2000, 3);
+  r.StartX = 0.75f;
+  r.Operator = 12;
+  struct Case {
+    int column;
+    std::string from, to;
+    bool match;
+  } cases[] = {
+      {kColName, "trans", "", true},        {kColName, "joint", "", false},
+      {kColSeverity, "sev", "", true},      {kColSet, "4", "4", true},
+      {kColSet, "5", "9", false},           {kColStartImage, "00:00:59:00", "00:01:00:00", true},
+      {kColStartImage, "00:01:00:01", "00:02:00:00", false},
+      {kColDiff, "200", "300", true},       {kColOperator, "1", "11", false},
+      {kColStartX, "0", "0", true},  // the fraction truncated
+  };
+  for (const Case& c : cases) {
+    Fill({Feature(2, 0, 0, 0), r});
+    DistressMarkedFrom = DistressMarkedTo = 0;
+    DistressFindFrom = c.from;
+    DistressFindTo = c.to;
+    FindDistressValue(c.column);
+    EXPECT_EQ(DistressMarkedFrom, c.match ? 1 : 0) << c.column << " " << c.from;
+  }
+}
+
+TEST_F(DistressWindowTest, SortingTwoOfTenBySeverityDescending) {
+  std::vector<DistressRecord> v;
+  for (int i = 0; i < 10; ++i) v.push_back(Feature(2, 0, 0, 0, i % 2 ? 3 : 0, i));
+  Fill(v);  // severities Low, Severe, Low, Severe ...
+  MarkField(kColSeverity);
+  DistressMarkedFrom = 4;  // Low (4), Severe (5)
+  DistressMarkedTo = 5;
+  DistressWindowCommand(kDistrSortDown);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{0, 1, 2, 3, 5, 4, 6, 7, 8, 9}));
+  EXPECT_EQ(DistressChanged, 1);
+  // Ascending over all, by Width: back in order; equal severities keep theirs.
+  MarkField(kColWidth);
+  DistressMarkedFrom = 0;
+  DistressMarkedTo = 9;
+  DistressWindowCommand(kDistrSortUp);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  MarkField(kColSeverity);
+  DistressWindowCommand(kDistrSortUp);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{0, 2, 4, 6, 8, 1, 3, 5, 7, 9}));
+  DistressMarkedFieldCount = 0;
+  DistressWindowCommand(kDistrSortUp);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|Nothing to sort by. Mark field first.");
+}
+
+TEST_F(DistressWindowTest, FlipMirrorsTheBoxAndMeasuresItsImagesAgain) {
+  // Image i lies 12 i inches into the set.
+  ImageDistanceTable.assign(size_t(ImageDistanceCapacity), {});
+  for (int i = 0; i < 200; ++i) ImageDistanceTable[size_t(i)] = {1000 + i, 12 * i};
+  ImageDistanceCount = 200;
+  const double savedHeight = DistressCalibrationSize.height;
+  DistressCalibrationSize.height = 10.0;
+  DistressRecord r = Feature(2, 0, 1000, 1010);
+  r.StartY = 0.2f;
+  r.EndY = 0.6f;
+  r.StartImDis = 1001;
+  r.EndImDis = 1005;
+  Fill({r});
+  script::Push("ANSWER OK");
+  DistressWindowCommand(kDistrFlip);
+  const DistressRecord& f = DistressTable[0];
+  EXPECT_FLOAT_EQ(f.StartY, 0.8f);
+  EXPECT_FLOAT_EQ(f.EndY, 0.4f);
+  // 0.2 x 120 inches and 0.6 x 120 inches after the start image.
+  EXPECT_NEAR(f.StartImDis, 1002, 1);
+  EXPECT_NEAR(f.EndImDis, 1006, 1);
+  EXPECT_LT(f.StartImDis, f.EndImDis);
+  EXPECT_EQ(DistressChanged, 1);
+  script::Push("ANSWER CANCEL");
+  DistressWindowCommand(kDistrFlip);
+  EXPECT_FLOAT_EQ(DistressTable[0].StartY, 0.8f);
+  DistressCalibrationSize.height = savedHeight;
+  ImageDistanceCount = 0;
+}
+
+TEST_F(DistressWindowTest, ReplaceUsesTheLastTypesHoldingTheTexts) {
+  Fill({Feature(5, 0, 0, 0), Feature(2, 0, 0, 0), Feature(5, 0, 0, 0), Feature(5, 0, 0, 0)});
+  MarkField(kColName);
+  DistressMarkedFrom = 0;
+  DistressMarkedTo = 2;
+  script::Push("SET 2612 long");
+  script::Push("SET 2613 trans");
+  script::Push("PRESS 1");
+  script::Push("ANSWER OK");
+  DistressWindowCommand(kDistrReplace);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0],
+            "|Are You Sure you want to replace any distress named Long Joint with Trans Joint between records 1 and 3");
+  std::vector<int> types;
+  for (int32_t i = 0; i < DistressCount; ++i) types.push_back(DistressTable[size_t(i)].Type);
+  EXPECT_EQ(types, (std::vector<int>{9, 2, 9, 5}));  // the fourth is not marked
+  EXPECT_EQ(DistressChanged, 1);
+  script::ClearMessages();
+  script::Push("SET 2612 crack");
+  script::Push("PRESS 1");
+  DistressWindowCommand(kDistrReplace);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Cant find distress named crack ");
+}
+
+TEST_F(DistressWindowTest, ClosingAsksAboutUnsavedChanges) {
+  ASSERT_EQ(OpenDistressDatabaseWindow(), 0);
+  DistressWindowOpen = 1;
+  Numbered(3);
+  DistressChanged = 1;
+  DistressCurrentSet = 2;
+  script::Push("PRESS 2");  // Cancel: the window and the table stay
+  EXPECT_EQ(CloseDistressDatabaseWindow(), 1);
+  EXPECT_NE(DistressWindow, nullptr);
+  EXPECT_EQ(DistressCount, 3);
+  script::Push("PRESS 7");  // NO: closed, the table emptied
+  EXPECT_EQ(CloseDistressDatabaseWindow(), 0);
+  EXPECT_EQ(DistressWindow, nullptr);
+  EXPECT_EQ(DistressWindowOpen, 0);
+  EXPECT_EQ(DistressCount, 0);
+  EXPECT_EQ(DistressCurrentSet, 0);
+  EXPECT_EQ(DistressChanged, 0);
+  Pump();
+}
+
+TEST(RecordListRect, ASavedRectangleIsMadeUsable) {
+  struct Case {
+    SavedRect in, out;
+  } cases[] = {
+      {{400, 300, 50, 60}, {400, 300, 50, 60}},
+      {{0, -5, 50, 60}, {100, 100, 50, 60}},
+      {{400, 300, 0, 1900}, {400, 300, 100, 100}},
+      {{400, 300, 1830, 900}, {400, 300, 100, 900}},
+  };
+  for (const Case& c : cases) {
+    SavedRect r = ClampListWindowRect(c.in, 1920, 1080);
+    EXPECT_EQ(r.width, c.out.width);
+    EXPECT_EQ(r.height, c.out.height);
+    EXPECT_EQ(r.x, c.out.x);
+    EXPECT_EQ(r.y, c.out.y);
+  }
+}
+
+}  // namespace
