@@ -1,28 +1,11 @@
-// Stands in for sensor reports until they are built: every report is done.
+// Stands in for the sensor reports not built yet: every report is done.
 #include "reports/services.h"
 
 namespace kv {
 
-int SensorReportStep() { return 1; }
-
-}  // namespace kv
-
-namespace kv {
-
-int SaveSensorReport() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
-int SaveSensorPrintConfig(const std::string&) { return 0; }
-int LoadSensorPrintConfig(const std::string&) { return 0; }
 int ReportCustomSensor() { return 0; }
 int ReportCustomFaulting() { return 0; }
 int ReportCustomRawSensor() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
 int ReportSensorOutsideLimits() { return 0; }
+
 }  // namespace kv
