@@ -59,7 +59,7 @@ int32_t UsableSamples(int slot = 0) {
 
 bool InRecord(const RoadSectionRecord& r, int32_t image) { return r.StartImage <= image && image <= r.EndImage; }
 
-struct LoopSpec {
+struct SummaryLoop {
   const char* progress;  // "... Summary. Rec %d "
   const char* indexBase; // named in the error log when the file is missing
   std::function<int(int32_t set)> load;
@@ -69,7 +69,7 @@ struct LoopSpec {
 };
 
 // The record loop that every summary shares.
-float RunRecordLoop(int32_t first, int32_t last, const LoopSpec& spec) {
+float RunRecordLoop(int32_t first, int32_t last, const SummaryLoop& loop) {
   const int32_t remembered = CurrentSet;
   const int32_t callerQuiet = QuietSetLoad;
   bool selectFailed = false;
@@ -88,15 +88,15 @@ float RunRecordLoop(int32_t first, int32_t last, const LoopSpec& spec) {
     if (selectFailed) continue;
     QuietSetLoad = 1;
     FindSetImageRange(CurrentSet);
-    const bool loaded = spec.load(CurrentSet) == 0;
+    const bool loaded = loop.load(CurrentSet) == 0;
     QuietSetLoad = callerQuiet;
-    if (callerQuiet != 1) ShowProgress(Format(spec.progress, int(i + 1)));
+    if (callerQuiet != 1) ShowProgress(Format(loop.progress, int(i + 1)));
     if (!loaded && missingLogged != CurrentSet) {
       missingLogged = CurrentSet;
       AppendErrorLog(Format("ERROR. Set %d has no %s index file %s. Its records keep their values.", CurrentSet,
-                            spec.indexBase, IndexFilePath(CurrentSet, spec.indexBase).c_str()));
+                            loop.indexBase, IndexFilePath(CurrentSet, loop.indexBase).c_str()));
     }
-    result = spec.summarize(r, loaded);
+    result = loop.summarize(r, loaded);
   }
   if (CurrentSet != remembered) {
     QuietSetLoad = 1;
@@ -135,25 +135,25 @@ enum class IriChannel { kLwp, kRwp, kHri };
 
 float SummarizeIri(IriChannel which, int32_t first, int32_t last) {
   const Exclusion ex(kColIri);
-  LoopSpec spec;
+  SummaryLoop loop;
   switch (which) {
     case IriChannel::kLwp:
-      spec.progress = "IRI LWP Summary. Rec %d ";
-      spec.indexBase = "irilwp";
-      spec.load = [](int32_t set) { return RetrieveIriLwpFile(set, 0); };
+      loop.progress = "IRI LWP Summary. Rec %d ";
+      loop.indexBase = "irilwp";
+      loop.load = [](int32_t set) { return RetrieveIriLwpFile(set, 0); };
       break;
     case IriChannel::kRwp:
-      spec.progress = "IRI RWP Summary. Rec %d ";
-      spec.indexBase = "irirwp";
-      spec.load = [](int32_t set) { return RetrieveIriRwpFile(set, 0); };
+      loop.progress = "IRI RWP Summary. Rec %d ";
+      loop.indexBase = "irirwp";
+      loop.load = [](int32_t set) { return RetrieveIriRwpFile(set, 0); };
       break;
     case IriChannel::kHri:
-      spec.progress = "HRI Summary. Rec %d ";
-      spec.indexBase = "hrindx";
-      spec.load = [](int32_t set) { return RetrieveHriFile(set, 0); };
+      loop.progress = "HRI Summary. Rec %d ";
+      loop.indexBase = "hrindx";
+      loop.load = [](int32_t set) { return RetrieveHriFile(set, 0); };
       break;
   }
-  spec.summarize = [&](RoadSectionRecord& r, bool loaded) {
+  loop.summarize = [&](RoadSectionRecord& r, bool loaded) {
     if (!loaded) return 0.0f;
     const float mean = IriMean(r, &ex);
     switch (which) {
@@ -172,7 +172,7 @@ float SummarizeIri(IriChannel which, int32_t first, int32_t last) {
     }
     return mean;
   };
-  return RunRecordLoop(first, last, spec);
+  return RunRecordLoop(first, last, loop);
 }
 
 int SummarizeIriQuick(bool left, int32_t record, int32_t set) {
@@ -233,16 +233,16 @@ enum class RutChannel { kLwp, kRwp, kCen };
 
 float SummarizeRut(RutChannel which, int32_t first, int32_t last) {
   const Exclusion ex(kColRut);
-  LoopSpec spec;
+  SummaryLoop loop;
   static const char* const kLabels[] = {"Rutting LWP", "Rutting RWP", "Rutting Center"};
   static const char* const kBases[] = {"rutlwp", "rutrwp", "rutcen"};
   static const char* const kProgress[] = {"Rutting LWP Summary. Rec %d ", "Rutting RWP Summary. Rec %d ",
                                           "Rutting Center Summary. Rec %d "};
   const int kind = int(which);
-  spec.progress = kProgress[kind];
-  spec.indexBase = kBases[kind];
-  spec.load = [kind](int32_t set) { return RetrieveRutIndexFile(set, 0, kind, kLabels[kind]); };
-  spec.summarize = [&](RoadSectionRecord& r, bool loaded) {
+  loop.progress = kProgress[kind];
+  loop.indexBase = kBases[kind];
+  loop.load = [kind](int32_t set) { return RetrieveRutIndexFile(set, 0, kind, kLabels[kind]); };
+  loop.summarize = [&](RoadSectionRecord& r, bool loaded) {
     if (!loaded) return 0.0f;
     const MeanSd m = RutMeanSd(r, ex, which != RutChannel::kCen);
     // In double, as the stored -99989 of a mean of -99.99 needs.
@@ -254,7 +254,7 @@ float SummarizeRut(RutChannel which, int32_t first, int32_t last) {
     }
     return m.mean;
   };
-  return RunRecordLoop(first, last, spec);
+  return RunRecordLoop(first, last, loop);
 }
 
 // --- Texture and faulting.
@@ -338,13 +338,13 @@ float SummarizeTextureOrFaulting(int type, int32_t first, int32_t last) {
   static const char* const kProgress[] = {"Texture LWP Summary. Rec %d ", "Texture RWP Summary. Rec %d ",
                                           "Texture Center Summary. Rec %d ", "Faulting Summary. Rec %d "};
   static const char* const kBases[] = {"texlwp", "texrwp", "texcen", "faulting"};
-  LoopSpec spec;
-  spec.progress = kProgress[type];
-  spec.indexBase = kBases[type];
-  spec.load = [type](int32_t set) {
+  SummaryLoop loop;
+  loop.progress = kProgress[type];
+  loop.indexBase = kBases[type];
+  loop.load = [type](int32_t set) {
     return type == 3 ? RetrieveFaultIndexFile(set, 0, 3) : RetrieveTextureIndexFile(set, 0, type);
   };
-  spec.summarize = [&](RoadSectionRecord& r, bool loaded) {
+  loop.summarize = [&](RoadSectionRecord& r, bool loaded) {
     if (!loaded) return 0.0f;
     if (type == 3) {
       StoreFaulting(r, ex);
@@ -354,7 +354,7 @@ float SummarizeTextureOrFaulting(int type, int32_t first, int32_t last) {
     (type == 0 ? r.TexLeft : type == 1 ? r.TexRight : r.TexCenter) = int32_t(value);
     return float(value);
   };
-  return RunRecordLoop(first, last, spec);
+  return RunRecordLoop(first, last, loop);
 }
 
 float HeadingFromTable(int32_t start, int32_t end, float gyroHeading) {
@@ -376,11 +376,11 @@ float HeadingFromTable(int32_t start, int32_t end, float gyroHeading) {
 }
 
 int SummarizeGyro() {
-  LoopSpec spec;
-  spec.progress = "Gyro Data Summary. Rec %d ";
-  spec.indexBase = "gyro2";
-  spec.load = [](int32_t set) { return RetrieveGyroIndexFile(set, 0, 1, 1, 1, 1); };
-  spec.summarize = [](RoadSectionRecord& r, bool loaded) {
+  SummaryLoop loop;
+  loop.progress = "Gyro Data Summary. Rec %d ";
+  loop.indexBase = "gyro2";
+  loop.load = [](int32_t set) { return RetrieveGyroIndexFile(set, 0, 1, 1, 1, 1); };
+  loop.summarize = [](RoadSectionRecord& r, bool loaded) {
     if (loaded) {
       double heading = 0.0, roll = 0.0, grade = 0.0;
       int32_t n = 0;
@@ -400,7 +400,7 @@ int SummarizeGyro() {
     r.Heading = HeadingFromTable(r.StartImage, r.EndImage, r.Heading);
     return 0.0f;
   };
-  RunRecordLoop(CurrentRecord, SelectionEndRecord, spec);
+  RunRecordLoop(CurrentRecord, SelectionEndRecord, loop);
   return 0;
 }
 

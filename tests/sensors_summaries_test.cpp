@@ -295,7 +295,9 @@ TEST_F(Summaries, RutTextureFaultingAndGyroTable) {
     if (base == "texrwp") SummarizeTextureOrFaulting(1, 0, 0);
     if (base == "texcen") SummarizeTextureOrFaulting(2, 0, 0);
     EXPECT_EQ(r.*c.field, c.value);
-    if (c.sdField) EXPECT_EQ(r.*c.sdField, c.sd);
+    if (c.sdField) {
+      EXPECT_EQ(r.*c.sdField, c.sd);
+    }
   }
   // The centre takes every value, -99.99 too, into its mean and deviation.
   const double mean = (0.2 - 99.99 + 0.4) / 3;
