@@ -117,7 +117,10 @@ int RenderRearViewImage(int32_t index);
 
 namespace kv {
 
-// Draws the marked zoom region of cameras 1 to 5 into the image window.
+// Paints the region ImageZoomRect of the tiled cameras 1 to 5 at the given
+// log entries enlarged over the whole image window; a region within one
+// picture is also saved as "temp.jpg" in the data folder. mode is not used.
+// Always 0.
 int RenderCameraImagesZoomed(int32_t log1, int32_t log2, int32_t log3, int32_t log4, int32_t log5, int mode);
 
 }  // namespace kv

@@ -1,5 +1,4 @@
-// Stands in for the renderers not built yet (zoom, colour correction):
-// nothing is drawn.
+// Stands in for the colour correction, not built yet: nothing is corrected.
 #include "imaging/services.h"
 
 namespace kv {
@@ -25,11 +24,6 @@ int ApplyRoadwayColorCorrection(int, const std::string&, int, const std::string&
 
 }  // namespace kv
 
-namespace kv {
-
-int RenderCameraImagesZoomed(int32_t, int32_t, int32_t, int32_t, int32_t, int) { return 0; }
-
-}  // namespace kv
 
 namespace kv {
 

@@ -332,6 +332,9 @@ TEST_F(LinescanWindow, EveryDrawPostponesTheRaterIdleTimerWhileDistressInputIsOp
 TEST_F(LinescanWindow, ProgressBarAndOverlaysFollowTheRecordThatHoldsTheImage) {
   Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kRed, kGreen));
   DistressWindowOpen = 1;
+  // Not after a jump to an exact image: the stepping position becomes the picture's.
+  ExactImageShown = 0;
+  SkipPositionImage = 0;
   // No record holds the image: only the crack classes.
   RenderLinescanImage(0);
   EXPECT_EQ(g_overlays, (std::vector<std::string>{"load classes", "classes"}));
@@ -348,6 +351,7 @@ TEST_F(LinescanWindow, ProgressBarAndOverlaysFollowTheRecordThatHoldsTheImage) {
   DistressWindowOpen = 0;
   RoadSectionCount = 0;
   RoadSectionTable[0] = RoadSectionRecord{};
+  EXPECT_EQ(SkipPositionImage, 1000);
   EXPECT_EQ(g_overlays, (std::vector<std::string>{"distress", "pixels", "load classes", "classes"}));
   EXPECT_EQ(Client().pixel(10, 0), qRgb(0, 0, 255));
   EXPECT_EQ(Client().pixel(199, 0), qRgb(0, 0, 255));

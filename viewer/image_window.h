@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "viewer/services.h"
 
 #include <QImage>
 
@@ -42,11 +43,7 @@ struct ZoomMarkValues {
 };
 extern ZoomMarkValues ZoomMarkState;
 extern std::array<int32_t, 2> LastImagePointer;
-// The zoom region as fractions of the client area, and its two flags.
-struct ZoomRect {
-  double x = 0, y = 0, width = 0, height = 0;
-};
-extern ZoomRect ImageZoomRect;
+// The zoom region (ImageZoomRect, viewer/services.h) and its two flags.
 extern int32_t ImageZoomShown;
 extern int32_t ImageZoomJustMarked;
 

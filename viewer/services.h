@@ -199,6 +199,17 @@ int OpenImageControlPanel(int camera);
 
 }  // namespace kv
 
+// --- The zoom region the digital image window marks, as fractions of its
+// client area; the zoomed view paints it.
+namespace kv {
+
+struct ZoomRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+extern ZoomRect ImageZoomRect;
+
+}  // namespace kv
+
 // --- The picture windows of the line scan, the opposite direction, the back
 // view and the crack view, as the renderers see them.
 namespace kv {
