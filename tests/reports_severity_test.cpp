@@ -505,8 +505,14 @@ TEST_F(SeverityWindowTest, CtrlClickTogglesAColumnAndTheHeaderShowsItBlue) {
   EXPECT_EQ(SeverityWindow.configChanged, 1);
   GridSurface dc;
   DrawSeverityLine(-1, dc, 0, 2000);
-  for (const auto& t : dc.texts)
-    if (t.text.find("Low") != std::string::npos) EXPECT_EQ(t.colour, kListBlue);
+  int blue = 0;
+  for (const auto& t : dc.texts) {
+    if (t.text.find("Low") != std::string::npos) {
+      EXPECT_EQ(t.colour, kListBlue);
+      ++blue;
+    }
+  }
+  EXPECT_EQ(blue, 1);
   SeverityLeftDown(ColumnX(6), 5, false, true);
   EXPECT_EQ(SeverityMarkedColumnCount, 0);
   SeverityLeftDown(5000, 5, false, true);  // beside the columns: nothing marked
