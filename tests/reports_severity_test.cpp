@@ -564,6 +564,41 @@ TEST_F(SeverityWindowTest, ScrollingSixCharactersHidesTheSetColumnButNotTheNumbe
   }
 }
 
+TEST_F(SeverityWindowTest, ScrollingKeepsTheTopLineAmongTheLinesAndDraggingScrollsAtTheEdges) {
+  struct Case {
+    bool vertical;
+    int code, pos;
+    int32_t from, to;
+  } cases[] = {
+      {true, 0, 0, 0, 0},     {true, 1, 0, 38, 39},   {true, 3, 0, 35, 39}, {true, 2, 0, 5, 0},
+      {true, 4, 12, 0, 12},   {true, 6, 0, 20, 0},    {true, 7, 0, 0, 39},  {false, 3, 0, 290, 300},
+      {false, 2, 0, 10, 0},   {false, 1, 0, 300, 300}, {false, 4, 6, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("%d %d from %d", c.vertical, c.code, c.from));
+    (c.vertical ? SeverityWindow.top : SeverityHScroll()) = c.from;
+    SeverityScroll(c.vertical, c.code, c.pos);
+    EXPECT_EQ(c.vertical ? SeverityWindow.top : SeverityHScroll(), c.to);
+  }
+  // 30 rows: a drag moving up in the first three rows scrolls up, moving
+  // down in the last three scrolls down.
+  SeverityWindow.top = 5;
+  SeverityLeftDown(ColumnX(0), 45, false, false);  // row 4: line 8
+  SeverityMouseMove(15);
+  EXPECT_EQ(SeverityWindow.top, 4);
+  SeverityMouseMove(285);
+  EXPECT_EQ(SeverityWindow.top, 5);
+  SeverityMouseMove(295);
+  EXPECT_EQ(SeverityWindow.top, 6);
+  SeverityMouseMove(5);
+  EXPECT_EQ(SeverityWindow.top, 5);
+  SeverityMouseMove(25);  // moving down near the top: no scroll
+  EXPECT_EQ(SeverityWindow.top, 5);
+  SeverityLeftUp();
+  SeverityMouseMove(5);  // no drag: nothing
+  EXPECT_EQ(SeverityWindow.top, 5);
+}
+
 TEST_F(SeverityWindowTest, TotalsAreInFeetOrFaultCounts) {
   SeverityTotals.total = {12 * 100.0, 12 * 50.0, 0};
   SeverityTotals.totalLength = 12 * 200.0;
