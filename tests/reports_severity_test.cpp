@@ -505,8 +505,14 @@ TEST_F(SeverityWindowTest, CtrlClickTogglesAColumnAndTheHeaderShowsItBlue) {
   EXPECT_EQ(SeverityWindow.configChanged, 1);
   GridSurface dc;
   DrawSeverityLine(-1, dc, 0, 2000);
-  for (const auto& t : dc.texts)
-    if (t.text.find("Low") != std::string::npos) EXPECT_EQ(t.colour, kListBlue);
+  int blue = 0;
+  for (const auto& t : dc.texts) {
+    if (t.text.find("Low") != std::string::npos) {
+      EXPECT_EQ(t.colour, kListBlue);
+      ++blue;
+    }
+  }
+  EXPECT_EQ(blue, 1);
   SeverityLeftDown(ColumnX(6), 5, false, true);
   EXPECT_EQ(SeverityMarkedColumnCount, 0);
   SeverityLeftDown(5000, 5, false, true);  // beside the columns: nothing marked
@@ -556,6 +562,41 @@ TEST_F(SeverityWindowTest, ScrollingSixCharactersHidesTheSetColumnButNotTheNumbe
     EXPECT_EQ(set, scroll == 0);
     EXPECT_TRUE(numbers);
   }
+}
+
+TEST_F(SeverityWindowTest, ScrollingKeepsTheTopLineAmongTheLinesAndDraggingScrollsAtTheEdges) {
+  struct Case {
+    bool vertical;
+    int code, pos;
+    int32_t from, to;
+  } cases[] = {
+      {true, 0, 0, 0, 0},     {true, 1, 0, 38, 39},   {true, 3, 0, 35, 39}, {true, 2, 0, 5, 0},
+      {true, 4, 12, 0, 12},   {true, 6, 0, 20, 0},    {true, 7, 0, 0, 39},  {false, 3, 0, 290, 300},
+      {false, 2, 0, 10, 0},   {false, 1, 0, 300, 300}, {false, 4, 6, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("%d %d from %d", c.vertical, c.code, c.from));
+    (c.vertical ? SeverityWindow.top : SeverityHScroll()) = c.from;
+    SeverityScroll(c.vertical, c.code, c.pos);
+    EXPECT_EQ(c.vertical ? SeverityWindow.top : SeverityHScroll(), c.to);
+  }
+  // 30 rows: a drag moving up in the first three rows scrolls up, moving
+  // down in the last three scrolls down.
+  SeverityWindow.top = 5;
+  SeverityLeftDown(ColumnX(0), 45, false, false);  // row 4: line 8
+  SeverityMouseMove(15);
+  EXPECT_EQ(SeverityWindow.top, 4);
+  SeverityMouseMove(285);
+  EXPECT_EQ(SeverityWindow.top, 5);
+  SeverityMouseMove(295);
+  EXPECT_EQ(SeverityWindow.top, 6);
+  SeverityMouseMove(5);
+  EXPECT_EQ(SeverityWindow.top, 5);
+  SeverityMouseMove(25);  // moving down near the top: no scroll
+  EXPECT_EQ(SeverityWindow.top, 5);
+  SeverityLeftUp();
+  SeverityMouseMove(5);  // no drag: nothing
+  EXPECT_EQ(SeverityWindow.top, 5);
 }
 
 TEST_F(SeverityWindowTest, TotalsAreInFeetOrFaultCounts) {
