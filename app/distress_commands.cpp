@@ -45,6 +45,10 @@ bool DistressCommand(int id) {
         LoadDistressSet(CurrentSet);
         RedrawDistressList();
         InvalidateDistressWindow();
+        // The line-scan frame again at full size, without a skip distance.
+        if (DigitizePanelHandle) DigitizePanelHandle->SetText(kPanelSkipField, "0");
+        LinescanThumbnailFirst = 0;
+        RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
       }
       return true;
     case 40265: ShowDistressOperatorDialog(w); return true;

@@ -118,6 +118,7 @@ class DistressMainWindow : public QMainWindow {
     grid->addWidget(view_, 0, 0);
     grid->addWidget(vbar_, 0, 1);
     grid->addWidget(hbar_, 1, 0);
+    if (!DistressList().Model().horizontalBar) hbar_->hide();
     setCentralWidget(central);
     vbar_->setRange(0, 0);
     vbar_->hide();
@@ -142,7 +143,7 @@ class DistressMainWindow : public QMainWindow {
     int32_t count = DistressCount;
     vbar_->setRange(0, count > 0 ? count - 1 : 0);
     vbar_->setPageStep(DistressList().Model().pageRows);
-    if (count > 0) vbar_->show();
+    if (count > 0 && DistressList().Model().verticalBar) vbar_->show();
     vbar_->setValue(DistressFirstShown);
     hbar_->setValue(DistressFirstChar);
     syncing_ = false;
@@ -201,7 +202,6 @@ int OpenDistressDatabaseWindow() {
   DistressWindow = w;
   BuildMenuBar(w, DistrMenu(), [](int id) { DistressWindowCommand(id); });
   SetMenuItemText(w, kDistrFollow, DistressFollowOff ? "Follow DB/Image=OFF" : "Follow DB/Image=ON");
-  SetMenuItemText(w, kDistrLoadSet, Format("Load Set %d ", DistressCurrentSet));
   w->setGeometry(saved.x, saved.y, saved.width, saved.height);
   QFontMetrics fm(ListFont());
   DistressList().SetLineHeight(fm.height());

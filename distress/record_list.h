@@ -42,6 +42,7 @@ struct RecordListModel {
   int horizontalRange = 500;                          // characters scrolled at most
   int pageRows = 10, pageChars = 25;
   bool follows = true;                                // the window follows the images
+  bool verticalBar = true, horizontalBar = true;      // the scroll bars it shows
 };
 
 // Where the list stands; the instance points these at its own globals.

@@ -286,6 +286,39 @@ namespace kv {
 // 1 while the distress input dialog is open.
 extern int32_t DistressInputOpen;
 
+// ---------------------------------------------------------------------------
+// What the image windows and the stepping call (recorder.h, distress_list.h
+// and operator_dialogs.h hold the rest).
+
+// A box drawn for an open slot: the window sets the box (x1, y1, x2, y2 as
+// fractions, y from the top), the drawn flag and the slot, then records.
+extern std::array<double, 4> FeatureBox;
+extern int32_t FeatureBoxDrawn;
+extern int32_t CurrentDistressSlot;
+// Mode 0 ends slot CurrentDistressSlot, mode 1 repeats the marked record.
+int RecordDistressFeature(int mode);
+// The keyboard entry of the control panel (forceStart 1 after Ctrl).
+int DistressHotKey(int key, int forceStart);
+// The operator dialog (OperatorDialogCancelled 1 when it refused or was
+// cancelled).
+int ShowDistressOperatorDialog(WindowHandle owner);
+extern int32_t OperatorDialogCancelled;
+// The list's marks and first shown record; the record last clicked.
+extern int32_t& DistressFirstShown;
+extern int32_t& DistressMarkedFrom;
+extern int32_t& DistressMarkedTo;
+extern int32_t& DistressMarkAnchor;
+extern int32_t SelectedDistressRecord;
+// Set when the list itself asked for a record's images; the position
+// refresh after an image step then consumes it instead of following.
+extern int32_t SkipNextDistressFollow;
+// The position refresh after an image step, with the image range on show.
+int DistressFollowAfterStep(int32_t first, int32_t last);
+// The record of the set holding the image: 0 (CurrentDistressRecord), 1 none.
+int FindDistressRecordAtImage(int32_t image, int32_t set);
+// Runs a command of the distress database window (40052 cuts the marked records).
+bool DistressWindowCommand(int id);
+
 }  // namespace kv
 
 namespace kv {

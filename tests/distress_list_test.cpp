@@ -324,6 +324,26 @@ TEST_F(DistressWindowTest, LoadingASetReadsItsOwnFolder) {
   LoadDistressSet(3);
   EXPECT_EQ(Widths(), (std::vector<int32_t>{31}));
   EXPECT_EQ(DistressCurrentSet, 3);
+  // With per-set folders the set's entry of the main configuration names
+  // its root, whichever set is on show; a save goes back there.
+  const std::string program = ProgramFolder, own = dir_.path() + "own/";
+  ProgramFolder = dir_.path();
+  PathMode = 1;
+  MakeFolder(own);
+  kvtest::WriteFile(dir_.path() + "TARVEN32.INI", "[SENSOR_DATA]\r\n004=" + own + "\r\n");
+  MakeFolder(own + "4");
+  Fill({Feature(2, 4, 10, 20, 0, 41), Feature(2, 4, 10, 20, 0, 42)});
+  SaveDistressFile(own + "4/distress.004", 0, 2);
+  LoadDistressSet(4);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{41, 42}));
+  DistressMarkedFrom = DistressMarkedTo = 0;
+  DistressWindowCommand(kDistrCut);
+  DistressWindowCommand(kDistrSave);
+  const std::string saved = kvtest::ReadFile(own + "4/distress.004");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1);
+  EXPECT_FALSE(FileExists(SetPath + "4/distress.004"));
+  PathMode = 0;
+  ProgramFolder = program;
 }
 
 TEST_F(DistressWindowTest, PasteFillsAnEmptyTableOrFollowsTheLastMarked) {
