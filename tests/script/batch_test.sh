@@ -114,4 +114,9 @@ run outside "$(request proc.cf1 YES YES | sed 's|NA first.txt|NA ../first.txt|')
 grep -q '^ERROR. ../first.txt is not a file name in the data folder. Batch job aborted.' "$work/drive_c/batch.rep" ||
   fail "outside: no refusal in the log"
 [ ! -e "$work/sample/first.txt" ] || fail "outside: a file was written outside the data folder"
+# 6. A report slot with a configuration writes its sensor report into the
+#    data folder without asking anything.
+run report "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|Report NA first.txt|Report proc.cf1 rep.txt|')" "WAIT 50000"
+[ -s "$work/sample/DATA/rep.txt" ] || fail "report: no sensor report written"
+grep -q '^MESSAGE ' "$work/stderr" && fail "report: a batch report shows no message box"
 echo "ok: batch runs as expected"
