@@ -272,7 +272,8 @@ int PrintSensorReport() {
     return 1;
   }
   if (RunPrinterDataDialog(MainWindowHandle) == 1) return 1;
-  PrinterData.fontHeight = -PrinterData.fontHeight;
+  // A character height for printing, as every printed report has it.
+  if (PrinterData.fontHeight > 0) PrinterData.fontHeight = -PrinterData.fontHeight;
   ResetEventKeyExclusions();
   CurrentRecord = ExportFromRecord;
   SelectionEndRecord = ExportToRecord;

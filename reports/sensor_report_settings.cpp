@@ -214,8 +214,8 @@ const DialogTemplate& SensorReportsTemplate() {
       const int v = r / 3, level = r % 3;
       const int x = 166 + level * 158, y = 98 + v * 14;
       d.controls.push_back({Ctl::Static, -1, kBandRows[r], x, y + 2, 58, 9});
-      d.controls.push_back({Ctl::Edit, kFirstBandEdit + r * 2, "", x + 60, y, 30, 12});
-      d.controls.push_back({Ctl::Edit, kFirstBandEdit + r * 2 + 1, "", x + 92, y, 30, 12});
+      d.controls.push_back({Ctl::Edit, kFirstBandEdit + r * 2, "", x + 60, y, 42, 12});
+      d.controls.push_back({Ctl::Edit, kFirstBandEdit + r * 2 + 1, "", x + 104, y, 42, 12});
     }
 
     box(1894, 166, 178, 220);

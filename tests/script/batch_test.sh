@@ -145,7 +145,12 @@ grep -q '^MESSAGE ' "$work/stderr" && fail "sensors: a batch run shows no messag
 run severity "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" "WAIT 50000"
 grep -q 'Cant open configuration' "$work/drive_c/batch.rep" && fail "severity: the configuration was not read"
 grep -qF '!52!10008!0!0!' "$data/SAMPLE.sec" || fail "severity: no IRI shares in the database file"
-# 8. Raw processing in a batch with a configuration that computes IRI and
+# 8. A report slot with a configuration writes its sensor report into the
+#    data folder without asking anything.
+run report "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|Report NA first.txt|Report proc.cf1 rep.txt|')" "WAIT 50000"
+[ -s "$work/sample/DATA/rep.txt" ] || fail "report: no sensor report written"
+grep -q '^MESSAGE ' "$work/stderr" && fail "report: a batch report shows no message box"
+# 9. Raw processing in a batch with a configuration that computes IRI and
 #    HRI: every set gets its index files; a read-only index file gives its
 #    line in the error log and the batch log, never a message box, and the
 #    batch still runs to its end and closes korvane.
