@@ -24,6 +24,7 @@
 #include "shell/status_window.h"
 #include "test_util.h"
 #include "viewer/number_entry.h"
+#include "viewer/services.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -150,6 +151,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
       {DisplayVideoTcTemplate, {}},
+      {DigitizeControlTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
