@@ -586,6 +586,51 @@ TEST_F(Panel, ACameraTurnedOnTakesItsPictureOrTheSecondEntry) {
   ShowLogMessage("");
 }
 
+TEST_F(Panel, TheZoomButton) {
+  ImageZoomRect = ZoomRect{};
+  ImageZoomShown = 0;
+  ImageZoomJustMarked = 0;
+  // No region marked: how to mark one.
+  script::Push("ANSWER OK");
+  panel->Press(1702);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_NE(script::Messages()[0].find("Mark a region on the image to zoom."), std::string::npos);
+  EXPECT_EQ(ImageZoomShown, 0);
+  // A region just marked: the button only changes its text.
+  ImageZoomRect = {0.1, 0.1, 0.5, 0.5};
+  ImageZoomShown = 1;
+  ImageZoomJustMarked = 1;
+  panel->Press(1702);
+  EXPECT_EQ(ImageZoomJustMarked, 0);
+  EXPECT_EQ(ImageZoomShown, 1);
+  EXPECT_EQ(panel->GetText(1702), "Zoom Out");
+  // Then it toggles the zoomed view.
+  panel->Press(1702);
+  EXPECT_EQ(ImageZoomShown, 0);
+  EXPECT_EQ(panel->GetText(1702), "Zoom In");
+  panel->Press(1702);
+  EXPECT_EQ(ImageZoomShown, 1);
+  EXPECT_EQ(panel->GetText(1702), "Zoom Out");
+  ImageZoomRect = ZoomRect{};
+  ImageZoomShown = 0;
+}
+
+TEST_F(Panel, TheRearAndLineScanCameraButtons) {
+  SetLog(6, Frames(100, 10));
+  CurrentImage = 103;
+  panel->Press(1964);
+  EXPECT_EQ(CameraShown[5], 1);
+  EXPECT_EQ(panel->GetText(1964), "6");
+  EXPECT_EQ(CurrentLogIndexes[5], 3);
+  panel->Press(1964);
+  EXPECT_EQ(CameraShown[5], 0);
+  EXPECT_EQ(panel->GetText(1964), " ");
+  // Camera 7 only while the line-scan window is open.
+  panel->Press(1965);
+  EXPECT_EQ(CameraShown[6], 0);
+  EXPECT_EQ(panel->GetText(1965), " ");
+}
+
 TEST_F(Panel, ChangeDirAsksForTheOtherDirection) {
   RoadSectionCount = 1;
   RoadSectionRecord& rec = RoadSectionTable[0];
