@@ -14,6 +14,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
+#include "roaddb/split.h"
 #include "roaddb/timecode.h"
 #include "setdata/settings.h"
 #include "shell/agency.h"
@@ -269,6 +270,8 @@ int UpdatePositionStatus(Dialog* panel) {
   out.Set(191, TimeCodeOf(CurrentImage));
   out.Set(1040, Format("%d", (r >= 0 ? r : CurrentRecord) + 1));
   out.Set(1062, Format("%d", CurrentSet));
+  // An undo of the last split at an image applies only while its halves are on show.
+  if (FoundRecord != LastSplitRecord && FoundRecord != LastSplitRecord + 1) LastSplitRecord = -1;
   if (FindSpeedAtImage(CurrentImage, SetLookupResults.SpeedIndex) == 0) {
     const double speed = SetLookupResults.Speed;
     out.Set(2205, Format("%.1f", Metric() ? speed * kKmPerMile : speed));

@@ -30,6 +30,7 @@
 #include "test_util.h"
 #include "viewer/number_entry.h"
 #include "reports/severity_run.h"
+#include "viewer/services.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -156,6 +157,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
       {DisplayVideoTcTemplate, {}},
+      {DigitizeControlTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
       {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
       {SensorRawTemplate, {{1509, "12345.0"}, {1510, "100"}}},

@@ -8,6 +8,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
+#include "roaddb/split.h"
 #include "setdata/services.h"
 #include "shell/settings.h"
 #include "test_util.h"
@@ -134,6 +135,16 @@ TEST_F(PositionStatus, DistanceStationAndMilepointInBothUnits) {
   }
   EXPECT_EQ(RecordDistanceOfImage, 12000);
   EXPECT_EQ(LocationRequest.road, "SH 71");
+}
+
+TEST_F(PositionStatus, TheSplitMarkLastsWhileItsHalvesAreShown) {
+  LastSplitRecord = 0;
+  At(1100, 0);
+  EXPECT_EQ(LastSplitRecord, 0);
+  At(1650, 1);
+  EXPECT_EQ(LastSplitRecord, 0);
+  At(2150, 2);
+  EXPECT_EQ(LastSplitRecord, -1);
 }
 
 TEST_F(PositionStatus, AnImageOutsideEveryRecord) {

@@ -1,6 +1,7 @@
 // Synchronised stepping over in-memory camera logs, the control panel's
 // step requests and its buttons, with recorders in place of the renderers
 // and the windows that follow the position.
+#include "app/image_commands.h"
 #include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/files.h"
@@ -10,6 +11,7 @@
 #include "sensors/van_options.h"
 #include "setdata/settings.h"
 #include "shell/hooks.h"
+#include "shell/settings.h"
 #include "shell/shell_dialogs.h"
 #include "test_util.h"
 #include "viewer/image_window.h"
@@ -523,6 +525,7 @@ class Panel : public kvtest::ScriptedTest {
     ScriptedTest::SetUp();
     DisplayDriverCalls = Recorders();
     CameraShown = {0, 0, 1, 1, 0, 0, 0, 0};
+    CameraLoadStatus.fill(1);  // the recorders draw nothing that could fail
     ASSERT_EQ(OpenDigitizePanel(), 0);
     panel = DigitizePanelHandle;
   }
@@ -581,6 +584,51 @@ TEST_F(Panel, ACameraTurnedOnTakesItsPictureOrTheSecondEntry) {
   EXPECT_EQ(panel->GetText(1888), " ");
   CameraShown[0] = 0;
   ShowLogMessage("");
+}
+
+TEST_F(Panel, TheZoomButton) {
+  ImageZoomRect = ZoomRect{};
+  ImageZoomShown = 0;
+  ImageZoomJustMarked = 0;
+  // No region marked: how to mark one.
+  script::Push("ANSWER OK");
+  panel->Press(1702);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_NE(script::Messages()[0].find("Mark a region on the image to zoom."), std::string::npos);
+  EXPECT_EQ(ImageZoomShown, 0);
+  // A region just marked: the button only changes its text.
+  ImageZoomRect = {0.1, 0.1, 0.5, 0.5};
+  ImageZoomShown = 1;
+  ImageZoomJustMarked = 1;
+  panel->Press(1702);
+  EXPECT_EQ(ImageZoomJustMarked, 0);
+  EXPECT_EQ(ImageZoomShown, 1);
+  EXPECT_EQ(panel->GetText(1702), "Zoom Out");
+  // Then it toggles the zoomed view.
+  panel->Press(1702);
+  EXPECT_EQ(ImageZoomShown, 0);
+  EXPECT_EQ(panel->GetText(1702), "Zoom In");
+  panel->Press(1702);
+  EXPECT_EQ(ImageZoomShown, 1);
+  EXPECT_EQ(panel->GetText(1702), "Zoom Out");
+  ImageZoomRect = ZoomRect{};
+  ImageZoomShown = 0;
+}
+
+TEST_F(Panel, TheRearAndLineScanCameraButtons) {
+  SetLog(6, Frames(100, 10));
+  CurrentImage = 103;
+  panel->Press(1964);
+  EXPECT_EQ(CameraShown[5], 1);
+  EXPECT_EQ(panel->GetText(1964), "6");
+  EXPECT_EQ(CurrentLogIndexes[5], 3);
+  panel->Press(1964);
+  EXPECT_EQ(CameraShown[5], 0);
+  EXPECT_EQ(panel->GetText(1964), " ");
+  // Camera 7 only while the line-scan window is open.
+  panel->Press(1965);
+  EXPECT_EQ(CameraShown[6], 0);
+  EXPECT_EQ(panel->GetText(1965), " ");
 }
 
 TEST_F(Panel, ChangeDirAsksForTheOtherDirection) {
@@ -724,6 +772,46 @@ TEST_F(HeldKey, RepeatsSlowerThanAStepAllStep) {
   for (uint32_t t = 0; t < 1000; t += 200) Post(QEvent::KeyPress, t != 0, t);
   Pump();
   EXPECT_EQ(g_painted, (std::vector<int32_t>{101, 102, 103, 104, 105}));
+}
+
+}  // namespace
+
+// --- The fields of the position status panel (main-window command 40005).
+
+namespace {
+
+class SelectFields : public kvtest::ScriptedTest {
+ protected:
+  void TearDown() override {
+    MarkedFieldCount = 0;
+    StatusPanelFieldCount = 0;
+    ShowSensorPerImage = {0, 0, 0, 0};
+    ScriptedTest::TearDown();
+  }
+};
+
+TEST_F(SelectFields, TheMarkedFieldsWithTheSensorQuestion) {
+  struct Case {
+    std::vector<int32_t> marked;
+    const char* press;  // the answer to the sensor question, none without one
+    int32_t count;
+    int32_t perImage;
+  } cases[] = {
+      {{8, 41, 42}, nullptr, 3, 0},
+      {{8, 68}, "PRESS 1", 2, 1},   // Yes
+      {{99, 8}, "PRESS 7", 2, 0},   // No
+      {{124}, "PRESS 2", 2, 0},     // Cancel: the count stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marked.size());
+    MarkedFieldCount = int32_t(c.marked.size());
+    for (size_t k = 0; k < c.marked.size(); ++k) MarkedFieldList[k] = c.marked[k];
+    if (c.press) script::Push(c.press);
+    EXPECT_TRUE(ImageCommand(40005));
+    EXPECT_EQ(StatusPanelFieldCount, c.count);
+    EXPECT_EQ(ShowSensorPerImage[0], c.perImage);
+    EXPECT_EQ(StatusPanelFields[0], c.marked[0]);
+  }
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ int ShowDisplaySetStatus();
 
 namespace kv {
 
-// The step requests of the image control panel.
+// The step requests of the image control panel. SendPanelStepRequest is
+// the message channel (the play timers, the image and line-scan windows);
+// a press of the panel's own ">>" and "<<" is the button channel.
 inline constexpr int kStepForwardRequest = 1029;
 inline constexpr int kStepBackRequest = 1032;
 int SendPanelStepRequest(int request);
@@ -182,8 +184,8 @@ extern int32_t SignHeightRedrawPending;
 
 }  // namespace kv
 
-// --- The control panel DIGITIZE_CONTROL, as far as it is built: its
-// message line, its Skip field and the image window it opens.
+// --- The control panel DIGITIZE_CONTROL: its message line, its Skip field,
+// its step requests and camera buttons.
 namespace kv {
 
 const DialogTemplate& DigitizeControlTemplate();
@@ -191,8 +193,8 @@ bool DigitizeControlDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 // Creates the panel when it is not open (main-window command 40003); the
 // panel opens the image window when a camera 1 to 5 is shown.
 int OpenDigitizePanel();
-// Redraws every synchronised window at the current image (direction -1) or
-// steps; this build redraws.
+// StepSynchronizedImages(direction): every caller passes 0, 0 and
+// CurrentImage after the direction, and only the direction counts. 0.
 int StepOrRefreshImages(int direction, int skip, int32_t image);
 // The brightness/contrast panel IMAGE_CONTROL_1 of a camera.
 int OpenImageControlPanel(int camera);
