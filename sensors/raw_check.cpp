@@ -208,6 +208,7 @@ std::vector<int32_t> MissingFromInoIndex(int32_t rebuild, const std::set<int32_t
 }  // namespace
 
 int PrepareRawDataProcessing() {
+  const RawFileReadScope readOnce;  // records that name the same raw file read it once
   const int32_t before = CurrentSet;
   ErrorFile out;
   int32_t vanSet = -1;

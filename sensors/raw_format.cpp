@@ -166,6 +166,7 @@ struct CachedRawFile {
   int result = 0;
   std::vector<uint8_t> bytes;
 };
+constexpr size_t kReadCacheFiles = 12;
 int ReadScopeDepth = 0;
 std::vector<CachedRawFile> ReadCache;
 
@@ -176,6 +177,9 @@ int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
       out = c.bytes;
       return c.result;
     }
+  // A step reads a raw file under at most ten prefixes and its gyro file;
+  // older files leave, so a scope over many files keeps only the last few.
+  if (ReadCache.size() >= kReadCacheFiles) ReadCache.erase(ReadCache.begin());
   CachedRawFile c;
   c.path = path;
   c.result = ReadWholeFromDisk(path, c.bytes);
