@@ -33,6 +33,8 @@
 #include "sensors/index_files.h"
 #include "reports/sensor_report_settings.h"
 #include "sensors/raw_format.h"
+#include "sensors/services.h"
+#include "shell/build_switches.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 
@@ -41,6 +43,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -317,6 +320,24 @@ void ReadRawProfile(const uint8_t* data, size_t size) {
   // What was written is read back by the file readers.
   LoadImageDistanceData(kSet);
   ImageDistanceLookups();
+  // Texture, faults and joints of the file, as raw processing does them.
+  LoadSetVanOptions(kSet);
+  SetRawProcessingFactor();
+  ResetTextureFaultingState();
+  IndexStartRawFile = 0;
+  ProcessTextureFaulting(kSet, 0);
+}
+
+// A raw gyro file: into gyro2 with its implausible stretches, and the
+// means of the re-survey check.
+void ReadRawGyro(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "GYRO0000.007", data, size);
+  IndexStartRawFile = 0;
+  ProcessGyro(kSet, 0);
+  CheckGyroData(kSet, 0);
+  Check(std::isfinite(GyroCheckMeans.heading) && std::isfinite(GyroCheckMeans.pitch), "gyro means that are no number");
+  LoadGyroData(kSet);  // what was written is read back
 }
 
 void ReadVanOptions(const uint8_t* data, size_t size) {
@@ -661,6 +682,7 @@ const std::vector<Reader> kReaders = {
     {"detours", ReadDetours},
     {"status_samples", ReadStatusSamples},
     {"prft_raw", ReadRawProfile},
+    {"gyro_raw", ReadRawGyro},
     {"van_options", ReadVanOptions},
     {"sec_file", ReadRoadSectionFile},
     {"pav_file", ReadPav},

@@ -96,24 +96,28 @@ struct FrozenChannels {
 void ZeroImageScan(int32_t set, const std::string& path, const RawFileData& data, ErrorFile& out) {
   const int64_t n = data.Records();
   int64_t runStart = -1;
-  std::string lastValid = "Start of file";
+  // The time codes are written out only for a line: the image before a run
+  // (none at the start of the file) and the one after it.
+  int32_t lastValidImage = 0;
+  bool anyValid = false;
+  auto lastValid = [&] { return anyValid ? TimeCode(lastValidImage) : std::string("Start of file"); };
   for (int64_t i = 0; i < n; ++i) {
     const int32_t image = DecodeRawSensorRecord(data.Record(i)).image;
     if (image < 1) {
       if (runStart < 0) runStart = i;
       continue;
     }
-    const std::string here = TimeCode(image);
     if (runStart >= 0) {
       out.Line(Format("Image Number=0. Set=%d File=%s From Record %ld (%s) to record %ld (%s)\n", set, path.c_str(),
-                      long(runStart), lastValid.c_str(), long(i), here.c_str()));
+                      long(runStart), lastValid().c_str(), long(i), TimeCode(image).c_str()));
       runStart = -1;
     }
-    lastValid = here;
+    lastValidImage = image;
+    anyValid = true;
   }
   if (runStart >= 0)
     out.Line(Format("Invalid Image Number=0. Set=%d  File=%s From Record %ld (%s) to record %ld (end of file) \n", set,
-                    path.c_str(), long(runStart), lastValid.c_str(), long(n)));
+                    path.c_str(), long(runStart), lastValid().c_str(), long(n)));
 }
 
 void FrozenValueScan(int32_t r, const std::string& path, const RawFileData& data, ErrorFile& out) {
@@ -208,6 +212,7 @@ std::vector<int32_t> MissingFromInoIndex(int32_t rebuild, const std::set<int32_t
 }  // namespace
 
 int PrepareRawDataProcessing() {
+  const RawFileReadScope readOnce;  // records that name the same raw file read it once
   const int32_t before = CurrentSet;
   ErrorFile out;
   int32_t vanSet = -1;

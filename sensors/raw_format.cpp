@@ -5,6 +5,8 @@
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -147,11 +149,10 @@ int ReadWholeFromDisk(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   FILE* f = OpenFile(path, "ra");
   if (!f) return 1;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0) out.reserve(size_t(size));
-    std::rewind(f);
-  }
+  // Room for the whole file at once; only a plain file has a size to go by
+  // (a folder opened by mistake reports a size it does not have).
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(size_t(st.st_size));
   uint8_t buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
@@ -166,6 +167,7 @@ struct CachedRawFile {
   int result = 0;
   std::vector<uint8_t> bytes;
 };
+constexpr size_t kReadCacheFiles = 12;
 int ReadScopeDepth = 0;
 std::vector<CachedRawFile> ReadCache;
 
@@ -176,6 +178,9 @@ int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
       out = c.bytes;
       return c.result;
     }
+  // A step reads a raw file under at most ten prefixes and its gyro file;
+  // older files leave, so a scope over many files keeps only the last few.
+  if (ReadCache.size() >= kReadCacheFiles) ReadCache.erase(ReadCache.begin());
   CachedRawFile c;
   c.path = path;
   c.result = ReadWholeFromDisk(path, c.bytes);

@@ -135,7 +135,8 @@ struct RawFileData {
 // disk once: the readers below hand each later reader of the same path the
 // bytes (or the failure) of the first read. The driver opens one around the
 // computations of each raw file, so that all of them walk the same bytes.
-// Scopes nest; the bytes are dropped when the outermost one ends.
+// Scopes nest; the bytes are dropped when the outermost one ends, and a
+// scope holds the last twelve files read at most.
 class RawFileReadScope {
  public:
   RawFileReadScope();

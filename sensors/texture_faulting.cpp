@@ -49,9 +49,8 @@ struct StepSums {
 // Moves the buffer one step toward the front, d entering at the back;
 // returns the spread of the buffer after it.
 float PushStep(TextureChannelState& c, StepSums& sums, int32_t n, float d) {
-  const double leaving = c.steps[0];
-  std::copy(c.steps.begin() + 1, c.steps.begin() + n, c.steps.begin());
-  c.steps[size_t(n - 1)] = d;
+  const double leaving = c.steps.View()[0];
+  c.steps.Push(d, n);
   sums.sum -= leaving;
   sums.squares -= leaving * leaving;
   // The mean leaves the new step out of its sum but divides by n.
@@ -91,8 +90,7 @@ float TextureSpread(const float* steps, int32_t n) {
 
 int32_t BoundedJointOffset(int32_t k) { return std::clamp(k, -kJointHistoryLength, kJointHistoryLength); }
 
-bool FindJoint(const std::array<JointHistoryEntry, kJointHistoryLength>& history, int32_t k, bool centreLaser,
-               float& rightFault, float& leftFault) {
+bool FindJoint(const JointHistoryEntry* history, int32_t k, bool centreLaser, float& rightFault, float& leftFault) {
   k = BoundedJointOffset(k);
   const bool forward = k >= 0;
   const int32_t reach = std::abs(k);
@@ -172,7 +170,7 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
   const int channels = centre ? 3 : 2;
   const double factor = TextureProcessingFactor;
   std::array<StepSums, kTextureChannels> sums;
-  for (int c = 0; c < channels; ++c) sums[size_t(c)].Recount(st.channel[size_t(c)].steps.data(), n);
+  for (int c = 0; c < channels; ++c) sums[size_t(c)].Recount(st.channel[size_t(c)].steps.View(), n);
   std::array<float, kTextureChannels> spread{};
   int32_t windowCount = 0;
   int result = 0;
@@ -205,10 +203,11 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
         ch.accumulator = 0.0f;
       }
     }
-    std::copy(st.history.begin() + 1, st.history.end(), st.history.begin());
-    JointHistoryEntry& newest = st.history.back();
-    for (int c = 0; c < kTextureChannels; ++c) newest.fault[size_t(c)] = c < channels ? st.channel[size_t(c)].currentFault : 0.0f;
+    JointHistoryEntry newest;
+    for (int c = 0; c < channels; ++c) newest.fault[size_t(c)] = st.channel[size_t(c)].currentFault;
     newest.image = image;
+    st.history.Push(newest, kJointHistoryLength);
+    const JointHistoryEntry* history = st.history.View();
 
     const int32_t k = FindRecordForImage(set, image);
     if (RawRecordContext.record != st.recordIndex) {
@@ -217,8 +216,8 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
       st.recordIndex = RawRecordContext.record;
     }
     float right = 0.0f, left = 0.0f;
-    const int32_t reference = st.history[kJointReference].image;
-    if (FindJoint(st.history, k, centre, right, left) && reference != st.lastJointImage) {
+    const int32_t reference = history[kJointReference].image;
+    if (FindJoint(history, k, centre, right, left) && reference != st.lastJointImage) {
       put(kJointRight, reference, right);
       st.faultSum += right;
       st.lastJointImage = reference;
@@ -234,7 +233,7 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
     if (++windowCount >= n) {
       for (int c = 0; c < channels; ++c) {
         put(kTextureOf[c], image, spread[size_t(c)]);
-        sums[size_t(c)].Recount(st.channel[size_t(c)].steps.data(), n);
+        sums[size_t(c)].Recount(st.channel[size_t(c)].steps.View(), n);
       }
       windowCount = 0;
     }

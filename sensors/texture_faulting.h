@@ -11,6 +11,7 @@
 // positive fault on the other wheel path within the record's joint offset.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -21,13 +22,34 @@ inline constexpr int kTextureStepCapacity = 120;     // the longest window
 inline constexpr int kJointHistoryLength = 100;      // processed records kept for the joint search
 inline constexpr int kJointReference = 2;            // the history position a joint is found at
 
+// A window of the last `size` entries, oldest first, over twice its room:
+// an entry enters without moving the others, and only when the window
+// reaches the end of the room does it move back to the front.
+template <typename T, int Room>
+struct SlidingWindow {
+  std::array<T, 2 * Room> room{};
+  int32_t start = 0;
+  const T* View() const { return room.data() + start; }
+  T* View() { return room.data() + start; }
+  // The oldest of `size` entries leaves, v enters at the back.
+  void Push(const T& v, int32_t size) {
+    if (start + size + 1 > int32_t(room.size())) {
+      std::copy(room.begin() + start + 1, room.begin() + start + size, room.begin());
+      start = 0;
+    } else {
+      ++start;
+    }
+    room[size_t(start + size - 1)] = v;
+  }
+};
+
 struct TextureChannelState {
   bool hasPrevious = false;
   int32_t previous = 0;
-  std::array<float, kTextureStepCapacity> steps{};  // oldest first
-  float accumulator = 0.0f;                          // the signed sum of the open outlier run
-  int32_t lastFaultImage = 0;                        // image of the last record of the fault file
-  float currentFault = 0.0f;                         // the fault this record closed (0 when none)
+  SlidingWindow<float, kTextureStepCapacity> steps;  // the window's steps, oldest first
+  float accumulator = 0.0f;                           // the signed sum of the open outlier run
+  int32_t lastFaultImage = 0;                         // image of the last record of the fault file
+  float currentFault = 0.0f;                          // the fault this record closed (0 when none)
 };
 
 struct JointHistoryEntry {
@@ -41,7 +63,7 @@ struct JointHistoryEntry {
 // the same files.
 struct TextureFaultingRunState {
   std::array<TextureChannelState, kTextureChannels> channel{};
-  std::array<JointHistoryEntry, kJointHistoryLength> history{};  // oldest at 0
+  SlidingWindow<JointHistoryEntry, kJointHistoryLength> history;  // oldest at 0 of its view
   int32_t lastJointImage = 0;
   int32_t recordIndex = -1;  // road-section record of the last processed raw record
   int32_t joints = 0, displayedJoints = 0;
@@ -61,10 +83,10 @@ float TextureSpread(const float* steps, int32_t n);
 // The joint offset bounded to the history: |k| at most the history length.
 int32_t BoundedJointOffset(int32_t k);
 
-// The joint search on a history; true when a joint was found at the
-// reference position, with its right and left wheel path faults.
-bool FindJoint(const std::array<JointHistoryEntry, kJointHistoryLength>& history, int32_t k, bool centreLaser,
-               float& rightFault, float& leftFault);
+// The joint search on a history of kJointHistoryLength entries; true when a
+// joint was found at the reference position, with its right and left wheel
+// path faults.
+bool FindJoint(const JointHistoryEntry* history, int32_t k, bool centreLaser, float& rightFault, float& leftFault);
 
 // The eight index files of one raw file of the set (texcen and faucen only
 // with a centre laser). 0 done or nothing to do; 1 a read-only output at

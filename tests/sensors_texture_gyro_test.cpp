@@ -118,7 +118,7 @@ TEST_F(TextureGyro, TheFirstStepOfASetIsZeroAndASetAgainGivesTheSameFiles) {
   WriteStandard(6, 0, Flat(1));
   ASSERT_EQ(ProcessTextureFaulting(5, 0), 0);
   ASSERT_EQ(ProcessTextureFaulting(6, 0), 0);
-  for (const TextureChannelState& ch : TextureFaultingState.channel) EXPECT_EQ(ch.steps[59], 0.0f);
+  for (const TextureChannelState& ch : TextureFaultingState.channel) EXPECT_EQ(ch.steps.View()[59], 0.0f);
   EXPECT_EQ(Read("faulwp", 6).size(), 1u);
   EXPECT_EQ(Read("faulwp", 6)[0].value, 0.0f);
 
@@ -208,7 +208,7 @@ TEST_F(TextureGyro, ASecondClosingStepInOneImageWritesNothingButEntersTheJoints)
   EXPECT_EQ(faults.back().image, 1100);
   EXPECT_EQ(faults.back().value, StandardStep(1000, 950));
   EXPECT_EQ(std::count_if(faults.begin(), faults.end(), [](auto& f) { return f.image == 1100; }), 1);
-  const JointHistoryEntry& newest = TextureFaultingState.history.back();
+  const JointHistoryEntry& newest = TextureFaultingState.history.View()[kJointHistoryLength - 1];
   EXPECT_EQ(newest.image, 1100);
   EXPECT_EQ(newest.fault[0], StandardStep(950, 920));
 }
@@ -282,7 +282,7 @@ TEST_F(TextureGyro, JointsPairAPositiveFaultOfEachWheelPath) {
     std::array<JointHistoryEntry, kJointHistoryLength> history{};
     for (const Fault& f : c.faults) history[size_t(f.position)].fault[size_t(f.channel)] = f.value;
     float right = -1, left = -1;
-    ASSERT_EQ(FindJoint(history, c.k, c.centreLaser, right, left), c.joint);
+    ASSERT_EQ(FindJoint(history.data(), c.k, c.centreLaser, right, left), c.joint);
     if (c.joint) {
       EXPECT_EQ(right, c.right);
       EXPECT_EQ(left, c.left);
