@@ -293,6 +293,27 @@ TEST_F(ColorCorrectionTest, SavingOverwritesOnceAndForgetsTheCachedPicture) {
   EXPECT_EQ(CorrectionGroups[kCorrCamera1].saving, 0);
 }
 
+TEST_F(ColorCorrectionTest, CorrectionWithoutSavingLeavesTheCachedPicture) {
+  kvtest::TempDir dir;
+  const std::string path = dir.path() + "pic_2.jpg";
+  Bitmap grey;
+  ImgCreateBitmap(grey, 16, 8, 24);
+  ImgFillBitmap(grey, 0x00404040);
+  ASSERT_EQ(ImgSaveFile(path, grey, 2), kImgSuccess);
+  const std::string bytes = kvtest::ReadFile(path);
+  CorrectionGroups[kCorrCamera2].level2On = 1;
+  CorrectionGroups[kCorrCamera2].brightnessOn = 1;
+  CorrectionGroups[kCorrCamera2].brightness = 500;
+  for (int draw = 0; draw < 2; ++draw) {
+    ASSERT_EQ(ImgLoadFile(path, ImageWorkBitmap), kImgSuccess);
+    EXPECT_NEAR(qGreen(ImageWorkBitmap.pixels.pixel(3, 3)), 64, 3) << draw;  // the picture as on disk
+    ApplyRoadwayColorCorrection(0, "", 1, path, 0, "", 0, "");
+    EXPECT_GT(qGreen(ImageWorkBitmap.pixels.pixel(3, 3)), 200);
+  }
+  EXPECT_TRUE(RoadwayCorrectedPath[1].empty());
+  EXPECT_EQ(kvtest::ReadFile(path), bytes);
+}
+
 TEST_F(ColorCorrectionTest, AFailedSaveIsReportedAndNotRemembered) {
   ToggleRearViewColorCorrection();
   ASSERT_NE(RearViewCorrectionWindow, nullptr);
