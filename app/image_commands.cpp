@@ -4,6 +4,7 @@
 #include "app/position_panel.h"
 #include "app/record_list.h"
 #include "app/shift_save_dialog.h"
+#include "imaging/color_correction.h"
 #include "imaging/services.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -82,6 +83,29 @@ void SaveShiftedImages() {
                      CurrentLogIndexes[4], CurrentLogIndexes[5]);
 }
 
+// The colour-correction windows open only over their picture window.
+void ToggleCorrectionWindow(int id) {
+  const ImageWindowFlags& f = ImageWindowOpenFlags;
+  if (id == 40305) {
+    if (f.digitalImage == 1) ToggleRoadwayColorCorrection();
+    else ShowMessage(MainWindowHandle, "ERROR. Image Window must be Open", "");
+  } else if (id == 40306) {
+    if (f.lineScan != 1) {
+      ShowMessage(MainWindowHandle, "ERROR. Linescan Image Window must be Open", "");
+    } else if (f.oppositeDirection == 1) {
+      ShowMessage(MainWindowHandle, "ERROR. Linescan Opposite Direction Window Must be Closed", "");
+    } else {
+      if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kPanelSkipField))
+        DigitizePanelHandle->SetText(kPanelSkipField, Format("%ld", 0L));
+      ToggleLinescanColorCorrection();
+    }
+  } else if (f.backView == 1) {
+    ToggleRearViewColorCorrection();
+  } else {
+    ShowMessage(MainWindowHandle, "ERROR. Back View Image Window must be Open", "");
+  }
+}
+
 }  // namespace
 
 bool ImageCommand(int id) {
@@ -94,6 +118,9 @@ bool ImageCommand(int id) {
     case 40005: SelectStatusFields(); return true;
     case 40033: EnterRoadwayOffset(); return true;
     case 40316: SaveShiftedImages(); return true;
+    case 40305:
+    case 40306:
+    case 40342: ToggleCorrectionWindow(id); return true;
     default: return false;
   }
 }

@@ -35,6 +35,7 @@ std::array<LinescanCompositeSlot, 2> LinescanComposite;
 int32_t LinescanRenderBusy = 0;
 std::array<int32_t, 2> LinescanImageRange{};
 int32_t LinescanThumbnailFirst = 0;
+int32_t LinescanQuickDrawn = 0;
 int32_t ExactImageShown = 0;
 int (*LinescanLoadFile)(const std::string&, Bitmap&, int, int) = ImgLoadFile;
 

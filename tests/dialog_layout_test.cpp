@@ -9,6 +9,7 @@
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
 #include "distress/distress_list.h"
+#include "imaging/color_correction.h"
 #include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
@@ -168,6 +169,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DistressBoxOptionsTemplate, {{2437, "255"}, {2438, "255"}, {2441, "255"}}},
       {SetsDistressTemplate, {}},
       {EditdiFindTemplate, {{1435, longestCaption}}},
+      {ColorCorrectionRoadwayTemplate, {{2585, "Change Brightness: YES"}, {2591, "-1000"}, {2488, "255"}}},
+      {ColorCorrectionLinescanTemplate, {{2524, "Change Contrast: YES"}, {2532, "-1000"}, {2487, "Not Saving"}}},
+      {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");

@@ -2,6 +2,7 @@
 // direction, the stacked and filtered views, the magnifier, and the rear and
 // crack views, drawn into the windows' off-screen images.
 #include "distress/services.h"
+#include "imaging/color_correction.h"
 #include "imaging/image_lib.h"
 #include "imaging/linescan.h"
 #include "imaging/services.h"
@@ -11,6 +12,7 @@
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
+#include "shell/nocase.h"
 #include "test_util.h"
 #include "viewer/picture_windows.h"
 #include "viewer/services.h"
@@ -486,6 +488,35 @@ TEST_F(LinescanWindow, RearViewKeepsItsBrightnessWhileTheRoadwayCorrectionIsOpen
   RoadwayCorrectionOpen = 0;
   ImgSetPaintBrightness(RearViewBitmap, 0);
   ImgSetPaintContrast(RearViewBitmap, 0);
+}
+
+// With saving on, the rear view's picture is written corrected once; shown
+// again it is not corrected a second time.
+TEST_F(LinescanWindow, RearViewSavedCorrectedIsNotCorrectedAgain) {
+  SetLog(kLogCamera6, {1000});
+  const std::string path = Put(kLogCamera6, 1, 1000, Bands(64, 36, 18, QColor(0, 0, 0), QColor(0, 0, 0)));
+  RearViewCorrectionOpen = 1;
+  RearViewCorrectedPath.clear();
+  CorrectionGroup& g = CorrectionGroups[kCorrRearView];
+  g = CorrectionGroup{};
+  g.level1On = 1;
+  g.saving = 1;
+  RenderRearViewImage(0);
+  EXPECT_EQ(EqualsNoCase(RearViewCorrectedPath, path), 0);
+  EXPECT_EQ(LastCorrectionMeasure[kCorrRearView].after[1].lowest, 80);
+  Bitmap reread;
+  ASSERT_EQ(ImgLoadFile(path, reread), kImgSuccess);
+  EXPECT_NEAR(qRed(reread.pixels.pixel(10, 10)), 80, 3);
+  const std::string bytes = kvtest::ReadFile(path);
+
+  g.saving = 0;
+  LastCorrectionMeasure[kCorrRearView] = {};
+  RenderRearViewImage(0);
+  EXPECT_EQ(LastCorrectionMeasure[kCorrRearView].after[1].lowest, 0);  // no correction ran
+  EXPECT_EQ(kvtest::ReadFile(path), bytes);
+  RearViewCorrectionOpen = 0;
+  RearViewCorrectedPath.clear();
+  g = CorrectionGroup{};
 }
 
 TEST_F(LinescanWindow, CrackPictureNAOnWhiteAndTurnedWithTheSet) {
