@@ -343,7 +343,8 @@ int AdvanceSensorReport() {
   if (BatchState != 0) SelectionEndRecord = RoadSectionCount - 1;
   if (run.record > SelectionEndRecord || run.record >= RoadSectionCount) {
     EndSensorReportSet();
-    ShowErrorLogWarning();
+    // A batch says its errors in the batch log at its end, never in a box.
+    if (BatchState == 0) ShowErrorLogWarning();
     return 1;
   }
   if (run.record < 0) run.record = 0;

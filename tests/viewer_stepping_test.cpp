@@ -625,7 +625,14 @@ TEST_F(Panel, TheRearAndLineScanCameraButtons) {
   panel->Press(1964);
   EXPECT_EQ(CameraShown[5], 0);
   EXPECT_EQ(panel->GetText(1964), " ");
-  // Camera 7 only while the line-scan window is open.
+  // Camera 7 only while the line-scan window is open: the panel opened it.
+  ASSERT_EQ(ImageWindowOpenFlags.lineScan, 1);
+  panel->Press(1965);
+  EXPECT_EQ(CameraShown[6], 1);
+  EXPECT_EQ(panel->GetText(1965), "7");
+  panel->Press(1965);
+  EXPECT_EQ(CameraShown[6], 0);
+  CloseLinescanWindow();
   panel->Press(1965);
   EXPECT_EQ(CameraShown[6], 0);
   EXPECT_EQ(panel->GetText(1965), " ");

@@ -360,10 +360,12 @@ bool PanelPictureCameraButton(Dialog& panel, int id) {
   if (id == kCamera6Button) {
     if (CameraShown[5] != 1) {
       CameraShown[5] = 1;
-      if (!g_backView) CreateBackViewWindow();
-      SetButtonText(panel, kCamera6Button, "6");
+      // The entry first: a new window draws camera 6 at once, and its draw
+      // moves the current image to the picture it shows.
       const int32_t i = FindImageInRearLog(CurrentImage, 0);
       CurrentLogIndexes[kLogCamera6] = i < 0 ? 1 : i;
+      if (!g_backView) CreateBackViewWindow();
+      SetButtonText(panel, kCamera6Button, "6");
     } else {
       SetButtonText(panel, kCamera6Button, " ");
       CameraShown[5] = 0;
