@@ -14,6 +14,7 @@
 #pragma once
 
 #include "sensors/channels.h"
+#include "sensors/erd_export.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_check.h"

@@ -17,9 +17,3 @@ int ComputeRecordRideNumbers(int32_t, int32_t) { return 0; }
 
 }  // namespace kv
 
-namespace kv {
-
-int ExportErdProfile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
-int32_t ErdRideNumberMode = 0;
-
-}  // namespace kv

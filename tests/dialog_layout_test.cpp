@@ -18,6 +18,7 @@
 #include "roaddb/small_dialogs.h"
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
+#include "sensors/erd_export.h"
 #include "sensors/raw_format_dialog.h"
 #include "shell/printing.h"
 #include "shell/shell_dialogs.h"
@@ -151,6 +152,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
       {DisplayVideoTcTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
+      {SensorErdFileTemplate, {{1965, "9000.0"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);
