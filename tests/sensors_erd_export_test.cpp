@@ -24,7 +24,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -454,6 +456,57 @@ TEST_F(ErdExport, FilesThatCannotBeCreatedAreReported) {
   EXPECT_EQ(ExportErdProfile(7, 1000, 1009, blocked, 0), 1);
   EXPECT_TRUE(script::Messages().empty());
   EXPECT_NE(kvtest::ReadFile(DataPath + "Errors.txt").find(blocked), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A record of the sample survey exported from its raw files: the point
+// count of line 2 is the number of data lines, the van's profile words
+// fill the companion, and the profile is the record's own (it changes
+// along the record).
+TEST(ErdExportOfTheSample, ARecordExportsItsProfile) {
+  kvtest::TempDir folder;
+  const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder.path() + "sample >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const SensorSettings savedOptions = SensorOptions;
+  DataPath = SetPath = folder.path() + "sample/DATA/";
+  ::mkdir((folder.path() + "c").c_str(), 0777);
+  SetDriveFolder('C', folder.path() + "c/");
+  RestoreStandardRawFileFormat();
+  FileDialogPath = DataPath + "SAMPLE.sec";
+  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  const int32_t record = 2;
+  const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
+  ASSERT_EQ(LoadImageDistanceData(r.Set), 0);
+  CurrentSet = r.Set;
+  SensorOptions.erdProfileExportProfileLWP = 1;
+  SensorOptions.erdProfileExportProfileRWP = 1;
+  SensorOptions.erdProfileExportModeFlag1WhileRide = 0;
+  ErdRideNumberMode = 0;
+  StartErrorLog();
+  const std::string out = folder.path() + "record.erd";
+  ASSERT_EQ(ExportErdProfile(r.Set, r.StartImage, r.EndImage, out, record), 0);
+  const std::string text = kvtest::ReadFile(out);
+  const auto lines = Lines(text);
+  ASSERT_GT(lines.size(), 1000u);
+  EXPECT_EQ(lines[1].substr(0, 16), Format("      2,%7d,", int(lines.size() - 18)));
+  EXPECT_EQ(lines[16], "DATAFR   1");
+  const auto left = Column(text, 0), right = Column(text, 1);
+  const auto [lo, hi] = std::minmax_element(left.begin(), left.end());
+  EXPECT_GT(*hi - *lo, 0.01);
+  EXPECT_NE(left, right);
+  const auto bounce = Lines(kvtest::ReadFile(folder.path() + "c/BounceL.erd"));
+  ASSERT_GT(bounce.size(), 18u);
+  EXPECT_NE(bounce.back(), "0.000000 0.000000 ");
+  EXPECT_EQ(kvtest::ReadFile(DataPath + "Errors.txt"), "");
+  for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  CurrentSet = 0;
+  SensorOptions = savedOptions;
+  RestoreStandardRawFileFormat();
+  ResetDriveMap();
 }
 
 }  // namespace
