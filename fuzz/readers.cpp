@@ -22,6 +22,7 @@
 #include "roaddb/print_config.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "sensors/erd_reader.h"
 #include "sensors/raw_format.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
@@ -493,6 +494,17 @@ void ReadLocationMessage(const uint8_t* data, size_t size) {
   AnswerLocationRequest(std::vector<uint8_t>(data, data + size));
 }
 
+// The bytes as an ERD profile file read back for its IRI and Ride Number.
+void ReadErdProfile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = Folder() + "temp.erd";
+  Put(path, data, size);
+  double iri1 = 0, rn1 = 0, iri2 = 0, rn2 = 0;
+  const int r = ReadErdFileIriRn(path, 0.0, iri1, rn1, iri2, rn2);
+  Check(r >= kErdSingularMatrix, "ERD result outside the reader's codes");
+  if (r == 0) Check(rn1 >= 0.0 && rn1 <= 5.0 && !(iri1 < 0.0), "ERD roughness outside its range");
+}
+
 const std::vector<Reader> kReaders = {
     {"imagedis", ReadImageDistance},
     {"vanspeed", ReadVehicleSpeed},
@@ -515,6 +527,7 @@ const std::vector<Reader> kReaders = {
     {"batch_request", ReadBatch},
     {"lrs_request", ReadLrsFile},
     {"location_message", ReadLocationMessage},
+    {"erd_profile", ReadErdProfile},
 };
 
 }  // namespace

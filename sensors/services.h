@@ -15,6 +15,7 @@
 
 #include "sensors/channels.h"
 #include "sensors/erd_export.h"
+#include "sensors/erd_reader.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_check.h"

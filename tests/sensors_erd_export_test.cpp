@@ -10,6 +10,7 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "sensors/erd_export.h"
+#include "sensors/erd_reader.h"
 #include "sensors/quarter_car.h"
 #include "sensors/raw_format.h"
 #include "sensors/services.h"
@@ -497,6 +498,12 @@ TEST(ErdExportOfTheSample, ARecordExportsItsProfile) {
   const auto [lo, hi] = std::minmax_element(left.begin(), left.end());
   EXPECT_GT(*hi - *lo, 0.01);
   EXPECT_NE(left, right);
+  // The reader takes the export back.
+  double iri1 = 0, rn1 = 0, iri2 = 0, rn2 = 0;
+  EXPECT_EQ(ReadErdFileIriRn(out, 0.0, iri1, rn1, iri2, rn2), 0);
+  EXPECT_GT(iri1, 10.0);
+  EXPECT_GT(rn1, 0.0);
+  EXPECT_LT(rn1, 5.0);
   const auto bounce = Lines(kvtest::ReadFile(folder.path() + "c/BounceL.erd"));
   ASSERT_GT(bounce.size(), 18u);
   EXPECT_NE(bounce.back(), "0.000000 0.000000 ");
