@@ -25,6 +25,7 @@
 #include "sensors/raw_format.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/record_lookup.h"
+#include "sensors/ride_numbers.h"
 #include "sensors/rqi.h"
 #include "sensors/rut.h"
 #include "sensors/van_options.h"

@@ -13,7 +13,6 @@ int ResetTextureFaultingState() { return 0; }
 namespace kv {
 
 int UpdateDbSensorResults(int) { return 0; }
-int ComputeRecordRideNumbers(int32_t, int32_t) { return 0; }
 
 }  // namespace kv
 
