@@ -106,10 +106,14 @@ std::string ErdHeader(const RoadSectionRecord& rec, const std::vector<const char
 }  // namespace
 
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage) {
-  int missing = 0, shortFiles = 0;
+  int missing = 0;
   // The last file that began below the start image and reaches it: the
   // range starts there when no later file follows (the set's last file).
   int32_t holding = -1;
+  // The last file before this one that held a record: the file "before" a
+  // later start, so that neither short files nor a number the van skipped
+  // are taken for it.
+  int32_t previous = -1;
   for (int32_t f = 0;; ++f) {
     RawFileData raw;
     const int read = ReadRawSensorFile(set, prefix, f, raw);
@@ -118,16 +122,13 @@ int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startIm
       continue;
     }
     missing = 0;
-    if (read != 0 || raw.Records() < 1) {
-      ++shortFiles;
-      continue;
-    }
+    if (read != 0 || raw.Records() < 1) continue;  // too short for a record
     const int32_t image = DecodeRawSensorRecord(raw.Record(0)).image;
     if (image >= startImage && image <= startImage + 2) return f;
-    if (image > startImage && (f != 0 || image < 100001)) return std::max<int32_t>(0, f - 1 - shortFiles);
+    if (image > startImage && (f != 0 || image < 100001)) return std::max<int32_t>(0, previous);
     const int32_t last = DecodeRawSensorRecord(raw.Record(raw.Records() - 1)).image;
     holding = image < startImage && last >= startImage ? f : -1;
-    shortFiles = 0;
+    previous = f;
   }
 }
 

@@ -31,8 +31,9 @@ int SetDataRangeDistance(int32_t a, int32_t b, int32_t& inches);
 
 // The raw file (of the prefix) in which the range of a start image begins:
 // the file whose first image is the start image or 1 or 2 above it, else
-// the file before the first one that begins above it (stepping back over
-// the files too short to hold a record just before that one). The 7th
+// the last file holding a record before the first one that begins above
+// it (stepping back over files too short to hold a record and over file
+// numbers the van skipped). The 7th
 // missing file in a row ends the search: then the last file when it holds
 // the start image (a range in the set's last raw file), else -1.
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage);

@@ -273,6 +273,7 @@ TEST_F(ErdExport, TheRangesFirstRawFile) {
       {"back over short files", {{0, 1000}, {1, -1}, {2, -1}, {3, 5000}}, 3000, 0},
       {"short files not just before", {{0, 1000}, {1, -1}, {2, 3000}, {3, 5000}}, 4000, 2},
       {"six missing in a row", {{0, 1000}, {7, 9000}}, 9000, 7},
+      {"back over a number the van skipped", {{0, 1000}, {1, 2000}, {3, 4000}}, 2500, 1},
       {"the 7th missing ends", {{0, 1000}, {8, 9000}}, 9000, -1},
       {"file 0 from 100001 on is passed over", {{0, 200000}, {1, 300000}}, 150000, 0},
       {"file 0 below 100001 starts", {{0, 5000}}, 4000, 0},

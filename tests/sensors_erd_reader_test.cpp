@@ -90,7 +90,9 @@ TEST_F(ErdReader, ResultCodes) {
     c.change(e);
     iri1_ = rn1_ = iri2_ = rn2_ = -7;
     EXPECT_EQ(Read(e), c.result);
-    if (c.result != 0) EXPECT_EQ(iri1_, -7);  // nothing written, also when channel 1 was computed
+    if (c.result != 0) {
+      EXPECT_EQ(iri1_, -7);  // nothing written, also when channel 1 was computed
+    }
   }
   EXPECT_GT(ReadErdFileIriRn(dir_.path() + "none.erd", 0.0, iri1_, rn1_, iri2_, rn2_), 0);
 }
