@@ -404,13 +404,15 @@ constexpr int kErdWavelengthEdit = 1965;
 
 const DialogTemplate& SensorErdFileTemplate() {
   static const DialogTemplate t = [] {
-    DialogTemplate d{"SENSOR_ERD_FILE", "Create ERD file", 114, 71, {}};
+    // Wide enough for the wavelength up to "9000.0" and the texts in the
+    // dialog font.
+    DialogTemplate d{"SENSOR_ERD_FILE", "Create ERD file", 124, 71, {}};
     d.controls.push_back({Ctl::CheckBox, kErdLwpBox, "Profile LWP", 8, 8, 64, 10});
     d.controls.push_back({Ctl::CheckBox, kErdRwpBox, "Profile RWP", 8, 21, 64, 10});
-    d.controls.push_back({Ctl::Edit, kErdWavelengthEdit, "", 6, 34, 19, 13});
-    d.controls.push_back({Ctl::Static, -1, "feet Wavelength Filter", 27, 37, 84, 9});
-    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 4, 53, 50, 14});
-    d.controls.push_back({Ctl::Button, 2, "Cancel", 60, 53, 50, 14});
+    d.controls.push_back({Ctl::Edit, kErdWavelengthEdit, "", 6, 34, 28, 13});
+    d.controls.push_back({Ctl::Static, -1, "feet Wavelength Filter", 36, 37, 84, 9});
+    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 8, 53, 50, 14});
+    d.controls.push_back({Ctl::Button, 2, "Cancel", 66, 53, 50, 14});
     return d;
   }();
   return t;
