@@ -35,6 +35,9 @@
 #include "roaddb/sec_file.h"
 #include "roaddb/small_dialogs.h"
 #include "setdata/services.h"
+#include "sensors/services.h"
+
+#include <algorithm>
 #include "viewer/number_entry.h"
 #include "viewer/services.h"
 
@@ -205,6 +208,22 @@ bool DatabaseCommand(int id) {
       return true;
     case 40109: LoadSensorReportConfigDialog(w); RepaintRecordList(); return true;  // sensor report layout (.cf9)
     case 40110: SaveSensorReportConfigDialog(w); return true;
+    case 40130: {  // "Create ERD file" of the record at the selection's end
+      StartErrorLog();
+      const RoadSectionRecord& r = RoadSectionTable[size_t(std::clamp(SelectionEndRecord, 0, RoadSectionCapacity - 1))];
+      const int32_t set = SelectionEndRecord >= 0 && SelectionEndRecord < RoadSectionCount ? r.Set : 0;
+      const int32_t quiet = QuietSetLoad;
+      QuietSetLoad = 1;
+      const int selected = SelectSet(set, 0);
+      QuietSetLoad = quiet;
+      if (selected != 0) {
+        ShowMessage(w, Format("ERROR. Invalid Set Number %d.", set));
+      } else if (ShowSensorErdFileDialog() == 0) {
+        SaveProfileErdDialog(w, CurrentSet, r.StartImage, r.EndImage, SelectionEndRecord);
+      }
+      ShowErrorLogWarning();
+      return true;
+    }
     case 40115: LoadDbConfigDialog(w); RepaintRecordList(); return true;
     case 40126: ShowFieldTotals(); return true;
     case 40166:

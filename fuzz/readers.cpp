@@ -32,6 +32,7 @@
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
 #include "reports/sensor_report_settings.h"
+#include "sensors/erd_reader.h"
 #include "sensors/raw_format.h"
 #include "sensors/services.h"
 #include "shell/build_switches.h"
@@ -669,6 +670,15 @@ void ReadDistressFile(const uint8_t* data, size_t size) {
   Check(DistressCount >= 0 && DistressCount <= int32_t(DistressTable.size()), "distress count outside the table");
   SaveDistressFile(ScratchFolder() + "back.007", 0, DistressCount);
   DistressCount = 0;
+// The bytes as an ERD profile file read back for its IRI and Ride Number.
+void ReadErdProfile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = Folder() + "temp.erd";
+  Put(path, data, size);
+  double iri1 = 0, rn1 = 0, iri2 = 0, rn2 = 0;
+  const int r = ReadErdFileIriRn(path, 0.0, iri1, rn1, iri2, rn2);
+  Check(r >= kErdSingularMatrix, "ERD result outside the reader's codes");
+  if (r == 0) Check(rn1 >= 0.0 && rn1 <= 5.0 && !(iri1 < 0.0), "ERD roughness outside its range");
 }
 
 const std::vector<Reader> kReaders = {
@@ -703,6 +713,7 @@ const std::vector<Reader> kReaders = {
     {"distress_config", ReadDistressConfigFile},
     {"distress_file", ReadDistressFile},
     {"severity_config", ReadSeverityWindowConfig},
+    {"erd_profile", ReadErdProfile},
 };
 
 }  // namespace

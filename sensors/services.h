@@ -16,6 +16,8 @@
 
 #include "sensors/channels.h"
 #include "sensors/gyro.h"
+#include "sensors/erd_export.h"
+#include "sensors/erd_reader.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_check.h"
@@ -25,6 +27,7 @@
 #include "sensors/raw_format.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/record_lookup.h"
+#include "sensors/ride_numbers.h"
 #include "sensors/rqi.h"
 #include "sensors/rut.h"
 #include "sensors/sensor_update.h"

@@ -23,6 +23,7 @@
 #include "roaddb/split.h"
 #include "sensors/raw_dialogs.h"
 #include "reports/sensor_report_settings.h"
+#include "sensors/erd_export.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/sensor_update.h"
 #include "shell/printing.h"
@@ -173,6 +174,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ColorCorrectionLinescanTemplate, {{2524, "Change Contrast: YES"}, {2532, "-1000"}, {2487, "Not Saving"}}},
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
+      {SensorErdFileTemplate, {{1965, "9000.0"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);
