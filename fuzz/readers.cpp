@@ -8,6 +8,7 @@
 #include "shell/batch_log.h"
 #include "shell/config_file.h"
 #include "shell/folders.h"
+#include "tables/services.h"
 #include "shell/location_records.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
@@ -650,6 +651,20 @@ void ReadDistressFile(const uint8_t* data, size_t size) {
   DistressCount = 0;
 }
 
+
+// The sections handed to the No-IRI table ("noiri.tmp" in the data folder):
+// every section taken is one the file spelled out.
+void ReadNoIriTransfer(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "noiri.tmp", data, size);
+  NoIriTable.clear();
+  InsertNoIriTempRecords();
+  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable.clear();
+  DataPath = saved;
+}
+
 const std::vector<Reader> kReaders = {
     {"imagedis", ReadImageDistance},
     {"vanspeed", ReadVehicleSpeed},
@@ -681,6 +696,7 @@ const std::vector<Reader> kReaders = {
     {"distress_config", ReadDistressConfigFile},
     {"distress_file", ReadDistressFile},
     {"severity_config", ReadSeverityWindowConfig},
+    {"noiri_transfer", ReadNoIriTransfer},
 };
 
 }  // namespace
