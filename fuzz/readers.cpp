@@ -8,6 +8,7 @@
 #include "shell/batch_log.h"
 #include "shell/config_file.h"
 #include "shell/folders.h"
+#include "tables/services.h"
 #include "shell/location_records.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
@@ -681,6 +682,20 @@ void ReadErdProfile(const uint8_t* data, size_t size) {
   if (r == 0) Check(rn1 >= 0.0 && rn1 <= 5.0 && !(iri1 < 0.0), "ERD roughness outside its range");
 }
 
+
+// The sections handed to the No-IRI table ("noiri.tmp" in the data folder):
+// every section taken is one the file spelled out.
+void ReadNoIriTransfer(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "noiri.tmp", data, size);
+  NoIriTable.clear();
+  InsertNoIriTempRecords();
+  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable.clear();
+  DataPath = saved;
+}
+
 const std::vector<Reader> kReaders = {
     {"imagedis", ReadImageDistance},
     {"vanspeed", ReadVehicleSpeed},
@@ -714,6 +729,7 @@ const std::vector<Reader> kReaders = {
     {"distress_file", ReadDistressFile},
     {"severity_config", ReadSeverityWindowConfig},
     {"erd_profile", ReadErdProfile},
+    {"noiri_transfer", ReadNoIriTransfer},
 };
 
 }  // namespace

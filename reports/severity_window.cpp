@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "reports/settings.h"
 #include "reports/severity.h"
+#include "reports/severity_export.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
@@ -419,11 +420,8 @@ bool SeverityWindowCommand(WindowHandle owner, int id) {
       SaveSensorConfigDialog(owner);
       return true;
     case 40149: MapSeverityLines(); return true;
-    case 40163:
-    case 40235:
-      // The printed report and the No-IRI transfer belong to the line
-      // exports, which this build does not have yet.
-      return true;
+    case 40163: PrintSeverityLines(owner); return true;
+    case 40235: SendSeverityLinesToNoIri(); return true;
     default: return false;
   }
 }

@@ -168,6 +168,7 @@ int CreateSensorSeverityWindow() {
                {{"SensoMenu",
                  {{40150, "Mark Records"},
                   {40163, "Print"},
+                  {40235, "To No-IRI Table"},
                   {40133, "Load Config"},
                   {40134, "Save Config"},
                   {40172, "Sort Ascending"},

@@ -6,6 +6,5 @@ namespace kv {
 int ReportCustomSensor() { return 0; }
 int ReportCustomFaulting() { return 0; }
 int ReportCustomRawSensor() { return 0; }
-int ReportSensorOutsideLimits() { return 0; }
 
 }  // namespace kv

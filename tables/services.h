@@ -52,6 +52,8 @@ struct NoIriSection {
   int32_t set = 0;
   int32_t startImage = 0;
   int32_t endImage = 0;
+  int32_t key = 0;     // the No-IRI key (its text is NoIriKeyTexts[key - 1])
+  int32_t length = 0;  // inches
 };
 extern std::vector<NoIriSection> NoIriTable;
 // 1 when a section of the No-IRI table has the set and holds the image
@@ -85,4 +87,13 @@ namespace kv {
 // Reads the sections without valid roughness of every set of the database
 // again (before raw processing, whose IRI writers leave them out). Returns 0.
 int ReloadAllNoIriFiles();
+}  // namespace kv
+
+namespace kv {
+// 1 when the No-IRI table holds sections not yet saved.
+extern int32_t NoIriChanged;
+// Appends the sections of "noiri.tmp" in the data folder to the No-IRI
+// table. A file that cannot be opened adds nothing and says nothing; a line
+// that is not a section stops the reading with DbErrorText shown. Returns 0.
+int InsertNoIriTempRecords();
 }  // namespace kv

@@ -4,6 +4,6 @@ namespace kv {
 
 TableSettings TableOptions;
 std::array<std::string, 9> FunctionKeyTexts;
-std::array<std::string, 8> NoIriKeyTexts;
+std::array<std::string, 100> NoIriKeyTexts;
 
 }  // namespace kv

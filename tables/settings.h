@@ -27,6 +27,8 @@ extern TableSettings TableOptions;
 
 // Texts of the event keys and of the No-IRI keys.
 extern std::array<std::string, 9> FunctionKeyTexts;
-extern std::array<std::string, 8> NoIriKeyTexts;
+// The options file keeps the first eight; keys 50 to 54 name the severity
+// sections that the No-IRI table takes over.
+extern std::array<std::string, 100> NoIriKeyTexts;
 
 }  // namespace kv

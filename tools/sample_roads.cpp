@@ -134,6 +134,14 @@ kv::RoadSectionRecord Section(int i) {
     r.RatingLocked = 1;
     r.RatingLockDate = {20, 24, 6, 20, 15, 30};
   }
+  // The last section's summaries lie outside the plausible limits (a left
+  // IRI above 1000 in/mi, a centre rut above 3 in) for the limits check of
+  // the database analysis; the wheel paths of a few others differ by more
+  // than double already.
+  if (i == 35) {
+    r.IriLeft = 1200;
+    r.RutCenter = 3250;
+  }
   return r;
 }
 

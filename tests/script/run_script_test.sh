@@ -129,6 +129,12 @@ while read -r name bytes; do
   size=$(stat -c %s "$work/sample/$name" 2>/dev/null || echo missing)
   if [ "$size" != "$bytes" ]; then echo "$name: $size bytes, expected $bytes"; status=1; fi
 done < <(grep '^#expect-size ' "$script" | sed 's/^#expect-size //')
+# "#expect-absent NAME": the run left no such file (NAME as for the others;
+# "../drive_c/" names the folder of drive C).
+while read -r name; do
+  [ -z "$name" ] && continue
+  if [ -e "$work/sample/$name" ]; then echo "$name was left behind"; status=1; fi
+done < <(grep '^#expect-absent ' "$script" | sed 's/^#expect-absent //')
 # "#expect-option N VALUE": value N of the options file saved at the end.
 while read -r number value; do
   [ -z "$number" ] && continue
