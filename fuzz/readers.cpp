@@ -671,6 +671,8 @@ void ReadDistressFile(const uint8_t* data, size_t size) {
   Check(DistressCount >= 0 && DistressCount <= int32_t(DistressTable.size()), "distress count outside the table");
   SaveDistressFile(ScratchFolder() + "back.007", 0, DistressCount);
   DistressCount = 0;
+}
+
 // The bytes as an ERD profile file read back for its IRI and Ride Number.
 void ReadErdProfile(const uint8_t* data, size_t size) {
   FreshSet();
@@ -681,7 +683,6 @@ void ReadErdProfile(const uint8_t* data, size_t size) {
   Check(r >= kErdSingularMatrix, "ERD result outside the reader's codes");
   if (r == 0) Check(rn1 >= 0.0 && rn1 <= 5.0 && !(iri1 < 0.0), "ERD roughness outside its range");
 }
-
 
 // The sections handed to the No-IRI table ("noiri.tmp" in the data folder):
 // every section taken is one the file spelled out.
