@@ -28,6 +28,7 @@
 #include "shell/shell_dialogs.h"
 #include "shell/status_window.h"
 #include "test_util.h"
+#include "viewer/location_dialogs.h"
 #include "viewer/number_entry.h"
 #include "reports/severity_run.h"
 
@@ -155,6 +156,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
+      {EnterLocation1Template, {{2047, "99999.999"}}},
       {DisplayVideoTcTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
       {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
