@@ -264,12 +264,12 @@ const DialogTemplate& EnterLocation1Template() {
           {Ctl::ListBox, kRoadList, "", 99, 16, 50, 118},
           {Ctl::Static, -1, "Dir", 153, 5, 20, 9},
           {Ctl::ListBox, kDirectionList, "", 153, 16, 20, 118},
-          {Ctl::Static, -1, "  References           Mile Points", 177, 5, 108, 9},
-          {Ctl::ListBox, kRangeList, "", 177, 16, 108, 118},
+          {Ctl::Static, -1, "  References           Mile Points", 177, 5, 112, 9},
+          {Ctl::ListBox, kRangeList, "", 177, 16, 112, 118},
           {Ctl::Static, -1, "Enter Mile", 7, 146, 40, 9},
           {Ctl::Edit, kMilepointEdit, "", 50, 144, 50, 13},
           {Ctl::DefaultButton, kIdOk, "OK", 177, 144, 50, 14},
-          {Ctl::Button, kIdCancel, "Cancel", 235, 144, 50, 14},
+          {Ctl::Button, kIdCancel, "Cancel", 237, 144, 50, 14},
       }};
   return t;
 }
