@@ -14,7 +14,6 @@
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
-#include "setdata/services.h"
 #include "test_util.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
@@ -394,25 +393,8 @@ TEST_F(LocationTest, TestCallAndTestRead) {
   EXPECT_EQ(read.milepoint, 2.5);
 }
 
-// The sections' set made current with one image every 100 feet, so that a
-// location is shown and answered.
-struct LoadedSet {
-  LoadedSet() {
-    for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)].Set = 1;
-    ImageDistanceTable.assign(size_t(ImageDistanceCapacity), ImageDistanceEntry{});
-    for (int32_t k = 0; k <= 200; ++k) ImageDistanceTable[size_t(k)] = {k, k * 1200};
-    ImageDistanceCount = 201;
-    CurrentSet = 1;
-  }
-  ~LoadedSet() {
-    ImageDistanceCount = 0;
-    CurrentSet = 0;
-  }
-};
-
 TEST_F(LocationTest, RequestFileInTheSameDistrict) {
   LoadSections({{5, 7, "US-287", 'I', 0.f, 0.f, 0.f, 1.f}, {5, 7, "US-287", 'I', 0.f, 0.f, 1.f, 2.f}});
-  LoadedSet set;
   PreviousLrsDistrict = 5;
   WriteFile(temp.path() + "lrs.txt", "5,7,US-287,I,0.5,1,x\n5,7,US-287,I,1.5,2,y\n");
   EXPECT_EQ(ProcessLrsRequestFile(), 0);

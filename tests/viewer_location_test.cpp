@@ -309,16 +309,22 @@ TEST_F(LocationSearchTest, ASetThatCannotBeLoadedKeepsTheRecordAndTheTableCount)
 }
 
 TEST_F(LocationSearchTest, AMilepointBeyondTheTableIsNotAvailable) {
-  Request(2, 4, "SR 7", "I", 1, 19.0);  // image 1003 of a table that ends at 1200 ... from 0: inside
+  Request(2, 4, "SR 7", "I", 1, 19.0);  // image 1003 of a table that ends at image 1200
   LocationRangeLow = 0.0;
   LocationRangeHigh = 20.0;
   EXPECT_EQ(GoToLocation(), 4);
   EXPECT_EQ(SkipPositionImage, 1003);
   Request(2, 4, "SR 7", "I", 1, 19.0);
   ImageDistanceCount = 500;
+  OutgoingLocationRecord = {};
   EXPECT_EQ(GoToLocation(), 4);
   EXPECT_EQ(CurrentRecord, 3);
   EXPECT_EQ(Shown(), std::vector<std::string>{"|ERROR. Image not available"});
+  // The programs that asked are answered all the same.
+  EXPECT_EQ(OutgoingLocationRecord.district, 2);
+  EXPECT_EQ(OutgoingLocationRecord.county, 4);
+  EXPECT_EQ(OutgoingLocationRecord.road, "SR 7");
+  EXPECT_DOUBLE_EQ(OutgoingLocationRecord.milepoint, 19.0);
 }
 
 // What the dialog shows, read after each message it handled.

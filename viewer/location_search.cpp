@@ -85,7 +85,22 @@ void RaiseWindows() {
     if (w) SetWindowTopmost(w, true);
 }
 
-void ShowImageOfRecord(int32_t r) {
+// Where no image could be shown the display did not answer the programs
+// that asked for this location: they are told the record made current and
+// the milepoint asked for, so that none waits for an answer in vain.
+void AnswerWithoutImage(int32_t r) {
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+  OutgoingLocationRecord.district = rec.Di;
+  OutgoingLocationRecord.county = rec.Co;
+  OutgoingLocationRecord.road = std::string(TextOf(rec.Road));
+  OutgoingLocationRecord.milepoint = LocationRequest.milepoint;
+  OutgoingLocationRecord.direction = rec.DD;
+  WriteLrsAnswerFile();
+  NotifyLocationCaller();
+}
+
+// True when the display ran to its end (and answered the callers itself).
+bool ShowImageOfRecord(int32_t r) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
   const bool metric = Metric() && LrsRequestActive == 0;
   int32_t image = 0;
@@ -96,18 +111,22 @@ void ShowImageOfRecord(int32_t r) {
     // convert it again.
     if (FindImageAtMilepoint(r, LocationSearchMilepoint(LocationRequest.milepoint, metric)) != 0) {
       ShowMessage(MainWindowHandle, "ERROR. Image not available");
-      return;
+      return false;
     }
     image = SetLookupResults.MilepointImage;
     hint = -1;
   } else {
-    if (FindImageAtOffset(rec.StartImage, LocationOffsetInches(LocationRequest.milepoint, metric)) != 0) {
+    if (FindImageAtOffset(rec.StartImage, LocationOffsetInches(LocationRequest.milepoint, metric)) == 1) {
       ShowMessage(MainWindowHandle, "ERROR. Image not available");
-      return;
+      return false;
     }
     image = SetLookupResults.OffsetImageResult;
   }
-  if (DisplayImagesAtImage(image, hint, rec.Set, 1) != 0) WriteImageNotFound(image, rec.Set);
+  if (DisplayImagesAtImage(image, hint, rec.Set, 1) != 0) {
+    WriteImageNotFound(image, rec.Set);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -186,10 +205,12 @@ int GoToLocation() {
       ShowMessage(MainWindowHandle, Format("ERROR. Can not load distance data for set %d ", rec.Set));
     }
   }
+  bool shown = false;
   if (loaded) {
     if (LocationRaiseWindows == 1) RaiseWindows();
-    ShowImageOfRecord(r);
+    shown = ShowImageOfRecord(r);
   }
+  if (!shown) AnswerWithoutImage(r);
   PaintRecordList();
   RepaintRecordList();
   return 4;
