@@ -13,6 +13,7 @@
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "test_util.h"
+#include "viewer/image_window.h"
 #include "viewer/location_dialogs.h"
 #include "viewer/location_search.h"
 #include "viewer/services.h"
@@ -291,6 +292,33 @@ TEST_F(LocationSearchTest, NoMatchLeavesTheRecordAndNamesTheRequest) {
   LocationRequest.milepointMode = 0;
   EXPECT_EQ(LocationNotFoundText(), "Road:SR 7 in Co:3 Di:2 D:D Dist:11.3 not found.");
   EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(LocationSearchTest, TheNotFoundTextIsDrawnIntoTheImageWindowFromHalfItsHeight) {
+  ViewerOptions.digitizedImageWindowRect = {900, 400, 10, 10};
+  ASSERT_EQ(CreateImageWindow(), 0);
+  ImageWindowOpenFlags.digitalImage = 1;
+  Pump();
+  QImage* img = ImageWindowImage();
+  ASSERT_NE(img, nullptr);
+  img->fill(Qt::white);
+  const int w = img->width(), h = img->height();
+  Request(9, 9, "NOWHERE", "", 0, 1.0);
+  EXPECT_EQ(GoToLocation(), 7);
+  auto darkIn = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+      for (int x = 0; x < w; ++x)
+        if (qGray(img->pixel(x, y)) < 128) ++n;
+    return n;
+  };
+  EXPECT_EQ(darkIn(0, h / 2), 0);
+  EXPECT_GT(darkIn(h / 2, h / 2 + 20), 0);
+  EXPECT_EQ(darkIn(0, h), darkIn(h / 2, h / 2 + 20));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_GE(qGray(img->pixel(x, y)), 128) << x << "," << y;
+  CloseImageWindow();
+  Pump();
 }
 
 TEST_F(LocationSearchTest, ASetThatCannotBeLoadedKeepsTheRecordAndTheTableCount) {
