@@ -30,6 +30,7 @@
 #include "shell/shell_dialogs.h"
 #include "shell/status_window.h"
 #include "test_util.h"
+#include "viewer/location_dialogs.h"
 #include "viewer/number_entry.h"
 #include "reports/severity_run.h"
 #include "viewer/services.h"
@@ -158,6 +159,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
+      {EnterLocation1Template, {{2047, "99999.999"}}},
       {DisplayVideoTcTemplate, {}},
       {DigitizeControlTemplate, {}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},

@@ -1,5 +1,6 @@
 // Stands in for the image viewer windows until they are built: no window
 // is open and no image is shifted.
+#include "viewer/county_table.h"
 #include "viewer/services.h"
 
 namespace kv {
@@ -45,36 +46,12 @@ int AutoDigitizing = 0;
 
 }  // namespace kv
 
-// Until the viewer windows and the image display exist, the location search
-// makes the record found current and ends as every image display ends: the
-// location on show is filled from that record and the requested milepoint,
-// and the requesting and following programs are told.
-#include "shell/hooks.h"
-#include "roaddb/record.h"
-#include "viewer/settings.h"
-
 namespace kv {
 
 int32_t LrsRequestActive = 0;
 int32_t LocationRaiseWindows = 0;
 double LocationRangeLow = 0.0;
 double LocationRangeHigh = 0.0;
-
-int GoToLocation() {
-  int r = FindRecordAtLocation();
-  if (r < 0) return 7;
-  CurrentRecord = r;
-  SelectionEndRecord = r;
-  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-  OutgoingLocationRecord.district = rec.Di;
-  OutgoingLocationRecord.county = rec.Co;
-  OutgoingLocationRecord.road = std::string(TextOf(rec.Road));
-  OutgoingLocationRecord.milepoint = LocationRequest.milepoint;
-  OutgoingLocationRecord.direction = rec.DD;
-  WriteLrsAnswerFile();
-  NotifyLocationCaller();
-  return 4;
-}
 
 }  // namespace kv
 
@@ -83,7 +60,6 @@ namespace kv {
 int LoadSyncPoints(int32_t) { return 0; }
 int SelectOppositeSet(int32_t) { return 0; }
 int FormatLocationStatus(int32_t, int32_t) { return 0; }
-int WriteTextOnImageWindow(int, const std::string&) { return 0; }
 
 }  // namespace kv
 
@@ -124,8 +100,9 @@ int OpenImageControlPanel(int) { return 0; }
 
 namespace kv {
 
-int EnterLocation() { return 0; }
 int MatchCalibrationToCameras() { return 0; }
+int FindCountyIndex(int) { return -1; }
+std::string CountyTableName(int) { return {}; }
 int ClearLocationCalibration() { return 0; }
 int DrawCurrentCalibration() { return 0; }
 

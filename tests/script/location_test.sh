@@ -90,6 +90,10 @@ touch "$work/sample/clients_done"
 wait "$first"
 code=$?
 [ $code -eq 0 ] || fail "korvane exited with $code"
-if grep -q '^SCRIPT \|^MESSAGE ' "$work/first.err"; then fail "unexpected lines of the first copy"; fi
+# District 7's sections have no images: each location shown says so.
+if grep -v '^MESSAGE |ERROR. Image not available$' "$work/first.err" | grep -q '^SCRIPT \|^MESSAGE '; then
+  fail "unexpected lines of the first copy"
+fi
+[ "$(grep -c '^MESSAGE |ERROR. Image not available$' "$work/first.err")" -eq 3 ] || fail "expected three locations without images"
 [ -S "$XDG_RUNTIME_DIR/KorvaneII Server" ] && fail "the server socket was left behind"
 echo "ok: location requests answered, follower served, second copy refused"

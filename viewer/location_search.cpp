@@ -1,0 +1,219 @@
+// The location search over the road-section table and the display of the
+// record found.
+#include "viewer/location_search.h"
+
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "roaddb/fields.h"
+#include "roaddb/list_rows.h"
+#include "roaddb/timecode.h"
+#include "setdata/services.h"
+#include "shell/build_switches.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
+#include "shell/settings.h"
+#include "viewer/image_window.h"
+#include "viewer/picture_windows.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+constexpr double kMilesPerKilometre = 0.62137;
+constexpr double kFeetPerMetre = 3.28083;
+// Ranges are told apart in thousandths: an end a thousandth off is another
+// range. The margin covers the float32 storage of the posts, whose error
+// would otherwise let a value a thousandth off pass as the same.
+constexpr double kRangeTolerance = 0.001 - 1e-5;
+
+bool Contains(std::string_view needle, std::string_view haystack) {
+  return ContainsNoCase(needle, haystack, int(needle.size())) == 0;
+}
+
+bool Matches(const LocationCriteria& c, const RoadSectionRecord& rec) {
+  if (!c.ignoreDistrict && c.district > 0 && rec.Di != c.district) return false;
+  if (!c.ignoreCounty && c.county > 0 && rec.Co != c.county) return false;
+  if (!c.road.empty()) {
+    std::string road(TextOf(rec.Road));
+    if (c.combinedRoadId) road = Format("%s-%7.7s", road.c_str(), std::string(TextOf(rec.TxtID1)).c_str());
+    if (!Contains(c.road, road)) return false;
+  }
+  if (c.useRecordNumber) {
+    if (c.recordNumber > 0 && rec.NumID1 != c.recordNumber) return false;
+  } else if (!c.direction.empty()) {
+    const char letter = c.altDirection ? rec.D : rec.DD;
+    // The record's letter as a text of one letter: a request of two letters,
+    // or a record without a letter, never matches.
+    const std::string own = letter == 0 ? std::string() : std::string(1, letter);
+    if (!Contains(c.direction, own)) return false;
+  }
+  if (c.milepointMode == 1) {
+    double a = c.referencePosts == 1 ? rec.FRfPost : rec.FDiPost;
+    double b = c.referencePosts == 1 ? rec.TRfPost : rec.TDiPost;
+    if (a > b) std::swap(a, b);
+    if (!(std::fabs(c.rangeLow - a) < kRangeTolerance && std::fabs(c.rangeHigh - b) < kRangeTolerance)) return false;
+  }
+  return true;
+}
+
+bool Metric() { return MetricUnits == 1; }
+
+// Drawn into the image window, else the line-scan window, else nowhere.
+void WriteLocationText(const std::string& text) {
+  if (ImageWindowOpenFlags.digitalImage == 1)
+    WriteTextOnImageWindow(0, text);
+  else if (ImageWindowOpenFlags.lineScan == 1)
+    WriteTextOnImageWindow(1, text);
+}
+
+void WriteImageNotFound(int32_t image, int32_t set) {
+  FormatTimeCode(image);
+  WriteLocationText(Format("Image %s for set %d not found.", TimeCodeText.c_str(), set));
+}
+
+void RaiseWindows() {
+  for (WindowHandle w : {MainWindowHandle, ImageWindowHandle,
+                         DigitizePanelHandle ? DigitizePanelHandle->Window() : WindowHandle(nullptr),
+                         LinescanWindowHandle})
+    if (w) SetWindowTopmost(w, true);
+}
+
+// Where no image could be shown the display did not answer the programs
+// that asked for this location: they are told the record made current and
+// the milepoint asked for, so that none waits for an answer in vain.
+void AnswerWithoutImage(int32_t r) {
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+  OutgoingLocationRecord.district = rec.Di;
+  OutgoingLocationRecord.county = rec.Co;
+  OutgoingLocationRecord.road = std::string(TextOf(rec.Road));
+  OutgoingLocationRecord.milepoint = LocationRequest.milepoint;
+  OutgoingLocationRecord.direction = rec.DD;
+  WriteLrsAnswerFile();
+  NotifyLocationCaller();
+}
+
+// True when the display ran to its end (and answered the callers itself).
+bool ShowImageOfRecord(int32_t r) {
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+  const bool metric = Metric() && LrsRequestActive == 0;
+  int32_t image = 0;
+  int hint = 0;
+  if (LocationRequest.milepointMode == 1) {
+    // A copy is converted: the request keeps the value typed, so that a
+    // second search, or the return to it at the next start, does not
+    // convert it again.
+    if (FindImageAtMilepoint(r, LocationSearchMilepoint(LocationRequest.milepoint, metric)) != 0) {
+      ShowMessage(MainWindowHandle, "ERROR. Image not available");
+      return false;
+    }
+    image = SetLookupResults.MilepointImage;
+    hint = -1;
+  } else {
+    if (FindImageAtOffset(rec.StartImage, LocationOffsetInches(LocationRequest.milepoint, metric)) == 1) {
+      ShowMessage(MainWindowHandle, "ERROR. Image not available");
+      return false;
+    }
+    image = SetLookupResults.OffsetImageResult;
+  }
+  if (DisplayImagesAtImage(image, hint, rec.Set, 1) != 0) {
+    WriteImageNotFound(image, rec.Set);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LocationChosenRange;
+int32_t LocationDialogResult = 0;
+
+int32_t MatchLocationRecord(const LocationCriteria& c, const std::vector<RoadSectionRecord>& table, int32_t count) {
+  const int32_t n = std::min<int32_t>(count, int32_t(table.size()));
+  for (int32_t r = 0; r < n; ++r)
+    if (Matches(c, table[size_t(r)])) return r;
+  return -1;
+}
+
+LocationCriteria CriteriaFromRequest() {
+  LocationCriteria c;
+  c.district = LocationRequest.district;
+  c.county = LocationRequest.county;
+  c.road = LocationRequest.road;
+  c.direction = LocationRequest.direction;
+  c.milepointMode = LocationRequest.milepointMode;
+  c.rangeLow = LocationRangeLow;
+  c.rangeHigh = LocationRangeHigh;
+  c.referencePosts = ReferencePostMode;
+  c.ignoreDistrict = IgnoreDistrictInLocation() != 0;
+  c.ignoreCounty = IgnoreCountyInLocation() != 0;
+  c.combinedRoadId = UseCombinedRoadId() != 0;
+  c.altDirection = UseAltDirectionField() != 0;
+  c.useRecordNumber = UseRecordNumberInLocation() != 0;
+  return c;
+}
+
+int32_t LocationOffsetInches(double position, bool metric) {
+  const double inches = metric ? position * kFeetPerMetre * 12.0 : position * 12.0;
+  return int32_t(std::trunc(inches));
+}
+
+double LocationSearchMilepoint(double position, bool metric) {
+  return metric ? position * kMilesPerKilometre : position;
+}
+
+std::string LocationNotFoundText() {
+  const LocationRequestValues& q = LocationRequest;
+  const char* road = FieldCaptions[8].c_str();
+  const char* county = FieldCaptions[7].c_str();
+  const char* district = FieldCaptions[6].c_str();
+  const char* direction = FieldCaptions[34].c_str();
+  if (q.milepointMode == 1)
+    return Format("%s:%s in %s:%d %s:%d %s:%s Loc:%.3lf not found.", road, q.road.c_str(), county, q.county, district,
+                  q.district, direction, q.direction.c_str(), q.milepoint);
+  return Format("%s:%s in %s:%d %s:%d %s:%s Dist:%.1lf not found.", road, q.road.c_str(), county, q.county, district,
+                q.district, direction, q.direction.c_str(), q.milepoint);
+}
+
+int GoToLocation() {
+  BusyCursor busy;
+  const int32_t r = MatchLocationRecord(CriteriaFromRequest(), RoadSectionTable, RoadSectionCount);
+  if (r < 0) {
+    WriteLocationText(LocationNotFoundText());
+    return 7;
+  }
+  if (r < TopRecord || r >= LastVisibleRecord) TopRecord = r;
+  CurrentRecord = SelectionEndRecord = r;
+  AnnouncedRecord = r;
+
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+  const int32_t keptCount = ImageDistanceCount;
+  bool loaded = true;
+  if (CurrentSet != rec.Set) {
+    const int32_t quiet = QuietSetLoad;
+    QuietSetLoad = 1;
+    loaded = SelectSet(rec.Set, 1) == 0;
+    QuietSetLoad = quiet;
+    if (!loaded) {
+      ImageDistanceCount = keptCount;
+      ShowMessage(MainWindowHandle, Format("ERROR. Can not load distance data for set %d ", rec.Set));
+    }
+  }
+  bool shown = false;
+  if (loaded) {
+    if (LocationRaiseWindows == 1) RaiseWindows();
+    shown = ShowImageOfRecord(r);
+  }
+  if (!shown) AnswerWithoutImage(r);
+  PaintRecordList();
+  RepaintRecordList();
+  return 4;
+}
+
+}  // namespace kv
