@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -377,6 +379,59 @@ TEST_F(Stepping, TheStepEndsWithTheRefreshOfADisplay) {
   EXPECT_EQ((std::vector<std::string>{"render", "linescan", "record 101", "status", "lrs"}), g_calls);
   EXPECT_EQ(g_linescan, 1);
   EXPECT_EQ(DisplayedImage, 101);
+}
+
+TEST_F(Stepping, TheLineScanDistressFilterSkipsPicturesWithOrWithoutFeatures) {
+  // Features cover images 102 to 104 of set 1; the record at the selection's
+  // end holds images 100 to 107.
+  CameraShown = {1, 0, 0, 0, 0, 0, 1, 0};
+  ImageWindowOpenFlags.lineScan = 1;
+  SetLog(1, Frames(100, 10));
+  SetLog(7, Frames(100, 10));
+  DistressCount = 1;
+  DistressTable[0] = DistressRecord{};
+  DistressTable[0].Set = 1;
+  DistressTable[0].StartImage = 102;
+  DistressTable[0].EndImage = 104;
+  DistressCurrentSet = 1;
+  DistressWindowOpen = 1;
+  RoadSectionCount = 1;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionTable[0].Set = 1;
+  RoadSectionTable[0].StartImage = 100;
+  RoadSectionTable[0].EndImage = 107;
+  SelectionEndRecord = 0;
+  struct Case {
+    std::array<int32_t, 2> filter;
+    int32_t start;
+    int direction;
+    int32_t line, roadway;
+  } cases[] = {
+      {{1, 0}, 1, 0, 5, 5},  // "No Distress Only": past the covered pictures
+      {{0, 1}, 4, 0, 7, 7},  // "Distress Only": no feature ahead, held by the record's end
+      {{0, 1}, 0, 0, 2, 2},  // "Distress Only": to the first covered picture
+      {{1, 0}, 5, 1, 1, 1},  // back over the covered pictures
+      {{0, 0}, 1, 0, 2, 2},  // no filter: one picture
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start * 10 + c.filter[0] * 2 + c.filter[1]);
+    DistressStepFilter = c.filter;
+    CurrentLogIndexes[0] = CurrentLogIndexes[6] = c.start;
+    StepSynchronizedImages(c.direction);
+    EXPECT_EQ(Index(7), c.line);
+    EXPECT_EQ(Index(1), c.roadway);
+  }
+  // A line-scan draw still running is not started again.
+  g_calls.clear();
+  DistressStepFilter = {0, 0};
+  LinescanRenderBusy = 1;
+  StepSynchronizedImages(0);
+  LinescanRenderBusy = 0;
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "linescan"), 0);
+  DistressWindowOpen = 0;
+  DistressCount = 0;
+  RoadSectionCount = 0;
+  SelectionEndRecord = 0;
 }
 
 // --- The control panel's step requests.

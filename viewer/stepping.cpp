@@ -6,6 +6,7 @@
 // brought in step. Direction -1 moves nothing and only redraws.
 #include "viewer/services.h"
 
+#include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -233,6 +234,33 @@ void FollowInOppositeDirection(int32_t record, int direction) {
 
 }  // namespace
 
+namespace {
+
+// The line scan's distress filter walks camera 7's log from entry i while
+// the picture there is covered by a feature (stopAtCovered false: "No
+// Distress Only") or not covered (stopAtCovered true: "Distress Only"),
+// never past the image range of the record at the end of the selection.
+int32_t WalkDistressFilter(int32_t i, int direction, bool stopAtCovered) {
+  const int32_t n = Count(7);
+  if (n <= 0) return i;
+  i = std::clamp(i, 0, n - 1);
+  const bool bounded = SelectionEndRecord >= 0 && SelectionEndRecord < RoadSectionCount;
+  for (;;) {
+    FindDistressRecordAtImage(Img(7, i), DistressCurrentSet);
+    const bool covered = CurrentDistressRecord != -1;
+    if (covered == stopAtCovered) return i;
+    const int32_t next = direction == 0 ? i + 1 : i - 1;
+    if (next < 0 || next >= n) return i;
+    if (bounded) {
+      const RoadSectionRecord& r = RoadSectionTable[size_t(SelectionEndRecord)];
+      if (direction == 0 ? Img(7, next) > r.EndImage : Img(7, next) < r.StartImage) return i;
+    }
+    i = next;
+  }
+}
+
+}  // namespace
+
 int StepSynchronizedImages(int direction) {
   const DisplayDriverCallTable& call = DisplayDriverCalls;
   // 1.
@@ -267,6 +295,20 @@ int StepSynchronizedImages(int direction) {
   for (int camera : {1, 2, 5, 6, 7})
     if (Shown(camera) && CameraLoadStatus[size_t(camera - 1)] == -1)
       Idx(camera) = FindForCamera(camera, shownBefore, direction);
+  // 6. The line scan skips the pictures with (or without) distress features
+  // while the distress window is open and one of its filters is on.
+  if (Shown(7) && ImageWindowOpenFlags.lineScan == 1 && DistressWindowOpen == 1 &&
+      (DistressStepFilter[0] == 1 || DistressStepFilter[1] == 1) && HasEntries(7)) {
+    const int32_t start = std::clamp(Idx(7), 0, Count(7) - 1);
+    int32_t i = start;
+    if (DistressStepFilter[0] == 1) i = WalkDistressFilter(i, direction, false);
+    if (DistressStepFilter[1] == 1) i = WalkDistressFilter(i, direction, true);
+    if (i != start) {
+      Idx(7) = i;
+      for (int camera : {1, 2, 5, 6})
+        if (Shown(camera)) Idx(camera) = FindForCamera(camera, Img(7, i), direction);
+    }
+  }
   // 7. Agency variants.
   if (AgencyProfileHas("Marrowend") && CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) {
     RoadSectionRecord& rec = RoadSectionTable[size_t(CurrentRecord)];
@@ -285,7 +327,8 @@ int StepSynchronizedImages(int direction) {
   call.renderCameraImages(Idx(1), Idx(2), Idx(3), Idx(4), Idx(5), Idx(6));
   if (Shown(7)) {
     LinescanThumbnailFirst = 1;
-    call.renderLinescanImage(Idx(7), 0);
+    // A line-scan draw still running is not started a second time.
+    if (LinescanRenderBusy != 1) call.renderLinescanImage(Idx(7), 0);
   }
   if (ImageWindowOpenFlags.camera3d == 1) call.showSurfaceImage3D();
   // 11. With a skip distance the position is the skip position, not the
