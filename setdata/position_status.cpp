@@ -183,10 +183,10 @@ void FollowInOtherWindows(int32_t r) {
     FormatLocationStatus(r, CurrentImage);
     InoGraphCommand(90);
   }
-  if (DistressWindowOpen == 1 && DistressFollowOff == 0 && r >= 0) {
-    if (FindDistressRecordForImages(CurrentImage, CurrentImage, DistressCurrentSet) != 0) RedrawDistressList();
-    else SetDistressWindowScroll(CurrentDistressRecord);
-  }
+  // The distress window follows the image (or uses up its one-shot skip
+  // after a display it asked for itself).
+  if (DistressWindowOpen == 1 && (r >= 0 || SkipNextDistressFollow == 1))
+    DistressFollowAfterStep(CurrentImage, CurrentImage);
 }
 
 bool Outside(const RoadSectionRecord& rec, int32_t image, bool endIncluded) {

@@ -286,3 +286,32 @@ TEST_F(PositionStatus, OpenFeaturesAtANotContiguousRecordStopPlay) {
 }
 
 }  // namespace
+
+TEST_F(PositionStatus, TheOpenDistressWindowFollowsTheImageOrUsesUpItsSkip) {
+  DistressCount = 2;
+  for (int i = 0; i < 2; ++i) {
+    DistressTable[size_t(i)] = DistressRecord{};
+    DistressTable[size_t(i)].Set = 1;
+  }
+  DistressTable[0].StartImage = 1000;
+  DistressTable[0].EndImage = 1040;
+  DistressTable[1].StartImage = 1100;
+  DistressTable[1].EndImage = 1150;
+  DistressCurrentSet = 1;
+  DistressWindowOpen = 1;
+  DistressFollowOff = 0;
+  CurrentDistressRecord = -1;
+  At(1120, 0);
+  EXPECT_EQ(CurrentDistressRecord, 1);
+  // After a display the list asked for itself, the next refresh only
+  // clears the skip.
+  SkipNextDistressFollow = 1;
+  At(1010, 0);
+  EXPECT_EQ(CurrentDistressRecord, 1);
+  EXPECT_EQ(SkipNextDistressFollow, 0);
+  At(1010, 0);
+  EXPECT_EQ(CurrentDistressRecord, 0);
+  DistressWindowOpen = 0;
+  DistressCount = 0;
+  CurrentDistressRecord = -1;
+}
