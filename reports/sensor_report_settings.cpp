@@ -260,122 +260,17 @@ int32_t RunSensorReportsDialog(WindowHandle owner) {
 // --- The print configuration.
 
 int SaveSensorPrintConfig(const std::string& path) {
-  const auto& o = FieldExportOptions;
-  std::string s = std::string(kSensorPrintConfigKeyword) + " ";
-  auto num = [&](int32_t v) { s += Format("%d ", v); };
-  auto text = [&](const std::string& t) { s += ConfigTextToken(t) + " "; };
-  num(o.delimiter);
-  num(o.leading);
-  num(o.trailing);
-  num(o.returnChr);
-  num(o.newlineChr);
-  num(PrinterData.fontHeight);
-  num(PrinterData.columntitleFlag);
-  num(o.includeLineNum);
-  num(PrinterData.leftMargin);
-  num(PrinterData.topMargin);
-  num(PrinterData.rightMargin);
-  num(PrinterData.bottomMargin);
-  num(PrinterData.pageNumber);
-  text(PrinterData.title);
-  text(PrinterData.foot);
-  for (int32_t f : MarkedFieldList) num(f);
-  num(MarkedFieldCount);
-  for (uint8_t w : ColumnWidths) num(int32_t(w) + 48);
-  SafeFileWriter out(path);
-  if (!out.ok()) return 0;
-  out.Write(s);
-  out.Commit();
+  // The widths are stored as characters: each plus 48.
+  WritePrintConfigText(path, std::string(kSensorPrintConfigKeyword) + " " + PrintLayoutText(48));
   return 0;
 }
 
-namespace {
-
-std::vector<std::string> Tokens(const std::string& bytes) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (i < bytes.size()) {
-    while (i < bytes.size() && space(bytes[i])) ++i;
-    const size_t start = i;
-    while (i < bytes.size() && !space(bytes[i])) ++i;
-    if (i > start) tokens.emplace_back(bytes, start, i - start);
-  }
-  return tokens;
-}
-
-}  // namespace
-
 int LoadSensorPrintConfig(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return 0;
-  const std::vector<std::string> tokens = Tokens(bytes);
-  const std::string_view keyword = kSensorPrintConfigKeyword;
-  if (tokens.empty() || ContainsNoCase(tokens[0], keyword, int(keyword.size())) != 0) {
-    ShowMessage(MainWindowHandle, "Invalid Print Configuration File");
-    return 0;
-  }
-  // Each value in file order; the first one that cannot be read leaves it
-  // and every later value as they were.
-  const auto& o = FieldExportOptions;
-  std::vector<std::function<bool(const std::string&)>> values;
-  auto num = [&](int32_t& setting) {
-    values.push_back([&setting](const std::string& t) {
-      int32_t v;
-      if (!TryParseInt32(t, v)) return false;
-      setting = v;
-      return true;
-    });
-  };
-  // Title and foot within what the page layout dialog holds.
-  auto text = [&](std::string& setting) {
-    values.push_back([&setting](const std::string& t) {
-      setting = FitText(ConfigTextFromToken(t), kPrinterTextLimit + 1);
-      return true;
-    });
-  };
-  num(o.delimiter);
-  num(o.leading);
-  num(o.trailing);
-  num(o.returnChr);
-  num(o.newlineChr);
-  num(PrinterData.fontHeight);
-  num(PrinterData.columntitleFlag);
-  num(o.includeLineNum);
-  num(PrinterData.leftMargin);
-  num(PrinterData.topMargin);
-  num(PrinterData.rightMargin);
-  num(PrinterData.bottomMargin);
-  num(PrinterData.pageNumber);
-  text(PrinterData.title);
-  text(PrinterData.foot);
-  // A field number outside the catalogue and a count beyond the list are
-  // refused (the value before stays), so that no reader of the list leaves it.
-  for (int32_t& f : MarkedFieldList) {
-    values.push_back([&f](const std::string& t) {
-      int32_t v;
-      if (!TryParseInt32(t, v)) return false;
-      if (v >= 0 && v < kFieldCount) f = v;
-      return true;
-    });
-  }
-  values.push_back([](const std::string& t) {
-    int32_t v;
-    if (!TryParseInt32(t, v)) return false;
-    if (v >= 0 && v <= int32_t(MarkedFieldList.size())) MarkedFieldCount = v;
-    return true;
-  });
-  for (uint8_t& w : ColumnWidths) {
-    values.push_back([&w](const std::string& t) {
-      int32_t v;
-      if (!TryParseInt32(t, v)) return false;
-      w = uint8_t(std::min(std::max(v, 48) - 48, 255));
-      return true;
-    });
-  }
-  for (size_t i = 0; i < values.size() && i + 1 < tokens.size(); ++i)
-    if (!values[i](tokens[i + 1])) break;
-  PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
+  std::vector<std::string> tokens;
+  if (!ReadPrintConfigTokens(path, kSensorPrintConfigKeyword, tokens)) return 0;
+  std::vector<PrintConfigValueReader> values;
+  AddPrintLayoutReaders(values, 48);
+  ApplyPrintConfigValues(values, tokens);
   return 0;
 }
 

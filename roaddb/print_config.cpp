@@ -10,6 +10,7 @@
 #include "roaddb/field_export.h"
 #include "roaddb/fields.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -31,9 +32,9 @@ std::string ConfigTextFromToken(std::string_view token) {
   return out;
 }
 
-int WriteRoadPrintConfig(const std::string& path) {
+std::string PrintLayoutText(int32_t widthBase) {
   const auto& o = FieldExportOptions;
-  std::string s = std::string(kRoadPrintConfigKeyword) + " ";
+  std::string s;
   auto num = [&](int32_t v) { s += Format("%d ", v); };
   auto text = [&](const std::string& t) { s += ConfigTextToken(t) + " "; };
   num(o.delimiter);
@@ -53,55 +54,27 @@ int WriteRoadPrintConfig(const std::string& path) {
   text(PrinterData.foot);
   for (int32_t f : MarkedFieldList) num(f);
   num(MarkedFieldCount);
-  for (uint8_t w : ColumnWidths) num(w);
-  num(o.ignoreRutIfConcrete);
-  num(o.ignoreFaultsIfAsphalt);
-  num(o.exportFieldTitles);
-  SafeFileWriter out(path);
-  if (!out.ok()) return 0;
-  out.Write(s);
-  out.Commit();
-  return 0;
+  for (uint8_t w : ColumnWidths) num(int32_t(w) + widthBase);
+  return s;
 }
 
 namespace {
 
-std::vector<std::string> Tokens(const std::string& bytes) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (i < bytes.size()) {
-    while (i < bytes.size() && space(bytes[i])) ++i;
-    size_t start = i;
-    while (i < bytes.size() && !space(bytes[i])) ++i;
-    if (i > start) tokens.emplace_back(bytes, start, i - start);
-  }
-  return tokens;
+PrintConfigValueReader NumberInto(int32_t& setting) {
+  return [&setting](const std::string& t) {
+    int32_t v;
+    if (!TryParseInt32(t, v)) return false;
+    setting = v;
+    return true;
+  };
 }
 
 }  // namespace
 
-int ReadRoadPrintConfig(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return 0;
-  std::vector<std::string> tokens = Tokens(bytes);
-  const std::string_view keyword = kRoadPrintConfigKeyword;
-  if (tokens.empty() || ContainsNoCase(tokens[0], keyword, int(keyword.size())) != 0) {
-    ShowMessage(MainWindowHandle, "Invalid Print Configuration File");
-    return 0;
-  }
-  // Each value in file order; the first one that cannot be read leaves it
-  // and every later value as they were.
+void AddPrintLayoutReaders(std::vector<PrintConfigValueReader>& values, int32_t widthBase) {
   const auto& o = FieldExportOptions;
-  std::vector<std::function<bool(const std::string&)>> values;
-  auto num = [&](int32_t& setting) {
-    values.push_back([&setting](const std::string& t) {
-      int32_t v;
-      if (!TryParseInt32(t, v)) return false;
-      setting = v;
-      return true;
-    });
-  };
+  auto num = [&](int32_t& setting) { values.push_back(NumberInto(setting)); };
+  // Title and foot within what the page layout dialog holds.
   auto text = [&](std::string& setting) {
     values.push_back([&setting](const std::string& t) {
       setting = FitText(ConfigTextFromToken(t), kPrinterTextLimit + 1);
@@ -138,19 +111,62 @@ int ReadRoadPrintConfig(const std::string& path) {
     return true;
   });
   for (uint8_t& w : ColumnWidths) {
-    values.push_back([&w](const std::string& t) {
+    values.push_back([&w, widthBase](const std::string& t) {
       int32_t v;
       if (!TryParseInt32(t, v)) return false;
-      w = uint8_t(v & 255);
+      // The road list's file keeps the low byte; a file whose widths are
+      // stored above a base keeps them within 0..255 past it.
+      w = widthBase == 0 ? uint8_t(v & 255) : uint8_t(std::min(std::max(v, widthBase) - widthBase, 255));
       return true;
     });
   }
-  num(o.ignoreRutIfConcrete);
-  num(o.ignoreFaultsIfAsphalt);
-  num(o.exportFieldTitles);
+}
+
+bool ReadPrintConfigTokens(const std::string& path, std::string_view keyword, std::vector<std::string>& tokens) {
+  std::string bytes;
+  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return false;
+  tokens.clear();
+  for (std::string_view t : SplitWhiteSpaceTokens(bytes)) tokens.emplace_back(t);
+  if (tokens.empty() || ContainsNoCase(tokens[0], keyword, int(keyword.size())) != 0) {
+    ShowMessage(MainWindowHandle, "Invalid Print Configuration File");
+    return false;
+  }
+  return true;
+}
+
+void ApplyPrintConfigValues(const std::vector<PrintConfigValueReader>& values, const std::vector<std::string>& tokens) {
+  // Each value in file order; the first one that cannot be read leaves it
+  // and every later value as they were.
   for (size_t i = 0; i < values.size() && i + 1 < tokens.size(); ++i)
     if (!values[i](tokens[i + 1])) break;
   PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
+}
+
+void WritePrintConfigText(const std::string& path, const std::string& text) {
+  SafeFileWriter out(path);
+  if (!out.ok()) return;
+  out.Write(text);
+  out.Commit();
+}
+
+int WriteRoadPrintConfig(const std::string& path) {
+  const auto& o = FieldExportOptions;
+  std::string s = std::string(kRoadPrintConfigKeyword) + " " + PrintLayoutText(0);
+  for (int32_t v : {o.ignoreRutIfConcrete, o.ignoreFaultsIfAsphalt, o.exportFieldTitles}) s += Format("%d ", v);
+  WritePrintConfigText(path, s);
+  return 0;
+}
+
+int ReadRoadPrintConfig(const std::string& path) {
+  std::vector<std::string> tokens;
+  if (!ReadPrintConfigTokens(path, kRoadPrintConfigKeyword, tokens)) return 0;
+  auto& o = FieldExportOptions;
+  std::vector<PrintConfigValueReader> values;
+  AddPrintLayoutReaders(values, 0);
+  values.push_back(NumberInto(o.ignoreRutIfConcrete));
+  values.push_back(NumberInto(o.ignoreFaultsIfAsphalt));
+  values.push_back(NumberInto(o.exportFieldTitles));
+  ApplyPrintConfigValues(values, tokens);
   return 0;
 }
 
