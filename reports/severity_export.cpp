@@ -99,22 +99,6 @@ int32_t SeverityLineRecord(int32_t index) {
 
 namespace {
 
-struct FlagBox {
-  int id;
-  int32_t& flag;
-};
-
-std::array<FlagBox, 8> FlagBoxes() {
-  return {{{1069, FieldExportOptions.leading},
-           {1070, FieldExportOptions.trailing},
-           {1071, FieldExportOptions.returnChr},
-           {1072, FieldExportOptions.newlineChr},
-           {1299, FieldExportOptions.includeLineNum},
-           {1586, FieldExportOptions.ignoreRutIfConcrete},
-           {1587, FieldExportOptions.ignoreFaultsIfAsphalt},
-           {1887, FieldExportOptions.exportFieldTitles}}};
-}
-
 int32_t ReadLineNumber(Dialog& dlg, int id) {
   const int32_t last = std::max(LineCount() - 1, 0);
   return std::clamp(ParseInt32(dlg.GetText(id, 5)) - 1, 0, last);
@@ -126,10 +110,7 @@ bool SeverityRangeDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
       DialogCancelFlag = 0;
-      for (int i = 0; i < MarkedFieldCount && i < int(MarkedFieldList.size()); ++i) {
-        const int f = MarkedFieldList[size_t(i)];
-        dlg.ListAdd(1260, f >= 0 && f < kFieldCount ? FieldCaptions[size_t(f)] : std::string());
-      }
+      ShowImpExpFieldChoices(dlg);
       const int32_t a = std::min(SeverityWindow.first, SeverityWindow.last);
       const int32_t b = std::max(SeverityWindow.first, SeverityWindow.last);
       if (b - a >= 2) {
@@ -141,7 +122,6 @@ bool SeverityRangeDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       dlg.SetText(1063, Format("%d", ExportFromRecord + 1));
       dlg.SetText(1064, Format("%d", ExportToRecord + 1));
       dlg.SetText(1066, std::string(1, Delimiter()));
-      for (const FlagBox& box : FlagBoxes()) dlg.SetCheck(box.id, box.flag == 1);
       return true;
     }
     case DlgMsg::Command: {
@@ -151,7 +131,7 @@ bool SeverityRangeDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       if (ExportFromRecord > ExportToRecord) std::swap(ExportFromRecord, ExportToRecord);
       const std::string d = dlg.GetText(1066, 2);
       FieldExportOptions.delimiter = d.empty() ? 32 : int32_t(uint8_t(d[0]));
-      for (const FlagBox& box : FlagBoxes()) box.flag = dlg.IsChecked(box.id) ? 1 : 0;
+      TakeImpExpFlags(dlg);
       if (id == 2) DialogCancelFlag = -1;
       dlg.End(id);
       return true;

@@ -114,14 +114,23 @@ int32_t ReadRecordNumber(Dialog& dlg, int id) {
 
 }  // namespace
 
+void ShowImpExpFieldChoices(Dialog& dlg) {
+  for (int i = 0; i < MarkedFieldCount && i < int(MarkedFieldList.size()); ++i) {
+    const int f = MarkedFieldList[size_t(i)];
+    dlg.ListAdd(1260, f >= 0 && f < kFieldCount ? FieldCaptions[size_t(f)] : std::string());
+  }
+  for (const FlagBox& b : FlagBoxes()) dlg.SetCheck(b.id, b.flag == 1);
+}
+
+void TakeImpExpFlags(Dialog& dlg) {
+  for (const FlagBox& b : FlagBoxes()) b.flag = dlg.IsChecked(b.id) ? 1 : 0;
+}
+
 bool ImpExpFieldsDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
       DialogCancelFlag = 0;
-      for (int i = 0; i < MarkedFieldCount && i < int(MarkedFieldList.size()); ++i) {
-        int f = MarkedFieldList[size_t(i)];
-        dlg.ListAdd(1260, f >= 0 && f < kFieldCount ? FieldCaptions[size_t(f)] : std::string());
-      }
+      ShowImpExpFieldChoices(dlg);
       if (SelectionEndRecord - CurrentRecord > 1) {
         ExportFromRecord = CurrentRecord;
         ExportToRecord = SelectionEndRecord;
@@ -131,7 +140,6 @@ bool ImpExpFieldsDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       dlg.SetText(1063, Format("%d", ExportFromRecord + 1));
       dlg.SetText(1064, Format("%d", ExportToRecord + 1));
       dlg.SetText(1066, std::string(1, Delimiter()));
-      for (const FlagBox& b : FlagBoxes()) dlg.SetCheck(b.id, b.flag == 1);
       return true;
     }
     case DlgMsg::Command: {
@@ -142,7 +150,7 @@ bool ImpExpFieldsDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       std::string d = dlg.GetText(1066, 2);
       size_t at = d.find_first_not_of(' ');
       FieldExportOptions.delimiter = at == std::string::npos ? 32 : int32_t(uint8_t(d[at]));
-      for (const FlagBox& b : FlagBoxes()) b.flag = dlg.IsChecked(b.id) ? 1 : 0;
+      TakeImpExpFlags(dlg);
       if (id == 2) DialogCancelFlag = -1;
       dlg.End(id);
       return true;

@@ -33,6 +33,10 @@ extern const FieldExportOptionSet FieldExportOptions;
 // The range dialog "Enter Parameters".
 const DialogTemplate& ImpExpFieldsTemplate();  // ID_IMP_EXP_FIELDS
 bool ImpExpFieldsDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+// What every dialog of the ID_IMP_EXP_FIELDS layout shows and takes: the
+// marked fields in list 1260 and the export line's check boxes.
+void ShowImpExpFieldChoices(Dialog& dlg);
+void TakeImpExpFlags(Dialog& dlg);
 // Runs ID_IMP_EXP_FIELDS over owner; DialogCancelFlag is -1 after Cancel.
 int RunImpExpFieldsDialog(WindowHandle owner);
 
