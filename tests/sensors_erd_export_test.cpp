@@ -470,8 +470,7 @@ namespace {
 // along the record).
 TEST(ErdExportOfTheSample, ARecordExportsItsProfile) {
   kvtest::TempDir folder;
-  const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder.path() + "sample >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(kvtest::CopySample(folder.path() + "sample"), 0);
   const SensorSettings savedOptions = SensorOptions;
   DataPath = SetPath = folder.path() + "sample/DATA/";
   ::mkdir((folder.path() + "c").c_str(), 0777);

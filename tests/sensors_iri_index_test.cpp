@@ -482,8 +482,7 @@ class IriOfTheSample : public kvtest::ScriptedTest {
  protected:
   static void SetUpTestSuite() {
     folder_ = new kvtest::TempDir();
-    const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder_->path() + "sample >/dev/null";
-    made_ = std::system(command.c_str()) == 0;
+    made_ = kvtest::CopySample(folder_->path() + "sample") == 0;
   }
   static void TearDownTestSuite() {
     delete folder_;

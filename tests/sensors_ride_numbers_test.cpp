@@ -230,8 +230,7 @@ TEST_F(RideNumbers, ThePieceOfAnExportThatWroteNothingFails) {
 
 TEST(RideNumbersOfTheSample, RougherRecordsRideWorse) {
   kvtest::TempDir folder;
-  const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder.path() + "sample >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(kvtest::CopySample(folder.path() + "sample"), 0);
   const SensorSettings savedOptions = SensorOptions;
   DataPath = SetPath = folder.path() + "sample/DATA/";
   ::mkdir((folder.path() + "c").c_str(), 0777);

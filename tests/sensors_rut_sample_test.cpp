@@ -52,8 +52,7 @@ std::vector<std::pair<int32_t, float>> ReadIndex(const std::string& path) {
 
 TEST(RutOnTheSample, EveryRecordGetsTheDepthsOfTheSimulatedRoad) {
   kvtest::TempDir folder;
-  const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder.path() + "sample >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(kvtest::CopySample(folder.path() + "sample"), 0);
   DataPath = SetPath = folder.path() + "sample/DATA/";
   RestoreStandardRawFileFormat();
   RoadSectionCount = 0;

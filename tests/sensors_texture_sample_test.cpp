@@ -73,8 +73,7 @@ std::map<int32_t, Gyro2Record> ReadGyro2(const std::string& path) {
 
 TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimulatedRoad) {
   kvtest::TempDir folder;
-  const std::string command = std::string(KV_MAKE_SAMPLE) + " " + folder.path() + "sample >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(kvtest::CopySample(folder.path() + "sample"), 0);
   DataPath = SetPath = folder.path() + "sample/DATA/";
   RestoreStandardRawFileFormat();
   RoadSectionCount = 0;

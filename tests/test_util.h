@@ -32,6 +32,15 @@ class TempDir {
   std::string path_;
 };
 
+#ifdef KV_SAMPLE_COPY
+// A fresh copy of the sample survey the tests share, at dest (no slash at
+// its end): 0 when it was made, as the shell reports it.
+inline int CopySample(const std::string& dest) {
+  const std::string command = std::string(KV_SAMPLE_COPY) + " " + KV_MAKE_SAMPLE + " " + dest;
+  return std::system(command.c_str());
+}
+#endif
+
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

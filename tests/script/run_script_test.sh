@@ -7,30 +7,11 @@ korvane=$1
 make_sample=$2
 script=$3
 
-# One sample for every script test: made once per make_sample build (under a
-# lock, the tests run side by side), then copied for each run with the camera
-# pictures linked rather than copied (a program write replaces a picture
-# file, it never writes into one).
+# One sample for every script test, copied for each run.
 tools=$(cd "$(dirname "$make_sample")" && pwd)
-shared="$tools/shared_sample"
-(
-  flock 9
-  want=$(stat -c %Y "$make_sample")
-  if [ ! -f "$shared.stamp" ] || [ "$(cat "$shared.stamp")" != "$want" ]; then
-    rm -rf "$shared" "$shared.stamp"
-    "$make_sample" "$shared" && echo "$want" >"$shared.stamp"
-  fi
-) 9>"$shared.lock"
-[ -f "$shared.stamp" ] || exit 1
 work=$(mktemp -d "$tools/script-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-if cp -al "$shared" "$work/sample" 2>/dev/null; then
-  find "$work/sample" -type f ! -name '*.jpg' -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv "$f.copy" "$f"; done' _ {} +
-else
-  cp -a "$shared" "$work/sample" || exit 1
-fi
-# The options name the folder the sample was written to.
-sed -i "s|$shared/|$work/sample/|g" "$work/sample/option32.dat"
+"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
 # "#remove NAME" lines take a file out of the sample before the run.
 grep '^#remove ' "$script" | sed 's/^#remove //' | while read -r name; do rm -f "$work/sample/$name"; done
