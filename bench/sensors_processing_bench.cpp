@@ -4,7 +4,8 @@
 // sample's own (x1) or its raw files repeated two and four times with the
 // images moved on, so the time is expected to grow linearly; "share_NAME"
 // is each computation's part of the run, "share_check" that of the check of
-// the raw files before the run, "share_other" the set-wide work.
+// the raw files before the run, "share_other" the set-wide work, and
+// "per_read_besides_rqi" the run without the RQI's time.
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -179,6 +180,9 @@ void BM_RawProcessingOfTheSample(benchmark::State& state) {
     state.SetIterationTime(r);
   }
   state.counters["per_read"] = read > 0 ? run / read : 0.0;
+  // The RQI filters every record about N / 60 times (its own benchmark holds
+  // it beside one bare pass of its filters): the run besides it.
+  state.counters["per_read_besides_rqi"] = read > 0 ? (run - spent[kRqi]) / read : 0.0;
   state.counters["share_check"] = run > 0 ? check / run : 0.0;
   double other = run - check;
   for (int p = 0; p < kParts; ++p) {

@@ -80,7 +80,7 @@ int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
     return 1;
   }
   int result = 0;
-  if (read == 0 && raw.headerBytes > 0 && raw.bytes.size() < raw.headerBytes) result = 3;
+  if (read == 0 && raw.headerBytes > 0 && raw.Bytes().size() < raw.headerBytes) result = 3;
 
   const bool user = RawUserLayout() == 1;
   const double dx = RawFeetPerSample(raw);
@@ -112,10 +112,11 @@ int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
   if (result == 0 && read == 2) result = 2;
   if (result == 0) {
     const int64_t records = raw.Records();
+    const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
     double sum = 0.0;
     int count = 0;
     for (int64_t i = 0; i < records; ++i) {
-      const RawSensorRecord r = DecodeRawSensorRecord(raw.Record(i));
+      const RawSensorRecord& r = decoded[size_t(i)];
       const double sample = ProfileSample(r, job.side);
       const double x = filtered ? ProfileFilterStep(*job.filter, sample) : sample;
       sum += StepIri(*job.channel, x, dx);

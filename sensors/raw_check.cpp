@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -93,7 +94,10 @@ struct FrozenChannels {
   }
 };
 
-void ZeroImageScan(int32_t set, const std::string& path, const RawFileData& data, ErrorFile& out) {
+// The lines of a file's runs of image number 0. They name no record, so a
+// file that several records name is scanned once and its lines repeated.
+std::vector<std::string> ZeroImageLines(int32_t set, const std::string& path, const RawFileData& data) {
+  std::vector<std::string> out;
   const int64_t n = data.Records();
   int64_t runStart = -1;
   // The time codes are written out only for a line: the image before a run
@@ -102,13 +106,13 @@ void ZeroImageScan(int32_t set, const std::string& path, const RawFileData& data
   bool anyValid = false;
   auto lastValid = [&] { return anyValid ? TimeCode(lastValidImage) : std::string("Start of file"); };
   for (int64_t i = 0; i < n; ++i) {
-    const int32_t image = DecodeRawSensorRecord(data.Record(i)).image;
+    const int32_t image = DecodeRawSensorImage(data.Record(i));
     if (image < 1) {
       if (runStart < 0) runStart = i;
       continue;
     }
     if (runStart >= 0) {
-      out.Line(Format("Image Number=0. Set=%d File=%s From Record %ld (%s) to record %ld (%s)\n", set, path.c_str(),
+      out.push_back(Format("Image Number=0. Set=%d File=%s From Record %ld (%s) to record %ld (%s)\n", set, path.c_str(),
                       long(runStart), lastValid().c_str(), long(i), TimeCode(image).c_str()));
       runStart = -1;
     }
@@ -116,8 +120,9 @@ void ZeroImageScan(int32_t set, const std::string& path, const RawFileData& data
     anyValid = true;
   }
   if (runStart >= 0)
-    out.Line(Format("Invalid Image Number=0. Set=%d  File=%s From Record %ld (%s) to record %ld (end of file) \n", set,
+    out.push_back(Format("Invalid Image Number=0. Set=%d  File=%s From Record %ld (%s) to record %ld (end of file) \n", set,
                     path.c_str(), long(runStart), lastValid().c_str(), long(n)));
+  return out;
 }
 
 void FrozenValueScan(int32_t r, const std::string& path, const RawFileData& data, ErrorFile& out) {
@@ -215,6 +220,7 @@ int PrepareRawDataProcessing() {
   const RawFileReadScope readOnce;  // records that name the same raw file read it once
   const int32_t before = CurrentSet;
   ErrorFile out;
+  std::map<std::string, std::vector<std::string>> zeroImageLines;  // by raw file
   int32_t vanSet = -1;
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
     const RoadSectionRecord& rec = RoadSectionTable[size_t(i)];
@@ -231,7 +237,12 @@ int PrepareRawDataProcessing() {
     if (ReadRawSensorFile(rec.Set, kSensorPrefix, rec.FiNu, data) == 1) {
       out.Line(Format("Record %d. A. Cant find file %s\n", r, path.c_str()));
     } else {
-      if (SetVanOptions.DunmarkLayout == 1) ZeroImageScan(rec.Set, path, data, out);
+      if (SetVanOptions.DunmarkLayout == 1) {
+        auto scanned = zeroImageLines.find(path);
+        if (scanned == zeroImageLines.end())
+          scanned = zeroImageLines.emplace(path, ZeroImageLines(rec.Set, path, data)).first;
+        for (const std::string& line : scanned->second) out.Line(line);
+      }
       FrozenValueScan(r, path, data, out);
     }
     if (SetVanOptions.DunmarkGyro > 0) GyroScan(r, rec.Set, rec.FiNu, out);

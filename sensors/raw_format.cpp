@@ -128,6 +128,8 @@ RawSensorRecord DecodeRawSensorRecord(const uint8_t* p) {
   return r;
 }
 
+int32_t DecodeRawSensorImage(const uint8_t* p) { return Present(kRawRowImage) ? I32At(p, RawImageStart()) : 0; }
+
 GyroRawRecord DecodeGyroRawRecord(const uint8_t* p) {
   return GyroRawRecord{le::GetI32(p, 0), le::GetI32(p, 4), le::GetI32(p, 8), le::GetI32(p, 12)};
 }
@@ -165,17 +167,50 @@ int ReadWholeFromDisk(const std::string& path, std::vector<uint8_t>& out) {
 struct CachedRawFile {
   std::string path;
   int result = 0;
-  std::vector<uint8_t> bytes;
+  std::shared_ptr<const RawFileBuffer> buffer;
 };
 constexpr size_t kReadCacheFiles = 12;
 int ReadScopeDepth = 0;
 std::vector<CachedRawFile> ReadCache;
 
-int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
-  if (ReadScopeDepth == 0) return ReadWholeFromDisk(path, out);
+// Buffers of files no longer read, kept with their memory so that the next
+// files of a run fill memory that is already there instead of new pages.
+// (Never destroyed, so that a buffer let go at the program's end still has
+// somewhere to go.)
+std::vector<std::unique_ptr<RawFileBuffer>>& SpareBuffers() {
+  static auto* spares = new std::vector<std::unique_ptr<RawFileBuffer>>;
+  return *spares;
+}
+constexpr size_t kSpareBuffers = 4;
+
+std::shared_ptr<RawFileBuffer> NewBuffer() {
+  std::unique_ptr<RawFileBuffer> b;
+  if (!SpareBuffers().empty()) {
+    b = std::move(SpareBuffers().back());
+    SpareBuffers().pop_back();
+  } else {
+    b = std::make_unique<RawFileBuffer>();
+  }
+  return std::shared_ptr<RawFileBuffer>(b.release(), [](RawFileBuffer* done) {
+    std::unique_ptr<RawFileBuffer> keep(done);
+    if (SpareBuffers().size() >= kSpareBuffers) return;
+    keep->bytes.clear();
+    keep->decoded.clear();
+    keep->decodedBy.clear();
+    SpareBuffers().push_back(std::move(keep));
+  });
+}
+
+int ReadWhole(const std::string& path, std::shared_ptr<const RawFileBuffer>& out) {
+  if (ReadScopeDepth == 0) {
+    auto fresh = NewBuffer();
+    const int result = ReadWholeFromDisk(path, fresh->bytes);
+    out = std::move(fresh);
+    return result;
+  }
   for (const CachedRawFile& c : ReadCache)
     if (c.path == path) {
-      out = c.bytes;
+      out = c.buffer;
       return c.result;
     }
   // A step reads a raw file under at most ten prefixes and its gyro file;
@@ -183,13 +218,58 @@ int ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
   if (ReadCache.size() >= kReadCacheFiles) ReadCache.erase(ReadCache.begin());
   CachedRawFile c;
   c.path = path;
-  c.result = ReadWholeFromDisk(path, c.bytes);
-  out = c.bytes;
+  auto fresh = NewBuffer();
+  c.result = ReadWholeFromDisk(path, fresh->bytes);
+  c.buffer = std::move(fresh);
+  out = c.buffer;
   ReadCache.push_back(std::move(c));
   return ReadCache.back().result;
 }
 
+const std::vector<uint8_t>& NoBytes() {
+  static const std::vector<uint8_t> none;
+  return none;
+}
+
+// What the decoding of a record depends on: the layout's fields, the van's
+// layout flags and where the records start.
+std::vector<int32_t> DecodingLayout(const RawFileData& file) {
+  std::vector<int32_t> k;
+  k.reserve(40);
+  k.push_back(int32_t(file.headerBytes));
+  k.push_back(file.recordBytes);
+  k.push_back(RawUserLayout());
+  k.push_back(RawRecordBytes());
+  for (const RawFileRow& row : RawFileLayout.rows) {
+    k.push_back(row.size);
+    k.push_back(row.start);
+  }
+  k.push_back(SetVanOptions.DunmarkLayout);
+  k.push_back(SetVanOptions.WingLasers);
+  k.push_back(RawFileFormat.ProfileOffset);
+  k.push_back(RawFileFormat.KeyOffset);
+  k.push_back(RawFileFormat.KeyBitsOffset);
+  k.push_back(RawFileFormat.DunmarkWingStart);
+  return k;
+}
+
 }  // namespace
+
+const std::vector<uint8_t>& RawFileData::Bytes() const { return buffer ? buffer->bytes : NoBytes(); }
+
+const std::vector<RawSensorRecord>& RawFileData::Decoded() const {
+  static const std::vector<RawSensorRecord> none;
+  if (!buffer) return none;
+  std::vector<int32_t> layout = DecodingLayout(*this);
+  if (buffer->decodedBy != layout) {
+    const int64_t n = Records();
+    buffer->decoded.clear();
+    buffer->decoded.reserve(size_t(n));
+    for (int64_t i = 0; i < n; ++i) buffer->decoded.push_back(DecodeRawSensorRecord(Record(i)));
+    buffer->decodedBy = std::move(layout);
+  }
+  return buffer->decoded;
+}
 
 RawFileReadScope::RawFileReadScope() { ++ReadScopeDepth; }
 RawFileReadScope::~RawFileReadScope() {
@@ -198,23 +278,26 @@ RawFileReadScope::~RawFileReadScope() {
 
 int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawFileData& out) {
   out = RawFileData{};
-  const int read = ReadWhole(RawFilePath(set, prefix, number), out.bytes);
+  const int read = ReadWhole(RawFilePath(set, prefix, number), out.buffer);
   if (read != 0) return read;
   out.recordBytes = RawRecordBytes();
   if (out.recordBytes <= 0) return 2;
   if (RawHeaderBytes() > 0) {
     out.headerBytes = size_t(RawHeaderBytes());
-    if (RawUserLayout() == 1 && out.headerBytes >= 10 && out.bytes.size() >= 10)
-      out.headerFeetPerSample = le::GetF64(out.bytes.data(), 2);
+    const std::vector<uint8_t>& bytes = out.Bytes();
+    if (RawUserLayout() == 1 && out.headerBytes >= 10 && bytes.size() >= 10)
+      out.headerFeetPerSample = le::GetF64(bytes.data(), 2);
   }
   return 0;
 }
 
 int ReadGyroRawFile(int32_t set, int32_t number, std::vector<GyroRawRecord>& out) {
   out.clear();
-  std::vector<uint8_t> bytes;
-  const int read = ReadWhole(RawFilePath(set, kGyroPrefix, number), bytes);
+  std::shared_ptr<const RawFileBuffer> buffer;
+  const int read = ReadWhole(RawFilePath(set, kGyroPrefix, number), buffer);
   if (read != 0) return read;
+  const std::vector<uint8_t>& bytes = buffer->bytes;
+  out.reserve(bytes.size() / kGyroRawRecordBytes);
   for (size_t at = 0; at + kGyroRawRecordBytes <= bytes.size(); at += kGyroRawRecordBytes)
     out.push_back(DecodeGyroRawRecord(bytes.data() + at));
   return 0;

@@ -11,6 +11,7 @@
 #include "sensors/settings.h"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -105,6 +106,8 @@ struct RawSensorRecord {
 };
 // Decodes the record at p (RecordBytes bytes) by the current layout.
 RawSensorRecord DecodeRawSensorRecord(const uint8_t* p);
+// Its image alone (DecodeRawSensorRecord(p).image, without the rest).
+int32_t DecodeRawSensorImage(const uint8_t* p);
 
 // The 16-byte record of a gyro file: thousandths of a degree.
 struct GyroRawRecord {
@@ -117,19 +120,35 @@ inline constexpr int32_t kGyroRawRecordBytes = 16;
 GyroRawRecord DecodeGyroRawRecord(const uint8_t* p);
 void EncodeGyroRawRecord(const GyroRawRecord& r, uint8_t* p);
 
+// The bytes of a raw file as read from disk, shared by every reader of the
+// file while a RawFileReadScope lives, with its records decoded once.
+struct RawFileBuffer {
+  std::vector<uint8_t> bytes;
+  // The records decoded by the layout named in decodedBy (empty: not yet).
+  mutable std::vector<RawSensorRecord> decoded;
+  mutable std::vector<int32_t> decodedBy;
+};
+
 // A raw file read whole. Sensor files of a user layout begin with
 // HeaderBytes of header, whose float64 at byte 2 is the distance per record
 // in feet; the records follow the header.
 struct RawFileData {
-  std::vector<uint8_t> bytes;
+  std::shared_ptr<const RawFileBuffer> buffer;
   size_t headerBytes = 0;
   int32_t recordBytes = 0;
   double headerFeetPerSample = 0.0;  // 0 unless the header holds it
+  const std::vector<uint8_t>& Bytes() const;
   int64_t Records() const {
-    return recordBytes > 0 && bytes.size() > headerBytes ? int64_t((bytes.size() - headerBytes) / size_t(recordBytes))
-                                                         : 0;
+    const size_t size = Bytes().size();
+    return recordBytes > 0 && size > headerBytes ? int64_t((size - headerBytes) / size_t(recordBytes)) : 0;
   }
-  const uint8_t* Record(int64_t i) const { return bytes.data() + headerBytes + size_t(i) * size_t(recordBytes); }
+  const uint8_t* Record(int64_t i) const {
+    return Bytes().data() + headerBytes + size_t(i) * size_t(recordBytes);
+  }
+  // Every record decoded by the current layout (DecodeRawSensorRecord of
+  // each). The decoding is done once per file read and layout, so that the
+  // computations of one raw file share it.
+  const std::vector<RawSensorRecord>& Decoded() const;
 };
 // While a RawFileReadScope lives, every raw sensor or gyro file is read from
 // disk once: the readers below hand each later reader of the same path the

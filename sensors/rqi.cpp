@@ -7,6 +7,7 @@
 #include "sensors/messages.h"
 #include "sensors/raw_driver.h"
 #include "sensors/raw_format.h"
+#include "sensors/rqi_lanes.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
 #include "sensors/van_options.h"
@@ -15,6 +16,7 @@
 #include "shell/hooks.h"
 #include "shell/status_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -172,30 +174,10 @@ struct RqiJob {
   RawLayoutRow prefixRow;
 };
 
-// What the window filters of one raw record: its 8-bit value and, for a
-// van that records the profile words, their sample.
-struct RqiRawSample {
-  int8_t value;
-  double words;
-};
-
-// One record through a window's bank and accumulators. The window works on
-// its own copies of the bank and the accumulators (kept apart from every
-// other double, so that they stay in registers) and hands them back to
-// RqiBandFilters and RqiWindowStats at its end.
-void FilterSample(const RqiRawSample& s, bool words, RqiBandFilterBank& bank, RqiWindowStatValues& w) {
-  double v = RqiProfileValue(s.value);  // moves the toggle whatever the van recorded
-  if (words) v = s.words;
-  w.elevation += v / 1000.0;
-  const double x = w.elevation * 12.0;
-  for (size_t k = 0; k < 3; ++k) {
-    RqiBand& b = bank.bands[k];
-    b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
-    w.sum[k] += b.output;
-    w.sumSquares[k] += b.output * b.output;
-  }
-  w.count += 1.0;
-}
+// Whether a raw profile value is one that RqiProfileValue replaces by the
+// alternating zero sample, and what it gives otherwise.
+bool IsRqiZeroValue(int32_t v) { return v == 0 || v < -99 || v > 99; }
+double RqiNonZeroValue(int32_t v) { return v > -2 && v < 2 ? 2.0 * v : double(v); }
 
 // Makes the set current for its image lookups (image distances, GPS,
 // gyro) without the rest of what selecting a set loads: 0, or 1 when its
@@ -240,54 +222,97 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     return 1;
   }
   int result = read == 2 ? 2 : 0;
-  const bool shortHeader = read == 0 && raw.headerBytes > 0 && raw.bytes.size() < raw.headerBytes;
+  const bool shortHeader = read == 0 && raw.headerBytes > 0 && raw.Bytes().size() < raw.headerBytes;
   if (shortHeader) result = 3;
 
   const double dx = RawFeetPerSample(raw);
   const int64_t records = shortHeader ? 0 : raw.Records();
+  const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
   if (std::isfinite(dx) && dx > 0.0 && records >= kRqiWindowStep) {
     const int64_t n = int64_t(std::trunc(500.0 / dx));  // records a window filters at most
     const int64_t m = int64_t(std::trunc(50.0 / dx));   // records a written window exceeds
-    // Each record is filtered by several windows: decode it once.
-    std::vector<RqiRawSample> samples(static_cast<size_t>(records));
-    std::vector<int32_t> images(static_cast<size_t>(records));
-    for (int64_t i = 0; i < records; ++i) {
-      const RawSensorRecord r = DecodeRawSensorRecord(raw.Record(i));
-      const auto& w = r.profileWords;
-      samples[size_t(i)].value = job.left ? r.profileLwp : r.profileRwp;
-      samples[size_t(i)].words = job.left ? double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0
-                                          : double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0;
-      images[size_t(i)] = r.image;
-    }
     const bool words = SetVanOptions.ProfileInRecord == 1;
+    // What each record gives a window: its sample (the profile words' or its
+    // 8-bit value's), and whether it is a zero sample, whose value
+    // alternates +2, -2 from one zero sample to the next over the windows in
+    // their order. zeros[i] counts the zero samples before record i.
+    std::vector<double> values(static_cast<size_t>(records));
+    std::vector<uint8_t> zero(static_cast<size_t>(records));
+    std::vector<int64_t> zeros(static_cast<size_t>(records) + 1, 0);
+    for (int64_t i = 0; i < records; ++i) {
+      const RawSensorRecord& r = decoded[size_t(i)];
+      const auto& w = r.profileWords;
+      const int32_t value = job.left ? r.profileLwp : r.profileRwp;
+      zero[size_t(i)] = IsRqiZeroValue(value) ? 1 : 0;
+      values[size_t(i)] = words ? (job.left ? double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0
+                                            : double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0)
+                                : RqiNonZeroValue(value);
+      zeros[size_t(i) + 1] = zeros[size_t(i)] + zero[size_t(i)];
+    }
     DesignRqiBandFilters(rate);
+    ClearRqiBandStates();
+    const RqiBandFilterBank coefficients = RqiBandFilters;
+
+    // The windows: each starts after 60 more records and filters n records,
+    // or up to the end of the file.
+    struct Window {
+      int64_t start, length;
+      bool endedShort;
+    };
+    std::vector<Window> windows;
     for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
-      ClearRqiBandStates();
-      RqiBandFilterBank bank = RqiBandFilters;
-      RqiWindowStatValues stats;
-      int64_t filtered = 0;
-      int64_t at = start;
-      bool endedShort = false;
-      FilterSample(samples[size_t(at++)], words, bank, stats);
-      ++filtered;
-      while (filtered < n) {
-        if (at >= records) {
-          endedShort = true;
+      const bool endedShort = n > 1 && records - start < n;
+      windows.push_back({start, n > 1 ? std::min(n, records - start) : 1, endedShort});
+    }
+    // The toggle at each window's start, as the windows one after the other
+    // leave it: the zero samples of all earlier windows move it.
+    RqiWindowLanes lanes;
+    lanes.Reset(windows.size());
+    int32_t toggle = RqiZeroSampleToggle;
+    std::vector<int32_t> toggleAfter(windows.size());
+    for (size_t k = 0; k < windows.size(); ++k) {
+      const Window& w = windows[k];
+      // Inside the window the toggle at record t is that of its start moved
+      // by the zero samples from its start to t; the sign folds its start in.
+      const int32_t atStart = toggle ^ int32_t(zeros[size_t(w.start)] & 1);
+      lanes.zeroSign[k] = atStart == 0 ? 1.0 : -1.0;
+      toggle ^= int32_t((zeros[size_t(w.start + w.length)] - zeros[size_t(w.start)]) & 1);
+      toggleAfter[k] = toggle;
+    }
+
+    size_t finished = 0, started = 0;
+    size_t last = windows.size();  // the last window that was handled
+    bool stop = false;
+    for (int64_t t = windows.front().start; t < records && !stop && finished < windows.size(); ++t) {
+      while (started < windows.size() && windows[started].start <= t) ++started;
+      // The profile words' sample enters whatever the toggle says; the 8-bit
+      // zero sample is +2 in a window of sign +1 where the count of zero
+      // samples before t is even.
+      const bool z = !words && zero[size_t(t)] != 0;
+      const double zeroValue = (zeros[size_t(t)] & 1) == 0 ? 2.0 : -2.0;
+      StepRqiWindowLanes(lanes, finished, started, z, zeroValue, values[size_t(t)], coefficients);
+      // The windows whose last record this was, in their order.
+      while (finished < started && windows[finished].start + windows[finished].length - 1 == t) {
+        const size_t k = finished++;
+        last = k;
+        const Window& w = windows[k];
+        if (w.length - (w.endedShort ? 1 : 0) <= m) continue;
+        lanes.Take(k, coefficients, RqiBandFilters, RqiWindowStats);
+        const double rqi = ComputeRqiFromBandVariances();
+        const int32_t image = decoded[size_t(w.start)].image;
+        if (IsImageInDetour(image)) continue;
+        if (!index.Write(image, float(rqi))) {
+          result = 4;
+          stop = true;
           break;
         }
-        FilterSample(samples[size_t(at++)], words, bank, stats);
-        ++filtered;
       }
-      RqiBandFilters = bank;
-      RqiWindowStats = stats;
-      if (filtered - (endedShort ? 1 : 0) <= m) continue;
-      const double rqi = ComputeRqiFromBandVariances();
-      const int32_t image = images[size_t(start)];
-      if (IsImageInDetour(image)) continue;
-      if (!index.Write(image, float(rqi))) {
-        result = 4;
-        break;
-      }
+    }
+    if (last < windows.size()) {
+      // What the last window handled leaves behind, as if the windows had
+      // run one after the other.
+      lanes.Take(last, coefficients, RqiBandFilters, RqiWindowStats);
+      RqiZeroSampleToggle = toggleAfter[last];
     }
   }
 

@@ -172,7 +172,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight) {
     return result;
   };
   if (read != 0) return finish(read);
-  if (raw.headerBytes > raw.bytes.size()) return finish(3);
+  if (raw.headerBytes > raw.Bytes().size()) return finish(3);
 
   const int32_t window = user ? kUserWindow : kWindow;
   if (op != Op::kCen) RutProfiles.loadIndex(set, 0);
@@ -186,8 +186,9 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight) {
   int64_t progressMark = 0;
   int result = 0;
   const int64_t records = raw.Records();
+  const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
   for (int64_t i = 0; i < records && result == 0; ++i) {
-    const RawSensorRecord rec = DecodeRawSensorRecord(raw.Record(i));
+    const RawSensorRecord& rec = decoded[size_t(i)];
     if (op != Op::kCen && i + 1 > progressMark) {
       const char spin = kSpinner[SpinnerPosition];
       SpinnerPosition = (SpinnerPosition + 1) % 4;

@@ -163,7 +163,7 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
   RawFileData raw;
   const int read = ReadRawSensorFile(set, RawLayoutRowOf(kRawRowTextureLwp).prefix, rawFile, raw);
   if (read != 0) return finish(read == 1 ? 1 : 2);
-  if (raw.headerBytes > raw.bytes.size()) return finish(3);
+  if (raw.headerBytes > raw.Bytes().size()) return finish(3);
 
   const bool dunmark = DunmarkRecords();
   const int32_t n = TextureWindowRecords();
@@ -178,11 +178,12 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
     if (IsImageInDetour(image) == 0 && !out[o].Write(image, value)) result = 4;
   };
   const int64_t records = raw.Records();
+  const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
   for (int64_t i = 0; i < records && result == 0; ++i) {
     const bool take = !dunmark || st.dunmarkPhase == 0;
     st.dunmarkPhase = dunmark ? 1 - st.dunmarkPhase : 0;
     if (!take) continue;
-    const RawSensorRecord rec = DecodeRawSensorRecord(raw.Record(i));
+    const RawSensorRecord& rec = decoded[size_t(i)];
     const int32_t image = rec.image;
     for (int c = 0; c < channels; ++c) {
       TextureChannelState& ch = st.channel[size_t(c)];

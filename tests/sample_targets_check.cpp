@@ -1,10 +1,21 @@
 // Compares the sensor summaries of a saved road-section file of the sample
 // survey with what the sample's road was made with (sample_targets.txt).
-//   sample_targets_check FILE.sec sample_targets.txt iri|rut ...
+//   sample_targets_check FILE.sec sample_targets.txt [before=SAMPLE.sec] iri|rut|texture|gyro|psi|rn ...
 // "iri": "IRI L e", "IRI R e" and "HRI e" within 8 % of the targets;
-// "rut": "RUT L e", "RUT R e", "RUT C e" within 0.01 in. A record with no sample at all (inside a
-// detour: IRI 0, wheel-path rut -99989) is left out, but more than half of
-// the records must be compared. Exit 0 when everything holds.
+// "rut": "RUT L e", "RUT R e", "RUT C e" within 0.01 in;
+// "texture": on asphalt "TEX L e", "TEX R e", "TEX C e" within 3 % of the
+//   pattern's texture, on concrete "FAU num" the joints and "FAU A e" their
+//   mean fault spread over the slabs the record's length holds (within 5 %);
+// "gyro": "Heading" within 0.5 degrees, "Grade" within 0.05 %, "Cross-slope"
+//   within 0.02 degrees of the means over the record's frames;
+// "psi": "PSI LWP", "PSI RWP" computed (no longer the values of the database
+//   given by before=), inside the scale, and "PSI AVG" their mean;
+// "rn": "RNL", "RNR", "RNA" computed (changed from before=), between 0 and
+//   5, "RNA" between the two, and lower on the rougher record of every pair
+//   whose IRI targets differ by more than 30 in/mi.
+// A record with no sample at all (inside a detour: IRI 0, wheel-path rut
+// -99989) is left out, but more than half of the records must be compared.
+// Exit 0 when everything holds.
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
@@ -26,6 +37,9 @@ namespace {
 struct Target {
   int record = 0, set = 0;
   double iriL = 0, iriR = 0, hri = 0, rutL = 0, rutR = 0, rutC = 0;
+  double texL = 0, texR = 0, texC = 0;
+  int joints = 0;
+  double faultR = 0, faultL = 0, heading = 0, grade = 0, roll = 0;
 };
 
 std::vector<Target> ReadTargets(const std::string& path) {
@@ -39,7 +53,7 @@ std::vector<Target> ReadTargets(const std::string& path) {
     int start, end, finu;
     double ampL, ampR;
     f >> t.record >> t.set >> start >> end >> finu >> t.iriL >> t.iriR >> t.hri >> ampL >> ampR >> t.rutL >> t.rutR >>
-        t.rutC;
+        t.rutC >> t.texL >> t.texR >> t.texC >> t.joints >> t.faultR >> t.faultL >> t.heading >> t.grade >> t.roll;
     if (f) out.push_back(t);
   }
   return out;
@@ -95,6 +109,115 @@ void CheckRut(const std::vector<Target>& targets) {
   std::printf("rut: %d of %zu records compared, largest difference %.4f in\n", compared, targets.size(), worst);
 }
 
+void CheckTexture(const std::vector<Target>& targets) {
+  int asphalt = 0, concrete = 0;
+  for (const Target& t : targets) {
+    const RoadSectionRecord& r = RoadSectionTable[size_t(t.record)];
+    if (r.TexLeft == 0 && r.TexRight == 0) continue;  // no texture sample: inside a detour
+    if (t.joints == 0) {
+      ++asphalt;
+      const struct {
+        const char* name;
+        int32_t got;
+        double want;
+      } fields[] = {{"TEX L e", r.TexLeft, t.texL}, {"TEX R e", r.TexRight, t.texR}, {"TEX C e", r.TexCenter, t.texC}};
+      for (const auto& f : fields)
+        if (std::fabs(f.got / 1000.0 - f.want) > 0.03 * f.want)
+          Fail(Format("record %d: %s %d, target %.5f in", t.record, f.name, f.got, f.want));
+      if (r.FaultCount != 0) Fail(Format("record %d: %u faults on asphalt", t.record, r.FaultCount));
+      continue;
+    }
+    ++concrete;
+    if (int(r.FaultCount) != t.joints) Fail(Format("record %d: FAU num %u, %d joints", t.record, r.FaultCount, t.joints));
+    // The mean over the joints that the record's length holds at its slab length.
+    const double slab = r.Slab > 1 ? r.Slab : 20.0;
+    const double expected = std::max(double(r.Svy) / 12.0 / slab, double(t.joints));
+    const double want = t.faultR * t.joints / expected;
+    if (std::fabs(r.FaultAvg / 1000.0 - want) > 0.05 * want)
+      Fail(Format("record %d: FAU A e %d, target %.4f in", t.record, r.FaultAvg, want));
+  }
+  if ((asphalt + concrete) * 2 <= int(targets.size()) || asphalt == 0 || concrete == 0)
+    Fail(Format("only %d asphalt and %d concrete records have a texture", asphalt, concrete));
+  std::printf("texture: %d asphalt and %d concrete records compared\n", asphalt, concrete);
+}
+
+void CheckGyro(const std::vector<Target>& targets) {
+  int compared = 0;
+  double worst[3] = {0, 0, 0};
+  for (const Target& t : targets) {
+    const RoadSectionRecord& r = RoadSectionTable[size_t(t.record)];
+    if (r.Heading == 0 && r.Grade == 0 && r.CrossSlope == 0) continue;
+    ++compared;
+    const struct {
+      const char* name;
+      double got, want, within;
+    } fields[] = {{"Heading", r.Heading, t.heading, 0.5}, {"Grade", r.Grade, t.grade, 0.05},
+                  {"Cross-slope", r.CrossSlope, t.roll, 0.02}};
+    for (size_t i = 0; i < 3; ++i) {
+      const auto& f = fields[i];
+      worst[i] = std::max(worst[i], std::fabs(f.got - f.want));
+      if (std::fabs(f.got - f.want) > f.within)
+        Fail(Format("record %d: %s %.4f, target %.4f", t.record, f.name, f.got, f.want));
+    }
+  }
+  if (compared * 2 <= int(targets.size())) Fail(Format("only %d records have a gyro summary", compared));
+  std::printf("gyro: %d records compared, largest differences %.3f deg, %.4f %%, %.4f deg\n", compared, worst[0],
+              worst[1], worst[2]);
+}
+
+// The records of the database given by before=, as the sample has them.
+std::vector<RoadSectionRecord> Before;
+
+void CheckPsi(const std::vector<Target>& targets) {
+  int compared = 0;
+  for (const Target& t : targets) {
+    const RoadSectionRecord& r = RoadSectionTable[size_t(t.record)];
+    const RoadSectionRecord& b = Before[size_t(t.record)];
+    if (r.PsiLwp == 0 && r.PsiRwp == 0) continue;  // no RQI sample
+    ++compared;
+    if (r.PsiLwp == b.PsiLwp || r.PsiRwp == b.PsiRwp)
+      Fail(Format("record %d: PSI LWP %.3f, PSI RWP %.3f as before", t.record, r.PsiLwp, r.PsiRwp));
+    for (float v : {r.PsiLwp, r.PsiRwp})
+      if (!(v > 0 && v < 200)) Fail(Format("record %d: PSI %.3f outside the scale", t.record, v));
+    if (std::fabs(r.PsiAvg - (r.PsiLwp + r.PsiRwp) / 2) > 1e-3)
+      Fail(Format("record %d: PSI AVG %.3f of %.3f and %.3f", t.record, r.PsiAvg, r.PsiLwp, r.PsiRwp));
+  }
+  if (compared * 2 <= int(targets.size())) Fail(Format("only %d records have an RQI", compared));
+  std::printf("psi: %d records compared\n", compared);
+}
+
+void CheckRn(const std::vector<Target>& targets) {
+  std::vector<const Target*> done;
+  for (const Target& t : targets) {
+    const RoadSectionRecord& r = RoadSectionTable[size_t(t.record)];
+    const RoadSectionRecord& b = Before[size_t(t.record)];
+    const float l = r.RideValues[0], rr = r.RideValues[1], a = r.RideValues[2];
+    if (l == b.RideValues[0] || rr == b.RideValues[1] || a == b.RideValues[2]) {
+      Fail(Format("record %d: RNL %.3f RNR %.3f RNA %.3f as before", t.record, l, rr, a));
+      continue;
+    }
+    for (float v : {l, rr, a})
+      if (!(v > 0 && v <= 5)) Fail(Format("record %d: RN %.3f outside 0..5", t.record, v));
+    if (a < std::min(l, rr) - 0.3f || a > std::max(l, rr) + 0.3f)
+      Fail(Format("record %d: RNA %.3f not between RNL %.3f and RNR %.3f", t.record, a, l, rr));
+    done.push_back(&t);
+  }
+  int pairs = 0;
+  for (const Target* x : done)
+    for (const Target* y : done) {
+      if (x->hri - y->hri <= 30) continue;  // x the rougher
+      ++pairs;
+      const float rx = RoadSectionTable[size_t(x->record)].RideValues[2];
+      const float ry = RoadSectionTable[size_t(y->record)].RideValues[2];
+      if (!(rx < ry))
+        Fail(Format("record %d (IRI %.0f) RNA %.3f not below record %d (IRI %.0f) RNA %.3f", x->record, x->hri, rx,
+                    y->record, y->hri, ry));
+    }
+  if (int(done.size()) * 2 <= int(targets.size()) || pairs == 0)
+    Fail(Format("only %zu records have Ride Numbers", done.size()));
+  std::printf("rn: %zu records compared, %d pairs ordered\n", done.size(), pairs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,15 +234,35 @@ int main(int argc, char** argv) {
     std::printf("cannot read %s\n", argv[1]);
     return 1;
   }
+  int first = 3;
+  if (std::string(argv[3]).rfind("before=", 0) == 0) {
+    const int32_t count = RoadSectionCount;
+    std::vector<RoadSectionRecord> saved(RoadSectionTable.begin(), RoadSectionTable.begin() + count);
+    RoadSectionCount = 0;
+    FileDialogPath = std::string(argv[3]).substr(7);
+    if (LoadRoadSectionFile(0) != 0 || RoadSectionCount != count) {
+      std::printf("cannot read %s with %d records\n", FileDialogPath.c_str(), count);
+      return 1;
+    }
+    Before.assign(RoadSectionTable.begin(), RoadSectionTable.begin() + count);
+    std::copy(saved.begin(), saved.end(), RoadSectionTable.begin());
+    RoadSectionCount = count;
+    first = 4;
+  }
   const std::vector<Target> targets = ReadTargets(argv[2]);
   if (targets.empty() || int(targets.size()) != RoadSectionCount) {
     std::printf("%zu targets for %d records\n", targets.size(), RoadSectionCount);
     return 1;
   }
-  for (int i = 3; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     const std::string what = argv[i];
     if (what == "iri") CheckIri(targets);
     else if (what == "rut") CheckRut(targets);
+    else if (what == "texture") CheckTexture(targets);
+    else if (what == "gyro") CheckGyro(targets);
+    else if ((what == "psi" || what == "rn") && Before.empty()) Fail(what + " needs before=");
+    else if (what == "psi") CheckPsi(targets);
+    else if (what == "rn") CheckRn(targets);
     else Fail("unknown check " + what);
   }
   return failures == 0 ? 0 : 1;

@@ -233,7 +233,7 @@ std::vector<std::string> SeenBytes;
 int ReadingComputation(int32_t s, int32_t f) {
   RawFileData raw;
   const int r = ReadRawSensorFile(s, "PRFT", f, raw);
-  SeenBytes.push_back(Format("%d ", r) + std::string(raw.bytes.begin(), raw.bytes.end()));
+  SeenBytes.push_back(Format("%d ", r) + std::string(raw.Bytes().begin(), raw.Bytes().end()));
   return 0;
 }
 int ReadingGyro(int32_t s, int32_t f) {

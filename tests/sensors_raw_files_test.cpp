@@ -326,6 +326,40 @@ TEST_F(RawFiles, RecordsDecodeInEveryLayout) {
   EXPECT_EQ(RawRecordBytes(), 9);
 }
 
+TEST_F(RawFiles, TheComputationsOfAFileShareOneDecoding) {
+  // Three plain 12-byte records.
+  std::string file(36, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(file.data());
+  for (int i = 0; i < 3; ++i) {
+    p[12 * i] = uint8_t(int8_t(i - 1));
+    le::PutU16(p, size_t(12 * i + 2), uint16_t(2000 + i));
+    le::PutI32(p, size_t(12 * i + 8), 500 + i);
+  }
+  Write("PRFT0000.001", file);
+  const RawFileReadScope readOnce;
+  RawFileData a, b;
+  ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, a), 0);
+  ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, b), 0);
+  const std::vector<RawSensorRecord>& decoded = a.Decoded();
+  ASSERT_EQ(decoded.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const RawSensorRecord d = DecodeRawSensorRecord(a.Record(i));
+    EXPECT_EQ(decoded[size_t(i)].image, d.image);
+    EXPECT_EQ(decoded[size_t(i)].image, 500 + i);
+    EXPECT_EQ(decoded[size_t(i)].profileLwp, d.profileLwp);
+    EXPECT_EQ(decoded[size_t(i)].laser, d.laser);
+    EXPECT_EQ(DecodeRawSensorImage(a.Record(i)), d.image);
+  }
+  // The second reader of the file gets the same decoding, not a new one.
+  EXPECT_EQ(&b.Decoded(), &decoded);
+  EXPECT_EQ(b.Decoded().data(), decoded.data());
+  // Another layout decodes again: the image moves to offset 4.
+  RawImageStart() = 4;
+  EXPECT_EQ(b.Decoded()[0].image, le::GetI32(p, 4));
+  RawImageStart() = 8;
+  EXPECT_EQ(b.Decoded()[1].image, 501);
+}
+
 TEST_F(RawFiles, GyroRecordsReadBack) {
   std::string bytes(3 * 16 + 5, '\0');
   for (int i = 0; i < 3; ++i)

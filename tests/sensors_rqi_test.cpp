@@ -15,6 +15,7 @@
 #include "sensors/raw_files.h"
 #include "sensors/raw_format.h"
 #include "sensors/rqi.h"
+#include "sensors/rqi_lanes.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
 #include "sensors/van_options.h"
@@ -84,6 +85,74 @@ TEST(RqiBandFilters, TheStepRealisesTheResponse) {
   }
   EXPECT_NEAR(std::sqrt(2 * squares / counted), expected, 1e-4);
   EXPECT_GT(expected, 0.9);
+}
+
+TEST(RqiBandFilters, WindowsSteppedSideBySideMatchLoneWindowsToTheLastBit) {
+  // Windows starting at different records, each filtering its own samples
+  // from zero states, once one after the other through RqiFilterStep and
+  // once side by side through the lanes: the same doubles, bit for bit.
+  DesignRqiBandFilters(12.0 / 1.00125);
+  ClearRqiBandStates();
+  const RqiBandFilterBank coefficients = RqiBandFilters;
+  std::vector<double> samples;
+  std::vector<bool> zeroAt;
+  for (int i = 0; i < 700; ++i) {
+    zeroAt.push_back(i % 37 == 5);
+    samples.push_back(17.0 * std::sin(i * 0.37) + (i % 11) - 5.0);
+  }
+  const std::vector<size_t> starts = {0, 3, 60, 61, 200};
+  const size_t length = 450;
+  const std::vector<double> signs = {1.0, -1.0, 1.0, -1.0, -1.0};
+  // One after the other.
+  std::vector<RqiBandFilterBank> alone(starts.size(), coefficients);
+  std::vector<RqiWindowStatValues> aloneStats(starts.size());
+  for (size_t w = 0; w < starts.size(); ++w) {
+    RqiWindowStatValues& st = aloneStats[w];
+    for (size_t t = starts[w]; t < std::min(starts[w] + length, samples.size()); ++t) {
+      const double v = zeroAt[t] ? ((t % 2 == 0 ? 2.0 : -2.0) * signs[w]) : samples[t];
+      st.elevation += v / 1000.0;
+      const double x = st.elevation * 12.0;
+      for (size_t k = 0; k < 3; ++k) {
+        RqiBand& b = alone[w].bands[k];
+        b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
+        st.sum[k] += b.output;
+        st.sumSquares[k] += b.output * b.output;
+      }
+      st.count += 1.0;
+    }
+  }
+  // Side by side.
+  RqiWindowLanes lanes;
+  lanes.Reset(starts.size());
+  for (size_t w = 0; w < starts.size(); ++w) lanes.zeroSign[w] = signs[w];
+  for (size_t t = 0; t < samples.size(); ++t) {
+    size_t lo = starts.size(), hi = 0;
+    for (size_t w = 0; w < starts.size(); ++w)
+      if (starts[w] <= t && t < starts[w] + length) lo = std::min(lo, w), hi = std::max(hi, w + 1);
+    if (lo < hi) StepRqiWindowLanes(lanes, lo, hi, zeroAt[t], t % 2 == 0 ? 2.0 : -2.0, samples[t], coefficients);
+  }
+  for (size_t w = 0; w < starts.size(); ++w) {
+    SCOPED_TRACE(w);
+    RqiBandFilterBank bank;
+    RqiWindowStatValues st;
+    lanes.Take(w, coefficients, bank, st);
+    EXPECT_EQ(st.elevation, aloneStats[w].elevation);
+    EXPECT_EQ(st.count, aloneStats[w].count);
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(st.sum[k], aloneStats[w].sum[k]);
+      EXPECT_EQ(st.sumSquares[k], aloneStats[w].sumSquares[k]);
+      const RqiBand& a = alone[w].bands[k];
+      const RqiBand& b = bank.bands[k];
+      EXPECT_EQ(b.output, a.output);
+      EXPECT_EQ(b.highPass.w1, a.highPass.w1);
+      EXPECT_EQ(b.highPass.w2, a.highPass.w2);
+      EXPECT_EQ(b.highPass.u1, a.highPass.u1);
+      EXPECT_EQ(b.lowPass.w1, a.lowPass.w1);
+      EXPECT_EQ(b.lowPass.w2, a.lowPass.w2);
+      EXPECT_EQ(b.lowPass.u1, a.lowPass.u1);
+      EXPECT_EQ(b.lowPass.c.g, a.lowPass.c.g);
+    }
+  }
 }
 
 TEST(RqiOfBandVariances, TheAdjustmentTable) {

@@ -116,7 +116,7 @@ TEST_F(SampleRawFiles, EveryRawFileReadsBackWithTheGeneratorsTargets) {
       RawFileData raw;
       ASSERT_EQ(ReadRawSensorFile(set, kSensorPrefix, number, raw), 0);
       ASSERT_GT(raw.Records(), 0);
-      ASSERT_EQ(raw.bytes.size() % 56, 0u);
+      ASSERT_EQ(raw.Bytes().size() % 56, 0u);
       for (int64_t k = 0; k < raw.Records(); ++k) {
         const RawSensorRecord r = DecodeRawSensorRecord(raw.Record(k));
         ASSERT_GE(r.image, previous) << "file " << number << " record " << k;

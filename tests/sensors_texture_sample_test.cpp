@@ -2,7 +2,7 @@
 // every raw file of both sets processed in order gives each road-section
 // record the joints and faults the simulated road was made with, the
 // texture of its laser pattern on asphalt, and a gyro2 file whose pitch,
-// roll and grade are those the van's gyro read (the stretch of impossible
+// roll and grade are those the van's gyro files hold (the stretch of impossible
 // pitch replaced and listed once in "GYRO.err").
 #include "platform/binary.h"
 #include "platform/text.h"
@@ -90,9 +90,6 @@ TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimul
   int concrete = 0, asphalt = 0;
   for (int set = 1; set <= 2; ++set) {
     SCOPED_TRACE(Format("set %d", set));
-    // What the generator wrote as the van's attitude, before the run replaces it.
-    const auto made = ReadGyro2(IndexFilePath(set, "gyro2"));
-    ASSERT_FALSE(made.empty());
     ASSERT_EQ(LoadSetVanOptions(set), 0);
     ASSERT_EQ(SetVanOptions.DunmarkLayout, 1);
     ASSERT_GT(SetVanOptions.CenterLaser, 0);
@@ -101,6 +98,14 @@ TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimul
     ListRawSensorFiles(set);
     ASSERT_GT(RawFileNumberList.count, 0);
     IndexStartRawFile = RawFileNumberList.numbers[0];
+    // What the van's gyro read, thousandths of a degree, by image.
+    std::map<int32_t, GyroRawRecord> made;
+    for (int i = 0; i < RawFileNumberList.count; ++i) {
+      std::vector<GyroRawRecord> records;
+      ASSERT_EQ(ReadGyroRawFile(set, RawFileNumberList.numbers[size_t(i)], records), 0);
+      for (const GyroRawRecord& g : records) made[g.image] = g;
+    }
+    ASSERT_FALSE(made.empty());
     for (int i = 0; i < RawFileNumberList.count; ++i) {
       const int32_t n = RawFileNumberList.numbers[size_t(i)];
       ASSERT_EQ(ProcessTextureFaulting(set, n), 0);
@@ -154,9 +159,9 @@ TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimul
       const auto m = made.find(image);
       ASSERT_NE(m, made.end());
       const bool planted = set == 1 && image >= 2700 && image <= 2707;
-      const float pitch = planted ? made.at(2699).pitch : m->second.pitch;
-      ASSERT_NEAR(g.pitch, pitch, 0.0006);
-      ASSERT_NEAR(g.roll, m->second.roll, 0.0006);
+      const float pitch = float((planted ? made.at(2699).pitch : m->second.pitch) / 1000.0);
+      ASSERT_NEAR(g.pitch, pitch, 1e-6);
+      ASSERT_NEAR(g.roll, m->second.roll / 1000.0, 1e-6);
       ASSERT_NEAR(g.grade, std::tan(pitch * 0.017453292519943295) * 100, 0.002);
       ASSERT_EQ(g.heading, g.heading2);
     }

@@ -1,5 +1,6 @@
 // The options file of the sample survey: the program's initial settings with
-// the sample's data folder and database, written by the program's own writer.
+// the sample's data folder and database and the Ride Numbers among the
+// sensor update's choices, written by the program's own writer.
 // Beside it, in the data folder, the list print configuration "DISTRESS.cf3"
 // that marks the distress blocks of three types, and the processing
 // configuration "rawiri.cf1" of a batch request.
@@ -45,7 +46,13 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::MarkedFieldCount = 0;
   kv::MarkedFieldList.fill(0);
   kv::ColumnWidths.fill(0);
+  // The sensor update gives the records their Ride Numbers (the dialog keeps
+  // these three choices hidden, so only the options turn them on).
+  kv::SensorOptions.databaseSensorUpdateRideLWP = kv::SensorOptions.databaseSensorUpdateRideRWP =
+      kv::SensorOptions.databaseSensorUpdateRideAverage = 1;
   if (kv::SaveOptions("") != 0) return false;
+  kv::SensorOptions.databaseSensorUpdateRideLWP = kv::SensorOptions.databaseSensorUpdateRideRWP =
+      kv::SensorOptions.databaseSensorUpdateRideAverage = 0;
   // A processing configuration of a batch request that computes the IRI of
   // both wheel paths and the HRI from the raw files.
   kv::RawProcessingSelection.iriLWP = kv::RawProcessingSelection.iriRWP = kv::RawProcessingSelection.hri = 1;

@@ -1,9 +1,10 @@
 // The survey sets of the sample: one simulated drive per set, from which
 // every file of the set folder is made. The generator writes what the van
 // writes (raw profile files in the 56-byte Dunmark layout, the van options,
-// the GPS and GPS quality files, the processed gyro file and the detours);
-// the program's own set-data code then derives the image-distance, speed,
-// event-key and heading files from them, exactly as a rebuild does.
+// the GPS and GPS quality files, the gyro files and the detours); the
+// program's own set-data code then derives the image-distance, speed,
+// event-key and heading files from them, exactly as a rebuild does, and its
+// gyro processing the gyro2 file.
 //
 // The drive follows the road-section records of SAMPLE.sec: a set's raw
 // records run from 60 frames before its first record's image to 60 frames
@@ -12,8 +13,8 @@
 // passes the records' start positions. Set 1 leaves the road once (a
 // detour between its first two sections); set 2 starts with a lead-in run,
 // then a pause in recording that the image-distance table keeps as a break.
-// Set 1's gyro holds a bend and a crest of known geometry (BendAt, CrestAt)
-// for the curvature reports.
+// Set 1's road holds a bend (its GPS track turns, BendIntegrals) and its
+// gyro a crest (CrestAt), of known geometry for the curvature reports.
 #include "tools/sample.h"
 #include "tools/sample_sensors.h"
 
@@ -23,7 +24,9 @@
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
+#include "sensors/raw_driver.h"
 #include "sensors/raw_format.h"
+#include "sensors/services.h"
 #include "sensors/van_options.h"
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
@@ -81,10 +84,12 @@ struct SetDrive {
   uint32_t seed = 1;
 };
 
-// Set 1's drive on US 50 holds, away from the weave, a bend in its gyro
-// heading and a crest in its gyro grade. The bend turns right by 0.33 rad
+// Set 1's drive on US 50 holds, away from the weave, a bend of its road
+// (the GPS track turns; the headings follow it) and a crest in its gyro
+// grade. The bend turns right by 0.33 rad
 // (18.9 degrees) over the 90 frames (990 ft) from frame 2630 on, a radius
-// of 3000 ft, and turns back the same way from frame 2900 on. The crest
+// of 3000 ft, and turns back the same way from frame 2900 on; the road then
+// runs on beside the records' line, some 960 ft to its right. The crest
 // runs from +2 % at frame 3185 down to -2 % at frame 3265 (880 ft, K 220);
 // the grade climbs into it a little less steeply and out of it a little
 // more steeply than it falls over it, so that the averaged pitch has its
@@ -95,14 +100,6 @@ constexpr int32_t kBendFirst = 2630, kBendFrames = 90, kBendBack = 2900;
 constexpr double kBendRadians = 0.33;
 constexpr int32_t kCrestTop = 3185, kCrestFrames = 80;
 constexpr double kCrestGrade = 2.0;  // percent, +2 at the top, -2 at the bottom
-
-// Degrees added to the van's heading at a frame.
-double BendAt(const SetDrive& d, int32_t frame) {
-  if (d.set != kCurveSet) return 0.0;
-  const double turn = kBendRadians * kv::kDegreesPerRadian;
-  auto ramp = [](int32_t f, int32_t from) { return std::clamp(double(f - from) / kBendFrames, 0.0, 1.0); };
-  return turn * (ramp(frame, kBendFirst) - ramp(frame, kBendBack));
-}
 
 // The grade (percent) of the crest and its approaches at a frame, or false
 // outside them (then the grade follows the altitude).
@@ -120,9 +117,59 @@ bool CrestAt(const SetDrive& d, int32_t frame, double base, double& grade) {
   return true;
 }
 
+// The integrals of cos(b) - 1 and of sin(b) over the frames of the bend up
+// to a frame, b the bend's angle (radians): how far the bend has
+// set the van back along the line and to its right, in frames of travel.
+void BendIntegrals(double frame, double& back, double& right) {
+  back = right = 0.0;
+  const double theta = kBendRadians;
+  // The ramps and the hold between them, each linear in the frame.
+  const struct {
+    double from, to, b0, b1;
+  } pieces[] = {{double(kBendFirst), double(kBendFirst + kBendFrames), 0.0, theta},
+                {double(kBendFirst + kBendFrames), double(kBendBack), theta, theta},
+                {double(kBendBack), double(kBendBack + kBendFrames), theta, 0.0}};
+  for (const auto& p : pieces) {
+    if (frame <= p.from) break;
+    const double to = std::min(frame, p.to);
+    const double k = (p.b1 - p.b0) / (p.to - p.from);
+    const double b = p.b0 + k * (to - p.from);
+    if (k == 0.0) {
+      back += (std::cos(p.b0) - 1.0) * (to - p.from);
+      right += std::sin(p.b0) * (to - p.from);
+    } else {
+      back += (std::sin(b) - std::sin(p.b0)) / k - (to - p.from);
+      right += (std::cos(p.b0) - std::cos(b)) / k;
+    }
+  }
+}
+
+// Position of the van at a frame (degrees) on the straight line the records
+// lie on, with its weave.
+void LinePosition(const SetDrive& d, double frame, double& lat, double& lon, double& alt);
+
 // Position of the van at a frame (degrees): along the records' line, with
-// a gentle weave so that the heading changes.
+// a gentle weave so that the heading changes; in set 1 the road bends
+// (BendIntegrals) where the weave stands still, so that the track and the headings
+// derived from it turn with it, and goes on beside the line after it.
 void Position(const SetDrive& d, double frame, double& lat, double& lon, double& alt) {
+  LinePosition(d, frame, lat, lon, alt);
+  if (d.set != kCurveSet || frame <= kBendFirst) return;
+  double back, right;
+  BendIntegrals(frame, back, right);
+  // The line's bearing and the feet of one frame there (the weave stands still).
+  double lat0, lon0, lat1, lon1, a0, a1, feet, bearing;
+  LinePosition(d, kBendFirst, lat0, lon0, a0);
+  LinePosition(d, kBendFirst + 1, lat1, lon1, a1);
+  kv::GreatCircleDistanceBearing(lat0, lon0, lat1, lon1, feet, bearing);
+  const double along = back * feet, aside = right * feet;
+  const double length = std::hypot(along, aside);
+  if (length <= 0.0) return;
+  const double towards = bearing + std::atan2(aside, along) * kv::kDegreesPerRadian;
+  kv::DestinationPoint(lat, lon, std::fmod(towards + 360.0, 360.0), length, lat, lon);
+}
+
+void LinePosition(const SetDrive& d, double frame, double& lat, double& lon, double& alt) {
   const double u = (frame - 1800.0) / 150.0 + d.sectionBase;
   // In set 1 the weave stands still at its far side for a while (from one
   // turning point of it to another, so that the heading stays smooth).
@@ -196,6 +243,7 @@ struct RecordTargets {
   int joints = 0;
   double faultL = 0, faultR = 0;  // sums over the joints
   int fileNumber = 0;             // the raw file holding the start image
+  double frames = 0, heading = 0, grade = 0, roll = 0;  // sums over the record's frames
 };
 
 struct RawFileSpan {
@@ -398,29 +446,11 @@ void GyroSample(const SetDrive& d, int32_t f, double& heading, double& pitch, do
   Position(d, f, lat1, lon1, alt1);
   Position(d, f + 1, lat2, lon2, alt2);
   kv::GreatCircleDistanceBearing(lat1, lon1, lat2, lon2, feet, bearing);
-  heading = std::fmod(bearing + BendAt(d, f) + 360.0, 360.0);
+  heading = bearing;
   grade = feet > 0 ? (alt2 - alt1) / feet * 100.0 : 0.0;
   CrestAt(d, f, grade, grade);
   pitch = std::atan(grade / 100.0) * kv::kDegreesPerRadian;
   roll = 0.6 * std::sin(2 * kPi * f / 700.0);
-}
-
-bool WriteGyroFile(const std::string& folder, const SetDrive& d) {
-  std::string out;
-  for (const Run& run : d.runs)
-    for (int32_t f = run.first; f <= run.last; ++f) {
-      double bearing, pitch, roll, grade;
-      GyroSample(d, f, bearing, pitch, roll, grade);
-      uint8_t r[24];
-      kv::le::PutI32(r, 0, f);
-      kv::le::PutF32(r, 4, float(bearing));
-      kv::le::PutF32(r, 8, float(bearing));
-      kv::le::PutF32(r, 12, float(pitch));
-      kv::le::PutF32(r, 16, float(roll));
-      kv::le::PutF32(r, 20, float(grade));
-      out.append(reinterpret_cast<const char*>(r), sizeof r);
-    }
-  return WriteFile(folder + kv::Format("gyro2.%03d", d.set), out);
 }
 
 kv::GyroRawRecord GyroAt(const SetDrive& d, int32_t frame) {
@@ -462,16 +492,20 @@ bool WriteTargets(const std::string& path, const std::vector<RecordTargets>& tar
       "# record set start_image end_image finu iri_lwp iri_rwp hri (in/mi, quarter car of the profile)\n"
       "#   amp_lwp amp_rwp (feet, the profile sinusoid, wavelength 30 ft) rut_lwp rut_rwp rut_cen (inches)\n"
       "#   tex_lwp tex_rwp tex_cen (inches, on concrete the joints add to them) joints fault_rwp fault_lwp\n"
-      "#   (inches, mean of the joints' faults)\n";
+      "#   (inches, mean of the joints' faults) heading grade cross_slope (degrees, percent, degrees: means\n"
+      "#   over the frames from Start-Image to End-Image of the track's heading, the grade and the roll)\n";
   for (size_t i = 0; i < targets.size(); ++i) {
     const RecordTargets& t = targets[i];
     const kv::RoadSectionRecord r = SampleSection(int(i));
     const double n = t.records > 0 ? t.records : 1;
     const double iriL = t.iriL / n, iriR = t.iriR / n;
-    out += kv::Format("%zu %d %d %d %d %.3f %.3f %.3f %.6f %.6f %.4f %.4f %.4f %.5f %.5f %.5f %d %.4f %.4f\n", i,
-                      r.Set, r.StartImage, r.EndImage, t.fileNumber, iriL, iriR, (iriL + iriR) / 2, t.ampL / n,
-                      t.ampR / n, t.rutL / n, t.rutR / n, (t.rutL + t.rutR) / n / 2, t.texL / n, t.texR / n,
-                      t.texC / n, t.joints, t.joints ? t.faultR / t.joints : 0.0, t.joints ? t.faultL / t.joints : 0.0);
+    const double frames = t.frames > 0 ? t.frames : 1;
+    out += kv::Format(
+        "%zu %d %d %d %d %.3f %.3f %.3f %.6f %.6f %.4f %.4f %.4f %.5f %.5f %.5f %d %.4f %.4f %.4f %.4f %.4f\n", i, r.Set,
+        r.StartImage, r.EndImage, t.fileNumber, iriL, iriR, (iriL + iriR) / 2, t.ampL / n, t.ampR / n, t.rutL / n,
+        t.rutR / n, (t.rutL + t.rutR) / n / 2, t.texL / n, t.texR / n, t.texC / n, t.joints,
+        t.joints ? t.faultR / t.joints : 0.0, t.joints ? t.faultL / t.joints : 0.0, t.heading / frames,
+        t.grade / frames, t.roll / frames);
   }
   return WriteFile(path, out);
 }
@@ -578,9 +612,22 @@ bool WriteSetData(const std::string& dataFolder) {
     const std::string folder = dataFolder + std::to_string(set) + "/";
     std::vector<RawFileSpan> spans;
     ok = WriteFile(folder + "options.set", OptionsSet()) && WriteFile(folder + "Dunmark.cfg", DunmarkConfig()) &&
-         WriteRawFiles(folder, d, targets, spans) && WriteGpsFiles(folder, d) && WriteGyroFile(folder, d) &&
+         WriteRawFiles(folder, d, targets, spans) && WriteGpsFiles(folder, d) &&
          WriteDetours(folder, d);
     if (!ok) break;
+    // The attitude the gyro summary must find over each record's frames.
+    for (int i = 0; i < d.sectionCount; ++i) {
+      const kv::RoadSectionRecord& sec = d.sections[size_t(i)];
+      RecordTargets& t = targets[size_t(d.sectionBase + i)];
+      for (int32_t f = sec.StartImage; f <= sec.EndImage; ++f) {
+        double heading, pitch, roll, grade;
+        GyroSample(d, f, heading, pitch, roll, grade);
+        t.frames += 1;
+        t.heading += heading;
+        t.grade += grade;
+        t.roll += roll;
+      }
+    }
     // Each record names the raw file that holds its start.
     for (int i = 0; i < d.sectionCount; ++i)
       for (const RawFileSpan& f : spans)
@@ -599,6 +646,12 @@ bool WriteSetData(const std::string& dataFolder) {
     ok = ok && WriteCameraPictures(dataFolder, set, d.firstImage);
     ok = ok && WriteRearAndLinescanPictures(dataFolder, set, d.firstImage);
     ok = ok && kv::LoadGpsData(set) == 0 && kv::HeadingCount > 0;
+    // The gyro2 file from the van's gyro files, by the program's own gyro
+    // processing (the headings of the GPS track, the gyro's pitch and roll).
+    kv::LoadDetours(set);
+    for (const RawFileSpan& f : spans) ok = ok && kv::ProcessGyro(set, f.number) == 0;
+    kv::RemoveFile(dataFolder + "GYRO.err");  // the planted stretch is for the processing to find
+    kv::GyroErrorsFound = 0;
     kv::RebuildDistanceFlag = 0;
     kv::QuietSetLoad = 0;
   }

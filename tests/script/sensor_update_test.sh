@@ -29,13 +29,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 data="$work/sample/DATA/"
 targets="$work/sample/sample_targets.txt"
 
-# run NAME: korvane in the sample folder on the script in $work/script.kvs.
+# run NAME [MESSAGE]: korvane in the sample folder on the script in
+# $work/script.kvs; no message box but the one MESSAGE line given.
 run() {
   (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 120 "$korvane" 2>"$work/stderr")
   code=$?
   [ $code -eq 0 ] || fail "$1: korvane exited with $code"
   grep -q '^SCRIPT ' "$work/stderr" && fail "$1: script lines that did not fit"
-  grep -q '^MESSAGE ' "$work/stderr" && fail "$1: a message box"
+  grep '^MESSAGE ' "$work/stderr" | grep -vxF "${2:-}" | grep -q . && fail "$1: a message box"
   return 0
 }
 
@@ -112,4 +113,116 @@ QUIT
 END
 run rut
 "$check" "${data}RUT.sec" "$targets" rut || fail "rut: the saved rut depths"
+
+# 3. Texture, faulting and attitude: processing with "Texture/Faulting" and
+#    "Gyro" only; the planted stretch of impossible pitch goes to "GYRO.err"
+#    and its warning shows once. The update with the texture, faulting (all
+#    faults up to an inch) and gyro boxes only.
+rm -f "$data"/1/tex* "$data"/2/tex* "$data"/1/fau* "$data"/2/fau* "$data"/1/gyro2.* "$data"/2/gyro2.*
+cat >"$work/script.kvs" <<END
+PRESS 7
+COMMAND 101
+FILE ${data}SAMPLE.sec
+PRESS 7
+IDLE
+COMMAND 40097
+CHECK 1506 0
+CHECK 1507 0
+CHECK 1508 0
+CHECK 1612 1
+CHECK 1902 1
+PRESS 1
+ANSWER OK
+IDLE
+COMMAND 40037
+PRESS 1
+COMMAND 40099
+CHECK 1493 0
+CHECK 1494 0
+CHECK 1492 0
+CHECK 1645 1
+CHECK 1646 1
+CHECK 1647 1
+CHECK 1648 1
+SET 1874 0.00
+SET 1875 1.00
+CHECK 1895 1
+PRESS 1
+COMMAND 102
+FILE ${data}TEXGYRO.sec
+QUIT
+END
+warning="MESSAGE |WARNING. Errors found while processing gyro raw data files. See ${data}gyro.err"
+run texture "$warning"
+[ "$(grep -cxF "$warning" "$work/stderr")" = 1 ] || fail "texture: the gyro warning was not shown once"
+for set in 1 2; do
+  for base in texlwp texrwp texcen faulwp faurwp faucen faulting faultinl gyro2; do
+    [ -s "$data/$set/$base.00$set" ] || fail "texture: no $base.00$set"
+  done
+done
+[ "$(tr -d '\r' <"${data}GYRO.err" | grep -c '^ERROR. Pitch Data Invalid (75.00). Set 1 Start Image=')" = 1 ] ||
+  fail "texture: GYRO.err does not hold the planted stretch once"
+[ "$(wc -l <"${data}GYRO.err")" = 1 ] || fail "texture: GYRO.err holds more than the planted stretch"
+"$check" "${data}TEXGYRO.sec" "$targets" texture gyro || fail "texture: the saved texture, faulting and attitude"
+
+# 4. RQI: processing with both RQI choices only, then the update with the two
+#    RQI boxes only; the sample's own PSI values must be replaced.
+cat >"$work/script.kvs" <<END
+PRESS 7
+COMMAND 101
+FILE ${data}SAMPLE.sec
+PRESS 7
+IDLE
+COMMAND 40097
+CHECK 1612 0
+CHECK 1902 0
+CHECK 1992 1
+CHECK 1994 1
+PRESS 1
+IDLE
+COMMAND 40037
+PRESS 1
+COMMAND 40099
+CHECK 1645 0
+CHECK 1646 0
+CHECK 1647 0
+CHECK 1648 0
+CHECK 1895 0
+CHECK 1995 1
+CHECK 1996 1
+PRESS 1
+COMMAND 102
+FILE ${data}RQI.sec
+QUIT
+END
+run rqi
+for set in 1 2; do
+  for base in rqilwp rqirwp; do [ -s "$data/$set/$base.00$set" ] || fail "rqi: no $base.00$set"; done
+done
+"$check" "${data}RQI.sec" "$targets" "before=${data}SAMPLE.sec" psi || fail "rqi: the saved PSI values"
+
+# 5. Ride Numbers: the sample's options keep the three hidden Ride Number
+#    boxes on, so an update from the menu with every visible box clear fills
+#    "RNL", "RNR" and "RNA" of the marked records, with nothing in the error
+#    log.
+cat >"$work/script.kvs" <<END
+PRESS 7
+COMMAND 101
+FILE ${data}SAMPLE.sec
+PRESS 7
+IDLE
+COMMAND 40037
+PRESS 1
+COMMAND 40099
+CHECK 1995 0
+CHECK 1996 0
+PRESS 1
+COMMAND 102
+FILE ${data}RN.sec
+QUIT
+END
+rm -f "${data}Errors.txt"
+run rn
+[ -s "${data}Errors.txt" ] && { cat "${data}Errors.txt"; fail "rn: lines in the error log"; }
+"$check" "${data}RN.sec" "$targets" "before=${data}SAMPLE.sec" rn || fail "rn: the saved Ride Numbers"
 echo "ok: the sensor results of the sample as its road was made"

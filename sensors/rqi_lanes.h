@@ -1,0 +1,41 @@
+// The RQI windows of one raw file filtered side by side. Every window keeps
+// its own band filter states and accumulators and does exactly the steps it
+// would do alone, in the same order, so each window's result is the same to
+// the last bit; at every raw record all the windows that hold it are
+// stepped together, so the work is done in vector instructions instead of
+// one window after the other.
+#pragma once
+
+#include "sensors/rqi.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace kv {
+
+struct RqiWindowLanes {
+  // Per band and window: the high-pass section's w1, w2, u1, the low-pass
+  // section's w1, w2, u1, the band output, its sum and its sum of squares.
+  enum Field { kHighW1, kHighW2, kHighU1, kLowW1, kLowW2, kLowU1, kOutput, kSum, kSquares, kFields };
+  std::vector<double> band[3][kFields];
+  std::vector<double> elevation, count;
+  std::vector<double> inches;  // the elevation in inches of the record being filtered
+  // +1 or -1: the sign the window gives a zero sample where the shared
+  // toggle pattern gives +2 (see StepRqiWindowLanes).
+  std::vector<double> zeroSign;
+
+  // n windows, every state and accumulator 0, every sign +1.
+  void Reset(size_t n);
+  // Window i's filters (with the coefficients of bank) and accumulators.
+  void Take(size_t i, const RqiBandFilterBank& coefficients, RqiBandFilterBank& bank, RqiWindowStatValues& stats) const;
+};
+
+// One raw record into windows lo .. hi - 1. A zero sample (zero true) enters
+// window i as zeroValue * zeroSign[i]; any other as value. Each window then
+// does what a lone window does with its value v: elevation += v / 1000, the
+// elevation in inches through the three bands (high-pass, then low-pass),
+// the outputs into the sums, count + 1.
+void StepRqiWindowLanes(RqiWindowLanes& lanes, size_t lo, size_t hi, bool zero, double zeroValue, double value,
+                        const RqiBandFilterBank& coefficients);
+
+}  // namespace kv
