@@ -3,6 +3,7 @@
 // picking one, and the down-view size dialog.
 #include "platform/script.h"
 #include "platform/text.h"
+#include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "test_util.h"
 #include "viewer/calibrations.h"
@@ -221,6 +222,8 @@ TEST_F(CalibrationTest, DeletingAllAsksFirst) {
   CalibrationState.whiteLines = 1;
   script::Push("PRESS 2");  // No
   CalibrationCommand(40191);
+  EXPECT_EQ(DbErrorText, "Delete All Configurations");
+  EXPECT_EQ(DialogLine2, "Currently Loaded ?");
   EXPECT_EQ(ImageCalibrations[1].kind, 1);
   EXPECT_EQ(CalibrationState.whiteLines, 1);
   ViewerOptions.currentImageCalibrationValue3ImageCalibrationFile = 120;
