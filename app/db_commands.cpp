@@ -38,7 +38,7 @@
 #include "sensors/services.h"
 
 #include <algorithm>
-#include "viewer/number_entry.h"
+#include "viewer/entry_dialogs.h"
 #include "viewer/services.h"
 
 namespace kv {

@@ -17,7 +17,8 @@
 #include "setdata/settings.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
-#include "viewer/number_entry.h"
+#include "viewer/calibrations.h"
+#include "viewer/entry_dialogs.h"
 #include "viewer/services.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ bool ImageCommand(int id) {
     case 40305:
     case 40306:
     case 40342: ToggleCorrectionWindow(id); return true;
-    default: return false;
+    default: return CalibrationCommand(id);
   }
 }
 

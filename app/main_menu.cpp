@@ -33,7 +33,11 @@ const std::vector<PopupDef>& CursorMenu() {
         {40339, "Open Lane Width Location Measurements Calibration File"},
         {40338, "Calibrate Roadway Images for Lane Width and Location Measurements"}, {0, ""},
         {40031, "Open Sign Height Calibration File"}, {40030, "Save Sign Height Calibration File"},
-        {40346, "Clear All Sign Height Calibrations"}, {40029, "Calibrate Roadway Images for Sign Height Measurements"}}},
+        {40346, "Clear All Sign Height Calibrations"}, {40029, "Calibrate Roadway Images for Sign Height Measurements"},
+        // Commands the image calibrations are reached by, placed here for the user.
+        {0, ""}, {40401, "Open Image Calibration File"}, {40402, "Save Image Calibration File"},
+        {40252, "Delete Current Calibration"}, {40191, "Delete All Calibrations"},
+        {40264, "Down View Image Size"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"}, {0, ""},
         {40255, "Open Transverse Profile Graph"}, {40259, "Save Transverse Profile"},

@@ -19,7 +19,7 @@
 #include "shell/db_messages.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
-#include "viewer/number_entry.h"
+#include "viewer/entry_dialogs.h"
 #include "viewer/settings.h"
 
 #include <algorithm>

@@ -39,6 +39,8 @@
 #include "shell/build_switches.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
+#include "viewer/calibrations.h"
+#include "viewer/cf5_file.h"
 
 #include <QApplication>
 
@@ -697,7 +699,50 @@ void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   DataPath = saved;
 }
 
+// --- Image calibrations.
+
+// Every stored slot is within the table and keeps a label that fits it.
+void CheckCalibrationSlots() {
+  for (const ImageCalibrationRecord& r : ImageCalibrations)
+    Check(r.name.size() < kCalibrationLabelCapacity, "a calibration label longer than its field");
+  Check(StoredCalibrationCount() <= kCalibrationSlots - 1, "more stored calibrations than slots");
+}
+
+// "allcalib.txt": read into the slots, their markers placed, written back.
+void ReadAllCalibrations(const uint8_t* data, size_t size) {
+  const auto saved = ImageCalibrations;
+  ImageCalibrations = {};
+  const std::string path = ScratchFolder() + "allcalib.txt";
+  Put(path, data, size);
+  LoadAllCalibrations(path);
+  CheckCalibrationSlots();
+  for (const ImageCalibrationRecord& r : ImageCalibrations) CalibrationMarkerRect(r, 640, 480);
+  FindStoredCalibration();
+  CheckCalibrationSlots();
+  SaveAllCalibrations(ScratchFolder() + "back.txt");
+  ImageCalibrations = saved;
+}
+
+// A .cf5 file: read as the current calibration, checked and stored, written back.
+void ReadImageCalibration(const uint8_t* data, size_t size) {
+  const auto saved = ImageCalibrations;
+  const ViewerSettings savedViewer = ViewerOptions;
+  const CalibrationWindowCalls savedCalls = CalibrationCalls;
+  CalibrationCalls = {};
+  ImageCalibrations = {};
+  const std::string path = ScratchFolder() + "image.cf5";
+  Put(path, data, size);
+  ReadImageCalibrationFile(path);
+  CheckCalibrationSlots();
+  WriteImageCalibrationFile(ScratchFolder() + "back.cf5");
+  CalibrationCalls = savedCalls;
+  ViewerOptions = savedViewer;
+  ImageCalibrations = saved;
+}
+
 const std::vector<Reader> kReaders = {
+    {"allcalib", ReadAllCalibrations},
+    {"image_calibration", ReadImageCalibration},
     {"imagedis", ReadImageDistance},
     {"vanspeed", ReadVehicleSpeed},
     {"funkeyxp", ReadFunctionKeys},

@@ -467,6 +467,13 @@ namespace {
 void RunScripted(Dialog& d, int defaultId) {
   int fallbacks = 0;
   while (!d.Ended()) {
+    // "SNAPSHOT file.png NAME" naming this dialog saves its picture.
+    if (auto head = script::Peek(); head && head->verb == "SNAPSHOT" && head->args.size() >= 2 &&
+                                    head->args[1] == d.Name()) {
+      script::TakeAny();
+      if (QWidget* w = d.Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
+      continue;
+    }
     auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "DBLCLK", "PRESS", "CLOSE"});
     if (!line) {
       // No answer in the script: OK, then Cancel, then give up.

@@ -49,3 +49,11 @@ namespace kv {
 int DrawStartedItems();
 
 }  // namespace kv
+
+namespace kv {
+
+// After a point was measured on the roadway pictures: asks whether the
+// current sign record moves to the point's latitude and longitude.
+int ConfirmSignLocationChange(double latitude, double longitude);
+
+}  // namespace kv

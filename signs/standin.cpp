@@ -38,3 +38,9 @@ namespace kv {
 int DrawStartedItems() { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int ConfirmSignLocationChange(double, double) { return 0; }
+
+}  // namespace kv

@@ -295,7 +295,7 @@ TEST_F(DatabaseCommands, MarkRecordsAndGoto) {
   script::Push("PRESS 2");
   DatabaseCommand(40036);
   EXPECT_EQ(script::Messages().back(), "|ERROR. Record -1 out of range.");
-  script::Push("SET 1264 8");
+  script::Push("SET 1252 8");
   script::Push("PRESS 1");
   DatabaseCommand(40036);
   EXPECT_EQ(CurrentRecord, 7);

@@ -31,7 +31,8 @@
 #include "shell/status_window.h"
 #include "test_util.h"
 #include "viewer/location_dialogs.h"
-#include "viewer/number_entry.h"
+#include "viewer/calibrations.h"
+#include "viewer/entry_dialogs.h"
 #include "reports/severity_run.h"
 #include "viewer/services.h"
 
@@ -158,7 +159,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFkNamesTemplate, {}},
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
-      {EnterFeetTemplate, {{1266, "Roadway Images Offset (feet)"}}},
+      {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterVtrFindTemplate, {}},
+      {ImageSettingsTemplate, {}},
+      {DistressCalibrateTemplate, {}},
+      {ImageCalibNameTemplate, {{2211, "a calibration name of 28 chars"}}},
       {EnterLocation1Template, {{2047, "99999.999"}}},
       {DisplayVideoTcTemplate, {}},
       {DigitizeControlTemplate, {}},

@@ -420,7 +420,7 @@ TEST_F(DistressWindowTest, MarkRecordsAndGotoTakeRecordNumbers) {
   script::Push("PRESS 2");
   DistressWindowCommand(kDistrGoto);
   EXPECT_EQ(DistressMarkedTo, 2);
-  script::Push("SET 1264 7");
+  script::Push("SET 1252 7");
   script::Push("PRESS 1");
   DistressWindowCommand(kDistrGoto);
   EXPECT_EQ(DistressMarkedTo, 6);

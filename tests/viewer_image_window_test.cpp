@@ -177,11 +177,11 @@ TEST_F(ImageCommands, RoadwayOffsetEntry) {
   script::Push("PRESS 2");
   EXPECT_TRUE(ImageCommand(40033));
   EXPECT_EQ(SetDataOptions.roadwayImagesOffsetFeet, 12);
-  script::Push("SET 1264 -40");
+  script::Push("SET 1252 -40");
   script::Push("PRESS 1");
   ImageCommand(40033);
   EXPECT_EQ(SetDataOptions.roadwayImagesOffsetFeet, -40);
-  script::Push("SET 1264 1001");
+  script::Push("SET 1252 1001");
   script::Push("PRESS 1");
   script::Push("ANSWER OK");
   ImageCommand(40033);

@@ -19,6 +19,33 @@
 
 namespace sample {
 
+namespace {
+
+// Two lane-width calibrations made in the image window with cameras 1, 2 and
+// 5: one beside the left edge, one beside the right; the first is current.
+// The options writer saves them into "allcalib.txt" of the data folder.
+void SampleImageCalibrations() {
+  auto width = [](int x1, int x2, int x3, int x4, const char* name) {
+    kv::ImageCalibrationRecord r;
+    r.kind = 1;
+    r.cameras = {1, 1, 0, 0, 1};
+    r.clientWidth = 960;
+    r.clientHeight = 281;  // the client area of the sample's image window
+    r.firstLength = 12.0;
+    r.firstLine = {x1, 120, x2, 120};
+    r.secondLength = 12.0;
+    r.secondLine = {x3, 230, x4, 230};
+    r.name = name;
+    return r;
+  };
+  kv::ImageCalibrations = {};
+  kv::ImageCalibrations[1] = width(150, 350, 40, 400, "left lane");
+  kv::ImageCalibrations[2] = width(620, 800, 560, 930, "right lane");
+  kv::ImageCalibrations[0] = kv::ImageCalibrations[1];
+}
+
+}  // namespace
+
 bool WriteOptions(const std::string& programFolder, const std::string& dataFolder) {
   kv::InitFieldCaptions();
   kv::InitOptionSettings();
@@ -32,6 +59,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
+  SampleImageCalibrations();
 
   // Alligator (area), Long Crack (linear) and Pothole (counted): the leading
   // field of each block and its Low and Medium extents.

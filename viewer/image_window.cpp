@@ -9,6 +9,8 @@
 #include "shell/agency.h"
 #include "shell/config_file.h"
 #include "shell/hooks.h"
+#include "viewer/calibrations.h"
+#include "viewer/image_measure.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -65,19 +67,24 @@ class ImageView : public QWidget {
       p.setPen(Qt::black);
       p.drawRect(QRect(QPoint(ZoomMarkState.x1, ZoomMarkState.y1), QPoint(ZoomMarkState.x2, ZoomMarkState.y2)));
     }
+    PaintCurrentCalibration(p, width(), height());
   }
   void resizeEvent(QResizeEvent*) override {
     EnsureSize();
     // A new size is drawn anew; the measuring wizards would not fit it.
+    MeasureWindowResized();
     StepOrRefreshImages(-1, 0, CurrentImage);
   }
   void mousePressEvent(QMouseEvent* e) override {
     const int x = int(e->position().x()), y = int(e->position().y());
     if (e->button() == Qt::LeftButton)
       ImageWindowLeftDown(x, y, e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+    else if (e->button() == Qt::RightButton)
+      ImageWindowRightDown(x, y, e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) ImageWindowLeftUp(int(e->position().x()), int(e->position().y()));
+    else if (e->button() == Qt::RightButton) ImageWindowRightUp(int(e->position().x()), int(e->position().y()));
   }
   void mouseMoveEvent(QMouseEvent* e) override { ImageWindowMouseMove(int(e->position().x()), int(e->position().y())); }
   void wheelEvent(QWheelEvent* e) override {
@@ -200,6 +207,8 @@ void PresentImageWindow() {
 
 void CloseImageWindow() {
   if (!g_window) return;
+  CloseCalibrationNameBox();
+  ResetMeasureState();
   ImageWindowClass* w = g_window;
   if (w->isMinimized() || w->isMaximized()) w->showNormal();
   const Rect r = WindowRectOf(w);
@@ -246,11 +255,17 @@ QRect ShiftUncoveredStrip(int camera, bool s1, bool s2, bool s5, double shift, b
   return QRect(left, top, right - left, bottom - top);
 }
 
+static PointerEvent PointerAt(int x, int y, bool shift, bool ctrl) {
+  return {x, y, shift, ctrl, ImageWindowClientWidth(), ImageWindowClientHeight()};
+}
+
 void ImageWindowLeftDown(int x, int y, bool shift, bool ctrl) {
-  if (VideoOverlayShown == 0) VideoOverlayShown = 1;
   SignHeightRedrawPending = 0;
   const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
   if (W <= 0 || H <= 0) return;
+  // The measuring clicks come first; a measurement, a pick or a report ends the press.
+  if (MeasureLeftDown(PointerAt(x, y, shift, ctrl))) return;
+  if (VideoOverlayShown == 0) VideoOverlayShown = 1;
   if (ImageZoomShown == 1) {
     ImageZoomShown = 0;
     StepOrRefreshImages(-1, 0, CurrentImage);
@@ -272,8 +287,17 @@ void ImageWindowLeftDown(int x, int y, bool shift, bool ctrl) {
   }
 }
 
+void ImageWindowRightDown(int x, int y, bool shift, bool ctrl) { MeasureRightDown(PointerAt(x, y, shift, ctrl)); }
+
+void ImageWindowRightUp(int x, int y) {
+  MeasureRightUp(PointerAt(x, y, false, false));
+  // The current calibration's lines go with the press that armed them.
+  PresentImageWindow();
+}
+
 void ImageWindowMouseMove(int x, int y) {
   LastImagePointer = {x, y};
+  if (MeasureMouseMove(PointerAt(x, y, false, false))) return;
   const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
   if (ShiftDragState.dragging == 1) {
     ShiftTo(y);
@@ -284,11 +308,14 @@ void ImageWindowMouseMove(int x, int y) {
     ZoomMarkState.x2 = x;
     ZoomMarkState.y2 = y;
     PresentImageWindow();
+    return;
   }
+  if (ProjectVariant != 1 && ProjectVariant != 2) ShowCalibrationNameAt(x, y);
 }
 
 void ImageWindowLeftUp(int x, int y) {
   const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
+  if (MeasureLeftUp(PointerAt(x, y, false, false))) return;
   if (ZoomMarkState.marking == 1) {
     ZoomMarkState.marking = 0;
     ZoomMarkState.x2 = x;

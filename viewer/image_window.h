@@ -51,6 +51,8 @@ extern int32_t ImageZoomJustMarked;
 // (the window's event handlers call these; tests call them directly).
 void ImageWindowLeftDown(int x, int y, bool shift, bool ctrl);
 void ImageWindowLeftUp(int x, int y);
+void ImageWindowRightDown(int x, int y, bool shift, bool ctrl);
+void ImageWindowRightUp(int x, int y);
 void ImageWindowMouseMove(int x, int y);
 // delta as the unsigned high word of the wheel message: above 30000 turned
 // towards the user.

@@ -4,7 +4,7 @@ namespace kv {
 
 ViewerSettings ViewerOptions;
 std::array<int32_t, 8> CameraShown{};
-std::array<ImageCalibrationSlot, 50> ImageCalibrations;
+std::array<ImageCalibrationRecord, 50> ImageCalibrations;
 int32_t DisplaySetStepInterval = 0;
 std::string LocationCalibrationPath;
 std::string LocationCalibrationName;

@@ -74,22 +74,25 @@ extern ViewerSettings ViewerOptions;
 
 // 1 for each camera 1-7 whose image window is shown.
 extern std::array<int32_t, 8> CameraShown;
-// One image calibration: slot 0 of ImageCalibrations is the current one.
-struct ImageCalibrationSlot {
-  int32_t kind = 0;  // 0 empty, 1 width calibration, 2 height calibration
+// One image calibration: slot 0 of ImageCalibrations is the current one,
+// slots 1-49 the stored ones (contiguous from 1; the first kind 0 ends them).
+// Pixels are client pixels of the digital image window when it was made.
+struct ImageCalibrationRecord {
+  int32_t kind = 0;  // 0 none (or suspended, slot 0), 1 width calibration, 2 height calibration
   int32_t reserved = 0;
   std::array<int32_t, 5> cameras{};  // 1 for each of cameras 1-5 shown when it was made
-  std::array<int32_t, 4> reserved2{};
-  int32_t clientWidth = 0, clientHeight = 0;
-  double firstLength = 0.0;
-  std::array<int32_t, 4> firstLine{};
-  double secondLength = 0.0;
-  std::array<int32_t, 4> secondLine{};
-  int32_t armed = 0;
-  std::array<int32_t, 4> markerBox{};
-  std::string name;
+  std::array<int32_t, 4> reserved2{};  // [0] camera 6's place (0 when made); kept and compared
+  int32_t clientWidth = 0, clientHeight = 0;  // the window's client size when it was made
+  double firstLength = 0.0;                   // feet of the first line
+  std::array<int32_t, 4> firstLine{};         // A.x, A.y, B.x, B.y
+  double secondLength = 0.0;                  // feet of the second line
+  std::array<int32_t, 4> secondLine{};        // C.x, C.y, D.x, D.y
+  int32_t armed = 0;                          // run time: 1 while the window measures with slot 0
+  std::array<int32_t, 4> markerBox{};         // run time: left, top, right, bottom of the marker
+  std::string name;                           // the label, at most 59 characters, blanks allowed
 };
-extern std::array<ImageCalibrationSlot, 50> ImageCalibrations;
+using ImageCalibrationSlot = ImageCalibrationRecord;
+extern std::array<ImageCalibrationRecord, 50> ImageCalibrations;
 extern int32_t DisplaySetStepInterval;  // display set timer interval in milliseconds
 // Calibration files that start-up loads again: path and file title.
 extern std::string LocationCalibrationPath;

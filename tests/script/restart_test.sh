@@ -19,7 +19,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # Value n of the options file (1 the first after the token).
 value() { tr -s ' ' '\n' <option32.dat | sed -n "$(($1 + 1))p"; }
 
-printf 'PRESS 1\nPRESS 7\nCOMMAND 40036\nSET 1264 36\nPRESS 1\nQUIT\n' >"$work/first.kvs"
+printf 'PRESS 1\nPRESS 7\nCOMMAND 40036\nSET 1252 36\nPRESS 1\nQUIT\n' >"$work/first.kvs"
 KORVANE_SCRIPT="$work/first.kvs" timeout 60 "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
 db=$(value 2); top=$(value 4); rect="$(value 20) $(value 21) $(value 22) $(value 23)"
 [ "$db" = "SAMPLE.sec" ] || { echo "first run saved database '$db'"; exit 1; }

@@ -1,0 +1,415 @@
+// The image width and height calibrations: their text form, "allcalib.txt",
+// storing and deleting, the camera check, the markers in the image window,
+// picking one, and the down-view size dialog.
+#include "platform/script.h"
+#include "platform/text.h"
+#include "shell/db_messages.h"
+#include "shell/folders.h"
+#include "test_util.h"
+#include "viewer/calibrations.h"
+#include "viewer/image_window.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <filesystem>
+
+using namespace kv;
+
+namespace {
+
+// A width calibration made in a 600 x 300 window with cameras 1, 2 and 5.
+ImageCalibrationRecord WidthCalibration(int shift = 0, const std::string& name = "left lane") {
+  ImageCalibrationRecord r;
+  r.kind = 1;
+  r.cameras = {1, 1, 0, 0, 1};
+  r.clientWidth = 600;
+  r.clientHeight = 300;
+  r.firstLength = 12.0;
+  r.firstLine = {200 + shift, 100, 400, 100};
+  r.secondLength = 12.0;
+  r.secondLine = {100, 250, 500, 250};
+  r.name = name;
+  return r;
+}
+
+ImageCalibrationRecord HeightCalibration() {
+  ImageCalibrationRecord r;
+  r.kind = 2;
+  r.cameras = {1, 1, 0, 0, 1};
+  r.clientWidth = 600;
+  r.clientHeight = 300;
+  r.firstLength = 10.0;
+  r.firstLine = {100, 50, 300, 80};    // A, B
+  r.secondLength = 9.0;
+  r.secondLine = {100, 250, 300, 200};  // C, D: the left line is the longer
+  r.name = "pole";
+  return r;
+}
+
+class CalibrationTest : public kvtest::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    ImageCalibrations = {};
+    CalibrationState = {};
+    ShowCalibrationLines = 0;
+    savedCalls_ = CalibrationCalls;
+    CalibrationCalls.pressPanelButton = [](int id) { Pressed().push_back(id); };
+    CalibrationCalls.repaintImageWindow = [] { ++Repaints(); };
+    Pressed().clear();
+    Repaints() = 0;
+    CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+    savedDataPath_ = DataPath;
+    DataPath = dir_.path();
+  }
+  void TearDown() override {
+    CalibrationCalls = savedCalls_;
+    ImageCalibrations = {};
+    CalibrationState = {};
+    ShowCalibrationLines = 0;
+    CameraShown = {};
+    DataPath = savedDataPath_;
+    ScriptedTest::TearDown();
+  }
+  static std::vector<int>& Pressed() {
+    static std::vector<int> p;
+    return p;
+  }
+  static int& Repaints() {
+    static int n = 0;
+    return n;
+  }
+  std::string File() const { return dir_.path() + "allcalib.txt"; }
+  kvtest::TempDir dir_;
+  CalibrationWindowCalls savedCalls_;
+  std::string savedDataPath_;
+};
+
+TEST(CalibrationText, LabelsWithBlanksAndEmptyLabelsRoundTrip) {
+  for (const std::string name : {"left lane", "", "a  b ", "one"}) {
+    const ImageCalibrationRecord r = WidthCalibration(0, name);
+    const std::string text = CalibrationText(r);
+    EXPECT_EQ(text.find(' ' + std::string(name.empty() ? "*" : CalibrationLabelToken(name)) + ' ') != std::string::npos,
+              true)
+        << text;
+    const auto tokens = SplitWhiteSpaceTokens(text);
+    EXPECT_EQ(tokens.size(), 24u);
+    size_t pos = 0;
+    ImageCalibrationRecord back;
+    ASSERT_TRUE(ReadCalibrationText(tokens, pos, back));
+    EXPECT_EQ(pos, tokens.size());
+    EXPECT_TRUE(SameCalibration(back, r));
+    EXPECT_EQ(back.name, name);
+  }
+  EXPECT_EQ(CalibrationText(WidthCalibration(0, "left lane")),
+            "1 0 1 1 0 0 1 0 0 0 0 600 300 12.000000 200 100 400 100 12.000000 100 250 500 250 left*lane ");
+}
+
+TEST(CalibrationText, ShortOrMalformedRecordsAreNotTakenAndLongLabelsAreCut) {
+  const std::string text = CalibrationText(WidthCalibration());
+  auto tokens = SplitWhiteSpaceTokens(text);
+  tokens.pop_back();
+  size_t pos = 0;
+  ImageCalibrationRecord r;
+  EXPECT_FALSE(ReadCalibrationText(tokens, pos, r));
+  EXPECT_EQ(pos, 0u);
+  std::string bad = text;
+  bad.replace(bad.find("600"), 3, "6x0");
+  auto badTokens = SplitWhiteSpaceTokens(bad);
+  EXPECT_FALSE(ReadCalibrationText(badTokens, pos, r));
+  const std::string longName(80, 'n');
+  EXPECT_EQ(CalibrationLabelOfToken(longName).size(), 59u);
+}
+
+TEST_F(CalibrationTest, SavingWritesOnlyTheUsedSlotsAndRemovesAnEmptyFile) {
+  ImageCalibrations[0] = WidthCalibration();
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + CalibrationText(WidthCalibration()));
+  ImageCalibrations[0].kind = 0;
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  // The data folder's file through the options writer's call.
+  ImageCalibrations[0] = WidthCalibration();
+  ImageCalibrations[1] = WidthCalibration();
+  ImageCalibrations[2] = HeightCalibration();
+  SaveAllCalibrations();
+  ImageCalibrations = {};
+  LoadAllCalibrations();
+  EXPECT_EQ(ImageCalibrations[2].kind, 2);
+  EXPECT_EQ(ImageCalibrations[2].name, "pole");
+  EXPECT_EQ(StoredCalibrationCount(), 2);
+}
+
+TEST_F(CalibrationTest, TheFirstTokenAndTheSlotLimit) {
+  const std::string record = CalibrationText(WidthCalibration());
+  struct Case {
+    std::string token;
+    int read;
+  } cases[] = {{"allcalib", 1}, {"ALLCALIB", 1}, {"allcalibXYZ", 1}, {"allcali", -1}, {"", -1}};
+  for (const Case& c : cases) {
+    ImageCalibrations = {};
+    kvtest::WriteFile(File(), c.token + " " + record);
+    EXPECT_EQ(LoadAllCalibrations(File()), c.read) << c.token;
+    EXPECT_EQ(ImageCalibrations[0].kind, c.read == 1 ? 1 : 0) << c.token;
+  }
+  // 60 records fill the 50 slots; the rest is noted in the error log.
+  std::string sixty = "allcalib ";
+  for (int i = 0; i < 60; ++i) sixty += CalibrationText(WidthCalibration(i));
+  kvtest::WriteFile(File(), sixty);
+  ImageCalibrations = {};
+  EXPECT_EQ(LoadAllCalibrations(File()), 50);
+  EXPECT_EQ(ImageCalibrations[49].firstLine[0], 249);
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find("allcalib.txt"), std::string::npos);
+  // No file: nothing changes.
+  std::filesystem::remove(File());
+  EXPECT_EQ(LoadAllCalibrations(File()), -1);
+  EXPECT_EQ(ImageCalibrations[49].kind, 1);
+}
+
+TEST_F(CalibrationTest, StoringKeepsOneCopyAndStopsAtFortyNine) {
+  ImageCalibrations[0] = WidthCalibration();
+  FindStoredCalibration();
+  // Equal apart from the label and the integer after kind: not stored again.
+  ImageCalibrations[0].name = "other";
+  ImageCalibrations[0].reserved = 7;
+  FindStoredCalibration();
+  EXPECT_EQ(StoredCalibrationCount(), 1);
+  EXPECT_EQ(ImageCalibrations[1].name, "left lane");
+  ImageCalibrations[0].reserved2[3] = 1;  // compared
+  FindStoredCalibration();
+  EXPECT_EQ(StoredCalibrationCount(), 2);
+  for (int i = 1; i < 50; ++i) ImageCalibrations[size_t(i)] = WidthCalibration(i);
+  ImageCalibrations[0] = WidthCalibration(100);
+  FindStoredCalibration();
+  EXPECT_EQ(StoredCalibrationCount(), 49);
+  EXPECT_EQ(ImageCalibrations[0].firstLine[0], 300);
+  for (int i = 1; i < 50; ++i) EXPECT_NE(ImageCalibrations[size_t(i)].firstLine[0], 300);
+  // Kind 0 is never stored.
+  ImageCalibrations = {};
+  FindStoredCalibration();
+  EXPECT_EQ(StoredCalibrationCount(), 0);
+}
+
+TEST_F(CalibrationTest, DeletingTheCurrentCalibration) {
+  // The only stored one: slot 0 ends with kind 0 and no markers.
+  ImageCalibrations[0] = WidthCalibration();
+  FindStoredCalibration();
+  DeleteCurrentCalibration();
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
+  EXPECT_EQ(StoredCalibrationCount(), 0);
+  EXPECT_EQ(Repaints(), 1);
+  // The middle of three: the later ones move down and the first becomes current.
+  for (int i = 1; i <= 3; ++i) ImageCalibrations[size_t(i)] = WidthCalibration(i);
+  ImageCalibrations[0] = WidthCalibration(2);
+  DeleteCurrentCalibration();
+  EXPECT_EQ(StoredCalibrationCount(), 2);
+  EXPECT_EQ(ImageCalibrations[2].firstLine[0], 203);
+  EXPECT_EQ(ImageCalibrations[0].firstLine[0], 201);
+  EXPECT_EQ(ShowCalibrationLines, 1);
+  // Not stored, or inside a calibration mode: nothing.
+  ImageCalibrations[0] = WidthCalibration(50);
+  DeleteCurrentCalibration();
+  EXPECT_EQ(StoredCalibrationCount(), 2);
+  ImageCalibrations[0] = WidthCalibration(1);
+  CalibrationState.widthMode = 2;
+  DeleteCurrentCalibration();
+  EXPECT_EQ(StoredCalibrationCount(), 2);
+}
+
+TEST_F(CalibrationTest, DeletingAllAsksFirst) {
+  ImageCalibrations[0] = WidthCalibration();
+  ImageCalibrations[1] = WidthCalibration();
+  CalibrationState.whiteLines = 1;
+  script::Push("PRESS 2");  // No
+  CalibrationCommand(40191);
+  EXPECT_EQ(DbErrorText, "Delete All Configurations");
+  EXPECT_EQ(DialogLine2, "Currently Loaded ?");
+  EXPECT_EQ(ImageCalibrations[1].kind, 1);
+  EXPECT_EQ(CalibrationState.whiteLines, 1);
+  ViewerOptions.currentImageCalibrationValue3ImageCalibrationFile = 120;
+  script::Push("PRESS 1");  // Yes
+  CalibrationCommand(40191);
+  for (const ImageCalibrationRecord& r : ImageCalibrations) EXPECT_EQ(r.kind, 0);
+  EXPECT_EQ(CalibrationState.whiteLines, 0);
+  EXPECT_EQ(ViewerOptions.currentImageCalibrationValue3ImageCalibrationFile, 0);
+}
+
+TEST_F(CalibrationTest, TheVersionCheckRefusesDownViewCamerasAndPressesTheOthers) {
+  ImageCalibrations[1] = WidthCalibration(1);
+  ImageCalibrations[0] = WidthCalibration();
+  ImageCalibrations[0].cameras[2] = 1;
+  EXPECT_EQ(CheckCalibrationVersion(), 1);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Invalid Calibration File Version");
+  EXPECT_EQ(ImageCalibrations[0].firstLine[0], 201);
+  EXPECT_EQ(ImageCalibrations[0].kind, 1);
+  EXPECT_EQ(ShowCalibrationLines, 1);
+  EXPECT_TRUE(Pressed().empty());
+  struct Case {
+    std::array<int32_t, 5> flags;
+    std::array<int32_t, 8> shown;
+    std::vector<int> pressed;
+  } cases[] = {
+      {{1, 1, 0, 0, 1}, {1, 1, 0, 0, 1}, {}},
+      {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 1}, {1888, 1889, 1963}},
+      {{0, 1, 0, 0, 1}, {1, 1, 1, 1, 1}, {1888, 1890}},
+      {{0, 0, 0, 0, 1}, {0, 0, 0, 1, 0}, {1891, 1963}},
+  };
+  for (const Case& c : cases) {
+    Pressed().clear();
+    ImageCalibrations[0].cameras = c.flags;
+    CameraShown = c.shown;
+    EXPECT_EQ(CheckCalibrationVersion(), 0);
+    EXPECT_EQ(Pressed(), c.pressed);
+  }
+}
+
+TEST_F(CalibrationTest, SwitchedCamerasSuspendAndResumeTheCurrentCalibration) {
+  ImageCalibrations[0] = WidthCalibration();
+  CameraShown[0] = 0;
+  MatchCalibrationCameras();
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
+  EXPECT_EQ(CalibrationState.suspendedKind, 1);
+  MatchCalibrationCameras();
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
+  CameraShown[0] = 1;
+  MatchCalibrationCameras();
+  EXPECT_EQ(ImageCalibrations[0].kind, 1);
+}
+
+TEST(CalibrationMarkers, RectanglesAtAnotherClientSize) {
+  // Drawn at 900 x 450, made at 600 x 300. The bottom line is the longer.
+  const ImageCalibrationRecord w = WidthCalibration();
+  MarkerRect m = CalibrationMarkerRect(w, 900, 450);
+  // Row 450 * 250 / 300 = 375; left x 100 < 900 - 500: the left edge.
+  EXPECT_EQ((std::array<int, 4>{m.left, m.top, m.right, m.bottom}), (std::array<int, 4>{0, 372, 6, 378}));
+  ImageCalibrationRecord right = w;
+  right.secondLine = {500, 250, 590, 250};
+  right.firstLine = {450, 100, 500, 100};
+  m = CalibrationMarkerRect(right, 900, 450);
+  EXPECT_EQ((std::array<int, 4>{m.left, m.top, m.right, m.bottom}), (std::array<int, 4>{894, 372, 900, 378}));
+  // A line at the top edge: the row becomes 3.
+  ImageCalibrationRecord top = w;
+  top.secondLine = {100, 0, 500, 0};
+  top.firstLine = {100, 0, 200, 0};
+  m = CalibrationMarkerRect(top, 900, 450);
+  EXPECT_EQ(m.top, 0);
+  // A height calibration at the bottom under its longer (left) line: col 900 * 100 / 600.
+  m = CalibrationMarkerRect(HeightCalibration(), 900, 450);
+  EXPECT_EQ((std::array<int, 4>{m.left, m.top, m.right, m.bottom}), (std::array<int, 4>{147, 444, 152, 450}));
+}
+
+class CalibrationWindowTest : public CalibrationTest {
+ protected:
+  void SetUp() override {
+    CalibrationTest::SetUp();
+    ViewerOptions.digitizedImageWindowRect = {900, 400, 10, 10};
+    ASSERT_EQ(CreateImageWindow(), 0);
+    ImageWindowOpenFlags.digitalImage = 1;
+    Pump();
+    W = ImageWindowClientWidth();
+    H = ImageWindowClientHeight();
+  }
+  void TearDown() override {
+    CloseCalibrationNameBox();
+    CloseImageWindow();
+    Pump();
+    CalibrationTest::TearDown();
+  }
+  int W = 0, H = 0;
+};
+
+TEST_F(CalibrationWindowTest, MarkersAreDrawnAsTheirPatternIntoTheImage) {
+  ImageCalibrations[1] = WidthCalibration();
+  ImageCalibrations[2] = HeightCalibration();
+  ImageWindowImage()->fill(qRgb(128, 128, 128));
+  DrawAllCalibrations();
+  const QImage& img = *ImageWindowImage();
+  const MarkerRect left = CalibrationMarkerRect(ImageCalibrations[1], W, H);
+  EXPECT_EQ(ImageCalibrations[1].markerBox, (std::array<int32_t, 4>{left.left, left.top, left.right, left.bottom}));
+  const MarkerRect bottom = CalibrationMarkerRect(ImageCalibrations[2], W, H);
+  for (int dy = 0; dy < 6; ++dy)
+    for (int dx = 0; dx < 6; ++dx) {
+      const bool white = dy < 3 || dx == 5;
+      EXPECT_EQ(img.pixel(left.left + dx, left.top + dy), white ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << dx << dy;
+      const bool whiteBottom = dx < 3 || dy == 0;
+      if (bottom.top + dy < H) {
+        EXPECT_EQ(img.pixel(bottom.left + dx, bottom.top + dy), whiteBottom ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+      }
+    }
+  EXPECT_EQ(img.pixel(left.left + 7, left.top + 1), qRgb(128, 128, 128));
+}
+
+TEST_F(CalibrationWindowTest, TheNameBoxAndARightPressOnAMarker) {
+  ImageCalibrations[0] = WidthCalibration(5, "");
+  ImageCalibrations[1] = WidthCalibration();
+  ImageCalibrations[2] = HeightCalibration();
+  ImageCalibrations[2].cameras = {1, 1, 0, 0, 1};
+  DrawAllCalibrations();
+  const auto& m = ImageCalibrations[1].markerBox;
+  ImageWindowMouseMove(m[0] + 1, m[1] + 1);
+  EXPECT_EQ(CalibrationState.nameBoxOpen, 1);
+  Dialog* box = nullptr;
+  for (Dialog* d : OpenModelessDialogs())
+    if (d->Name() == "IMAGE_CALIB_NAME") box = d;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetText(2211), "left lane");
+  ImageWindowMouseMove(W / 2, H / 2);
+  EXPECT_EQ(CalibrationState.nameBoxOpen, 0);
+  // A right press below the top three rows: black lines; the calibration becomes current.
+  ImageWindowRightDown(m[0] + 2, m[1] + 4, false, false);
+  EXPECT_EQ(CalibrationState.whiteLines, 0);
+  EXPECT_EQ(ImageCalibrations[0].name, "left lane");
+  EXPECT_TRUE(SameCalibration(ImageCalibrations[0], ImageCalibrations[1]));
+  EXPECT_EQ(ShowCalibrationLines, 1);
+  // The height marker's left three columns: white lines. With Ctrl nothing.
+  ImageCalibrations[0] = WidthCalibration(5);
+  const auto& hm = ImageCalibrations[2].markerBox;
+  ImageWindowRightDown(hm[0] + 1, hm[3], false, true);
+  EXPECT_EQ(ImageCalibrations[0].firstLine[0], 205);
+  ImageWindowRightDown(hm[0] + 1, hm[3], false, false);
+  EXPECT_EQ(CalibrationState.whiteLines, 1);
+  EXPECT_EQ(ImageCalibrations[0].kind, 2);
+  // Over no marker: nothing changes.
+  EXPECT_FALSE(SelectCalibrationMarkerAt(W / 2, H / 2));
+}
+
+TEST_F(CalibrationWindowTest, TheDownViewSizeIsCheckedWidthFirst) {
+  struct Case {
+    std::string width, height;
+    double keptWidth, keptHeight;
+    std::string message;
+  } cases[] = {
+      {"4.99", "50", 10, 10, "|ERROR. Invalid Width 4.99"},
+      {"20.01", "50", 10, 10, "|ERROR. Invalid Width 20.01"},
+      {"5", "3", 5, 3, ""},
+      {"20", "105", 20, 105, ""},
+      {"12", "2.99", 12, 10, "|ERROR. Invalid HEIGTH 2.99"},
+      {"12", "105.01", 12, 10, "|ERROR. Invalid HEIGTH 105.01"},
+  };
+  const CalibrationArea saved = DistressCalibrationSize;
+  for (const Case& c : cases) {
+    DistressCalibrationSize = {10, 10};
+    script::ClearMessages();
+    script::Push("SET 2352 " + c.width);
+    script::Push("SET 2353 " + c.height);
+    script::Push("PRESS 1");
+    CalibrationCommand(40264);
+    EXPECT_EQ(DistressCalibrationSize.width, c.keptWidth) << c.width;
+    EXPECT_EQ(DistressCalibrationSize.height, c.keptHeight) << c.height;
+    if (c.message.empty()) {
+      EXPECT_TRUE(script::Messages().empty());
+    } else {
+      ASSERT_EQ(script::Messages().size(), 1u);
+      EXPECT_EQ(script::Messages()[0], c.message);
+    }
+  }
+  DistressCalibrationSize = {7.5, 20};
+  script::Push("SET 2352 9");
+  script::Push("PRESS 2");
+  CalibrationCommand(40264);
+  EXPECT_EQ(DistressCalibrationSize.width, 7.5);
+  DistressCalibrationSize = saved;
+}
+
+}  // namespace

@@ -1,0 +1,429 @@
+// The image window's measuring clicks, driven with coordinates; the
+// calibrations and wizards they call and what they draw are recorded.
+#include "platform/script.h"
+#include "platform/text.h"
+#include "roaddb/fields.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
+#include "test_util.h"
+#include "viewer/calibrations.h"
+#include "viewer/image_measure.h"
+#include "viewer/measure_services.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <map>
+
+using namespace kv;
+
+namespace {
+
+// Every call, as "name args".
+std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+std::map<int, std::string>& WizardFields() {
+  static std::map<int, std::string> fields;
+  return fields;
+}
+double g_enteredFeet = 0;
+int g_distanceAnswer = 0;
+
+void Note(const std::string& s) { Log().push_back(s); }
+
+MeasureServiceCalls RecordingCalls() {
+  MeasureServiceCalls c;
+  c.showImagePointLocation = [](int x, int y, int mode) {
+    Note(Format("point %d %d %d", x, y, mode));
+    if (mode == 0) ClickedPointLocation.last = {30.5, -90.25, 120.0, 777};
+    return 0;
+  };
+  c.checkLocationCalibrationCameras = [] { return std::string(); };
+  c.saveLocationCalibration = [] {
+    Note("save location");
+    return 0;
+  };
+  c.enterDistanceOffset = [](double& feet) {
+    feet = g_enteredFeet;
+    return g_distanceAnswer;
+  };
+  c.showSignHeight = [](int x, int y) {
+    Note(Format("sign height %d %d", x, y));
+    return 0;
+  };
+  c.drawSignHeightCalibrations = [](int mode) {
+    Note(Format("draw signs %d", mode));
+    return 0;
+  };
+  c.selectSignHeightByClick = StandInMeasureCalls().selectSignHeightByClick;
+  c.findSignHeightReference = [](int, int, int& index, int& column) {
+    index = 0;
+    column = 2;
+    return 0;
+  };
+  c.deleteSignHeightNearPointer = [](int x) {
+    Note(Format("delete sign %d", x));
+    return 0;
+  };
+  c.confirmSignLocationChange = [](double, double) { return 0; };
+  c.destroyLocationResultBox = [] { return false; };
+  c.destroySignHeightResultBox = [] { return false; };
+  c.closeLinescanWizard = [] {
+    Note("close linescan wizard");
+    MeasureWizards.linescanOpen = 0;
+    return 0;
+  };
+  c.closeSignHeightWizard = [] { return 0; };
+  c.wizardText = [](int id) { return WizardFields()[id]; };
+  c.setWizardText = [](int id, const std::string& t) { WizardFields()[id] = t; };
+  return c;
+}
+
+MeasureDrawCalls RecordingDrawing() {
+  MeasureDrawCalls d;
+  d.redrawAll = [] { Note("redraw"); };
+  d.writeText = [](int x, int y, const std::string& t) { Note(Format("text %d %d %s", x, y, t.c_str())); };
+  d.drawCross = [](int x, int y, int arm) { Note(Format("cross %d %d %d", x, y, arm)); };
+  d.drawLine = [](int x1, int y1, int x2, int y2) { Note(Format("line %d %d %d %d", x1, y1, x2, y2)); };
+  d.drawTick = [](int x, int y) { Note(Format("tick %d %d", x, y)); };
+  d.drawScaleLines = [](int row, int column) { Note(Format("scale %d %d", row, column)); };
+  d.captureMouse = [](bool) {};
+  d.message = [](const std::string& t) { Note("message " + t); };
+  d.drawCurrentCalibration = [] {
+    Note("draw current");
+    return 0;
+  };
+  d.selectCalibrationMarkerAt = [](int x, int y) {
+    Note(Format("select marker %d %d", x, y));
+    return false;
+  };
+  return d;
+}
+
+bool Logged(const std::string& s) { return std::find(Log().begin(), Log().end(), s) != Log().end(); }
+
+class MeasureTest : public kvtest::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    savedCalls_ = MeasureCalls;
+    savedDrawing_ = MeasureDrawing;
+    MeasureCalls = RecordingCalls();
+    MeasureDrawing = RecordingDrawing();
+    Log().clear();
+    WizardFields().clear();
+    ResetMeasureState();
+    LocationCalibration = {};
+    LocationMarkCount = 0;
+    MeasureWizards = {};
+    SignHeightCalibrations = {};
+    SignHeightCount = 0;
+    CurrentSignHeightCalibration = 0;
+    SignHeightChanged = 0;
+    ImageCalibrations = {};
+    CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+    g_distanceAnswer = 0;
+    MetricUnits = 0;
+  }
+  void TearDown() override {
+    MeasureCalls = savedCalls_;
+    MeasureDrawing = savedDrawing_;
+    ResetMeasureState();
+    LocationCalibration = {};
+    LocationMarkCount = 0;
+    MeasureWizards = {};
+    SignHeightCalibrations = {};
+    SignHeightCount = 0;
+    ImageCalibrations = {};
+    CameraShown = {};
+    MetricUnits = 0;
+    ScriptedTest::TearDown();
+  }
+  PointerEvent At(int x, int y, bool shift = false, bool ctrl = false) const { return {x, y, shift, ctrl, 800, 400}; }
+  // A location calibration made at half the present size.
+  void LoadLocationCalibration() {
+    LocationCalibration.width = 400;
+    LocationCalibration.height = 200;
+    LocationCalibration.marks[0] = {100, 150, 30.0};
+    LocationCalibration.marks[1] = {120, 100, 60.0};
+    LocationCalibration.centreX = 200;
+    LocationMarkCount = 2;
+  }
+  MeasureServiceCalls savedCalls_;
+  MeasureDrawCalls savedDrawing_;
+};
+
+TEST_F(MeasureTest, APlainClickWithoutCalibrationReportsAndTheReleaseRedraws) {
+  EXPECT_TRUE(MeasureLeftDown(At(300, 200)));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"text 300 190 ERROR. No Calibration File Opened"}));
+  EXPECT_FALSE(MeasureLeftUp(At(300, 200)));
+  EXPECT_EQ(Log().back(), "redraw");
+  // Shift and Ctrl presses are the window's own (zoom, shift).
+  EXPECT_FALSE(MeasureLeftDown(At(300, 200, true, false)));
+  EXPECT_FALSE(MeasureLeftDown(At(300, 200, false, true)));
+}
+
+TEST_F(MeasureTest, ALocationPointIsMeasuredAndFollowedWithinFifteenRows) {
+  LoadLocationCalibration();
+  EXPECT_TRUE(MeasureLeftDown(At(300, 200)));
+  EXPECT_TRUE(Logged("point 300 200 0"));
+  EXPECT_EQ(ClickedPointLocation.previous.latitude, 30.5);
+  EXPECT_EQ(LocationPointState.clickedY, 200);
+  struct Case {
+    int y;
+    bool shown;
+  } moves[] = {{215, true}, {216, false}, {184, false}, {185, true}};
+  for (const Case& m : moves) {
+    Log().clear();
+    EXPECT_TRUE(MeasureMouseMove(At(310, m.y)));
+    EXPECT_EQ(Logged(Format("point 310 %d 1", m.y)), m.shown) << m.y;
+  }
+  EXPECT_FALSE(MeasureLeftUp(At(310, 185)));
+  EXPECT_EQ(LocationPointState.clickedY, 0);
+  EXPECT_FALSE(MeasureMouseMove(At(320, 190)));
+  // A failed camera check is shown and ends the press.
+  MeasureCalls.checkLocationCalibrationCameras = [] { return std::string("ERROR. Cameras differ"); };
+  Log().clear();
+  EXPECT_TRUE(MeasureLeftDown(At(300, 200)));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"message ERROR. Cameras differ"}));
+}
+
+TEST_F(MeasureTest, ACtrlDragOfAMarkSavesTheCalibration) {
+  LoadLocationCalibration();
+  // Mark 2 lies at (240, 200) of the present window.
+  EXPECT_TRUE(MeasureLeftDown(At(242, 198, false, true)));
+  EXPECT_EQ(LocationPointState.pickedMark, 1);
+  EXPECT_TRUE(MeasureMouseMove(At(300, 260)));
+  EXPECT_TRUE(MeasureLeftUp(At(301, 261)));
+  EXPECT_EQ(LocationCalibration.marks[1].x, 150);
+  EXPECT_EQ(LocationCalibration.marks[1].y, 130);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"save location", "redraw", "point 0 0 0"}));
+  EXPECT_EQ(LocationPointState.pickedMark, -1);
+  // The centre line at 400; 3 pixels away picks nothing.
+  EXPECT_FALSE(MeasureLeftDown(At(403, 20, false, true)));
+  EXPECT_TRUE(MeasureLeftDown(At(402, 20, false, true)));
+  EXPECT_EQ(LocationPointState.pickedCentre, 1);
+  MeasureLeftUp(At(500, 20));
+  EXPECT_EQ(LocationCalibration.centreX, 250);
+}
+
+TEST_F(MeasureTest, RightDragsDecideTheirDirectionAfterThreePixels) {
+  struct Case {
+    int dx, dy;
+    int direction;
+    bool height;
+  } cases[] = {{4, 0, 2, false}, {0, 4, 1, true}, {3, 3, 0, false}, {4, 5, 1, true}, {5, 4, 2, false}};
+  for (const Case& c : cases) {
+    Log().clear();
+    MeasureRightDown(At(400, 100));
+    EXPECT_EQ(SignHeightPress.direction, 0);
+    EXPECT_TRUE(MeasureMouseMove(At(400 + c.dx, 100 + c.dy)));
+    EXPECT_EQ(SignHeightPress.direction, c.direction) << c.dx << "," << c.dy;
+    EXPECT_EQ(Logged(Format("sign height %d %d", 400 + c.dx, 100 + c.dy)), c.height) << c.dx << "," << c.dy;
+    MeasureRightUp(At(400 + c.dx, 100 + c.dy));
+    EXPECT_EQ(SignHeightPress.direction, -1);
+    EXPECT_EQ(SignHeightRedrawPending, 1);
+  }
+}
+
+TEST_F(MeasureTest, APressAndReleaseCloseTogetherPicksASignHeightCalibration) {
+  SignHeightCount = 2;
+  for (SignHeightCalibration& s : SignHeightCalibrations) {
+    s.width = 800;
+    s.height = 400;
+    s.cameras = {1, 1, 0, 0, 1};
+  }
+  SignHeightCalibrations[0].column1X = 100;
+  SignHeightCalibrations[0].column2X = 150;
+  SignHeightCalibrations[1].column1X = 500;
+  SignHeightCalibrations[1].column2X = 600;
+  struct Case {
+    int pressX, releaseX;
+    int current;
+  } cases[] = {{500, 505, 1}, {500, 506, 0}, {601, 606, 1}, {140, 144, 0}};
+  for (const Case& c : cases) {
+    CurrentSignHeightCalibration = 0;
+    MeasureRightDown(At(c.pressX, 100));
+    MeasureRightUp(At(c.releaseX, 100));
+    EXPECT_EQ(CurrentSignHeightCalibration, c.current) << c.pressX << "->" << c.releaseX;
+  }
+}
+
+TEST_F(MeasureTest, DraggingASignHeightColumn) {
+  SignHeightCalibration& s = SignHeightCalibrations[0];
+  s = {800, 400, {1, 1, 0, 0, 1}, 100, 50, 300, 30, 100, 100, 100, 150, 300, 120, 300, 150};
+  SignHeightCount = 1;
+  MeasureRightDown(At(300, 130, false, true));
+  EXPECT_EQ(SignHeightReferenceDrag.dragging, 1);
+  MeasureRightUp(At(200, 130));
+  // Half way between the columns: height 40, top 110, bottom 150.
+  EXPECT_EQ(s.column2X, 200);
+  EXPECT_EQ(s.column2Height, 40);
+  EXPECT_EQ(s.top2Y, 110);
+  EXPECT_EQ(s.bottom2Y, 150);
+  EXPECT_EQ(s.top2X, 200);
+  EXPECT_EQ(SignHeightChanged, 1);
+  EXPECT_EQ(SignHeightReferenceDrag.dragging, 0);
+  // Both columns at one x: nothing changes.
+  s.column2X = s.column1X;
+  const SignHeightCalibration before = s;
+  SignHeightChanged = 0;
+  MeasureRightDown(At(100, 130, false, true));
+  MeasureRightUp(At(400, 130));
+  EXPECT_EQ(s.column2X, before.column2X);
+  EXPECT_EQ(s.column2Height, before.column2Height);
+  EXPECT_EQ(s.top2Y, before.top2Y);
+  EXPECT_EQ(SignHeightReferenceDrag.dragging, 0);
+  // Shift deletes near the pointer.
+  MeasureRightDown(At(222, 130, true, false));
+  EXPECT_TRUE(Logged("delete sign 222"));
+}
+
+TEST_F(MeasureTest, APlainRightPressArmsTheCurrentCalibrationOnTheRoadwayPictures) {
+  ImageCalibrations[0].kind = 1;
+  MeasureRightDown(At(100, 300));
+  EXPECT_TRUE(Logged("select marker 100 300"));
+  EXPECT_EQ(ImageCalibrations[0].armed, 1);
+  EXPECT_TRUE(Logged("draw current"));
+  MeasureRightUp(At(100, 300));
+  EXPECT_EQ(ImageCalibrations[0].armed, 0);
+  // With a down view shown, the lower half shows the reference scale lines.
+  CameraShown[2] = 1;
+  ViewerOptions.currentImageCalibrationValue3ImageCalibrationFile = 100;
+  ViewerOptions.currentImageCalibrationValue11ImageCalibrationFile = 200;
+  Log().clear();
+  MeasureRightDown(At(100, 300));
+  EXPECT_EQ(ImageCalibrations[0].armed, 0);
+  EXPECT_TRUE(Logged("scale 200 -1"));
+  MeasureRightUp(At(100, 300));
+  ViewerOptions.currentImageCalibrationValue3ImageCalibrationFile = 0;
+  ViewerOptions.currentImageCalibrationValue11ImageCalibrationFile = 0;
+  // The sign-height wizard keeps the right button to itself.
+  MeasureWizards.signHeightOpen = 1;
+  Log().clear();
+  MeasureRightDown(At(100, 300));
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(MeasureTest, ThePlainWizardsMarksAndLaneLines) {
+  MeasureWizards.plainOpen = 1;
+  MeasureWizards.plainStep = 2;
+  g_enteredFeet = 45.25;
+  EXPECT_TRUE(MeasureLeftDown(At(320, 240)));
+  EXPECT_EQ(WizardFields()[2649], "45.3");
+  EXPECT_EQ(WizardFields()[2650], "ft");
+  EXPECT_EQ(LocationCalibration.marks[1].x, 320);
+  EXPECT_EQ(LocationMarkCount, 1);
+  EXPECT_EQ(LocationCalibration.width, 800);
+  // Cancelled: the mark stays unset.
+  g_distanceAnswer = 1;
+  MeasureWizards.plainStep = 3;
+  MeasureLeftDown(At(330, 250));
+  EXPECT_EQ(LocationCalibration.marks[2].distance, 0.0);
+  EXPECT_EQ(LocationMarkCount, 1);
+
+  // Lane widths: 500 refused (shown as 500.0), 499.9 taken.
+  struct Case {
+    const char* typed;
+    double width;
+    bool refused;
+  } widths[] = {{"500", 0.0, true}, {"499.9", 499.9, false}, {"0", 0.0, true}};
+  MeasureWizards.plainStep = 7;
+  for (const Case& c : widths) {
+    Log().clear();
+    WizardFields()[kLane1WidthField] = c.typed;
+    MeasureLeftDown(At(100, 300));
+    MeasureMouseMove(At(180, 310));
+    EXPECT_TRUE(Logged("line 100 300 180 300"));
+    MeasureLeftUp(At(200, 310));
+    EXPECT_EQ(LocationCalibration.lane1.width, c.width) << c.typed;
+    EXPECT_EQ(Logged(Format("message ERROR. Invalid Calibration Width %.1lf ", ParseDouble(c.typed))), c.refused);
+    EXPECT_EQ(LaneLineStart[0][0], -1);
+  }
+  // Lane line 2 drawn above lane line 1 (and right to left) changes places with it.
+  MeasureWizards.plainStep = 8;
+  WizardFields()[kLane1WidthField] = "12";
+  WizardFields()[kLane2WidthField] = "11";
+  MeasureLeftDown(At(600, 150));
+  MeasureLeftUp(At(400, 160));
+  EXPECT_EQ(LocationCalibration.lane1.y1, 150);
+  EXPECT_EQ(LocationCalibration.lane1.x1, 400);
+  EXPECT_EQ(LocationCalibration.lane1.x2, 600);
+  EXPECT_EQ(LocationCalibration.lane1.width, 11.0);
+  EXPECT_EQ(LocationCalibration.lane2.y1, 300);
+  EXPECT_EQ(LocationCalibration.lane2.width, 0.0);
+  // Under metric units the width is typed in metres.
+  MetricUnits = 1;
+  MeasureWizards.plainStep = 7;
+  WizardFields()[kLane1WidthField] = "3.5";
+  MeasureLeftDown(At(100, 320));
+  MeasureLeftUp(At(300, 320));
+  EXPECT_NEAR(LocationCalibration.lane1.width, 3.5 * 3.28083, 1e-9);
+  // The centre line.
+  MeasureWizards.plainStep = 9;
+  MeasureLeftDown(At(410, 222));
+  EXPECT_EQ(LocationCalibration.centreX, 410);
+  EXPECT_TRUE(Logged("tick 410 222"));
+}
+
+TEST_F(MeasureTest, TheLinescanWizardsMarkChecks) {
+  MeasureWizards.linescanOpen = 1;
+  MeasureWizards.linescanStep = 3;
+  MeasureWizards.referenceRecord = 4;
+  MeasureWizards.referenceImage = 1000;
+  const int32_t savedRecord = CurrentRecord, savedSkip = SkipPositionImage;
+  CurrentRecord = 4;
+  SkipPositionImage = 1001;
+  MeasureLeftDown(At(100, 100));
+  EXPECT_TRUE(Logged("message ERROR. Calibration Must be positive"));
+  EXPECT_TRUE(Logged("close linescan wizard"));
+  MeasureWizards.linescanOpen = 1;
+  SkipPositionImage = 990;
+  CurrentRecord = 5;
+  MeasureLeftDown(At(100, 100));
+  EXPECT_TRUE(Logged("message ERROR. Calibration Must occur inside single record"));
+  MeasureWizards.linescanOpen = 1;
+  CurrentRecord = 4;
+  MeasureLeftDown(At(100, 100));
+  EXPECT_TRUE(Logged("text 100 100 ERROR. Calibrate Reference on Down Image First"));
+  // Two marks at one image: the second replaces the first.
+  MeasureWizards.referenceTaken = 1;
+  WizardFields()[kLinescanDistanceField] = "50";
+  const int32_t savedOffset = RecordDistanceOfImage;
+  RecordDistanceOfImage = 120;  // ten feet into the record
+  MeasureLeftDown(At(100, 100));
+  EXPECT_EQ(LocationMarkCount, 1);
+  EXPECT_EQ(LocationCalibration.marks[0].distance, 40.0);
+  EXPECT_EQ(WizardFields()[2647], "40.0");
+  MeasureLeftDown(At(110, 120));
+  EXPECT_EQ(LocationMarkCount, 1);
+  EXPECT_EQ(LocationCalibration.marks[0].x, 110);
+  SkipPositionImage = 995;
+  MeasureLeftDown(At(130, 140));
+  EXPECT_EQ(LocationMarkCount, 2);
+  EXPECT_EQ(WizardFields()[2649], "40.0");
+  CurrentRecord = savedRecord;
+  SkipPositionImage = savedSkip;
+  RecordDistanceOfImage = savedOffset;
+}
+
+TEST_F(MeasureTest, TheSignHeightWizardsLinesAndPoints) {
+  MeasureWizards.signHeightOpen = 1;
+  MeasureWizards.signHeightStep = 2;
+  MeasureLeftDown(At(300, 100));
+  MeasureMouseMove(At(305, 180));
+  EXPECT_TRUE(Logged("line 300 100 300 180"));
+  MeasureLeftUp(At(305, 200));
+  EXPECT_EQ(SignHeightWizardPoints.aEnd, (std::array<int32_t, 2>{305, 200}));
+  Log().clear();
+  MeasureMouseMove(At(305, 220));
+  EXPECT_TRUE(Log().empty());
+  MeasureWizards.signHeightStep = 5;
+  MeasureLeftDown(At(500, 250));
+  MeasureLeftUp(At(501, 251));
+  EXPECT_EQ(SignHeightWizardPoints.point5, (std::array<int32_t, 2>{501, 251}));
+  EXPECT_TRUE(Logged("cross 501 251 5"));
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+#include "viewer/calibrations.h"
+
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "roaddb/small_dialogs.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "viewer/services.h"
+
+#include <algorithm>
+
+namespace kv {
+
+ImageCalibrationValues CalibrationState;
+
+namespace {
+
+void PressPanelButton(int id) {
+  if (DigitizePanelHandle && DigitizePanelHandle->HasControl(id)) DigitizePanelHandle->Press(id);
+}
+
+void RepaintAfterChange() {
+  if (ImageWindowOpenFlags.digitalImage == 1) StepOrRefreshImages(-1, 0, 0);
+}
+
+void Press(int id) {
+  if (CalibrationCalls.pressPanelButton) CalibrationCalls.pressPanelButton(id);
+}
+
+void Repaint() {
+  if (CalibrationCalls.repaintImageWindow) CalibrationCalls.repaintImageWindow();
+}
+
+// The 13 integers of the text form from kind to the client height.
+std::array<int32_t*, 13> LeadingInts(ImageCalibrationRecord& r) {
+  return {&r.kind,         &r.reserved,     &r.cameras[0],   &r.cameras[1],   &r.cameras[2],
+          &r.cameras[3],   &r.cameras[4],   &r.reserved2[0], &r.reserved2[1], &r.reserved2[2],
+          &r.reserved2[3], &r.clientWidth,  &r.clientHeight};
+}
+
+bool ReadInt(std::string_view token, int32_t& out) { return TryParseInt32(token, out); }
+bool ReadReal(std::string_view token, double& out) { return TryParseDouble(token, out); }
+
+}  // namespace
+
+CalibrationWindowCalls CalibrationCalls{PressPanelButton, RepaintAfterChange};
+
+bool OutsideCalibrationModes() { return CalibrationState.widthMode == 0 && CalibrationState.heightMode == 0; }
+
+std::string CalibrationLabelToken(const std::string& label) {
+  if (label.empty()) return "*";
+  std::string t = label;
+  for (char& c : t)
+    if (c == ' ') c = '*';
+  return t;
+}
+
+std::string CalibrationLabelOfToken(std::string_view token) {
+  if (token == "*") return {};
+  std::string label = FitText(token, kCalibrationLabelCapacity);
+  for (char& c : label)
+    if (c == '*') c = ' ';
+  return label;
+}
+
+std::string CalibrationText(const ImageCalibrationRecord& rec) {
+  ImageCalibrationRecord r = rec;
+  std::string out;
+  for (int32_t* v : LeadingInts(r)) out += Format("%d ", *v);
+  out += Format("%lf ", r.firstLength);
+  for (int32_t v : r.firstLine) out += Format("%d ", v);
+  out += Format("%lf ", r.secondLength);
+  for (int32_t v : r.secondLine) out += Format("%d ", v);
+  out += CalibrationLabelToken(r.name);
+  out += ' ';
+  return out;
+}
+
+bool ReadCalibrationText(const std::vector<std::string_view>& tokens, size_t& pos, ImageCalibrationRecord& out) {
+  constexpr size_t kTokens = 13 + 1 + 4 + 1 + 4 + 1;
+  if (pos > tokens.size() || tokens.size() - pos < kTokens) return false;
+  ImageCalibrationRecord r = out;
+  size_t p = pos;
+  for (int32_t* v : LeadingInts(r))
+    if (!ReadInt(tokens[p++], *v)) return false;
+  if (!ReadReal(tokens[p++], r.firstLength)) return false;
+  for (int32_t& v : r.firstLine)
+    if (!ReadInt(tokens[p++], v)) return false;
+  if (!ReadReal(tokens[p++], r.secondLength)) return false;
+  for (int32_t& v : r.secondLine)
+    if (!ReadInt(tokens[p++], v)) return false;
+  r.name = CalibrationLabelOfToken(tokens[p++]);
+  out = r;
+  pos = p;
+  return true;
+}
+
+bool SameCalibration(const ImageCalibrationRecord& a, const ImageCalibrationRecord& b) {
+  return a.kind == b.kind && a.cameras == b.cameras && a.reserved2 == b.reserved2 &&
+         a.clientWidth == b.clientWidth && a.clientHeight == b.clientHeight && a.firstLength == b.firstLength &&
+         a.firstLine == b.firstLine && a.secondLength == b.secondLength && a.secondLine == b.secondLine;
+}
+
+void CopyCalibrationFields(const ImageCalibrationRecord& from, ImageCalibrationRecord& to) {
+  const int32_t armed = to.armed;
+  const std::array<int32_t, 4> marker = to.markerBox;
+  to = from;
+  to.armed = armed;
+  to.markerBox = marker;
+}
+
+int SaveAllCalibrations(const std::string& path) {
+  std::string text = "allcalib ";
+  bool any = false;
+  for (const ImageCalibrationRecord& r : ImageCalibrations)
+    if (r.kind > 0) {
+      text += CalibrationText(r);
+      any = true;
+    }
+  if (!any) {
+    const std::string existing = FindPathNoCase(path);
+    return RemoveFile(existing) ? 0 : 1;
+  }
+  SafeFileWriter out(FindPathNoCase(path));
+  out.Write(text);
+  return out.Commit() ? 0 : 1;
+}
+
+int LoadAllCalibrations(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return -1;
+  const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(bytes);
+  if (tokens.empty() || tokens[0].size() < 8 || !EqualsIgnoreCaseAscii(tokens[0].substr(0, 8), "allcalib"))
+    return -1;
+  size_t pos = 1;
+  int slot = 0;
+  while (pos < tokens.size()) {
+    ImageCalibrationRecord r;
+    if (!ReadCalibrationText(tokens, pos, r)) break;
+    if (slot >= kCalibrationSlots) {
+      // The table has 50 slots: the rest of the file is left unread.
+      AppendErrorLog(Format("WARNING. %s holds more than %d calibrations. The rest are ignored",
+                            kAllCalibrationsFile, kCalibrationSlots));
+      break;
+    }
+    CopyCalibrationFields(r, ImageCalibrations[size_t(slot)]);
+    ++slot;
+  }
+  return slot;
+}
+
+void SaveAllCalibrations() { SaveAllCalibrations(DataPath + kAllCalibrationsFile); }
+void LoadAllCalibrations() { LoadAllCalibrations(DataPath + kAllCalibrationsFile); }
+
+int StoredCalibrationCount() {
+  int n = 0;
+  while (n + 1 < kCalibrationSlots && ImageCalibrations[size_t(n + 1)].kind != 0) ++n;
+  return n;
+}
+
+void FindStoredCalibration() {
+  const ImageCalibrationRecord& current = ImageCalibrations[0];
+  if (current.kind == 0) return;
+  for (int i = 1; i < kCalibrationSlots; ++i) {
+    ImageCalibrationRecord& slot = ImageCalibrations[size_t(i)];
+    if (slot.kind == 0) {
+      CopyCalibrationFields(current, slot);
+      return;
+    }
+    if (SameCalibration(slot, current)) return;
+  }
+}
+
+void CopyStoredCalibration(int i) {
+  if (i < 0 || i >= kCalibrationSlots) return;
+  CopyCalibrationFields(ImageCalibrations[size_t(i)], ImageCalibrations[0]);
+}
+
+void MatchCalibrationCameras() {
+  ImageCalibrationRecord& current = ImageCalibrations[0];
+  bool same = true;
+  for (size_t c = 0; c < 5; ++c) same = same && current.cameras[c] == CameraShown[c];
+  if (same) {
+    if (current.kind == 0 && CalibrationState.suspendedKind != 0) {
+      current.kind = CalibrationState.suspendedKind;
+      CalibrationState.suspendedKind = 0;
+    }
+  } else if (current.kind != 0) {
+    CalibrationState.suspendedKind = current.kind;
+    current.kind = 0;
+  }
+}
+
+int MatchCalibrationToCameras() {
+  MatchCalibrationCameras();
+  return 0;
+}
+
+int CheckCalibrationVersion() {
+  ImageCalibrationRecord& current = ImageCalibrations[0];
+  if (current.cameras[2] == 1 || current.cameras[3] == 1) {
+    ShowMessage(MainWindowHandle, "ERROR. Invalid Calibration File Version", "");
+    current.kind = 0;
+    CopyStoredCalibration(1);
+    ShowCalibrationLines = 1;
+    return 1;
+  }
+  // Read before any press: each press toggles its camera in CameraShown.
+  const std::array<int32_t, 5> flags = current.cameras;
+  auto out_of_line = [&](size_t c) {
+    return (flags[c] == 1 && CameraShown[c] != 1) || (flags[c] == 0 && CameraShown[c] == 1);
+  };
+  if (out_of_line(0)) Press(1888);
+  if (out_of_line(1)) Press(1889);
+  if (flags[2] == 0 && CameraShown[2] == 1) Press(1890);
+  else if (flags[3] == 0 && CameraShown[3] == 1) Press(1891);
+  if (out_of_line(4)) Press(1963);
+  return 0;
+}
+
+void DeleteAllCalibrations() {
+  if (!OutsideCalibrationModes()) return;
+  if (AskAreYouSure(MainWindowHandle, "Delete All Configurations", "Currently Loaded ?") != 0) return;
+  for (ImageCalibrationRecord& r : ImageCalibrations) r.kind = 0;
+  CalibrationState.whiteLines = 0;
+  CalibrationState.suspendedKind = 0;
+  // The single-line calibrations' rows go too (the .cf5 file holds them beside slot 0).
+  ViewerOptions.currentImageCalibrationValue3ImageCalibrationFile = 0;
+  ViewerOptions.currentImageCalibrationValue6ImageCalibrationFile = 0;
+  Repaint();
+}
+
+void DeleteCurrentCalibration() {
+  if (!OutsideCalibrationModes()) return;
+  const int n = StoredCalibrationCount();
+  int found = 0;
+  for (int i = 1; i <= n && found == 0; ++i)
+    if (SameCalibration(ImageCalibrations[size_t(i)], ImageCalibrations[0])) found = i;
+  if (found == 0) return;
+  for (int i = found; i + 1 < kCalibrationSlots; ++i)
+    CopyCalibrationFields(ImageCalibrations[size_t(i + 1)], ImageCalibrations[size_t(i)]);
+  ImageCalibrations[size_t(kCalibrationSlots - 1)].kind = 0;
+  if (ImageCalibrations[1].kind == 0) {
+    ImageCalibrations[0].kind = 0;
+  } else {
+    CopyStoredCalibration(1);
+    CheckCalibrationVersion();
+    ShowCalibrationLines = 1;
+  }
+  Repaint();
+}
+
+namespace {
+
+// The line a width calibration's marker stands beside and the edge it is at.
+struct WidthMarkerLine {
+  int y, leftX, rightX;
+};
+WidthMarkerLine LongerWidthLine(const ImageCalibrationRecord& r) {
+  const auto& a = r.firstLine;   // A.x, A.y, B.x, B.y
+  const auto& c = r.secondLine;  // C.x, C.y, D.x, D.y
+  if (c[2] - c[0] < a[2] - a[0]) return {a[1], a[0], a[2]};
+  return {c[1], c[0], c[2]};
+}
+// Calibration pixels against the window's width, as the markers have always
+// been placed.
+bool AtLeftEdge(const ImageCalibrationRecord& r, int W) {
+  const WidthMarkerLine l = LongerWidthLine(r);
+  return l.leftX < W - l.rightX;
+}
+
+}  // namespace
+
+MarkerRect CalibrationMarkerRect(const ImageCalibrationRecord& r, int W, int H) {
+  if (r.kind == 2) {
+    // The longer of the left (A-C) and right (B-D) lines.
+    const auto& a = r.firstLine;
+    const auto& c = r.secondLine;
+    const int x = (c[3] - a[3] < c[1] - a[1]) ? c[0] : c[2];
+    int col = r.clientWidth != 0 ? int(double(W) * x / r.clientWidth) : 0;
+    if (col < 1) col = 3;
+    return {col - 3, std::max(H - 6, 0), col + 2, H};
+  }
+  const WidthMarkerLine l = LongerWidthLine(r);
+  int row = r.clientHeight != 0 ? int(double(H) * l.y / r.clientHeight) : 0;
+  if (row < 1) row = 3;
+  if (AtLeftEdge(r, W)) return {0, row - 3, 6, row + 3};
+  return {W - 6, row - 3, W, row + 3};
+}
+
+bool MarkerPixelWhite(const ImageCalibrationRecord& r, int W, int dx, int dy) {
+  if (r.kind == 2) return dx < 3 || dy == 0;
+  if (AtLeftEdge(r, W)) return dy < 3 || dx == 5;
+  return dy < 3 || dx == 0;
+}
+
+int CalibrationMarkerAt(int x, int y) {
+  for (int i = 1; i < kCalibrationSlots && ImageCalibrations[size_t(i)].kind != 0; ++i) {
+    const auto& m = ImageCalibrations[size_t(i)].markerBox;
+    if (x >= m[0] && x <= m[2] && y >= m[1] && y <= m[3]) return i;
+  }
+  return 0;
+}
+
+bool SelectCalibrationMarkerAt(int x, int y) {
+  const int i = CalibrationMarkerAt(x, y);
+  if (i == 0) return false;
+  const ImageCalibrationRecord& r = ImageCalibrations[size_t(i)];
+  if (r.kind == 2) CalibrationState.whiteLines = x <= r.markerBox[0] + 2 ? 1 : 0;
+  else CalibrationState.whiteLines = y <= r.markerBox[1] + 2 ? 1 : 0;
+  CopyStoredCalibration(i);
+  CheckCalibrationVersion();
+  ShowCalibrationLines = 1;
+  Repaint();
+  return true;
+}
+
+std::vector<std::array<int, 4>> CalibrationQuadrilateral(const ImageCalibrationRecord& r, int W, int H) {
+  if (r.clientWidth == 0 || r.clientHeight == 0) return {};
+  const double sx = double(W) / r.clientWidth, sy = double(H) / r.clientHeight;
+  auto X = [&](int v) { return int(v * sx); };
+  auto Y = [&](int v) { return int(v * sy); };
+  const int ax = X(r.firstLine[0]), ay = Y(r.firstLine[1]), bx = X(r.firstLine[2]), by = Y(r.firstLine[3]);
+  const int cx = X(r.secondLine[0]), cy = Y(r.secondLine[1]), dx = X(r.secondLine[2]), dy = Y(r.secondLine[3]);
+  return {{ax, ay, bx, by}, {cx, cy, dx, dy}, {dx, dy, bx, by}, {ax, ay, cx, cy}};
+}
+
+}  // namespace kv

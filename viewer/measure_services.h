@@ -1,0 +1,108 @@
+// What the image window's measuring clicks use of the measuring
+// calibrations: the roadway location calibration, the sign-height
+// calibrations, the last located point, the steps and open flags of the
+// three calibration wizards, and their operations. The wizards, result boxes
+// and formulas are not built yet: the operations are stand-ins
+// (viewer/standin.cpp) reached through MeasureCalls, which tests replace
+// with recorders.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// --- The roadway location calibration (marks in client pixels at the
+// calibration size; distances in feet ahead of the current image).
+struct LocationMark {
+  int32_t x = 0, y = 0;
+  double distance = 0.0;
+};
+struct LaneLine {
+  double width = 0.0;  // feet, 0 none
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+struct LocationCalibrationValues {
+  int32_t width = 0, height = 0;  // the client size when the marks were set
+  std::array<LocationMark, 6> marks{};
+  LaneLine lane1, lane2;
+  int32_t centreX = 0;
+};
+extern LocationCalibrationValues LocationCalibration;
+extern int32_t LocationMarkCount;  // marks with a distance above 0
+
+// --- The sign-height calibrations.
+struct SignHeightCalibration {
+  int32_t width = 0, height = 0;  // the client size when made
+  std::array<int32_t, 5> cameras{};
+  int32_t column1X = 0, column1Height = 0;
+  int32_t column2X = 0, column2Height = 0;
+  int32_t top1X = 0, top1Y = 0, bottom1X = 0, bottom1Y = 0;
+  int32_t top2X = 0, top2Y = 0, bottom2X = 0, bottom2Y = 0;
+};
+inline constexpr int kSignHeightCalibrationSlots = 20;
+extern std::array<SignHeightCalibration, kSignHeightCalibrationSlots> SignHeightCalibrations;
+extern int32_t SignHeightCount;
+extern int32_t CurrentSignHeightCalibration;
+extern int32_t SignHeightChanged;  // 1: not saved
+// A calibration is usable while the roadway cameras it was made with are shown.
+bool SignHeightUsable(int i);
+
+// --- The last located point and the one before it.
+struct LocatedPoint {
+  double latitude = 0.0, longitude = 0.0, distance = 0.0;
+  int32_t image = 0;
+};
+struct ClickedPointValues {
+  LocatedPoint last, previous;
+};
+extern ClickedPointValues ClickedPointLocation;
+
+// --- The wizards: open flags and steps (set by the wizards themselves).
+struct MeasureWizardValues {
+  int32_t linescanOpen = 0;  // location wizard with line scan
+  int32_t plainOpen = 0;     // location wizard without line scan
+  int32_t signHeightOpen = 0;
+  int32_t linescanStep = 0;    // 2 to 6
+  int32_t plainStep = 0;       // 1 to 9
+  int32_t signHeightStep = 0;  // 2 to 5
+  int32_t plainCancelled = 0;  // the plain wizard's cancel flag
+  // The line-scan wizard's reference taken on the down image.
+  int32_t referenceTaken = 0, referenceRecord = -1, referenceImage = 0;
+};
+extern MeasureWizardValues MeasureWizards;
+
+// --- The operations the clicks call.
+struct MeasureServiceCalls {
+  // Measures and shows the point (mode 0 stores it as the last point of
+  // ClickedPointLocation; 1 only shows it; (0, 0, 0) draws the calibration).
+  int (*showImagePointLocation)(int x, int y, int mode) = nullptr;
+  // Empty when the location calibration fits the shown cameras, else the
+  // message (the calibration is then cleared).
+  std::string (*checkLocationCalibrationCameras)() = nullptr;
+  int (*saveLocationCalibration)() = nullptr;
+  // ID_ENTER_DISTANCE_OFFSET: 0 with the distance in feet, 1 cancelled.
+  int (*enterDistanceOffset)(double& feet) = nullptr;
+  int (*showSignHeight)(int x, int y) = nullptr;
+  int (*drawSignHeightCalibrations)(int mode) = nullptr;
+  int (*selectSignHeightByClick)(int x1, int x2, int y1, int y2) = nullptr;
+  // The first usable calibration with a reference column near x: 0 found
+  // (index and column 1 or 2), 1 none.
+  int (*findSignHeightReference)(int x, int y, int& index, int& column) = nullptr;
+  int (*deleteSignHeightNearPointer)(int x) = nullptr;
+  int (*confirmSignLocationChange)(double latitude, double longitude) = nullptr;
+  // Destroy the result box when it is shown: true when it was.
+  bool (*destroyLocationResultBox)() = nullptr;
+  bool (*destroySignHeightResultBox)() = nullptr;
+  int (*closeLinescanWizard)() = nullptr;
+  int (*closeSignHeightWizard)() = nullptr;
+  // The text of a wizard's control (the open location wizard's).
+  std::string (*wizardText)(int id) = nullptr;
+  void (*setWizardText)(int id, const std::string& text) = nullptr;
+};
+extern MeasureServiceCalls MeasureCalls;
+// The stand-ins (what MeasureCalls holds at start).
+MeasureServiceCalls StandInMeasureCalls();
+
+}  // namespace kv
