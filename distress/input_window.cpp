@@ -4,6 +4,7 @@
 #include "distress/lane_zone.h"
 #include "distress/recorder.h"
 #include "distress/settings.h"
+#include "distress/type_editor.h"
 #include "imaging/services.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -134,8 +135,9 @@ void RefreshBeforeTypeStep() {
 void TypeButton(int type) {
   CurrentDistressSlot = type;
   if (EditArmed == 1) {
-    // The type editor is not part of this build yet: the press only disarms.
+    // The type's editor, also for an unnamed type.
     EditArmed = 0;
+    ShowDistressTypeEditor(type);
     return;
   }
   bool holds = false;
