@@ -2,6 +2,7 @@
 #include "distress/input_window.h"
 
 #include "distress/lane_zone.h"
+#include "distress/picture_buttons.h"
 #include "distress/recorder.h"
 #include "distress/settings.h"
 #include "distress/type_editor.h"
@@ -134,6 +135,7 @@ void RefreshBeforeTypeStep() {
 
 void TypeButton(int type) {
   CurrentDistressSlot = type;
+  ButtonPictureReset = 1;
   if (EditArmed == 1) {
     // The type's editor, also for an unnamed type.
     EditArmed = 0;
@@ -525,7 +527,8 @@ void RefreshDistressInputWindow() {
   ShowSampleFields();
   Set(kInputStopButton, StopButtonCaption(MetricUnits));
   Set(kInputStopField, StopFieldText(StopAtDistance, MetricUnits));
-  // 9. The picture buttons come with the type editor.
+  // 9. The picture buttons are not created yet; their clicks start again.
+  ButtonPictureReset = 1;
   // 10.
   if (!StartTimer(MainWindowHandle, kInputWindowTimer, kInputWindowTimerMs, TimerProcPointer))
     ShowMessage(MainWindowHandle, "Too many clocks or timers!");
