@@ -16,9 +16,17 @@
 
 namespace kv {
 
+void LoadDistressPrintConfigOnce() {
+  static bool printConfigRead = false;
+  if (printConfigRead) return;
+  printConfigRead = true;
+  LoadDistressPrintConfig(DataPath + RoadDbOptions.lastDistressPrintConfigurationFile);
+}
+
 bool DistressCommand(int id) {
   WindowHandle w = MainWindowHandle;
   switch (id) {
+    case 40047: DistressInputCommand(); return true;
     case 40131:  // load the distress configuration
       LoadDistressConfigDialog(w);
       RedrawDistressList();
@@ -37,11 +45,7 @@ bool DistressCommand(int id) {
     case 40048:  // the distress database window
       if (DistressWindowOpen == 0 && OpenDistressDatabaseWindow() == 0) {
         DistressWindowOpen = 1;
-        static bool printConfigRead = false;
-        if (!printConfigRead) {
-          printConfigRead = true;
-          LoadDistressPrintConfig(DataPath + RoadDbOptions.lastDistressPrintConfigurationFile);
-        }
+        LoadDistressPrintConfigOnce();
         LoadDistressSet(CurrentSet);
         RedrawDistressList();
         InvalidateDistressWindow();

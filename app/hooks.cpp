@@ -9,6 +9,7 @@
 #include "app/position_panel.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
+#include "distress/services.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
@@ -36,7 +37,10 @@ int ShowImageRecordInList(int32_t r) {
 }
 
 int UpdateOpenPositionPanel() {
-  if (PositionStatusPanelOpen != 1 || !PositionStatusPanel) return 1;
+  if (PositionStatusPanelOpen != 1 || !PositionStatusPanel) {
+    RefreshDistressInputPosition();  // the input window follows without the panel too
+    return 1;
+  }
   UpdatePositionStatus(PositionStatusPanel);
   return 0;
 }

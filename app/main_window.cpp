@@ -8,6 +8,7 @@
 #include "app/db_commands.h"
 #include "app/image_commands.h"
 #include "app/distress_commands.h"
+#include "distress/input_window.h"
 #include "distress/services.h"
 #include "roaddb/config_dialogs.h"
 #include "shell/folders.h"
@@ -261,6 +262,7 @@ int MainWindowShutDown() {
   ReopenFlags.secondPanelFlag = 0;
   ReopenFlags.positionStatusPanel = PositionStatusPanelOpen;
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
+  ReopenFlags.distressInputDialog = DistressInputOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
   if (DistressConfigChanged == 1) {
     Beep();
@@ -291,6 +293,7 @@ int MainWindowShutDown() {
     PositionPanelRect = PositionStatusPanel->WindowRect();
   }
   StoreSeverityWindowRect();
+  StoreDistressInputWindowAtExit();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
   if (ServerWindowHandle) {

@@ -427,7 +427,11 @@ int32_t FieldInches(const std::string& text, int metric) {
   return metric ? int32_t(v / kMetresPerFoot * 12.0) : int32_t(v * 12.0);
 }
 
-int RecordDistressFeature(int mode) { return RecordDistressFeature(mode, CurrentRecorderInputs()); }
+int RecordDistressFeature(int mode) {
+  RecordDistressFeature(mode, CurrentRecorderInputs());
+  ShowDistressInputFields();
+  return 0;
+}
 
 int RecordDistressFeature(int mode, const DistressRecorderInputs& in) {
   Recorder rec(in);
@@ -449,7 +453,11 @@ int RecordDistressFeature(int mode, const DistressRecorderInputs& in) {
   return 0;
 }
 
-int DistressHotKey(int key, int forceStart) { return DistressHotKey(key, forceStart, CurrentRecorderInputs()); }
+int DistressHotKey(int key, int forceStart) {
+  DistressHotKey(key, forceStart, CurrentRecorderInputs());
+  ShowDistressInputFields();
+  return 0;
+}
 
 int DistressHotKey(int key, int forceStart, const DistressRecorderInputs& in) {
   if (DistressInputOpen != 1) return 0;

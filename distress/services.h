@@ -229,8 +229,8 @@ namespace kv {
 bool ListFieldsRsDistrDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 
 // ---------------------------------------------------------------------------
-// The distress database window (the input window, the lane marks and the
-// analysis are still stand-ins).
+// The distress database window (the lane marks and the analysis are still
+// stand-ins).
 
 // The distress table of the set loaded last and its unsaved state.
 extern int32_t DistressCurrentSet;
@@ -285,6 +285,15 @@ namespace kv {
 
 // 1 while the distress input dialog is open.
 extern int32_t DistressInputOpen;
+// Shows the input window's texts (DistressInputFields) in the open window,
+// after the recorder or a hot key changed them.
+void ShowDistressInputFields();
+// 1: the end of a sample runs the distress analysis (the input window's
+// summary toggle).
+extern int32_t SummaryOn;
+// After every position change while the input window is open: its lane
+// width, the pavement recheck, the sample length and the stop distance.
+int RefreshDistressInputPosition();
 
 // ---------------------------------------------------------------------------
 // What the image windows and the stepping call (recorder.h, distress_list.h

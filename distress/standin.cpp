@@ -1,5 +1,5 @@
-// Stands in for the distress input window, the lane marks and the distress
-// analysis until they are built: nothing is open, nothing to save.
+// Stands in for the lane marks and the distress analysis until they are
+// built: nothing is open, nothing to save.
 #include "distress/services.h"
 
 namespace kv {
@@ -7,7 +7,6 @@ namespace kv {
 int32_t LaneMarksChanged = 0;
 int SaveLaneMarks(int32_t) { return 0; }
 int LoadLaneMarks(int32_t) { return 0; }
-int CloseDistressInputDialog() { return 0; }
 
 int SaveDistressPrintConfig(const std::string&) { return 0; }
 int LoadDistressPrintConfig(const std::string&) { return 0; }
@@ -20,15 +19,8 @@ int ReportDistressDensitiesOver100() { return 0; }
 
 namespace kv {
 
-int32_t DistressInputOpen = 0;
-
-}  // namespace kv
-
-namespace kv {
-
 std::array<int32_t, 2> DistressStepFilter{};
 int DrawDistressOverlay(int32_t, int32_t, int32_t) { return 0; }
-int32_t DistanceTargetReached = 0;
 int DrawActiveDistressLegend() { return 0; }
 
 }  // namespace kv

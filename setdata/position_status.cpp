@@ -347,6 +347,8 @@ int UpdatePositionStatus(Dialog* panel) {
   // 10.-13.
   ShowChosenFields(out, r);
   FollowInOtherWindows(r);
+  // The distress input window's lane width, sample length and stop.
+  RefreshDistressInputPosition();
   // 14.
   MarkRecordBoundaries(r);
   // 15. Open features must end inside the record they started in.

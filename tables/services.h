@@ -97,3 +97,12 @@ extern int32_t NoIriChanged;
 // that is not a section stops the reading with DbErrorText shown. Returns 0.
 int InsertNoIriTempRecords();
 }  // namespace kv
+
+namespace kv {
+// The samples that the distress input window opens and closes. A sample
+// starting at the image begins at the current road-section record's start
+// image when the image lies within 30 images of it, else at the image.
+int32_t SnapToRecordStartImage(int32_t image);
+// Closes the open sample of the distress input window at the image on show.
+int EndSampleAtCurrentImage();
+}  // namespace kv

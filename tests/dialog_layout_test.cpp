@@ -9,6 +9,8 @@
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
 #include "distress/distress_list.h"
+#include "distress/input_window.h"
+#include "distress/type_editor.h"
 #include "imaging/color_correction.h"
 #include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
@@ -182,6 +184,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
       {SensorErdFileTemplate, {{1965, "9000.0"}}},
+      {DistrInputTemplate,
+       {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
+        {1373, "D:N"}, {1484, "Stop at (mt) "}, {1489, "SummaryOFF"}, {1458, "Sample OFF"}, {2456, "WP=Yes"}}},
+      {DistrEditProgramTemplate, {{1373, "Name for item 50 ?"}, {1374, "Longitudinal C"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

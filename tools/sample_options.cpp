@@ -8,6 +8,7 @@
 
 #include "shell/folders.h"
 #include "app/options.h"
+#include "distress/settings.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
 #include "roaddb/fields.h"
@@ -60,6 +61,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
+  kv::OperatorNumber = 7;  // the rater the operator question proposes
+  kv::DistressOptions.distressInputDialogPos = {40, 60};
 
   // Alligator (area), Long Crack (linear) and Pothole (counted): the leading
   // field of each block and its Low and Medium extents.

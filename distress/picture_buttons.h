@@ -1,0 +1,45 @@
+// The example pictures of the distress types behind the input window's
+// picture buttons: picture k (1..99) of type number t (index + 1) is
+// "distress_buttons_images/Button<t>/<k>.jpg" in the data folder, whatever
+// the case of its folder names. The buttons themselves are not created yet;
+// these are the rules they follow.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+inline constexpr int kButtonPictures = 99;
+
+// The picture file of a type index and picture number, and whether it
+// opens for reading.
+std::string ButtonPicturePath(int type, int picture);
+bool ButtonPictureExists(int type, int picture);
+// The first existing picture after n (n + 1 .. 99, then 1 .. n), and the
+// first before it (n - 1 down to 1, then 99 down to n); 0 when none exists.
+int NextButtonPicture(int type, int n);
+int PreviousButtonPicture(int type, int n);
+
+// The picture a button shows when the window opens: the stored number when
+// it lies in 1..99 and exists, else the lowest existing one (stored); 0
+// (stored) when none exists.
+int InitialButtonPicture(int type);
+
+// A click on a type's picture button: the picture it shows now (0 none).
+// The first click on a button (or after the reset) shows its current
+// picture, every further click on it the next one, wrapping around.
+int ClickButtonPicture(int type);
+// Set at the window's opening and by every type button.
+extern int32_t ButtonPictureReset;
+extern int32_t LastPictureButton;  // type index, -1 none
+
+// The place of a type's picture button in a window of outer size W by H:
+// ten columns, five rows.
+struct PictureButtonPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+PictureButtonPlace PictureButtonRect(int type, int W, int H);
+
+}  // namespace kv

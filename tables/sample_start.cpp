@@ -1,0 +1,23 @@
+// Where a sample of the distress input window starts, and the stand-in of
+// its end until the samples table is built.
+#include "tables/services.h"
+
+#include "roaddb/record.h"
+
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+constexpr int32_t kSnapImages = 30;
+}
+
+int32_t SnapToRecordStartImage(int32_t image) {
+  if (CurrentRecord < 0 || CurrentRecord >= RoadSectionCount) return image;
+  const int32_t start = RoadSectionTable[size_t(CurrentRecord)].StartImage;
+  return std::abs(image - start) <= kSnapImages ? start : image;
+}
+
+int EndSampleAtCurrentImage() { return 0; }
+
+}  // namespace kv
