@@ -6,16 +6,27 @@
 // frame one after the other, so the ratio compares like with like; the
 // goal is at least 30 steps per second and painting at most 25 % over the
 // decode alone.
+//
+// Keyboard play at the fastest speed of the play keys (25 ms a step) runs
+// over the same pictures: Space starts it, the main window's timer 4 steps
+// it, Space stops it a second later. Beside it, in the same iteration, a bare
+// 25 ms timer counts the ticks the event loop gives in a second; the share
+// of those ticks that play turned into steps is the figure (100 % when every
+// step fits into the interval).
 #include "imaging/image_lib.h"
 #include "imaging/services.h"
 #include "imaging/settings.h"
 #include "setdata/services.h"
+#include "platform/keys.h"
 #include "viewer/image_window.h"
+#include "viewer/play_buttons.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -141,5 +152,55 @@ void BM_StepThroughSetBesideDecode(benchmark::State& state) {
   state.counters["scale_w"] = TJSCALED(1920, sf);
 }
 BENCHMARK(BM_StepThroughSetBesideDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Runs the event loop for ms milliseconds.
+void RunLoop(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void BM_KeyboardPlayAt25ms(benchmark::State& state) {
+  MakePictures();
+  CurrentSet = 1;
+  CameraBrightness.fill(0);
+  CameraContrast.fill(0);
+  CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+  if (ImageWindowOpenFlags.digitalImage != 1) {
+    ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
+    CreateImageWindow();
+    ImageWindowOpenFlags.digitalImage = 1;
+    QCoreApplication::processEvents();
+  }
+  constexpr int kWindowMs = 1000;
+  int64_t steps = 0, ticks = 0;
+  for (auto _ : state) {
+    // The baseline: what a bare timer of the same interval ticks.
+    int n = 0;
+    QTimer bare;
+    bare.setInterval(kPlayIntervalMinMs);
+    QObject::connect(&bare, &QTimer::timeout, [&n] { ++n; });
+    bare.start();
+    RunLoop(kWindowMs);
+    bare.stop();
+    ticks += n;
+    // Keyboard play over the same time.
+    CurrentLogIndexes.fill(0);
+    PlaybackSteps = PlaybackValues{};
+    PlaybackStopFlags = {0, 0};
+    PlaybackState.intervalMs = kPlayIntervalMinMs;
+    DigitizePanelKeyProc(kVkSpace);
+    RunLoop(kWindowMs);
+    DigitizePanelKeyProc(kVkSpace);
+    steps += CurrentLogIndexes[kLogCamera1];
+  }
+  const double seconds = double(state.iterations()) * kWindowMs / 1000.0;
+  if (seconds > 0 && ticks > 0) {
+    state.counters["play_steps_per_s"] = double(steps) / seconds;
+    state.counters["bare_ticks_per_s"] = double(ticks) / seconds;
+    state.counters["ticks_stepped_pct"] = double(steps) / double(ticks) * 100.0;
+  }
+}
+BENCHMARK(BM_KeyboardPlayAt25ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

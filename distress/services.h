@@ -285,6 +285,9 @@ namespace kv {
 
 // 1 while the distress input dialog is open.
 extern int32_t DistressInputOpen;
+// 1 makes the next showing of a button's pictures show the current one
+// again instead of the next.
+extern int32_t ButtonImageReshow;
 
 // ---------------------------------------------------------------------------
 // What the image windows and the stepping call (recorder.h, distress_list.h

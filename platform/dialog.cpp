@@ -205,6 +205,11 @@ void Dialog::Send(DlgMsg msg, int id, int code) {
 
 bool Dialog::HasControl(int id) const { return widget_->Find(id) != nullptr; }
 
+WindowHandle Dialog::ControlWindow(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  return e ? e->widget : nullptr;
+}
+
 void Dialog::SetText(int id, std::string_view text) {
   const ControlEntry* e = widget_->Find(id);
   if (!e) return;
@@ -467,6 +472,13 @@ namespace {
 void RunScripted(Dialog& d, int defaultId) {
   int fallbacks = 0;
   while (!d.Ended()) {
+    // A picture of this dialog as the script has filled it so far.
+    if (auto head = script::Peek(); head && head->verb == "SNAPSHOT" && head->args.size() >= 2 &&
+                                    head->args[1] == d.Name()) {
+      script::TakeAny();
+      d.Window()->grab().save(QString::fromStdString(head->args[0]), "PNG");
+      continue;
+    }
     auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "DBLCLK", "PRESS", "CLOSE"});
     if (!line) {
       // No answer in the script: OK, then Cancel, then give up.
