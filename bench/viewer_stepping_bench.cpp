@@ -17,7 +17,10 @@
 #include "imaging/services.h"
 #include "imaging/settings.h"
 #include "setdata/services.h"
+#include "distress/services.h"
 #include "platform/keys.h"
+#include "platform/timers.h"
+#include "shell/hooks.h"
 #include "viewer/image_window.h"
 #include "viewer/play_buttons.h"
 #include "viewer/services.h"
@@ -43,6 +46,7 @@ namespace {
 using namespace kv;
 
 constexpr int kFrames = 80;  // 240 pictures: many more than the decode cache holds
+constexpr int kFirstShownEntry = 2;
 constexpr int kLogs[3] = {kLogCamera5, kLogCamera1, kLogCamera2};
 
 std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_stepping_bench/").string(); }
@@ -72,6 +76,14 @@ void MakePictures() {
     }
     ImageLogTables[size_t(log)].count = kFrames;
   }
+}
+
+// Every camera at the same entry, drawn there once: the stepping then looks
+// for no missing picture.
+void ShowEntry(int32_t entry) {
+  CurrentLogIndexes.fill(entry);
+  CurrentImage = LogImageAt(kLogCamera1, entry);
+  StepOrRefreshImages(-1, 0, CurrentImage);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -128,12 +140,12 @@ void BM_StepThroughSetBesideDecode(benchmark::State& state) {
   }
   ImgClearCache();
   const tjscalingfactor sf = TileScale(ImageWindowClientWidth() / 3, ImageWindowClientHeight());
-  CurrentLogIndexes.fill(0);
+  ShowEntry(kFirstShownEntry);
   using Clock = std::chrono::steady_clock;
   double stepSeconds = 0.0, decodeSeconds = 0.0;
   int64_t steps = 0;
   for (auto _ : state) {
-    if (CurrentLogIndexes[kLogCamera1] >= kFrames - 1) CurrentLogIndexes.fill(0);
+    if (CurrentLogIndexes[kLogCamera1] >= kFrames - 1) ShowEntry(kFirstShownEntry);
     const auto t0 = Clock::now();
     StepOrRefreshImages(0, 0, CurrentImage);
     QCoreApplication::processEvents();
@@ -184,15 +196,17 @@ void BM_KeyboardPlayAt25ms(benchmark::State& state) {
     RunLoop(kWindowMs);
     bare.stop();
     ticks += n;
-    // Keyboard play over the same time.
-    CurrentLogIndexes.fill(0);
+    // Keyboard play over the same time, from the third entry (the tiling
+    // shows the first two as missing, and the stepping looks for a missing
+    // picture again where it stood).
+    ShowEntry(kFirstShownEntry);
     PlaybackSteps = PlaybackValues{};
     PlaybackStopFlags = {0, 0};
     PlaybackState.intervalMs = kPlayIntervalMinMs;
     DigitizePanelKeyProc(kVkSpace);
     RunLoop(kWindowMs);
     DigitizePanelKeyProc(kVkSpace);
-    steps += CurrentLogIndexes[kLogCamera1];
+    steps += CurrentLogIndexes[kLogCamera1] - kFirstShownEntry;
   }
   const double seconds = double(state.iterations()) * kWindowMs / 1000.0;
   if (seconds > 0 && ticks > 0) {
