@@ -6,16 +6,30 @@
 // frame one after the other, so the ratio compares like with like; the
 // goal is at least 30 steps per second and painting at most 25 % over the
 // decode alone.
+//
+// Keyboard play at the fastest speed of the play keys (25 ms a step) runs
+// over the same pictures: Space starts it, the main window's timer 4 steps
+// it, Space stops it a second later. Beside it, in the same iteration, a bare
+// 25 ms timer counts the ticks the event loop gives in a second; the share
+// of those ticks that play turned into steps is the figure (100 % when every
+// step fits into the interval).
 #include "imaging/image_lib.h"
 #include "imaging/services.h"
 #include "imaging/settings.h"
 #include "setdata/services.h"
+#include "distress/services.h"
+#include "platform/keys.h"
+#include "platform/timers.h"
+#include "shell/hooks.h"
 #include "viewer/image_window.h"
+#include "viewer/play_buttons.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -32,6 +46,7 @@ namespace {
 using namespace kv;
 
 constexpr int kFrames = 80;  // 240 pictures: many more than the decode cache holds
+constexpr int kFirstShownEntry = 2;
 constexpr int kLogs[3] = {kLogCamera5, kLogCamera1, kLogCamera2};
 
 std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_stepping_bench/").string(); }
@@ -61,6 +76,14 @@ void MakePictures() {
     }
     ImageLogTables[size_t(log)].count = kFrames;
   }
+}
+
+// Every camera at the same entry, drawn there once: the stepping then looks
+// for no missing picture.
+void ShowEntry(int32_t entry) {
+  CurrentLogIndexes.fill(entry);
+  CurrentImage = LogImageAt(kLogCamera1, entry);
+  StepOrRefreshImages(-1, 0, CurrentImage);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -117,12 +140,12 @@ void BM_StepThroughSetBesideDecode(benchmark::State& state) {
   }
   ImgClearCache();
   const tjscalingfactor sf = TileScale(ImageWindowClientWidth() / 3, ImageWindowClientHeight());
-  CurrentLogIndexes.fill(0);
+  ShowEntry(kFirstShownEntry);
   using Clock = std::chrono::steady_clock;
   double stepSeconds = 0.0, decodeSeconds = 0.0;
   int64_t steps = 0;
   for (auto _ : state) {
-    if (CurrentLogIndexes[kLogCamera1] >= kFrames - 1) CurrentLogIndexes.fill(0);
+    if (CurrentLogIndexes[kLogCamera1] >= kFrames - 1) ShowEntry(kFirstShownEntry);
     const auto t0 = Clock::now();
     StepOrRefreshImages(0, 0, CurrentImage);
     QCoreApplication::processEvents();
@@ -141,5 +164,57 @@ void BM_StepThroughSetBesideDecode(benchmark::State& state) {
   state.counters["scale_w"] = TJSCALED(1920, sf);
 }
 BENCHMARK(BM_StepThroughSetBesideDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Runs the event loop for ms milliseconds.
+void RunLoop(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void BM_KeyboardPlayAt25ms(benchmark::State& state) {
+  MakePictures();
+  CurrentSet = 1;
+  CameraBrightness.fill(0);
+  CameraContrast.fill(0);
+  CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+  if (ImageWindowOpenFlags.digitalImage != 1) {
+    ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
+    CreateImageWindow();
+    ImageWindowOpenFlags.digitalImage = 1;
+    QCoreApplication::processEvents();
+  }
+  constexpr int kWindowMs = 1000;
+  int64_t steps = 0, ticks = 0;
+  for (auto _ : state) {
+    // The baseline: what a bare timer of the same interval ticks.
+    int n = 0;
+    QTimer bare;
+    bare.setInterval(kPlayIntervalMinMs);
+    QObject::connect(&bare, &QTimer::timeout, [&n] { ++n; });
+    bare.start();
+    RunLoop(kWindowMs);
+    bare.stop();
+    ticks += n;
+    // Keyboard play over the same time, from the third entry (the tiling
+    // shows the first two as missing, and the stepping looks for a missing
+    // picture again where it stood).
+    ShowEntry(kFirstShownEntry);
+    PlaybackSteps = PlaybackValues{};
+    PlaybackStopFlags = {0, 0};
+    PlaybackState.intervalMs = kPlayIntervalMinMs;
+    DigitizePanelKeyProc(kVkSpace);
+    RunLoop(kWindowMs);
+    DigitizePanelKeyProc(kVkSpace);
+    steps += CurrentLogIndexes[kLogCamera1] - kFirstShownEntry;
+  }
+  const double seconds = double(state.iterations()) * kWindowMs / 1000.0;
+  if (seconds > 0 && ticks > 0) {
+    state.counters["play_steps_per_s"] = double(steps) / seconds;
+    state.counters["bare_ticks_per_s"] = double(ticks) / seconds;
+    state.counters["ticks_stepped_pct"] = double(steps) / double(ticks) * 100.0;
+  }
+}
+BENCHMARK(BM_KeyboardPlayAt25ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

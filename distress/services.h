@@ -294,6 +294,9 @@ extern int32_t SummaryOn;
 // After every position change while the input window is open: its lane
 // width, the pavement recheck, the sample length and the stop distance.
 int RefreshDistressInputPosition();
+// 1 makes the next showing of a button's pictures show the current one
+// again instead of the next.
+extern int32_t ButtonImageReshow;
 
 // ---------------------------------------------------------------------------
 // What the image windows and the stepping call (recorder.h, distress_list.h

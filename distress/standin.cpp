@@ -19,6 +19,7 @@ int ReportDistressDensitiesOver100() { return 0; }
 
 namespace kv {
 
+int32_t ButtonImageReshow = 0;
 std::array<int32_t, 2> DistressStepFilter{};
 int DrawDistressOverlay(int32_t, int32_t, int32_t) { return 0; }
 int DrawActiveDistressLegend() { return 0; }

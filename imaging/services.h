@@ -50,6 +50,23 @@ int SwitchOffCorrectionSaving();
 
 }  // namespace kv
 
+// --- The popup that shows a distress button's picture enlarged.
+#include "platform/window.h"
+
+#include <string>
+
+namespace kv {
+
+// The popup window, nullptr while it is closed; 1 after it was shown again;
+// the path of the picture it shows (empty for none).
+extern WindowHandle ButtonImagePopup;
+extern int32_t ButtonImagePopupShown;
+extern std::string ButtonImagePopupPath;
+// Sends the popup its close message when it is open. 0.
+int CloseButtonImagePopup();
+
+}  // namespace kv
+
 // --- Camera tiling.
 #include "imaging/image_lib.h"
 

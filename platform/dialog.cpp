@@ -205,6 +205,11 @@ void Dialog::Send(DlgMsg msg, int id, int code) {
 
 bool Dialog::HasControl(int id) const { return widget_->Find(id) != nullptr; }
 
+WindowHandle Dialog::ControlWindow(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  return e ? e->widget : nullptr;
+}
+
 void Dialog::SetText(int id, std::string_view text) {
   const ControlEntry* e = widget_->Find(id);
   if (!e) return;

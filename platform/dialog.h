@@ -86,6 +86,9 @@ class Dialog {
   bool IsModal() const { return modal_; }
 
   bool HasControl(int id) const;
+  // The window of control id (nullptr when there is none), for a window that
+  // puts a control of its own in its place or watches its keys.
+  WindowHandle ControlWindow(int id) const;
   void SetText(int id, std::string_view text);
   // At most maxChars characters of the control's text (the length limit of
   // reading a control into a fixed buffer).

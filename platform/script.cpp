@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -219,7 +221,7 @@ int KeyCode(const std::string& word) {
       {"LEFT", Qt::Key_Left},   {"RIGHT", Qt::Key_Right},   {"UP", Qt::Key_Up},       {"DOWN", Qt::Key_Down},
       {"ESCAPE", Qt::Key_Escape}, {"RETURN", Qt::Key_Return}, {"PAGEUP", Qt::Key_PageUp},
       {"PAGEDOWN", Qt::Key_PageDown}, {"HOME", Qt::Key_Home}, {"END", Qt::Key_End}, {"F1", Qt::Key_F1},
-      {"CONTROL", Qt::Key_Control}};
+      {"CONTROL", Qt::Key_Control}, {"SPACE", Qt::Key_Space}, {"DELETE", Qt::Key_Delete}};
   for (const auto& [n, k] : keys)
     if (w == n) return k;
   return w.size() == 1 ? int(w[0]) : 0;
@@ -230,6 +232,30 @@ void SendMouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton
   const QPointF local(x, y);
   QMouseEvent e(type, local, target->mapToGlobal(local), button, held, mods);
   QCoreApplication::sendEvent(target, &e);
+}
+
+// In a dialog, as with a real keyboard and mouse, keys go to the control
+// that has the focus and a press goes to the control under the pointer,
+// which then also takes the moves and the release (the implicit grab of a
+// pressed button). Other windows take their keys and clicks themselves.
+QPointer<QWidget> g_pressedControl;
+QWidget* KeyTarget(QWidget* w) {
+  if (!qobject_cast<QDialog*>(w)) return w;
+  QWidget* f = w->focusWidget();
+  return f && w->isAncestorOf(f) ? f : w;
+}
+QWidget* MouseTarget(QWidget* w, const std::string& what, int& x, int& y) {
+  if (!qobject_cast<QDialog*>(w)) return w;
+  QWidget* t = nullptr;
+  if (what == "DOWN" || what == "CLICK" || !g_pressedControl) t = w->childAt(x, y);
+  else t = g_pressedControl;
+  if (!t) return w;
+  if (what == "DOWN") g_pressedControl = t;
+  if (what == "UP") g_pressedControl = nullptr;
+  const QPoint local = t->mapFrom(w, QPoint(x, y));
+  x = local.x();
+  y = local.y();
+  return t;
 }
 
 // The lines that act on a named window or a modeless dialog; false when
@@ -271,6 +297,7 @@ bool RunWindowLine(const Line& line) {
     }
     QWidget* t = ClientOf(w);
     if (l.verb == "KEY") {
+      t = KeyTarget(t);
       const Qt::KeyboardModifiers m = Modifiers(l, 2);
       QKeyEvent down(QEvent::KeyPress, KeyCode(arg(1)), m);
       QKeyEvent up(QEvent::KeyRelease, KeyCode(arg(1)), m);
@@ -281,9 +308,11 @@ bool RunWindowLine(const Line& line) {
       const Qt::KeyboardModifiers m = Modifiers(l, 4);
       const bool right = ToUpperAscii(l.rest).find(" RIGHT") != std::string::npos;
       const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
-      if (what == "DOWN" || what == "CLICK") SendMouse(t, QEvent::MouseButtonPress, num(2), num(3), b, b, m);
-      if (what == "MOVE") SendMouse(t, QEvent::MouseMove, num(2), num(3), Qt::NoButton, Qt::NoButton, m);
-      if (what == "UP" || what == "CLICK") SendMouse(t, QEvent::MouseButtonRelease, num(2), num(3), b, Qt::NoButton, m);
+      int x = num(2), y = num(3);
+      t = MouseTarget(t, what, x, y);
+      if (what == "DOWN" || what == "CLICK") SendMouse(t, QEvent::MouseButtonPress, x, y, b, b, m);
+      if (what == "MOVE") SendMouse(t, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton, m);
+      if (what == "UP" || what == "CLICK") SendMouse(t, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, m);
     } else if (l.verb == "DRAG") {
       const Qt::KeyboardModifiers m = Modifiers(l, 5);
       const int x1 = num(1), y1 = num(2), x2 = num(3), y2 = num(4);

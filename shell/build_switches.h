@@ -136,6 +136,9 @@ KV_EMPTY_HOOK(NoOpStartupHook2)
 KV_EMPTY_HOOK(NoOpStartupHook3)
 KV_EMPTY_HOOK(NoOpShutdownHook)
 KV_EMPTY_HOOK(SendVideoDeviceCommand)
+// 1 while a video recorder plays (no device in this build); the play
+// buttons clear it.
+inline int32_t VideoDevicePlaying = 0;
 KV_EMPTY_HOOK(CueVideoFrame)
 KV_EMPTY_HOOK(PlaceVideoOverlay)
 KV_EMPTY_HOOK(RefreshVideoOverlay)

@@ -24,6 +24,8 @@ extern int32_t SignsConfigLoaded;
 extern std::array<int32_t, 100> SignColumnWidths;
 // The set whose sign inventory is loaded.
 extern int32_t SignsCurrentSet;
+// The lowest and highest image of the loaded inventory records: 0 found, 1 none.
+int GetSignsImageRange(int32_t& first, int32_t& last);
 
 }  // namespace kv
 

@@ -17,6 +17,7 @@ int LoadSignsConfig(const std::string&) { return 0; }
 int32_t SignsConfigLoaded = 0;
 std::array<int32_t, 100> SignColumnWidths{};
 int32_t SignsCurrentSet = 0;
+int GetSignsImageRange(int32_t&, int32_t&) { return 1; }
 
 }  // namespace kv
 

@@ -35,6 +35,7 @@
 #include "viewer/location_dialogs.h"
 #include "viewer/calibrations.h"
 #include "viewer/entry_dialogs.h"
+#include "viewer/play_buttons.h"
 #include "reports/severity_run.h"
 #include "viewer/services.h"
 
@@ -169,6 +170,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterLocation1Template, {{2047, "99999.999"}}},
       {DisplayVideoTcTemplate, {}},
       {DigitizeControlTemplate, {}},
+      {DigitizeControl1Template, {{1277, "100.0%"}, {1283, "100.0%"}}},
+      {DigitizeControl2Template, {{1588, "2 Top, 1 Bottom"}}},
+      {DigitizeAutoTemplate,
+       {{1037, "03:59:59:29"}, {1039, "9999.9"}, {1235, "999999"}, {1075, "Frame"}, {1076, "Meter"}, {1077, "Signs DB"}}},
+      {DisplayImagesSetTemplate, {{2730, "E"}, {2731, "999"}}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
       {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
       {SensorRawTemplate, {{1509, "12345.0"}, {1510, "100"}}},

@@ -19,6 +19,7 @@
 #include "shell/hooks.h"
 #include "shell/shell_dialogs.h"
 #include "viewer/image_window.h"
+#include "viewer/play_buttons.h"
 #include "viewer/settings.h"
 
 #include <QCursor>
@@ -123,9 +124,8 @@ void Digitize() {
     StepOrRefreshImages(-1, 0, CurrentImage);
     return;
   }
-  // No video recorder is driven by this build.
-  ShowMessage(DigitizePanelHandle ? DigitizePanelHandle->Window() : nullptr, "Make sure VTRS are in PAUSE mode.",
-              "WARNING");
+  // The automatic digitizing: no video recorder is driven by this build.
+  OpenDigitizeAutoDialog(DigitizePanelHandle ? DigitizePanelHandle->Window() : nullptr);
 }
 
 // The one place where the panel's buttons are handled.
@@ -149,7 +149,7 @@ bool PanelCommand(Dialog& dlg, int id) {
     case 1702: ToggleZoom(dlg); return true;
     case 1012: Digitize(); return true;
     case 1024: SetRefreshImageLogPaths(); return true;
-    case 1270: return true;  // the layout dialogs come with the play buttons
+    case 1270: OpenDigitizeLayoutDialogs(dlg.Window()); return true;
     case 1703: RunLrsTestRequest(); return true;
     case 1233: dlg.SetText(1234, "0"); return true;
     case 1250:
@@ -169,6 +169,7 @@ void InitPanel(Dialog& dlg) {
   // The panel keeps the size of its layout; only its place is restored.
   if (r.width > 0 && r.height > 0) dlg.Move(r.x, r.y);
   for (int id : kHiddenControls) dlg.ShowControl(id, false);
+  InstallPlayControls(dlg);
   dlg.FocusControl(kKeyControl);
   for (const CameraButton& b : {kCameraButtons[0], kCameraButtons[1], kCameraButtons[2], kCameraButtons[3]})
     SetButton(dlg, b.id, b.camera, Shown(b.camera));
@@ -253,8 +254,8 @@ const DialogTemplate& DigitizeControlTemplate() {
                                 290,
                                 118,
                                 {
-                                    {Ctl::Button, kStepForwardRequest, ">>", 4, 4, 30, 22},
-                                    {Ctl::Button, kStepBackRequest, "<<", 38, 4, 30, 22},
+                                    {Ctl::Button, kStepForwardRequest, ">>", 4, 4, 22, 20},
+                                    {Ctl::Button, kStepBackRequest, "<<", 30, 4, 22, 20},
                                     {Ctl::Static, -1, "Skip", 74, 9, 18, 9},
                                     {Ctl::Edit, kPanelSkipField, "0", 94, 7, 34, 12},
                                     {Ctl::Static, -1, "feet", 130, 9, 18, 9},

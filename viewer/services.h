@@ -251,12 +251,13 @@ int ClosePanelPictureWindows();
 namespace kv {
 
 // Continuous play as the step requests leave it: direction 0 forward, 1
-// back; the forward [0] and back [1] step counters; 1 while a play button
-// or a play key plays.
+// back; the forward [0] and back [1] step counters; keyboard play and a
+// held play button.
 struct PlaybackValues {
   int32_t direction = 0;
   std::array<int32_t, 2> steps{};
-  int32_t playing = 0;
+  int32_t playing = 0;     // keyboard play (Space) runs
+  int32_t buttonHeld = 0;  // a play button is held: the steps leave the map marker
 };
 extern PlaybackValues PlaybackSteps;
 // 0 after a forward request, -1 after a back request.

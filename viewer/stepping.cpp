@@ -346,7 +346,7 @@ int StepSynchronizedImages(int direction) {
       FollowInOppositeDirection(r, direction);
   }
   // 14., 15.
-  if (call.updatePositionStatus() == 0 && PlaybackSteps.playing == 0)
+  if (call.updatePositionStatus() == 0 && PlaybackSteps.buttonHeld == 0)
     call.showPositionOnMap(SetLookupResults.Longitude, SetLookupResults.Latitude, 0);
   call.writeLrsAnswerFile();
   call.notifyLocationCaller();
