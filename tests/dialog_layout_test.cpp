@@ -22,7 +22,9 @@
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
 #include "sensors/raw_dialogs.h"
+#include "reports/day_report.h"
 #include "reports/sensor_report_settings.h"
+#include "reports/top_data.h"
 #include "sensors/erd_export.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/sensor_update.h"
@@ -177,6 +179,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
       {SensorErdFileTemplate, {{1965, "9000.0"}}},
+      {EnterDateTemplate, {{2222, "12"}, {2223, "31"}, {2224, "2024"}}},
+      {EnterTopDataTemplate, {{2219, "Sample Survey"}, {2227, "123456"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);
