@@ -505,8 +505,8 @@ int WriteDayReport(int month, int day, int year) {
     for (const DaySetEntry& e : log.sets) {
       if (e.folderRefused || e.set <= 0) continue;
       const std::string setFolder = NativeFolder(e.folder);
-      RemoveFile(Format("%s%d/imagedis.%03d", setFolder.c_str(), int(e.set), int(e.set)));
-      RemoveFile(Format("%s%d/heading.%03d", setFolder.c_str(), int(e.set), int(e.set)));
+      for (const char* base : {"imagedis", "heading"})
+        RemoveFile(FindPathNoCase(Format("%s%d/%s.%03d", setFolder.c_str(), int(e.set), base, int(e.set))));
     }
   }
   if (sensorValues) std::fclose(sensorValues);

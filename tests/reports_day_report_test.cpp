@@ -318,7 +318,7 @@ TEST_F(DayReport, AFixtureDayGivesTheGoldenReport) {
   WriteDatabase();
   WriteRawFile();
   WriteLog();
-  kvtest::WriteFile(C("data/1/imagedis.001"), "100 0\r\n");
+  kvtest::WriteFile(C("data/1/IMAGEDIS.001"), "100 0\r\n");  // found whatever its case
   kvtest::WriteFile(C("data/1/heading.001"), "100 90.0\r\n");
   kvtest::WriteFile(C("data/1/irilwp.001"), "kept");
   Run();
@@ -329,7 +329,7 @@ TEST_F(DayReport, AFixtureDayGivesTheGoldenReport) {
   EXPECT_EQ(report.find('\n'), std::string::npos);
   // The value files, the per-set files built again and the set's own index file.
   EXPECT_EQ(kvtest::ReadFile(ProgramFolder + "senswarn.rep"), "260 90 150 160 120\n");
-  EXPECT_FALSE(std::filesystem::exists(C("data/1/imagedis.001")));
+  EXPECT_FALSE(std::filesystem::exists(C("data/1/IMAGEDIS.001")));
   EXPECT_FALSE(std::filesystem::exists(C("data/1/heading.001")));
   EXPECT_EQ(kvtest::ReadFile(C("data/1/irilwp.001")), "kept");
   // The table is the database loaded last, under its own name.
