@@ -550,6 +550,7 @@ int WriteDayReport(int month, int day, int year) {
     RoadSectionDbName = last.loaded ? last.name : "*";
     RoadSectionsChanged = 0;
     CollectDatabaseSets();
+    CurrentSet = 0;  // the next image display loads its set from this database
     SetMenuItemText(MainWindowHandle, 101,
                     Format("Open Road Section File %s%s", DataPath.c_str(), RoadSectionDbName.c_str()));
   }

@@ -321,6 +321,9 @@ TEST_F(DayReport, AFixtureDayGivesTheGoldenReport) {
   kvtest::WriteFile(C("data/1/IMAGEDIS.001"), "100 0\r\n");  // found whatever its case
   kvtest::WriteFile(C("data/1/heading.001"), "100 90.0\r\n");
   kvtest::WriteFile(C("data/1/irilwp.001"), "kept");
+  // The database open before the report is not the one a save writes afterwards.
+  DataPath = ProgramFolder;
+  RoadSectionDbName = "OPEN.SEC";
   Run();
   const std::string report = Report();
   const std::string golden = kvtest::ReadFile(std::string(KV_TEST_DATA) + "reports/day_report_golden.rep");
