@@ -28,6 +28,7 @@
 #include "roaddb/sort.h"
 #include "platform/help.h"
 #include "roaddb/report_dialogs.h"
+#include "roaddb/resurvey_check.h"
 #include "shell/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
@@ -184,6 +185,7 @@ bool DatabaseCommand(int id) {
       return true;
     }
     case 40007: ExportMarkedFieldsCommand(w); RepaintRecordList(); return true;
+    case 40261: ReportMissingImagedis(); return true;
     case 40008:
       ImportMarkedFieldsCommand(w);
       RoadSectionsChanged = 1;

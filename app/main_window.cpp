@@ -247,6 +247,14 @@ void MainWindowCommand(int id) {
       break;
     case 40168: ShowOptionNotSupported(); break;
     case 40169: ShowOptionNotSupportedNote(); break;
+    case 40260:  // the day report loads other databases: unsaved changes are offered first
+      if (IsDayReportEnabled() != 1) break;
+      if (RoadSectionsChanged && AskSaveChanges(
+                                     "DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); },
+                                     RoadSectionsChanged) == -1)
+        break;
+      CreateDayReport();
+      break;
     case 40245: HorizontalCurvatureCommand(); break;
     case 40246: VerticalCurvatureCommand(); break;
     default: break;

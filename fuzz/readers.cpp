@@ -27,6 +27,7 @@
 #include "roaddb/sec_file.h"
 #include "distress/config_file.h"
 #include "distress/services.h"
+#include "reports/day_report.h"
 #include "reports/raw_file_config.h"
 #include "reports/top_data.h"
 #include "reports/van_program_config.h"
@@ -646,6 +647,30 @@ void ReadVanTopFiles(const uint8_t* data, size_t size) {
   Put(ScratchFolder() + "day.rep", OilChangeLogText(log) + VanTopFileText(values));
 }
 
+// The van's day log: its lines through the productivity, set and database
+// rules and every section of the day report made from them; no folder or
+// name the report would use can reach outside its folder.
+void ReadDayLog(const uint8_t* data, size_t size) {
+  const std::vector<DayLogLine> lines = ParseDayLog(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const DayLogLine& l : lines)
+    Check(l.word.size() <= kLogWordChars && l.folder.size() <= kLogFolderChars &&
+              l.database.size() <= kLogDatabaseChars,
+          "a log value longer than its width");
+  const DayLogSummary day = SummarizeDayLog(lines, 3, 15, 2009);
+  Check(day.sets.size() <= kDaySetCapacity && day.databases.size() <= kDayDatabaseCapacity, "a full table grew");
+  Check(day.productivity.outOfSequence.size() <= kOutOfSequenceCapacity, "too many messages");
+  for (const DayDatabaseEntry& d : day.databases)
+    Check(IsSafeLogFolder(d.folder) && IsSafeLogFileName(d.name), "a database outside its folder");
+  for (const DaySetEntry& e : day.sets) Check(e.folderRefused || IsSafeLogFolder(e.folder), "a set outside its folder");
+  double miles = 0.0;
+  std::string text = DayProductivitySection(day.productivity);
+  text += DaySetsSection(day.sets, day.productivity.activeMinutes, miles);
+  text += DayDeadHeadingLine("12", "x", miles);
+  text += DayCommentsAndDatabases("", day);
+  text += DayReportTitle(day.month, day.day, day.year);
+  Put(ScratchFolder() + "day.rep", text);
+}
+
 // --- Distress rating.
 
 // A distress configuration (.c11): read into the program's configuration,
@@ -771,6 +796,7 @@ const std::vector<Reader> kReaders = {
     {"raw_file_config", ReadRawFileConfig},
     {"van_program_config", ReadVanProgramConfigFile},
     {"van_top", ReadVanTopFiles},
+    {"day_log", ReadDayLog},
     {"distress_config", ReadDistressConfigFile},
     {"distress_file", ReadDistressFile},
     {"severity_config", ReadSeverityWindowConfig},

@@ -76,3 +76,6 @@ int ExtractHeadingPeaks1500();
 #include "reports/severity.h"
 #include "reports/severity_run.h"
 #include "reports/severity_window.h"
+
+// The data-collection day report of a van's day (command 40260).
+#include "reports/day_report.h"

@@ -22,25 +22,25 @@ size_t LimitOf(int f) { return f == kTopComments ? kTopDataCommentChars : kTopDa
 
 const DialogTemplate& EnterTopDataTemplate() {
   static const DialogTemplate t = [] {
-    DialogTemplate d{"ID_ENTER_TOP_DATA", "Data Collection Report", 330, 236, {}};
+    DialogTemplate d{"ID_ENTER_TOP_DATA", "Data Collection Report", 362, 236, {}};
     // Crew and place on the left, the readings on the right, the comments
     // across the bottom.
     for (int f = 0; f < kTopComments; ++f) {
       const bool right = f >= kTopOdometerStart;
       const int row = right ? f - kTopOdometerStart : f;
       const int x = right ? 168 : 8;
-      const int labelWidth = right ? 112 : 40;
+      const int labelWidth = right ? 136 : 40;
       const int y = 8 + row * 18;
       d.controls.push_back({Ctl::Static, -1, kLabels[f], x, y + 2, labelWidth, 9});
       d.controls.push_back({Ctl::Edit, kTopDataFirstControl + f, "", x + labelWidth + 2, y,
-                            right ? 40 : 112, 13});
+                            right ? 48 : 112, 13});
     }
     d.controls.push_back({Ctl::Static, -1, kLabels[kTopComments], 8, 154, 60, 9});
-    ControlDef comments{Ctl::Edit, kTopDataFirstControl + kTopComments, "", 8, 165, 314, 40};
+    ControlDef comments{Ctl::Edit, kTopDataFirstControl + kTopComments, "", 8, 165, 346, 40};
     comments.multiline = true;
     d.controls.push_back(comments);
-    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 206, 214, 54, 14});
-    d.controls.push_back({Ctl::Button, 2, "Cancel", 268, 214, 54, 14});
+    d.controls.push_back({Ctl::DefaultButton, 1, "OK", 238, 214, 54, 14});
+    d.controls.push_back({Ctl::Button, 2, "Cancel", 300, 214, 54, 14});
     return d;
   }();
   return t;

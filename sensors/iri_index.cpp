@@ -24,7 +24,7 @@ enum class ProfileSide { kLeft, kRight, kMean };
 // What tells the five operations apart.
 struct IriJob {
   ProfileSide side;
-  const char* indexBase;
+  std::string_view indexBase;
   const char* progress;      // "... Set %d. File %d."
   RawLayoutRow prefixRow;    // the row whose prefix names the raw file
   IriChannelState* channel;
@@ -185,29 +185,29 @@ int ProcessHri(int32_t set, int32_t rawFile) {
   return ProcessIriChannel(job, set, rawFile);
 }
 
-int ProcessIriLwpForCheck(int32_t set, int32_t rawFile) {
-  static const IriJob job{ProfileSide::kLeft,
-                          kIriLwpCheckBase,
-                          "Processing IRI LWP. Set %d. File %d.",
-                          kRawRowProfileLwp,
-                          &IriLwpState,
-                          nullptr,
-                          "",
-                          "ERROR Calculating IRI LWP Coefficients",
-                          &HeldIriValue.lwpCheck};
+int ProcessIriLwpForCheck(int32_t set, int32_t rawFile, std::string_view output) {
+  const IriJob job{ProfileSide::kLeft,
+                   output,
+                   "Processing IRI LWP. Set %d. File %d.",
+                   kRawRowProfileLwp,
+                   &IriLwpState,
+                   nullptr,
+                   "",
+                   "ERROR Calculating IRI LWP Coefficients",
+                   &HeldIriValue.lwpCheck};
   return ProcessIriChannel(job, set, rawFile);
 }
 
-int ProcessIriRwpForCheck(int32_t set, int32_t rawFile) {
-  static const IriJob job{ProfileSide::kRight,
-                          kIriRwpCheckBase,
-                          "Processing IRI RWP. Set %d. File %d.",
-                          kRawRowProfileRwp,
-                          &IriRwpState,
-                          nullptr,
-                          "",
-                          "ERROR Calculating IRI RWP Coefficients",
-                          &HeldIriValue.rwpCheck};
+int ProcessIriRwpForCheck(int32_t set, int32_t rawFile, std::string_view output) {
+  const IriJob job{ProfileSide::kRight,
+                   output,
+                   "Processing IRI RWP. Set %d. File %d.",
+                   kRawRowProfileRwp,
+                   &IriRwpState,
+                   nullptr,
+                   "",
+                   "ERROR Calculating IRI RWP Coefficients",
+                   &HeldIriValue.rwpCheck};
   return ProcessIriChannel(job, set, rawFile);
 }
 

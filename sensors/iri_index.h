@@ -12,9 +12,9 @@
 // index files do not depend on what was processed before it.
 //
 // The re-survey check computes the same records without the profile filter
-// through the check variants, which write index files of their own
-// (irilwpck, irirwpck) beside the set's, so that the set's processed files
-// survive the check.
+// through the check variants, which write into the index file named by the
+// caller (irilwpck, irirwpck unless told otherwise) beside the set's, so that
+// the set's processed files survive the check.
 //
 // Result codes: 0 done (also when the channel is absent from the raw layout);
 // 1 the raw file is missing; 2 a read error in the raw file; 3 the index
@@ -25,18 +25,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kv {
 
 int ProcessIriLwp(int32_t set, int32_t rawFile);
 int ProcessIriRwp(int32_t set, int32_t rawFile);
 int ProcessHri(int32_t set, int32_t rawFile);
-int ProcessIriLwpForCheck(int32_t set, int32_t rawFile);
-int ProcessIriRwpForCheck(int32_t set, int32_t rawFile);
-
-// The index files of the check variants.
+// The index files of the check variants, unless the caller names others.
 inline constexpr const char* kIriLwpCheckBase = "irilwpck";
 inline constexpr const char* kIriRwpCheckBase = "irirwpck";
+
+int ProcessIriLwpForCheck(int32_t set, int32_t rawFile, std::string_view output = kIriLwpCheckBase);
+int ProcessIriRwpForCheck(int32_t set, int32_t rawFile, std::string_view output = kIriRwpCheckBase);
 
 // The last group mean computed outside a No-IRI section, one per operation:
 // a group inside a No-IRI section is written with its operation's value.

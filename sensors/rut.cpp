@@ -134,7 +134,7 @@ const char* OpName(Op op) {
   }
 }
 
-int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight) {
+int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, std::string_view output = {}) {
   const bool user = RawUserLayout() == 1;
   const RawLayoutRow channel = op == Op::kRwp ? kRawRowRutRwp : op == Op::kCen ? kRawRowRutCen : kRawRowRutLwp;
   if (op == Op::kCen && SetVanOptions.CenterLaser == 0) return 0;
@@ -145,7 +145,9 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight) {
   sides[1].wing = kLaserWingRwp;
   sides[0].wanted = op == Op::kLwp || op == Op::kCen || (op == Op::kBoth && wantLeft);
   sides[1].wanted = op == Op::kRwp || (op == Op::kBoth && wantRight);
-  const char* bases[2] = {op == Op::kCen ? "rutcen" : "rutlwp", "rutrwp"};
+  std::string_view bases[2] = {op == Op::kCen ? "rutcen" : "rutlwp", "rutrwp"};
+  // A check variant writes its one side into the file the caller names.
+  if (!output.empty()) bases[op == Op::kRwp ? 1 : 0] = output;
   const bool starts = RawFileStartsIndexFiles(rawFile);
   for (int i = 0; i < 2; ++i) {
     if (!sides[size_t(i)].wanted) continue;
@@ -298,5 +300,15 @@ int ProcessRutBoth(int32_t set, int32_t rawFile, int32_t left, int32_t right) {
   return RunRut(Op::kBoth, set, rawFile, left == 1, right == 1);
 }
 int ProcessRutCenter(int32_t set, int32_t rawFile) { return RunRut(Op::kCen, set, rawFile, false, false); }
+
+int ProcessRutLwpForCheck(int32_t set, int32_t rawFile, std::string_view output) {
+  return RunRut(Op::kLwp, set, rawFile, true, false, output);
+}
+int ProcessRutRwpForCheck(int32_t set, int32_t rawFile, std::string_view output) {
+  return RunRut(Op::kRwp, set, rawFile, false, true, output);
+}
+int ProcessRutCenterForCheck(int32_t set, int32_t rawFile, std::string_view output) {
+  return RunRut(Op::kCen, set, rawFile, false, false, output);
+}
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "sensors/van_options.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace kv {
 
@@ -20,6 +21,12 @@ int ProcessRutRwp(int32_t set, int32_t rawFile);
 // when its flag is 1.
 int ProcessRutBoth(int32_t set, int32_t rawFile, int32_t left, int32_t right);
 int ProcessRutCenter(int32_t set, int32_t rawFile);
+// The same computations for the re-survey check, each writing into the
+// index file of the base name given (a scratch name beside the set's own
+// rutlwp, rutrwp and rutcen, which stay as processing left them).
+int ProcessRutLwpForCheck(int32_t set, int32_t rawFile, std::string_view output);
+int ProcessRutRwpForCheck(int32_t set, int32_t rawFile, std::string_view output);
+int ProcessRutCenterForCheck(int32_t set, int32_t rawFile, std::string_view output);
 
 // How a depth is found.
 enum class RutMethod {

@@ -175,12 +175,12 @@ float SummarizeIri(IriChannel which, int32_t first, int32_t last) {
   return RunRecordLoop(first, last, loop);
 }
 
-int SummarizeIriQuick(bool left, int32_t record, int32_t set) {
+int SummarizeIriQuick(bool left, int32_t record, int32_t set, std::string_view base) {
   if (record < 0 || record >= RoadSectionCount) return 0;
   ShowProgress(Format(left ? "IRI LWP Summary. Rec %d " : "IRI RWP Summary. Rec %d ", int(record + 1)));
   FindSetImageRange(set);
   RoadSectionRecord& r = RoadSectionTable[size_t(record)];
-  if ((left ? RetrieveIriLwpFile(set, 0) : RetrieveIriRwpFile(set, 0)) == 0) {
+  if (RetrieveIndexFile(set, 0, base, left ? "Retrieving IRI LWP. Rec %ld " : "Retrieving IRI RWP. Rec %ld ") == 0) {
     const float mean = IriMean(r, nullptr);
     (left ? r.IriLeft : r.IriRight) = int32_t(mean);
   }
@@ -231,7 +231,7 @@ MeanSd RutMeanSd(const RoadSectionRecord& r, const Exclusion& ex, bool wheelPath
 
 enum class RutChannel { kLwp, kRwp, kCen };
 
-float SummarizeRut(RutChannel which, int32_t first, int32_t last) {
+float SummarizeRut(RutChannel which, int32_t first, int32_t last, std::string_view base = {}) {
   const Exclusion ex(kColRut);
   SummaryLoop loop;
   static const char* const kLabels[] = {"Rutting LWP", "Rutting RWP", "Rutting Center"};
@@ -240,8 +240,12 @@ float SummarizeRut(RutChannel which, int32_t first, int32_t last) {
                                           "Rutting Center Summary. Rec %d "};
   const int kind = int(which);
   loop.progress = kProgress[kind];
-  loop.indexBase = kBases[kind];
-  loop.load = [kind](int32_t set) { return RetrieveRutIndexFile(set, 0, kind, kLabels[kind]); };
+  const std::string ownBase(base);
+  loop.indexBase = ownBase.empty() ? kBases[kind] : ownBase.c_str();
+  loop.load = [kind, ownBase](int32_t set) {
+    if (ownBase.empty()) return RetrieveRutIndexFile(set, 0, kind, kLabels[kind]);
+    return RetrieveIndexFile(set, 0, ownBase, Format("Retrieving %s. Rec %%ld ", kLabels[kind]));
+  };
   loop.summarize = [&](RoadSectionRecord& r, bool loaded) {
     if (!loaded) return 0.0f;
     const MeanSd m = RutMeanSd(r, ex, which != RutChannel::kCen);
@@ -305,19 +309,29 @@ void StoreFaulting(RoadSectionRecord& r, const Exclusion& ex) {
 float SummarizeIriLwp(int32_t first, int32_t last) { return SummarizeIri(IriChannel::kLwp, first, last); }
 float SummarizeIriRwp(int32_t first, int32_t last) { return SummarizeIri(IriChannel::kRwp, first, last); }
 float SummarizeHri(int32_t first, int32_t last) { return SummarizeIri(IriChannel::kHri, first, last); }
-int SummarizeIriLwpQuick(int32_t record, int32_t set) { return SummarizeIriQuick(true, record, set); }
-int SummarizeIriRwpQuick(int32_t record, int32_t set) { return SummarizeIriQuick(false, record, set); }
+int SummarizeIriLwpQuick(int32_t record, int32_t set, std::string_view base) {
+  return SummarizeIriQuick(true, record, set, base);
+}
+int SummarizeIriRwpQuick(int32_t record, int32_t set, std::string_view base) {
+  return SummarizeIriQuick(false, record, set, base);
+}
 
 float SummarizeRutLwp(int32_t first, int32_t last) { return SummarizeRut(RutChannel::kLwp, first, last); }
 float SummarizeRutRwp(int32_t first, int32_t last) { return SummarizeRut(RutChannel::kRwp, first, last); }
+float SummarizeRutLwp(int32_t first, int32_t last, std::string_view base) {
+  return SummarizeRut(RutChannel::kLwp, first, last, base);
+}
+float SummarizeRutRwp(int32_t first, int32_t last, std::string_view base) {
+  return SummarizeRut(RutChannel::kRwp, first, last, base);
+}
 float SummarizeRutCenter(int32_t first, int32_t last) { return SummarizeRut(RutChannel::kCen, first, last); }
 
-int SummarizeRutCenterQuick(int32_t record, int32_t set) {
+int SummarizeRutCenterQuick(int32_t record, int32_t set, std::string_view base) {
   if (record < 0 || record >= RoadSectionCount) return 0;
   ShowProgress(Format("RUT CEN Summary. Rec %d ", int(record + 1)));
   FindSetImageRange(set);
   RoadSectionRecord& r = RoadSectionTable[size_t(record)];
-  if (RetrieveRutIndexFile(set, 0, 2, "Rutting Center") == 0) {
+  if (RetrieveIndexFile(set, 0, base, "Retrieving Rutting Center. Rec %ld ") == 0) {
     double sum = 0.0;
     int32_t n = 0;
     const int32_t count = UsableSamples();

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kv {
 
@@ -25,15 +26,20 @@ float SummarizeIriLwp(int32_t firstRecord, int32_t lastRecord);
 float SummarizeIriRwp(int32_t firstRecord, int32_t lastRecord);
 float SummarizeHri(int32_t firstRecord, int32_t lastRecord);
 // One record of a set, without set selection or exclusions (the re-survey
-// check); "IRI L e" / "IRI R e" only. 0.
-int SummarizeIriLwpQuick(int32_t record, int32_t set);
-int SummarizeIriRwpQuick(int32_t record, int32_t set);
+// check); "IRI L e" / "IRI R e" only, from the index file of the base name
+// given (the check's own scratch files). 0.
+int SummarizeIriLwpQuick(int32_t record, int32_t set, std::string_view indexBase = "irilwp");
+int SummarizeIriRwpQuick(int32_t record, int32_t set, std::string_view indexBase = "irirwp");
 
-// Rut depth mean and deviation in thousandths of an inch.
+// Rut depth mean and deviation in thousandths of an inch. indexBase, when
+// given, names the index file read in place of the channel's own (the
+// re-survey check's scratch files).
 float SummarizeRutLwp(int32_t firstRecord, int32_t lastRecord);
 float SummarizeRutRwp(int32_t firstRecord, int32_t lastRecord);
+float SummarizeRutLwp(int32_t firstRecord, int32_t lastRecord, std::string_view indexBase);
+float SummarizeRutRwp(int32_t firstRecord, int32_t lastRecord, std::string_view indexBase);
 float SummarizeRutCenter(int32_t firstRecord, int32_t lastRecord);
-int SummarizeRutCenterQuick(int32_t record, int32_t set);
+int SummarizeRutCenterQuick(int32_t record, int32_t set, std::string_view indexBase = "rutcen");
 
 // type 0 texture LWP, 1 texture RWP, 2 texture centre, 3 faulting.
 float SummarizeTextureOrFaulting(int type, int32_t firstRecord, int32_t lastRecord);

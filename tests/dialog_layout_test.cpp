@@ -24,7 +24,9 @@
 #include "roaddb/sort.h"
 #include "roaddb/split.h"
 #include "sensors/raw_dialogs.h"
+#include "reports/day_report.h"
 #include "reports/sensor_report_settings.h"
+#include "reports/top_data.h"
 #include "sensors/erd_export.h"
 #include "sensors/raw_format_dialog.h"
 #include "sensors/sensor_update.h"
@@ -194,6 +196,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
         {1373, "D:N"}, {1484, "Stop at (mt) "}, {1489, "SummaryOFF"}, {1458, "Sample OFF"}, {2456, "WP=Yes"}}},
       {DistrEditProgramTemplate, {{1373, "Name for item 50 ?"}, {1374, "Longitudinal C"}}},
+      {EnterDateTemplate, {{2222, "12"}, {2223, "31"}, {2224, "2024"}}},
+      {EnterTopDataTemplate, {{2219, "Sample Survey"}, {2227, "123456"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

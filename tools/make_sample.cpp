@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteMainConfig(root, data);
   ok = ok && sample::WriteOptions(root, data);
   ok = ok && sample::WriteVanFiles(root, data);
+  ok = ok && sample::WriteDayLog(root, data);
   ok = ok && sample::WriteSeverityData(root, data);
   ok = ok && sample::WriteSensorReportConfig(data);
   if (!ok) {

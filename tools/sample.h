@@ -39,6 +39,10 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
 // folder "drive_c/" of the program folder).
 bool WriteVanFiles(const std::string& programFolder, const std::string& dataFolder);
 
+// The van's day log of the first survey day on drive C, and a third set's
+// raw profile file with an image jump and a run without images.
+bool WriteDayLog(const std::string& programFolder, const std::string& dataFolder);
+
 // What the severity analysis reads: the sets' roughness, rut, texture and
 // faulting index files, its settings, "SAMPLE.c12" and "IRISEV.cf1".
 bool WriteSeverityData(const std::string& programFolder, const std::string& dataFolder);

@@ -98,11 +98,17 @@ while read -r name other; do
   [ -z "$name" ] && continue
   if ! cmp -s "$work/sample/$name" "$work/sample/$other"; then echo "$name differs from $other"; status=1; fi
 done < <(grep '^#expect-same ' "$script" | sed 's/^#expect-same //')
-# "#expect-pdf NAME TEXT": the text of a PDF the run printed holds TEXT.
+# "#expect-pdf NAME TEXT": the text of a PDF the run printed holds TEXT
+# (or, with runs of blanks taken as one, a printed line holds it: the text
+# extraction lays blanks out by their width on the page).
 while read -r name text; do
   [ -z "$name" ] && continue
   if ! command -v pdftotext >/dev/null; then echo "no pdftotext: $name not checked"; continue; fi
-  if ! pdftotext "$work/sample/$name" - 2>/dev/null | grep -qF -- "$text"; then echo "$name does not show: $text"; status=1; fi
+  if pdftotext "$work/sample/$name" - 2>/dev/null | grep -qF -- "$text"; then continue; fi
+  squeezed=$(printf '%s' "$text" | tr -s ' ')
+  if pdftotext -raw "$work/sample/$name" - 2>/dev/null | tr -s ' ' | grep -qF -- "$squeezed"; then continue; fi
+  echo "$name does not show: $text"
+  status=1
 done < <(grep '^#expect-pdf ' "$script" | sed 's/^#expect-pdf //')
 # "#expect-size NAME BYTES": the file the run left has that many bytes.
 while read -r name bytes; do

@@ -24,4 +24,9 @@ if cp -al "$shared" "$dest" 2>/dev/null; then
 else
   cp -a "$shared" "$dest" || exit 1
 fi
-sed -i "s|$shared/|$dest/|g" "$dest/option32.dat"
+sed -i "s|$shared/|$dest/|g" "$dest/option32.dat" || exit 1
+# The van's day logs name the data folder too.
+for log in "$dest"/drive_c/*.pro; do
+  [ -f "$log" ] || continue
+  sed -i "s|$shared/|$dest/|g" "$log" || exit 1
+done
