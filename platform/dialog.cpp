@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -467,7 +468,7 @@ namespace {
 void RunScripted(Dialog& d, int defaultId) {
   int fallbacks = 0;
   while (!d.Ended()) {
-    auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "DBLCLK", "PRESS", "CLOSE"});
+    auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "DBLCLK", "PRESS", "CLOSE", "PICTURE"});
     if (!line) {
       // No answer in the script: OK, then Cancel, then give up.
       if (fallbacks == 0) d.Press(defaultId);
@@ -495,6 +496,10 @@ void RunScripted(Dialog& d, int defaultId) {
       d.Press(id);
     } else if (line->verb == "CLOSE") {
       d.CloseBox();
+    } else if (line->verb == "PICTURE") {
+      // A picture of the dialog as it stands, for the record of a run.
+      if (!d.Window()->grab().save(QString::fromStdString(line->rest), "PNG"))
+        script::Note("SCRIPT dialog " + d.Name() + ": no picture saved as " + line->rest);
     }
   }
 }
