@@ -1,7 +1,8 @@
 // The options file of the sample survey: the program's initial settings with
 // the sample's data folder and database, written by the program's own writer.
 // Beside it, in the data folder, the list print configuration "DISTRESS.cf3"
-// that marks the distress blocks of three types, and the processing
+// that marks the distress blocks of three types, the distress list's print
+// configuration "SAMPLE.cf6", and the processing
 // configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
@@ -9,6 +10,9 @@
 #include "app/options.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
+#include "distress/services.h"
+#include "distress/settings.h"
+#include "roaddb/field_export.h"
 #include "roaddb/fields.h"
 #include "roaddb/print_config.h"
 #include "roaddb/settings.h"
@@ -45,6 +49,21 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::MarkedFieldCount = 0;
   kv::MarkedFieldList.fill(0);
   kv::ColumnWidths.fill(0);
+  // The distress list's print configuration "SAMPLE.cf6", named in the
+  // options: Name, Severity, Width and Set marked, comma-separated rows.
+  const int32_t distressMarked[] = {kv::kColName, kv::kColSeverity, kv::kColWidth, kv::kColSet};
+  const auto keptDistressOptions = kv::DistressOptions;
+  kv::DistressMarkedFields.fill(0);
+  for (size_t i = 0; i < std::size(distressMarked); ++i) kv::DistressMarkedFields[i] = distressMarked[i];
+  kv::DistressMarkedFieldCount = int32_t(std::size(distressMarked));
+  const int32_t keptDelimiter = kv::FieldExportOptions.delimiter, keptNewline = kv::FieldExportOptions.newlineChr;
+  kv::FieldExportOptions.delimiter = ',';
+  kv::FieldExportOptions.newlineChr = 1;
+  kv::SaveDistressPrintConfig(dataFolder + "SAMPLE.cf6");
+  kv::FieldExportOptions.delimiter = keptDelimiter;
+  kv::FieldExportOptions.newlineChr = keptNewline;
+  kv::DistressOptions = keptDistressOptions;
+  kv::RoadDbOptions.lastDistressPrintConfigurationFile = "SAMPLE.cf6";
   if (kv::SaveOptions("") != 0) return false;
   // A processing configuration of a batch request that computes the IRI of
   // both wheel paths and the HRI from the raw files.
