@@ -8,7 +8,9 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "distress/cell_edit.h"
 #include "distress/distress_list.h"
+#include "distress/field_export.h"
 #include "imaging/color_correction.h"
 #include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
@@ -182,6 +184,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DistressBoxOptionsTemplate, {{2437, "255"}, {2438, "255"}, {2441, "255"}}},
       {SetsDistressTemplate, {}},
       {EditdiFindTemplate, {{1435, longestCaption}}},
+      {EditdiTemplate, {{1402, "00:00:00:00 12345678901"}, {1403, "0.000000"}}},
+      {EditdiWid0Template, {}},
+      {ImpExpFieldsDiTemplate, {{1424, "51997"}, {1425, "51997"}}},
       {ColorCorrectionRoadwayTemplate, {{2585, "Change Brightness: YES"}, {2591, "-1000"}, {2488, "255"}}},
       {ColorCorrectionLinescanTemplate, {{2524, "Change Contrast: YES"}, {2532, "-1000"}, {2487, "Not Saving"}}},
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},

@@ -6,6 +6,7 @@
 // configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
+#include "platform/files.h"
 #include "shell/folders.h"
 #include "app/options.h"
 #include "shell/printing.h"
@@ -64,6 +65,12 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::FieldExportOptions.newlineChr = keptNewline;
   kv::DistressOptions = keptDistressOptions;
   kv::RoadDbOptions.lastDistressPrintConfigurationFile = "SAMPLE.cf6";
+  // Two rows of those four columns for an import into the distress list.
+  {
+    kv::SafeFileWriter rows(dataFolder + "distress_rows.txt");
+    rows.Write("Pothole,High,2.0,1\r\nPothole,Med,1.5,1\r\n");
+    if (!rows.Commit()) return false;
+  }
   if (kv::SaveOptions("") != 0) return false;
   // A processing configuration of a batch request that computes the IRI of
   // both wheel paths and the HRI from the raw files.
