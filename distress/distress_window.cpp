@@ -2,7 +2,9 @@
 // distress list into a screen-sized picture, copies that picture on every
 // paint and passes the mouse, the keys, the scroll bars and its menu to the
 // list logic and the table commands.
+#include "distress/cell_edit.h"
 #include "distress/distress_list.h"
+#include "distress/field_export.h"
 #include "distress/settings.h"
 
 #include "imaging/services.h"
@@ -54,7 +56,10 @@ const std::vector<PopupDef>& DistrMenu() {
        {{kDistrLoadSet, "&Load Set 0"}, {kDistrLoadAll, "&Load All"}, {0, ""}, {kDistrSave, "&Save"}}},
       {"&Edit",
        {{kDistrMarkRecords, "&Mark Records"}, {0, ""}, {kDistrFind, "&Find"}, {kDistrGoto, "&Goto"}, {0, ""},
-        {kDistrUnmark, "&Unmark Fields"}, {0, ""}, {kDistrSortUp, "Sort Ascending"},
+        {kDistrUnmark, "&Unmark Fields"}, {0, ""}, {kDistrExportFields, "&Export Fields"},
+        {kDistrImportFields, "&Import Fields"}, {0, ""}, {kDistrPrintFields, "P&rint Fields"},
+        {kDistrLoadPrintConfig, "&Load Config"}, {kDistrSavePrintConfig, "&Save Config"}, {0, ""},
+        {kDistrSortUp, "Sort Ascending"},
         {kDistrSortDown, "Sort Descending"}, {0, ""}, {kDistrCut, "Cut Records"}, {kDistrCopy, "Copy Records"},
         {kDistrPaste, "Paste Records"}, {0, ""}, {kDistrFlip, "Flip Boxes"}, {kDistrReplace, "Replace Name"}}},
       {"Options", {{kDistrFollow, "Follow DB/Image=ON"}}},
@@ -186,6 +191,7 @@ void DistressListView::mousePressEvent(QMouseEvent* e) {
     if (r < DistressCount) list.MarkOnly(r);
     SelectedDistressRecord = DistressMarkedFrom;
     list.DropHiddenMarkedFields();
+    EditDistressCell(DistressWindow, x, y);
   }
   RedrawDistressList();
   InvalidateDistressWindow();

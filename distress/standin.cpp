@@ -8,9 +8,6 @@ int32_t LaneMarksChanged = 0;
 int SaveLaneMarks(int32_t) { return 0; }
 int LoadLaneMarks(int32_t) { return 0; }
 
-int SaveDistressPrintConfig(const std::string&) { return 0; }
-int LoadDistressPrintConfig(const std::string&) { return 0; }
-
 int DrawActiveFeatureMarker(int) { return 0; }
 
 int ReportDistressDensitiesOver100() { return 0; }

@@ -2,6 +2,7 @@
 // sets, cut, copy and paste through "distress.tmp", mark, find, goto,
 // unmark, sort, flip and replace.
 #include "distress/distress_list.h"
+#include "distress/field_export.h"
 
 #include "distress/settings.h"
 #include "imaging/services.h"
@@ -427,7 +428,7 @@ bool DistressWindowCommand(int id) {
     case kDistrFollow: ToggleFollowDbImage(); return true;
     case kDistrFlip: FlipDistressRecords(); return true;
     case kDistrReplace: ReplaceCommand(); return true;
-    default: return false;
+    default: return DistressFieldCommand(id);
   }
 }
 

@@ -26,6 +26,8 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "distress/config_file.h"
+#include "distress/field_export.h"
+#include "distress/print_config.h"
 #include "distress/services.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
@@ -467,6 +469,50 @@ void ReadFieldImport(const uint8_t* data, size_t size) {
   RoadSectionCount = 0;
 }
 
+// A distress print configuration (.cf6): read, the marked columns within
+// the 22 columns and the list, written back.
+void ReadDistressPrintConfig(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "list.cf6";
+  Put(path, data, size);
+  LoadDistressPrintConfig(path);
+  script::ClearMessages();
+  Check(DistressMarkedFieldCount >= 0 && DistressMarkedFieldCount <= kDistressColumns,
+        "marked column count outside the list");
+  for (int32_t i = 0; i < DistressMarkedFieldCount; ++i)
+    Check(DistressMarkedFields[size_t(i)] >= 0 && DistressMarkedFields[size_t(i)] < kDistressColumns,
+          "marked column outside the columns");
+  Check(PrinterData.fontHeight >= -999 && PrinterData.fontHeight <= 999, "font height outside the layout's range");
+  SaveDistressPrintConfig(ScratchFolder() + "back.cf6");
+}
+
+// A delimited file imported into three marked distress columns of four
+// records, under each line format.
+void ReadDistressFieldImport(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto marked = DistressMarkedFields;
+  const int32_t markedCount = DistressMarkedFieldCount;
+  DistressMarkedFields = {};
+  DistressMarkedFields[0] = kColName;
+  DistressMarkedFields[1] = kColStartImage;
+  DistressMarkedFields[2] = kColWidth;
+  DistressMarkedFieldCount = 3;
+  for (int k = 0; k < 4; ++k) DistressTable[size_t(k)] = DistressRecord{};
+  DistressCount = 4;
+  for (int flags = 0; flags < 8; ++flags) {
+    DistressLineFormat f;
+    f.leading = flags & 1;
+    f.trailing = flags & 2;
+    f.newlineChr = flags & 4;
+    f.returnChr = true;
+    ImportDistressText(text, 0, 3, f);
+    for (int k = 0; k < 4; ++k) Check(IsDistressType(DistressTable[size_t(k)].Type), "a type outside the table");
+  }
+  script::ClearMessages();
+  DistressCount = 0;
+  DistressMarkedFields = marked;
+  DistressMarkedFieldCount = markedCount;
+}
+
 void ReadFromToText(const uint8_t* data, size_t size) {
   SomeRecords(4);
   FileDialogPath = ScratchFolder() + "fromto.txt";
@@ -802,6 +848,8 @@ const std::vector<Reader> kReaders = {
     {"severity_config", ReadSeverityWindowConfig},
     {"erd_profile", ReadErdProfile},
     {"noiri_transfer", ReadNoIriTransfer},
+    {"distress_print_config", ReadDistressPrintConfig},
+    {"distress_field_import", ReadDistressFieldImport},
 };
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "distress/cell_edit.h"
 #include "distress/distress_list.h"
 #include "distress/input_window.h"
 #include "distress/type_editor.h"
+#include "distress/field_export.h"
 #include "imaging/color_correction.h"
 #include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
@@ -170,6 +172,16 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DistressCalibrateTemplate, {}},
       {ImageCalibNameTemplate, {{2211, "a calibration name of 28 chars"}}},
       {EnterLocation1Template, {{2047, "99999.999"}}},
+      {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Location2); },
+       {{2047, "99999.999"}}},
+      {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Location3); },
+       {{2047, "99999.999"}}},
+      {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Location4); },
+       {{2047, "99999.999"}}},
+      {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Galdren); },
+       {{2047, "99999.999"}}},
+      {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Corsalt); },
+       {{2047, "99999.999"}}},
       {DisplayVideoTcTemplate, {}},
       {DigitizeControlTemplate, {}},
       {DigitizeControl1Template, {{1277, "100.0%"}, {1283, "100.0%"}}},
@@ -187,6 +199,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DistressBoxOptionsTemplate, {{2437, "255"}, {2438, "255"}, {2441, "255"}}},
       {SetsDistressTemplate, {}},
       {EditdiFindTemplate, {{1435, longestCaption}}},
+      {EditdiTemplate, {{1402, "00:00:00:00 12345678901"}, {1403, "0.000000"}}},
+      {EditdiWid0Template, {}},
+      {ImpExpFieldsDiTemplate, {{1424, "51997"}, {1425, "51997"}}},
       {ColorCorrectionRoadwayTemplate, {{2585, "Change Brightness: YES"}, {2591, "-1000"}, {2488, "255"}}},
       {ColorCorrectionLinescanTemplate, {{2524, "Change Contrast: YES"}, {2532, "-1000"}, {2487, "Not Saving"}}},
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},

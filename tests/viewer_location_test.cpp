@@ -177,6 +177,11 @@ class LocationSearchTest : public kvtest::ScriptedTest {
     ImageWindowOpenFlags = ImageWindowFlags{};
     LocationRequest = LocationRequestValues{};
     LocationPointer = {};
+    GaldrenLocationRequest = {};
+    CorsaltLocationRequest = {};
+    LocationRecordNumber = 0;
+    LocationOddEven = 0;
+    TopRecord = 0;
     ScriptedTest::TearDown();
   }
 
@@ -568,3 +573,421 @@ TEST(LocationRangeEntry, PairsComeFromTheirColumns) {
 }
 
 }  // namespace
+
+// --- The other dialogs, under the profiles and switches that pick them.
+
+namespace {
+
+DialogProc g_proc = nullptr;
+
+// As Recording, for any of the location dialogs: the lists it has.
+bool RecordingAny(Dialog& dlg, DlgMsg msg, int id, int code) {
+  const bool handled = g_proc(dlg, msg, id, code);
+  if (!dlg.Ended()) {
+    DialogState s;
+    for (int list : {2042, 2043, 2044, 2045, 2046, 2048}) {
+      if (!dlg.HasControl(list)) continue;
+      const int i = dlg.ListSelection(list);
+      s.selected[list] = i < 0 ? "" : dlg.ListText(list, i);
+      s.counts[list] = dlg.ListCount(list);
+    }
+    s.milepoint = dlg.GetText(2047);
+    g_states.push_back(s);
+  }
+  return handled;
+}
+
+LocationSwitches Switches(const char* profile = "Quenmark DOT") {
+  LocationSwitches sw;
+  sw.agencyProfile = profile;
+  return sw;
+}
+
+}  // namespace
+
+TEST(LocationDialogChoice, ProfilesFirstThenTheSwitches) {
+  struct Case {
+    const char* profile;
+    bool recordNumber, ignoreCounty, ignoreDistrict;
+    LocationDialogKind want;
+    const char* name;
+  } cases[] = {
+      {"Quenmark DOT", false, false, false, LocationDialogKind::Location1, "DIGITIZE_ENTER_LOCATION1"},
+      {"Quenmark DOT", false, true, false, LocationDialogKind::Location2, "DIGITIZE_ENTER_LOCATION2"},
+      {"Quenmark DOT", false, true, true, LocationDialogKind::Location3, "DIGITIZE_ENTER_LOCATION3"},
+      {"Quenmark DOT", false, false, true, LocationDialogKind::Location1, "DIGITIZE_ENTER_LOCATION1"},
+      {"Quenmark DOT", true, true, true, LocationDialogKind::Location4, "DIGITIZE_ENTER_LOCATION4"},
+      {"GALDREN county", true, true, true, LocationDialogKind::Galdren, "DIGITIZE_ENTER_LOCATION_GALDREN"},
+      {"dept corsalt", true, false, false, LocationDialogKind::Corsalt, "DIGITIZE_ENTER_LOCATION_CORSALT"},
+  };
+  for (const Case& c : cases) {
+    LocationSwitches sw = Switches(c.profile);
+    sw.useRecordNumber = c.recordNumber;
+    sw.ignoreCounty = c.ignoreCounty;
+    sw.ignoreDistrict = c.ignoreDistrict;
+    const LocationDialogKind k = ChooseLocationDialog(sw);
+    EXPECT_EQ(k, c.want) << c.name;
+    EXPECT_EQ(LocationDialogTemplate(k).name, c.name);
+  }
+  EXPECT_EQ(ChooseLocationDialog(BuildLocationSwitches()), LocationDialogKind::Location1);
+}
+
+TEST(LocationDialogChoice, RangeEntriesAndRouteKeys) {
+  double low = 0, high = 0;
+  ASSERT_TRUE(AgencyRangeEntryPair("  12.500-  10.000", LocationDialogKind::Galdren, low, high));
+  EXPECT_DOUBLE_EQ(low, 10.0);
+  EXPECT_DOUBLE_EQ(high, 12.5);
+  ASSERT_TRUE(AgencyRangeEntryPair("   1.250 -    2.000", LocationDialogKind::Corsalt, low, high));
+  EXPECT_DOUBLE_EQ(low, 1.25);
+  EXPECT_DOUBLE_EQ(high, 2.0);
+  EXPECT_FALSE(AgencyRangeEntryPair("   1.250 -", LocationDialogKind::Corsalt, low, high));
+  EXPECT_EQ(RouteKeyOfEntry("0123456789  -  SR 7"), "0123456789");
+  EXPECT_EQ(RouteKeyOfEntry("0123456789AB  -  SR 7"), "0123456789");
+  // A shorter key ends at the separator, not inside the road name.
+  EXPECT_EQ(RouteKeyOfEntry("CS0107A  -  SR 7"), "CS0107A");
+  EXPECT_EQ(RouteKeyOfEntry(""), "");
+}
+
+TEST(LocationDirectionChange, TheOppositeLetterAndTheRoadUnderTheSwitches) {
+  RoadSectionRecord rec;
+  SetTextMember(rec.Road, "US 290");
+  SetTextMember(rec.TxtID1, "0042");
+  rec.Di = 12;
+  rec.Co = 101;
+  struct Case {
+    char dd, d;
+    bool alt;
+    const char* want;
+  } cases[] = {
+      {'D', 'N', false, "I"}, {'i', 'N', false, "D"}, {'X', 'N', false, "D"}, {'I', 'N', true, "S"},
+      {'I', 's', true, "N"},  {'I', 'E', true, "W"},  {'I', 'w', true, "E"},  {'I', 'A', true, "D"},
+      {'I', 'd', true, "A"},  {'I', 'B', true, "B"},  {'I', 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    rec.DD = c.dd;
+    rec.D = c.d;
+    LocationSwitches sw = Switches();
+    sw.altDirection = c.alt;
+    LocationOddEven = 0;
+    SetOppositeDirectionRequest(rec, 3.25, sw);
+    EXPECT_EQ(LocationRequest.direction, c.want) << c.dd << c.d << c.alt;
+    EXPECT_EQ(LocationOddEven, 1);
+  }
+  EXPECT_EQ(LocationRequest.road, "US 290");
+  LocationSwitches sw = Switches();
+  sw.combinedRoadId = true;
+  SetOppositeDirectionRequest(rec, 3.25, sw);
+  EXPECT_EQ(LocationRequest.road, "US 290-   0042");
+  EXPECT_EQ(LocationRequest.milepointMode, 1);
+  EXPECT_DOUBLE_EQ(LocationRequest.milepoint, 3.25);
+  LocationRequest = LocationRequestValues{};
+  LocationOddEven = 0;
+}
+
+class OtherLocationDialogTest : public LocationDialogTest {
+ protected:
+  static void RunRecorded(LocationDialogKind k, const LocationSwitches& sw) {
+    g_proc = LocationDialogProc(k);
+    LocationDialogContext ctx;
+    ctx.switches = sw;
+    RunModalDialog(nullptr, LocationDialogTemplate(k), RecordingAny, &ctx);
+  }
+};
+
+TEST_F(OtherLocationDialogTest, WithoutACountyListEveryListIsForAnyCounty) {
+  LocationSwitches sw = Switches();
+  sw.ignoreCounty = true;
+  CurrentRecord = 3;  // district 2, county 4, SR 7 I, 0 to 20
+  CurrentMilepoint = 11.0;
+  script::Push("SELECT 2042 1");  // district 4
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Location2, sw);
+  ASSERT_EQ(g_states.size(), 2u);
+  const DialogState& s = g_states[0];
+  EXPECT_EQ(s.selected.count(2043), 0u);  // no county list
+  EXPECT_EQ(s.selected.at(2042), "2");
+  EXPECT_EQ(s.selected.at(2044), "SR 7");
+  EXPECT_EQ(s.counts.at(2044), 2);
+  EXPECT_EQ(s.selected.at(2045), "I");
+  // SR 7 I of district 2 in counties 3 and 4: 0-20, 10-12.5 and 12.5-15.
+  EXPECT_EQ(s.counts.at(2046), 3);
+  EXPECT_EQ(s.selected.at(2046), "  10.000-  12.500    10.000-  12.500    I");
+  EXPECT_EQ(LocationRequest.county, 4);  // the current record's, kept
+  // A district change refills the roads and empties the lists after them.
+  EXPECT_EQ(g_states[1].selected.at(2044), "SR 7");
+  EXPECT_EQ(g_states[1].counts.at(2044), 1);
+  EXPECT_EQ(g_states[1].counts.at(2045), 0);
+  EXPECT_EQ(g_states[1].counts.at(2046), 0);
+
+  // OK searches with the county ignored: the first record of the range,
+  // in county 3.
+  g_states.clear();
+  CurrentRecord = 3;
+  script::Push("PRESS 1");
+  EnterLocationUnder(sw);
+  EXPECT_EQ(LocationDialogResult, 0);
+  EXPECT_EQ(LocationRequest.county, 4);
+  EXPECT_EQ(CurrentRecord, 1);
+  EXPECT_GT(SkipPositionImage, 528);
+}
+
+TEST_F(OtherLocationDialogTest, WithoutDistrictAndCountyTheRoadIsTheCombinedIdentifier) {
+  LocationSwitches sw = Switches();
+  sw.ignoreCounty = sw.ignoreDistrict = true;
+  CurrentRecord = 4;  // district 4, county 3, SR 7 I, 12.5 to 15
+  CurrentMilepoint = 13.0;
+  LocationRequest.district = 9;
+  LocationRequest.county = 9;
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Location3, sw);
+  ASSERT_EQ(g_states.size(), 1u);
+  const DialogState& s = g_states[0];
+  EXPECT_EQ(s.selected.count(2042), 0u);
+  EXPECT_EQ(s.selected.count(2043), 0u);
+  EXPECT_EQ(s.selected.at(2044), "SR 7");
+  EXPECT_EQ(s.selected.at(2045), "I");
+  EXPECT_EQ(s.counts.at(2046), 3);  // every district's SR 7 I
+  EXPECT_EQ(s.selected.at(2046), "  12.500-  15.000    12.500-  15.000    I");
+  EXPECT_EQ(s.milepoint, "13.000");
+  EXPECT_EQ(LocationRequest.district, 9);  // neither is set
+  EXPECT_EQ(LocationRequest.county, 9);
+
+  script::Push("PRESS 1");
+  EnterLocationUnder(sw);
+  EXPECT_EQ(LocationDialogResult, 0);
+  EXPECT_EQ(LocationRequest.road, "SR 7");
+  EXPECT_EQ(CurrentRecord, 4);  // district and county ignored, the first of the range
+  EXPECT_EQ(LocationRequest.district, 9);
+
+  // Under the combined road identifier the request starts with the
+  // current record's road and identifier (the road list's entry occurs in
+  // it).
+  sw.combinedRoadId = true;
+  SetTextMember(RoadSectionTable[4].TxtID1, "0042");
+  g_states.clear();
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Location3, sw);
+  ASSERT_EQ(g_states.size(), 1u);
+  EXPECT_EQ(g_states[0].selected.at(2044), "SR 7");
+  EXPECT_EQ(LocationRequest.road, "SR 7-   0042");
+}
+
+TEST_F(OtherLocationDialogTest, TheRecordNumberDialogListsSegmentsAndCutsToHundredths) {
+  LocationSwitches sw = Switches();
+  sw.useRecordNumber = true;
+  const int32_t ids[] = {100, 101, 102, 103, 104, 101};
+  for (int i = 0; i < 6; ++i) RoadSectionTable[size_t(i)].NumID1 = ids[i];
+  CurrentRecord = 1;
+  CurrentMilepoint = 11.0;
+  script::Push("SELECT 2045 1");  // segment 102
+  script::Push("SELECT 2045 0");  // back to 101
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Location4, sw);
+  ASSERT_EQ(g_states.size(), 3u);
+  EXPECT_EQ(g_states[0].selected.at(2043), "3");
+  EXPECT_EQ(g_states[0].selected.at(2045), "101");
+  EXPECT_EQ(g_states[0].counts.at(2045), 2);  // 101 and 102 on SR 7 of county 3
+  EXPECT_EQ(g_states[0].counts.at(2046), 2);  // the ranges of segment 101
+  EXPECT_EQ(g_states[0].selected.at(2046), "  10.000-  12.500    10.000-  12.500    I");
+  EXPECT_EQ(g_states[1].counts.at(2046), 1);
+  EXPECT_EQ(g_states[1].selected.at(2046), "  12.500-  10.000    12.500-  10.000    D");
+  EXPECT_EQ(LocationRecordNumber, 101);
+
+  struct Case {
+    const char* typed;
+    double want;
+    int32_t result;
+  } cases[] = {{"10.259", 10.25, 0}, {"12.57", 12.57, -1}, {"12.509", 12.5, 0}, {"9.999", 9.99, -1}};
+  for (const Case& c : cases) {
+    CurrentRecord = 1;
+    CurrentMilepoint = 11.0;
+    LocationOddEven = 1;
+    SkipPositionImage = -1;
+    script::ClearMessages();
+    script::Push(std::string("SET 2047 ") + c.typed);
+    script::Push("PRESS 1");
+    EnterLocationUnder(sw);
+    EXPECT_EQ(LocationOddEven, 0) << c.typed;
+    EXPECT_DOUBLE_EQ(LocationRequest.milepoint, c.want) << c.typed;
+    EXPECT_EQ(LocationDialogResult, c.result) << c.typed;
+    if (c.result == 0) {
+      EXPECT_EQ(CurrentRecord, 1) << c.typed;
+      EXPECT_NE(SkipPositionImage, -1) << c.typed;
+    }
+  }
+  EXPECT_EQ(Shown().size(), 1u);
+}
+
+namespace {
+
+// Routes (NumID1), sections (NumID2), letters (D) and identifiers (TxtID1)
+// of the fixture's six records for the agency dialogs.
+void GiveAgencyKeys() {
+  struct Keys {
+    int32_t route, section;
+    char d;
+    const char* txt;
+  } keys[] = {{100, 1, 'N', "CS0001"}, {7, 1, 'N', "CS0107A"}, {7, 2, 'S', "CS0107A"},
+              {8, 1, 'N', "CS0200"},   {8, 1, 'N', "CS0300"},  {7, 1, 'N', "CS0107A"}};
+  for (size_t i = 0; i < 6; ++i) {
+    RoadSectionTable[i].NumID1 = keys[i].route;
+    RoadSectionTable[i].NumID2 = keys[i].section;
+    RoadSectionTable[i].D = keys[i].d;
+    SetTextMember(RoadSectionTable[i].TxtID1, keys[i].txt);
+  }
+}
+
+}  // namespace
+
+TEST_F(OtherLocationDialogTest, TheGaldrenDialogPicksRouteSectionAndLetter) {
+  GiveAgencyKeys();
+  const LocationSwitches sw = Switches("Galdren");
+  CurrentRecord = 2;  // route 7, section 2, S, 12.5 to 10
+  CurrentMilepoint = 11.0;
+  script::Push("SELECT 2046 0");
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Galdren, sw);
+  ASSERT_EQ(g_states.size(), 2u);
+  const DialogState& s = g_states[0];
+  EXPECT_EQ(s.counts.at(2044), 3);
+  EXPECT_EQ(s.selected.at(2044), "007 -CS0107A");
+  EXPECT_EQ(s.selected.at(2045), "2");
+  EXPECT_EQ(s.counts.at(2045), 2);
+  EXPECT_EQ(s.selected.at(2048), "S");
+  EXPECT_EQ(s.selected.at(2046), "  12.500-  10.000");
+  EXPECT_EQ(s.milepoint, "11.000");
+  EXPECT_EQ(g_states[1].milepoint, "12.500");  // section 2 offers the high end
+
+  // From route 100: route 7, section 1, letter N, the range 12.5 to 15.
+  CurrentRecord = 0;
+  CurrentMilepoint = 5.0;
+  g_states.clear();
+  script::Push("SELECT 2044 0");
+  script::Push("SELECT 2045 0");
+  script::Push("SELECT 2048 0");
+  script::Push("SELECT 2046 1");
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Galdren, sw);
+  ASSERT_EQ(g_states.size(), 5u);
+  EXPECT_EQ(g_states[1].selected.at(2045), "1");  // the request's section kept
+  EXPECT_EQ(g_states[1].counts.at(2048), 0);
+  EXPECT_EQ(g_states[2].selected.at(2048), "N");
+  EXPECT_EQ(g_states[3].counts.at(2046), 2);
+  EXPECT_EQ(g_states[4].milepoint, "12.500");  // section 1: the low end
+
+  // OK stores the choice; the search shows record 1 and moves no mark.
+  CurrentRecord = 2;
+  CurrentMilepoint = 11.0;
+  TopRecord = 0;
+  script::Push("SET 2047 12");
+  script::Push("PRESS 1");
+  EnterLocationUnder(sw);
+  EXPECT_EQ(GaldrenLocationRequest.route, 7);
+  EXPECT_EQ(GaldrenLocationRequest.section, 2);
+  EXPECT_EQ(GaldrenLocationRequest.direction, 'S');
+  EXPECT_DOUBLE_EQ(GaldrenLocationRequest.rangeLow, 10.0);
+  EXPECT_DOUBLE_EQ(GaldrenLocationRequest.rangeHigh, 12.5);
+  EXPECT_DOUBLE_EQ(GaldrenLocationRequest.milepoint, 12.0);
+  EXPECT_EQ(CurrentRecord, 2);
+  EXPECT_NE(SkipPositionImage, -1);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(OtherLocationDialogTest, TheCorsaltDialogPicksRouteKeyAndDirection) {
+  GiveAgencyKeys();
+  const LocationSwitches sw = Switches("Corsalt DOT");
+  CurrentRecord = 2;  // CS0107A, direction D, 12.5 to 10
+  CurrentMilepoint = 11.0;
+  script::Push("SELECT 2046 0");
+  script::Push("SELECT 2045 1");  // I
+  script::Push("SELECT 2046 1");
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Corsalt, sw);
+  ASSERT_EQ(g_states.size(), 4u);
+  const DialogState& s = g_states[0];
+  EXPECT_EQ(s.counts.at(2044), 4);
+  EXPECT_EQ(s.selected.at(2044), "CS0107A  -  SR 7");
+  EXPECT_EQ(s.counts.at(2045), 2);
+  EXPECT_EQ(s.selected.at(2045), "D");
+  EXPECT_EQ(s.selected.at(2046), "  12.500 -   10.000");
+  EXPECT_EQ(s.milepoint, "11.000");
+  EXPECT_EQ(g_states[1].milepoint, "12.500");  // direction D: the high end
+  EXPECT_EQ(g_states[2].counts.at(2046), 2);
+  EXPECT_EQ(g_states[3].milepoint, "12.500");  // direction I: the low end
+  EXPECT_EQ(CorsaltLocationRequest.routeKey, "CS0107A");
+
+  // Another profile lists no directions or ranges for the routes.
+  g_states.clear();
+  script::Push("PRESS 2");
+  RunRecorded(LocationDialogKind::Corsalt, Switches("Quenmark DOT"));
+  ASSERT_EQ(g_states.size(), 1u);
+  EXPECT_EQ(g_states[0].counts.at(2045), 0);
+  EXPECT_EQ(g_states[0].counts.at(2046), 0);
+
+  // OK on the range 12.5 to 15 of direction I: record 5, whose set 9
+  // cannot be loaded.
+  Program.selectSet = [](int32_t, int32_t) {
+    ImageDistanceCount = 0;
+    return 1;
+  };
+  CurrentRecord = 2;
+  script::Push("SELECT 2045 1");
+  script::Push("SELECT 2046 1");
+  script::Push("SET 2047 13");
+  script::Push("PRESS 1");
+  EnterLocationUnder(sw);
+  EXPECT_EQ(CorsaltLocationRequest.direction, 'I');
+  EXPECT_DOUBLE_EQ(CorsaltLocationRequest.rangeLow, 12.5);
+  EXPECT_DOUBLE_EQ(CorsaltLocationRequest.milepoint, 13.0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"|ERROR. Can not load distance data for set 9 "});
+  EXPECT_EQ(SkipPositionImage, -1);
+  EXPECT_EQ(ImageDistanceCount, 1201);
+}
+
+TEST_F(LocationSearchTest, TheAgencySearchesShowTheMilepointOfTheRecordFound) {
+  GiveAgencyKeys();
+  struct Case {
+    const char* what;
+    bool galdren;
+    int32_t metric;
+    int32_t tableCount;
+    int32_t wantImage;  // -1 nothing shown
+    std::string message;
+  } cases[] = {
+      {"route 7 section 1 N at 11", true, 0, 1201, 581, ""},
+      // 11 km are 6.835 mi, 3.165 mi before the record's start image 528.
+      {"metric: the kilometres searched in miles", true, 1, 1201, 361, ""},
+      {"key CS0107A, I, at 11", false, 0, 1201, 581, ""},
+      {"a table ending before the image", false, 0, 500, -1, "|ERROR. Can not find image for this point 11.000 in rec 2"},
+  };
+  for (const Case& c : cases) {
+    MetricUnits = c.metric;
+    ImageDistanceCount = c.tableCount;
+    SkipPositionImage = -1;
+    CurrentRecord = 3;
+    script::ClearMessages();
+    if (c.galdren) {
+      GaldrenLocationRequest = {7, 1, 'N', 11.0, 12.5, 10.0};  // the range in either order
+      EXPECT_EQ(GoToMilepointInRecordA(), 0);
+      EXPECT_DOUBLE_EQ(GaldrenLocationRequest.milepoint, 11.0) << c.what;
+    } else {
+      CorsaltLocationRequest = {"cs0107", 'i', 11.0, 10.0, 12.5};
+      EXPECT_EQ(GoToMilepointInRecordB(), 0);
+    }
+    EXPECT_EQ(SkipPositionImage, c.wantImage) << c.what;
+    EXPECT_EQ(CurrentRecord, 3) << c.what;
+    if (c.message.empty()) EXPECT_TRUE(Shown().empty()) << c.what;
+    else EXPECT_EQ(Shown(), std::vector<std::string>{c.message}) << c.what;
+  }
+  ImageDistanceCount = 1201;
+  MetricUnits = 0;
+  // No record matches: nothing at all.
+  script::ClearMessages();
+  GaldrenLocationRequest = {7, 1, 'n', 11.0, 10.0, 12.5};  // the letter is compared exactly
+  SkipPositionImage = -1;
+  EXPECT_EQ(GoToMilepointInRecordA(), 0);
+  CorsaltLocationRequest = {"CS0107A", 'I', 11.0, 10.0, 12.499};
+  EXPECT_EQ(GoToMilepointInRecordB(), 0);
+  EXPECT_EQ(SkipPositionImage, -1);
+  EXPECT_TRUE(Shown().empty());
+}

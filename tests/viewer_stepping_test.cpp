@@ -15,6 +15,7 @@
 #include "shell/shell_dialogs.h"
 #include "test_util.h"
 #include "viewer/image_window.h"
+#include "viewer/location_search.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -708,10 +709,13 @@ TEST_F(Panel, ChangeDirAsksForTheOtherDirection) {
     asked.push_back(LocationRequest.direction);
     return -1;
   };
+  LocationOddEven = 0;
   for (char dd : {'D', 'd', 'I', 'X'}) {
     rec.DD = dd;
     panel->Press(1948);
   }
+  EXPECT_EQ(LocationOddEven, 1);
+  LocationOddEven = 0;
   EXPECT_EQ((std::vector<std::string>{"I", "I", "D", "D"}), asked);
   EXPECT_EQ(LocationRequest.road, "US 290");
   EXPECT_EQ(LocationRequest.district, 12);

@@ -2,15 +2,20 @@
 // the sample's data folder and database and the Ride Numbers among the
 // sensor update's choices, written by the program's own writer.
 // Beside it, in the data folder, the list print configuration "DISTRESS.cf3"
-// that marks the distress blocks of three types, and the processing
+// that marks the distress blocks of three types, the distress list's print
+// configuration "SAMPLE.cf6", and the processing
 // configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
+#include "platform/files.h"
 #include "shell/folders.h"
 #include "app/options.h"
 #include "distress/settings.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
+#include "distress/services.h"
+#include "distress/settings.h"
+#include "roaddb/field_export.h"
 #include "roaddb/fields.h"
 #include "roaddb/print_config.h"
 #include "roaddb/settings.h"
@@ -81,6 +86,27 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // these three choices hidden, so only the options turn them on).
   kv::SensorOptions.databaseSensorUpdateRideLWP = kv::SensorOptions.databaseSensorUpdateRideRWP =
       kv::SensorOptions.databaseSensorUpdateRideAverage = 1;
+  // The distress list's print configuration "SAMPLE.cf6", named in the
+  // options: Name, Severity, Width and Set marked, comma-separated rows.
+  const int32_t distressMarked[] = {kv::kColName, kv::kColSeverity, kv::kColWidth, kv::kColSet};
+  const auto keptDistressOptions = kv::DistressOptions;
+  kv::DistressMarkedFields.fill(0);
+  for (size_t i = 0; i < std::size(distressMarked); ++i) kv::DistressMarkedFields[i] = distressMarked[i];
+  kv::DistressMarkedFieldCount = int32_t(std::size(distressMarked));
+  const int32_t keptDelimiter = kv::FieldExportOptions.delimiter, keptNewline = kv::FieldExportOptions.newlineChr;
+  kv::FieldExportOptions.delimiter = ',';
+  kv::FieldExportOptions.newlineChr = 1;
+  kv::SaveDistressPrintConfig(dataFolder + "SAMPLE.cf6");
+  kv::FieldExportOptions.delimiter = keptDelimiter;
+  kv::FieldExportOptions.newlineChr = keptNewline;
+  kv::DistressOptions = keptDistressOptions;
+  kv::RoadDbOptions.lastDistressPrintConfigurationFile = "SAMPLE.cf6";
+  // Two rows of those four columns for an import into the distress list.
+  {
+    kv::SafeFileWriter rows(dataFolder + "distress_rows.txt");
+    rows.Write("Pothole,High,2.0,1\r\nPothole,Med,1.5,1\r\n");
+    if (!rows.Commit()) return false;
+  }
   if (kv::SaveOptions("") != 0) return false;
   kv::SensorOptions.databaseSensorUpdateRideLWP = kv::SensorOptions.databaseSensorUpdateRideRWP =
       kv::SensorOptions.databaseSensorUpdateRideAverage = 0;

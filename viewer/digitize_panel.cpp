@@ -20,6 +20,7 @@
 #include "shell/shell_dialogs.h"
 #include "viewer/image_window.h"
 #include "viewer/play_buttons.h"
+#include "viewer/location_search.h"
 #include "viewer/settings.h"
 
 #include <QCursor>
@@ -99,13 +100,7 @@ void ToggleZoom(Dialog& dlg) {
 void ChangeDirection() {
   if (SkipPanelRecordMark() != 0) return;
   if (CurrentRecord < 0 || CurrentRecord >= RoadSectionCount) return;
-  const RoadSectionRecord& rec = RoadSectionTable[size_t(CurrentRecord)];
-  LocationRequest.district = rec.Di;
-  LocationRequest.county = rec.Co;
-  LocationRequest.road = std::string(TextOf(rec.Road));
-  LocationRequest.direction = ToUpperAscii(rec.DD) == 'D' ? "I" : "D";
-  LocationRequest.milepoint = CurrentMilepoint;
-  LocationRequest.milepointMode = 1;
+  SetOppositeDirectionRequest(RoadSectionTable[size_t(CurrentRecord)], CurrentMilepoint, BuildLocationSwitches());
   if (FindRecordAtLocation() >= 0) {
     LocationRaiseWindows = 0;
     GoToLocation();

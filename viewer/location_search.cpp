@@ -9,6 +9,7 @@
 #include "roaddb/list_rows.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
+#include "shell/agency.h"
 #include "shell/build_switches.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
@@ -37,6 +38,14 @@ bool Contains(std::string_view needle, std::string_view haystack) {
   return ContainsNoCase(needle, haystack, int(needle.size())) == 0;
 }
 
+// The record's pair, ordered, lies within a thousandth of the ordered
+// request range at both ends.
+bool SameRange(double low, double high, double a, double b) {
+  if (low > high) std::swap(low, high);
+  if (a > b) std::swap(a, b);
+  return std::fabs(low - a) < kRangeTolerance && std::fabs(high - b) < kRangeTolerance;
+}
+
 bool Matches(const LocationCriteria& c, const RoadSectionRecord& rec) {
   if (!c.ignoreDistrict && c.district > 0 && rec.Di != c.district) return false;
   if (!c.ignoreCounty && c.county > 0 && rec.Co != c.county) return false;
@@ -54,16 +63,24 @@ bool Matches(const LocationCriteria& c, const RoadSectionRecord& rec) {
     const std::string own = letter == 0 ? std::string() : std::string(1, letter);
     if (!Contains(c.direction, own)) return false;
   }
-  if (c.milepointMode == 1) {
-    double a = c.referencePosts == 1 ? rec.FRfPost : rec.FDiPost;
-    double b = c.referencePosts == 1 ? rec.TRfPost : rec.TDiPost;
-    if (a > b) std::swap(a, b);
-    if (!(std::fabs(c.rangeLow - a) < kRangeTolerance && std::fabs(c.rangeHigh - b) < kRangeTolerance)) return false;
-  }
+  if (c.milepointMode == 1 && !SameRange(c.rangeLow, c.rangeHigh, c.referencePosts == 1 ? rec.FRfPost : rec.FDiPost,
+                                          c.referencePosts == 1 ? rec.TRfPost : rec.TDiPost))
+    return false;
   return true;
 }
 
 bool Metric() { return MetricUnits == 1; }
+
+// The set of the record made current for the agency searches; false (and
+// the message shown) when it cannot be loaded.
+bool SelectSetOfRecord(const RoadSectionRecord& rec) {
+  if (CurrentSet == rec.Set) return true;
+  const int32_t keptCount = ImageDistanceCount;
+  if (SelectSet(rec.Set, 1) == 0) return true;
+  ImageDistanceCount = keptCount;
+  ShowMessage(MainWindowHandle, Format("ERROR. Can not load distance data for set %d ", rec.Set));
+  return false;
+}
 
 // Drawn into the image window, else the line-scan window, else nowhere.
 void WriteLocationText(const std::string& text) {
@@ -133,6 +150,21 @@ bool ShowImageOfRecord(int32_t r) {
 
 std::string LocationChosenRange;
 int32_t LocationDialogResult = 0;
+int32_t LocationRecordNumber = 0;
+int32_t LocationOddEven = 0;
+GaldrenRequestValues GaldrenLocationRequest;
+CorsaltRequestValues CorsaltLocationRequest;
+
+LocationSwitches BuildLocationSwitches() {
+  LocationSwitches sw;
+  sw.agencyProfile = std::string(AgencyProfile);
+  sw.ignoreDistrict = IgnoreDistrictInLocation() != 0;
+  sw.ignoreCounty = IgnoreCountyInLocation() != 0;
+  sw.useRecordNumber = UseRecordNumberInLocation() != 0;
+  sw.altDirection = UseAltDirectionField() != 0;
+  sw.combinedRoadId = UseCombinedRoadId() != 0;
+  return sw;
+}
 
 int32_t MatchLocationRecord(const LocationCriteria& c, const std::vector<RoadSectionRecord>& table, int32_t count) {
   const int32_t n = std::min<int32_t>(count, int32_t(table.size()));
@@ -141,7 +173,7 @@ int32_t MatchLocationRecord(const LocationCriteria& c, const std::vector<RoadSec
   return -1;
 }
 
-LocationCriteria CriteriaFromRequest() {
+LocationCriteria CriteriaFromRequest(const LocationSwitches& sw) {
   LocationCriteria c;
   c.district = LocationRequest.district;
   c.county = LocationRequest.county;
@@ -151,11 +183,12 @@ LocationCriteria CriteriaFromRequest() {
   c.rangeLow = LocationRangeLow;
   c.rangeHigh = LocationRangeHigh;
   c.referencePosts = ReferencePostMode;
-  c.ignoreDistrict = IgnoreDistrictInLocation() != 0;
-  c.ignoreCounty = IgnoreCountyInLocation() != 0;
-  c.combinedRoadId = UseCombinedRoadId() != 0;
-  c.altDirection = UseAltDirectionField() != 0;
-  c.useRecordNumber = UseRecordNumberInLocation() != 0;
+  c.ignoreDistrict = sw.ignoreDistrict;
+  c.ignoreCounty = sw.ignoreCounty;
+  c.combinedRoadId = sw.combinedRoadId;
+  c.altDirection = sw.altDirection;
+  c.useRecordNumber = sw.useRecordNumber;
+  c.recordNumber = LocationRecordNumber;
   return c;
 }
 
@@ -181,9 +214,11 @@ std::string LocationNotFoundText() {
                 q.district, direction, q.direction.c_str(), q.milepoint);
 }
 
-int GoToLocation() {
+int GoToLocation() { return GoToLocationUnder(BuildLocationSwitches()); }
+
+int GoToLocationUnder(const LocationSwitches& sw) {
   BusyCursor busy;
-  const int32_t r = MatchLocationRecord(CriteriaFromRequest(), RoadSectionTable, RoadSectionCount);
+  const int32_t r = MatchLocationRecord(CriteriaFromRequest(sw), RoadSectionTable, RoadSectionCount);
   if (r < 0) {
     WriteLocationText(LocationNotFoundText());
     return 7;
@@ -214,6 +249,84 @@ int GoToLocation() {
   PaintRecordList();
   RepaintRecordList();
   return 4;
+}
+
+char OppositeDirectionLetter(const RoadSectionRecord& rec, bool altDirection) {
+  if (!altDirection) return ToUpperAscii(rec.DD) == 'D' ? 'I' : 'D';
+  const char c = ToUpperAscii(rec.D);
+  static constexpr std::pair<char, char> kPairs[] = {{'N', 'S'}, {'E', 'W'}, {'A', 'D'}};
+  for (const auto& [a, b] : kPairs) {
+    if (c == a) return b;
+    if (c == b) return a;
+  }
+  return rec.D;
+}
+
+void SetOppositeDirectionRequest(const RoadSectionRecord& rec, double milepoint, const LocationSwitches& sw) {
+  LocationRequest.district = rec.Di;
+  LocationRequest.county = rec.Co;
+  LocationRequest.road = std::string(TextOf(rec.Road));
+  if (sw.combinedRoadId)
+    LocationRequest.road = Format("%s-%7.7s", LocationRequest.road.c_str(), std::string(TextOf(rec.TxtID1)).c_str());
+  const char letter = OppositeDirectionLetter(rec, sw.altDirection);
+  LocationRequest.direction = letter == 0 ? std::string() : std::string(1, letter);
+  LocationRequest.milepoint = milepoint;
+  LocationRequest.milepointMode = 1;
+  LocationOddEven = 1;
+}
+
+int32_t MatchGaldrenRecord(const GaldrenRequestValues& q, const std::vector<RoadSectionRecord>& table, int32_t count) {
+  const int32_t n = std::min<int32_t>(count, int32_t(table.size()));
+  for (int32_t r = 0; r < n; ++r) {
+    const RoadSectionRecord& rec = table[size_t(r)];
+    if (rec.NumID1 == q.route && rec.NumID2 == q.section && rec.D == q.direction &&
+        SameRange(q.rangeLow, q.rangeHigh, rec.FDiPost, rec.TDiPost))
+      return r;
+  }
+  return -1;
+}
+
+int32_t MatchCorsaltRecord(const CorsaltRequestValues& q, const std::vector<RoadSectionRecord>& table, int32_t count) {
+  const int32_t n = std::min<int32_t>(count, int32_t(table.size()));
+  for (int32_t r = 0; r < n; ++r) {
+    const RoadSectionRecord& rec = table[size_t(r)];
+    if (Contains(q.routeKey, TextOf(rec.TxtID1)) && ToUpperAscii(rec.DD) == ToUpperAscii(q.direction) &&
+        SameRange(q.rangeLow, q.rangeHigh, rec.FDiPost, rec.TDiPost))
+      return r;
+  }
+  return -1;
+}
+
+namespace {
+
+// The agency searches show the milepoint in the record found and leave the
+// record marks and the list as they are.
+int ShowMilepointInRecord(int32_t r, double milepoint) {
+  if (r < 0) return 0;
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+  if (!SelectSetOfRecord(rec)) return 0;
+  // A copy is converted: the request keeps the value typed.
+  if (FindImageAtMilepoint(r, LocationSearchMilepoint(milepoint, Metric())) != 0) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Can not find image for this point %.3lf in rec %d", milepoint, r + 1));
+    return 0;
+  }
+  const int32_t image = SetLookupResults.MilepointImage;
+  if (DisplayImagesAtImage(image, 0, rec.Set, 0) != 0) WriteImageNotFound(image, rec.Set);
+  return 0;
+}
+
+}  // namespace
+
+int GoToMilepointInRecordA() {
+  BusyCursor busy;
+  const GaldrenRequestValues& q = GaldrenLocationRequest;
+  return ShowMilepointInRecord(MatchGaldrenRecord(q, RoadSectionTable, RoadSectionCount), q.milepoint);
+}
+
+int GoToMilepointInRecordB() {
+  BusyCursor busy;
+  const CorsaltRequestValues& q = CorsaltLocationRequest;
+  return ShowMilepointInRecord(MatchCorsaltRecord(q, RoadSectionTable, RoadSectionCount), q.milepoint);
 }
 
 }  // namespace kv

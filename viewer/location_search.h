@@ -38,8 +38,64 @@ int32_t MatchLocationRecord(const LocationCriteria& c, const std::vector<RoadSec
 extern std::string LocationChosenRange;
 extern int32_t LocationDialogResult;
 
-// The criteria of LocationRequest under this build's switches.
-LocationCriteria CriteriaFromRequest();
+// The record number and its odd/even companion of the request: criteria
+// only under the record-number switch (the direction change sets the flag,
+// the record-number dialog clears it).
+extern int32_t LocationRecordNumber;
+extern int32_t LocationOddEven;
+
+// The agency profile and build switches that the search and the location
+// dialogs run under; BuildLocationSwitches gives this build's own.
+struct LocationSwitches {
+  std::string agencyProfile;
+  bool ignoreDistrict = false;
+  bool ignoreCounty = false;
+  bool useRecordNumber = false;
+  bool altDirection = false;
+  bool combinedRoadId = false;
+};
+LocationSwitches BuildLocationSwitches();
+
+// The criteria of LocationRequest under the switches.
+LocationCriteria CriteriaFromRequest(const LocationSwitches& sw = BuildLocationSwitches());
+// GoToLocation under the given switches.
+int GoToLocationUnder(const LocationSwitches& sw);
+
+// The request of the control panel's direction change: the same road and
+// milepoint in the opposite direction (I for a record of direction D, else
+// D; under the alternative direction field N/S, E/W and A/D swap), milepoint
+// mode, the odd/even flag set.
+void SetOppositeDirectionRequest(const RoadSectionRecord& rec, double milepoint, const LocationSwitches& sw);
+char OppositeDirectionLetter(const RoadSectionRecord& rec, bool altDirection);
+
+// The route-and-section search of the Galdren profile: route (NumID1) and
+// section (NumID2) numbers, the letter D (exact) and the FDiPost/TDiPost
+// range.
+struct GaldrenRequestValues {
+  int32_t route = 0;
+  int32_t section = 0;
+  char direction = 0;
+  double milepoint = 0.0;
+  double rangeLow = 0.0, rangeHigh = 0.0;
+};
+extern GaldrenRequestValues GaldrenLocationRequest;
+// The route-key search of the Corsalt profile: a key contained in TxtID1,
+// the letter DD (ignoring case) and the FDiPost/TDiPost range.
+struct CorsaltRequestValues {
+  std::string routeKey;  // at most 10 characters
+  char direction = 0;
+  double milepoint = 0.0;
+  double rangeLow = 0.0, rangeHigh = 0.0;
+};
+extern CorsaltRequestValues CorsaltLocationRequest;
+
+// The first of count records each agency search takes, -1 none.
+int32_t MatchGaldrenRecord(const GaldrenRequestValues& q, const std::vector<RoadSectionRecord>& table, int32_t count);
+int32_t MatchCorsaltRecord(const CorsaltRequestValues& q, const std::vector<RoadSectionRecord>& table, int32_t count);
+// Show the requested milepoint of the record found by the Galdren (A) or
+// Corsalt (B) request; no record found does nothing. Always 0.
+int GoToMilepointInRecordA();
+int GoToMilepointInRecordB();
 
 // Distance mode: inches from the start image, cut toward zero; metric
 // takes the position in metres.

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# korvane on the sample survey shows the places another program asks for:
+# a location record sent with korvane_locate to the location server, then a
+# TestCall through the location library; each time the position panel shows
+# the record and milepoint asked for, and the program reports them back.
+#   location_sample_test.sh KORVANE MAKE_SAMPLE KORVANE_LOCATE SCRIPT
+set -u
+korvane=$1
+make_sample=$2
+locate=$3
+script=$4
+
+tools=$(cd "$(dirname "$make_sample")" && pwd)
+work=$(mktemp -d "$tools/locsample-XXXXXX")
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  for f in "$work"/*.out "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+  exit 1
+}
+wait_for() {  # path, tenths of a second
+  for _ in $(seq "$2"); do [ -e "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+expect_output() {  # file, expected text
+  [ "$(cat "$1")" = "$2" ] || fail "$1: expected '$2', got '$(cat "$1")'"
+}
+
+"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
+cd "$work/sample" || exit 1
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export TEMP="$work/temp"
+export XDG_RUNTIME_DIR="$work/run"
+export KORVANE_DRIVES="C=$work/drive_c"
+mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
+chmod 700 "$XDG_RUNTIME_DIR"
+[ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
+
+KORVANE_SCRIPT="$script" timeout 90 "$korvane" 2>"$work/korvane.err" &
+pid=$!
+wait_for "$work/sample/ready.png" 600 || fail "korvane did not open the image window"
+[ -S "$XDG_RUNTIME_DIR/KorvaneII Server" ] || fail "korvane opened no server socket"
+
+# A location record: SR 7 (district 5, county 31) westbound, milepoint 7.6,
+# in record 22 of set 2.
+timeout 30 "$locate" send 5 31 "SR 7" D 7.6 >"$work/send.out" 2>"$work/send.err" || fail "send"
+expect_output "$work/send.out" "1"
+timeout 30 "$locate" read >"$work/read.out" 2>"$work/read.err" || fail "read"
+expect_output "$work/read.out" "5,31,SR 7,D,7.600"
+touch "$work/sample/located"
+
+# TestCall of the exported entry, back in set 1: US 50 eastbound at
+# milepoint 10.4 (record 2).
+timeout 30 "$locate" call 4 12 "US 50" I 10.4 >"$work/call.out" 2>"$work/call.err" || fail "call"
+expect_output "$work/call.out" "1"
+timeout 30 "$locate" read >"$work/read2.out" 2>"$work/read2.err" || fail "read"
+expect_output "$work/read2.out" "4,12,US 50,I,10.400"
+touch "$work/sample/called"
+
+wait "$pid"
+code=$?
+pid=
+[ $code -eq 0 ] || fail "korvane exited with $code"
+grep -E '^(TEXT|MESSAGE|SCRIPT) ' "$work/korvane.err" >"$work/actual.out"
+printf '%s\n' "TEXT DisplayVideoTC 1040|1" "TEXT DisplayVideoTC 1040|22" "TEXT DisplayVideoTC 1074|7.600 mi " \
+  "TEXT DisplayVideoTC 1040|2" "TEXT DisplayVideoTC 1074|10.400 mi " >"$work/expected.out"
+diff -u "$work/expected.out" "$work/actual.out" || fail "korvane's texts differ"
+echo "ok: the places sent and called are shown and reported"
