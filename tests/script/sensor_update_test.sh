@@ -3,11 +3,14 @@
 # screen: the raw files processed from the Sensor menu, all records marked,
 # "Update DB Sensor Results" run, the database saved, and the saved
 # summaries compared with what the sample's road was made with.
-#   sensor_update_test.sh KORVANE MAKE_SAMPLE SAMPLE_TARGETS_CHECK
+#   sensor_update_test.sh KORVANE MAKE_SAMPLE SAMPLE_TARGETS_CHECK [PARTS]
+# PARTS: the parts to run, of "iri rut texture rqi rn" (all by default).
 set -u
 korvane=$1
 make_sample=$2
 check=$3
+parts=" ${4:-iri rut texture rqi rn} "
+part() { [[ "$parts" == *" $1 "* ]]; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,6 +43,7 @@ run() {
   return 0
 }
 
+if part iri; then
 # 1. IRI: processing with the IRI choices, then the update with IRI, HRI
 #    and Gyro ticked. A first update is cancelled: it stores the boxes and
 #    changes no record, so the file saved after it is the sample's own. The
@@ -78,7 +82,9 @@ run iri
 cmp -s "${data}CANCELLED.sec" "${data}SAMPLE.sec" || fail "iri: the cancelled update changed records"
 [ -s "$work/sample/sensor_update_list.png" ] || fail "iri: no picture of the list"
 "$check" "${data}IRI.sec" "$targets" iri || fail "iri: the saved IRI"
+fi
 
+if part rut; then
 # 2. Rut depth: the sample database again, processing with the three rut
 #    choices only, then the update with the three rut boxes only.
 cat >"$work/script.kvs" <<END
@@ -113,7 +119,10 @@ QUIT
 END
 run rut
 "$check" "${data}RUT.sec" "$targets" rut || fail "rut: the saved rut depths"
+fi
 
+
+if part texture; then
 # 3. Texture, faulting and attitude: processing with "Texture/Faulting" and
 #    "Gyro" only; the planted stretch of impossible pitch goes to "GYRO.err"
 #    and its warning shows once. The update with the texture, faulting (all
@@ -164,7 +173,9 @@ done
   fail "texture: GYRO.err does not hold the planted stretch once"
 [ "$(wc -l <"${data}GYRO.err")" = 1 ] || fail "texture: GYRO.err holds more than the planted stretch"
 "$check" "${data}TEXGYRO.sec" "$targets" texture gyro || fail "texture: the saved texture, faulting and attitude"
+fi
 
+if part rqi; then
 # 4. RQI: processing with both RQI choices only, then the update with the two
 #    RQI boxes only; the sample's own PSI values must be replaced.
 cat >"$work/script.kvs" <<END
@@ -200,7 +211,9 @@ for set in 1 2; do
   for base in rqilwp rqirwp; do [ -s "$data/$set/$base.00$set" ] || fail "rqi: no $base.00$set"; done
 done
 "$check" "${data}RQI.sec" "$targets" "before=${data}SAMPLE.sec" psi || fail "rqi: the saved PSI values"
+fi
 
+if part rn; then
 # 5. Ride Numbers: the sample's options keep the three hidden Ride Number
 #    boxes on, so an update from the menu with every visible box clear fills
 #    "RNL", "RNR" and "RNA" of the marked records, with nothing in the error
@@ -225,4 +238,6 @@ rm -f "${data}Errors.txt"
 run rn
 [ -s "${data}Errors.txt" ] && { cat "${data}Errors.txt"; fail "rn: lines in the error log"; }
 "$check" "${data}RN.sec" "$targets" "before=${data}SAMPLE.sec" rn || fail "rn: the saved Ride Numbers"
+fi
+
 echo "ok: the sensor results of the sample as its road was made"
