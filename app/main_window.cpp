@@ -14,6 +14,7 @@
 #include "app/server_window.h"
 #include "platform/message_box.h"
 #include "roaddb/sec_commands.h"
+#include "viewer/picture_windows.h"
 #include "viewer/services.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
@@ -291,6 +292,7 @@ int MainWindowShutDown() {
     PositionPanelRect = PositionStatusPanel->WindowRect();
   }
   StoreSeverityWindowRect();
+  StoreLinescanWindowAtExit();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
   if (ServerWindowHandle) {

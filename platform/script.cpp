@@ -219,7 +219,7 @@ int KeyCode(const std::string& word) {
       {"LEFT", Qt::Key_Left},   {"RIGHT", Qt::Key_Right},   {"UP", Qt::Key_Up},       {"DOWN", Qt::Key_Down},
       {"ESCAPE", Qt::Key_Escape}, {"RETURN", Qt::Key_Return}, {"PAGEUP", Qt::Key_PageUp},
       {"PAGEDOWN", Qt::Key_PageDown}, {"HOME", Qt::Key_Home}, {"END", Qt::Key_End}, {"F1", Qt::Key_F1},
-      {"CONTROL", Qt::Key_Control}};
+      {"CONTROL", Qt::Key_Control}, {"DELETE", Qt::Key_Delete}};
   for (const auto& [n, k] : keys)
     if (w == n) return k;
   return w.size() == 1 ? int(w[0]) : 0;

@@ -32,6 +32,7 @@
 #include "test_util.h"
 #include "viewer/location_dialogs.h"
 #include "viewer/number_entry.h"
+#include "viewer/picture_windows.h"
 #include "reports/severity_run.h"
 #include "viewer/services.h"
 
@@ -162,6 +163,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterLocation1Template, {{2047, "99999.999"}}},
       {DisplayVideoTcTemplate, {}},
       {DigitizeControlTemplate, {}},
+      {LinescanImageControlTemplate, {{1952, "7"}}},
+      {EnterLinescanZoomOutTemplate, {{2439, "999"}}},
+      {EnterLinescanThumbnailsTemplate, {}},
+      {ImageTimecodeTemplate, {{2457, "00:59:59:29  99999.9ft  999.999RP "}}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
       {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
       {SensorRawTemplate, {{1509, "12345.0"}, {1510, "100"}}},
