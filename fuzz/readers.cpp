@@ -39,6 +39,8 @@
 #include "shell/build_switches.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
+#include "viewer/county_table.h"
+#include "viewer/location_status.h"
 
 #include <QApplication>
 
@@ -697,6 +699,24 @@ void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   DataPath = saved;
 }
 
+// The county names of "counties.txt" in the data folder: every entry is
+// within the table's limits and found by its code.
+void ReadCounties(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "counties.txt", data, size);
+  Check(LoadCounties() == 0, "the counties file not read");
+  Check(CountyTable.size() <= kCountyCapacity, "more counties than the table holds");
+  for (const CountyEntry& e : CountyTable) {
+    Check(e.code >= 0 && e.code <= 999, "a county code outside 0 to 999");
+    Check(e.name.size() <= kCountyNameLength, "a county name longer than 14");
+    const int k = FindCountyIndex(e.code);
+    Check(k >= 0 && CountyTable[size_t(k)].code == e.code, "a county not found by its code");
+  }
+  CountyTable.clear();
+  DataPath = saved;
+}
+
 const std::vector<Reader> kReaders = {
     {"imagedis", ReadImageDistance},
     {"vanspeed", ReadVehicleSpeed},
@@ -731,6 +751,7 @@ const std::vector<Reader> kReaders = {
     {"severity_config", ReadSeverityWindowConfig},
     {"erd_profile", ReadErdProfile},
     {"noiri_transfer", ReadNoIriTransfer},
+    {"counties", ReadCounties},
 };
 
 }  // namespace
