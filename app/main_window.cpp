@@ -15,6 +15,7 @@
 #include "app/server_window.h"
 #include "platform/message_box.h"
 #include "roaddb/sec_commands.h"
+#include "viewer/picture_windows.h"
 #include "viewer/services.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
@@ -302,6 +303,7 @@ int MainWindowShutDown() {
   }
   StoreSeverityWindowRect();
   StoreDistressInputWindowAtExit();
+  StoreLinescanWindowAtExit();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
   if (ServerWindowHandle) {

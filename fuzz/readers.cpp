@@ -44,6 +44,8 @@
 #include "setdata/services.h"
 #include "viewer/calibrations.h"
 #include "viewer/cf5_file.h"
+#include "viewer/county_table.h"
+#include "viewer/location_status.h"
 
 #include <QApplication>
 
@@ -811,6 +813,24 @@ void ReadImageCalibration(const uint8_t* data, size_t size) {
   ImageCalibrations = saved;
 }
 
+// The county names of "counties.txt" in the data folder: every entry is
+// within the table's limits and found by its code.
+void ReadCounties(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "counties.txt", data, size);
+  Check(LoadCounties() == 0, "the counties file not read");
+  Check(CountyTable.size() <= kCountyCapacity, "more counties than the table holds");
+  for (const CountyEntry& e : CountyTable) {
+    Check(e.code >= 0 && e.code <= 999, "a county code outside 0 to 999");
+    Check(e.name.size() <= kCountyNameLength, "a county name longer than 14");
+    const int k = FindCountyIndex(e.code);
+    Check(k >= 0 && CountyTable[size_t(k)].code == e.code, "a county not found by its code");
+  }
+  CountyTable.clear();
+  DataPath = saved;
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -850,6 +870,7 @@ const std::vector<Reader> kReaders = {
     {"noiri_transfer", ReadNoIriTransfer},
     {"distress_print_config", ReadDistressPrintConfig},
     {"distress_field_import", ReadDistressFieldImport},
+    {"counties", ReadCounties},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "roaddb/filters.h"
 #include "roaddb/pick_lists.h"
 #include "roaddb/units.h"
+#include "viewer/services.h"
 
 #include <charconv>
 
@@ -583,8 +584,10 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
     return true;
   });
   CloseProgress();
-  // The location dialogs pick from the districts of the table as it is now.
+  // The location dialogs pick from the districts of the table as it is now,
+  // and name its counties from the counties file beside it.
   ListDistricts();
+  LoadCounties();
   return 0;
 }
 

@@ -40,6 +40,7 @@
 #include "viewer/calibrations.h"
 #include "viewer/entry_dialogs.h"
 #include "viewer/play_buttons.h"
+#include "viewer/picture_windows.h"
 #include "reports/severity_run.h"
 #include "viewer/services.h"
 
@@ -189,6 +190,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DigitizeAutoTemplate,
        {{1037, "03:59:59:29"}, {1039, "9999.9"}, {1235, "999999"}, {1075, "Frame"}, {1076, "Meter"}, {1077, "Signs DB"}}},
       {DisplayImagesSetTemplate, {{2730, "E"}, {2731, "999"}}},
+      {LinescanImageControlTemplate, {{1952, "7"}}},
+      {EnterLinescanZoomOutTemplate, {{2439, "999"}}},
+      {EnterLinescanThumbnailsTemplate, {}},
+      {ImageTimecodeTemplate, {{2457, "00:59:59:29  99999.9ft  999.999RP "}}},
       {SensorFileFormatTemplate, {{1548, "PRFTHDR"}, {1536, "-123456"}, {1557, "1234567"}}},
       {SensorTemplate, {{1874, "9999.9"}, {1875, "9999.9"}, {1877, "mm"}}},
       {SensorRawTemplate, {{1509, "12345.0"}, {1510, "100"}}},

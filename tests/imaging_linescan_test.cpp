@@ -19,6 +19,7 @@
 #include "viewer/settings.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <filesystem>
 
@@ -94,6 +95,16 @@ class LinescanWindow : public kvtest::ScriptedTest {
     ViewerOptions.linescanWindowRect = {400, 400, 50, 50};
     ASSERT_EQ(CreateLinescanWindow(), 0);
     Pump();
+    // The client area 400 x 400 below the window's menu.
+    QWidget* w = LinescanWindowHandle;
+    const QSize client = PictureWindowClientSize(PictureWindow::LineScan);
+    w->resize(w->width() + 400 - client.width(), w->height() + 400 - client.height());
+    Pump();
+    ASSERT_EQ(PictureWindowClientSize(PictureWindow::LineScan), QSize(400, 400));
+    // What the new size drew is not the test's.
+    g_loads.clear();
+    g_overlays.clear();
+    KillTimer(MainWindowHandle, 26);
   }
   void TearDown() override {
     CloseLinescanWindow();
@@ -435,7 +446,7 @@ TEST_F(LinescanWindow, MagnifierSizeStartAndEnd) {
   ASSERT_EQ(ImgSaveFile(path, big, 2), 1);
   RenderLinescanImage(0);
   EXPECT_FALSE(LinescanComposite[0].bitmap.FullSize());
-  LinescanWindowLeftDown(200, 100, true);
+  LinescanWindowLeftDown(200, 100, true, false);
   ASSERT_EQ(LinescanMagnifierState[0].on, 1);
   EXPECT_TRUE(LinescanComposite[0].bitmap.FullSize());
   EXPECT_EQ(LinescanMagnifierState[0].size, 160);

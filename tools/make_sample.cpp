@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
                                "This folder is the program folder; DATA holds the road-section\r\n"
                                "database and the survey sets 1 and 2.\r\n");
   ok = ok && sample::WriteRoadSections(data);
+  // The names of the counties of the sample's districts.
+  ok = ok && sample::WriteFile(data + "counties.txt", "12 Alder\r\n13 Birchfield\r\n31 Cedar_Hollow\r\n");
   ok = ok && sample::WriteSetData(data);
   ok = ok && sample::WriteDistress(data);
   ok = ok && sample::WriteMainConfig(root, data);

@@ -118,9 +118,13 @@ int LoadSyncPoints(int32_t set);
 // After a record was found for an image: when the opposite-direction window
 // is open and the found record changed, loads the opposite record's set.
 int SelectOppositeSet(int32_t image);
-// The location status line of a record at an image, in a shared buffer
-// that the transverse profile window shows.
+// The two location status lines of SelectionEndRecord at an image
+// (LocationStatusLine1 and 2, viewer/location_status.h), which the chart
+// and profile windows show; the record argument is not used.
 int FormatLocationStatus(int32_t record, int32_t image);
+// The county table from "counties.txt" of the data folder, the program
+// folder or "c:": 0 read, 1 none found (the table stays empty).
+int LoadCounties();
 // Writes a line of text straight onto the digital image window (window 0)
 // or the line-scan window (window 1), at x 10 and half its client height.
 int WriteTextOnImageWindow(int window, const std::string& text);

@@ -1,6 +1,5 @@
 // Stands in for the image viewer windows until they are built: no window
 // is open and no image is shifted.
-#include "viewer/county_table.h"
 #include "viewer/services.h"
 
 namespace kv {
@@ -51,7 +50,6 @@ namespace kv {
 
 int LoadSyncPoints(int32_t) { return 0; }
 int SelectOppositeSet(int32_t) { return 0; }
-int FormatLocationStatus(int32_t, int32_t) { return 0; }
 
 }  // namespace kv
 
@@ -91,8 +89,6 @@ int OpenImageControlPanel(int) { return 0; }
 
 namespace kv {
 
-int FindCountyIndex(int) { return -1; }
-std::string CountyTableName(int) { return {}; }
 int ClearLocationCalibration() { return 0; }
 
 }  // namespace kv
