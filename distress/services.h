@@ -7,6 +7,8 @@
 // and load filters, and the two lookups that the road-section fields use.
 #pragma once
 
+#include "platform/window.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -95,6 +97,15 @@ void FreeDistressSlots();
 extern int32_t SampleStartImage;
 extern int32_t SampleSet;
 extern int32_t StopAtDistance;
+// 1 runs the distress analysis each time a sample ends (the input window's
+// "SummaryON").
+extern int32_t SummaryOn;
+
+// The distress analysis over the marked records (distress/analysis.h): 0.
+int RunDistressAnalysis();
+// The command "Update DB Distress": the dialog, then the analysis with every
+// set read again from its files. 0.
+int UpdateDbDistressCommand(WindowHandle owner);
 
 // ---------------------------------------------------------------------------
 // The distress configuration file (.c11)

@@ -21,6 +21,7 @@ int ReportDistressDensitiesOver100() { return 0; }
 namespace kv {
 
 int32_t DistressInputOpen = 0;
+int32_t SummaryOn = 0;
 
 }  // namespace kv
 

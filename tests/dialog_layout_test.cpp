@@ -8,6 +8,7 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "distress/analysis.h"
 #include "distress/distress_list.h"
 #include "imaging/color_correction.h"
 #include "distress/operator_dialogs.h"
@@ -170,6 +171,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {SensorReportsTemplate, {{1561, "20.000000"}, {2004, "-0.1234"}, {2033, "9999999"}}},
       {DistressOperatorTemplate, {{2354, "255"}}},
       {DistressBoxOptionsTemplate, {{2437, "255"}, {2438, "255"}, {2441, "255"}}},
+      {UpdateDbDistressTemplate, {}},
       {SetsDistressTemplate, {}},
       {EditdiFindTemplate, {{1435, longestCaption}}},
       {ColorCorrectionRoadwayTemplate, {{2585, "Change Brightness: YES"}, {2591, "-1000"}, {2488, "255"}}},
