@@ -3,6 +3,7 @@
 // paint and passes the mouse, the keys, the scroll bars and its menu to the
 // list logic and the table commands.
 #include "distress/distress_list.h"
+#include "distress/overlay.h"
 #include "distress/settings.h"
 
 #include "imaging/services.h"
@@ -272,6 +273,7 @@ int CloseDistressDatabaseWindow() {
   DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
   DistressCurrentSet = 0;
+  ClearDistressOverlays();  // the overlay goes with the window
   RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
   return 0;
 }

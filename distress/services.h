@@ -343,5 +343,15 @@ int DrawDistressOverlay(int32_t firstImage, int32_t lastImage, int32_t set);
 extern int32_t DistanceTargetReached;
 // Writes the legend of the active distress features over the image window.
 int DrawActiveDistressLegend();
+// The lane-edge lines of the line-scan image (drawn before the overlay).
+int DrawLaneEdgeLines(int32_t image);
 
+}  // namespace kv
+
+// The windows paint the overlay's display lists (distress/overlay.h) over
+// their picture, given the picture's QImage cache key.
+class QPainter;
+namespace kv {
+void PaintImageWindowOverlay(QPainter& p, int64_t pictureKey);
+void PaintLinescanWindowOverlay(QPainter& p, int64_t pictureKey);
 }  // namespace kv

@@ -1,5 +1,5 @@
-// Stands in for the distress input window, the lane marks and the distress
-// analysis until they are built: nothing is open, nothing to save.
+// Stands in for the distress input window and the lane marks until they are
+// built: nothing is open, nothing to save.
 #include "distress/services.h"
 
 namespace kv {
@@ -11,8 +11,6 @@ int CloseDistressInputDialog() { return 0; }
 
 int SaveDistressPrintConfig(const std::string&) { return 0; }
 int LoadDistressPrintConfig(const std::string&) { return 0; }
-
-int DrawActiveFeatureMarker(int) { return 0; }
 
 int ReportDistressDensitiesOver100() { return 0; }
 
@@ -28,8 +26,7 @@ int32_t SummaryOn = 0;
 namespace kv {
 
 std::array<int32_t, 2> DistressStepFilter{};
-int DrawDistressOverlay(int32_t, int32_t, int32_t) { return 0; }
+int DrawLaneEdgeLines(int32_t) { return 0; }
 int32_t DistanceTargetReached = 0;
-int DrawActiveDistressLegend() { return 0; }
 
 }  // namespace kv

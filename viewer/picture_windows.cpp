@@ -1,5 +1,6 @@
 #include "viewer/picture_windows.h"
 
+#include "distress/services.h"
 #include "imaging/services.h"
 #include "setdata/services.h"
 #include "viewer/services.h"
@@ -70,6 +71,7 @@ class PictureView : public QWidget {
       return;
     }
     p.drawImage(0, 0, image);
+    if (kind_ == PictureWindow::LineScan) PaintLinescanWindowOverlay(p, image.cacheKey());
     if (kind_ == PictureWindow::BackView && g_rearMark.selecting == 1) {
       p.setPen(Qt::black);
       p.drawRect(QRect(QPoint(g_rearMark.x0, g_rearMark.y0), QPoint(g_rearMark.x1, g_rearMark.y1)));
