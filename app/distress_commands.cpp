@@ -55,6 +55,7 @@ bool DistressCommand(int id) {
         RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
       }
       return true;
+    case 40095: UpdateDbDistressCommand(w); return true;  // the distress analysis of the marked records
     case 40265: ShowDistressOperatorDialog(w); return true;
     case 40272:  // the overlay options and the stepping filters
       ShowDistressBoxOptionsDialog(w);

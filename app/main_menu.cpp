@@ -54,7 +54,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {40337, "Clear Distress Configuration"}, {0, ""}, {40047, "Distress Features Input"},
         {40048, "Distress Features Database"},
         {40265, "Operator Number"},
-        {40272, "Distress Box Options"}}},
+        {40272, "Distress Box Options"}, {0, ""}, {40095, "Update DB Distress"}}},
       {"GPS",
        {{40146, "Create Map"}, {0, ""}, {40312, "Select First Color"}, {40250, "Select Second Color"},
         {40249, "Switch Colors=No"}, {40308, "Map Records"}, {40309, "Delete Records From Map"}, {0, ""},

@@ -5,6 +5,7 @@
 #include "distress/cell_edit.h"
 #include "distress/distress_list.h"
 #include "distress/field_export.h"
+#include "distress/overlay.h"
 #include "distress/settings.h"
 
 #include "imaging/services.h"
@@ -278,6 +279,7 @@ int CloseDistressDatabaseWindow() {
   DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
   DistressCurrentSet = 0;
+  ClearDistressOverlays();  // the overlay goes with the window
   RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
   return 0;
 }

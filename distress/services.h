@@ -7,6 +7,8 @@
 // and load filters, and the two lookups that the road-section fields use.
 #pragma once
 
+#include "platform/window.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -95,6 +97,15 @@ void FreeDistressSlots();
 extern int32_t SampleStartImage;
 extern int32_t SampleSet;
 extern int32_t StopAtDistance;
+// 1 runs the distress analysis each time a sample ends (the input window's
+// "SummaryON").
+extern int32_t SummaryOn;
+
+// The distress analysis over the marked records (distress/analysis.h): 0.
+int RunDistressAnalysis();
+// The command "Update DB Distress": the dialog, then the analysis with every
+// set read again from its files. 0.
+int UpdateDbDistressCommand(WindowHandle owner);
 
 // ---------------------------------------------------------------------------
 // The distress configuration file (.c11)
@@ -344,5 +355,15 @@ int DrawDistressOverlay(int32_t firstImage, int32_t lastImage, int32_t set);
 extern int32_t DistanceTargetReached;
 // Writes the legend of the active distress features over the image window.
 int DrawActiveDistressLegend();
+// The lane-edge lines of the line-scan image (drawn before the overlay).
+int DrawLaneEdgeLines(int32_t image);
 
+}  // namespace kv
+
+// The windows paint the overlay's display lists (distress/overlay.h) over
+// their picture, given the picture's QImage cache key.
+class QPainter;
+namespace kv {
+void PaintImageWindowOverlay(QPainter& p, int64_t pictureKey);
+void PaintLinescanWindowOverlay(QPainter& p, int64_t pictureKey);
 }  // namespace kv

@@ -1,4 +1,4 @@
-// Stands in for the lane marks and the distress analysis until they are
+// Stands in for the lane marks until they are
 // built: nothing is open, nothing to save.
 #include "distress/services.h"
 
@@ -8,8 +8,6 @@ int32_t LaneMarksChanged = 0;
 int SaveLaneMarks(int32_t) { return 0; }
 int LoadLaneMarks(int32_t) { return 0; }
 
-int DrawActiveFeatureMarker(int) { return 0; }
-
 int ReportDistressDensitiesOver100() { return 0; }
 
 }  // namespace kv
@@ -18,7 +16,6 @@ namespace kv {
 
 int32_t ButtonImageReshow = 0;
 std::array<int32_t, 2> DistressStepFilter{};
-int DrawDistressOverlay(int32_t, int32_t, int32_t) { return 0; }
-int DrawActiveDistressLegend() { return 0; }
+int DrawLaneEdgeLines(int32_t) { return 0; }
 
 }  // namespace kv

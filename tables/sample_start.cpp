@@ -1,5 +1,5 @@
-// Where a sample of the distress input window starts, and the stand-in of
-// its end until the samples table is built.
+// Where a sample of the distress input window starts: at the record's
+// start image when the image lies close to it.
 #include "tables/services.h"
 
 #include "roaddb/record.h"
@@ -17,7 +17,5 @@ int32_t SnapToRecordStartImage(int32_t image) {
   const int32_t start = RoadSectionTable[size_t(CurrentRecord)].StartImage;
   return std::abs(image - start) <= kSnapImages ? start : image;
 }
-
-int EndSampleAtCurrentImage() { return 0; }
 
 }  // namespace kv

@@ -103,6 +103,28 @@ namespace kv {
 // starting at the image begins at the current road-section record's start
 // image when the image lies within 30 images of it, else at the image.
 int32_t SnapToRecordStartImage(int32_t image);
-// Closes the open sample of the distress input window at the image on show.
+// The samples of the loaded set: one stretch of a set each, its length in
+// inches (0 when not measured). Empty until the samples file is read by
+// this subsystem; the distress analysis reads it.
+struct SampleRecord {
+  int32_t set = 0;
+  int32_t startImage = 0;
+  int32_t endImage = 0;
+  int32_t length = 0;  // inches
+};
+extern std::vector<SampleRecord> SampleTable;
+// Closes the open sample (SampleStartImage of SampleSet) at CurrentImage and
+// stores it; with SummaryOn the distress analysis then runs over the marked
+// records, which are marked changed and repainted. 0.
 int EndSampleAtCurrentImage();
+
+// The PCI deduct-point table in the row order of its window: per distress
+// type index (feature) rows of rising density with the deduct points of
+// each severity.
+struct PciDeductRecord {
+  int32_t feature = 0;
+  float density = 0.0f;
+  float LowPnts = 0.0f, MedPnts = 0.0f, HighPnts = 0.0f, SevPnts = 0.0f;
+};
+extern std::vector<PciDeductRecord> PciDeductTable;
 }  // namespace kv

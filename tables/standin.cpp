@@ -150,3 +150,36 @@ int InsertNoIriTempRecords() {
 }
 
 }  // namespace kv
+
+// The samples and the PCI deduct-point table stay empty until their files
+// and windows are built; ending a sample already stores it and runs the
+// distress summary.
+#include "distress/services.h"
+#include "roaddb/fields.h"
+#include "setdata/services.h"
+#include "shell/hooks.h"
+
+#include <utility>
+
+namespace kv {
+
+std::vector<SampleRecord> SampleTable;
+std::vector<PciDeductRecord> PciDeductTable;
+
+int EndSampleAtCurrentImage() {
+  SampleRecord s{SampleSet, SampleStartImage, CurrentImage, 0};
+  if (s.endImage < s.startImage) std::swap(s.startImage, s.endImage);
+  if (s.set == CurrentSet && DistanceBetweenImages(s.startImage, s.endImage) == 0)
+    s.length = SetLookupResults.DistanceResult;
+  SampleTable.push_back(s);
+  SamplesCurrentSet = s.set;
+  SamplesChanged = 1;
+  if (SummaryOn == 1) {
+    RunDistressAnalysis();
+    RoadSectionsChanged = 1;
+    RepaintRecordList();
+  }
+  return 0;
+}
+
+}  // namespace kv

@@ -9,6 +9,7 @@
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
 #include "distress/cell_edit.h"
+#include "distress/analysis.h"
 #include "distress/distress_list.h"
 #include "distress/input_window.h"
 #include "distress/type_editor.h"
@@ -202,6 +203,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {SensorReportsTemplate, {{1561, "20.000000"}, {2004, "-0.1234"}, {2033, "9999999"}}},
       {DistressOperatorTemplate, {{2354, "255"}}},
       {DistressBoxOptionsTemplate, {{2437, "255"}, {2438, "255"}, {2441, "255"}}},
+      {UpdateDbDistressTemplate, {}},
       {SetsDistressTemplate, {}},
       {EditdiFindTemplate, {{1435, longestCaption}}},
       {EditdiTemplate, {{1402, "00:00:00:00 12345678901"}, {1403, "0.000000"}}},

@@ -15,7 +15,7 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "test_util.h"
-#include "viewer/number_entry.h"
+#include "viewer/entry_dialogs.h"
 #include "viewer/picture_frame.h"
 #include "viewer/picture_windows.h"
 #include "viewer/services.h"

@@ -114,6 +114,23 @@ std::vector<kv::DistressRecord> Features(int32_t set) {
     r.EndImDis = r.EndImage + (r.StartY > 0 ? 1 : 0);
     out.push_back(r);
   }
+  // Set 1's first section (images 1800 to 1920) cracked along both wheel
+  // paths from end to end: its cracks are longer than the section itself, a
+  // length density above 100 percent.
+  if (set == 1)
+    for (int8_t zone : {int8_t(1), int8_t(3)}) {
+      kv::DistressRecord r;
+      r.Type = 1;
+      r.Location = zone;
+      r.Pavement = 1;
+      r.Operator = 7;
+      r.Set = set;
+      r.StartImage = r.StartImDis = base;
+      r.EndImage = r.EndImDis = base + 120;
+      r.Length = 132 * 120;
+      r.Width = 6;
+      out.push_back(r);
+    }
   return out;
 }
 

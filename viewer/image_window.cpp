@@ -1,5 +1,6 @@
 #include "viewer/image_window.h"
 
+#include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -63,6 +64,7 @@ class ImageView : public QWidget {
     VideoOverlayShown = 0;
     QPainter p(this);
     p.drawImage(0, 0, image);
+    PaintImageWindowOverlay(p, image.cacheKey());
     if (ZoomMarkState.marking == 1) {
       p.setPen(Qt::black);
       p.drawRect(QRect(QPoint(ZoomMarkState.x1, ZoomMarkState.y1), QPoint(ZoomMarkState.x2, ZoomMarkState.y2)));

@@ -14,7 +14,7 @@
 #include "platform/timers.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
-#include "viewer/number_entry.h"
+#include "viewer/entry_dialogs.h"
 #include "viewer/picture_frame.h"
 #include "viewer/settings.h"
 
@@ -228,6 +228,7 @@ int CreateLinescanWindow() {
     LinescanWindowKey(VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier));
   };
   v->beforePaint = RepairMagnifierTrail;
+  v->overlay = [](QPainter& p, qint64 key) { PaintLinescanWindowOverlay(p, key); };
   v->resized = LinescanWindowMovedOrSized;
   w->movedOrSized = LinescanWindowMovedOrSized;
   w->activatedByClick = LinescanWindowActivatedByClick;

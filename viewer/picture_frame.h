@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ class PictureView : public QWidget {
   std::function<void(QKeyEvent*)> keyed;
   // Called before the image is shown (the magnifier's trail repair).
   std::function<void()> beforePaint;
+  // Drawn over the shown image (the distress overlay of the line scan).
+  std::function<void(QPainter&, qint64)> overlay;
   std::function<void()> resized;
 
  protected:

@@ -5,6 +5,7 @@
 #include "viewer/picture_windows.h"
 
 #include "platform/settings_types.h"
+#include "distress/services.h"
 #include "setdata/services.h"
 #include "viewer/picture_frame.h"
 #include "viewer/services.h"
@@ -69,6 +70,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   if (beforePaint) beforePaint();
   QPainter p(this);
   p.drawImage(0, 0, image);
+  if (overlay) overlay(p, image.cacheKey());
 }
 
 void PictureView::resizeEvent(QResizeEvent*) {
