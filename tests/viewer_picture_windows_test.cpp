@@ -374,12 +374,12 @@ TEST_F(PictureWindows, ZoomOutFilteredViewAndDisplayLength) {
 
   // The display length: 0 < v < 500 is kept, anything else but Cancel is refused.
   LinescanDisplayLength = 0;
-  script::Push("SET 1264 250");
+  script::Push("SET 1252 250");
   script::Push("PRESS 1");
   LinescanWindowCommand(kLinescanDisplayLengthCommand);
   EXPECT_DOUBLE_EQ(LinescanDisplayLength, 250);
-  EXPECT_EQ(NumberEntryPrompt, "Enter Display Length (ft)");
-  script::Push("SET 1264 500");
+  EXPECT_EQ(NumberEntryPrompt, "250");  // the typed text comes back in the label
+  script::Push("SET 1252 500");
   script::Push("PRESS 1");
   script::Push("ANSWER OK");
   LinescanWindowCommand(kLinescanDisplayLengthCommand);
