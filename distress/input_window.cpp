@@ -7,6 +7,7 @@
 #include "distress/settings.h"
 #include "distress/type_editor.h"
 #include "imaging/services.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/timers.h"
@@ -263,6 +264,9 @@ void Command(Dialog& dlg, int id, int code) {
   if (id >= kInputTypeButton && id < kInputTypeButton + kDistressTypes) {
     RefreshBeforeTypeStep();
     TypeButton(id - kInputTypeButton);
+  } else if (id >= kPictureButton && id < kPictureButton + kDistressTypes) {
+    RefreshBeforeTypeStep();
+    ShowDistressButtonImage(id - kPictureButton);
   } else if (id >= kInputSlotButton && id < kInputSlotButton + kDistressSlots) {
     const int k = id - kInputSlotButton;
     ActiveDistressSlot& slot = ActiveDistressSlots[size_t(k)];
@@ -406,15 +410,57 @@ int32_t SectionOnShow(bool* holdsImage) {
 
 namespace {
 
+// The window is wide enough for ten type buttons across, each the width of
+// the picture button under it and long enough for a type name; the picture
+// buttons fill the top two thirds; the rest lies below the width strip,
+// with only the lane scale right above it.
+constexpr int kInputWidth = 640, kInputHeight = 344;  // dialog units
+constexpr int kTypeButtonPixels = 18;                  // height of a type button
+
+// A type button's place in client pixels: right above its picture button
+// in a window of outer size W by H.
+Rect TypeButtonPlace(int type, int W, int H) {
+  const PictureButtonPlace p = PictureButtonRect(type, W, H);
+  return {p.x, std::max(0, p.y - kTypeButtonPixels - 1), p.width, kTypeButtonPixels};
+}
+
 DialogTemplate MakeTemplate(const char* name) {
-  DialogTemplate t{name, "Distress Features Input", 352, 292, {}};
+  DialogTemplate t{name, "Distress Features Input", kInputWidth, kInputHeight, {}};
   auto add = [&](Ctl kind, int id, const char* text, int x, int y, int w, int h) {
     t.controls.push_back(ControlDef{kind, id, text, x, y, w, h});
   };
-  // The 50 type buttons, five across.
-  for (int i = 0; i < kDistressTypes; ++i)
-    add(Ctl::Button, kInputTypeButton + i, "", 6 + (i % 5) * 68, 5 + (i / 5) * 13, 66, 12);
-  int y = 138;
+  // The 50 type buttons, ten across, each above its picture button's place
+  // in a window without frame (the opening places them again by the
+  // window's own outer size).
+  const int W = DialogUnitsToPixelsX(kInputWidth), H = DialogUnitsToPixelsY(kInputHeight);
+  for (int i = 0; i < kDistressTypes; ++i) {
+    const Rect r = TypeButtonPlace(i, W, H);
+    add(Ctl::Button, kInputTypeButton + i, "", r.left * 4 / 6 + 1, r.top * 8 / 13, r.width * 4 / 6 - 1, 11);
+  }
+  // The lane scale across the window with the zone buttons between its
+  // pieces, right above the width strip (client rows 441 to 459).
+  int y = 258;
+  struct ScalePiece {
+    const char* text;
+    int width;
+  };
+  static constexpr ScalePiece scale[] = {{"|--------", 28},           {"------|------", 40},
+                                         {"------|----------", 52}, {"------|-----------", 54},
+                                         {"-----|------", 38},          {"----|", 18}};
+  static constexpr int zoneWidths[] = {20, 24, 24, 24, 20};
+  // The pieces and buttons stretch with the window so that the scale spans
+  // the strip under it.
+  auto stretch = [](int units) { return units * kInputWidth / 352; };
+  int x = 3;
+  for (int i = 0; i < 6; ++i) {
+    add(Ctl::Static, -1, scale[i].text, x, y + 2, stretch(scale[i].width), 9);
+    x += stretch(scale[i].width);
+    if (i < 5) {
+      add(Ctl::Button, kInputZoneButton + i, kZoneTexts[size_t(i)], x, y, stretch(zoneWidths[i]), 12);
+      x += stretch(zoneWidths[i]);
+    }
+  }
+  y = 285;
   add(Ctl::Button, kInputSeverityLow, "1 Low", 6, y, 38, 12);
   add(Ctl::Button, kInputSeverityMed, "2 Med", 46, y, 38, 12);
   add(Ctl::Button, kInputSeverityHigh, "3 High", 86, y, 38, 12);
@@ -425,7 +471,9 @@ DialogTemplate MakeTemplate(const char* name) {
   add(Ctl::Button, kInputSealButton, "No", 231, y, 26, 12);
   add(Ctl::Button, kInputDefaultSealButton, "D:N", 260, y, 28, 12);
   add(Ctl::Button, kInputEditButton, "Edit", 312, y, 34, 12);
-  y = 154;
+  add(Ctl::Button, kInputStopButton, "Stop at (ft) ", 360, y, 52, 12);
+  add(Ctl::Edit, kInputStopField, "", 416, y, 54, 12);
+  y = 299;
   add(Ctl::Static, -1, "Lane", 6, y + 2, 20, 9);
   add(Ctl::Edit, kInputLaneField, "", 27, y, 38, 12);
   add(Ctl::Static, -1, "Width", 70, y + 2, 24, 9);
@@ -437,39 +485,18 @@ DialogTemplate MakeTemplate(const char* name) {
   add(Ctl::Static, -1, "Key", 258, y + 2, 16, 9);
   add(Ctl::Edit, kInputKeyNumberField, "", 276, y, 30, 12);
   add(Ctl::Edit, kInputKeyCharField, "", 310, y, 18, 12);
-  // The 10 slots of open features, five across.
+  // The 10 slots of open features, five across, with the sample's buttons
+  // and fields beside them.
   for (int k = 0; k < kDistressSlots; ++k)
-    add(Ctl::Button, kInputSlotButton + k, "", 6 + (k % 5) * 68, 172 + (k / 5) * 13, 66, 12);
-  y = 202;
-  add(Ctl::Button, kInputRepeatButton, "Repeat", 6, y, 40, 12);
-  add(Ctl::Button, kInputWheelPathButton, "WP=No ", 50, y, 40, 12);
-  add(Ctl::Button, kInputSummaryButton, "SummaryOFF", 94, y, 56, 12);
-  add(Ctl::Button, kInputSampleButton, "Sample OFF", 156, y, 52, 12);
-  add(Ctl::Edit, kInputSampleStartField, "", 212, y, 54, 12);
-  add(Ctl::Edit, kInputSampleLengthField, "", 270, y, 54, 12);
-  y = 218;
-  add(Ctl::Button, kInputStopButton, "Stop at (ft) ", 156, y, 52, 12);
-  add(Ctl::Edit, kInputStopField, "", 212, y, 54, 12);
-  // The lane scale across the window with the zone buttons between its
-  // pieces, right above the width strip (client rows 441 to 459).
-  y = 253;
-  struct ScalePiece {
-    const char* text;
-    int width;
-  };
-  static constexpr ScalePiece scale[] = {{"|--------", 28},           {"------|------", 40},
-                                         {"------|----------", 52}, {"------|-----------", 54},
-                                         {"-----|------", 38},          {"----|", 18}};
-  static constexpr int zoneWidths[] = {20, 24, 24, 24, 20};
-  int x = 3;
-  for (int i = 0; i < 6; ++i) {
-    add(Ctl::Static, -1, scale[i].text, x, y + 2, scale[i].width, 9);
-    x += scale[i].width;
-    if (i < 5) {
-      add(Ctl::Button, kInputZoneButton + i, kZoneTexts[size_t(i)], x, y, zoneWidths[i], 12);
-      x += zoneWidths[i];
-    }
-  }
+    add(Ctl::Button, kInputSlotButton + k, "", 6 + (k % 5) * 68, 313 + (k / 5) * 14, 66, 12);
+  y = 313;
+  add(Ctl::Button, kInputRepeatButton, "Repeat", 350, y, 40, 12);
+  add(Ctl::Button, kInputWheelPathButton, "WP=No ", 392, y, 40, 12);
+  add(Ctl::Button, kInputSummaryButton, "SummaryOFF", 434, y, 56, 12);
+  add(Ctl::Button, kInputSampleButton, "Sample OFF", 492, y, 52, 12);
+  y = 327;
+  add(Ctl::Edit, kInputSampleStartField, "", 350, y, 54, 12);
+  add(Ctl::Edit, kInputSampleLengthField, "", 408, y, 54, 12);
   return t;
 }
 
@@ -483,6 +510,78 @@ const DialogTemplate& DistrInputTemplate() {
 const DialogTemplate& DistrInputOldTemplate() {
   static const DialogTemplate t = MakeTemplate("ID_DISTR_INPUT_OLD");
   return t;
+}
+
+namespace {
+
+// Draws a picture file scaled into a button without caption: false when it
+// does not decode.
+bool DrawPictureOnButton(Dialog& dlg, int id, const std::string& path) {
+  const Rect r = dlg.ControlRect(id);
+  Bitmap bitmap;
+  // The folder is found whatever the case of its name.
+  if (ImgLoadFile(FindPathNoCase(path), bitmap, r.width, r.height) != kImgSuccess) return false;
+  dlg.SetButtonPicture(id, bitmap.pixels);
+  return true;
+}
+
+// A picture button showing its type number.
+void ShowPictureButtonNumber(Dialog& dlg, int type) {
+  dlg.SetButtonPicture(kPictureButton + type, QImage());
+  dlg.SetText(kPictureButton + type, Format("%d", type + 1));
+}
+
+// The 50 picture buttons at their places in the window's outer rectangle,
+// each type button moved right above its picture; made once per window.
+void CreatePictureButtons(Dialog& dlg) {
+  const Rect outer = dlg.WindowRect();
+  for (int i = 0; i < kDistressTypes; ++i) {
+    if (!dlg.HasControl(kPictureButton + i)) {
+      const PictureButtonPlace p = PictureButtonRect(i, outer.width, outer.height);
+      dlg.AddButton(kPictureButton + i, "", {p.x, p.y, p.width, p.height});
+    }
+    dlg.PlaceControl(kInputTypeButton + i, TypeButtonPlace(i, outer.width, outer.height));
+  }
+  LoadDistressButtonImages();
+}
+
+}  // namespace
+
+int LoadDistressButtonImages() {
+  Dialog* dlg = DistressInputWindow;
+  if (!dlg) return 0;
+  for (int i = 0; i < kDistressTypes; ++i) {
+    if (!dlg->HasControl(kPictureButton + i)) continue;
+    if (Named(i) && AllowedOn(i, PavementClass)) {
+      const int n = InitialButtonPicture(i);
+      if (n > 0 && DrawPictureOnButton(*dlg, kPictureButton + i, ButtonPicturePath(i, n))) continue;
+    }
+    ShowPictureButtonNumber(*dlg, i);
+  }
+  return 0;
+}
+
+int ShowDistressButtonImage(int type) {
+  Dialog* dlg = DistressInputWindow;
+  if (!dlg || !IsDistressType(type)) return 0;
+  ButtonPicturePopup.typeName = DistressTypeNames[size_t(type)];
+  const int n = ClickButtonPicture(type);
+  const int id = kPictureButton + type;
+  if (n > 0) {
+    const std::string path = ButtonPicturePath(type, n);
+    if (!DrawPictureOnButton(*dlg, id, path)) ShowPictureButtonNumber(*dlg, type);
+    ButtonPicturePopup.path = path;
+    ButtonPicturePopup.comments = ReadButtonPictureComments(ButtonPictureCommentPath(type, n));
+  } else {
+    // No picture left: the button again, at its place, with its number.
+    const Rect r = dlg->ControlRect(id);
+    dlg->RemoveControl(id);
+    dlg->AddButton(id, Format("%d", type + 1), r);
+    ButtonPicturePopup.path.clear();
+    ButtonPicturePopup.comments = {};
+  }
+  FocusKeyCatcher();
+  return 0;
 }
 
 void RefreshDistressInputWindow() {
@@ -527,8 +626,9 @@ void RefreshDistressInputWindow() {
   ShowSampleFields();
   Set(kInputStopButton, StopButtonCaption(MetricUnits));
   Set(kInputStopField, StopFieldText(StopAtDistance, MetricUnits));
-  // 9. The picture buttons are not created yet; their clicks start again.
+  // 9.
   ButtonPictureReset = 1;
+  if (!AgencyProfileHas("Harlune DOT")) CreatePictureButtons(*dlg);
   // 10.
   if (!StartTimer(MainWindowHandle, kInputWindowTimer, kInputWindowTimerMs, TimerProcPointer))
     ShowMessage(MainWindowHandle, "Too many clocks or timers!");

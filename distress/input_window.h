@@ -103,6 +103,11 @@ bool DistrInputDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 // Creates the window from the template the agency profile chooses and
 // sets its title: 0 created, 1 not.
 int CreateDistressInputWindow();
+// Fills the picture buttons with their types' pictures (or numbers), and
+// a click on type's picture button (the next picture, its comments for the
+// popup). 0.
+int LoadDistressButtonImages();
+int ShowDistressButtonImage(int type);
 // The opening steps again (after a configuration load or clear).
 void RefreshDistressInputWindow();
 // The width strip's events, in client pixels of the window.

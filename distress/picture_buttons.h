@@ -1,8 +1,8 @@
 // The example pictures of the distress types behind the input window's
 // picture buttons: picture k (1..99) of type number t (index + 1) is
 // "distress_buttons_images/Button<t>/<k>.jpg" in the data folder, whatever
-// the case of its folder names. The buttons themselves are not created yet;
-// these are the rules they follow.
+// the case of its folder names. The input window creates the buttons (ids
+// kPictureButton + type index) and follows these rules.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 namespace kv {
 
 inline constexpr int kButtonPictures = 99;
+inline constexpr int kPictureButton = 10000;  // + type index 0..49
 
 // The picture file of a type index and picture number, and whether it
 // opens for reading.
@@ -34,6 +35,30 @@ int ClickButtonPicture(int type);
 // Set at the window's opening and by every type button.
 extern int32_t ButtonPictureReset;
 extern int32_t LastPictureButton;  // type index, -1 none
+
+// The companion text of a picture ("<k>.txt" beside "<k>.jpg"): comment 1,
+// comment 2 (blanks written as "*"), then "red green blue" of the
+// comments' text colour.
+struct ButtonPictureComments {
+  std::string comment1, comment2;  // "*" turned back into blanks
+  int red = 0, green = 0, blue = 0;  // black unless the file gives 0 or more
+};
+std::string ButtonPictureCommentPath(int type, int picture);
+// Reads the companion text; without a file (or with a short one) the
+// comments are empty and the colour black. A colour value below 0 is not
+// taken; one above 255 is taken as 255. Comments are cut at 255 characters.
+ButtonPictureComments ParseButtonPictureComments(const std::string& text);
+ButtonPictureComments ReadButtonPictureComments(const std::string& path);
+// A comment as the popup shows it: an empty one as "*".
+std::string ShownComment(const std::string& comment);
+
+// What the picture popup shows: the picture last shown by a click, its
+// type's name, its comments and their colour. Empty path: none.
+struct ButtonPicturePopupState {
+  std::string path, typeName;
+  ButtonPictureComments comments;
+};
+extern ButtonPicturePopupState ButtonPicturePopup;
 
 // The place of a type's picture button in a window of outer size W by H:
 // ten columns, five rows.

@@ -28,6 +28,7 @@
 #include "distress/config_file.h"
 #include "distress/field_export.h"
 #include "distress/print_config.h"
+#include "distress/picture_buttons.h"
 #include "distress/services.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
@@ -56,6 +57,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 
 namespace kvfuzz {
 
@@ -748,6 +750,18 @@ void ReadDistressFile(const uint8_t* data, size_t size) {
   DistressCount = 0;
 }
 
+// A button picture's companion text: its comments stay within their
+// length and hold no "*", its colour within 0..255.
+void ReadButtonPictureText(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "7.txt";
+  Put(path, data, size);
+  const ButtonPictureComments c = ReadButtonPictureComments(path);
+  Check(c.comment1.size() <= 255 && c.comment2.size() <= 255, "a comment longer than its limit");
+  Check(c.comment1.find('*') == std::string::npos && c.comment2.find('*') == std::string::npos,
+        "a \"*\" left in a comment");
+  for (int v : {c.red, c.green, c.blue}) Check(v >= 0 && v <= 255, "a colour value outside 0..255");
+}
+
 // The bytes as an ERD profile file read back for its IRI and Ride Number.
 void ReadErdProfile(const uint8_t* data, size_t size) {
   FreshSet();
@@ -865,6 +879,7 @@ const std::vector<Reader> kReaders = {
     {"day_log", ReadDayLog},
     {"distress_config", ReadDistressConfigFile},
     {"distress_file", ReadDistressFile},
+    {"button_picture_text", ReadButtonPictureText},
     {"severity_config", ReadSeverityWindowConfig},
     {"erd_profile", ReadErdProfile},
     {"noiri_transfer", ReadNoIriTransfer},

@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +180,15 @@ class DialogWidget : public QDialog {
     for (auto& [otherId, o] : controls_)
       if (o.kind == Ctl::Radio && o.group == e->group)
         static_cast<QRadioButton*>(o.widget)->setChecked(otherId == id);
+  }
+
+  void Add(int id, Ctl kind, QWidget* w) { controls_[id] = {kind, w, 0}; }
+  void Remove(int id) {
+    auto it = controls_.find(id);
+    if (it == controls_.end()) return;
+    it->second.widget->hide();
+    it->second.widget->deleteLater();
+    controls_.erase(it);
   }
 
   QWidget* Unnamed(int n) const { return n >= 0 && size_t(n) < unnamed_.size() ? unnamed_[size_t(n)] : nullptr; }
@@ -385,6 +397,50 @@ void Dialog::Move(int x, int y) { widget_->move(x, y); }
 void Dialog::MoveResize(const Rect& r) {
   widget_->move(r.left, r.top);
   widget_->setFixedSize(r.width, r.height);
+}
+
+void Dialog::AddButton(int id, std::string_view text, const Rect& pixels) {
+  RemoveControl(id);
+  auto* b = new QPushButton(Q(text), widget_);
+  b->setAutoDefault(false);
+  b->setGeometry(pixels.left, pixels.top, pixels.width, pixels.height);
+  QObject::connect(b, &QPushButton::clicked, widget_, [this, id] { Press(id); });
+  widget_->Add(id, Ctl::Button, b);
+  b->show();
+}
+
+void Dialog::RemoveControl(int id) { widget_->Remove(id); }
+
+void Dialog::PlaceControl(int id, const Rect& pixels) {
+  if (const ControlEntry* e = widget_->Find(id))
+    e->widget->setGeometry(pixels.left, pixels.top, pixels.width, pixels.height);
+}
+
+Rect Dialog::ControlRect(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e) return {};
+  const QRect g = e->widget->geometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+void Dialog::SetButtonPicture(int id, const QImage& image) {
+  const ControlEntry* e = widget_->Find(id);
+  if (!e || (e->kind != Ctl::Button && e->kind != Ctl::DefaultButton)) return;
+  auto* b = static_cast<QPushButton*>(e->widget);
+  if (image.isNull()) {
+    b->setIcon(QIcon());
+    return;
+  }
+  const QSize size = b->size() - QSize(4, 4);
+  b->setText(QString());
+  b->setIconSize(size);
+  b->setIcon(QIcon(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+}
+
+bool Dialog::HasButtonPicture(int id) const {
+  const ControlEntry* e = widget_->Find(id);
+  return e && (e->kind == Ctl::Button || e->kind == Ctl::DefaultButton) &&
+         !static_cast<QPushButton*>(e->widget)->icon().isNull();
 }
 
 Rect Dialog::WindowRect() const {

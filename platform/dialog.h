@@ -16,6 +16,7 @@
 #include <vector>
 
 class QFont;
+class QImage;
 
 namespace kv {
 
@@ -136,6 +137,18 @@ class Dialog {
   void BringToTop();
   // The system-menu Close item (the close box) on or off.
   void EnableCloseBox(bool on);
+
+  // Controls made at run time beside those of the template: a plain push
+  // button at a place in client pixels whose click comes as a command with
+  // its id, and its removal. Any control can be moved, in client pixels.
+  void AddButton(int id, std::string_view text, const Rect& pixels);
+  void RemoveControl(int id);
+  void PlaceControl(int id, const Rect& pixels);
+  Rect ControlRect(int id) const;
+  // A push button showing a picture scaled to fill it, without caption; a
+  // null image takes the picture away again.
+  void SetButtonPicture(int id, const QImage& image);
+  bool HasButtonPicture(int id) const;
 
   // Ends a modal dialog with a result.
   void End(int result);

@@ -3,23 +3,31 @@
 #include "distress/distress_list.h"
 #include "distress/input_window.h"
 #include "distress/lane_zone.h"
+#include "distress/picture_buttons.h"
 #include "distress/recorder.h"
 #include "distress/settings.h"
 #include "platform/dialog.h"
 #include "platform/script.h"
+#include "imaging/settings.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/small_dialogs.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
+#include "shell/folders.h"
 #include "shell/settings.h"
 #include "tables/services.h"
 #include "test_util.h"
 #include "viewer/settings.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <filesystem>
+#include <utility>
 
 using namespace kv;
 
@@ -433,6 +441,90 @@ TEST_F(DistressInputWindowTest, TypedFieldsReachTheRecorder) {
   dlg.Type(kInputSeverityField, "3");
   EXPECT_EQ(DistressInputFields.severity, "3");
   WidthTyped = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The picture buttons over a data folder holding pictures 3 and 7 of the
+// first type (with a companion for 7) and picture 1 of the third.
+class DistressPictureButtonWindowTest : public DistressInputWindowTest {
+ protected:
+  void SetUp() override {
+    DistressInputWindowTest::SetUp();
+    data_ = DataPath;
+    DataPath = dir_.path();
+    pictures_ = ImagingOptions.buttonPictureNumbers;
+    ImagingOptions.buttonPictureNumbers = {};
+    ImagingOptions.buttonPictureNumbers[0] = 7;
+    for (auto [type, picture] : {std::pair{1, 3}, {1, 7}, {3, 1}}) {
+      const std::string folder = dir_.path() + "Distress_Buttons_Images/Button" + std::to_string(type) + "/";
+      std::filesystem::create_directories(folder);
+      QImage image(32, 24, QImage::Format_RGB32);
+      image.fill(QColor(40 * picture, 90, 30));
+      ASSERT_TRUE(image.save(QString::fromStdString(folder + std::to_string(picture) + ".jpg"), "JPG"));
+    }
+    kvtest::WriteFile(dir_.path() + "Distress_Buttons_Images/Button1/7.txt", "Wide*cracks\n\n255 0 0\n");
+  }
+  void TearDown() override {
+    DistressInputWindowTest::TearDown();
+    DataPath = data_;
+    ImagingOptions.buttonPictureNumbers = pictures_;
+  }
+  kvtest::TempDir dir_;
+  std::string data_;
+  std::array<int32_t, 50> pictures_{};
+};
+
+TEST_F(DistressPictureButtonWindowTest, ButtonsShowPicturesOrNumbersAndClicksStep) {
+  Dialog& dlg = Open();
+  for (int i = 0; i < kDistressTypes; ++i) ASSERT_TRUE(dlg.HasControl(kPictureButton + i)) << i;
+  // Placed by the window's outer size (taken at its making, before a frame
+  // may be added); each type button right above its picture.
+  const Rect outer = dlg.WindowRect();
+  const Rect b23 = dlg.ControlRect(kPictureButton + 23);
+  EXPECT_NEAR(b23.left, int(outer.width * 0.296), 3);
+  EXPECT_NEAR(b23.top, int(outer.height * 0.312), 3);
+  EXPECT_NEAR(b23.width, int(outer.width * 0.096), 1);
+  EXPECT_NEAR(b23.height, int(outer.height * 0.09), 1);
+  const Rect t23 = dlg.ControlRect(kInputTypeButton + 23);
+  EXPECT_EQ(t23.left, b23.left);
+  EXPECT_LT(t23.top + t23.height, b23.top + 1);
+  EXPECT_GT(t23.top, int(outer.height * 0.177) + int(outer.height * 0.09));
+  // The first type shows its stored picture; the third (concrete only, on
+  // asphalt) its number although it has a picture; a type without pictures
+  // its number.
+  EXPECT_TRUE(dlg.HasButtonPicture(kPictureButton + 0));
+  EXPECT_FALSE(dlg.HasButtonPicture(kPictureButton + 2));
+  EXPECT_EQ(dlg.GetText(kPictureButton + 2), "3");
+  EXPECT_EQ(dlg.GetText(kPictureButton + 1), "2");
+  // Clicks: 7, 3, 7, with the comments of 7 for the popup.
+  std::vector<int> shown;
+  for (int k = 0; k < 3; ++k) {
+    dlg.Press(kPictureButton + 0);
+    shown.push_back(ImagingOptions.buttonPictureNumbers[0]);
+    if (k == 0) {
+      EXPECT_EQ(ButtonPicturePopup.typeName, "Alligator");
+      EXPECT_EQ(ButtonPicturePopup.comments.comment1, "Wide cracks");
+      EXPECT_EQ(ShownComment(ButtonPicturePopup.comments.comment2), "*");
+      EXPECT_EQ(ButtonPicturePopup.comments.red, 255);
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<int>{7, 3, 7}));
+  EXPECT_NE(ButtonPicturePopup.path.find("/Button1/7.jpg"), std::string::npos);
+  // A type button starts the clicks again from the current picture.
+  dlg.Press(kInputTypeButton + 6);
+  dlg.Press(kPictureButton + 0);
+  EXPECT_EQ(ImagingOptions.buttonPictureNumbers[0], 7);
+  // All pictures gone: the button falls back to its number at its place.
+  std::filesystem::remove_all(dir_.path() + "Distress_Buttons_Images");
+  dlg.Press(kPictureButton + 0);
+  EXPECT_EQ(dlg.GetText(kPictureButton + 0), "1");
+  EXPECT_FALSE(dlg.HasButtonPicture(kPictureButton + 0));
+  EXPECT_EQ(dlg.ControlRect(kPictureButton + 0).width, b23.width);
+  EXPECT_EQ(ButtonPicturePopup.path, "");
+  EXPECT_EQ(LastPictureButton, -1);
 }
 
 }  // namespace

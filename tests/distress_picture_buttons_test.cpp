@@ -94,6 +94,45 @@ TEST_F(PictureButtons, TheOpeningPictureIsTheStoredOneOrTheLowest) {
   EXPECT_EQ(Stored(), 0);
 }
 
+TEST(ButtonPictureComments, StarsBecomeBlanksAndOnlyColoursOfZeroOrMoreAreTaken) {
+  struct Case {
+    const char* text;
+    const char* comment1;
+    const char* comment2;
+    int red, green, blue;
+  } cases[] = {
+      {"Wide*cracks\nnear*the*joint\n200 10 0\n", "Wide cracks", "near the joint", 200, 10, 0},
+      {"A\r\nB\r\n-1 128 -5\r\n", "A", "B", 0, 128, 0},  // below 0: kept black
+      {"A\nB\n300 7\n", "A", "B", 255, 7, 0},             // above 255 kept within a byte
+      {"A\nB\nx 1 2\n", "A", "B", 0, 0, 0},               // no number: the rest not read
+      {"only one", "only one", "", 0, 0, 0},
+      {"", "", "", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ButtonPictureComments r = ParseButtonPictureComments(c.text);
+    EXPECT_EQ(r.comment1, c.comment1) << c.text;
+    EXPECT_EQ(r.comment2, c.comment2) << c.text;
+    EXPECT_EQ(r.red, c.red) << c.text;
+    EXPECT_EQ(r.green, c.green) << c.text;
+    EXPECT_EQ(r.blue, c.blue) << c.text;
+  }
+  EXPECT_EQ(ParseButtonPictureComments(std::string(400, 'a') + "\n").comment1.size(), 255u);
+  EXPECT_EQ(ShownComment(""), "*");
+  EXPECT_EQ(ShownComment("x y"), "x y");
+}
+
+TEST_F(PictureButtons, TheCompanionIsReadBesideItsPicture) {
+  Pictures({3});
+  kvtest::WriteFile(dir_.path() + "Distress_Buttons_Images/Button5/3.txt", "Fine*cracks\n*\n0 0 255\n");
+  const ButtonPictureComments c = ReadButtonPictureComments(ButtonPictureCommentPath(4, 3));
+  EXPECT_EQ(c.comment1, "Fine cracks");
+  EXPECT_EQ(c.comment2, " ");
+  EXPECT_EQ(c.blue, 255);
+  const ButtonPictureComments none = ReadButtonPictureComments(ButtonPictureCommentPath(4, 9));
+  EXPECT_EQ(none.comment1, "");
+  EXPECT_EQ(none.red + none.green + none.blue, 0);
+}
+
 TEST(PictureButtonPlaces, TenColumnsFiveRows) {
   const PictureButtonPlace b = PictureButtonRect(23, 1000, 800);
   EXPECT_EQ(b.x, 296);

@@ -6,11 +6,18 @@
 #include "shell/folders.h"
 #include "crack/services.h"
 #include "distress/services.h"
+#include "imaging/services.h"
 #include "platform/text.h"
 #include "shell/db_messages.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <iterator>
 #include <vector>
 
@@ -136,11 +143,50 @@ std::vector<kv::DistressRecord> Features(int32_t set) {
 
 }  // namespace
 
+// Example pictures behind the input window's picture buttons, with their
+// comments: pictures 3 and 7 of "Alligator", 1 of "Long Crack" and 2 of
+// "Pothole" (its companion with an empty second comment).
+bool WriteButtonPictures(const std::string& dataFolder) {
+  struct Example {
+    int typeNumber, picture;
+    const char* comments;  // the companion's text, empty for none
+    QColor colour;
+  };
+  const Example examples[] = {
+      {1, 3, "Fine*cells\nleft*wheel*path\n200 0 0\n", QColor(90, 80, 70)},
+      {1, 7, "Wide*cells\nwhole*lane\n0 0 160\n", QColor(60, 55, 50)},
+      {2, 1, "Along*the*joint\nmore*than*1*ft\n0 0 0\n", QColor(110, 110, 105)},
+      {4, 2, "Deep*hole\n\n255 255 0\n", QColor(40, 35, 30)},
+  };
+  bool ok = true;
+  for (const Example& e : examples) {
+    const std::string folder = dataFolder + kv::Format("Distress_Buttons_Images/Button%d/", e.typeNumber);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    ok = ok && !error;
+    kv::Bitmap bitmap;
+    bitmap.pixels = QImage(96, 72, QImage::Format_RGB32);
+    bitmap.pixels.fill(e.colour);
+    {
+      // A dark stroke for the crack or hole, a different one per picture.
+      QPainter p(&bitmap.pixels);
+      p.setPen(QPen(QColor(15, 15, 15), 3 + e.picture % 3));
+      p.drawLine(8 + e.picture * 4, 6, 88 - e.picture * 3, 66);
+    }
+    bitmap.width = 96;
+    bitmap.height = 72;
+    bitmap.bitsPerPixel = 24;
+    ok = ok && kv::ImgSaveFile(folder + kv::Format("%d.jpg", e.picture), bitmap, 16) == kv::kImgSuccess;
+    if (*e.comments) ok = ok && WriteFile(folder + kv::Format("%d.txt", e.picture), e.comments);
+  }
+  return ok;
+}
+
 bool WriteDistress(const std::string& dataFolder) {
   SetTypes();
   // The list columns as the program keeps them after its start.
   kv::DistressColumnWidths.fill(8);
-  bool ok = kv::SaveDistressConfig(dataFolder + "SAMPLE.c11") == 0;
+  bool ok = kv::SaveDistressConfig(dataFolder + "SAMPLE.c11") == 0 && WriteButtonPictures(dataFolder);
   const std::string savedSetPath = kv::SetPath, savedDataPath = kv::DataPath;
   kv::SetPath = kv::DataPath = dataFolder;  // a set's file lies under its own root, the data folder
   for (int32_t set = 1; ok && set <= 2; ++set) {
