@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "viewer/services.h"
 
+#include <cstdint>
 #include <cmath>
 
 namespace kv {
@@ -41,9 +42,18 @@ std::string FeetText(int32_t inches) {
   return Format("%.1lf", v);
 }
 
+// A typed or imported value beyond the field's range is held at its end
+// (truncated towards zero inside it).
+int32_t HeldInt32(double v) {
+  if (v != v) return 0;
+  if (v <= double(INT32_MIN)) return INT32_MIN;
+  if (v >= double(INT32_MAX)) return INT32_MAX;
+  return int32_t(std::trunc(v));
+}
+
 int32_t InchesOf(std::string_view text, double increment) {
   const double v = ParseDouble(text) + increment;
-  return int32_t(std::trunc(Metric() ? v * kFeetPerMetre * 12.0 : v * 12.0));
+  return HeldInt32(Metric() ? v * kFeetPerMetre * 12.0 : v * 12.0);
 }
 
 // A time code has its colons at 2, 5 and 8.
@@ -112,7 +122,7 @@ DistressParseResult ParseDistressFieldInto(DistressRecord& r, int column, std::s
                                            int hint) {
   DistressParseResult out;
   if (text.empty()) return out;
-  const int32_t step = int32_t(std::trunc(increment));
+  const int32_t step = HeldInt32(increment);
   switch (column) {
     case kColName: {
       for (int t = 0; t < kDistressTypes; ++t) {

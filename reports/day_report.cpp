@@ -267,7 +267,9 @@ DayLogSummary SummarizeDayLog(const std::vector<DayLogLine>& lines, int month, i
   for (const DayLogLine& l : lines) {
     s.anyLine = true;
     s.month = l.month, s.day = l.day, s.year = l.year;
-    const int t = l.hour * 60 + l.minute;
+    // A clock that no van writes (hours in the millions) is held to a range
+    // whose minute counts still fit an int.
+    const int t = std::clamp(l.hour, -9999, 9999) * 60 + std::clamp(l.minute, -9999, 9999);
     if (&l == &lines.front()) {
       p.firstTime = t;
       p.firstText = Format("%02d:%02d", l.hour, l.minute);
