@@ -62,25 +62,9 @@ class TokenReader {
 }  // namespace
 
 std::string DistressPrintConfigText() {
-  const auto& o = FieldExportOptions;
-  std::string s = std::string(kDistressPrintConfigKeyword) + " ";
+  std::string s = std::string(kDistressPrintConfigKeyword) + " " + PrintPageLayoutText();
   auto num = [&](int32_t v) { s += Format("%d ", v); };
   auto text = [&](const std::string& t) { s += ConfigTextToken(t) + " "; };
-  num(o.delimiter);
-  num(o.leading);
-  num(o.trailing);
-  num(o.returnChr);
-  num(o.newlineChr);
-  num(PrinterData.fontHeight);
-  num(PrinterData.columntitleFlag);
-  num(o.includeLineNum);
-  num(PrinterData.leftMargin);
-  num(PrinterData.topMargin);
-  num(PrinterData.rightMargin);
-  num(PrinterData.bottomMargin);
-  num(PrinterData.pageNumber);
-  text(PrinterData.title);
-  text(PrinterData.foot);
   for (int32_t f : DistressMarkedFields) num(f);
   num(DistressMarkedFieldCount);
   for (int32_t w : DistressColumnWidths) num(w + kWidthBase);

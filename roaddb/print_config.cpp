@@ -32,7 +32,7 @@ std::string ConfigTextFromToken(std::string_view token) {
   return out;
 }
 
-std::string PrintLayoutText(int32_t widthBase) {
+std::string PrintPageLayoutText() {
   const auto& o = FieldExportOptions;
   std::string s;
   auto num = [&](int32_t v) { s += Format("%d ", v); };
@@ -52,6 +52,12 @@ std::string PrintLayoutText(int32_t widthBase) {
   num(PrinterData.pageNumber);
   text(PrinterData.title);
   text(PrinterData.foot);
+  return s;
+}
+
+std::string PrintLayoutText(int32_t widthBase) {
+  std::string s = PrintPageLayoutText();
+  auto num = [&](int32_t v) { s += Format("%d ", v); };
   for (int32_t f : MarkedFieldList) num(f);
   num(MarkedFieldCount);
   for (uint8_t w : ColumnWidths) num(int32_t(w) + widthBase);

@@ -29,6 +29,9 @@ int ReadRoadPrintConfig(const std::string& path);
 // marked fields and their count, and every column width written as the
 // width plus widthBase. Each value is followed by one blank.
 std::string PrintLayoutText(int32_t widthBase);
+// Its first part, shared by every print configuration: the export options,
+// the page layout, title and foot, each followed by a blank.
+std::string PrintPageLayoutText();
 // One reader per value of that layout, in file order, for the files'
 // readers: each stores its token and returns false when the token is not a
 // number. Fields outside the catalogue and counts beyond the list are
