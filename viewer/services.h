@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "platform/window.h"
 
 #include <array>
 #include <string>
@@ -310,5 +311,41 @@ int EnterLocation();
 int MatchCalibrationToCameras();
 int ClearLocationCalibration();
 int DrawCurrentCalibration();
+
+}  // namespace kv
+
+// The freehand traces of traced distress features and the line-scan cursor.
+namespace kv {
+
+// The trace being drawn or loaded: fractions of the line-scan window's client
+// area and the image number stored with each point.
+inline constexpr int kMaxTracePoints = 10000;
+struct DistressTraceBuffer {
+  std::array<double, kMaxTracePoints> x{};
+  std::array<double, kMaxTracePoints> y{};
+  std::array<int32_t, kMaxTracePoints> image{};
+  int32_t count = 0;
+};
+extern DistressTraceBuffer DistressTracePoints;
+// Length of the trace in the buffer, in feet.
+extern double DistressTraceLength;
+
+// The trace file of a record of DistressTable in the current set.
+// Save: 0, or 1 when a folder or the file cannot be made or written.
+int SaveDistressTrace(int32_t record);
+// Fills the buffer from the record's trace file (count 0 when there is none).
+int LoadDistressTrace(int32_t record);
+// Removes the record's trace file when its type is traced.
+int DeleteDistressTrace(int32_t record);
+// Length in feet of the trace in the buffer.
+double TraceLengthFeet();
+
+// 1 after the display driver drew the line scan at a requested image; the
+// image window's play buttons clear it.
+extern int32_t LinescanJumpFlag;
+// The image under a pointer of the line-scan window (pointer packed as a
+// mouse message: x low 16 bits, y high 16 bits) and the pointer's position
+// within that picture as a fraction of its height.
+int32_t MapDistressToLinescan(WindowHandle window, uint32_t pointer, double& fraction);
 
 }  // namespace kv
