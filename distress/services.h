@@ -250,6 +250,17 @@ extern int32_t LaneMarksChanged;
 // Writes the lane marks of the set when they changed; reads them.
 int SaveLaneMarks(int32_t set);
 int LoadLaneMarks(int32_t set);
+// Sets the lane edges (fractions of the picture width) of a line-scan image,
+// removing its white-lines file, and marks the table changed.
+int SetLaneMarksForImage(int32_t image, double left, double right);
+// Sets CurrentLaneEdges for the image from the marks.
+int LaneEdgesForImage(int32_t image);
+// Left and right lane-edge fractions of the shown line-scan picture.
+struct LaneEdges {
+  double left = 0.0;
+  double right = 1.0;
+};
+extern LaneEdges CurrentLaneEdges;
 // Writes the distress table to the path and the lane marks when changed;
 // clears DistressChanged.
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path);

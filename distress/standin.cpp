@@ -7,6 +7,9 @@ namespace kv {
 int32_t LaneMarksChanged = 0;
 int SaveLaneMarks(int32_t) { return 0; }
 int LoadLaneMarks(int32_t) { return 0; }
+LaneEdges CurrentLaneEdges;
+int SetLaneMarksForImage(int32_t, double, double) { return 0; }
+int LaneEdgesForImage(int32_t) { return 0; }
 
 int ReportDistressDensitiesOver100() { return 0; }
 
