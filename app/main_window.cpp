@@ -258,6 +258,7 @@ void MainWindowCommand(int id) {
       break;
     case 40245: HorizontalCurvatureCommand(); break;
     case 40246: VerticalCurvatureCommand(); break;
+    case 40291: CustomSensorReportCommand(); break;
     default: break;
   }
 }

@@ -32,6 +32,8 @@
 #include "distress/services.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
+#include "reports/services.h"
+#include "roaddb/report_dialogs.h"
 #include "reports/top_data.h"
 #include "reports/van_program_config.h"
 #include "sensors/channels.h"
@@ -639,6 +641,26 @@ void ReadIndexFiles(const uint8_t* data, size_t size) {
   for (int slot = 6; slot < 11; ++slot) CheckChannelSlot(slot);
 }
 
+// The bytes as every index file and the raw file that the custom sensor,
+// faulting and raw sensor reports read, the three reports run over them.
+void ReadCustomReportFiles(const uint8_t* data, size_t size) {
+  FreshSet();
+  CurrentSet = kSet;
+  for (const char* base : {"irilwp1f", "irirwp1f", "rutcen1f", "faulting", "faulwp", "faurwp", "faucen"})
+    Put(Folder() + Format("%s.007", base), data, size);
+  Put(Folder() + "options.set", kSampleVanOptions);
+  Put(Folder() + "PRFT0000.007", data, size);
+  CurrentRecord = SelectionEndRecord = 0;
+  CustomSensorReportPath = ScratchFolder() + "custom.txt";
+  ReportCustomSensor();
+  for (const CustomSensorChannel& c : CustomSensorChannels)
+    Check(c.count >= 0 && c.count <= kCustomChannelCapacity, "custom channel count outside the channel");
+  ReportCustomFaulting();
+  for (int slot = 0; slot < 3; ++slot) CheckChannelSlot(slot);
+  ReportCustomRawSensor();
+  CurrentSet = 0;
+}
+
 // The bytes as the set's "Dunmark.cfg" and "Feldspur.cfg" beside the sample
 // van's options.
 void ReadVanConfigFiles(const uint8_t* data, size_t size) {
@@ -872,6 +894,7 @@ const std::vector<Reader> kReaders = {
     {"lrs_request", ReadLrsFile},
     {"location_message", ReadLocationMessage},
     {"index_files", ReadIndexFiles},
+    {"custom_reports", ReadCustomReportFiles},
     {"van_cfg", ReadVanConfigFiles},
     {"raw_file_config", ReadRawFileConfig},
     {"van_program_config", ReadVanProgramConfigFile},

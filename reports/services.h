@@ -46,6 +46,8 @@ int ReportCustomSensor();
 int ReportCustomFaulting();
 int ReportCustomRawSensor();
 }  // namespace kv
+// Their channels, LoadCustomSensorChannels and command 40291.
+#include "reports/custom_reports.h"
 
 // The database analysis step "Report Sensor Results Outside Expected Limits"
 // over the marked records; the analysis command calls it only when that
