@@ -66,17 +66,19 @@ bool ReadRecord(FILE* f, std::vector<uint8_t>& record) {
 }
 
 // The raw file in which the record's Start-Image begins: the file whose
-// first raw record has that image, else the one before the first file that
-// starts above it. When the files run out first (7 that do not open), the
-// last file that starts below Start-Image holds it (0 when none does).
+// first raw record has that image, else the file before the first one that
+// starts above it. "Before" is the last file read, since the van may skip
+// file numbers; when the files run out first (the 7th that does not open)
+// it is the last file read as well, which starts below Start-Image (0 when
+// no file was read).
 int32_t FindStartRawFile(int32_t set, int32_t startImage, size_t recordBytes) {
   std::vector<uint8_t> record(recordBytes);
   int misses = 0;
-  int32_t lastBelow = 0;
+  int32_t lastRead = -1;
   for (int32_t number = 0;; ++number) {
     FILE* f = OpenFile(RawReportFile(set, number), "ra");
     if (!f) {
-      if (++misses == kMostRawFileMisses) return lastBelow;
+      if (++misses == kMostRawFileMisses) return std::max(lastRead, 0);
       continue;
     }
     const bool read = ReadRecord(f, record);
@@ -84,8 +86,8 @@ int32_t FindStartRawFile(int32_t set, int32_t startImage, size_t recordBytes) {
     if (!read) continue;
     const int32_t image = RawField(record, RawImageStart());
     if (image == startImage) return number;
-    if (image > startImage && number > 0) return number - 1;
-    if (image < startImage) lastBelow = number;
+    if (image > startImage && lastRead >= 0) return lastRead;
+    lastRead = number;
   }
 }
 

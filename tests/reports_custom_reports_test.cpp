@@ -68,6 +68,7 @@ class CustomReports : public kvtest::ScriptedTest {
     savedLayout_ = RawFileLayout;
     savedFormat_ = RawFileFormat;
     savedVan_ = SetVanOptions;
+    RestoreStandardRawFileFormat();  // as the program starts: every prefix "PRFT"
   }
   void TearDown() override {
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
@@ -172,14 +173,16 @@ TEST_F(CustomSensorReport, ChannelsKeepTheRecordsImagesAndAMargin) {
   WriteIndex("irirwp1f", {});
   WriteIndex("rutcen1f", {{100, 1.0f}});
   WriteIndex("faulting", {{100, 1.0f}});
+  // Images 50 to 360 are kept.
   ASSERT_EQ(LoadCustomSensorChannels(kSet, 200, 210), 0);
   const CustomSensorChannel& lwp = CustomSensorChannels[kCustomIriLwp];
-  ASSERT_EQ(lwp.count, 2);
+  ASSERT_EQ(lwp.count, 3);
   EXPECT_EQ(lwp.images[0], 50);
-  EXPECT_EQ(lwp.images[1], 100);
-  EXPECT_EQ(lwp.images[2], 0);  // past the count
-  EXPECT_EQ(lwp.values[2], 0.0f);
-  ASSERT_EQ(LoadCustomSensorChannels(kSet, 100, 211), 0);
+  EXPECT_EQ(lwp.images[2], 360);
+  EXPECT_EQ(lwp.values[2], 4.0f);
+  EXPECT_EQ(lwp.images[3], 0);  // past the count
+  EXPECT_EQ(lwp.values[3], 0.0f);
+  ASSERT_EQ(LoadCustomSensorChannels(kSet, 199, 211), 0);
   EXPECT_EQ(lwp.count, 5);
   EXPECT_EQ(CustomSensorChannels[kCustomIriRwp].count, 0);
 }
@@ -328,8 +331,9 @@ TEST_F(CustomRawReport, RecordsOfTheImagesFromTheStartFileOn) {
       {101, 103, {101, 101, 102, 102}},
       // End-Image inside the start file is listed.
       {100, 101, {100, 100, 101, 101}},
-      // Read on over the missing file.
-      {104, 106, {104, 104, 105, 105, 106}},
+      // Starts in file 1 (before the missing file 2) and reads on over
+      // the missing file to file 3, where End-Image ends it.
+      {104, 106, {104, 104, 105, 105}},
       // In the last file, which starts below the record's Start-Image.
       {106, 106, {106}},
       // Beyond every raw file: the search ends after seven missing files.
@@ -394,6 +398,7 @@ class SampleRawReport : public kvtest::ScriptedTest {
     savedLayout_ = RawFileLayout;
     savedFormat_ = RawFileFormat;
     savedVan_ = SetVanOptions;
+    RestoreStandardRawFileFormat();  // as the program starts: every prefix "PRFT"
   }
   void TearDown() override {
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
