@@ -198,6 +198,19 @@ int LoadSetImageTables(int32_t set) {
   return 0;
 }
 
+// The memory of a file's windows, kept from file to file so that the next
+// file fills pages that are already there.
+struct RqiScratch {
+  std::vector<double> values, steps;
+  std::vector<uint8_t> zero;
+  std::vector<int64_t> zeros;
+  std::vector<RqiWindowEnd> ends;
+};
+RqiScratch& Scratch() {
+  static RqiScratch scratch;
+  return scratch;
+}
+
 int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
   if (LoadSetImageTables(set) != 0) return 1;
   LoadSetVanOptions(set);
@@ -212,13 +225,13 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     ReportZeroFactor(set);
     return index.Close();
   }
-  ShowProgress(Format(job.progress, set, rawFile));
+  ShowComputationProgress(Format(job.progress, set, rawFile));
 
   RawFileData raw;
   const int read = ReadRawSensorFile(set, RawFileLayout.rows[size_t(job.prefixRow)].prefix, rawFile, raw);
   if (read == 1) {
     index.Close();
-    CloseProgress();
+    EndComputationProgress();
     return 1;
   }
   int result = read == 2 ? 2 : 0;
@@ -236,9 +249,13 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     // 8-bit value's), and whether it is a zero sample, whose value
     // alternates +2, -2 from one zero sample to the next over the windows in
     // their order. zeros[i] counts the zero samples before record i.
-    std::vector<double> values(static_cast<size_t>(records));
-    std::vector<uint8_t> zero(static_cast<size_t>(records));
-    std::vector<int64_t> zeros(static_cast<size_t>(records) + 1, 0);
+    RqiScratch& scratch = Scratch();
+    std::vector<double>& values = scratch.values;
+    std::vector<uint8_t>& zero = scratch.zero;
+    std::vector<int64_t>& zeros = scratch.zeros;
+    values.assign(static_cast<size_t>(records), 0.0);
+    zero.assign(static_cast<size_t>(records), 0);
+    zeros.assign(static_cast<size_t>(records) + 1, 0);
     for (int64_t i = 0; i < records; ++i) {
       const RawSensorRecord& r = decoded[size_t(i)];
       const auto& w = r.profileWords;
@@ -286,7 +303,8 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     // windows of sign +1, one for those of sign -1, each followed by room
     // that windows of a group read past their end (and do not keep).
     const size_t row = size_t(records) + size_t(std::max<int64_t>(n, 1));
-    std::vector<double> steps(2 * row, 0.0);
+    std::vector<double>& steps = scratch.steps;
+    steps.assign(2 * row, 0.0);
     for (int64_t t = 0; t < records; ++t) {
       double plus = values[size_t(t)] / 1000.0, minus = plus;
       if (!words && zero[size_t(t)] != 0) {
@@ -303,7 +321,8 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
       inputs[k] = steps.data() + (zeroSign[k] > 0.0 ? 0 : row) + size_t(windows[k].start);
       lengths[k] = windows[k].length;
     }
-    std::vector<RqiWindowEnd> ends(windows.size());
+    std::vector<RqiWindowEnd>& ends = scratch.ends;
+    ends.resize(windows.size());
     FilterRqiWindows(inputs.data(), lengths.data(), windows.size(), coefficients, ends.data());
 
     // The windows in their order, as they end one after the other.
@@ -331,7 +350,7 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
 
   const int closed = index.Close();
   if (result == 0 && closed != 0) result = closed;
-  CloseProgress();
+  EndComputationProgress();
   return result;
 }
 
