@@ -70,14 +70,14 @@ double Plausible(InvalidRun& run, double value, int32_t set, int32_t image, int3
 int ProcessGyro(int32_t set, int32_t rawFile) {
   IndexFileWriter out;
   if (out.Open(set, "gyro2", rawFile) != 0) return 3;
-  ShowProgress(Format("Processing Gyro Data. Set %d. File %d.", set, rawFile));
+  ShowComputationProgress(Format("Processing Gyro Data. Set %d. File %d.", set, rawFile));
   std::vector<GyroRawRecord> raw;
   const int read = ReadGyroRawFile(set, rawFile, raw);
   if (read == 1) {
     if (BatchState == 0 && rawFile == 0)
       ReportSensorProblem(Format("ERROR. Cant find raw gyroscope data for set %d", set));
     out.Close();
-    CloseProgress();
+    EndComputationProgress();
     return 0;
   }
   InvalidRun pitch("Pitch", kGyroPitchLimit), roll("Roll", kGyroRollLimit);
@@ -107,7 +107,7 @@ int ProcessGyro(int32_t set, int32_t rawFile) {
   CloseRun(pitch, set, lastImage, rawFile);
   CloseRun(roll, set, lastImage, rawFile);
   const int closed = out.Close();
-  CloseProgress();
+  EndComputationProgress();
   return result == 0 ? closed : result;
 }
 

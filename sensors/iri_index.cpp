@@ -70,13 +70,13 @@ int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
 
   IndexFileWriter index;
   if (index.Open(set, job.indexBase, rawFile) != 0) return 3;
-  ShowProgress(Format(job.progress, set, rawFile));
+  ShowComputationProgress(Format(job.progress, set, rawFile));
 
   RawFileData raw;
   const int read = ReadRawSensorFile(set, RawFileLayout.rows[size_t(job.prefixRow)].prefix, rawFile, raw);
   if (read == 1) {
     index.Close();
-    CloseProgress();
+    EndComputationProgress();
     return 1;
   }
   int result = 0;
@@ -140,7 +140,7 @@ int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
 
   const int closed = index.Close();
   if (result == 0 && closed != 0) result = closed;
-  CloseProgress();
+  EndComputationProgress();
   return result;
 }
 

@@ -217,7 +217,9 @@ std::vector<int32_t> MissingFromInoIndex(int32_t rebuild, const std::set<int32_t
 }  // namespace
 
 int PrepareRawDataProcessing() {
-  const RawFileReadScope readOnce;  // records that name the same raw file read it once
+  // Records that name the same raw file one after the other read it once;
+  // the records name their files in order, so the last few are kept.
+  const RawFileReadScope readOnce(4);
   const int32_t before = CurrentSet;
   ErrorFile out;
   std::map<std::string, std::vector<std::string>> zeroImageLines;  // by raw file

@@ -173,7 +173,12 @@ Step OneStep(int& result) {
   }
   const int32_t f = RawFileNumberList.numbers[size_t(RawFileIndex)];
   const RawFileReadScope readOnce;  // every computation of this file walks the same bytes
-  if (!RunComputations(s, f)) {
+  bool ran;
+  {
+    const ComputationProgressScope progress;  // and writes into the same progress window
+    ran = RunComputations(s, f);
+  }
+  if (!ran) {
     result = EndWithCancel();
     return Step::kEnded;
   }

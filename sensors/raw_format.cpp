@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -170,6 +171,7 @@ struct CachedRawFile {
   std::shared_ptr<const RawFileBuffer> buffer;
 };
 constexpr size_t kReadCacheFiles = 12;
+size_t ReadCacheLimit = kReadCacheFiles;  // of the outermost scope
 int ReadScopeDepth = 0;
 std::vector<CachedRawFile> ReadCache;
 
@@ -215,7 +217,7 @@ int ReadWhole(const std::string& path, std::shared_ptr<const RawFileBuffer>& out
     }
   // A step reads a raw file under at most ten prefixes and its gyro file;
   // older files leave, so a scope over many files keeps only the last few.
-  if (ReadCache.size() >= kReadCacheFiles) ReadCache.erase(ReadCache.begin());
+  if (ReadCache.size() >= ReadCacheLimit) ReadCache.erase(ReadCache.begin());
   CachedRawFile c;
   c.path = path;
   auto fresh = NewBuffer();
@@ -271,7 +273,9 @@ const std::vector<RawSensorRecord>& RawFileData::Decoded() const {
   return buffer->decoded;
 }
 
-RawFileReadScope::RawFileReadScope() { ++ReadScopeDepth; }
+RawFileReadScope::RawFileReadScope(size_t files) {
+  if (ReadScopeDepth++ == 0) ReadCacheLimit = std::clamp<size_t>(files, 1, kReadCacheFiles);
+}
 RawFileReadScope::~RawFileReadScope() {
   if (--ReadScopeDepth == 0) ReadCache.clear();
 }

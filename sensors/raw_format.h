@@ -155,10 +155,12 @@ struct RawFileData {
 // bytes (or the failure) of the first read. The driver opens one around the
 // computations of each raw file, so that all of them walk the same bytes.
 // Scopes nest; the bytes are dropped when the outermost one ends, and a
-// scope holds the last twelve files read at most.
+// scope holds the last twelve files read at most, or the fewer the
+// outermost scope asks for (a walk that names its files one after the
+// other needs only the last one or two, and keeps no more memory than that).
 class RawFileReadScope {
  public:
-  RawFileReadScope();
+  explicit RawFileReadScope(size_t files = 12);
   ~RawFileReadScope();
   RawFileReadScope(const RawFileReadScope&) = delete;
   RawFileReadScope& operator=(const RawFileReadScope&) = delete;

@@ -198,6 +198,19 @@ int LoadSetImageTables(int32_t set) {
   return 0;
 }
 
+// The memory of a file's windows, kept from file to file so that the next
+// file fills pages that are already there.
+struct RqiScratch {
+  std::vector<double> values, steps;
+  std::vector<uint8_t> zero;
+  std::vector<int64_t> zeros;
+  std::vector<RqiWindowEnd> ends;
+};
+RqiScratch& Scratch() {
+  static RqiScratch scratch;
+  return scratch;
+}
+
 int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
   if (LoadSetImageTables(set) != 0) return 1;
   LoadSetVanOptions(set);
@@ -212,13 +225,13 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     ReportZeroFactor(set);
     return index.Close();
   }
-  ShowProgress(Format(job.progress, set, rawFile));
+  ShowComputationProgress(Format(job.progress, set, rawFile));
 
   RawFileData raw;
   const int read = ReadRawSensorFile(set, RawFileLayout.rows[size_t(job.prefixRow)].prefix, rawFile, raw);
   if (read == 1) {
     index.Close();
-    CloseProgress();
+    EndComputationProgress();
     return 1;
   }
   int result = read == 2 ? 2 : 0;
@@ -236,9 +249,13 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     // 8-bit value's), and whether it is a zero sample, whose value
     // alternates +2, -2 from one zero sample to the next over the windows in
     // their order. zeros[i] counts the zero samples before record i.
-    std::vector<double> values(static_cast<size_t>(records));
-    std::vector<uint8_t> zero(static_cast<size_t>(records));
-    std::vector<int64_t> zeros(static_cast<size_t>(records) + 1, 0);
+    RqiScratch& scratch = Scratch();
+    std::vector<double>& values = scratch.values;
+    std::vector<uint8_t>& zero = scratch.zero;
+    std::vector<int64_t>& zeros = scratch.zeros;
+    values.assign(static_cast<size_t>(records), 0.0);
+    zero.assign(static_cast<size_t>(records), 0);
+    zeros.assign(static_cast<size_t>(records) + 1, 0);
     for (int64_t i = 0; i < records; ++i) {
       const RawSensorRecord& r = decoded[size_t(i)];
       const auto& w = r.profileWords;
@@ -266,59 +283,74 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     }
     // The toggle at each window's start, as the windows one after the other
     // leave it: the zero samples of all earlier windows move it.
-    RqiWindowLanes lanes;
-    lanes.Reset(windows.size());
     int32_t toggle = RqiZeroSampleToggle;
     std::vector<int32_t> toggleAfter(windows.size());
+    std::vector<double> zeroSign(windows.size());
     for (size_t k = 0; k < windows.size(); ++k) {
       const Window& w = windows[k];
       // Inside the window the toggle at record t is that of its start moved
       // by the zero samples from its start to t; the sign folds its start in.
       const int32_t atStart = toggle ^ int32_t(zeros[size_t(w.start)] & 1);
-      lanes.zeroSign[k] = atStart == 0 ? 1.0 : -1.0;
+      zeroSign[k] = atStart == 0 ? 1.0 : -1.0;
       toggle ^= int32_t((zeros[size_t(w.start + w.length)] - zeros[size_t(w.start)]) & 1);
       toggleAfter[k] = toggle;
     }
 
-    size_t finished = 0, started = 0;
+    // What each record adds to a window's elevation, as a lone window adds
+    // it: the sample / 1000, or for an 8-bit zero sample the value of the
+    // shared toggle pattern (+2 where the count of zero samples before the
+    // record is even) times the window's sign, / 1000. One row for the
+    // windows of sign +1, one for those of sign -1, each followed by room
+    // that windows of a group read past their end (and do not keep).
+    const size_t row = size_t(records) + size_t(std::max<int64_t>(n, 1));
+    std::vector<double>& steps = scratch.steps;
+    steps.assign(2 * row, 0.0);
+    for (int64_t t = 0; t < records; ++t) {
+      double plus = values[size_t(t)] / 1000.0, minus = plus;
+      if (!words && zero[size_t(t)] != 0) {
+        const double zeroValue = (zeros[size_t(t)] & 1) == 0 ? 2.0 : -2.0;
+        plus = zeroValue * 1.0 / 1000.0;
+        minus = zeroValue * -1.0 / 1000.0;
+      }
+      steps[size_t(t)] = plus;
+      steps[row + size_t(t)] = minus;
+    }
+    std::vector<const double*> inputs(windows.size());
+    std::vector<int64_t> lengths(windows.size());
+    for (size_t k = 0; k < windows.size(); ++k) {
+      inputs[k] = steps.data() + (zeroSign[k] > 0.0 ? 0 : row) + size_t(windows[k].start);
+      lengths[k] = windows[k].length;
+    }
+    std::vector<RqiWindowEnd>& ends = scratch.ends;
+    ends.resize(windows.size());
+    FilterRqiWindows(inputs.data(), lengths.data(), windows.size(), coefficients, ends.data());
+
+    // The windows in their order, as they end one after the other.
     size_t last = windows.size();  // the last window that was handled
-    bool stop = false;
-    for (int64_t t = windows.front().start; t < records && !stop && finished < windows.size(); ++t) {
-      while (started < windows.size() && windows[started].start <= t) ++started;
-      // The profile words' sample enters whatever the toggle says; the 8-bit
-      // zero sample is +2 in a window of sign +1 where the count of zero
-      // samples before t is even.
-      const bool z = !words && zero[size_t(t)] != 0;
-      const double zeroValue = (zeros[size_t(t)] & 1) == 0 ? 2.0 : -2.0;
-      StepRqiWindowLanes(lanes, finished, started, z, zeroValue, values[size_t(t)], coefficients);
-      // The windows whose last record this was, in their order.
-      while (finished < started && windows[finished].start + windows[finished].length - 1 == t) {
-        const size_t k = finished++;
-        last = k;
-        const Window& w = windows[k];
-        if (w.length - (w.endedShort ? 1 : 0) <= m) continue;
-        lanes.Take(k, coefficients, RqiBandFilters, RqiWindowStats);
-        const double rqi = ComputeRqiFromBandVariances();
-        const int32_t image = decoded[size_t(w.start)].image;
-        if (IsImageInDetour(image)) continue;
-        if (!index.Write(image, float(rqi))) {
-          result = 4;
-          stop = true;
-          break;
-        }
+    for (size_t k = 0; k < windows.size(); ++k) {
+      last = k;
+      const Window& w = windows[k];
+      if (w.length - (w.endedShort ? 1 : 0) <= m) continue;
+      TakeRqiWindowEnd(ends[k], coefficients, RqiBandFilters, RqiWindowStats);
+      const double rqi = ComputeRqiFromBandVariances();
+      const int32_t image = decoded[size_t(w.start)].image;
+      if (IsImageInDetour(image)) continue;
+      if (!index.Write(image, float(rqi))) {
+        result = 4;
+        break;
       }
     }
     if (last < windows.size()) {
       // What the last window handled leaves behind, as if the windows had
       // run one after the other.
-      lanes.Take(last, coefficients, RqiBandFilters, RqiWindowStats);
+      TakeRqiWindowEnd(ends[last], coefficients, RqiBandFilters, RqiWindowStats);
       RqiZeroSampleToggle = toggleAfter[last];
     }
   }
 
   const int closed = index.Close();
   if (result == 0 && closed != 0) result = closed;
-  CloseProgress();
+  EndComputationProgress();
   return result;
 }
 

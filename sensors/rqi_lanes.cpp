@@ -1,5 +1,13 @@
 #include "sensors/rqi_lanes.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace kv {
 
 void RqiWindowLanes::Reset(size_t n) {
@@ -106,6 +114,241 @@ __attribute__((target_clones("avx512f", "avx2", "default")))
 void StepRqiWindowLanes(RqiWindowLanes& lanes, size_t lo, size_t hi, bool zero, double zeroValue, double value,
                         const RqiBandFilterBank& coefficients) {
   StepLanes(lanes, lo, hi, zero, zeroValue, value, coefficients);
+}
+
+namespace {
+
+// The vectors of a group of N lanes. (Every use is inlined into the one
+// function of its width, so that no vector crosses a call.)
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+template <size_t N>
+struct LaneVector;
+template <>
+struct LaneVector<8> {
+  typedef double type __attribute__((vector_size(64)));
+};
+template <>
+struct LaneVector<4> {
+  typedef double type __attribute__((vector_size(32)));
+};
+template <>
+struct LaneVector<2> {
+  typedef double type __attribute__((vector_size(16)));
+};
+
+// The coefficients of one band, high-pass then low-pass.
+struct BandCoefficients {
+  double hg, hk2, ha1, ha2, hk1, hb1;
+  double lg, lk2, la1, la2, lk1, lb1;
+};
+
+BandCoefficients CoefficientsOf(const RqiBand& b) {
+  const RqiFilterCoefficients& h = b.highPass.c;
+  const RqiFilterCoefficients& l = b.lowPass.c;
+  return {h.g, h.k2, h.a1, h.a2, h.k1, h.b1, l.g, l.k2, l.a1, l.a2, l.k1, l.b1};
+}
+
+// One band's states of a group of windows, a lane each.
+template <typename V>
+struct GroupBand {
+  V hw1, hw2, hu1, lw1, lw2, lu1, output, sum, squares;
+};
+
+// One record through one band of every lane: the expressions of StepBand.
+template <typename V>
+KV_INLINE void StepGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b) {
+  const V w = c.hg * x - c.ha1 * b.hw1 - c.ha2 * b.hw2;
+  const V y = w + c.hk2 * b.hw1 + b.hw2;
+  const V u = y - c.hb1 * b.hu1;
+  const V h = u + c.hk1 * b.hu1;
+  b.hw2 = b.hw1;
+  b.hw1 = w;
+  b.hu1 = u;
+  const V lw = c.lg * h - c.la1 * b.lw1 - c.la2 * b.lw2;
+  const V ly = lw + c.lk2 * b.lw1 + b.lw2;
+  const V lu = ly - c.lb1 * b.lu1;
+  const V o = lu + c.lk1 * b.lu1;
+  b.lw2 = b.lw1;
+  b.lw1 = lw;
+  b.lu1 = lu;
+  b.output = o;
+  b.sum += o;
+  b.squares += o * o;
+}
+
+template <typename V, size_t... I>
+KV_INLINE V GatherLanes(const double* const* p, int64_t t, std::index_sequence<I...>) {
+  return V{p[I][t]...};
+}
+
+// Records from .. to - 1 of every lane of a group (lane j reads p[j]).
+template <typename V, size_t N>
+KV_INLINE void RunGroup(GroupBand<V> (&bands)[3], V& elevation, const double* const* p, int64_t from, int64_t to,
+                        const BandCoefficients (&c)[3]) {
+  GroupBand<V> b0 = bands[0], b1 = bands[1], b2 = bands[2];
+  V e = elevation;
+  const double* q[N];
+  for (size_t j = 0; j < N; ++j) q[j] = p[j];
+  for (int64_t t = from; t < to; ++t) {
+    e += GatherLanes<V>(q, t, std::make_index_sequence<N>{});
+    const V x = e * 12.0;
+    StepGroupBand(c[0], x, b0);
+    StepGroupBand(c[1], x, b1);
+    StepGroupBand(c[2], x, b2);
+  }
+  bands[0] = b0;
+  bands[1] = b1;
+  bands[2] = b2;
+  elevation = e;
+}
+
+template <size_t N>
+KV_INLINE void FilterWindowsN(const double* const* inputs, const int64_t* lengths, size_t windows,
+                              const RqiBandFilterBank& coefficients, RqiWindowEnd* ends) {
+  using V = typename LaneVector<N>::type;
+  const BandCoefficients c[3] = {CoefficientsOf(coefficients.bands[0]), CoefficientsOf(coefficients.bands[1]),
+                                 CoefficientsOf(coefficients.bands[2])};
+  for (size_t first = 0; first < windows; first += N) {
+    const size_t lanes = std::min(N, windows - first);
+    // Lanes past the last window repeat it; what they give is not kept.
+    const double* p[N];
+    int64_t length[N];
+    for (size_t j = 0; j < N; ++j) {
+      const size_t w = first + std::min(j, lanes - 1);
+      p[j] = inputs[w];
+      length[j] = lengths[w];
+    }
+    GroupBand<V> bands[3] = {};
+    V elevation = {};
+    // From one window's end to the next one's, the lanes that end there
+    // taken out after it.
+    int64_t done = 0;
+    while (true) {
+      int64_t next = -1;
+      for (size_t j = 0; j < lanes; ++j)
+        if (length[j] > done && (next < 0 || length[j] < next)) next = length[j];
+      if (next < 0) break;
+      RunGroup<V, N>(bands, elevation, p, done, next, c);
+      done = next;
+      for (size_t j = 0; j < lanes; ++j) {
+        if (length[j] != done) continue;
+        RqiWindowEnd& end = ends[first + j];
+        for (size_t k = 0; k < 3; ++k) {
+          double* f = end.band[k];
+          const GroupBand<V>& b = bands[k];
+          f[RqiWindowLanes::kHighW1] = b.hw1[j];
+          f[RqiWindowLanes::kHighW2] = b.hw2[j];
+          f[RqiWindowLanes::kHighU1] = b.hu1[j];
+          f[RqiWindowLanes::kLowW1] = b.lw1[j];
+          f[RqiWindowLanes::kLowW2] = b.lw2[j];
+          f[RqiWindowLanes::kLowU1] = b.lu1[j];
+          f[RqiWindowLanes::kOutput] = b.output[j];
+          f[RqiWindowLanes::kSum] = b.sum[j];
+          f[RqiWindowLanes::kSquares] = b.squares[j];
+        }
+        end.elevation = elevation[j];
+        end.count = double(done);
+      }
+    }
+    // A window of no records ends where it started.
+    for (size_t j = 0; j < lanes; ++j)
+      if (length[j] <= 0) ends[first + j] = RqiWindowEnd{};
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KV_RQI_DISPATCH 1
+// Eight lanes fill the 32 vector registers of AVX-512 with a group's
+// states; four lanes with AVX2. Neither fuses a multiply with an add.
+__attribute__((target("avx512f"))) void FilterWindows8(const double* const* inputs, const int64_t* lengths,
+                                                       size_t windows, const RqiBandFilterBank& coefficients,
+                                                       RqiWindowEnd* ends) {
+  FilterWindowsN<8>(inputs, lengths, windows, coefficients, ends);
+}
+__attribute__((target("avx2"))) void FilterWindows4(const double* const* inputs, const int64_t* lengths,
+                                                    size_t windows, const RqiBandFilterBank& coefficients,
+                                                    RqiWindowEnd* ends) {
+  FilterWindowsN<4>(inputs, lengths, windows, coefficients, ends);
+}
+#endif
+
+}  // namespace
+
+void TakeRqiWindowEnd(const RqiWindowEnd& end, const RqiBandFilterBank& coefficients, RqiBandFilterBank& bank,
+                      RqiWindowStatValues& stats) {
+  bank = coefficients;
+  for (size_t k = 0; k < 3; ++k) {
+    const double* f = end.band[k];
+    RqiBand& b = bank.bands[k];
+    b.highPass.w1 = f[RqiWindowLanes::kHighW1];
+    b.highPass.w2 = f[RqiWindowLanes::kHighW2];
+    b.highPass.u1 = f[RqiWindowLanes::kHighU1];
+    b.lowPass.w1 = f[RqiWindowLanes::kLowW1];
+    b.lowPass.w2 = f[RqiWindowLanes::kLowW2];
+    b.lowPass.u1 = f[RqiWindowLanes::kLowU1];
+    b.output = f[RqiWindowLanes::kOutput];
+    stats.sum[k] = f[RqiWindowLanes::kSum];
+    stats.sumSquares[k] = f[RqiWindowLanes::kSquares];
+  }
+  stats.count = end.count;
+  stats.elevation = end.elevation;
+}
+
+namespace {
+
+using FilterWindowsFunction = void (*)(const double* const*, const int64_t*, size_t, const RqiBandFilterBank&,
+                                       RqiWindowEnd*);
+
+FilterWindowsFunction WidestFilterWindows(size_t& lanes) {
+#ifdef KV_RQI_DISPATCH
+  if (__builtin_cpu_supports("avx512f")) {
+    lanes = 8;
+    return FilterWindows8;
+  }
+  if (__builtin_cpu_supports("avx2")) {
+    lanes = 4;
+    return FilterWindows4;
+  }
+#endif
+  lanes = 2;
+  return [](const double* const* inputs, const int64_t* lengths, size_t windows,
+            const RqiBandFilterBank& coefficients, RqiWindowEnd* ends) {
+    FilterWindowsN<2>(inputs, lengths, windows, coefficients, ends);
+  };
+}
+
+}  // namespace
+
+void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_t windows,
+                      const RqiBandFilterBank& coefficients, RqiWindowEnd* ends) {
+  static size_t lanes = 0;
+  static const FilterWindowsFunction filter = WidestFilterWindows(lanes);
+  // The windows are independent of each other: the processor's cores take
+  // groups of them one at a time until none is left, each writing only the
+  // ends of its own windows, so a core that is busy elsewhere holds up no
+  // more than the group it has.
+  const size_t groups = (windows + lanes - 1) / lanes;
+  constexpr size_t kGroupsPerThread = 4;  // below that a thread costs more than it saves
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min({cores, size_t(8), std::max<size_t>(1, groups / kGroupsPerThread)});
+  if (threads <= 1) {
+    filter(inputs, lengths, windows, coefficients, ends);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups;) {
+      const size_t from = g * lanes, count = std::min(lanes, windows - from);
+      filter(inputs + from, lengths + from, count, coefficients, ends + from);
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads - 1);
+  for (size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
 }
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include "sensors/rqi.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace kv {
@@ -37,5 +38,31 @@ struct RqiWindowLanes {
 // the outputs into the sums, count + 1.
 void StepRqiWindowLanes(RqiWindowLanes& lanes, size_t lo, size_t hi, bool zero, double zeroValue, double value,
                         const RqiBandFilterBank& coefficients);
+
+}  // namespace kv
+
+namespace kv {
+
+// A window's state after its last record: per band the fields of
+// RqiWindowLanes (filter states, the last output, the sums), its elevation
+// and the records it filtered.
+struct RqiWindowEnd {
+  double band[3][RqiWindowLanes::kFields];
+  double elevation, count;
+};
+
+// The windows of a file filtered in groups, a group's states kept in
+// registers from its first record to its last. Window i filters lengths[i]
+// records whose elevation steps (the sample / 1000, as a lone window adds
+// it) are inputs[i][0 .. lengths[i] - 1]; every window does exactly the
+// steps of StepRqiWindowLanes in the same order, so ends[i] is what the
+// lanes hold at the window's last record, to the last bit. The windows of
+// a group need not start together: each lane reads its own inputs.
+void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_t windows,
+                      const RqiBandFilterBank& coefficients, RqiWindowEnd* ends);
+// A window's end into a bank (with the coefficients given) and its
+// accumulators, as RqiWindowLanes::Take.
+void TakeRqiWindowEnd(const RqiWindowEnd& end, const RqiBandFilterBank& coefficients, RqiBandFilterBank& bank,
+                      RqiWindowStatValues& stats);
 
 }  // namespace kv

@@ -161,7 +161,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   int32_t& lastProfileImage =
       op == Op::kLwp ? LastProfileImageLwp : op == Op::kRwp ? LastProfileImageRwp : LastProfileImageBoth;
 
-  ShowProgress(Format("Processing Rut %s. Set %d. File %d.", OpName(op), set, rawFile));
+  ShowComputationProgress(Format("Processing Rut %s. Set %d. File %d.", OpName(op), set, rawFile));
   RawFileData raw;
   const int read = ReadRawSensorFile(set, RawLayoutRowOf(channel).prefix, rawFile, raw);
   auto finish = [&](int result) {
@@ -170,7 +170,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
         const int closed = s.out.Close();
         if (result == 0 && closed != 0) result = closed;
       }
-    CloseProgress();
+    EndComputationProgress();
     return result;
   };
   if (read != 0) return finish(read);
@@ -194,7 +194,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
     if (op != Op::kCen && i + 1 > progressMark) {
       const char spin = kSpinner[SpinnerPosition];
       SpinnerPosition = (SpinnerPosition + 1) % 4;
-      ShowProgress(op == Op::kBoth ? Format("Processing Rut %s. Set %d. File %d  Err=%d  %c", OpName(op), set, rawFile,
+      ShowComputationProgress(op == Op::kBoth ? Format("Processing Rut %s. Set %d. File %d  Err=%d  %c", OpName(op), set, rawFile,
                                             ErrorLogCount, spin)
                                    : Format("Processing Rut %s. Set %d. File %d  %c", OpName(op), set, rawFile, spin));
       progressMark = i + 1 + 2000;

@@ -138,26 +138,26 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
     if (readOnly) return 1;
   }
   if (RawUserLayout() == 1 && RawLayoutRowOf(kRawRowTextureLwp).size < 1) {
-    CloseProgress();
+    EndComputationProgress();
     return 0;
   }
   IndexFileWriter out[kOutputs];
   for (int o = 0; o < kOutputs; ++o) {
     if (Required(o, centre) && out[o].Open(set, kOutputBases[o], rawFile, ReadOnlyTest::kNone) != 0) {
       for (IndexFileWriter& w : out) w.Close();
-      CloseProgress();
+      EndComputationProgress();
       return 3;
     }
   }
   const std::string progress = Format("Processing Tex/Fau. Set %d. File %d.", set, rawFile);
-  ShowProgress(progress);
+  ShowComputationProgress(progress);
   auto finish = [&](int result) {
     for (IndexFileWriter& w : out)
       if (w.IsOpen()) {
         const int closed = w.Close();
         if (result == 0 && closed != 0) result = closed;
       }
-    CloseProgress();
+    EndComputationProgress();
     return result;
   };
   RawFileData raw;
@@ -226,7 +226,7 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
       put(kJointLeft, reference, left);
     }
     if (st.joints > st.displayedJoints) {
-      ShowProgress(progress, Format("DBr=%d P=%c JntSlp=%din Faults=%ld Avg=%.2fin", RawRecordContext.record + 1,
+      ShowComputationProgress(progress, Format("DBr=%d P=%c JntSlp=%din Faults=%ld Avg=%.2fin", RawRecordContext.record + 1,
                                     char(RawRecordContext.pavementType), RawRecordContext.jointSpacing,
                                     long(st.joints), st.faultSum / st.joints));
       st.displayedJoints = st.joints;
