@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/record_list.h"
 #include "distress/distress_list.h"
+#include "distress/distress_reports.h"
 #include "distress/operator_dialogs.h"
 #include "distress/services.h"
 #include "distress/settings.h"
@@ -56,6 +57,7 @@ bool DistressCommand(int id) {
       }
       return true;
     case 40095: UpdateDbDistressCommand(w); return true;  // the distress analysis of the marked records
+    case kDetailedDistressFileCommand: DetailedDistressFileCommand(w); return true;
     case 40265: ShowDistressOperatorDialog(w); return true;
     case 40272:  // the overlay options and the stepping filters
       ShowDistressBoxOptionsDialog(w);

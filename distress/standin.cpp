@@ -11,8 +11,6 @@ LaneEdges CurrentLaneEdges;
 int SetLaneMarksForImage(int32_t, double, double) { return 0; }
 int LaneEdgesForImage(int32_t) { return 0; }
 
-int ReportDistressDensitiesOver100() { return 0; }
-
 }  // namespace kv
 
 namespace kv {

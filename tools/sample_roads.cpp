@@ -121,6 +121,14 @@ kv::RoadSectionRecord Section(int i) {
     r.DistressGroups[3][kv::kGroupDenM] = 1;
     r.DistressGroups[3][kv::kGroupPntM] = 4;
   }
+  // The second section's long cracks as a database from elsewhere holds
+  // them: longer than the section, their density stored above 100 percent
+  // (the database analysis reports it; a distress analysis stores 100).
+  if (i == 1) {
+    r.DistressGroups[1][kv::kGroupKind] = 0;
+    r.ExtL[1] = lengthFeet * 12 * 13 / 10;
+    r.DistressGroups[1][kv::kGroupDenL] = 130;
+  }
   r.NumSam = 1 + n % 3;
   r.LengSam = 600 * r.NumSam;
   r.RideValues[0] = 3.9f - 0.01f * float(r.IriLeft);
