@@ -17,6 +17,8 @@
 #include "roaddb/sec_commands.h"
 #include "viewer/picture_windows.h"
 #include "viewer/services.h"
+#include "viewer/sign_height.h"
+#include "roaddb/report_dialogs.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/options.h"
@@ -191,6 +193,7 @@ void MainWindowCommand(int id) {
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
   if (DistressCommand(id)) return;
+  if (SignHeightCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:
@@ -293,6 +296,13 @@ int MainWindowShutDown() {
     Beep();
     if (AskSaveChanges(
             "DB Changes Not Saved.", [] { return SaveRoadSectionFile(MainWindowHandle); }, RoadSectionsChanged) == -1)
+      return 0;
+  }
+  if (SignHeightChanged > 0) {
+    Beep();
+    if (AskSaveChanges(
+            "Sign Height Calibration Changes Not Saved.",
+            [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
   // 5. The places of the windows.

@@ -49,6 +49,8 @@
 #include "viewer/cf5_file.h"
 #include "viewer/county_table.h"
 #include "viewer/location_status.h"
+#include "viewer/settings.h"
+#include "viewer/sign_height.h"
 
 #include <QApplication>
 
@@ -867,6 +869,39 @@ void ReadCounties(const uint8_t* data, size_t size) {
   DataPath = saved;
 }
 
+// A sign-height calibration file, loaded with cameras 1, 2 and 5 shown: the
+// table keeps within its 20 slots, every loaded line is whole, and what is
+// loaded is drawn, measured, picked and written back to the same lines.
+void ReadSignHeightCalibrationFile(const uint8_t* data, size_t size) {
+  const auto savedShown = CameraShown;
+  const std::string savedPath = SignHeightCalibrationPath, savedName = SignHeightCalibrationName;
+  CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+  SignHeightCalibrationName = "signs.txt";
+  SignHeightCalibrationPath = ScratchFolder() + SignHeightCalibrationName;
+  Put(SignHeightCalibrationPath, data, size);
+  LoadSignHeightCalibrations(1);
+  Check(SignHeightCount >= 0 && SignHeightCount <= kSignHeightCalibrationSlots, "more sign heights than the table");
+  for (int i = 0; i < SignHeightCount; ++i) {
+    const SignHeightStoredLine v = SignHeightValuesOf(SignHeightCalibrations[size_t(i)]);
+    Check(std::none_of(v.begin() + 8, v.begin() + 19, [](int32_t x) { return x == 0; }), "an incomplete line loaded");
+    CurrentSignHeightCalibration = i;
+    for (int x : {0, 480, 959}) MeasureSignHeight(i, x, 10, x, 200, 960, 281);
+    SignHeightOverlay(1, 960, 281);
+    int index = 0, part = 0;
+    FindSignHeightCalibrationLineAt(SignHeightCalibrations[size_t(i)].farMidX, 960, index, part);
+    MoveSignHeightCalibrationLine(i, 1 + i % 2, 480, 960);
+  }
+  SignHeightOverlay(0, 960, 281);
+  const std::string written = FormatSignHeightCalibrationFile();
+  const SignHeightFileContents back = ParseSignHeightCalibrationFile(written, CameraShown);
+  Check(back.status == 0 || back.status == 4, "the written file not read back");
+  CurrentSignHeightCalibration = 0;
+  SignHeightCount = 0;
+  CameraShown = savedShown;
+  SignHeightCalibrationPath = savedPath;
+  SignHeightCalibrationName = savedName;
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -909,6 +944,7 @@ const std::vector<Reader> kReaders = {
     {"distress_print_config", ReadDistressPrintConfig},
     {"distress_field_import", ReadDistressFieldImport},
     {"counties", ReadCounties},
+    {"sign_heights", ReadSignHeightCalibrationFile},
 };
 
 }  // namespace

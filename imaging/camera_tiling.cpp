@@ -311,7 +311,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
   if (camera6 == 1) RenderRearViewImage(index6);
   DrawStartedItems();
   if (LocationWizardOpen == 1) ShowImagePointLocation(0, 0, 0);
-  if (SignHeightRedrawPending == 1) DrawSignHeightCalibrations(0);
+  if (SignHeightRedrawPending == 1 && !SignHeightMeasureRunning()) DrawSignHeightCalibrations(0);
   PresentImageWindow();
   return 0;
 }

@@ -236,8 +236,7 @@ int SaveSignHeightCalibrationsDialog(WindowHandle owner) {
   if (!a || InvalidName(owner, a->path)) return 1;
   SignHeightCalibrationPath = a->path;
   SignHeightCalibrationName = a->title;
-  SaveSignHeightCalibrations();
-  return 0;
+  return SaveSignHeightCalibrations() == 0 ? 0 : 1;
 }
 
 int OpenSignHeightConfigDialog(WindowHandle owner) {

@@ -44,6 +44,7 @@
 #include "viewer/picture_windows.h"
 #include "reports/severity_run.h"
 #include "viewer/services.h"
+#include "viewer/sign_height.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -172,6 +173,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterVtrFindTemplate, {}},
       {ImageSettingsTemplate, {}},
       {DistressCalibrateTemplate, {}},
+      {CalibrateImageSignHeightTemplate, {{2736, "*Step 2*"}, {2729, "500"}}},
+      {RoadwayImageSignHeightTemplate, {{2738, "Sign Height=999.9ft"}}},
       {ImageCalibNameTemplate, {{2211, "a calibration name of 28 chars"}}},
       {EnterLocation1Template, {{2047, "99999.999"}}},
       {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Location2); },

@@ -56,7 +56,9 @@ MeasureServiceCalls RecordingCalls() {
     Note(Format("draw signs %d", mode));
     return 0;
   };
-  c.selectSignHeightByClick = StandInMeasureCalls().selectSignHeightByClick;
+  c.selectSignHeightByClick = [](int pressX, int x, int pressY, int y) {
+    return SelectSignHeightCalibrationAt(pressX, x, pressY, y, 800);
+  };
   c.findSignHeightReference = [](int, int, int& index, int& column) {
     index = 0;
     column = 2;
@@ -229,19 +231,19 @@ TEST_F(MeasureTest, RightDragsDecideTheirDirectionAfterThreePixels) {
 
 TEST_F(MeasureTest, APressAndReleaseCloseTogetherPicksASignHeightCalibration) {
   SignHeightCount = 2;
-  for (SignHeightCalibration& s : SignHeightCalibrations) {
-    s.width = 800;
-    s.height = 400;
-    s.cameras = {1, 1, 0, 0, 1};
+  for (SignHeightCalibrationRecord& s : SignHeightCalibrations) {
+    s.calWidth = 800;
+    s.calHeight = 400;
+    s.cameraFlags = {1, 1, 0, 0, 1, 0, 0};
   }
-  SignHeightCalibrations[0].column1X = 100;
-  SignHeightCalibrations[0].column2X = 150;
-  SignHeightCalibrations[1].column1X = 500;
-  SignHeightCalibrations[1].column2X = 600;
+  SignHeightCalibrations[0].farMidX = 100;
+  SignHeightCalibrations[0].nearMidX = 150;
+  SignHeightCalibrations[1].farMidX = 500;
+  SignHeightCalibrations[1].nearMidX = 600;
   struct Case {
     int pressX, releaseX;
     int current;
-  } cases[] = {{500, 505, 1}, {500, 506, 0}, {601, 606, 1}, {140, 144, 0}};
+  } cases[] = {{500, 505, 1}, {500, 506, 0}, {601, 605, 1}, {601, 606, 0}, {140, 144, 0}};
   for (const Case& c : cases) {
     CurrentSignHeightCalibration = 0;
     MeasureRightDown(At(c.pressX, 100));
@@ -251,29 +253,42 @@ TEST_F(MeasureTest, APressAndReleaseCloseTogetherPicksASignHeightCalibration) {
 }
 
 TEST_F(MeasureTest, DraggingASignHeightColumn) {
-  SignHeightCalibration& s = SignHeightCalibrations[0];
-  s = {800, 400, {1, 1, 0, 0, 1}, 100, 50, 300, 30, 100, 100, 100, 150, 300, 120, 300, 150};
+  SignHeightCalibrationRecord& s = SignHeightCalibrations[0];
+  s = {};
+  s.calWidth = 800;
+  s.calHeight = 400;
+  s.cameraFlags = {1, 1, 0, 0, 1, 0, 0};
+  s.knownHeightIn = 36;
+  s.farMidX = s.farX0 = s.farX1 = 100;
+  s.farY0 = 100;
+  s.farY1 = 150;
+  s.farPixelHeight = 50;
+  s.nearMidX = s.nearX0 = s.nearX1 = 300;
+  s.nearY0 = 120;
+  s.nearY1 = 150;
+  s.nearPixelHeight = 30;
   SignHeightCount = 1;
   MeasureRightDown(At(300, 130, false, true));
   EXPECT_EQ(SignHeightReferenceDrag.dragging, 1);
   MeasureRightUp(At(200, 130));
   // Half way between the columns: height 40, top 110, bottom 150.
-  EXPECT_EQ(s.column2X, 200);
-  EXPECT_EQ(s.column2Height, 40);
-  EXPECT_EQ(s.top2Y, 110);
-  EXPECT_EQ(s.bottom2Y, 150);
-  EXPECT_EQ(s.top2X, 200);
+  EXPECT_EQ(s.nearMidX, 200);
+  EXPECT_EQ(s.nearPixelHeight, 40);
+  EXPECT_EQ(s.nearY0, 110);
+  EXPECT_EQ(s.nearY1, 150);
+  EXPECT_EQ(s.nearX0, 200);
+  EXPECT_EQ(s.nearX1, 200);
   EXPECT_EQ(SignHeightChanged, 1);
   EXPECT_EQ(SignHeightReferenceDrag.dragging, 0);
   // Both columns at one x: nothing changes.
-  s.column2X = s.column1X;
-  const SignHeightCalibration before = s;
+  s.nearMidX = s.farMidX;
+  const SignHeightCalibrationRecord before = s;
   SignHeightChanged = 0;
   MeasureRightDown(At(100, 130, false, true));
   MeasureRightUp(At(400, 130));
-  EXPECT_EQ(s.column2X, before.column2X);
-  EXPECT_EQ(s.column2Height, before.column2Height);
-  EXPECT_EQ(s.top2Y, before.top2Y);
+  EXPECT_EQ(s.nearMidX, before.nearMidX);
+  EXPECT_EQ(s.nearPixelHeight, before.nearPixelHeight);
+  EXPECT_EQ(s.nearY0, before.nearY0);
   EXPECT_EQ(SignHeightReferenceDrag.dragging, 0);
   // Shift deletes near the pointer.
   MeasureRightDown(At(222, 130, true, false));

@@ -293,36 +293,7 @@ bool SignPressHeld() { return SignHeightPress.direction != -1; }
 // --- Sign heights.
 
 void MoveSignHeightColumn(const PointerEvent& e) {
-  const int i = SignHeightReferenceDrag.index;
-  if (i >= 0 && i < kSignHeightCalibrationSlots && e.W > 0) {
-    SignHeightCalibration& c = SignHeightCalibrations[size_t(i)];
-    const double xc = double(e.x) / e.W * c.width;
-    const double d = c.column2X - c.column1X;
-    // Two columns at one x give no slope: the calibration stays as it is.
-    if (d != 0) {
-      const double t = (xc - c.column1X) / d;
-      const double h = c.column1Height + t * (c.column2Height - c.column1Height);
-      if (h > 0) {
-        const int32_t x = int32_t(xc);
-        const int32_t top = int32_t(c.top1Y - (xc - c.column1X) * (c.top1Y - c.top2Y) / d);
-        const int32_t bottom = int32_t(c.bottom1Y - (xc - c.column1X) * (c.bottom1Y - c.bottom2Y) / d);
-        if (SignHeightReferenceDrag.column == 1) {
-          c.column1X = x;
-          c.column1Height = int32_t(h);
-          c.top1Y = top;
-          c.bottom1Y = bottom;
-          c.top1X = c.bottom1X = x;
-        } else {
-          c.column2X = x;
-          c.column2Height = int32_t(h);
-          c.top2Y = top;
-          c.bottom2Y = bottom;
-          c.top2X = c.bottom2X = x;
-        }
-      }
-      SignHeightChanged = 1;
-    }
-  }
+  MoveSignHeightCalibrationLine(SignHeightReferenceDrag.index, SignHeightReferenceDrag.column, e.x, e.W);
   SignHeightReferenceDrag.dragging = 0;
   RedrawAll();
   Call(MeasureCalls.drawSignHeightCalibrations, 0);

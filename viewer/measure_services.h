@@ -1,15 +1,17 @@
 // What the image window's measuring clicks use of the measuring
 // calibrations: the roadway location calibration, the sign-height
 // calibrations, the last located point, the steps and open flags of the
-// three calibration wizards, and their operations. The wizards, result boxes
-// and formulas are not built yet: the operations are stand-ins
-// (viewer/standin.cpp) reached through MeasureCalls, which tests replace
-// with recorders.
+// three calibration wizards, and their operations, reached through
+// MeasureCalls, which tests replace with recorders. The sign-height
+// operations are built (viewer/sign_height.h); the location ones are still
+// stand-ins (viewer/standin.cpp).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "viewer/sign_height.h"
 
 namespace kv {
 
@@ -32,22 +34,7 @@ struct LocationCalibrationValues {
 extern LocationCalibrationValues LocationCalibration;
 extern int32_t LocationMarkCount;  // marks with a distance above 0
 
-// --- The sign-height calibrations.
-struct SignHeightCalibration {
-  int32_t width = 0, height = 0;  // the client size when made
-  std::array<int32_t, 5> cameras{};
-  int32_t column1X = 0, column1Height = 0;
-  int32_t column2X = 0, column2Height = 0;
-  int32_t top1X = 0, top1Y = 0, bottom1X = 0, bottom1Y = 0;
-  int32_t top2X = 0, top2Y = 0, bottom2X = 0, bottom2Y = 0;
-};
-inline constexpr int kSignHeightCalibrationSlots = 20;
-extern std::array<SignHeightCalibration, kSignHeightCalibrationSlots> SignHeightCalibrations;
-extern int32_t SignHeightCount;
-extern int32_t CurrentSignHeightCalibration;
-extern int32_t SignHeightChanged;  // 1: not saved
-// A calibration is usable while the roadway cameras it was made with are shown.
-bool SignHeightUsable(int i);
+// --- The sign-height calibrations: viewer/sign_height.h.
 
 // --- The last located point and the one before it.
 struct LocatedPoint {

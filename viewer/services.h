@@ -186,6 +186,9 @@ int DrawSignHeightCalibrations(int mode);
 extern int32_t LocationWizardOpen;
 // 1 after a right-button sign-height measurement ended since the last left press.
 extern int32_t SignHeightRedrawPending;
+// 1 while a right-button sign-height measurement runs: the overlay is then
+// drawn by the measurement, not after the cameras.
+bool SignHeightMeasureRunning();
 
 }  // namespace kv
 

@@ -19,7 +19,6 @@ void ClearVideoOverlayShown() { VideoOverlayShown = 0; }
 namespace kv {
 
 int LoadLocationCalibration(int) { return 0; }
-int LoadSignHeightCalibrations(int) { return 0; }
 int ShowDisplaySetStatus() { return 0; }
 
 }  // namespace kv
@@ -55,12 +54,6 @@ int SelectOppositeSet(int32_t) { return 0; }
 
 namespace kv {
 
-int SaveSignHeightCalibrations() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int32_t SkipPositionImage = 0;
 std::array<int32_t, 2> PlaybackStopFlags{};
 int CloseLocationCalibrationWizards() { return 0; }
@@ -75,9 +68,7 @@ int FindClose360Image(int32_t, int) { return 0; }
 namespace kv {
 
 int ShowImagePointLocation(int, int, int) { return 0; }
-int DrawSignHeightCalibrations(int) { return 0; }
 int32_t LocationWizardOpen = 0;
-int32_t SignHeightRedrawPending = 0;
 
 }  // namespace kv
 
@@ -94,8 +85,9 @@ int ClearLocationCalibration() { return 0; }
 }  // namespace kv
 
 // The measuring calibrations of the roadway pictures: the records and the
-// least of what the image window's clicks call. No wizard or result box
-// exists yet, so none is ever open or shown.
+// least of what the image window's clicks call. No location wizard or
+// result box exists yet, so none is ever open or shown; the sign-height
+// operations are the real ones (viewer/sign_height.h).
 #include "platform/text.h"
 #include "signs/services.h"
 #include "viewer/measure_services.h"
@@ -107,58 +99,8 @@ namespace kv {
 
 LocationCalibrationValues LocationCalibration;
 int32_t LocationMarkCount = 0;
-std::array<SignHeightCalibration, kSignHeightCalibrationSlots> SignHeightCalibrations{};
-int32_t SignHeightCount = 0;
-int32_t CurrentSignHeightCalibration = 0;
-int32_t SignHeightChanged = 0;
 ClickedPointValues ClickedPointLocation;
 MeasureWizardValues MeasureWizards;
-
-bool SignHeightUsable(int i) {
-  if (i < 0 || i >= SignHeightCount || i >= kSignHeightCalibrationSlots) return false;
-  for (size_t c = 0; c < 5; ++c)
-    if ((SignHeightCalibrations[size_t(i)].cameras[c] == 1) != (CameraShown[c] == 1)) return false;
-  return true;
-}
-
-namespace {
-
-int ScaledColumn(const SignHeightCalibration& c, int x, int W) {
-  return c.width != 0 ? int(double(x) * W / c.width) : x;
-}
-
-int SelectSignHeightNear(int x1, int x2, int y1, int y2) {
-  if (std::abs(x2 - x1) >= 6 || std::abs(y2 - y1) >= 6) return 1;
-  const int W = ImageWindowImage() ? ImageWindowImage()->width() : 0;
-  for (int i = 0; i < SignHeightCount; ++i) {
-    if (!SignHeightUsable(i)) continue;
-    const SignHeightCalibration& c = SignHeightCalibrations[size_t(i)];
-    const int w = W > 0 ? W : c.width;
-    if (std::abs(ScaledColumn(c, c.column1X, w) - x2) <= 6 || std::abs(ScaledColumn(c, c.column2X, w) - x2) <= 6) {
-      CurrentSignHeightCalibration = i;
-      return 0;
-    }
-  }
-  return 1;
-}
-
-int FindSignHeightColumn(int x, int, int& index, int& column) {
-  const int W = ImageWindowImage() ? ImageWindowImage()->width() : 0;
-  for (int i = 0; i < SignHeightCount; ++i) {
-    if (!SignHeightUsable(i)) continue;
-    const SignHeightCalibration& c = SignHeightCalibrations[size_t(i)];
-    const int w = W > 0 ? W : c.width;
-    for (int k = 1; k <= 2; ++k)
-      if (std::abs(ScaledColumn(c, k == 1 ? c.column1X : c.column2X, w) - x) < 2) {
-        index = i;
-        column = k;
-        return 0;
-      }
-  }
-  return 1;
-}
-
-}  // namespace
 
 MeasureServiceCalls StandInMeasureCalls() {
   MeasureServiceCalls c;
@@ -166,22 +108,19 @@ MeasureServiceCalls StandInMeasureCalls() {
   c.checkLocationCalibrationCameras = [] { return std::string(); };
   c.saveLocationCalibration = [] { return 0; };
   c.enterDistanceOffset = [](double&) { return 1; };
-  c.showSignHeight = [](int, int) { return 0; };
+  c.showSignHeight = ShowSignHeight;
   c.drawSignHeightCalibrations = DrawSignHeightCalibrations;
-  c.selectSignHeightByClick = SelectSignHeightNear;
-  c.findSignHeightReference = FindSignHeightColumn;
-  c.deleteSignHeightNearPointer = [](int) { return 0; };
+  c.selectSignHeightByClick = SelectSignHeightByClick;
+  c.findSignHeightReference = FindSignHeightReferenceAt;
+  c.deleteSignHeightNearPointer = DeleteSignHeightNearPointer;
   c.confirmSignLocationChange = ConfirmSignLocationChange;
   c.destroyLocationResultBox = [] { return false; };
-  c.destroySignHeightResultBox = [] { return false; };
+  c.destroySignHeightResultBox = DestroySignHeightResultBox;
   c.closeLinescanWizard = [] {
     MeasureWizards.linescanOpen = 0;
     return 0;
   };
-  c.closeSignHeightWizard = [] {
-    MeasureWizards.signHeightOpen = 0;
-    return 0;
-  };
+  c.closeSignHeightWizard = CloseSignHeightWizard;
   c.wizardText = [](int) { return std::string(); };
   c.setWizardText = [](int, const std::string&) {};
   return c;
