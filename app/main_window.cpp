@@ -15,6 +15,8 @@
 #include "app/server_window.h"
 #include "platform/message_box.h"
 #include "roaddb/sec_commands.h"
+#include "imaging/services.h"
+#include "viewer/picture_controls.h"
 #include "viewer/picture_windows.h"
 #include "viewer/services.h"
 #include "app/main_menu.h"
@@ -304,6 +306,8 @@ int MainWindowShutDown() {
   StoreSeverityWindowRect();
   StoreDistressInputWindowAtExit();
   StoreLinescanWindowAtExit();
+  StoreRefreshDialogAtExit();
+  StoreButtonImagePopupAtExit();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
   if (ServerWindowHandle) {

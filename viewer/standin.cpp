@@ -83,12 +83,6 @@ int32_t SignHeightRedrawPending = 0;
 
 namespace kv {
 
-int OpenImageControlPanel(int) { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int ClearLocationCalibration() { return 0; }
 
 }  // namespace kv
