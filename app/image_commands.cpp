@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "viewer/calibrations.h"
 #include "viewer/entry_dialogs.h"
+#include "viewer/picture_controls.h"
 #include "viewer/services.h"
 
 #include <algorithm>
@@ -122,6 +123,10 @@ bool ImageCommand(int id) {
     case 40305:
     case 40306:
     case 40342: ToggleCorrectionWindow(id); return true;
+    case 40017: OpenRefreshFolders(); return true;
+    case 40266: ProgramButtonImageCommand(); return true;
+    case 40267: CutButtonImage(); return true;
+    case 40268: ChangeButtonImageComment(); return true;
     default: return CalibrationCommand(id);
   }
 }

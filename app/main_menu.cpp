@@ -37,7 +37,10 @@ const std::vector<PopupDef>& CursorMenu() {
         // Commands the image calibrations are reached by, placed here for the user.
         {0, ""}, {40401, "Open Image Calibration File"}, {40402, "Save Image Calibration File"},
         {40252, "Delete Current Calibration"}, {40191, "Delete All Calibrations"},
-        {40264, "Down View Image Size"}}},
+        {40264, "Down View Image Size"},
+        // The refresh folders and the distress button pictures, placed here for the user.
+        {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
+        {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"}, {0, ""},
         {40255, "Open Transverse Profile Graph"}, {40259, "Save Transverse Profile"},

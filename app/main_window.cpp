@@ -15,6 +15,8 @@
 #include "app/server_window.h"
 #include "platform/message_box.h"
 #include "roaddb/sec_commands.h"
+#include "imaging/services.h"
+#include "viewer/picture_controls.h"
 #include "viewer/picture_windows.h"
 #include "viewer/services.h"
 #include "viewer/sign_height.h"
@@ -315,6 +317,8 @@ int MainWindowShutDown() {
   StoreSeverityWindowRect();
   StoreDistressInputWindowAtExit();
   StoreLinescanWindowAtExit();
+  StoreRefreshDialogAtExit();
+  StoreButtonImagePopupAtExit();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
   if (ServerWindowHandle) {

@@ -26,6 +26,7 @@
 #include "viewer/settings.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -134,8 +135,16 @@ void RefreshBeforeTypeStep() {
   PavementRecheck = 0;
 }
 
+// A type button or the window's end closes the picture popup.
+void ClosePicturePopup() {
+  CloseButtonImagePopup();
+  ButtonImagePopupShown = 0;
+  ButtonImagePopupPath.clear();
+}
+
 void TypeButton(int type) {
   CurrentDistressSlot = type;
+  ClosePicturePopup();
   ButtonPictureReset = 1;
   if (EditArmed == 1) {
     // The type's editor, also for an unnamed type.
@@ -242,6 +251,7 @@ bool CloseWindow(Dialog& dlg) {
   DistressInputWindow = nullptr;
   DistressInputOpen = 0;
   KillTimer(MainWindowHandle, kInputWindowTimer);
+  ClosePicturePopup();
   DestroyDialog(&dlg);
   return true;
 }
@@ -514,15 +524,10 @@ const DialogTemplate& DistrInputOldTemplate() {
 
 namespace {
 
-// Draws a picture file scaled into a button without caption: false when it
-// does not decode.
+// Draws a picture file stretched onto a button without caption: false when
+// it does not decode.
 bool DrawPictureOnButton(Dialog& dlg, int id, const std::string& path) {
-  const Rect r = dlg.ControlRect(id);
-  Bitmap bitmap;
-  // The folder is found whatever the case of its name.
-  if (ImgLoadFile(FindPathNoCase(path), bitmap, r.width, r.height) != kImgSuccess) return false;
-  dlg.SetButtonPicture(id, bitmap.pixels);
-  return true;
+  return DrawPictureFileInWindow(dlg.ControlWindow(id), path, "") == 1;
 }
 
 // A picture button showing its type number.
@@ -572,6 +577,14 @@ int ShowDistressButtonImage(int type) {
     if (!DrawPictureOnButton(*dlg, id, path)) ShowPictureButtonNumber(*dlg, type);
     ButtonPicturePopup.path = path;
     ButtonPicturePopup.comments = ReadButtonPictureComments(ButtonPictureCommentPath(type, n));
+    // What the popup shows: the type's name, the picture, its comments in
+    // their colour (black unless the text file gives one).
+    const ButtonPictureComments& c = ButtonPicturePopup.comments;
+    DistressButtonLabel = ButtonPicturePopup.typeName;
+    DistressButtonPicturePath = path;
+    ButtonImageComment = {c.comment1, c.comment2};
+    ButtonImageTextColor = {c.red, c.green, c.blue};
+    ShowButtonImagePopup();
   } else {
     // No picture left: the button again, at its place, with its number.
     const Rect r = dlg->ControlRect(id);
@@ -579,9 +592,21 @@ int ShowDistressButtonImage(int type) {
     dlg->AddButton(id, Format("%d", type + 1), r);
     ButtonPicturePopup.path.clear();
     ButtonPicturePopup.comments = {};
+    ClosePicturePopup();
   }
   FocusKeyCatcher();
   return 0;
+}
+
+bool DistressButtonScreenRects(int type, Rect& button, Rect& window) {
+  Dialog* dlg = DistressInputWindow;
+  if (!dlg || !IsDistressType(type)) return false;
+  const QWidget* b = dlg->ControlWindow(kPictureButton + type);
+  if (!b) return false;
+  const QPoint at = b->mapToGlobal(QPoint(0, 0));
+  button = {at.x(), at.y(), b->width(), b->height()};
+  window = dlg->WindowRect();
+  return true;
 }
 
 void RefreshDistressInputWindow() {

@@ -10,9 +10,11 @@
 
 namespace kv {
 
-int32_t ButtonPictureReset = 1;
+int32_t ButtonImageReshow = 1;
+int32_t CurrentDistressButton = -1;
+std::string DistressButtonLabel;
+std::string DistressButtonPicturePath;
 ButtonPicturePopupState ButtonPicturePopup;
-int32_t LastPictureButton = -1;
 
 namespace {
 int32_t& StoredPicture(int type) { return ImagingOptions.buttonPictureNumbers[size_t(type)]; }

@@ -5,6 +5,8 @@
 // kPictureButton + type index) and follows these rules.
 #pragma once
 
+#include "distress/services.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -32,9 +34,11 @@ int InitialButtonPicture(int type);
 // The first click on a button (or after the reset) shows its current
 // picture, every further click on it the next one, wrapping around.
 int ClickButtonPicture(int type);
-// Set at the window's opening and by every type button.
-extern int32_t ButtonPictureReset;
-extern int32_t LastPictureButton;  // type index, -1 none
+// Set at the window's opening and by every type button: the re-show flag
+// of the services; the button last clicked is the button whose picture is
+// on show (type index, -1 none).
+inline int32_t& ButtonPictureReset = ButtonImageReshow;
+inline int32_t& LastPictureButton = CurrentDistressButton;
 
 // The companion text of a picture ("<k>.txt" beside "<k>.jpg"): comment 1,
 // comment 2 (blanks written as "*"), then "red green blue" of the

@@ -319,6 +319,27 @@ int RefreshDistressInputPosition();
 // 1 makes the next showing of a button's pictures show the current one
 // again instead of the next.
 extern int32_t ButtonImageReshow;
+// The picture buttons of the input window (type index 0..49): the button
+// whose picture is on show (-1 none); the type name and picture path that
+// the last showing prepared for the popup (the popup takes the path over).
+extern int32_t CurrentDistressButton;
+extern std::string DistressButtonLabel;
+extern std::string DistressButtonPicturePath;
+// Shows the next picture of a type's button (the same again after
+// ButtonImageReshow), or its number when it has none left. 0.
+int ShowDistressButtonImage(int type);
+// The screen rectangles of a type's picture button and of the input
+// window; false while either does not exist.
+bool DistressButtonScreenRects(int type, Rect& button, Rect& window);
+
+// The colour that ChooseDistressColour edits, 0..255 each.
+struct EditColourValue {
+  int32_t red = 0, green = 0, blue = 0;
+};
+extern EditColourValue EditColour;
+// The system colour chooser over EditColour (the colour kept when it is
+// cancelled). Always 0.
+int ChooseDistressColour();
 
 // ---------------------------------------------------------------------------
 // What the image windows and the stepping call (recorder.h, distress_list.h

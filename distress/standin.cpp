@@ -15,7 +15,6 @@ int LaneEdgesForImage(int32_t) { return 0; }
 
 namespace kv {
 
-int32_t ButtonImageReshow = 0;
 std::array<int32_t, 2> DistressStepFilter{};
 int DrawLaneEdgeLines(int32_t) { return 0; }
 

@@ -3,6 +3,7 @@
 // colour chooser. The input window opens it with Edit and a type button.
 #pragma once
 
+#include "distress/services.h"
 #include "platform/dialog.h"
 
 #include <array>
@@ -11,15 +12,7 @@
 
 namespace kv {
 
-// The colour that ChooseDistressColour edits, 0..255 each.
-struct EditColourValue {
-  int32_t red = 0, green = 0, blue = 0;
-};
-extern EditColourValue EditColour;
-
-// The system colour chooser over EditColour (the colour kept when it is
-// cancelled). Always 0.
-int ChooseDistressColour();
+// EditColourValue, EditColour and ChooseDistressColour are in services.h.
 
 // A colour as the platform writes it (red + green x 256 + blue x 65536), and back.
 uint32_t ColourValue(int32_t red, int32_t green, int32_t blue);

@@ -53,6 +53,7 @@ int SwitchOffCorrectionSaving();
 // --- The popup that shows a distress button's picture enlarged.
 #include "platform/window.h"
 
+#include <array>
 #include <string>
 
 namespace kv {
@@ -64,6 +65,31 @@ extern int32_t ButtonImagePopupShown;
 extern std::string ButtonImagePopupPath;
 // Sends the popup its close message when it is open. 0.
 int CloseButtonImagePopup();
+
+// What the popup writes over the picture: the two comment lines of the
+// picture on show and their colour (red below 0: black). The distress input
+// window fills them from each picture's text file; the comment dialog edits
+// them.
+extern std::array<std::string, 2> ButtonImageComment;
+extern std::array<int32_t, 3> ButtonImageTextColor;
+// Shows the popup (made at its saved rectangle when it does not exist)
+// under the current distress button with DistressButtonPicturePath and the
+// captions. 0; 1 when the popup cannot be made.
+int ShowButtonImagePopup();
+// Puts a picture file onto a push button as its image, stretched to the
+// button's outer size less 10 each way, with caption (empty for none) at
+// (1, 1). 1 drawn; 0 when the file does not decode or the window is not a
+// button.
+int DrawPictureFileInWindow(WindowHandle button, const std::string& path, const std::string& caption);
+// The main window's commands of the button pictures: the button dialog
+// then the storing of a picture, the cut of the picture on show and the
+// change of its comments. 0.
+int ProgramButtonImageCommand();
+int ProgramButtonImage(int index);
+int CutButtonImage();
+int ChangeButtonImageComment();
+// At the program's end the open popup's rectangle is kept. 0.
+int StoreButtonImagePopupAtExit();
 
 }  // namespace kv
 

@@ -9,5 +9,5 @@ out="$root/build/screenshots/dialogs"
 rm -rf "$out"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen KORVANE_DIALOG_SHOTS="$out" \
-  "$root/build/tests/korvane_tests" --gtest_filter='DialogLayout.*' >/dev/null 2>&1 || true
+  "$root/build/tests/korvane_tests" --gtest_filter='DialogLayout.*:ButtonPicturesTest.*' >/dev/null 2>&1 || true
 ls "$out"/*.png

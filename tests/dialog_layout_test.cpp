@@ -14,6 +14,7 @@
 #include "distress/input_window.h"
 #include "distress/type_editor.h"
 #include "distress/field_export.h"
+#include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
@@ -41,6 +42,7 @@
 #include "viewer/calibrations.h"
 #include "viewer/entry_dialogs.h"
 #include "viewer/play_buttons.h"
+#include "viewer/picture_controls.h"
 #include "viewer/picture_windows.h"
 #include "reports/severity_run.h"
 #include "viewer/services.h"
@@ -49,6 +51,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -195,6 +198,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
        {{1037, "03:59:59:29"}, {1039, "9999.9"}, {1235, "999999"}, {1075, "Frame"}, {1076, "Meter"}, {1077, "Signs DB"}}},
       {DisplayImagesSetTemplate, {{2730, "E"}, {2731, "999"}}},
       {LinescanImageControlTemplate, {{1952, "7"}}},
+      {ImageControl1Template, {{1952, "6"}}},
+      {DistressRefreshTemplate, {{1230, "300"}, {1231, "Gravel"}, {1306, "100"}}},
+      {DistressButtonImageSaveTemplate, {{2357, "50"}}},
+      {EnterJpgCommentTemplate, {{2359, "Wide cracks"}}},
       {EnterLinescanZoomOutTemplate, {{2439, "999"}}},
       {EnterLinescanThumbnailsTemplate, {}},
       {ImageTimecodeTemplate, {{2457, "00:59:59:29  99999.9ft  999.999RP "}}},
@@ -237,6 +244,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
     if (shots) {
       std::string file = std::string(shots) + "/" + t.name;
       if (!c.texts.empty() && c.texts[0].first == 1262) file += "_" + std::to_string(c.texts[0].second.size());
+      // Two windows' dialogs of one template name: the second gets a number.
+      const std::string base = file;
+      for (int k = 2; QFile::exists(QString::fromStdString(file + ".png")); ++k) file = base + "_" + std::to_string(k);
       w->grab().save(QString::fromStdString(file + ".png"));
     }
     DestroyDialog(d);

@@ -12,6 +12,7 @@
 #include "shell/hooks.h"
 #include "viewer/calibrations.h"
 #include "viewer/image_measure.h"
+#include "viewer/picture_controls.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -176,8 +177,7 @@ int CreateImageWindow() {
                   {40177, "Control Brightness/Contrast Image 4"},
                   {40183, "Control Brightness/Contrast Image 5"}}}},
                [](int id) {
-                 const int camera = id == 40183 ? 5 : id - 40173;
-                 OpenImageControlPanel(camera);
+                 if (const int camera = ImageControlCameraOfCommand(id)) OpenImageControlPanel(camera);
                });
   w->move(r.left, r.top);
   w->resize(r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300);
@@ -211,6 +211,7 @@ void CloseImageWindow() {
   if (!g_window) return;
   CloseCalibrationNameBox();
   ResetMeasureState();
+  CloseImageControlPanel();
   ImageWindowClass* w = g_window;
   if (w->isMinimized() || w->isMaximized()) w->showNormal();
   const Rect r = WindowRectOf(w);

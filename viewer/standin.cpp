@@ -74,12 +74,6 @@ int32_t LocationWizardOpen = 0;
 
 namespace kv {
 
-int OpenImageControlPanel(int) { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int ClearLocationCalibration() { return 0; }
 
 }  // namespace kv

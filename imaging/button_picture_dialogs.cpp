@@ -1,0 +1,284 @@
+// The button dialog ID_DISTRESS_BUTTON_IMAGE_SAVE, the comment dialog
+// ID_ENTER_JPG_COMMENT and the three commands of the distress button
+// pictures: store a picture, cut the picture on show, change its comments.
+#include "imaging/button_pictures.h"
+
+#include "distress/services.h"
+#include "imaging/services.h"
+#include "imaging/settings.h"
+#include "platform/common_dialogs.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/nocase.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <cstdio>
+
+namespace kv {
+
+int32_t ButtonImageTarget = 0;
+int32_t ButtonImageSource = 0;
+std::string ButtonImageFile;
+int32_t ButtonImageDialogCancelled = 0;
+
+namespace {
+
+constexpr int kButtonNumber = 2357;
+// The source boxes in the order they are examined, with their sources.
+constexpr int kSourceBoxes[] = {2359, 2360, 2361, 2362, 2363, 2364, 2366, 2356};
+constexpr int kChosenFileBox = 2365;
+constexpr int kComment1 = 2359, kComment2 = 2360, kColourButton = 2361;
+constexpr size_t kFileChars = 499;
+
+bool Opens(const std::string& path) {
+  if (path.empty()) return false;
+  FILE* f = OpenFile(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+// A refused source: the popup closes before the message.
+int RefuseSource(const std::string& text) {
+  CloseButtonImagePopup();
+  ButtonImageReshow = 1;
+  ShowMessage(MainWindowHandle, text);
+  return 0;
+}
+
+// The picture copied byte for byte; a copy that cannot be made whole is
+// said, naming the file, and leaves no part of it.
+bool CopyPicture(const std::string& from, const std::string& to) {
+  std::string bytes;
+  if (!ReadWholeFile(FindPathNoCase(from), bytes)) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Can't read %s", from.c_str()));
+    return false;
+  }
+  SafeFileWriter out(to);
+  out.Write(bytes);
+  if (out.Commit()) return true;
+  ShowMessage(MainWindowHandle, Format("ERROR. Can't write %s", to.c_str()));
+  return false;
+}
+
+int ReadButtonNumber(Dialog& dlg) { return int(ParseInt32(dlg.GetText(kButtonNumber, 4))); }
+
+}  // namespace
+
+const DialogTemplate& DistressButtonImageSaveTemplate() {
+  static const DialogTemplate t{"ID_DISTRESS_BUTTON_IMAGE_SAVE",
+                                "Program Distress Button Image",
+                                182,
+                                142,
+                                {
+                                    {Ctl::Static, -1, "Button number (1-50):", 8, 8, 84, 10},
+                                    {Ctl::Edit, kButtonNumber, "", 96, 6, 30, 13},
+                                    {Ctl::GroupBox, -1, "Picture to store", 6, 24, 170, 94},
+                                    {Ctl::CheckBox, 2359, "Image 1", 12, 36, 76, 11},
+                                    {Ctl::CheckBox, 2360, "Image 2", 12, 49, 76, 11},
+                                    {Ctl::CheckBox, 2361, "Image 3", 12, 62, 76, 11},
+                                    {Ctl::CheckBox, 2362, "Image 4", 12, 75, 76, 11},
+                                    {Ctl::CheckBox, 2363, "Image 5", 92, 36, 80, 11},
+                                    {Ctl::CheckBox, 2364, "Image 6", 92, 49, 80, 11},
+                                    {Ctl::CheckBox, 2366, "Linescan Image", 92, 62, 80, 11},
+                                    {Ctl::CheckBox, 2356, "Zoomed Image", 92, 75, 80, 11},
+                                    {Ctl::CheckBox, kChosenFileBox, "Image From File...", 12, 96, 100, 11},
+                                    {Ctl::DefaultButton, 1, "OK", 42, 124, 44, 13},
+                                    {Ctl::Button, 2, "Cancel", 96, 124, 44, 13},
+                                }};
+  return t;
+}
+
+bool DistressButtonImageSaveDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  switch (msg) {
+    case DlgMsg::Init: {
+      const int shown = CurrentDistressButton >= 0 ? CurrentDistressButton : ButtonImageTarget;
+      dlg.SetText(kButtonNumber, Format("%d", shown + 1));
+      for (int box : kSourceBoxes) dlg.SetCheck(box, false);
+      dlg.SetCheck(kChosenFileBox, false);
+      ButtonImageSource = 0;
+      ButtonImageDialogCancelled = 0;
+      return true;
+    }
+    case DlgMsg::Command:
+      if (id == 1) {
+        const int n = ReadButtonNumber(dlg);
+        if (n < 1 || n > kButtonImageButtons) {
+          ShowMessage(dlg.Window(), Format("ERROR: Invalid button number %d", n));
+          return true;
+        }
+        ButtonImageTarget = n - 1;
+        if (DistressTypeNames[size_t(n - 1)].empty()) {
+          ShowMessage(dlg.Window(), Format("ERROR: Button %d empty . Program it first", n));
+          return true;
+        }
+        ButtonImageSource = 0;
+        if (dlg.IsChecked(kChosenFileBox)) {
+          FileDialogRequest request;
+          request.title = "Open";
+          request.filterName = "JPG files (*.jpg/jpeg)";
+          request.filterPattern = "*.jp*g";
+          request.initialPath = DataPath;
+          request.defaultExtension = "jpg";
+          request.mustExist = true;
+          if (const auto chosen = RunFileDialog(dlg.Window(), request)) {
+            ButtonImageFile = chosen->path.substr(0, kFileChars);
+            ButtonImageTarget = ReadButtonNumber(dlg) - 1;
+            ButtonImageSource = 9;
+            dlg.End(1);
+            return true;
+          }
+          ButtonImageDialogCancelled = 1;
+        }
+        for (int k = 0; k < 8; ++k)
+          if (dlg.IsChecked(kSourceBoxes[k])) ButtonImageSource = k + 1;
+        dlg.End(1);
+        return true;
+      }
+      if (id == 2) {
+        ButtonImageDialogCancelled = 1;
+        ButtonImageSource = 0;
+        dlg.End(2);
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+const DialogTemplate& EnterJpgCommentTemplate() {
+  static const DialogTemplate t{"ID_ENTER_JPG_COMMENT",
+                                "Button Image Comments",
+                                226,
+                                76,
+                                {
+                                    {Ctl::Static, -1, "Comment 1:", 6, 8, 48, 10},
+                                    {Ctl::Edit, kComment1, "", 58, 6, 162, 13},
+                                    {Ctl::Static, -1, "Comment 2:", 6, 26, 48, 10},
+                                    {Ctl::Edit, kComment2, "", 58, 24, 162, 13},
+                                    {Ctl::Button, kColourButton, "Text Color...", 6, 54, 60, 13},
+                                    {Ctl::DefaultButton, 1, "OK", 118, 54, 48, 13},
+                                    {Ctl::Button, 2, "Cancel", 172, 54, 48, 13},
+                                }};
+  return t;
+}
+
+bool EnterJpgCommentDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  switch (msg) {
+    case DlgMsg::Init:
+      ButtonImageDialogCancelled = 0;
+      dlg.SetEditLimit(kComment1, kButtonImageCommentChars);
+      dlg.SetEditLimit(kComment2, kButtonImageCommentChars);
+      dlg.SetText(kComment1, ButtonImageComment[0]);
+      dlg.SetText(kComment2, ButtonImageComment[1]);
+      return true;
+    case DlgMsg::Command:
+      switch (id) {
+        case 1:
+          ButtonImageComment[0] = dlg.GetText(kComment1, kButtonImageCommentChars);
+          ButtonImageComment[1] = dlg.GetText(kComment2, kButtonImageCommentChars);
+          dlg.End(1);
+          return true;
+        case 2:
+          ButtonImageDialogCancelled = 1;
+          dlg.End(2);
+          return true;
+        case kColourButton:
+          // The chooser starts on black; cancelling it leaves black.
+          ButtonImageTextColor = {0, 0, 0};
+          EditColour = {0, 0, 0};
+          ChooseDistressColour();
+          ButtonImageTextColor = {EditColour.red, EditColour.green, EditColour.blue};
+          return true;
+        default: return false;
+      }
+    default: return false;
+  }
+}
+
+int ProgramButtonImageCommand() {
+  RunModalDialog(MainWindowHandle, DistressButtonImageSaveTemplate(), DistressButtonImageSaveDlgProc);
+  if (ButtonImageDialogCancelled == 1) return 0;
+  return ProgramButtonImage(ButtonImageTarget);
+}
+
+int ProgramButtonImage(int index) {
+  if (index < 0 || index >= kButtonImageButtons) return 0;
+  // 1. The comments.
+  RunModalDialog(MainWindowHandle, EnterJpgCommentTemplate(), EnterJpgCommentDlgProc);
+  if (ButtonImageDialogCancelled == 1 || ButtonImageSource == 0) return 0;
+  // 2. The folders, whatever the case of those there already.
+  MakeFolder(FindPathNoCase(DataPath + "Distress_Buttons_Images"));
+  const std::string folder = ButtonImageFolder(index);
+  MakeFolder(folder.substr(0, folder.size() - 1));
+  // 3. The source.
+  std::string source;
+  const int k = ButtonImageSource;
+  if (k >= 1 && k <= 7) {
+    if (CameraShown[size_t(k - 1)] != 1) return RefuseSource(Format("Error. Image %d not being displayed. Try again", k));
+    source = CameraImagePath[size_t(k - 1)];
+    if (!Opens(source)) return RefuseSource(Format("Error. Image %d not found.", k));
+  } else if (k == 8) {
+    source = DataPath + "temp.jpg";
+    if (!Opens(source)) return RefuseSource("Error. Image not found. Zoom and try again");
+  } else if (k == 9) {
+    source = ButtonImageFile;
+    if (source.empty()) return RefuseSource("Error. Ivalid File. Try Again");
+  } else {
+    return 0;
+  }
+  // 4. The lowest free number.
+  const int p = FreeButtonImageNumber(index);
+  if (p == 0) {
+    ShowMessage(MainWindowHandle, "ERROR. Button Memory Full. ");
+    return 0;
+  }
+  // 5., 6. The picture and its text; neither is left without the other.
+  const std::string picture = ButtonImagePicturePath(index, p);
+  if (!CopyPicture(source, picture)) return 0;
+  if (!WriteButtonImageText(index, p)) {
+    RemoveFile(picture);
+    return 0;
+  }
+  // 7. The new picture shown on its button and in the popup.
+  CurrentDistressButton = -1;
+  ImagingOptions.buttonPictureNumbers[size_t(index)] = p;
+  ShowDistressButtonImage(index);
+  return 0;
+}
+
+int CutButtonImage() {
+  if (ButtonImagePopupPath.empty()) {
+    ShowMessage(MainWindowHandle, "ERROR. Nothing to Cut");
+    return 0;
+  }
+  const std::string path = FindPathNoCase(ButtonImagePopupPath);
+  RemoveFile(path);
+  if (path.size() > 3 && EqualsNoCase(path.substr(path.size() - 3), "jpg") == 0)
+    RemoveFile(FindPathNoCase(path.substr(0, path.size() - 3) + "txt"));
+  ShowDistressButtonImage(CurrentDistressButton);
+  return 0;
+}
+
+int ChangeButtonImageComment() {
+  if (ButtonImagePopupPath.empty()) {
+    ShowMessage(MainWindowHandle, "ERROR. Nothing to Change");
+    return 0;
+  }
+  constexpr int kKeyControl = 1;
+  if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kKeyControl)) DigitizePanelHandle->FocusControl(kKeyControl);
+  RunModalDialog(MainWindowHandle, EnterJpgCommentTemplate(), EnterJpgCommentDlgProc);
+  if (ButtonImageDialogCancelled == 1) return 0;
+  const int index = CurrentDistressButton;
+  if (index < 0 || index >= kButtonImageButtons) return 0;
+  if (!WriteButtonImageText(index, ImagingOptions.buttonPictureNumbers[size_t(index)])) return 0;
+  ButtonImageReshow = 1;
+  ShowDistressButtonImage(index);
+  return 0;
+}
+
+}  // namespace kv
