@@ -14,6 +14,7 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
+#include "viewer/linescan_distress.h"
 #include "viewer/services.h"
 
 namespace kv {
@@ -67,6 +68,7 @@ void InstallProgramHooks() {
   Program.updatePositionPanel = UpdateOpenPositionPanel;
   Program.sendLrsTestRequest = SendLrsTestRequest;
   TimerProcPointer = MainTimerProc;
+  InstallLinescanDistressGestures();
 }
 
 }  // namespace kv

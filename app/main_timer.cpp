@@ -26,8 +26,6 @@
 
 namespace kv {
 
-int32_t OperatorCheckDue = 0;
-
 namespace {
 
 void FocusMain() { FocusWindow(MainWindowHandle); }

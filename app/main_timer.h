@@ -21,6 +21,6 @@ bool StartTimerOrAsk(TimerOwner owner, int id, int intervalMs);
 // first tick; mode 1: the sensor report has no record left (timer 9).
 int StartBatchTimer(int mode);
 
-extern int32_t OperatorCheckDue;    // the next rating action asks for the operator again
+extern int32_t OperatorCheckDue;    // the next rating action asks for the operator again (shell/hooks.h)
 
 }  // namespace kv

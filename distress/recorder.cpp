@@ -107,7 +107,9 @@ class Recorder {
   // type; rec is the index the record will take.
   void TraceStep(int type, int32_t rec, DistressRecord& r) const {
     if (DistressTypeRules.TraceFeature[size_t(type)] != 1 || in_.traceCount <= 0) return;
-    if (in_.saveTrace) in_.saveTrace(rec);
+    // The trace file is named from the stored record: it is written once
+    // the record is in the table.
+    traceIndex_ = rec;
     int32_t inches = int32_t(in_.traceFeet * 12.0);
     if (Yes(DistressTypeRules.RequiresLength, type)) r.Length = inches;
     else if (Yes(DistressTypeRules.RequiresWidth, type)) r.Width = inches;
@@ -116,6 +118,8 @@ class Recorder {
 
   void Repeat(DistressRecord& r) const;
   void End(DistressRecord& r, const ActiveDistressSlot& slot) const;
+  // The index of the record whose trace is to be saved, -1 none.
+  int32_t TraceIndex() const { return traceIndex_; }
 
  private:
   void Camera(DistressRecord& r, const ActiveDistressSlot& slot, int type) const;
@@ -149,6 +153,7 @@ class Recorder {
   int32_t HeightInches(double fraction) const { return int32_t(fraction * in_.areaHeight * 12.0); }
 
   const DistressRecorderInputs& in_;
+  mutable int32_t traceIndex_ = -1;
 };
 
 void Recorder::Repeat(DistressRecord& r) const {
@@ -389,14 +394,17 @@ void ResetAfterEnd(int metric, ActiveDistressSlot& slot, int slotIndex) {
 }
 
 // Appends the record unless the table is full or it names no type, and
-// brings the distress list to the new last record.
-void AppendRecorded(const DistressRecord& r, bool repaintLinescan, const DistressRecorderInputs& in) {
+// brings the distress list to the new last record; the trace of the record
+// is saved once it is stored.
+void AppendRecorded(const DistressRecord& r, bool repaintLinescan, const DistressRecorderInputs& in,
+                    int32_t traceIndex = -1) {
   if (DistressCount >= kRecorderCapacity) {
     DistressCount = kRecorderCapacity;
     ShowMessage(MainWindowHandle, "Distress Memory Full");
   } else if (r.Type >= 0) {
     DistressTable[size_t(DistressCount)] = r;
     ++DistressCount;
+    if (traceIndex == DistressCount - 1 && in.saveTrace) in.saveTrace(traceIndex);
   }
   DistressChanged = 1;
   if (DistressWindowOpen == 1) {
@@ -449,7 +457,7 @@ int RecordDistressFeature(int mode, const DistressRecorderInputs& in) {
   bool drawn = slot.CloseKey == 0 && slot.EndRequested == 0;
   rec.End(r, slot);
   ResetAfterEnd(in.metric, slot, CurrentDistressSlot);
-  AppendRecorded(r, drawn, in);
+  AppendRecorded(r, drawn, in, rec.TraceIndex());
   return 0;
 }
 
@@ -539,7 +547,8 @@ DistressRecorderInputs CurrentRecorderInputs() {
   int32_t skip = 0;
   if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kPanelSkipField))
     skip = ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 18));
-  if (CameraShown[7] == 1) in.view = skip != 0 ? DistressView::Skip : DistressView::Linescan;
+  // Camera 7 (entry 6) is the line scan.
+  if (CameraShown[6] == 1) in.view = skip != 0 ? DistressView::Skip : DistressView::Linescan;
   in.currentImage = CurrentImage;
   in.currentSet = CurrentSet;
   in.latitude = SetLookupResults.Latitude;
@@ -553,6 +562,17 @@ DistressRecorderInputs CurrentRecorderInputs() {
   in.stitchFraction = LinescanStitchFraction[0];
   in.metric = MetricUnits;
   in.linescanWindowExists = ImageWindowOpenFlags.lineScan;
+  in.traceCount = DistressTracePoints.count;
+  in.traceFeet = DistressTraceLength;
+  in.saveTrace = [](int32_t record) { SaveDistressTrace(record); };
+  const LinescanBoxGeometry& g = LinescanGeometry;
+  in.pick.frameImage = g.endPicture;
+  in.pick.pickImage = g.endImage;
+  in.pick.beginY = g.startYCopy;
+  in.pick.endY = g.endYCopy;
+  in.pick.latitude = g.endLatitude;
+  in.pick.longitude = g.endLongitude;
+  in.pick.downward = g.downward;
   in.lookups.distance = [](int32_t a, int32_t b, int32_t& inches) {
     int r = DistanceBetweenImages(a, b);
     inches = SetLookupResults.DistanceResult;

@@ -399,3 +399,19 @@ namespace kv {
 void PaintImageWindowOverlay(QPainter& p, int64_t pictureKey);
 void PaintLinescanWindowOverlay(QPainter& p, int64_t pictureKey);
 }  // namespace kv
+
+// What the line-scan window writes into the distress input window and reads
+// of the overlay.
+namespace kv {
+
+// The width field and the line of a slot of the input window.
+void SetDistressInputWidth(const std::string& text);
+void SetDistressSlotLine(int slot, const std::string& text);
+// The boxes the last overlay call drew: their count and each one's corners
+// (fractions of the window, smaller values first) and record.
+int DrawnDistressBoxCount();
+bool DrawnDistressBoxAt(int index, double& x1, double& y1, double& x2, double& y2, int32_t& record);
+// The operator number of new records (0 not yet given).
+int32_t DistressOperatorNumber();
+
+}  // namespace kv

@@ -48,6 +48,7 @@
 #include "viewer/calibrations.h"
 #include "viewer/cf5_file.h"
 #include "viewer/county_table.h"
+#include "viewer/distress_traces.h"
 #include "viewer/location_status.h"
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
@@ -902,6 +903,52 @@ void ReadSignHeightCalibrationFile(const uint8_t* data, size_t size) {
   SignHeightCalibrationName = savedName;
 }
 
+// A distress trace file: loaded for a traced record in both name forms,
+// its length measured, written back and loaded again unchanged.
+void ReadDistressTrace(const uint8_t* data, size_t size) {
+  FreshSet();
+  CurrentSet = kSet;
+  const int32_t savedCount = DistressCount;
+  const DistressRuleTable savedRules = DistressTypeRules;
+  DistressTypeRules.TraceFeature[3] = 1;
+  DistressCount = 2;
+  for (int i = 0; i < 2; ++i) {
+    DistressRecord& r = DistressTable[size_t(i)];
+    r = DistressRecord{};
+    r.Type = 3;
+    r.StartImage = 54000;
+    r.EndImage = 54010;
+    r.StartX = 0.125f, r.StartY = i == 0 ? 0.25f : 1.5f, r.EndX = 0.875f, r.EndY = 0.75f;
+  }
+  const std::string folder = SetFolder(kSet);
+  std::filesystem::create_directories(DistressTraceMinuteFolder(folder, kSet, 54000));
+  Put(DistressTraceFilePath(folder, kSet, DistressTable[0], false), data, size);
+  Put(DistressTraceFilePath(folder, kSet, DistressTable[1], true), data, size);
+  for (int32_t record : {0, 1}) {
+    DistressTracePoints.count = 0;
+    LoadDistressTrace(record);
+    const int32_t n = DistressTracePoints.count;
+    Check(n >= 0 && n <= kMaxTracePoints, "trace count outside the buffer");
+    Check(size_t(n) * 8 + 32 <= std::max<size_t>(size, 32), "more points than the file holds");
+    const double feet = TraceLengthFeet();
+    Check(!(feet < 0.0), "a negative trace length");
+    const DistressTraceBuffer first = DistressTracePoints;
+    if (n > 0 && SaveDistressTrace(record) == 0) {
+      LoadDistressTrace(record);
+      Check(DistressTracePoints.count == n, "a saved trace loads with another count");
+      for (int32_t k = 0; k < n; ++k)
+        Check(std::fabs(DistressTracePoints.x[size_t(k)] - first.x[size_t(k)]) <= 2e-5 &&
+                  std::fabs(DistressTracePoints.y[size_t(k)] - first.y[size_t(k)]) <= 2e-5,
+              "a saved point moved");
+    }
+    DeleteDistressTrace(record);
+  }
+  DistressTracePoints.count = 0;
+  DistressTypeRules = savedRules;
+  DistressCount = savedCount;
+  CurrentSet = 0;
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -945,6 +992,7 @@ const std::vector<Reader> kReaders = {
     {"distress_field_import", ReadDistressFieldImport},
     {"counties", ReadCounties},
     {"sign_heights", ReadSignHeightCalibrationFile},
+    {"distress_trace", ReadDistressTrace},
 };
 
 }  // namespace

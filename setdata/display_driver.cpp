@@ -182,6 +182,9 @@ int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode) {
     LinescanThumbnailFirst = 1;
     ExactImageShown = 1;
     call.renderLinescanImage(i7, 0);
+    // The line scan shows a requested image: the pointer rows map over the
+    // stitched pictures until the play buttons step.
+    LinescanJumpFlag = 1;
   }
   if (ImageWindowOpenFlags.camera3d == 1) {
     ExactImageShown = 1;

@@ -5,6 +5,7 @@ namespace kv {
 WindowHandle MainWindowHandle = nullptr;
 ProgramHooks Program;
 TimerProc TimerProcPointer = nullptr;
+int32_t OperatorCheckDue = 0;
 int32_t QuietSetLoad = 0;
 LocationRecord OutgoingLocationRecord;
 

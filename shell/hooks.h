@@ -44,6 +44,9 @@ extern ProgramHooks Program;
 // The program's one timer procedure: every timer a subsystem starts on the
 // main window passes it (null until the program installs it).
 extern TimerProc TimerProcPointer;
+// Set by the operator timer (19) of the main window: the next rating action
+// asks for the distress operator again.
+extern int32_t OperatorCheckDue;
 
 // Makes a set current and loads every per-set table: 0 loaded, 1 not (set 0,
 // or its image-distance data could not be loaded). With noRefresh 1 the

@@ -148,7 +148,7 @@ class DistressInputWindowTest : public kvtest::ScriptedTest {
     DistressCount = 0;
     DistressCurrentSet = 1;
     FreeDistressSlots();
-    CameraShown[7] = 0;
+    CameraShown[6] = 0;  // no line scan
     SampleOn = 0;
     SampleStartImage = SampleSet = StopAtDistance = 0;
     StopReached = StopDisarmed = 0;

@@ -380,6 +380,7 @@ void LinescanWindowLeftUp(int x, int y) {
 
 void LinescanWindowRightDown(int x, int y, bool shift) {
   const LinescanGestureCalls& g = LinescanGestures;
+  if (g.anyRightPress) g.anyRightPress();
   if (shift) {
     if (g.timecodeBoxOpen) g.timecodeBoxOpen(x, y);
   } else if (g.rightPress) {

@@ -144,6 +144,7 @@ struct LinescanGestureCalls {
   void (*rememberPressedY)(int y) = nullptr;
   void (*laneMark)(int x, int y) = nullptr;
   bool (*leftPress)(int x, int y) = nullptr;  // true: the mouse is captured
+  void (*crackDisplayCycle)(int x, int y) = nullptr;  // a left press with the distress input closed
   void (*wizardPoint)(int x, int y) = nullptr;
 
   bool (*crackBoxStretchEnd)(int x, int y) = nullptr;
@@ -153,6 +154,7 @@ struct LinescanGestureCalls {
   bool (*distressGestureActive)() = nullptr;  // a box drawn or a right-button trace
   void (*leftRelease)(int x, int y) = nullptr;
 
+  void (*anyRightPress)() = nullptr;  // every right press first, Shift or not
   void (*timecodeBoxOpen)(int x, int y) = nullptr;
   void (*rightPress)(int x, int y) = nullptr;
   void (*timecodeBoxClose)() = nullptr;

@@ -156,7 +156,10 @@ int PlayButtonPress(int request, bool ctrl) {
   const int32_t& stop = PlaybackStopFlags[forward ? 0 : 1];
   // Forward steps before the popup closes, back after.
   if (!forward) CloseButtonPicture();
-  if (stop == 0) DigitizePanelStepRequest(forward ? kStepForwardRequest : kStepBackRequest, true);
+  if (stop == 0) {
+    LinescanJumpFlag = 0;
+    DigitizePanelStepRequest(forward ? kStepForwardRequest : kStepBackRequest, true);
+  }
   if (forward) CloseButtonPicture();
   if (SectionMessageState == 0 && stop == 0 &&
       !StartPlayTimer(forward ? kForwardPlayTimer : kBackPlayTimer, kPlayButtonIntervalMs))
@@ -176,6 +179,7 @@ int PlayButtonLatchedPress(int request) {
   CloseButtonPicture();
   if (PlaybackStopFlags[forward ? 0 : 1] == 0) {
     // Forward steps at once; back makes its first step at the first tick.
+    LinescanJumpFlag = 0;
     if (forward) DigitizePanelStepRequest(kStepForwardRequest, true);
     if (!StartPlayTimer(forward ? kForwardPlayTimer : kBackPlayTimer, kPlayButtonIntervalMs)) return 0;
   }

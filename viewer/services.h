@@ -352,3 +352,21 @@ extern int32_t LinescanJumpFlag;
 int32_t MapDistressToLinescan(WindowHandle window, uint32_t pointer, double& fraction);
 
 }  // namespace kv
+
+namespace kv {
+
+// What the line-scan window leaves for the distress recorder besides
+// FeatureBox: with a skip distance the end pick, and whether the live width
+// went to the input window.
+struct LinescanBoxGeometry {
+  int32_t boxDrawn = 0;   // from a left press that starts a box until its release
+  int32_t endPicture = 0;  // with skip: which of the two pictures holds the end
+  int32_t endImage = 0;    // with skip: the image at the end point
+  double startYCopy = 0.0, endYCopy = 0.0;
+  double endLatitude = 0.0, endLongitude = 0.0;
+  int32_t downward = 0;       // the left button was released lower than it was pressed
+  int32_t sizesMeasured = 0;  // the live width was written into the input window
+};
+extern LinescanBoxGeometry LinescanGeometry;
+
+}  // namespace kv

@@ -123,24 +123,3 @@ MeasureServiceCalls StandInMeasureCalls() {
 MeasureServiceCalls MeasureCalls = StandInMeasureCalls();
 
 }  // namespace kv
-
-namespace kv {
-
-// Traces and the line-scan cursor until the line-scan drawing lands: no
-// trace files and no image under the cursor.
-DistressTraceBuffer DistressTracePoints;
-double DistressTraceLength = 0.0;
-int32_t LinescanJumpFlag = 0;
-int SaveDistressTrace(int32_t) { return 0; }
-int LoadDistressTrace(int32_t) {
-  DistressTracePoints.count = 0;
-  return 0;
-}
-int DeleteDistressTrace(int32_t) { return 0; }
-double TraceLengthFeet() { return 0.0; }
-int32_t MapDistressToLinescan(WindowHandle, uint32_t, double& fraction) {
-  fraction = 0.0;
-  return 0;
-}
-
-}  // namespace kv
