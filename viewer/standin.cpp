@@ -18,7 +18,6 @@ void ClearVideoOverlayShown() { VideoOverlayShown = 0; }
 
 namespace kv {
 
-int LoadLocationCalibration(int) { return 0; }
 int LoadSignHeightCalibrations(int) { return 0; }
 int ShowDisplaySetStatus() { return 0; }
 
@@ -63,7 +62,6 @@ namespace kv {
 
 int32_t SkipPositionImage = 0;
 std::array<int32_t, 2> PlaybackStopFlags{};
-int CloseLocationCalibrationWizards() { return 0; }
 int FindOppositeDistance(int32_t, double) { return 1; }
 int FindSyncPoint(int32_t, int32_t) { return 0; }
 int MarkOppositeWindowNA() { return 0; }
@@ -74,9 +72,7 @@ int FindClose360Image(int32_t, int) { return 0; }
 
 namespace kv {
 
-int ShowImagePointLocation(int, int, int) { return 0; }
 int DrawSignHeightCalibrations(int) { return 0; }
-int32_t LocationWizardOpen = 0;
 int32_t SignHeightRedrawPending = 0;
 
 }  // namespace kv
@@ -87,17 +83,12 @@ int OpenImageControlPanel(int) { return 0; }
 
 }  // namespace kv
 
-namespace kv {
-
-int ClearLocationCalibration() { return 0; }
-
-}  // namespace kv
-
 // The measuring calibrations of the roadway pictures: the records and the
 // least of what the image window's clicks call. No wizard or result box
 // exists yet, so none is ever open or shown.
 #include "platform/text.h"
 #include "signs/services.h"
+#include "viewer/location_calibration.h"
 #include "viewer/measure_services.h"
 #include "viewer/settings.h"
 
@@ -162,28 +153,18 @@ int FindSignHeightColumn(int x, int, int& index, int& column) {
 
 MeasureServiceCalls StandInMeasureCalls() {
   MeasureServiceCalls c;
-  c.showImagePointLocation = ShowImagePointLocation;
-  c.checkLocationCalibrationCameras = [] { return std::string(); };
-  c.saveLocationCalibration = [] { return 0; };
-  c.enterDistanceOffset = [](double&) { return 1; };
   c.showSignHeight = [](int, int) { return 0; };
   c.drawSignHeightCalibrations = DrawSignHeightCalibrations;
   c.selectSignHeightByClick = SelectSignHeightNear;
   c.findSignHeightReference = FindSignHeightColumn;
   c.deleteSignHeightNearPointer = [](int) { return 0; };
   c.confirmSignLocationChange = ConfirmSignLocationChange;
-  c.destroyLocationResultBox = [] { return false; };
   c.destroySignHeightResultBox = [] { return false; };
-  c.closeLinescanWizard = [] {
-    MeasureWizards.linescanOpen = 0;
-    return 0;
-  };
   c.closeSignHeightWizard = [] {
     MeasureWizards.signHeightOpen = 0;
     return 0;
   };
-  c.wizardText = [](int) { return std::string(); };
-  c.setWizardText = [](int, const std::string&) {};
+  InstallLocationMeasureCalls(c);
   return c;
 }
 
