@@ -12,6 +12,7 @@
 #include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
+#include "roaddb/report_dialogs.h"
 #include "roaddb/small_dialogs.h"
 #include "setdata/services.h"
 #include "setdata/settings.h"
@@ -19,6 +20,7 @@
 #include "shell/settings.h"
 #include "viewer/calibrations.h"
 #include "viewer/entry_dialogs.h"
+#include "viewer/location_calibration.h"
 #include "viewer/picture_controls.h"
 #include "viewer/services.h"
 
@@ -127,6 +129,8 @@ bool ImageCommand(int id) {
     case 40266: ProgramButtonImageCommand(); return true;
     case 40267: CutButtonImage(); return true;
     case 40268: ChangeButtonImageComment(); return true;
+    case kLocationCalibrateCommand: StartLocationCalibration(); return true;
+    case kLocationCalibrationOpenCommand: ReadLocationMeasurementsConfigDialog(MainWindowHandle); return true;
     default: return CalibrationCommand(id);
   }
 }

@@ -49,7 +49,10 @@
 #include "viewer/cf5_file.h"
 #include "viewer/county_table.h"
 #include "viewer/distress_traces.h"
+#include "viewer/location_calibration.h"
 #include "viewer/location_status.h"
+#include "viewer/point_location.h"
+#include "viewer/services.h"
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
 
@@ -949,6 +952,53 @@ void ReadDistressTrace(const uint8_t* data, size_t size) {
   CurrentSet = 0;
 }
 
+// The roadway location calibration file: what loads is a whole calibration
+// (read with the cameras it names shown, so that the camera check passes),
+// and every pixel it covers locates to finite values ahead of the camera.
+void ReadLocationCalibration(const uint8_t* data, size_t size) {
+  const std::string savedPath = LocationCalibrationPath, savedName = LocationCalibrationName;
+  const std::array<int32_t, 8> savedCameras = CameraShown;
+  LocationCalibrationPath = ScratchFolder() + "roadway.txt";
+  LocationCalibrationName = "roadway.txt";
+  Put(LocationCalibrationPath, data, size);
+  ClearLocationCalibration();
+  LocationCalibrationValues named = LocationCalibration;
+  ParseLocationCalibrationFile(std::string_view(reinterpret_cast<const char*>(data), size), named);
+  for (size_t k = 0; k < 8; ++k) CameraShown[k] = named.cameras[k] == 1 ? 1 : 0;
+  LoadLocationCalibration(1);
+  const LocationCalibrationValues& c = LocationCalibration;
+  Check(LocationMarkCount >= 0 && LocationMarkCount <= 6, "a mark count outside 0 to 6");
+  if (LocationMarkCount > 0) {
+    Check(c.width > 0 && c.height > 0, "a calibration without its size");
+    Check(c.lane1.y1 <= c.lane2.y1 && c.lane1.x1 <= c.lane1.x2 && c.lane2.x1 <= c.lane2.x2,
+          "lane lines not in order");
+    const int sizes[][2] = {{std::min(c.width, 4000), std::min(c.height, 4000)}, {641, 199}};
+    for (const auto& wh : sizes) {
+      PointLocationInputs in;
+      in.W = wh[0];
+      in.H = wh[1];
+      in.latitude = 30.5;
+      in.longitude = -90.25;
+      in.heading = 359.5f;
+      ComputeLocationOverlay(c, LocationMarkCount, in.W, in.H);
+      for (int gx = 0; gx <= 16; ++gx)
+        for (int gy = 0; gy <= 16; ++gy) {
+          PointLocationResult r;
+          if (!LocateRoadwayPoint(c, LocationMarkCount, in.W * gx / 16, in.H * gy / 16, in, r)) continue;
+          Check(r.ahead > 0 && std::isfinite(r.ahead) && std::isfinite(r.slant) && std::isfinite(r.offset),
+                "a located point without a finite distance ahead");
+          Check(std::isfinite(r.latitude) && std::isfinite(r.longitude) && std::isfinite(r.milepointMiles),
+                "a located point without a finite position");
+          Check(r.bearing >= 0 && r.bearing < 360, "a bearing outside 0 to 360");
+        }
+    }
+  }
+  ClearLocationCalibration();
+  CameraShown = savedCameras;
+  LocationCalibrationPath = savedPath;
+  LocationCalibrationName = savedName;
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -993,6 +1043,7 @@ const std::vector<Reader> kReaders = {
     {"counties", ReadCounties},
     {"sign_heights", ReadSignHeightCalibrationFile},
     {"distress_trace", ReadDistressTrace},
+    {"location_calibration", ReadLocationCalibration},
 };
 
 }  // namespace

@@ -266,6 +266,8 @@ bool DistressFeatureOpen() {
 int UpdatePositionStatus(Dialog* panel) {
   const PanelText out(panel);
   const int32_t r = FoundRecord >= 0 && FoundRecord < RoadSectionCount ? FoundRecord : -1;
+  // A point located on another picture no longer holds.
+  ForgetClickedPointAway(CurrentImage);
   // 1. The header.
   out.Set(191, TimeCodeOf(CurrentImage));
   out.Set(1040, Format("%d", (r >= 0 ? r : CurrentRecord) + 1));

@@ -9,6 +9,7 @@
 #include "shell/folders.h"
 #include "viewer/calibrations.h"
 #include "viewer/image_window.h"
+#include "viewer/location_calibration.h"
 #include "viewer/measure_services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
@@ -101,12 +102,11 @@ void LaneRelease(int lane, const PointerEvent& e) {
     l.width = feet;
   }
   s = {-1, -1};
-  if (lane == 1) {
-    LocationCalibrationValues& c = LocationCalibration;
-    if (c.lane2.y1 < c.lane1.y1) std::swap(c.lane1, c.lane2);
-    for (LaneLine* line : {&c.lane1, &c.lane2})
-      if (line->x1 > line->x2) std::swap(line->x1, line->x2);
-  }
+  // The upper line first, each from left to right: after the second line,
+  // and after the first once the second has its width (a first line drawn
+  // alone would otherwise change places with the empty second one and be
+  // overwritten by it).
+  if (lane == 1 || LocationCalibration.lane2.width > 0) NormaliseLaneLines(LocationCalibration);
 }
 
 void CentrePress(const PointerEvent& e) {
@@ -153,16 +153,16 @@ void LinescanMarkPress(const PointerEvent& e) {
     Call(MeasureDrawing.writeText, e.x, e.y, std::string("ERROR. Calibrate Reference on Down Image First"));
     return;
   }
+  // Six marks are all the table holds: a seventh at a new image is refused.
+  if (LocationMarkCount >= 6 && SkipPositionImage != LinescanMarkImage) return;
   double typed = 0;
   const double distance = FeetOfField(kLinescanDistanceField, typed) - RecordDistanceOfImage / 12.0;
   if (SkipPositionImage == LinescanMarkImage) {
     LocationMarkCount = std::max(LocationMarkCount - 1, 0);
     LinescanMarkImage = 0;
   }
-  if (LocationMarkCount < 6) {
-    ShowDistanceInWizard(kMarkTextFields[size_t(LocationMarkCount)], distance);
-    LocationCalibration.marks[size_t(LocationMarkCount)] = {e.x, e.y, distance};
-  }
+  ShowDistanceInWizard(kMarkTextFields[size_t(LocationMarkCount)], distance);
+  LocationCalibration.marks[size_t(LocationMarkCount)] = {e.x, e.y, distance};
   LocationCalibration.width = e.W;
   LocationCalibration.height = e.H;
   if (SkipPositionImage != LinescanMarkImage) LocationMarkCount = std::min(LocationMarkCount + 1, 6);
@@ -263,6 +263,7 @@ void MeasureLocationPoint(const PointerEvent& e) {
   Call(MeasureCalls.showImagePointLocation, e.x, e.y, 0);
   ClickedPointLocation.previous = ClickedPointLocation.last;
   ClickedPointLocation.previous.image = CurrentImage;
+  ClickedPointLocation.clickImage = CurrentImage;
   LocationPointState.clickedX = e.x;
   LocationPointState.clickedY = e.y;
 }

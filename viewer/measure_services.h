@@ -26,6 +26,7 @@ struct LaneLine {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 struct LocationCalibrationValues {
+  std::array<int32_t, 8> cameras{};  // 1: camera k + 1 was shown when saved
   int32_t width = 0, height = 0;  // the client size when the marks were set
   std::array<LocationMark, 6> marks{};
   LaneLine lane1, lane2;
@@ -36,13 +37,21 @@ extern int32_t LocationMarkCount;  // marks with a distance above 0
 
 // --- The sign-height calibrations: viewer/sign_height.h.
 
-// --- The last located point and the one before it.
+// --- The point pressed on the roadway picture (last) and the point the
+// drag from it reached (previous); distance is the distance ahead in feet,
+// milepoint in miles, image the one at which the van passes the point.
 struct LocatedPoint {
   double latitude = 0.0, longitude = 0.0, distance = 0.0;
   int32_t image = 0;
+  double milepoint = 0.0;
 };
 struct ClickedPointValues {
   LocatedPoint last, previous;
+  int32_t pointBoxShown = 0;  // 1 while the point box is open
+  int32_t clickImage = 0;     // the image on show at the press
+  double distanceBetween = 0.0;  // feet from last to previous
+  double slantDistance = 0.0;    // feet from the camera to the last point located
+  int32_t boxX = 0, boxY = 0;    // where the point box was placed from
 };
 extern ClickedPointValues ClickedPointLocation;
 

@@ -181,8 +181,12 @@ void PresentImageWindow();
 // Overlays of the measuring share drawn over the image window.
 int DrawAllCalibrations();
 int ShowImagePointLocation(int x, int y, int mode);
+// When the image on show is not the one at which the roadway point was
+// pressed: the pressed and the dragged point become 0 and the point box closes.
+void ForgetClickedPointAway(int32_t imageOnShow);
 int DrawSignHeightCalibrations(int mode);
-// 1 while a location-calibration wizard (either kind) is open.
+// 1 while the location-calibration wizard with line scan is open (its
+// marks are drawn again after every drawing of the pictures).
 extern int32_t LocationWizardOpen;
 // 1 after a right-button sign-height measurement ended since the last left press.
 extern int32_t SignHeightRedrawPending;

@@ -18,7 +18,6 @@ void ClearVideoOverlayShown() { VideoOverlayShown = 0; }
 
 namespace kv {
 
-int LoadLocationCalibration(int) { return 0; }
 int ShowDisplaySetStatus() { return 0; }
 
 }  // namespace kv
@@ -56,7 +55,6 @@ namespace kv {
 
 int32_t SkipPositionImage = 0;
 std::array<int32_t, 2> PlaybackStopFlags{};
-int CloseLocationCalibrationWizards() { return 0; }
 int FindOppositeDistance(int32_t, double) { return 1; }
 int FindSyncPoint(int32_t, int32_t) { return 0; }
 int MarkOppositeWindowNA() { return 0; }
@@ -65,25 +63,13 @@ int FindClose360Image(int32_t, int) { return 0; }
 
 }  // namespace kv
 
-namespace kv {
-
-int ShowImagePointLocation(int, int, int) { return 0; }
-int32_t LocationWizardOpen = 0;
-
-}  // namespace kv
-
-namespace kv {
-
-int ClearLocationCalibration() { return 0; }
-
-}  // namespace kv
-
 // The measuring calibrations of the roadway pictures: the records and the
-// least of what the image window's clicks call. No location wizard or
-// result box exists yet, so none is ever open or shown; the sign-height
-// operations are the real ones (viewer/sign_height.h).
+// calls of the image window's clicks, filled in by the location
+// calibration (viewer/location_calibration.h) and the sign heights
+// (viewer/sign_height.h).
 #include "platform/text.h"
 #include "signs/services.h"
+#include "viewer/location_calibration.h"
 #include "viewer/measure_services.h"
 #include "viewer/settings.h"
 
@@ -98,25 +84,15 @@ MeasureWizardValues MeasureWizards;
 
 MeasureServiceCalls StandInMeasureCalls() {
   MeasureServiceCalls c;
-  c.showImagePointLocation = ShowImagePointLocation;
-  c.checkLocationCalibrationCameras = [] { return std::string(); };
-  c.saveLocationCalibration = [] { return 0; };
-  c.enterDistanceOffset = [](double&) { return 1; };
   c.showSignHeight = ShowSignHeight;
   c.drawSignHeightCalibrations = DrawSignHeightCalibrations;
   c.selectSignHeightByClick = SelectSignHeightByClick;
   c.findSignHeightReference = FindSignHeightReferenceAt;
   c.deleteSignHeightNearPointer = DeleteSignHeightNearPointer;
   c.confirmSignLocationChange = ConfirmSignLocationChange;
-  c.destroyLocationResultBox = [] { return false; };
   c.destroySignHeightResultBox = DestroySignHeightResultBox;
-  c.closeLinescanWizard = [] {
-    MeasureWizards.linescanOpen = 0;
-    return 0;
-  };
   c.closeSignHeightWizard = CloseSignHeightWizard;
-  c.wizardText = [](int) { return std::string(); };
-  c.setWizardText = [](int, const std::string&) {};
+  InstallLocationMeasureCalls(c);
   return c;
 }
 
