@@ -303,6 +303,7 @@ int MainWindowShutDown() {
   }
   StoreSeverityWindowRect();
   StoreDistressInputWindowAtExit();
+  if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);
   StoreLinescanWindowAtExit();
   SendVideoDeviceCommand("OSP");
   KillTimer(w, 1);
