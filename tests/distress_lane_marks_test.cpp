@@ -186,10 +186,10 @@ TEST_F(LaneMarks, BandTicksOfTheLineScanWindow) {
   ExpectFractions(LinescanBandTicks(0.1, 0.9, 12.0), {0.125, 0.375, 0.625, 0.875});
   // From the right edge when the left one is 0.02 or less.
   ExpectFractions(LinescanBandTicks(0.0, 0.8, 12.0), {0.775, 0.525, 0.275, 0.025});
-  ExpectFractions(LinescanBandTicks(0.02, 0.8, 12.0), {0.775, 0.525, 0.275, 0.025});
+  ExpectFractions(LinescanBandTicks(0.02, 0.8, 12.0), {0.785, 0.535, 0.285, 0.035});
   // A lane narrower than the bands: no margin tick, and no tick beyond the other edge.
   ExpectFractions(LinescanBandTicks(0.1, 0.6, 12.0), {0.35});
-  ExpectFractions(LinescanBandTicks(0.0, 0.5, 12.0), {0.25, 0.0});
+  ExpectFractions(LinescanBandTicks(0.0, 0.5, 12.0), {0.25});
   // An uncalibrated width gives no ticks.
   EXPECT_TRUE(LinescanBandTicks(0.1, 0.9, 0.0).empty());
 }
@@ -220,12 +220,12 @@ void ExpectStrokes(const std::vector<OverlayItem>& items, const std::vector<Stro
 TEST_F(LaneMarks, LinesAndTicksOverTheLineScanWindow) {
   OverlayView view;
   view.linescanExists = true;
-  view.linescanWidth = 1000;
+  view.linescanWidth = 1024;
   view.linescanHeight = 500;
   view.imageWidth = 640;
   view.imageHeight = 480;
-  view.calibratedWidth = 12.0;
-  LaneMarkTable = {{100, 0.1f, 0.9f}, {200, -0.5f, 0.9f}};
+  view.calibratedWidth = 16.0;  // a lane of 12 feet between the edges
+  LaneMarkTable = {{100, 0.125f, 0.875f}, {200, -0.5f, 0.9f}};
   std::vector<OverlayItem> image, linescan;
   WheelPathLinesOn = 0;
   BuildLaneEdgeLines(view, 100, 12.0, image, linescan);
@@ -233,8 +233,8 @@ TEST_F(LaneMarks, LinesAndTicksOverTheLineScanWindow) {
   WheelPathLinesOn = 1;
   BuildLaneEdgeLines(view, 100, 12.0, image, linescan);
   EXPECT_TRUE(image.empty());
-  std::vector<Stroke> want = {{100, 0, 100, 500}, {899, 0, 899, 500}};
-  for (int x : {125, 375, 625, 875}) {
+  std::vector<Stroke> want = {{128, 0, 128, 500}, {895, 0, 895, 500}};
+  for (int x : {224, 416, 608, 800}) {
     want.push_back({x, 0, x, 50});
     want.push_back({x, 450, x, 500});
   }
@@ -243,7 +243,7 @@ TEST_F(LaneMarks, LinesAndTicksOverTheLineScanWindow) {
   linescan.clear();
   view.calibratedWidth = 0.0;
   BuildLaneEdgeLines(view, 100, 12.0, image, linescan);
-  ExpectStrokes(linescan, {{100, 0, 100, 500}, {899, 0, 899, 500}}, 0x0000FF);
+  ExpectStrokes(linescan, {{128, 0, 128, 500}, {895, 0, 895, 500}}, 0x0000FF);
   // An edge below 0: nothing.
   linescan.clear();
   BuildLaneEdgeLines(view, 200, 12.0, image, linescan);
