@@ -316,6 +316,7 @@ int MainWindowShutDown() {
   }
   StoreSeverityWindowRect();
   StoreDistressInputWindowAtExit();
+  if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);
   StoreLinescanWindowAtExit();
   StoreRefreshDialogAtExit();
   StoreButtonImagePopupAtExit();

@@ -37,3 +37,12 @@ int LoadCrackClassFiles(int32_t logIndex);
 int DrawCrackClasses(int32_t logIndex, double f);
 
 }  // namespace kv
+
+namespace kv {
+
+// The lane edges of a line-scan image from the white lines found on it,
+// into CurrentLaneEdges (distress/services.h): 0 set, 1 when the set has no
+// valid picture dimensions of crack detection (the lane marks decide then).
+int LoadWhiteLinesForImage(int32_t image);
+
+}  // namespace kv

@@ -28,3 +28,9 @@ int LoadCrackClassFiles(int32_t) { return 0; }
 int DrawCrackClasses(int32_t, double) { return 0; }
 
 }  // namespace kv
+
+namespace kv {
+
+int LoadWhiteLinesForImage(int32_t) { return 1; }
+
+}  // namespace kv

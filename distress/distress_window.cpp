@@ -182,9 +182,11 @@ void DistressListView::mousePressEvent(QMouseEvent* e) {
       if (CameraShown[7] == 1) {
         SkipNextDistressFollow = 1;
         DisplayImagesAtImage(r.StartImage, 0, r.Set, 0);
+        DrawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
       } else if (ImageWindowOpenFlags.digitalImage == 1) {
         SkipNextDistressFollow = 1;
         DisplayImagesAtImage(r.StartImage, 0, r.Set, 1);
+        DrawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
       }
     }
   } else if (e->button() == Qt::RightButton) {

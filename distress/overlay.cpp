@@ -1,9 +1,15 @@
 #include "distress/overlay.h"
 
+#include "distress/input_window.h"
+#include "distress/lane_marks.h"
+#include "distress/overlay_internal.h"
 #include "distress/recorder.h"
 #include "distress/settings.h"
+#include "imaging/services.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
 #include "shell/hooks.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
@@ -20,11 +26,9 @@ OverlayList ImageWindowOverlay;
 OverlayList LinescanWindowOverlay;
 std::array<DistressBox, kDistressBoxSlots> DistressBoxTable{};
 int32_t DistressBoxCount = 0;
+int32_t LinescanTopImage = 0;
 
-namespace {
-
-constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlack = 0, kWhite = 0xFFFFFF;
-constexpr const char* kRearViewWarning = "WARNING. Image 6 must be off before marking distress features";
+namespace overlay_detail {
 
 bool Shown(const OverlayView& v, int camera) { return v.cameras[size_t(camera - 1)] == 1; }
 
@@ -73,12 +77,6 @@ void LaneZoneDefault(const DistressRecord& d, double calibratedWidth, double& x1
 
 int Px(double size, double fraction) { return int(std::trunc(size * fraction)); }
 
-struct Call {
-  const OverlayView& view;
-  std::vector<OverlayItem>& out;
-  int stagger = 0;
-};
-
 void AddLine(std::vector<OverlayItem>& out, int x1, int y1, int x2, int y2, uint32_t colour, bool dashed) {
   OverlayItem it;
   it.kind = OverlayItem::kLine;
@@ -103,6 +101,14 @@ void StoreBox(double x1, double y1, double x2, double y2, int32_t record) {
   ++DistressBoxCount;
   if (DistressBoxCount >= kDistressBoxSlots) DistressBoxCount = kDistressBoxSlots - 1;
 }
+
+}  // namespace overlay_detail
+
+namespace {
+
+using namespace overlay_detail;
+
+constexpr const char* kRearViewWarning = "WARNING. Image 6 must be off before marking distress features";
 
 // One record in the wheel-path view of the digital image window.
 void WheelPathRecord(Call& c, int32_t index, int32_t first, int32_t last) {
@@ -184,6 +190,13 @@ void WheelPathRecord(Call& c, int32_t index, int32_t first, int32_t last) {
 
 }  // namespace
 
+int32_t LinescanTopImageOfWindow() {
+  double fraction = 0.0;
+  return MapDistressToLinescan(LinescanWindowHandle, 0, fraction);
+}
+
+void LoadTraceOfRecord(int32_t record) { LoadDistressTrace(record); }
+
 OverlayView CurrentOverlayView() {
   OverlayView v;
   v.cameras = CameraShown;
@@ -196,29 +209,48 @@ OverlayView CurrentOverlayView() {
     v.linescanWidth = image->width();
     v.linescanHeight = image->height();
   }
-  if (DigitizePanelHandle) v.skip = ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 11));
+  if (DigitizePanelHandle) v.skip = ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 18));
+  v.spanMode = LinescanJumpFlag;
   v.calibratedWidth = DistressCalibrationSize.width;
+  v.currentImage = CurrentImage;
+  v.linescanImage = LinescanImageRange[0];
+  v.linescanNextImage = LinescanImageRange[1];
+  const double f = LinescanStitchFraction[0];
+  v.stitch = f > 0.0 && f <= 1.0 && v.linescanNextImage != v.linescanImage ? f : 1.0;
+  v.skipPositionImage = SkipPositionImage;
+  const int32_t r = SectionOnShow();
+  v.laneWidthFeet = r >= 0 ? double(RoadSectionTable[size_t(r)].LW) : 0.0;
   return v;
 }
 
 bool BuildDistressOverlay(const OverlayView& view, int32_t first, int32_t last, int32_t set,
-                          std::vector<OverlayItem>& image, std::vector<OverlayItem>&) {
+                          std::vector<OverlayItem>& image, std::vector<OverlayItem>& linescan) {
   const bool wheelPath = Shown(view, 3) || Shown(view, 4);
-  if (!wheelPath && !Shown(view, 7)) return false;
+  const bool linescanOn = Shown(view, 7);
+  if (!wheelPath && !linescanOn) return false;
   if (wheelPath && DistressOverlayOptions.OutlineStyle == 2) DistressOverlayOptions.OutlineStyle = 1;
   DistressBoxCount = 0;
-  DrawLaneEdgeLines(first);
-  Call call{view, image};
+  BuildLaneEdgeLines(view, first, view.laneWidthFeet, image, linescan);
+  if (linescanOn && view.topImage) LinescanTopImage = view.topImage();
+  Call wheelCall{view, image};
+  // The line-scan views draw into the line-scan window; the normal view
+  // into the digital image window while there is none.
+  Call linescanCall{view, view.linescanExists ? linescan : image};
+  Call spanCall{view, linescan};
   int32_t current = -1;
   for (int32_t i = 0; i < DistressCount; ++i) {
     const DistressRecord& d = DistressTable[size_t(i)];
     if (d.Set != set || !PassesOperatorFilter(d)) continue;
-    const bool linescan = Shown(view, 7);
-    const bool wheelPathView = !linescan && view.skip == 0;
-    const bool normalView = linescan && view.skip == 0 && view.spanMode == 0;
+    const bool wheelPathView = !linescanOn && view.skip == 0;
+    const bool normalView = linescanOn && view.skip == 0 && view.spanMode == 0;
     if ((wheelPathView || normalView) && current == -1) current = i;
-    // The normal and the span view of the line-scan window draw nothing yet.
-    if (wheelPathView && wheelPath) WheelPathRecord(call, i, first, last);
+    if (wheelPathView) {
+      if (wheelPath) WheelPathRecord(wheelCall, i, first, last);
+    } else if (normalView) {
+      NormalViewRecord(linescanCall, i, first, last);
+    } else {
+      SpanViewRecord(spanCall, i, first, last);
+    }
   }
   CurrentDistressRecord = current;
   return true;

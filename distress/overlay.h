@@ -1,6 +1,8 @@
 // The distress overlay: the rated features at the shown image drawn over
-// the wheel-path cameras of the digital image window, and the legend of the
-// open features with the marker of a feature a hot key ended.
+// the wheel-path cameras of the digital image window or over the line-scan
+// window (the picture on show, or the span of images it covers), the
+// lane-edge lines, and the legend of the open features with the marker of a
+// feature a hot key ended.
 //
 // A window draws only in its paint, so the overlay computes a display list
 // per target window (rectangles, lines and texts in pixels of the window's
@@ -23,7 +25,7 @@ namespace kv {
 // One item of a display list; coordinates are pixels of the client area.
 struct OverlayItem {
   enum Kind : int { kRect = 0, kLine = 1, kText = 2 };
-  enum Layer : int { kShapes = 0, kLegend = 1, kMarker = 2 };
+  enum Layer : int { kShapes = 0, kLegend = 1, kMarker = 2, kLaneLines = 3 };
   int kind = kLine;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a text's top left corner is (x1, y1)
   uint32_t colour = 0;                 // 0x00BBGGRR
@@ -63,6 +65,11 @@ inline constexpr int kDistressBoxSlots = 100;
 extern std::array<DistressBox, kDistressBoxSlots> DistressBoxTable;
 extern int32_t DistressBoxCount;
 
+// The image at the top edge of the line-scan window, and a record's trace
+// loaded into DistressTracePoints, through the viewer.
+int32_t LinescanTopImageOfWindow();
+void LoadTraceOfRecord(int32_t record);
+
 // What the overlay reads of the view, filled from the program by
 // CurrentOverlayView and by tests directly.
 struct OverlayView {
@@ -73,12 +80,29 @@ struct OverlayView {
   int32_t skip = 0;      // the control panel's skip distance
   int32_t spanMode = 0;  // the line-scan window's span of images
   double calibratedWidth = 0.0;  // feet across the down view
+  int32_t currentImage = 0;
+  // The line-scan entry on show and the one after it, and the share f of
+  // the window that the entry on show fills (1 when not stitched).
+  int32_t linescanImage = 0, linescanNextImage = 0;
+  double stitch = 1.0;
+  int32_t skipPositionImage = 0;  // the image at the window's bottom edge
+  double laneWidthFeet = 0.0;     // "LW" of the section on show
+  // The image at the top edge of the line-scan window, and the loader of a
+  // record's trace into DistressTracePoints (the viewer's, unless a test
+  // puts its own).
+  std::function<int32_t()> topImage = LinescanTopImageOfWindow;
+  std::function<void(int32_t record)> loadTrace = LoadTraceOfRecord;
 };
 OverlayView CurrentOverlayView();
 
+// The image at the top of the line-scan window as the last call with the
+// line-scan camera on found it; the span view with the camera off uses it.
+extern int32_t LinescanTopImage;
+
 // The overlay of the records of `set` around images first..last for the
 // view: the wheel-path shapes go to `image`, what the line-scan views draw
-// to `linescan` (nothing yet); rebuilds the box table and sets
+// to `linescan` (to `image` while the line-scan window does not exist), the
+// lane-edge lines to the window they belong to; rebuilds the box table and sets
 // CurrentDistressRecord. Returns false when cameras 3, 4 and 7 are all off
 // (then nothing changed).
 bool BuildDistressOverlay(const OverlayView& view, int32_t first, int32_t last, int32_t set,

@@ -2,6 +2,7 @@
 // the windows on show, and the painting of a list over a window's picture.
 #include "distress/overlay.h"
 
+#include "distress/lane_marks.h"
 #include "platform/text.h"
 #include "viewer/services.h"
 
@@ -89,15 +90,29 @@ int DrawDistressOverlay(int32_t first, int32_t last, int32_t set) {
   const OverlayView view = CurrentOverlayView();
   std::vector<OverlayItem> image, linescan;
   if (!BuildDistressOverlay(view, first, last, set, image, linescan)) return 0;
-  // The wheel-path view draws into the digital image window; the line-scan
-  // views into the line-scan window.
-  const bool wheelPath = view.cameras[6] == 0 && view.skip == 0;
-  if (wheelPath) SetOverlayLayer(ImageWindowOverlay, KeyOf(ImageWindowImage()), OverlayItem::kShapes, image);
-  else
-    SetOverlayLayer(LinescanWindowOverlay, KeyOf(PictureWindowImage(PictureWindow::LineScan)), OverlayItem::kShapes,
-                    linescan);
-  Present(wheelPath, !wheelPath);
+  // Each window shows what this call drew into it, the lane-edge lines
+  // among them.
+  const int64_t imageKey = KeyOf(ImageWindowImage()), linescanKey = KeyOf(PictureWindowImage(PictureWindow::LineScan));
+  SetOverlayLayer(ImageWindowOverlay, imageKey, OverlayItem::kShapes, std::move(image));
+  SetOverlayLayer(ImageWindowOverlay, imageKey, OverlayItem::kLaneLines, {});
+  SetOverlayLayer(LinescanWindowOverlay, linescanKey, OverlayItem::kShapes, std::move(linescan));
+  SetOverlayLayer(LinescanWindowOverlay, linescanKey, OverlayItem::kLaneLines, {});
+  Present(true, true);
   DrawActiveDistressLegend();
+  return 0;
+}
+
+int DrawLaneEdgeLines(int32_t lineScanImage) {
+  const OverlayView view = CurrentOverlayView();
+  std::vector<OverlayItem> image, linescan;
+  BuildLaneEdgeLines(view, lineScanImage, view.laneWidthFeet, image, linescan);
+  if (view.linescanExists) {
+    SetOverlayLayer(LinescanWindowOverlay, KeyOf(PictureWindowImage(PictureWindow::LineScan)), OverlayItem::kLaneLines,
+                    std::move(linescan));
+  } else {
+    SetOverlayLayer(ImageWindowOverlay, KeyOf(ImageWindowImage()), OverlayItem::kLaneLines, std::move(image));
+  }
+  Present(!view.linescanExists, view.linescanExists);
   return 0;
 }
 

@@ -240,8 +240,7 @@ namespace kv {
 bool ListFieldsRsDistrDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 
 // ---------------------------------------------------------------------------
-// The distress database window (the lane marks and the analysis are still
-// stand-ins).
+// The distress database window and the lane marks of the set it holds.
 
 // The distress table of the set loaded last and its unsaved state.
 extern int32_t DistressCurrentSet;

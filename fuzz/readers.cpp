@@ -27,6 +27,7 @@
 #include "roaddb/sec_file.h"
 #include "distress/config_file.h"
 #include "distress/field_export.h"
+#include "distress/lane_marks.h"
 #include "distress/print_config.h"
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
@@ -778,6 +779,31 @@ void ReadDistressFile(const uint8_t* data, size_t size) {
   DistressCount = 0;
 }
 
+// A set's lane marks: read, sorted within the table's capacity, the edges
+// of images about them looked up, and written back and read again the same.
+void ReadLaneMarks(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(LaneMarksFilePath(kSet), data, size);
+  LoadLaneMarks(kSet);
+  Check(int32_t(LaneMarkTable.size()) <= kLaneMarkCapacity, "more marks than the table holds");
+  for (size_t i = 1; i < LaneMarkTable.size(); ++i)
+    Check(LaneMarkTable[i - 1].image <= LaneMarkTable[i].image, "marks out of order");
+  for (size_t i = 0; i < LaneMarkTable.size() && i < 50; ++i) {
+    const int32_t image = LaneMarkTable[i].image;
+    for (int32_t probe : {image, image == INT32_MIN ? image : image - 1, image == INT32_MAX ? image : image + 1})
+      LaneEdgesForImage(probe);
+  }
+  const std::vector<LaneMarkRecord> read = LaneMarkTable;
+  LaneMarksChanged = 1;
+  SaveLaneMarks(kSet);
+  script::ClearMessages();
+  LoadLaneMarks(kSet);
+  Check(LaneMarkTable.size() == read.size(), "marks lost on the way back");
+  LaneMarkTable.clear();
+  LaneMarksSet = 0;
+  LaneMarksChanged = 0;
+}
+
 // A button picture's companion text: its comments stay within their
 // length and hold no "*", its colour within 0..255.
 void ReadButtonPictureText(const uint8_t* data, size_t size) {
@@ -1044,6 +1070,7 @@ const std::vector<Reader> kReaders = {
     {"sign_heights", ReadSignHeightCalibrationFile},
     {"distress_trace", ReadDistressTrace},
     {"location_calibration", ReadLocationCalibration},
+    {"lane_marks", ReadLaneMarks},
 };
 
 }  // namespace

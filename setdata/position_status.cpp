@@ -187,6 +187,9 @@ void FollowInOtherWindows(int32_t r) {
   // after a display it asked for itself).
   if (DistressWindowOpen == 1 && (r >= 0 || SkipNextDistressFollow == 1))
     DistressFollowAfterStep(CurrentImage, CurrentImage);
+  // The features over the wheel-path cameras follow the image too.
+  if (DistressWindowOpen == 1 && (CameraShown[2] == 1 || CameraShown[3] == 1))
+    DrawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
 }
 
 bool Outside(const RoadSectionRecord& rec, int32_t image, bool endIncluded) {

@@ -89,7 +89,7 @@ class DistressOverlay : public kvtest::ScriptedTest {
   std::vector<OverlayItem> Build(int32_t image = 101) {
     std::vector<OverlayItem> shapes, linescan;
     built_ = BuildDistressOverlay(view_, image, image, 1, shapes, linescan);
-    EXPECT_TRUE(linescan.empty());
+    linescan_ = linescan;
     return shapes;
   }
   static std::vector<OverlayItem> OfKind(const std::vector<OverlayItem>& items, int kind) {
@@ -116,6 +116,7 @@ class DistressOverlay : public kvtest::ScriptedTest {
   }
 
   OverlayView view_;
+  std::vector<OverlayItem> linescan_;  // what the line-scan views drew
   bool built_ = false;
   std::array<std::string, kDistressTypes> names_;
   DistressRuleTable rules_;
@@ -157,7 +158,8 @@ TEST_F(DistressOverlay, CurrentRecordIsTheFirstOfTheSetThatPassesTheFilterInThes
   EXPECT_EQ(CurrentDistressRecord, -1);
   view_.skip = 0;
   view_.cameras = {0, 0, 0, 0, 0, 0, 1, 0};
-  EXPECT_TRUE(Build().empty());
+  Build();
+  EXPECT_TRUE(linescan_.empty());
   EXPECT_EQ(CurrentDistressRecord, 2);
   view_.spanMode = 1;
   Build();

@@ -3,7 +3,9 @@
 // the chosen record fields with their live values, and the record boundary
 // marks the control panel steps by.
 #include "app/position_panel.h"
+#include "distress/overlay.h"
 #include "distress/services.h"
+#include "distress/settings.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
@@ -314,4 +316,34 @@ TEST_F(PositionStatus, TheOpenDistressWindowFollowsTheImageOrUsesUpItsSkip) {
   DistressWindowOpen = 0;
   DistressCount = 0;
   CurrentDistressRecord = -1;
+}
+
+TEST_F(PositionStatus, WithAWheelPathCameraTheDistressOverlayFollowsTheImage) {
+  const DistressSettings options = DistressOptions;
+  DistressOverlayOptions.AllOperators = 1;
+  DistressOverlayOptions.CompareOperators = 0;
+  DistressCount = 1;
+  DistressTable[0] = DistressRecord{};
+  DistressTable[0].Set = 1;
+  DistressTable[0].Operator = 1;
+  DistressTable[0].StartImage = 1100;
+  DistressTable[0].EndImage = 1150;
+  DistressCurrentSet = 1;
+  DistressWindowOpen = 1;
+  DistressFollowOff = 0;
+  DistressBoxCount = 0;
+  At(1120, 0);  // camera 1 only: no overlay
+  EXPECT_EQ(DistressBoxCount, 0);
+  CameraShown[2] = 1;
+  At(1120, 0);
+  ASSERT_EQ(DistressBoxCount, 1);
+  EXPECT_EQ(DistressBoxTable[0].record, 0);
+  // Not while the distress window is closed.
+  DistressBoxCount = 0;
+  DistressWindowOpen = 0;
+  At(1121, 0);
+  EXPECT_EQ(DistressBoxCount, 0);
+  DistressCount = 0;
+  CurrentDistressRecord = -1;
+  DistressOptions = options;
 }

@@ -29,6 +29,9 @@ bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_
 // The distress configuration "SAMPLE.c11" of the data folder and the
 // distress files of the sets.
 bool WriteDistress(const std::string& dataFolder);
+// The lane marks of set 1's line-scan pictures and the trace files of its
+// traced features (after the set data and the distress files).
+bool WriteLaneMarksAndTraces(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

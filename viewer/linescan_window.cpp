@@ -33,7 +33,7 @@ int32_t LinescanFilteredView = 0;
 double LinescanDisplayLength = 0.0;
 Dialog* LinescanImageControlPanel = nullptr;
 QPoint LinescanMagnifierLast;
-LinescanGestureCalls LinescanGestures;
+LinescanGestureCalls LinescanGestures{.laneMark = LinescanLaneMark};
 
 namespace {
 

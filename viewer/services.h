@@ -242,6 +242,8 @@ extern QImage OppositeWindowSurface;
 // its open flag: 0 when it exists, 1 when it could not be made.
 int CreateLinescanWindow();
 int CreateBackViewWindow();
+// The line-scan window; nullptr while it does not exist.
+extern WindowHandle LinescanWindowHandle;
 int CreateCrackWindow();
 // The close box of each (the back view's also clears camera 6).
 void CloseLinescanWindow();
