@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -346,7 +347,13 @@ void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_
   };
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
-  for (size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+  for (size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones there take the rest
+    }
+  }
   work();
   for (std::thread& t : helpers) t.join();
 }
