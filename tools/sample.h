@@ -29,6 +29,9 @@ bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_
 // The distress configuration "SAMPLE.c11" of the data folder and the
 // distress files of the sets.
 bool WriteDistress(const std::string& dataFolder);
+// Marks the distress list's columns that the sample's options and its
+// distress configuration both hold: Name, Severity, Location, Start Image.
+void MarkSampleDistressColumns();
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.
