@@ -17,6 +17,7 @@
 #include "roaddb/sec_file.h"
 #include "roaddb/sort.h"
 #include "setdata/services.h"
+#include "shell/build_switches.h"
 #include "shell/config_file.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -291,7 +292,7 @@ int DetailedDistressFileCommand(WindowHandle owner) {
   ClosePciTablesWindow();
   DetailedFileMode = 1;
   const int answer = RunDistressFieldParameters(owner);
-  if (answer != kIdOk) {
+  if (answer != kIdOk || ClearExportCancelFlag() == 1) {
     DetailedFileMode = 0;
     return 0;
   }

@@ -12,6 +12,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
+#include "shell/build_switches.h"
 #include "shell/db_messages.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -544,7 +545,9 @@ TEST_F(DetailedFile, TheCommandAsksForMarkedFieldsAndEndsOnCancel) {
   script::Push("CHECK 1431 0");
   script::Push("PRESS 1");
   script::Push("FILE " + path);
+  ExportCancelFlag = 1;  // a stop left from an earlier export
   EXPECT_EQ(DetailedDistressFileCommand(nullptr), 0);
+  EXPECT_EQ(ExportCancelFlag, 0);
   EXPECT_EQ(DetailRangeFirst, 1);
   EXPECT_EQ(DetailRangeLast, 2);
   EXPECT_EQ(DetailedFileMode, 0);

@@ -32,6 +32,9 @@ bool WriteDistress(const std::string& dataFolder);
 // The lane marks of set 1's line-scan pictures and the trace files of its
 // traced features (after the set data and the distress files).
 bool WriteLaneMarksAndTraces(const std::string& dataFolder);
+// Marks the distress list's columns that the sample's options and its
+// distress configuration both hold: Name, Severity, Location, Start Image.
+void MarkSampleDistressColumns();
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

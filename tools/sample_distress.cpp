@@ -182,10 +182,18 @@ bool WriteButtonPictures(const std::string& dataFolder) {
   return ok;
 }
 
+void MarkSampleDistressColumns() {
+  const int32_t marked[] = {kv::kColName, kv::kColSeverity, kv::kColLocation, kv::kColStartImage};
+  kv::DistressMarkedFields.fill(0);
+  for (size_t i = 0; i < std::size(marked); ++i) kv::DistressMarkedFields[i] = marked[i];
+  kv::DistressMarkedFieldCount = int32_t(std::size(marked));
+}
+
 bool WriteDistress(const std::string& dataFolder) {
   SetTypes();
   // The list columns as the program keeps them after its start.
   kv::DistressColumnWidths.fill(8);
+  MarkSampleDistressColumns();
   bool ok = kv::SaveDistressConfig(dataFolder + "SAMPLE.c11") == 0 && WriteButtonPictures(dataFolder);
   const std::string savedSetPath = kv::SetPath, savedDataPath = kv::DataPath;
   kv::SetPath = kv::DataPath = dataFolder;  // a set's file lies under its own root, the data folder
@@ -201,6 +209,8 @@ bool WriteDistress(const std::string& dataFolder) {
   kv::DataPath = savedDataPath;
   kv::ClearDistressConfig();
   kv::DistressColumnWidths.fill(0);
+  kv::DistressMarkedFields.fill(0);
+  kv::DistressMarkedFieldCount = 0;
   return ok;
 }
 

@@ -3,8 +3,8 @@
 // sensor update's choices, written by the program's own writer.
 // Beside it, in the data folder, the list print configuration "DISTRESS.cf3"
 // that marks the distress blocks of three types, the distress list's print
-// configuration "SAMPLE.cf6" (the options mark four distress columns of
-// their own), and the processing
+// configuration "SAMPLE.cf6" (the options themselves mark four distress
+// columns, as SAMPLE.c11 does), and the processing
 // configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
@@ -108,12 +108,9 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
     rows.Write("Pothole,High,2.0,1\r\nPothole,Med,1.5,1\r\n");
     if (!rows.Commit()) return false;
   }
-  // The options themselves mark Name, Severity, Location and Start Image, the
-  // distress columns of a detailed distress file made before the distress
-  // list was opened in a run.
-  const int32_t optionsMarked[] = {kv::kColName, kv::kColSeverity, kv::kColLocation, kv::kColStartImage};
-  for (size_t i = 0; i < std::size(optionsMarked); ++i) kv::DistressMarkedFields[i] = optionsMarked[i];
-  kv::DistressMarkedFieldCount = int32_t(std::size(optionsMarked));
+  // The options themselves mark four columns (as SAMPLE.c11 does), those of
+  // a detailed distress file made before the distress list was opened.
+  MarkSampleDistressColumns();
   if (kv::SaveOptions("") != 0) return false;
   kv::DistressOptions = keptDistressOptions;
   kv::SensorOptions.databaseSensorUpdateRideLWP = kv::SensorOptions.databaseSensorUpdateRideRWP =
