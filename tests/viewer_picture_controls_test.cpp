@@ -36,6 +36,9 @@ TEST(ImageControlPanel, ButtonsStepWithinTheirLimits) {
       {1951, -995, 0, -1000, 0}, {1951, -1000, 0, -1000, 0}, {1953, 0, 995, 0, 1000},
       {1953, 0, 1000, 0, 1000},  {1954, 0, -995, 0, -1000}, {1954, 0, -1000, 0, -1000},
       {2040, -500, 700, 10, 100},
+      // A camera not drawn yet ("not set") steps from the neutral value.
+      {1950, 9999, 9999, 10, 9999},      {1954, 9999, 9999, 9999, -10},
+      {2040, 9999, 9999, 10, 100},
   };
   for (const Case& c : cases) {
     for (int camera = 1; camera <= 6; ++camera) {
