@@ -104,6 +104,11 @@ TEST_F(ImageControlPanelTest, OpensAtTheWindowsLeftEdgeAndRedrawsAfterEachButton
   const Rect w = WindowRectOf(&window_);
   EXPECT_EQ(r.left, w.left);
   EXPECT_EQ(r.top, w.top + 40);
+  // It follows the window.
+  window_.move(260, 180);
+  PlaceImageControlPanel();
+  EXPECT_EQ(d->WindowRect().left, WindowRectOf(&window_).left);
+  EXPECT_EQ(d->WindowRect().top, WindowRectOf(&window_).top + 40);
   CameraBrightness[0] = 990;
   d->Press(1950);
   d->Press(1950);

@@ -75,10 +75,16 @@ bool ApplyImageControlButton(int id, int camera) {
   return true;
 }
 
+void PlaceImageControlPanel() {
+  if (!ImageControlHandle || !ImageWindowHandle) return;
+  // At the image window's left edge, 40 pixels below its top.
+  const Rect r = WindowRectOf(ImageWindowHandle);
+  ImageControlHandle->Move(r.left, r.top + 40);
+}
+
 bool ImageControl1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
-      // At the image window's left edge, 40 pixels below its top.
       const Rect r = WindowRectOf(ImageWindowHandle);
       if (ImageWindowHandle) dlg.Move(r.left, r.top + 40);
       return true;

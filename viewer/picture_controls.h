@@ -30,6 +30,9 @@ int ImageControlCameraOfCommand(int id);
 bool ApplyImageControlButton(int id, int camera);
 // Closes the panel when it is open.
 void CloseImageControlPanel();
+// Keeps the open panel at the image window's left edge, 40 pixels below its
+// top (after the window moved or changed its size).
+void PlaceImageControlPanel();
 
 // --- The refresh folders.
 
