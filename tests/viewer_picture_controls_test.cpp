@@ -36,6 +36,9 @@ TEST(ImageControlPanel, ButtonsStepWithinTheirLimits) {
       {1951, -995, 0, -1000, 0}, {1951, -1000, 0, -1000, 0}, {1953, 0, 995, 0, 1000},
       {1953, 0, 1000, 0, 1000},  {1954, 0, -995, 0, -1000}, {1954, 0, -1000, 0, -1000},
       {2040, -500, 700, 10, 100},
+      // A camera not drawn yet ("not set") steps from the neutral value.
+      {1950, 9999, 9999, 10, 9999},      {1954, 9999, 9999, 9999, -10},
+      {2040, 9999, 9999, 10, 100},
   };
   for (const Case& c : cases) {
     for (int camera = 1; camera <= 6; ++camera) {
@@ -101,6 +104,11 @@ TEST_F(ImageControlPanelTest, OpensAtTheWindowsLeftEdgeAndRedrawsAfterEachButton
   const Rect w = WindowRectOf(&window_);
   EXPECT_EQ(r.left, w.left);
   EXPECT_EQ(r.top, w.top + 40);
+  // It follows the window.
+  window_.move(260, 180);
+  PlaceImageControlPanel();
+  EXPECT_EQ(d->WindowRect().left, WindowRectOf(&window_).left);
+  EXPECT_EQ(d->WindowRect().top, WindowRectOf(&window_).top + 40);
   CameraBrightness[0] = 990;
   d->Press(1950);
   d->Press(1950);

@@ -24,7 +24,13 @@ constexpr int kLabel = 1952;
 constexpr int kBrightUp = 1950, kBrightDown = 1951, kContrastUp = 1953, kContrastDown = 1954, kDefault = 2040;
 constexpr int32_t kPaintLimit = 1000;
 
-int32_t Stepped(int32_t value, int by) { return std::clamp(value + by, -kPaintLimit, kPaintLimit); }
+// A camera never drawn yet still holds the "not set" mark; a step starts
+// from the neutral paint value, not from the mark.
+constexpr int32_t kNotSet = 9999;
+int32_t Stepped(int32_t value, int by) {
+  if (value == kNotSet) value = 0;
+  return std::clamp(value + by, -kPaintLimit, kPaintLimit);
+}
 
 }  // namespace
 
@@ -69,10 +75,16 @@ bool ApplyImageControlButton(int id, int camera) {
   return true;
 }
 
+void PlaceImageControlPanel() {
+  if (!ImageControlHandle || !ImageWindowHandle) return;
+  // At the image window's left edge, 40 pixels below its top.
+  const Rect r = WindowRectOf(ImageWindowHandle);
+  ImageControlHandle->Move(r.left, r.top + 40);
+}
+
 bool ImageControl1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
-      // At the image window's left edge, 40 pixels below its top.
       const Rect r = WindowRectOf(ImageWindowHandle);
       if (ImageWindowHandle) dlg.Move(r.left, r.top + 40);
       return true;

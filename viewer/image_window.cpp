@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -117,6 +119,11 @@ class ImageWindowClass : public QMainWindow {
   ImageView* view;
 
  protected:
+  void moveEvent(QMoveEvent*) override { PlaceImageControlPanel(); }
+  void resizeEvent(QResizeEvent* e) override {
+    QMainWindow::resizeEvent(e);
+    PlaceImageControlPanel();
+  }
   void closeEvent(QCloseEvent* e) override {
     // Accepted: a refused close would also hold up the program's quit.
     e->accept();

@@ -25,10 +25,14 @@ int ImageControlCameraOfCommand(int id);
 // What a panel button does to the paint values of a camera (1 to 6; any
 // other camera is left alone): "Bright +"/"Bright -" (1950/1951) and
 // "Cont.+"/"Cont.-" (1953/1954) step by 10 within -1000..1000, "Default"
-// (2040) sets brightness 10 and contrast 100. True for the five buttons.
+// (2040) sets brightness 10 and contrast 100; a value still "not set"
+// (9999) steps from 0. True for the five buttons.
 bool ApplyImageControlButton(int id, int camera);
 // Closes the panel when it is open.
 void CloseImageControlPanel();
+// Keeps the open panel at the image window's left edge, 40 pixels below its
+// top (after the window moved or changed its size).
+void PlaceImageControlPanel();
 
 // --- The refresh folders.
 
