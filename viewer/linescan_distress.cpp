@@ -131,16 +131,18 @@ void AddTracePoint(double x, double y, int32_t image) {
   ++t.count;
 }
 
-// Text on a transparent background with its top-left corner at (x, y).
-void TextAt(int x, int y, const std::string& text, QRgb colour) {
+// Text with its top-left corner at (x, y), on a transparent background or
+// over a filled one (a running value that is written again and again).
+void TextAt(int x, int y, const std::string& text, QRgb colour, const QColor& background = QColor()) {
   QImage* img = Picture();
   if (!img) return;
   QPainter p(img);
-  p.setBackgroundMode(Qt::TransparentMode);
-  p.setPen(QColor(colour));
   const QString t = QString::fromStdString(text);
   const QFontMetrics m(p.font());
-  p.drawText(QRect(x, y, m.horizontalAdvance(t) + 2, m.height()), Qt::AlignLeft | Qt::AlignTop, t);
+  const QRect r(x, y, m.horizontalAdvance(t) + 2, m.height());
+  if (background.isValid()) p.fillRect(r, background);
+  p.setPen(QColor(colour));
+  p.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
 }
 
 // The running length near the bottom right: dark on a bright picture.
@@ -158,7 +160,8 @@ void WriteRunningLength() {
     }
     if (sum / 100 / 65536 >= 120) colour = qRgb(10, 10, 10);
   }
-  TextAt(c.w - 70, c.h - 18, Format("Dis=%.1lfft  ", DistressTraceLength), colour);
+  const QColor background = qRed(colour) < 100 ? QColor(235, 235, 235) : QColor(40, 40, 40);
+  TextAt(c.w - 70, c.h - 18, Format("Dis=%.1lfft  ", DistressTraceLength), colour, background);
 }
 
 void WriteLiveWidth() {
