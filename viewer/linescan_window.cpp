@@ -15,6 +15,7 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "viewer/entry_dialogs.h"
+#include "viewer/linescan_marks.h"
 #include "viewer/picture_frame.h"
 #include "viewer/settings.h"
 
@@ -33,7 +34,11 @@ int32_t LinescanFilteredView = 0;
 double LinescanDisplayLength = 0.0;
 Dialog* LinescanImageControlPanel = nullptr;
 QPoint LinescanMagnifierLast;
-LinescanGestureCalls LinescanGestures{.laneMark = LinescanLaneMark};
+LinescanGestureCalls LinescanGestures = [] {
+  LinescanGestureCalls g;
+  InstallLinescanMarkGestures(g);
+  return g;
+}();
 
 namespace {
 

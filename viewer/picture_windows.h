@@ -164,9 +164,6 @@ struct LinescanGestureCalls {
   void (*cutFeature)() = nullptr;
 };
 extern LinescanGestureCalls LinescanGestures;
-// Ctrl with the left button at x of the line-scan window: a lane edge of
-// the picture on show (linescan_lane_mark.cpp); the gestures' lane mark.
-void LinescanLaneMark(int x, int y);
 
 // The mouse captured by the line-scan window's client area, or released.
 void CaptureLinescanPointer(bool on);

@@ -116,6 +116,8 @@ bool LocateRoadwayPoint(const LocationCalibrationValues& c, int32_t count, int x
   out.ahead = s;
   out.offset = L;
   out.slant = s / std::cos(angle);
+  // Numbers of a file beyond any road give no point.
+  if (!std::isfinite(L) || !std::isfinite(out.slant)) return false;
   out.angle = angle * 57.29577951308232;
   if (x < column) out.angle = -out.angle;
   // 8. Bearing, in single precision as the heading is kept.

@@ -251,6 +251,16 @@ void CloseBackViewWindow();
 void CloseCrackWindow();
 // Hide the crack pixels [0] and the crack classes [1] of the line-scan window.
 extern std::array<int32_t, 2> CrackOverlayHidden;
+// The crack zone marked on the line scan for automatic crack detection:
+// state 0 off, 1 armed (the auto-crack options), 2 pressed; the pressed
+// point and the released column in client pixels.
+struct CrackZoneValues {
+  int32_t state = 0;
+  int32_t pressedX = 0, pressedY = 0, releasedX = 0;
+};
+extern CrackZoneValues CrackZoneMarking;
+// Where the cycle of the crack results shown stands (0 to 3).
+extern int32_t CrackDisplayCycle;
 // The control panel's camera buttons 1964 (camera 6) and 1965 (camera 7):
 // true when id was one of them.
 bool PanelPictureCameraButton(Dialog& panel, int id);

@@ -1,0 +1,262 @@
+#include "viewer/linescan_marks.h"
+
+#include "crack/settings.h"
+#include "distress/services.h"
+#include "imaging/services.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "roaddb/fields.h"
+#include "roaddb/list_rows.h"
+#include "roaddb/record.h"
+#include "roaddb/timecode.h"
+#include "setdata/services.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
+#include "viewer/image_measure.h"
+#include "viewer/location_calibration.h"
+#include "viewer/measure_services.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+
+#include <QPainter>
+
+#include <cstdint>
+
+namespace kv {
+
+CrackZoneValues CrackZoneMarking;
+int32_t CrackDisplayCycle = 0;
+
+namespace {
+
+Dialog* g_timecodeBox = nullptr;
+
+int32_t ImageAtLinescanPointer(int x, int y, double& fraction) {
+  const uint32_t pointer = (uint32_t(uint16_t(y)) << 16) | uint16_t(x);
+  return MapDistressToLinescan(LinescanWindowHandle, pointer, fraction);
+}
+int LinescanWidth() { return PictureWindowClientSize(PictureWindow::LineScan).width(); }
+int LinescanHeight() { return PictureWindowClientSize(PictureWindow::LineScan).height(); }
+
+int Width() { return LinescanMarkCalls.clientWidth ? LinescanMarkCalls.clientWidth() : 0; }
+int Height() { return LinescanMarkCalls.clientHeight ? LinescanMarkCalls.clientHeight() : 0; }
+
+int PanelSkipFeet() { return DigitizePanelHandle ? ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 19)) : 0; }
+// The skip distance box of the control panel reads as a whole number other than 0.
+bool SkipSet() { return LinescanMarkCalls.skipFeet && LinescanMarkCalls.skipFeet() != 0; }
+
+int32_t CurrentEntry() { return CurrentLogIndexes[kLogCamera7]; }
+
+void RedrawEntry() {
+  LinescanThumbnailFirst = 1;
+  RenderLinescanImage(CurrentEntry());
+  LinescanThumbnailFirst = 0;
+}
+
+template <typename Draw>
+void DrawOnLinescan(Draw draw) {
+  QImage* img = PictureWindowImage(PictureWindow::LineScan);
+  if (!img) return;
+  {
+    QPainter p(img);
+    draw(p);
+  }
+  PresentPictureWindow(PictureWindow::LineScan);
+}
+
+const QColor kZoneColour(255, 0, 200);
+
+// The distance of an image from the start of the record on show, in feet:
+// false when it cannot be found.
+bool FeetIntoShownRecord(int32_t image, double& feet) {
+  if (FoundRecord < 0 || FoundRecord >= RoadSectionCount) return false;
+  if (DistanceBetweenImages(RoadSectionTable[size_t(FoundRecord)].StartImage, image) != 0) return false;
+  feet = SetLookupResults.DistanceResult / 12.0;
+  return true;
+}
+
+}  // namespace
+
+LinescanMarkCallTable DefaultLinescanMarkCalls() {
+  return {ImageAtLinescanPointer, LinescanWidth, LinescanHeight, PanelSkipFeet, SetLaneMarksForImage, LaneEdgesForImage};
+}
+LinescanMarkCallTable LinescanMarkCalls = DefaultLinescanMarkCalls();
+
+// --- Lane marks.
+
+void LinescanLaneMark(int x, int) {
+  if (SkipSet()) {
+    ShowMessage(MainWindowHandle, "WARNING. Must have 0 in Skip Box to change lane marking location", "");
+    return;
+  }
+  const int W = Width();
+  if (W <= 0) return;
+  const int32_t image = LinescanImageRange[0];
+  const double at = double(x) / W;
+  if (!LinescanMarkCalls.setLaneMarks) return;
+  if (LinescanMarkCalls.laneEdgesForImage) LinescanMarkCalls.laneEdgesForImage(image);
+  if (x >= W / 2) LinescanMarkCalls.setLaneMarks(image, CurrentLaneEdges.left, at);
+  else LinescanMarkCalls.setLaneMarks(image, at, CurrentLaneEdges.right);
+  RedrawEntry();
+}
+
+// --- The crack zone.
+
+bool LinescanCrackZoneStart(int x, int y) {
+  if (CrackZoneMarking.state != 1) return false;
+  CrackZoneMarking.pressedX = x;
+  CrackZoneMarking.pressedY = y;
+  const int H = Height();
+  DrawOnLinescan([&](QPainter& p) {
+    p.setPen(QPen(kZoneColour, 1, Qt::DashLine));
+    p.drawLine(x, 2, x, H - 2);
+  });
+  CrackZoneMarking.state = 2;
+  return true;
+}
+
+bool LinescanCrackZoneMove(int x, int y) {
+  if (CrackZoneMarking.state != 2) return false;
+  const CrackZoneValues& z = CrackZoneMarking;
+  DrawOnLinescan([&](QPainter& p) {
+    p.setPen(QPen(kZoneColour, 3, Qt::DashLine));
+    p.drawLine(z.pressedX, z.pressedY, x, y);
+  });
+  return true;
+}
+
+bool LinescanCrackZoneInProgress() { return CrackZoneMarking.state == 1 || CrackZoneMarking.state == 2; }
+
+void LinescanCrackZoneEnd(int x, int) {
+  CrackZoneValues& z = CrackZoneMarking;
+  z.releasedX = x;
+  const int W = Width(), H = Height();
+  DrawOnLinescan([&](QPainter& p) {
+    p.setPen(QPen(kZoneColour, 1, Qt::DashLine));
+    const QPoint corners[] = {{z.pressedX, 2}, {z.releasedX, 2}, {z.releasedX, H - 2}, {z.pressedX, H - 2}};
+    p.drawPolygon(corners, 4);
+  });
+  if (W > 0) {
+    // In the order of the press and the release, whichever is larger.
+    AutoCrackSettings.firstZone = double(z.pressedX) / W;
+    AutoCrackSettings.secondZone = double(z.releasedX) / W;
+  }
+  z.state = 0;
+}
+
+// --- What crack results are shown.
+
+bool LinescanCrackDisplayCycle() {
+  const int32_t p = CrackDisplayCycle;
+  if (p == 1) CrackOverlayHidden = {0, 1};
+  else if (p == 2) CrackOverlayHidden = {1, 0};
+  else if (p == 3) CrackOverlayHidden = {0, 0};
+  else CrackOverlayHidden = {1, 1};
+  CrackDisplayCycle = p + 1 >= 4 ? 0 : p + 1;
+  RenderLinescanImage(CurrentEntry());
+  return true;
+}
+
+// --- The location wizard's point.
+
+bool LinescanLocationWizardOpen() { return MeasureWizards.linescanOpen == 1; }
+
+void LinescanWizardPoint(int x, int y) {
+  if (MeasureWizards.linescanStep != 2) return;
+  Dialog* w = LocationWizardDialog();
+  // 1.
+  double f = 0;
+  const int32_t image = LinescanMarkCalls.imageAtPointer ? LinescanMarkCalls.imageAtPointer(x, y, f) : 0;
+  SetLookupResults.OffsetImageResult = image;
+  FormatTimeCode(image);
+  if (w) w->SetText(2640, TimeCodeText);
+  // 2., 3.
+  double d = 0;
+  if (!FeetIntoShownRecord(image, d)) return;
+  ComputeMilepointAtDistance(d / 5280.0, FoundRecord, 0);
+  const double m = SetLookupResults.Milepoint2;
+  // 4.
+  const double offset = (1.0 - f) * DistressCalibrationSize.height;
+  const bool metric = MetricUnits == 1;
+  if (w) {
+    w->SetText(2641, Format("%.1lf", metric ? d / kFeetPerMetre : d));
+    w->SetText(2642, metric ? "mt" : "ft");
+    w->SetText(2643, Format("%.3lf", m));
+    w->SetText(2644, metric ? "km" : "mi");
+    w->SetText(2645, Format("%.1lf", metric ? offset / kFeetPerMetre : offset));
+    w->SetText(2646, metric ? "mt" : "ft");
+  }
+  // 5.
+  DrawOnLinescan([&](QPainter& p) {
+    p.setPen(QColor(255, 0, 0));
+    for (int k : {-2, -1, 1, 2}) {
+      p.drawPoint(x + k, y);
+      p.drawPoint(x, y + k);
+    }
+  });
+  // 6.
+  MeasureWizards.referenceTaken = 1;
+  LocationMarkCount = 0;
+  MeasureWizards.referenceRecord = CurrentRecord;
+  MeasureWizards.referenceImage = SkipPositionImage;
+}
+
+// --- The time-code box.
+
+std::string LinescanTimecodeText(int32_t image) {
+  FormatTimeCode(image);
+  const std::string code = TimeCodeText;
+  std::string distance;
+  double d = 0;
+  if (FeetIntoShownRecord(image, d)) {
+    ComputeMilepointAtDistance(d / 5280.0, FoundRecord, 0);
+    const double m = ReferencePostMode != 0 ? SetLookupResults.Milepoint1 : SetLookupResults.Milepoint2;
+    if (MetricUnits == 1) distance = Format("%.1lfmt  %.3lfkm ", d / kFeetPerMetre, m);
+    else if (ReferencePostMode == 1) distance = Format("%.1lfft  %.3lfRP ", d, m);
+    else distance = Format("%.1lfft  %.3lfmi ", d, m);
+  }
+  return Format("%s  %s", code.c_str(), distance.c_str());
+}
+
+void LinescanTimecodeBoxOpen(int x, int y) {
+  double f = 0;
+  const int32_t image = LinescanMarkCalls.imageAtPointer ? LinescanMarkCalls.imageAtPointer(x, y, f) : 0;
+  SetLookupResults.OffsetImageResult = image;
+  TimecodeClickPixel = QPoint(x, y);
+  LinescanTimecodeBoxClose();
+  const std::string text = LinescanTimecodeText(image);
+  g_timecodeBox = CreateModelessDialog(LinescanWindowHandle ? LinescanWindowHandle : MainWindowHandle,
+                                       ImageTimecodeTemplate(), ImageTimecodeDlgProc);
+  if (g_timecodeBox) g_timecodeBox->SetText(2457, text);
+}
+
+void LinescanTimecodeBoxClose() {
+  if (!g_timecodeBox) return;
+  Dialog* box = g_timecodeBox;
+  g_timecodeBox = nullptr;
+  DestroyDialog(box);
+}
+
+Dialog* LinescanTimecodeBox() { return g_timecodeBox; }
+
+void InstallLinescanMarkGestures(LinescanGestureCalls& g) {
+  g.crackZoneStart = LinescanCrackZoneStart;
+  g.crackZoneMove = LinescanCrackZoneMove;
+  g.crackZoneInProgress = LinescanCrackZoneInProgress;
+  g.crackZoneEnd = LinescanCrackZoneEnd;
+  g.laneMark = LinescanLaneMark;
+  g.locationWizardOpen = LinescanLocationWizardOpen;
+  g.wizardPoint = LinescanWizardPoint;
+  g.timecodeBoxOpen = LinescanTimecodeBoxOpen;
+  g.timecodeBoxClose = LinescanTimecodeBoxClose;
+  // The distress drawing's press comes first; a press that hits no start
+  // marker with the input panel closed cycles the crack display here.
+  g.crackDisplayCycle = [](int, int) { LinescanCrackDisplayCycle(); };
+  if (!g.leftPress)
+    g.leftPress = [](int, int) {
+      if (DistressInputOpen != 1) return LinescanCrackDisplayCycle();
+      return true;
+    };
+}
+
+}  // namespace kv
