@@ -184,11 +184,13 @@ TEST_F(MeasureTest, ALocationPointIsMeasuredAndFollowedWithinFifteenRows) {
   EXPECT_FALSE(MeasureLeftUp(At(310, 185)));
   EXPECT_EQ(LocationPointState.clickedY, 0);
   EXPECT_FALSE(MeasureMouseMove(At(320, 190)));
-  // A failed camera check is shown and ends the press.
+  // A failed camera check says nothing; the press goes on to locate the
+  // point, which finds the calibration gone.
   MeasureCalls.checkLocationCalibrationCameras = [] { return std::string("ERROR. Cameras differ"); };
   Log().clear();
   EXPECT_TRUE(MeasureLeftDown(At(300, 200)));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"message ERROR. Cameras differ"}));
+  for (const std::string& line : Log()) EXPECT_NE(line.rfind("message", 0), 0u) << line;
+  EXPECT_TRUE(Logged("point 300 200 0")) << "the press still locates";
 }
 
 TEST_F(MeasureTest, ACtrlDragOfAMarkSavesTheCalibration) {

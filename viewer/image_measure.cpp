@@ -252,11 +252,9 @@ bool PickLocationReference(const PointerEvent& e) {
 }
 
 void MeasureLocationPoint(const PointerEvent& e) {
-  const std::string refused = Call(MeasureCalls.checkLocationCalibrationCameras);
-  if (!refused.empty()) {
-    Call(MeasureDrawing.message, refused);
-    return;
-  }
+  // A calibration made with other cameras is dropped without a word: the
+  // point then locates nothing and the next press says no calibration is open.
+  Call(MeasureCalls.checkLocationCalibrationCameras);
   Call(MeasureCalls.destroyLocationResultBox);
   Call(MeasureCalls.destroySignHeightResultBox);
   RedrawAll();
