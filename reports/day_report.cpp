@@ -4,7 +4,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "reports/company.h"
+#include "shell/company.h"
 #include "reports/top_data.h"
 #include "reports/van_program_config.h"
 #include "roaddb/database_sets.h"

@@ -2,7 +2,6 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
-#include "reports/company.h"
 #include "reports/services.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/record.h"
@@ -50,36 +49,8 @@ std::string OutsideLimitsTitle(int32_t first, int32_t last) {
 
 int ReportSensorOutsideLimits() {
   if (DbAnalysisChoices.sensorLimitsReport == 0) return 0;
-  const std::string path = OutsideLimitsReportPath();
-  {
-    SafeFileWriter out(path);
-    if (!out.ok()) return 0;
-    out.Write(OutsideLimitsLines(CurrentRecord, SelectionEndRecord));
-    if (!out.Commit()) {
-      RemoveFile(path);
-      return 0;
-    }
-  }
-  PrintRecordCount = CountReportFileRecords(path);
-  if (PrintRecordCount > 0) {
-    PrinterData.fontHeight = 57;
-    PrinterData.leftMargin = 200;
-    PrinterData.topMargin = 100;
-    PrinterData.rightMargin = 100;
-    PrinterData.bottomMargin = 100;
-    PrinterData.pageNumber = 1;
-    PrinterData.title = OutsideLimitsTitle(CurrentRecord, SelectionEndRecord);
-    PrinterData.columntitleFlag = 1;
-    PrinterData.foot = std::string(kCompanyName) + kCompanyTown + kCompanyPhone;
-    if (RunPrinterDataDialog(MainWindowHandle) == 0) {
-      // The column titles print whatever the dialog's box says.
-      PrinterData.columntitleFlag = 1;
-      PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
-      if (PrinterData.fontHeight > 0) PrinterData.fontHeight = -PrinterData.fontHeight;
-      if (SelectPrinter(MainWindowHandle, 0) == 0) PrintReportFile(MainWindowHandle, path);
-    }
-  }
-  RemoveFile(path);
+  PrintAnalysisReport(MainWindowHandle, OutsideLimitsReportPath(), OutsideLimitsLines(CurrentRecord, SelectionEndRecord),
+                      OutsideLimitsTitle(CurrentRecord, SelectionEndRecord));
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
-#include "reports/company.h"
+#include "shell/company.h"
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "shell/company.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 
@@ -329,6 +330,39 @@ int PrintReportWithLayout(WindowHandle owner, const std::string& path, bool askL
   if (PrinterData.fontHeight > 0) PrinterData.fontHeight = -PrinterData.fontHeight;
   if (SelectPrinter(owner, useDefault) != 0) return 1;
   return PrintReportFile(owner, path);
+}
+
+void PrintAnalysisReport(WindowHandle owner, const std::string& path, const std::string& lines,
+                         const std::string& title) {
+  {
+    SafeFileWriter out(path);
+    if (!out.ok()) return;
+    out.Write(lines);
+    if (!out.Commit()) {
+      RemoveFile(path);
+      return;
+    }
+  }
+  PrintRecordCount = CountReportFileRecords(path);
+  if (PrintRecordCount > 0) {
+    PrinterData.fontHeight = 57;
+    PrinterData.leftMargin = 200;
+    PrinterData.topMargin = 100;
+    PrinterData.rightMargin = 100;
+    PrinterData.bottomMargin = 100;
+    PrinterData.pageNumber = 1;
+    PrinterData.title = title;
+    PrinterData.columntitleFlag = 1;
+    PrinterData.foot = std::string(kCompanyName) + kCompanyTown + kCompanyPhone;
+    if (RunPrinterDataDialog(owner) == 0) {
+      // The column titles print whatever the dialog's box says.
+      PrinterData.columntitleFlag = 1;
+      PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
+      if (PrinterData.fontHeight > 0) PrinterData.fontHeight = -PrinterData.fontHeight;
+      if (SelectPrinter(owner, 0) == 0) PrintReportFile(owner, path);
+    }
+  }
+  RemoveFile(path);
 }
 
 }  // namespace kv

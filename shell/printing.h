@@ -66,6 +66,13 @@ int SelectPrinter(WindowHandle owner, int useDefault);
 // document could not start, the layout leaves no room for a record, a page
 // could not be ended or the user cancelled.
 int PrintReportFile(WindowHandle owner, const std::string& path);
+// The finding reports of the database analysis: writes the lines to the
+// scratch file at path and, when they hold a record, prints them under the
+// title in the analysis page layout (the user adjusts it in "Printer Data"
+// and chooses the printer); the scratch file is removed in every case that
+// wrote it. Nothing happens when the file cannot be written.
+void PrintAnalysisReport(WindowHandle owner, const std::string& path, const std::string& lines,
+                         const std::string& title);
 
 // The page geometry of a layout on a printer.
 struct PrintPageLayout {
