@@ -46,3 +46,51 @@ namespace kv {
 int LoadWhiteLinesForImage(int32_t image);
 
 }  // namespace kv
+
+namespace kv {
+
+// A crack class box left on a line-scan picture by crack classification:
+// its distress type and severity, and x, y, width and height as fractions
+// of the picture (one more value beside them).
+struct CrackClassRecord {
+  int8_t type = 0;
+  int8_t severity = 0;
+  float x = 0, y = 0, width = 0, height = 0;
+  float extra = 0;
+};
+inline constexpr int32_t kCrackClassCapacity = 100;
+// The boxes of the shown line-scan picture and of the next one, with their
+// counts (the line-scan window's display cycle sets the counts to 0).
+extern std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable;
+extern std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable2;
+extern int32_t CrackClassCount;
+extern int32_t CrackClassCount2;
+
+// The edge or corner of a box under the pointer: 0 none, 1 top, 2 bottom,
+// 3 left, 4 right, 5 top-left, 6 top-right, 7 bottom-left, 8 bottom-right;
+// and whether the box is being stretched.
+struct CrackBoxHitValues {
+  int32_t code = 0;
+  int32_t stretching = 0;
+};
+extern CrackBoxHitValues CrackBoxHit;
+
+// Clear the stretching flag and the code, then find the first box of the
+// table with the pointer (client pixels) on one of its edges, set the code
+// and answer its row; -1 when none.
+int HitTestCrackClass(int x, int y);
+int HitTestCrackClass2(int x, int y);
+// One box drawn dashed (highlighted) or solid (normal), with its label.
+int DrawCrackClassBoxDashed(int row);
+int DrawCrackClassBox2Dashed(int row);
+int DrawCrackClassBoxSolid(int row);
+int DrawCrackClassBox2Solid(int row);
+// A row removed (the rows after it move up).
+int DeleteCrackClass(int row);
+int DeleteCrackClass2(int row);
+// The table written to the class file of a line-scan entry (table 2: of the
+// next entry).
+int SaveCrackClassFile(int32_t logIndex);
+int SaveCrackClassFile2(int32_t logIndex);
+
+}  // namespace kv

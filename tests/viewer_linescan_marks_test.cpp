@@ -1,6 +1,8 @@
 // The line-scan window's marks and readings driven with pointer pixels: the
 // lane edges, the crack zone, the crack display cycle, the location
-// wizard's line-scan point and the time-code box's text.
+// wizard's line-scan point, the time-code box's text and the crack class
+// boxes over faked hit tests.
+#include "crack/services.h"
 #include "crack/settings.h"
 #include "distress/services.h"
 #include "imaging/services.h"
@@ -28,6 +30,24 @@ std::vector<std::string> g_lanes;
 int g_skip = 0;
 int32_t g_image = 0;
 double g_fraction = 0;
+// The faked crack class boxes: the row each hit test answers and its edge
+// code, and every draw, delete and save call in order.
+int g_hitRow = -1, g_hitRow2 = -1, g_hitCode = 0;
+std::vector<std::string> g_crack;
+std::vector<int> g_cursors;
+
+int FakeHit(int row) {
+  CrackBoxHit = {};
+  if (row >= 0) CrackBoxHit.code = g_hitCode;
+  return row;
+}
+template <const char* Name>
+int Record(int row) {
+  g_crack.push_back(Format("%s %d", Name, row));
+  return 0;
+}
+constexpr char kDashed[] = "dashed", kDashed2[] = "dashed2", kSolid[] = "solid", kSolid2[] = "solid2",
+               kDelete[] = "delete", kDelete2[] = "delete2", kSave[] = "save", kSave2[] = "save2";
 
 class LinescanMarksTest : public kvtest::ScriptedTest {
  protected:
@@ -46,6 +66,24 @@ class LinescanMarksTest : public kvtest::ScriptedTest {
       f = g_fraction;
       return g_image;
     };
+    LinescanMarkCalls.hitTestCrackClass = [](int, int) { return FakeHit(g_hitRow); };
+    LinescanMarkCalls.hitTestCrackClass2 = [](int, int) { return FakeHit(g_hitRow2); };
+    LinescanMarkCalls.drawCrackBoxDashed = Record<kDashed>;
+    LinescanMarkCalls.drawCrackBox2Dashed = Record<kDashed2>;
+    LinescanMarkCalls.drawCrackBoxSolid = Record<kSolid>;
+    LinescanMarkCalls.drawCrackBox2Solid = Record<kSolid2>;
+    LinescanMarkCalls.deleteCrackClass = Record<kDelete>;
+    LinescanMarkCalls.deleteCrackClass2 = Record<kDelete2>;
+    LinescanMarkCalls.saveCrackClassFile = Record<kSave>;
+    LinescanMarkCalls.saveCrackClassFile2 = Record<kSave2>;
+    LinescanMarkCalls.setCrackBoxCursor = [](int code) { g_cursors.push_back(CrackBoxCursorShape(code)); };
+    g_hitRow = g_hitRow2 = -1;
+    g_hitCode = 0;
+    g_crack.clear();
+    g_cursors.clear();
+    CrackClassCount = CrackClassCount2 = 0;
+    CrackBoxHit = {};
+    HighlightedCrackBoxes = {-1, -1};
     g_lanes.clear();
     g_skip = 0;
     savedRecords_ = RoadSectionTable;
@@ -86,6 +124,9 @@ class LinescanMarksTest : public kvtest::ScriptedTest {
     CrackOverlayHidden = {0, 0};
     CrackDisplayCycle = 0;
     CrackZoneMarking = {};
+    CrackClassCount = CrackClassCount2 = 0;
+    CrackBoxHit = {};
+    HighlightedCrackBoxes = {-1, -1};
     MetricUnits = 0;
     ReferencePostMode = 0;
     MeasureWizards = {};
@@ -230,4 +271,125 @@ TEST_F(LinescanMarksTest, TheWizardPointFillsTheDownReference) {
   DistressCalibrationSize = savedSize;
   CurrentRecord = savedRecord;
   SkipPositionImage = savedSkip;
+}
+
+TEST_F(LinescanMarksTest, TheCrackBoxUnderThePointerIsHighlightedInItsTable) {
+  // Both tables empty: nothing is asked.
+  g_hitRow = 0;
+  LinescanCrackBoxHighlight(10, 10);
+  EXPECT_TRUE(g_crack.empty());
+  EXPECT_EQ(HighlightedCrackBoxes, (std::array<int32_t, 2>{-1, -1}));
+  CrackClassCount = 3;
+  CrackClassCount2 = 2;
+  g_hitRow = 2;
+  g_hitCode = 6;
+  LinescanCrackBoxHighlight(10, 10);
+  EXPECT_EQ(HighlightedCrackBoxes, (std::array<int32_t, 2>{2, -1}));
+  // Nothing under the shown picture's boxes: the next picture's are asked.
+  g_hitRow = -1;
+  g_hitRow2 = 1;
+  g_hitCode = 1;
+  LinescanCrackBoxHighlight(12, 10);
+  EXPECT_EQ(HighlightedCrackBoxes, (std::array<int32_t, 2>{-1, 1}));
+  g_hitRow2 = -1;
+  LinescanCrackBoxHighlight(50, 50);
+  EXPECT_EQ(HighlightedCrackBoxes, (std::array<int32_t, 2>{-1, -1}));
+  EXPECT_EQ(g_crack, (std::vector<std::string>{"dashed 2", "solid 2", "dashed2 1", "solid2 1"}));
+  // Four-way for a corner, vertical for the top, normal once nothing is under it.
+  EXPECT_EQ(g_cursors, (std::vector<int>{3, 1, 0}));
+  const int shapes[] = {0, 1, 1, 2, 2, 3, 3, 3, 3};
+  for (int code = 0; code <= 8; ++code) EXPECT_EQ(CrackBoxCursorShape(code), shapes[code]) << code;
+}
+
+TEST_F(LinescanMarksTest, StretchingMovesTheEdgesOfItsCode) {
+  // A box from (0.2, 0.3) to (0.6, 0.7), the pointer at (0.5, 0.9).
+  struct Case {
+    int code;
+    float x, y, width, height;
+  } cases[] = {
+      {1, 0.2f, 0.7f, 0.4f, 0.2f},  // the top dragged below the bottom: the old bottom is the top
+      {2, 0.2f, 0.3f, 0.4f, 0.6f}, {3, 0.5f, 0.3f, 0.1f, 0.4f}, {4, 0.2f, 0.3f, 0.3f, 0.4f},
+      {5, 0.5f, 0.7f, 0.1f, 0.2f}, {6, 0.2f, 0.7f, 0.3f, 0.2f}, {7, 0.5f, 0.3f, 0.1f, 0.6f},
+      {8, 0.2f, 0.3f, 0.3f, 0.6f},
+  };
+  for (const Case& c : cases) {
+    CrackClassRecord box;
+    box.x = 0.2f;
+    box.y = 0.3f;
+    box.width = 0.4f;
+    box.height = 0.4f;
+    StretchCrackClassBox(box, c.code, 0.5, 0.9);
+    EXPECT_NEAR(box.x, c.x, 1e-6) << c.code;
+    EXPECT_NEAR(box.y, c.y, 1e-6) << c.code;
+    EXPECT_NEAR(box.width, c.width, 1e-6) << c.code;
+    EXPECT_NEAR(box.height, c.height, 1e-6) << c.code;
+  }
+}
+
+TEST_F(LinescanMarksTest, APressOnAnEdgeStretchesTheShownPicturesBoxAndSavesIt) {
+  const auto saved = CrackClassTable;
+  const int32_t savedEntry = CurrentLogIndexes[kLogCamera7];
+  CurrentLogIndexes[kLogCamera7] = 4;
+  CrackClassCount = 1;
+  CrackClassTable[0] = CrackClassRecord{};
+  CrackClassTable[0].x = 0.2f;
+  CrackClassTable[0].y = 0.3f;
+  CrackClassTable[0].width = 0.4f;
+  CrackClassTable[0].height = 0.4f;
+  // No edge under the pointer: the press goes on to the other gestures.
+  EXPECT_FALSE(LinescanCrackBoxStretchStart(10, 10));
+  g_hitRow = 0;
+  g_hitCode = 4;
+  LinescanCrackBoxHighlight(240, 150);
+  // With skip the stretch does not start.
+  g_skip = 3;
+  EXPECT_TRUE(LinescanCrackBoxStretchStart(240, 150));
+  EXPECT_EQ(script::Messages(),
+            (std::vector<std::string>{"|ERROR. Turn Skip Feet to Zero before stretching Distress Box"}));
+  EXPECT_EQ(CrackBoxHit.stretching, 0);
+  EXPECT_FALSE(LinescanCrackBoxStretchEnd(300, 150));
+  g_skip = 0;
+  EXPECT_TRUE(LinescanCrackBoxStretchStart(240, 150));
+  EXPECT_EQ(CrackBoxHit.stretching, 1);
+  EXPECT_TRUE(LinescanCrackBoxStretchMove(300, 150));
+  EXPECT_TRUE(LinescanCrackBoxStretchEnd(300, 150));
+  EXPECT_EQ(CrackBoxHit.stretching, 0);
+  EXPECT_FLOAT_EQ(CrackClassTable[0].width, 0.55f);
+  EXPECT_FALSE(LinescanCrackBoxStretchMove(310, 150));
+  // A box of the next picture is not stretched.
+  g_hitRow = -1;
+  g_hitRow2 = 0;
+  CrackClassCount2 = 1;
+  LinescanCrackBoxHighlight(240, 150);
+  EXPECT_TRUE(LinescanCrackBoxStretchStart(240, 150));
+  EXPECT_TRUE(LinescanCrackBoxStretchEnd(350, 150));
+  EXPECT_EQ(g_crack, (std::vector<std::string>{"dashed 0", "save 4", "solid 0", "dashed2 0"}));
+  CrackClassTable = saved;
+  CurrentLogIndexes[kLogCamera7] = savedEntry;
+}
+
+TEST_F(LinescanMarksTest, DeleteTwiceDeletesOnlyTheHighlightedBox) {
+  const int32_t savedEntry = CurrentLogIndexes[kLogCamera7];
+  CurrentLogIndexes[kLogCamera7] = 7;
+  CrackClassCount = 2;
+  CrackClassCount2 = 2;
+  EXPECT_FALSE(LinescanDeleteCrackBox());  // nothing highlighted: the feature cut has the key
+  g_hitRow = 1;
+  g_hitCode = 2;
+  LinescanCrackBoxHighlight(10, 10);
+  EXPECT_TRUE(LinescanDeleteCrackBox());
+  EXPECT_FALSE(LinescanDeleteCrackBox());
+  g_hitRow = -1;
+  g_hitRow2 = 0;
+  LinescanCrackBoxHighlight(10, 10);
+  EXPECT_TRUE(LinescanDeleteCrackBox());
+  EXPECT_EQ(HighlightedCrackBoxes, (std::array<int32_t, 2>{-1, -1}));
+  EXPECT_EQ(g_crack, (std::vector<std::string>{"dashed 1", "delete 1", "save 7", "dashed2 0", "delete2 0", "save2 7"}));
+  // The display cycle empties both tables and forgets the highlight.
+  LinescanCrackBoxHighlight(10, 10);
+  LinescanCrackDisplayCycle();
+  EXPECT_EQ(CrackClassCount, 0);
+  EXPECT_EQ(CrackClassCount2, 0);
+  EXPECT_FALSE(LinescanDeleteCrackBox());
+  CurrentLogIndexes[kLogCamera7] = savedEntry;
 }

@@ -19,13 +19,17 @@
 #include "viewer/settings.h"
 
 #include <QPainter>
+#include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
 
 CrackZoneValues CrackZoneMarking;
 int32_t CrackDisplayCycle = 0;
+std::array<int32_t, 2> HighlightedCrackBoxes{-1, -1};
 
 namespace {
 
@@ -75,10 +79,50 @@ bool FeetIntoShownRecord(int32_t image, double& feet) {
   return true;
 }
 
+void SetLinescanCursor(int code) {
+  if (!LinescanWindowHandle) return;
+  switch (CrackBoxCursorShape(code)) {
+    case 1: LinescanWindowHandle->setCursor(Qt::SizeVerCursor); break;
+    case 2: LinescanWindowHandle->setCursor(Qt::SizeHorCursor); break;
+    case 3: LinescanWindowHandle->setCursor(Qt::SizeAllCursor); break;
+    default: LinescanWindowHandle->unsetCursor(); break;
+  }
+}
+
+template <typename... Args>
+void Call(int (*f)(Args...), Args... args) {
+  if (f) f(args...);
+}
+
+// The cursor of the box edge under the pointer, while a box is highlighted.
+void CursorForHighlight() {
+  if (!LinescanMarkCalls.setCrackBoxCursor) return;
+  const bool highlighted = HighlightedCrackBoxes[0] >= 0 || HighlightedCrackBoxes[1] >= 0;
+  LinescanMarkCalls.setCrackBoxCursor(highlighted ? CrackBoxHit.code : 0);
+}
+
 }  // namespace
 
 LinescanMarkCallTable DefaultLinescanMarkCalls() {
-  return {ImageAtLinescanPointer, LinescanWidth, LinescanHeight, PanelSkipFeet, SetLaneMarksForImage, LaneEdgesForImage};
+  LinescanMarkCallTable t;
+  t.imageAtPointer = ImageAtLinescanPointer;
+  t.clientWidth = LinescanWidth;
+  t.clientHeight = LinescanHeight;
+  t.skipFeet = PanelSkipFeet;
+  t.setLaneMarks = SetLaneMarksForImage;
+  t.laneEdgesForImage = LaneEdgesForImage;
+  t.hitTestCrackClass = HitTestCrackClass;
+  t.hitTestCrackClass2 = HitTestCrackClass2;
+  t.drawCrackBoxDashed = DrawCrackClassBoxDashed;
+  t.drawCrackBox2Dashed = DrawCrackClassBox2Dashed;
+  t.drawCrackBoxSolid = DrawCrackClassBoxSolid;
+  t.drawCrackBox2Solid = DrawCrackClassBox2Solid;
+  t.deleteCrackClass = DeleteCrackClass;
+  t.deleteCrackClass2 = DeleteCrackClass2;
+  t.saveCrackClassFile = SaveCrackClassFile;
+  t.saveCrackClassFile2 = SaveCrackClassFile2;
+  t.setCrackBoxCursor = SetLinescanCursor;
+  return t;
 }
 LinescanMarkCallTable LinescanMarkCalls = DefaultLinescanMarkCalls();
 
@@ -144,6 +188,113 @@ void LinescanCrackZoneEnd(int x, int) {
   z.state = 0;
 }
 
+// --- The crack class boxes.
+
+int CrackBoxCursorShape(int code) {
+  if (code >= 5 && code <= 8) return 3;
+  if (code == 1 || code == 2) return 1;
+  if (code == 3 || code == 4) return 2;
+  return 0;
+}
+
+void LinescanCrackBoxHighlight(int x, int y) {
+  const LinescanMarkCallTable& c = LinescanMarkCalls;
+  if (CrackClassCount <= 0 && CrackClassCount2 <= 0) return;
+  std::array<int32_t, 2>& h = HighlightedCrackBoxes;
+  if (h[0] >= 0) Call(c.drawCrackBoxSolid, int(h[0]));
+  if (h[1] >= 0) Call(c.drawCrackBox2Solid, int(h[1]));
+  h = {-1, -1};
+  const int row = c.hitTestCrackClass ? c.hitTestCrackClass(x, y) : -1;
+  if (row >= 0) {
+    Call(c.drawCrackBoxDashed, row);
+    h[0] = row;
+  } else {
+    const int row2 = c.hitTestCrackClass2 ? c.hitTestCrackClass2(x, y) : -1;
+    if (row2 >= 0) {
+      Call(c.drawCrackBox2Dashed, row2);
+      h[1] = row2;
+    }
+  }
+  CursorForHighlight();
+}
+
+bool LinescanCrackBoxStretchStart(int, int) {
+  if (CrackBoxHit.code < 1) return false;
+  if (SkipSet()) {
+    ShowMessage(MainWindowHandle, "ERROR. Turn Skip Feet to Zero before stretching Distress Box", "");
+    return true;
+  }
+  CrackBoxHit.stretching = 1;
+  CursorForHighlight();
+  return true;
+}
+
+bool LinescanCrackBoxStretchMove(int, int) {
+  if (CrackBoxHit.stretching != 1) return false;
+  CursorForHighlight();
+  return true;
+}
+
+void StretchCrackClassBox(CrackClassRecord& box, int code, double px, double py) {
+  double x = box.x, y = box.y, w = box.width, h = box.height;
+  // A corner moves its row edge first, then its column edge.
+  if (code == 1 || code == 5 || code == 6) {
+    const double bottom = y + h;
+    y = std::min(py, bottom);
+    h = std::abs(bottom - py);
+  } else if (code == 2 || code == 7 || code == 8) {
+    const double top = y;
+    y = std::min(top, py);
+    h = std::abs(py - top);
+  }
+  if (code == 3 || code == 5 || code == 7) {
+    const double right = x + w;
+    x = std::min(px, right);
+    w = std::abs(right - px);
+  } else if (code == 4 || code == 6 || code == 8) {
+    const double left = x;
+    x = std::min(left, px);
+    w = std::abs(px - left);
+  }
+  box.x = float(x);
+  box.y = float(y);
+  box.width = float(w);
+  box.height = float(h);
+}
+
+bool LinescanCrackBoxStretchEnd(int x, int y) {
+  if (CrackBoxHit.stretching != 1) return false;
+  CrackBoxHit.stretching = 0;
+  const int32_t row = HighlightedCrackBoxes[0];
+  const int W = Width(), H = Height();
+  // Only a box of the shown picture stretches.
+  if (row >= 0 && row < CrackClassCount && W > 0 && H > 0) {
+    StretchCrackClassBox(CrackClassTable[size_t(row)], CrackBoxHit.code, double(x) / W, double(y) / H);
+    Call(LinescanMarkCalls.saveCrackClassFile, CurrentEntry());
+    RedrawEntry();
+  }
+  return true;
+}
+
+bool LinescanDeleteCrackBox() {
+  const LinescanMarkCallTable& c = LinescanMarkCalls;
+  std::array<int32_t, 2>& h = HighlightedCrackBoxes;
+  if (h[0] >= 0) {
+    Call(c.deleteCrackClass, int(h[0]));
+    Call(c.saveCrackClassFile, CurrentEntry());
+    h[0] = -1;
+  } else if (h[1] >= 0) {
+    Call(c.deleteCrackClass2, int(h[1]));
+    Call(c.saveCrackClassFile2, CurrentEntry());
+    h[1] = -1;
+  } else {
+    return false;
+  }
+  RedrawEntry();
+  CursorForHighlight();
+  return true;
+}
+
 // --- What crack results are shown.
 
 bool LinescanCrackDisplayCycle() {
@@ -153,6 +304,11 @@ bool LinescanCrackDisplayCycle() {
   else if (p == 3) CrackOverlayHidden = {0, 0};
   else CrackOverlayHidden = {1, 1};
   CrackDisplayCycle = p + 1 >= 4 ? 0 : p + 1;
+  // The renderer reloads the boxes when it shows them; a highlight would
+  // name a row of the old tables.
+  CrackClassCount = 0;
+  CrackClassCount2 = 0;
+  HighlightedCrackBoxes = {-1, -1};
   RenderLinescanImage(CurrentEntry());
   return true;
 }
@@ -240,6 +396,11 @@ void LinescanTimecodeBoxClose() {
 Dialog* LinescanTimecodeBox() { return g_timecodeBox; }
 
 void InstallLinescanMarkGestures(LinescanGestureCalls& g) {
+  g.crackBoxHighlight = LinescanCrackBoxHighlight;
+  g.crackBoxStretchStart = LinescanCrackBoxStretchStart;
+  g.crackBoxStretchMove = LinescanCrackBoxStretchMove;
+  g.crackBoxStretchEnd = LinescanCrackBoxStretchEnd;
+  g.deleteCrackBox = LinescanDeleteCrackBox;
   g.crackZoneStart = LinescanCrackZoneStart;
   g.crackZoneMove = LinescanCrackZoneMove;
   g.crackZoneInProgress = LinescanCrackZoneInProgress;
