@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "shell/company.h"
 
+#include <limits>
 #include <vector>
 
 namespace kv {
@@ -82,6 +83,14 @@ bool ReadOilChangeLog(const std::string& path, OilChangeLogValues& log) {
 
 long ReadingValue(const std::string& text) { return long(ParseInt32(text)); }
 
+namespace {
+// The counters come back from the remembered log file, which may hold any
+// number; the count stops at the largest one rather than wrapping round.
+void CountWarning(int32_t& count) {
+  if (count < std::numeric_limits<int32_t>::max()) ++count;
+}
+}  // namespace
+
 std::string TopDataReportHead(const VanTopDataValues& t, OilChangeLogValues& log) {
   std::string s;
   s += std::string(kCompanyName) + kCompanyPhoneFax + "\r";
@@ -108,7 +117,7 @@ std::string TopDataReportHead(const VanTopDataValues& t, OilChangeLogValues& log
     const long miles = odoEnd - log.vehicleOdometer;
     s += Format(" Miles in vehicle since last Oil change=  %4ld  ", miles);
     if (miles > kVehicleOilMiles) {
-      ++log.vehicleWarnings;
+      CountWarning(log.vehicleWarnings);
       s += Format("WARNING #%d: NEED TO CHANGE OIL", log.vehicleWarnings);
     }
     s += "\r";
@@ -117,7 +126,7 @@ std::string TopDataReportHead(const VanTopDataValues& t, OilChangeLogValues& log
     const long hours = genEnd - log.generatorHours;
     s += Format(" Hours in generator since last Oil change=%3ld   ", hours);
     if (hours > kGeneratorOilHours) {
-      ++log.generatorWarnings;
+      CountWarning(log.generatorWarnings);
       s += Format("WARNING #%d: NEED TO CHANGE OIL", log.generatorWarnings);
     }
     s += "\r";

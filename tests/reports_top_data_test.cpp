@@ -5,6 +5,7 @@
 #include "reports/top_data.h"
 #include "test_util.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,19 @@ TEST_F(TopData, WarningOnlyAboveTheLimits) {
     EXPECT_EQ(log.vehicleWarnings, warned);
     EXPECT_EQ(log.generatorWarnings, warned);
   }
+}
+
+TEST_F(TopData, WarningCountFromTheLogStopsAtItsLargestValue) {
+  VanTopDataValues t;
+  for (std::string& f : t.fields) f = "*";
+  t[kTopOdometerEnd] = "130000";
+  t[kTopGeneratorEnd] = "2000";
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  OilChangeLogValues log{120000, 1000, most, most};
+  const std::string head = TopDataReportHead(t, log);
+  EXPECT_NE(head.find("WARNING #2147483647: NEED TO CHANGE OIL"), std::string::npos) << head;
+  EXPECT_EQ(log.vehicleWarnings, most);
+  EXPECT_EQ(log.generatorWarnings, most);
 }
 
 TEST_F(TopData, EmptyReadingsCountZero) {
