@@ -14,6 +14,7 @@
 #include "app/startup_data.h"
 #include "graphs/services.h"
 #include "maps/services.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/message_box.h"
@@ -22,7 +23,9 @@
 #include "platform/timers.h"
 #include "roaddb/fields.h"
 #include "sensors/settings.h"
+#include "setdata/services.h"
 #include "viewer/services.h"
+#include "viewer/settings.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -97,6 +100,20 @@ namespace {
 bool NoJobRunning() {
   for (auto& [owner, id] : RunningTimers())
     if (!(owner == MainWindowHandle && id == 1)) return false;
+  return true;
+}
+
+// A script shows the wheel-path cameras 3 and 4, which no control of the
+// program switches on (their panel buttons only open the digital image
+// window, and their logs are not read): the camera's flag and its button's
+// text, then the windows redrawn at the current image, so that what is
+// drawn over those cameras can be seen in a whole-program run.
+bool ScriptSwitchCamera(int camera, bool on) {
+  if (camera != 3 && camera != 4) return false;
+  CameraShown[size_t(camera - 1)] = on ? 1 : 0;
+  if (DigitizePanelHandle)
+    DigitizePanelHandle->SetText(camera == 3 ? 1890 : 1891, on ? std::string(1, char('0' + camera)) : " ");
+  StepOrRefreshImages(-1, 0, CurrentImage);
   return true;
 }
 
@@ -189,7 +206,8 @@ int RunKorvane(int argc, char** argv) {
                          },
                          [](const std::string& path) {
                            if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
-                         }});
+                         },
+                         ScriptSwitchCamera});
 
   // 21. The message loop.
   int code = app.exec();

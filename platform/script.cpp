@@ -435,6 +435,14 @@ void Step() {
     TakeAny();
     if (g_hooks.snapshot) g_hooks.snapshot(l.rest);
     Later(0);
+  } else if (l.verb == "CAMERA") {
+    TakeAny();
+    g_waitedMs = 0;
+    const std::string state = l.args.size() > 1 ? ToUpperAscii(l.args[1]) : std::string();
+    const int camera = l.args.empty() ? 0 : ParseInt32(l.args[0]);
+    if ((state != "ON" && state != "OFF") || !g_hooks.camera || !g_hooks.camera(camera, state == "ON"))
+      Note("SCRIPT line " + std::to_string(l.number) + ": no camera switch " + l.rest);
+    Later(0);
   } else if (l.verb == "CLICKROW") {
     TakeAny();
     g_waitedMs = 0;

@@ -61,6 +61,9 @@ struct RunnerHooks {
   std::function<void(int n, bool shift)> clickRow;
   // Saves a picture of the main window as a PNG file.
   std::function<void(const std::string& path)> snapshot;
+  // Shows or hides camera n of the digital image window; false when the
+  // program does not switch that camera this way.
+  std::function<bool(int camera, bool on)> camera;
 };
 void StartRunner(RunnerHooks hooks);
 
