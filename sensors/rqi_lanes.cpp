@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -157,6 +159,54 @@ struct GroupBand {
   V hw1, hw2, hu1, lw1, lw2, lu1, output, sum, squares;
 };
 
+// a * b + c for a product a * b that is exact (b is +-2 here), so that one
+// rounding, fused or not, gives the same bits. The vector units that have a
+// fused multiply-add do it in one instruction, so that it takes one of the
+// multiplying units' turns and none of the adding units', which the filters
+// keep busier.
+template <typename V>
+KV_INLINE V ExactProductPlus(V a, V b, V c) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if constexpr (sizeof(V) >= 32) {
+    // Only the eight- and four-lane kernels get here, both compiled for
+    // processors with the instruction and called only on them.
+    asm("vfmadd231pd %2, %1, %0" : "+v"(c) : "v"(a), "vm"(b));
+    return c;
+  }
+#endif
+  return c + a * b;
+}
+
+// The band's coefficients as the designs always give them: the numerator
+// terms k2 of -2 and +2 and k1 of -1 and +1 of the high-pass and low-pass.
+bool StandardNumerators(const BandCoefficients& c) {
+  return c.hk2 == -2.0 && c.hk1 == -1.0 && c.lk2 == 2.0 && c.lk1 == 1.0;
+}
+
+// One record through one band of every lane with the standard numerators:
+// the expressions of StepBand with k1 * u1 as +-u1 and k2 * w1 fused (all
+// three exact), so every value is the same to the last bit.
+template <typename V>
+KV_INLINE void StepStandardGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b, V minusTwo, V plusTwo) {
+  const V w = c.hg * x - c.ha1 * b.hw1 - c.ha2 * b.hw2;
+  const V y = ExactProductPlus(b.hw1, minusTwo, w) + b.hw2;
+  const V u = y - c.hb1 * b.hu1;
+  const V h = u - b.hu1;
+  b.hw2 = b.hw1;
+  b.hw1 = w;
+  b.hu1 = u;
+  const V lw = c.lg * h - c.la1 * b.lw1 - c.la2 * b.lw2;
+  const V ly = ExactProductPlus(b.lw1, plusTwo, lw) + b.lw2;
+  const V lu = ly - c.lb1 * b.lu1;
+  const V o = lu + b.lu1;
+  b.lw2 = b.lw1;
+  b.lw1 = lw;
+  b.lu1 = lu;
+  b.output = o;
+  b.sum += o;
+  b.squares += o * o;
+}
+
 // One record through one band of every lane: the expressions of StepBand.
 template <typename V>
 KV_INLINE void StepGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b) {
@@ -192,12 +242,23 @@ KV_INLINE void RunGroup(GroupBand<V> (&bands)[3], V& elevation, const double* co
   V e = elevation;
   const double* q[N];
   for (size_t j = 0; j < N; ++j) q[j] = p[j];
-  for (int64_t t = from; t < to; ++t) {
-    e += GatherLanes<V>(q, t, std::make_index_sequence<N>{});
-    const V x = e * 12.0;
-    StepGroupBand(c[0], x, b0);
-    StepGroupBand(c[1], x, b1);
-    StepGroupBand(c[2], x, b2);
+  if (StandardNumerators(c[0]) && StandardNumerators(c[1]) && StandardNumerators(c[2])) {
+    const V minusTwo = V{} - 2.0, plusTwo = V{} + 2.0;
+    for (int64_t t = from; t < to; ++t) {
+      e += GatherLanes<V>(q, t, std::make_index_sequence<N>{});
+      const V x = e * 12.0;
+      StepStandardGroupBand(c[0], x, b0, minusTwo, plusTwo);
+      StepStandardGroupBand(c[1], x, b1, minusTwo, plusTwo);
+      StepStandardGroupBand(c[2], x, b2, minusTwo, plusTwo);
+    }
+  } else {
+    for (int64_t t = from; t < to; ++t) {
+      e += GatherLanes<V>(q, t, std::make_index_sequence<N>{});
+      const V x = e * 12.0;
+      StepGroupBand(c[0], x, b0);
+      StepGroupBand(c[1], x, b1);
+      StepGroupBand(c[2], x, b2);
+    }
   }
   bands[0] = b0;
   bands[1] = b1;
@@ -262,13 +323,14 @@ KV_INLINE void FilterWindowsN(const double* const* inputs, const int64_t* length
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define KV_RQI_DISPATCH 1
 // Eight lanes fill the 32 vector registers of AVX-512 with a group's
-// states; four lanes with AVX2. Neither fuses a multiply with an add.
+// states; four lanes with AVX2. Neither lets the compiler fuse a multiply
+// with an add; the only fused instructions are those of ExactProductPlus.
 __attribute__((target("avx512f"))) void FilterWindows8(const double* const* inputs, const int64_t* lengths,
                                                        size_t windows, const RqiBandFilterBank& coefficients,
                                                        RqiWindowEnd* ends) {
   FilterWindowsN<8>(inputs, lengths, windows, coefficients, ends);
 }
-__attribute__((target("avx2"))) void FilterWindows4(const double* const* inputs, const int64_t* lengths,
+__attribute__((target("avx2,fma"))) void FilterWindows4(const double* const* inputs, const int64_t* lengths,
                                                     size_t windows, const RqiBandFilterBank& coefficients,
                                                     RqiWindowEnd* ends) {
   FilterWindowsN<4>(inputs, lengths, windows, coefficients, ends);
@@ -308,7 +370,7 @@ FilterWindowsFunction WidestFilterWindows(size_t& lanes) {
     lanes = 8;
     return FilterWindows8;
   }
-  if (__builtin_cpu_supports("avx2")) {
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
     lanes = 4;
     return FilterWindows4;
   }
@@ -318,6 +380,74 @@ FilterWindowsFunction WidestFilterWindows(size_t& lanes) {
             const RqiBandFilterBank& coefficients, RqiWindowEnd* ends) {
     FilterWindowsN<2>(inputs, lengths, windows, coefficients, ends);
   };
+}
+
+// Threads that stay from one file's windows to the next, so that a run of
+// many raw files starts its threads once instead of at every file.
+class HelperThreads {
+ public:
+  ~HelperThreads() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  // Runs work on up to `helpers` of the threads and on the caller's, and
+  // returns when every one of them is done with it. Fewer threads than
+  // asked for (none to be had) leave more of the work to the others.
+  void Run(size_t helpers, const std::function<void()>& work) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (threads_.size() < helpers) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    helpers = std::min(helpers, threads_.size());
+    job_ = &work;
+    ++round_;
+    unclaimed_ = running_ = helpers;
+    lock.unlock();
+    wake_.notify_all();
+    work();
+    lock.lock();
+    finished_.wait(lock, [&] { return running_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Serve() {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return stopping_ || (round_ != seen && unclaimed_ > 0); });
+      if (stopping_) return;
+      seen = round_;
+      --unclaimed_;
+      const std::function<void()>* job = job_;
+      lock.unlock();
+      (*job)();
+      lock.lock();
+      if (--running_ == 0) finished_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  std::vector<std::thread> threads_;
+  const std::function<void()>* job_ = nullptr;
+  uint64_t round_ = 0;
+  size_t unclaimed_ = 0;  // threads still to take the job of this round
+  size_t running_ = 0;    // threads of this round not yet done with it
+  bool stopping_ = false;
+};
+
+HelperThreads& Helpers() {
+  static HelperThreads helpers;
+  return helpers;
 }
 
 }  // namespace
@@ -339,23 +469,13 @@ void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_
     return;
   }
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  const std::function<void()> work = [&] {
     for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups;) {
       const size_t from = g * lanes, count = std::min(lanes, windows - from);
       filter(inputs + from, lengths + from, count, coefficients, ends + from);
     }
   };
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads - 1);
-  for (size_t i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones there take the rest
-    }
-  }
-  work();
-  for (std::thread& t : helpers) t.join();
+  Helpers().Run(threads - 1, work);
 }
 
 }  // namespace kv

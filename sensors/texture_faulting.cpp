@@ -71,6 +71,40 @@ float HeightStep(bool dunmark, int channel, int32_t previous, int32_t current) {
   return float(LaserCountInches(current) - LaserCountInches(previous));
 }
 
+bool SameContext(const RawRecordContextValues& a, const RawRecordContextValues& b) {
+  return a.record == b.record && a.pavementType == b.pavementType && a.jointSpacing == b.jointSpacing &&
+         a.correctionLwp == b.correctionLwp && a.correctionRwp == b.correctionRwp &&
+         a.correctionCen == b.correctionCen;
+}
+
+// The record lookups of one raw file's walk. The raw records of an image
+// follow one another, and a lookup of the same set and image from the same
+// context (the road-section table does not change during the walk) gives
+// what the one before gave: the same offset, context and count of full
+// scans, which are then taken without searching the table again.
+struct RecordLookupMemo {
+  bool valid = false;
+  int32_t image = 0;
+  RawRecordContextValues before{}, after{};
+  int offset = 0;
+  int64_t fullScans = 0;
+  int Find(int32_t set, int32_t at) {
+    if (valid && at == image && SameContext(RawRecordContext, before)) {
+      RawRecordContext = after;
+      RecordLookupFullScans += fullScans;
+      return offset;
+    }
+    before = RawRecordContext;
+    const int64_t scans = RecordLookupFullScans;
+    offset = FindRecordForImage(set, at);
+    fullScans = RecordLookupFullScans - scans;
+    after = RawRecordContext;
+    image = at;
+    valid = true;
+    return offset;
+  }
+};
+
 }  // namespace
 
 int32_t TextureWindowRecords() {
@@ -179,6 +213,7 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
   };
   const int64_t records = raw.Records();
   const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
+  RecordLookupMemo lookups;
   for (int64_t i = 0; i < records && result == 0; ++i) {
     const bool take = !dunmark || st.dunmarkPhase == 0;
     st.dunmarkPhase = dunmark ? 1 - st.dunmarkPhase : 0;
@@ -210,7 +245,7 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
     st.history.Push(newest, kJointHistoryLength);
     const JointHistoryEntry* history = st.history.View();
 
-    const int32_t k = FindRecordForImage(set, image);
+    const int32_t k = lookups.Find(set, image);
     if (RawRecordContext.record != st.recordIndex) {
       st.joints = st.displayedJoints = 0;
       st.faultSum = 0.0;

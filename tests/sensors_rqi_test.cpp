@@ -159,55 +159,68 @@ TEST(RqiBandFilters, WindowsFilteredInGroupsMatchLoneWindowsToTheLastBit) {
   // Many more windows than a group holds, so that groups go to several
   // cores and the last group is partly empty; the windows start at their
   // own records, the last ones end early, one is a single record. Each
-  // window's end is that of the same window filtered alone.
-  DesignRqiBandFilters(12.0 / 1.00125);
-  ClearRqiBandStates();
-  const RqiBandFilterBank coefficients = RqiBandFilters;
-  std::vector<double> steps;
-  for (int i = 0; i < 3000; ++i) steps.push_back((23.0 * std::sin(i * 0.013) + (i % 7) - 3.0) / 1000.0);
-  std::vector<const double*> inputs;
-  std::vector<int64_t> lengths;
-  for (size_t start = 0; start + 1 < steps.size(); start += 19) {
-    inputs.push_back(steps.data() + start);
-    lengths.push_back(std::min<int64_t>(900, int64_t(steps.size() - start) - 1));
-  }
-  lengths[3] = 1;
-  ASSERT_GT(inputs.size(), 130u);
-  std::vector<RqiWindowEnd> ends(inputs.size());
-  FilterRqiWindows(inputs.data(), lengths.data(), inputs.size(), coefficients, ends.data());
-  for (size_t w = 0; w < inputs.size(); ++w) {
-    SCOPED_TRACE(w);
-    RqiBandFilterBank alone = coefficients;
-    RqiWindowStatValues st;
-    for (int64_t t = 0; t < lengths[w]; ++t) {
-      st.elevation += inputs[w][t];
-      const double x = st.elevation * 12.0;
-      for (size_t k = 0; k < 3; ++k) {
-        RqiBand& b = alone.bands[k];
-        b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
-        st.sum[k] += b.output;
-        st.sumSquares[k] += b.output * b.output;
+  // window's end is that of the same window filtered alone. Both with the
+  // designed coefficients, whose numerator terms k2 and k1 are +-2 and +-1,
+  // and with other numerator terms, which take the general steps; the
+  // second time round the helper threads of the first take the groups.
+  for (const bool otherNumerators : {false, true}) {
+    SCOPED_TRACE(otherNumerators);
+    DesignRqiBandFilters(12.0 / 1.00125);
+    ClearRqiBandStates();
+    RqiBandFilterBank coefficients = RqiBandFilters;
+    if (otherNumerators)
+      for (RqiBand& b : coefficients.bands) {
+        b.highPass.c.k2 = -1.75;
+        b.highPass.c.k1 = -0.5;
+        b.lowPass.c.k2 = 1.5;
+        b.lowPass.c.k1 = 0.75;
       }
-      st.count += 1.0;
+    std::vector<double> steps;
+    for (int i = 0; i < 3000; ++i) steps.push_back((23.0 * std::sin(i * 0.013) + (i % 7) - 3.0) / 1000.0);
+    std::vector<const double*> inputs;
+    std::vector<int64_t> lengths;
+    for (size_t start = 0; start + 1 < steps.size(); start += 19) {
+      inputs.push_back(steps.data() + start);
+      lengths.push_back(std::min<int64_t>(900, int64_t(steps.size() - start) - 1));
     }
-    RqiBandFilterBank bank;
-    RqiWindowStatValues got;
-    TakeRqiWindowEnd(ends[w], coefficients, bank, got);
-    ASSERT_EQ(got.elevation, st.elevation);
-    ASSERT_EQ(got.count, st.count);
-    for (size_t k = 0; k < 3; ++k) {
-      ASSERT_EQ(got.sum[k], st.sum[k]);
-      ASSERT_EQ(got.sumSquares[k], st.sumSquares[k]);
-      const RqiBand& a = alone.bands[k];
-      const RqiBand& b = bank.bands[k];
-      ASSERT_EQ(b.output, a.output);
-      ASSERT_EQ(b.highPass.w1, a.highPass.w1);
-      ASSERT_EQ(b.highPass.w2, a.highPass.w2);
-      ASSERT_EQ(b.highPass.u1, a.highPass.u1);
-      ASSERT_EQ(b.lowPass.w1, a.lowPass.w1);
-      ASSERT_EQ(b.lowPass.w2, a.lowPass.w2);
-      ASSERT_EQ(b.lowPass.u1, a.lowPass.u1);
-      ASSERT_EQ(b.lowPass.c.b1, a.lowPass.c.b1);
+    lengths[3] = 1;
+    ASSERT_GT(inputs.size(), 130u);
+    std::vector<RqiWindowEnd> ends(inputs.size());
+    FilterRqiWindows(inputs.data(), lengths.data(), inputs.size(), coefficients, ends.data());
+    for (size_t w = 0; w < inputs.size(); ++w) {
+      SCOPED_TRACE(w);
+      RqiBandFilterBank alone = coefficients;
+      RqiWindowStatValues st;
+      for (int64_t t = 0; t < lengths[w]; ++t) {
+        st.elevation += inputs[w][t];
+        const double x = st.elevation * 12.0;
+        for (size_t k = 0; k < 3; ++k) {
+          RqiBand& b = alone.bands[k];
+          b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
+          st.sum[k] += b.output;
+          st.sumSquares[k] += b.output * b.output;
+        }
+        st.count += 1.0;
+      }
+      RqiBandFilterBank bank;
+      RqiWindowStatValues got;
+      TakeRqiWindowEnd(ends[w], coefficients, bank, got);
+      ASSERT_EQ(got.elevation, st.elevation);
+      ASSERT_EQ(got.count, st.count);
+      for (size_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(got.sum[k], st.sum[k]);
+        ASSERT_EQ(got.sumSquares[k], st.sumSquares[k]);
+        const RqiBand& a = alone.bands[k];
+        const RqiBand& b = bank.bands[k];
+        ASSERT_EQ(b.output, a.output);
+        ASSERT_EQ(b.highPass.w1, a.highPass.w1);
+        ASSERT_EQ(b.highPass.w2, a.highPass.w2);
+        ASSERT_EQ(b.highPass.u1, a.highPass.u1);
+        ASSERT_EQ(b.lowPass.w1, a.lowPass.w1);
+        ASSERT_EQ(b.lowPass.w2, a.lowPass.w2);
+        ASSERT_EQ(b.lowPass.u1, a.lowPass.u1);
+        ASSERT_EQ(b.lowPass.c.b1, a.lowPass.c.b1);
+      }
     }
   }
 }
