@@ -142,28 +142,10 @@ int InitIriFilterHri(double dx) { return InitIriFilter(IriHriState, dx); }
 void ResetIriState(IriChannelState& channel) { channel.Z = {}; }
 
 double StepIri(IriChannelState& channel, double h, double dx) {
-  const double s = h / 1000.0 / dx;
-  const int n = channel.N;
-  // The oldest slope leaves, s comes in as the newest; until N slopes have
-  // come in since the init, cleared slots take part as zeros.
-  int head = channel.head;
-  channel.ring[size_t(head)] = s;
-  channel.ring[size_t(head + n)] = s;
-  head = head + 1 == n ? 0 : head + 1;
-  channel.head = head;
-  const double* window = channel.ring.data() + head;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += window[i];
-  const double m = sum / n;
-
-  const IriCoefficientValues& c = IriCoefficients;
-  const double z0 = channel.Z[0], z1 = channel.Z[1], z2 = channel.Z[2], z3 = channel.Z[3];
-  const double n0 = m * c.PR[0] + c.ST[0][0] * z0 + c.ST[0][1] * z1 + c.ST[0][2] * z2 + c.ST[0][3] * z3;
-  const double n1 = m * c.PR[1] + c.ST[1][0] * z0 + c.ST[1][1] * z1 + c.ST[1][2] * z2 + c.ST[1][3] * z3;
-  const double n2 = m * c.PR[2] + c.ST[2][0] * z0 + c.ST[2][1] * z1 + c.ST[2][2] * z2 + c.ST[2][3] * z3;
-  const double n3 = m * c.PR[3] + c.ST[3][0] * z0 + c.ST[3][1] * z1 + c.ST[3][2] * z2 + c.ST[3][3] * z3;
-  channel.Z = {n0, n1, n2, n3};
-  return std::fabs(n0 - n2) * 1000.0 * 63.36;
+  IriStepper stepper(channel);
+  const double r = stepper.Step(h, dx);
+  stepper.Store(channel);
+  return r;
 }
 double StepIriLwp(double h, double dx) { return StepIri(IriLwpState, h, dx); }
 double StepIriRwp(double h, double dx) { return StepIri(IriRwpState, h, dx); }
@@ -191,22 +173,6 @@ int ComputeProfileFilterCoefficients(double dx, double L) {
   return 0;
 }
 
-double ProfileFilterStep(ProfileFilterState& st, double x) {
-  const auto& f = ProfileFilterCoefficients;
-  st.S = static_cast<float>(st.S + x);
-  const long double sum = static_cast<long double>(f.g1) * st.u1 + static_cast<long double>(f.g2) * st.u2 +
-                          static_cast<long double>(f.g3) * st.u3 + static_cast<long double>(f.g4) * st.y1 +
-                          static_cast<long double>(f.g5) * st.y2;
-  st.y = static_cast<float>(sum);
-  st.u1 = st.u2;
-  st.u2 = st.u3;
-  st.u3 = st.S;
-  st.y1 = st.y2;
-  st.y2 = st.y;
-  const float out = st.y - st.yp;
-  st.yp = st.y;
-  return out;
-}
 double ProfileFilterStepLwp(double x) { return ProfileFilterStep(ProfileFilterLwp, x); }
 double ProfileFilterStepRwp(double x) { return ProfileFilterStep(ProfileFilterRwp, x); }
 double ProfileFilterStepHri(double x) { return ProfileFilterStep(ProfileFilterHri, x); }
