@@ -4,6 +4,7 @@
 #include "sensors/services.h"
 #include "sensors/settings.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -186,6 +187,8 @@ void SetupMovingAverageRings(int N) {
     // outputs (a common offset would cancel, a flush of a ring that never
     // primed would not).
     ring->ring.assign(static_cast<size_t>(N) + 1, 0.0);
+    ring->prefix.assign(static_cast<size_t>(N) + 1, 0.0);
+    ring->prefixValid = 0;
     ring->w = ring->r = N / 2;
     ring->primed = false;
   }
@@ -200,9 +203,40 @@ double MovingAverageMeanLwp() { return MovingAverageMean(MovingAverageLwp); }
 double MovingAverageMeanRwp() { return MovingAverageMean(MovingAverageRwp); }
 double MovingAverageMeanHri() { return MovingAverageMean(MovingAverageHri); }
 
+namespace {
+
+// Slot k of the ring takes v.
+void SetSlot(MovingAverageRing& ring, int k, double v) {
+  ring.ring[size_t(k)] = v;
+  if (k < ring.prefixValid) ring.prefixValid = k;
+}
+
+// MovingAverageMean from the running sums kept beside the ring: the same
+// additions in the same order, those below the lowest slot written since
+// the last mean taken over from then.
+double KeptMean(MovingAverageRing& ring) {
+  const int n = ring.N;
+  if (ring.prefix.size() != ring.ring.size()) {
+    ring.prefix.assign(ring.ring.size(), 0.0);
+    ring.prefixValid = 0;
+  }
+  double* prefix = ring.prefix.data();
+  const double* slots = ring.ring.data();
+  int k = std::max(ring.prefixValid, 0);
+  double sum = k == 0 ? 0.0 : prefix[k];
+  for (; k < n; ++k) {
+    sum += slots[k];
+    prefix[k + 1] = sum;
+  }
+  ring.prefixValid = n;
+  return sum / n;
+}
+
+}  // namespace
+
 void PrimeMovingAverage(MovingAverageRing& ring) {
   const int h = ring.N / 2;
-  for (int i = 0; i < h; ++i) ring.ring[h - 1 - i] = 2.0 * ring.ring[h] - ring.ring[h + 1 + i];
+  for (int i = 0; i < h; ++i) SetSlot(ring, h - 1 - i, 2.0 * ring.ring[h] - ring.ring[h + 1 + i]);
 }
 void PrimeMovingAverageLwp() { PrimeMovingAverage(MovingAverageLwp); }
 void PrimeMovingAverageRwp() { PrimeMovingAverage(MovingAverageRwp); }
@@ -212,7 +246,7 @@ namespace {
 
 // The value a primed ring hands on for its read index, which then moves on.
 double MovingAverageOutput(MovingAverageRing& ring) {
-  const double o = ring.ring[ring.r] - MovingAverageMean(ring);
+  const double o = ring.ring[ring.r] - KeptMean(ring);
   ring.r = ring.r + 1;
   if (ring.r > ring.N) ring.r = 0;
   return o / 1000.0;
@@ -222,7 +256,7 @@ double MovingAverageOutput(MovingAverageRing& ring) {
 
 bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
   const int before = ring.w - 1 < 0 ? ring.N : ring.w - 1;
-  ring.ring[ring.w] = x + ring.ring[before];
+  SetSlot(ring, ring.w, x + ring.ring[before]);
   ring.w = ring.w + 1;
   if (ring.w > ring.N) {
     ring.w = 0;
@@ -255,7 +289,7 @@ int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
       if (d > ring->N) d -= slots;
       int s = ring->w - 1 - i;
       if (s < 0) s += slots;
-      ring->ring[d] = ring->ring[s];
+      SetSlot(*ring, d, ring->ring[s]);
       o[c++] = MovingAverageOutput(*ring);
     }
     std::string line;

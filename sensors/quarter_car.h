@@ -170,6 +170,12 @@ struct MovingAverageRing {
   int w = 0;
   int r = 0;
   bool primed = false;
+  // The running sums of slots 0..N-1 in the order the mean adds them up
+  // (prefix[k] the sum of the slots below k), valid up to prefixValid: a
+  // write into slot k leaves the sums below it as they are, so the mean
+  // after a push adds again only from the slot written on.
+  std::vector<double> prefix;
+  int prefixValid = 0;
 };
 inline constexpr int kMaxMovingAverageLength = 10000;
 extern MovingAverageRing MovingAverageLwp;
