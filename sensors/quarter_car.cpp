@@ -244,17 +244,68 @@ void PrimeMovingAverageHri() { PrimeMovingAverage(MovingAverageHri); }
 
 namespace {
 
-// The value a primed ring hands on for its read index, which then moves on.
-double MovingAverageOutput(MovingAverageRing& ring) {
-  const double o = ring.ring[ring.r] - KeptMean(ring);
+// KeptMean of two or three rings at once: rings of one length whose sums
+// start again from the same slot (the rings of one export, pushed and
+// reflected together) add up side by side, each its own additions in its
+// own order; others one after the other.
+void KeptMeans(MovingAverageRing* const* rings, int count, double* means) {
+  const int n = rings[0]->N;
+  const int from = std::max(rings[0]->prefixValid, 0);
+  bool together = count == 2 || count == 3;
+  for (int i = 0; i < count && together; ++i) {
+    const MovingAverageRing& r = *rings[i];
+    together = r.N == n && std::max(r.prefixValid, 0) == from && r.prefix.size() == r.ring.size() &&
+               r.ring.size() >= size_t(n) + 1;
+  }
+  if (!together) {
+    for (int i = 0; i < count; ++i) means[i] = KeptMean(*rings[i]);
+    return;
+  }
+  double* p0 = rings[0]->prefix.data();
+  double* p1 = rings[1]->prefix.data();
+  double* p2 = count == 3 ? rings[2]->prefix.data() : nullptr;
+  const double* a0 = rings[0]->ring.data();
+  const double* a1 = rings[1]->ring.data();
+  const double* a2 = count == 3 ? rings[2]->ring.data() : nullptr;
+  double s0 = from == 0 ? 0.0 : p0[from];
+  double s1 = from == 0 ? 0.0 : p1[from];
+  double s2 = from == 0 || !p2 ? 0.0 : p2[from];
+  if (count == 3) {
+    for (int k = from; k < n; ++k) {
+      s0 += a0[k];
+      s1 += a1[k];
+      s2 += a2[k];
+      p0[k + 1] = s0;
+      p1[k + 1] = s1;
+      p2[k + 1] = s2;
+    }
+  } else {
+    for (int k = from; k < n; ++k) {
+      s0 += a0[k];
+      s1 += a1[k];
+      p0[k + 1] = s0;
+      p1[k + 1] = s1;
+    }
+  }
+  const double sums[3] = {s0, s1, s2};
+  for (int i = 0; i < count; ++i) {
+    rings[i]->prefixValid = n;
+    means[i] = sums[i] / n;
+  }
+}
+
+// The value a primed ring hands on for its read index with the mean of
+// its slots, the read index then moving on.
+double MovingAverageOutputWith(MovingAverageRing& ring, double mean) {
+  const double o = ring.ring[ring.r] - mean;
   ring.r = ring.r + 1;
   if (ring.r > ring.N) ring.r = 0;
   return o / 1000.0;
 }
+double MovingAverageOutput(MovingAverageRing& ring) { return MovingAverageOutputWith(ring, KeptMean(ring)); }
 
-}  // namespace
-
-bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
+// A push without the value handed on: true when the ring is primed.
+bool PushOnly(MovingAverageRing& ring, double x) {
   const int before = ring.w - 1 < 0 ? ring.N : ring.w - 1;
   SetSlot(ring, ring.w, x + ring.ring[before]);
   ring.w = ring.w + 1;
@@ -265,9 +316,37 @@ bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
       ring.primed = true;
     }
   }
-  if (!ring.primed) return false;
+  return ring.primed;
+}
+
+}  // namespace
+
+bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
+  if (!PushOnly(ring, x)) return false;
   out = MovingAverageOutput(ring);
   return true;
+}
+
+bool PushMovingAverages(double left, double right, const double* average, double& outLeft, double& outRight,
+                        double& outAverage) {
+  MovingAverageRing* rings[3] = {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri};
+  const double x[3] = {left, right, average ? *average : 0.0};
+  double* out[3] = {&outLeft, &outRight, &outAverage};
+  const int count = average ? 3 : 2;
+  MovingAverageRing* primed[3];
+  double* primedOut[3];
+  int n = 0;
+  for (int i = 0; i < count; ++i)
+    if (PushOnly(*rings[i], x[i])) {
+      primed[n] = rings[i];
+      primedOut[n++] = out[i];
+    }
+  if (n > 0) {
+    double means[3];
+    KeptMeans(primed, n, means);
+    for (int i = 0; i < n; ++i) *primedOut[i] = MovingAverageOutputWith(*primed[i], means[i]);
+  }
+  return MovingAverageLwp.primed;
 }
 
 int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
@@ -282,16 +361,18 @@ int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
   const int h = MovingAverageLwp.N / 2;
   for (int i = 0; i < h; ++i) {
     double o[3] = {0, 0, 0};
-    int c = 0;
-    for (MovingAverageRing* ring : {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri}) {
+    MovingAverageRing* rings[3] = {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri};
+    for (MovingAverageRing* ring : rings) {
       const int slots = ring->N + 1;
       int d = ring->w + i;
       if (d > ring->N) d -= slots;
       int s = ring->w - 1 - i;
       if (s < 0) s += slots;
       SetSlot(*ring, d, ring->ring[s]);
-      o[c++] = MovingAverageOutput(*ring);
     }
+    double means[3];
+    KeptMeans(rings, 3, means);
+    for (int c = 0; c < 3; ++c) o[c] = MovingAverageOutputWith(*rings[c], means[c]);
     std::string line;
     if (includeLwp) {
       if (newlineFlag) line += kErdLineEnd;

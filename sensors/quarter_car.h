@@ -187,6 +187,13 @@ void SetupMovingAverageRings(int N);
 // Pushes a profile sample into a ring. Once the ring is primed every push
 // hands on a value (feet): true with it in out, false before that.
 bool PushMovingAverage(MovingAverageRing& ring, double x, double& out);
+// The pushes of one profile sample of an export: the left and right
+// rings and, when average is given, the mean-profile ring, as
+// PushMovingAverage of each in that order (the means of rings in step
+// added up side by side); true once the left ring is primed, the outputs
+// of the primed rings in the outs.
+bool PushMovingAverages(double left, double right, const double* average, double& outLeft, double& outRight,
+                        double& outAverage);
 // The mean of slots 0..N-1 of a ring.
 double MovingAverageMean(const MovingAverageRing& ring);
 double MovingAverageMeanLwp();

@@ -522,3 +522,29 @@ TEST_F(MovingAverage, HandsOnTheSlotLessTheMeanAddedUpFromSlotZero) {
     EXPECT_EQ(text, want) << n;
   }
 }
+
+// The pushes of an export together hand on what each ring's own push hands
+// on, with and without the mean-profile ring.
+TEST_F(MovingAverage, PushesTogetherHandOnWhatEachPushHandsOn) {
+  for (bool average : {false, true}) {
+    SetupMovingAverageRings(37);
+    MovingAverageRing alone[3] = {MovingAverageLwp, MovingAverageRwp, MovingAverageHri};
+    uint32_t seed = 777;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return double(int32_t(seed >> 9) % 90000) / 1000000.0 - 0.04;
+    };
+    for (int i = 0; i < 200; ++i) {
+      const double x[3] = {next(), next(), next()};
+      double together[3] = {-1, -1, -1}, each[3] = {-1, -1, -1};
+      const bool primed = PushMovingAverages(x[0], x[1], average ? &x[2] : nullptr, together[0], together[1], together[2]);
+      bool primedAlone = false;
+      for (int k = 0; k < (average ? 3 : 2); ++k) {
+        const bool p = PushMovingAverage(alone[k], x[k], each[k]);
+        if (k == 0) primedAlone = p;
+      }
+      ASSERT_EQ(primed, primedAlone) << i;
+      EXPECT_EQ(std::memcmp(together, each, sizeof each), 0) << average << " " << i;
+    }
+  }
+}
