@@ -333,9 +333,7 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
         continue;
       }
       double oL = 0.0, oR = 0.0, oA = 0.0;
-      const bool primed = PushMovingAverage(MovingAverageLwp, vL, oL);
-      PushMovingAverage(MovingAverageRwp, vR, oR);
-      if (averageChannel) PushMovingAverage(MovingAverageHri, vA, oA);
+      const bool primed = PushMovingAverages(vL, vR, averageChannel ? &vA : nullptr, oL, oR, oA);
       if (!primed) {
         // Kept in case the range ends before the rings are primed.
         if (pendingLines > 0) pending += kLineEnd;

@@ -5,13 +5,18 @@
 #include "sensors/messages.h"
 #include "sensors/quarter_car.h"
 #include "sensors/raw_format.h"
+#include "sensors/services.h"
 #include "sensors/settings.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "shell/status_window.h"
 #include "tables/services.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -65,6 +70,192 @@ double ProfileSample(const RawSensorRecord& r, ProfileSide side) {
   return 0.0;
 }
 
+// The three channels of one raw file stepped side by side: when IRI LWP runs
+// and the right wheel path or the HRI follow it on the same file, it walks
+// the records once with the quarter cars of all three channels in the lanes
+// of one vector, each lane doing exactly the arithmetic of StepIri. What a
+// following channel would compute is kept (its group means and its state
+// at the end of the file) together with everything the computation
+// depended on; that channel takes it only when all of that is still what it
+// finds at its own turn, and computes the file itself otherwise.
+typedef double Lanes __attribute__((vector_size(32)));
+typedef int64_t LaneBits __attribute__((vector_size(32)));
+
+struct LaneChannels {
+  int n = 1;
+  int head = 0;
+  double ring[18][4] = {};
+  double z[4][4] = {};
+};
+
+// Steps the records through the lanes (left, right, mean, unused) and
+// writes each complete group's mean, three per group.
+__attribute__((target_clones("avx2", "default"))) void StepLaneChannels(const RawSensorRecord* records,
+                                                                         int64_t count, bool words, double dx,
+                                                                         int group, const IriCoefficientValues& c,
+                                                                         LaneChannels& st, float* means) {
+  Lanes ring[18], z[4], pr[4], m4[4][4];
+  for (int k = 0; k < 18; ++k) ring[k] = Lanes{st.ring[k][0], st.ring[k][1], st.ring[k][2], st.ring[k][3]};
+  for (int k = 0; k < 4; ++k) z[k] = Lanes{st.z[k][0], st.z[k][1], st.z[k][2], st.z[k][3]};
+  for (int i = 0; i < 4; ++i) {
+    pr[i] = Lanes{c.PR[i], c.PR[i], c.PR[i], c.PR[i]};
+    for (int j = 0; j < 4; ++j) m4[i][j] = Lanes{c.ST[i][j], c.ST[i][j], c.ST[i][j], c.ST[i][j]};
+  }
+  const int n = st.n;
+  int head = st.head;
+  const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
+  const Lanes interval = {dx, dx, dx, dx}, divisor = {double(n), double(n), double(n), double(n)};
+  const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+  const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+  Lanes sum = zero;
+  int inGroup = 0;
+  int64_t written = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    const RawSensorRecord& r = records[i];
+    double left, right;
+    if (words) {
+      const auto& w = r.profileWords;
+      left = double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0;
+      right = double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0;
+    } else {
+      left = r.profileLwp < -99 || r.profileLwp > 99 ? 0.0 : double(r.profileLwp);
+      right = r.profileRwp < -99 || r.profileRwp > 99 ? 0.0 : double(r.profileRwp);
+    }
+    const Lanes h = {left, right, (left + right) / 2.0, 0.0};
+    const Lanes s = h / thousand / interval;
+    ring[head] = s;
+    ring[head + n] = s;
+    head = head + 1 == n ? 0 : head + 1;
+    Lanes window = zero;
+    for (int k = 0; k < n; ++k) window += ring[head + k];
+    const Lanes m = window / divisor;
+    const Lanes n0 = m * pr[0] + m4[0][0] * z[0] + m4[0][1] * z[1] + m4[0][2] * z[2] + m4[0][3] * z[3];
+    const Lanes n1 = m * pr[1] + m4[1][0] * z[0] + m4[1][1] * z[1] + m4[1][2] * z[2] + m4[1][3] * z[3];
+    const Lanes n2 = m * pr[2] + m4[2][0] * z[0] + m4[2][1] * z[1] + m4[2][2] * z[2] + m4[2][3] * z[3];
+    const Lanes n3 = m * pr[3] + m4[3][0] * z[0] + m4[3][1] * z[1] + m4[3][2] * z[2] + m4[3][3] * z[3];
+    z[0] = n0;
+    z[1] = n1;
+    z[2] = n2;
+    z[3] = n3;
+    const Lanes slope = (Lanes)((LaneBits)(n0 - n2) & magnitude);  // fabs, lane by lane
+    sum += slope * thousand * perMile;
+    if (++inGroup < group) continue;
+    for (int l = 0; l < 3; ++l) means[written * 3 + l] = static_cast<float>(sum[l] / inGroup);
+    ++written;
+    sum = zero;
+    inGroup = 0;
+  }
+  for (int k = 0; k < 18; ++k)
+    for (int l = 0; l < 4; ++l) st.ring[k][l] = ring[k][l];
+  for (int k = 0; k < 4; ++k)
+    for (int l = 0; l < 4; ++l) st.z[k][l] = z[k][l];
+  st.head = head;
+}
+
+bool SameBits(const IriChannelState& a, const IriChannelState& b) {
+  return a.N == b.N && a.head == b.head && std::memcmp(a.ring.data(), b.ring.data(), sizeof a.ring) == 0 &&
+         std::memcmp(a.Z.data(), b.Z.data(), sizeof a.Z) == 0;
+}
+bool SameBits(const IriCoefficientValues& a, const IriCoefficientValues& b) {
+  return std::memcmp(a.ST.data(), b.ST.data(), sizeof a.ST) == 0 &&
+         std::memcmp(a.PR.data(), b.PR.data(), sizeof a.PR) == 0;
+}
+
+// What a channel computed ahead would find and what it would leave.
+struct AheadChannel {
+  bool valid = false;
+  std::weak_ptr<const RawFileBuffer> buffer;
+  std::vector<int32_t> decodedBy;
+  int32_t mode = 0;  // ProfileInRecord
+  int32_t set = 0, rawFile = 0;
+  double dx = 0.0;
+  int group = 0;
+  IriCoefficientValues coefficients;
+  IriChannelState start, end;
+  std::vector<float> means;
+};
+AheadChannel AheadRwp, AheadHri;
+
+// The state the channel of a later operation will start this file from.
+IriChannelState StateAtItsTurn(const IriChannelState& now, int32_t rawFile, double dx) {
+  IriChannelState s = now;
+  if (RawFileStartsIndexFiles(rawFile)) {
+    InitIriFilter(s, dx);
+    ResetIriState(s);
+  }
+  return s;
+}
+
+// IRI LWP's walk when the others follow: false when the lanes do not fit
+// (the channels' smoothing rings are not in step), and the LWP walks alone.
+bool StepWithFollowers(const RawFileData& raw, const std::vector<RawSensorRecord>& decoded, int32_t set,
+                       int32_t rawFile, double dx, int group, std::vector<float>& lwpMeans) {
+  const RawProcessingChoice& sel = RawProcessingSelection;
+  const bool rwp = sel.iriRWP == 1 && ChannelPresent(ProfileSide::kRight);
+  const bool hri = sel.hri == 1 && ChannelPresent(ProfileSide::kMean);
+  if ((!rwp && !hri) || !raw.buffer) return false;
+  const IriChannelState* lanes[3] = {&IriLwpState, nullptr, nullptr};
+  const IriChannelState rwpStart = StateAtItsTurn(IriRwpState, rawFile, dx);
+  const IriChannelState hriStart = StateAtItsTurn(IriHriState, rawFile, dx);
+  lanes[1] = &rwpStart;
+  lanes[2] = &hriStart;
+  LaneChannels st;
+  st.n = IriLwpState.N;
+  st.head = IriLwpState.head;
+  for (const IriChannelState* c : lanes)
+    if (c->N != st.n || c->head != st.head) return false;
+  for (int l = 0; l < 3; ++l) {
+    for (int k = 0; k < 18; ++k) st.ring[k][l] = lanes[l]->ring[size_t(k)];
+    for (int k = 0; k < 4; ++k) st.z[k][l] = lanes[l]->Z[size_t(k)];
+  }
+  const int64_t groups = int64_t(decoded.size()) / group;
+  std::vector<float> means(size_t(groups) * 3);
+  StepLaneChannels(decoded.data(), int64_t(decoded.size()), SetVanOptions.ProfileInRecord == 1, dx, group,
+                   IriCoefficients, st, means.data());
+  auto laneState = [&](int l) {
+    IriChannelState s = *lanes[l];
+    s.head = st.head;
+    for (int k = 0; k < 18; ++k) s.ring[size_t(k)] = st.ring[k][l];
+    for (int k = 0; k < 4; ++k) s.Z[size_t(k)] = st.z[k][l];
+    return s;
+  };
+  auto keep = [&](AheadChannel& a, int l) {
+    a.valid = true;
+    a.buffer = raw.buffer;
+    a.decodedBy = raw.buffer->decodedBy;
+    a.mode = SetVanOptions.ProfileInRecord;
+    a.set = set;
+    a.rawFile = rawFile;
+    a.dx = dx;
+    a.group = group;
+    a.coefficients = IriCoefficients;
+    a.start = *lanes[l];
+    a.end = laneState(l);
+    a.means.resize(size_t(groups));
+    for (int64_t g = 0; g < groups; ++g) a.means[size_t(g)] = means[size_t(g * 3 + l)];
+  };
+  AheadRwp.valid = AheadHri.valid = false;
+  if (rwp) keep(AheadRwp, 1);
+  if (hri) keep(AheadHri, 2);
+  IriLwpState = laneState(0);
+  lwpMeans.resize(size_t(groups));
+  for (int64_t g = 0; g < groups; ++g) lwpMeans[size_t(g)] = means[size_t(g * 3)];
+  return true;
+}
+
+// The means computed ahead for this channel and file, when they still hold.
+AheadChannel* TakeAhead(AheadChannel& a, const RawFileData& raw, int32_t set, int32_t rawFile, double dx, int group,
+                        const IriChannelState& channel) {
+  if (!a.valid) return nullptr;
+  a.valid = false;  // taken once, or never
+  const std::shared_ptr<const RawFileBuffer> held = a.buffer.lock();
+  if (!held || held != raw.buffer || a.decodedBy != raw.buffer->decodedBy) return nullptr;
+  if (a.mode != SetVanOptions.ProfileInRecord || a.set != set || a.rawFile != rawFile) return nullptr;
+  if (std::memcmp(&a.dx, &dx, sizeof dx) != 0 || a.group != group) return nullptr;
+  if (!SameBits(a.coefficients, IriCoefficients) || !SameBits(a.start, channel)) return nullptr;
+  return &a;
+}
+
 int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
   if (!ChannelPresent(job.side)) return 0;
 
@@ -111,31 +302,61 @@ int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
 
   if (result == 0 && read == 2) result = 2;
   if (result == 0) {
-    const int64_t records = raw.Records();
     const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
+    const int64_t records = raw.Records();
+    // The group means of the file: computed ahead by IRI LWP, computed here
+    // side by side with the channels that follow, or stepped one by one.
+    std::vector<float> ahead;
+    bool fromAhead = false;
+    const IriChannelState before = *job.channel;
+    if (!filtered && job.filter != nullptr) {
+      if (job.channel == &IriLwpState) {
+        fromAhead = StepWithFollowers(raw, decoded, set, rawFile, dx, group, ahead);
+      } else if (AheadChannel* taken = TakeAhead(job.channel == &IriRwpState ? AheadRwp : AheadHri, raw, set,
+                                                 rawFile, dx, group, *job.channel)) {
+        ahead = std::move(taken->means);
+        *job.channel = taken->end;
+        fromAhead = true;
+      }
+    }
     double sum = 0.0;
     int count = 0;
+    int64_t groupIndex = 0;
+    IriStepper channel(*job.channel);
     for (int64_t i = 0; i < records; ++i) {
-      const RawSensorRecord& r = decoded[size_t(i)];
-      const double sample = ProfileSample(r, job.side);
-      const double x = filtered ? ProfileFilterStep(*job.filter, sample) : sample;
-      sum += StepIri(*job.channel, x, dx);
-      ++count;
-      if (count < group) continue;
+      if (fromAhead) {
+        i += group - 1;  // the last record of the group
+        if (i >= records) break;
+      } else {
+        const double sample = ProfileSample(decoded[size_t(i)], job.side);
+        const double x = filtered ? ProfileFilterStep(*job.filter, sample) : sample;
+        sum += channel.Step(x, dx);
+        if (++count < group) continue;
+      }
+      const int32_t image = decoded[size_t(i)].image;
       float value;
-      if (IsImageInNoIriSection(set, r.image)) {
+      if (IsImageInNoIriSection(set, image)) {
         value = *job.held;
       } else {
-        value = static_cast<float>(sum / count);
+        value = fromAhead ? ahead[size_t(groupIndex)] : static_cast<float>(sum / count);
         *job.held = value;
       }
-      if (!IsImageInDetour(r.image) && !index.Write(r.image, value)) {
+      ++groupIndex;
+      if (!IsImageInDetour(image) && !index.Write(image, value)) {
         result = 4;
+        if (fromAhead) {
+          // The walk stops at this record: the channel is left as stepping
+          // one by one up to it leaves it.
+          IriStepper redo(before);
+          for (int64_t k = 0; k <= i; ++k) redo.Step(ProfileSample(decoded[size_t(k)], job.side), dx);
+          redo.Store(*job.channel);
+        }
         break;
       }
       sum = 0.0;
       count = 0;
     }
+    if (!fromAhead) channel.Store(*job.channel);
   }
 
   const int closed = index.Close();

@@ -4,6 +4,7 @@
 #include "sensors/services.h"
 #include "sensors/settings.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -142,28 +143,10 @@ int InitIriFilterHri(double dx) { return InitIriFilter(IriHriState, dx); }
 void ResetIriState(IriChannelState& channel) { channel.Z = {}; }
 
 double StepIri(IriChannelState& channel, double h, double dx) {
-  const double s = h / 1000.0 / dx;
-  const int n = channel.N;
-  // The oldest slope leaves, s comes in as the newest; until N slopes have
-  // come in since the init, cleared slots take part as zeros.
-  int head = channel.head;
-  channel.ring[size_t(head)] = s;
-  channel.ring[size_t(head + n)] = s;
-  head = head + 1 == n ? 0 : head + 1;
-  channel.head = head;
-  const double* window = channel.ring.data() + head;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += window[i];
-  const double m = sum / n;
-
-  const IriCoefficientValues& c = IriCoefficients;
-  const double z0 = channel.Z[0], z1 = channel.Z[1], z2 = channel.Z[2], z3 = channel.Z[3];
-  const double n0 = m * c.PR[0] + c.ST[0][0] * z0 + c.ST[0][1] * z1 + c.ST[0][2] * z2 + c.ST[0][3] * z3;
-  const double n1 = m * c.PR[1] + c.ST[1][0] * z0 + c.ST[1][1] * z1 + c.ST[1][2] * z2 + c.ST[1][3] * z3;
-  const double n2 = m * c.PR[2] + c.ST[2][0] * z0 + c.ST[2][1] * z1 + c.ST[2][2] * z2 + c.ST[2][3] * z3;
-  const double n3 = m * c.PR[3] + c.ST[3][0] * z0 + c.ST[3][1] * z1 + c.ST[3][2] * z2 + c.ST[3][3] * z3;
-  channel.Z = {n0, n1, n2, n3};
-  return std::fabs(n0 - n2) * 1000.0 * 63.36;
+  IriStepper stepper(channel);
+  const double r = stepper.Step(h, dx);
+  stepper.Store(channel);
+  return r;
 }
 double StepIriLwp(double h, double dx) { return StepIri(IriLwpState, h, dx); }
 double StepIriRwp(double h, double dx) { return StepIri(IriRwpState, h, dx); }
@@ -191,22 +174,6 @@ int ComputeProfileFilterCoefficients(double dx, double L) {
   return 0;
 }
 
-double ProfileFilterStep(ProfileFilterState& st, double x) {
-  const auto& f = ProfileFilterCoefficients;
-  st.S = static_cast<float>(st.S + x);
-  const long double sum = static_cast<long double>(f.g1) * st.u1 + static_cast<long double>(f.g2) * st.u2 +
-                          static_cast<long double>(f.g3) * st.u3 + static_cast<long double>(f.g4) * st.y1 +
-                          static_cast<long double>(f.g5) * st.y2;
-  st.y = static_cast<float>(sum);
-  st.u1 = st.u2;
-  st.u2 = st.u3;
-  st.u3 = st.S;
-  st.y1 = st.y2;
-  st.y2 = st.y;
-  const float out = st.y - st.yp;
-  st.yp = st.y;
-  return out;
-}
 double ProfileFilterStepLwp(double x) { return ProfileFilterStep(ProfileFilterLwp, x); }
 double ProfileFilterStepRwp(double x) { return ProfileFilterStep(ProfileFilterRwp, x); }
 double ProfileFilterStepHri(double x) { return ProfileFilterStep(ProfileFilterHri, x); }
@@ -220,6 +187,8 @@ void SetupMovingAverageRings(int N) {
     // outputs (a common offset would cancel, a flush of a ring that never
     // primed would not).
     ring->ring.assign(static_cast<size_t>(N) + 1, 0.0);
+    ring->prefix.assign(static_cast<size_t>(N) + 1, 0.0);
+    ring->prefixValid = 0;
     ring->w = ring->r = N / 2;
     ring->primed = false;
   }
@@ -234,9 +203,40 @@ double MovingAverageMeanLwp() { return MovingAverageMean(MovingAverageLwp); }
 double MovingAverageMeanRwp() { return MovingAverageMean(MovingAverageRwp); }
 double MovingAverageMeanHri() { return MovingAverageMean(MovingAverageHri); }
 
+namespace {
+
+// Slot k of the ring takes v.
+void SetSlot(MovingAverageRing& ring, int k, double v) {
+  ring.ring[size_t(k)] = v;
+  if (k < ring.prefixValid) ring.prefixValid = k;
+}
+
+// MovingAverageMean from the running sums kept beside the ring: the same
+// additions in the same order, those below the lowest slot written since
+// the last mean taken over from then.
+double KeptMean(MovingAverageRing& ring) {
+  const int n = ring.N;
+  if (ring.prefix.size() != ring.ring.size()) {
+    ring.prefix.assign(ring.ring.size(), 0.0);
+    ring.prefixValid = 0;
+  }
+  double* prefix = ring.prefix.data();
+  const double* slots = ring.ring.data();
+  int k = std::max(ring.prefixValid, 0);
+  double sum = k == 0 ? 0.0 : prefix[k];
+  for (; k < n; ++k) {
+    sum += slots[k];
+    prefix[k + 1] = sum;
+  }
+  ring.prefixValid = n;
+  return sum / n;
+}
+
+}  // namespace
+
 void PrimeMovingAverage(MovingAverageRing& ring) {
   const int h = ring.N / 2;
-  for (int i = 0; i < h; ++i) ring.ring[h - 1 - i] = 2.0 * ring.ring[h] - ring.ring[h + 1 + i];
+  for (int i = 0; i < h; ++i) SetSlot(ring, h - 1 - i, 2.0 * ring.ring[h] - ring.ring[h + 1 + i]);
 }
 void PrimeMovingAverageLwp() { PrimeMovingAverage(MovingAverageLwp); }
 void PrimeMovingAverageRwp() { PrimeMovingAverage(MovingAverageRwp); }
@@ -244,19 +244,70 @@ void PrimeMovingAverageHri() { PrimeMovingAverage(MovingAverageHri); }
 
 namespace {
 
-// The value a primed ring hands on for its read index, which then moves on.
-double MovingAverageOutput(MovingAverageRing& ring) {
-  const double o = ring.ring[ring.r] - MovingAverageMean(ring);
+// KeptMean of two or three rings at once: rings of one length whose sums
+// start again from the same slot (the rings of one export, pushed and
+// reflected together) add up side by side, each its own additions in its
+// own order; others one after the other.
+void KeptMeans(MovingAverageRing* const* rings, int count, double* means) {
+  const int n = rings[0]->N;
+  const int from = std::max(rings[0]->prefixValid, 0);
+  bool together = count == 2 || count == 3;
+  for (int i = 0; i < count && together; ++i) {
+    const MovingAverageRing& r = *rings[i];
+    together = r.N == n && std::max(r.prefixValid, 0) == from && r.prefix.size() == r.ring.size() &&
+               r.ring.size() >= size_t(n) + 1;
+  }
+  if (!together) {
+    for (int i = 0; i < count; ++i) means[i] = KeptMean(*rings[i]);
+    return;
+  }
+  double* p0 = rings[0]->prefix.data();
+  double* p1 = rings[1]->prefix.data();
+  double* p2 = count == 3 ? rings[2]->prefix.data() : nullptr;
+  const double* a0 = rings[0]->ring.data();
+  const double* a1 = rings[1]->ring.data();
+  const double* a2 = count == 3 ? rings[2]->ring.data() : nullptr;
+  double s0 = from == 0 ? 0.0 : p0[from];
+  double s1 = from == 0 ? 0.0 : p1[from];
+  double s2 = from == 0 || !p2 ? 0.0 : p2[from];
+  if (count == 3) {
+    for (int k = from; k < n; ++k) {
+      s0 += a0[k];
+      s1 += a1[k];
+      s2 += a2[k];
+      p0[k + 1] = s0;
+      p1[k + 1] = s1;
+      p2[k + 1] = s2;
+    }
+  } else {
+    for (int k = from; k < n; ++k) {
+      s0 += a0[k];
+      s1 += a1[k];
+      p0[k + 1] = s0;
+      p1[k + 1] = s1;
+    }
+  }
+  const double sums[3] = {s0, s1, s2};
+  for (int i = 0; i < count; ++i) {
+    rings[i]->prefixValid = n;
+    means[i] = sums[i] / n;
+  }
+}
+
+// The value a primed ring hands on for its read index with the mean of
+// its slots, the read index then moving on.
+double MovingAverageOutputWith(MovingAverageRing& ring, double mean) {
+  const double o = ring.ring[ring.r] - mean;
   ring.r = ring.r + 1;
   if (ring.r > ring.N) ring.r = 0;
   return o / 1000.0;
 }
+double MovingAverageOutput(MovingAverageRing& ring) { return MovingAverageOutputWith(ring, KeptMean(ring)); }
 
-}  // namespace
-
-bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
+// A push without the value handed on: true when the ring is primed.
+bool PushOnly(MovingAverageRing& ring, double x) {
   const int before = ring.w - 1 < 0 ? ring.N : ring.w - 1;
-  ring.ring[ring.w] = x + ring.ring[before];
+  SetSlot(ring, ring.w, x + ring.ring[before]);
   ring.w = ring.w + 1;
   if (ring.w > ring.N) {
     ring.w = 0;
@@ -265,9 +316,37 @@ bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
       ring.primed = true;
     }
   }
-  if (!ring.primed) return false;
+  return ring.primed;
+}
+
+}  // namespace
+
+bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
+  if (!PushOnly(ring, x)) return false;
   out = MovingAverageOutput(ring);
   return true;
+}
+
+bool PushMovingAverages(double left, double right, const double* average, double& outLeft, double& outRight,
+                        double& outAverage) {
+  MovingAverageRing* rings[3] = {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri};
+  const double x[3] = {left, right, average ? *average : 0.0};
+  double* out[3] = {&outLeft, &outRight, &outAverage};
+  const int count = average ? 3 : 2;
+  MovingAverageRing* primed[3];
+  double* primedOut[3];
+  int n = 0;
+  for (int i = 0; i < count; ++i)
+    if (PushOnly(*rings[i], x[i])) {
+      primed[n] = rings[i];
+      primedOut[n++] = out[i];
+    }
+  if (n > 0) {
+    double means[3];
+    KeptMeans(primed, n, means);
+    for (int i = 0; i < n; ++i) *primedOut[i] = MovingAverageOutputWith(*primed[i], means[i]);
+  }
+  return MovingAverageLwp.primed;
 }
 
 int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
@@ -282,16 +361,18 @@ int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
   const int h = MovingAverageLwp.N / 2;
   for (int i = 0; i < h; ++i) {
     double o[3] = {0, 0, 0};
-    int c = 0;
-    for (MovingAverageRing* ring : {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri}) {
+    MovingAverageRing* rings[3] = {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri};
+    for (MovingAverageRing* ring : rings) {
       const int slots = ring->N + 1;
       int d = ring->w + i;
       if (d > ring->N) d -= slots;
       int s = ring->w - 1 - i;
       if (s < 0) s += slots;
-      ring->ring[d] = ring->ring[s];
-      o[c++] = MovingAverageOutput(*ring);
+      SetSlot(*ring, d, ring->ring[s]);
     }
+    double means[3];
+    KeptMeans(rings, 3, means);
+    for (int c = 0; c < 3; ++c) o[c] = MovingAverageOutputWith(*rings[c], means[c]);
     std::string line;
     if (includeLwp) {
       if (newlineFlag) line += kErdLineEnd;

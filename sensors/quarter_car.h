@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -66,6 +67,51 @@ void ResetIriState(IriChannelState& channel);
 
 // One profile sample h through the channel: the rectified slope in in/mi.
 double StepIri(IriChannelState& channel, double h, double dx);
+
+// The step of StepIri over a copy of a channel and of the coefficients
+// held in locals, for a loop over many samples (the caller stores the
+// channel back at its end): the same arithmetic in the same order.
+class IriStepper {
+ public:
+  explicit IriStepper(const IriChannelState& channel)
+      : n_(channel.N), head_(channel.head), ring_(channel.ring), z_(channel.Z), c_(IriCoefficients) {}
+  double Step(double h, double dx) {
+    const double s = h / 1000.0 / dx;
+    const int n = n_;
+    // The oldest slope leaves, s comes in as the newest; until N slopes have
+    // come in since the init, cleared slots take part as zeros.
+    int head = head_;
+    ring_[size_t(head)] = s;
+    ring_[size_t(head + n)] = s;
+    head = head + 1 == n ? 0 : head + 1;
+    head_ = head;
+    const double* window = ring_.data() + head;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += window[i];
+    const double m = sum / n;
+
+    const IriCoefficientValues& c = c_;
+    const double z0 = z_[0], z1 = z_[1], z2 = z_[2], z3 = z_[3];
+    const double n0 = m * c.PR[0] + c.ST[0][0] * z0 + c.ST[0][1] * z1 + c.ST[0][2] * z2 + c.ST[0][3] * z3;
+    const double n1 = m * c.PR[1] + c.ST[1][0] * z0 + c.ST[1][1] * z1 + c.ST[1][2] * z2 + c.ST[1][3] * z3;
+    const double n2 = m * c.PR[2] + c.ST[2][0] * z0 + c.ST[2][1] * z1 + c.ST[2][2] * z2 + c.ST[2][3] * z3;
+    const double n3 = m * c.PR[3] + c.ST[3][0] * z0 + c.ST[3][1] * z1 + c.ST[3][2] * z2 + c.ST[3][3] * z3;
+    z_ = {n0, n1, n2, n3};
+    return std::fabs(n0 - n2) * 1000.0 * 63.36;
+  }
+  void Store(IriChannelState& channel) const {
+    channel.head = head_;
+    channel.ring = ring_;
+    channel.Z = z_;
+  }
+
+ private:
+  int n_;
+  int head_;
+  std::array<double, 18> ring_;
+  std::array<double, 4> z_;
+  IriCoefficientValues c_;
+};
 double StepIriLwp(double h, double dx);
 double StepIriRwp(double h, double dx);
 double StepIriHri(double h, double dx);
@@ -95,7 +141,23 @@ extern ProfileFilterState ProfileFilterHri;
 int ComputeProfileFilterCoefficients(double dx, double L);
 
 // One sample through a channel's high-pass; the output lags one sample.
-double ProfileFilterStep(ProfileFilterState& state, double x);
+inline double ProfileFilterStep(ProfileFilterState& st, double x) {
+  const auto& f = ProfileFilterCoefficients;
+  st.S = static_cast<float>(st.S + x);
+  const long double sum = static_cast<long double>(f.g1) * st.u1 + static_cast<long double>(f.g2) * st.u2 +
+                          static_cast<long double>(f.g3) * st.u3 + static_cast<long double>(f.g4) * st.y1 +
+                          static_cast<long double>(f.g5) * st.y2;
+  st.y = static_cast<float>(sum);
+  st.u1 = st.u2;
+  st.u2 = st.u3;
+  st.u3 = st.S;
+  st.y1 = st.y2;
+  st.y2 = st.y;
+  const float out = st.y - st.yp;
+  st.yp = st.y;
+  return out;
+}
+
 double ProfileFilterStepLwp(double x);
 double ProfileFilterStepRwp(double x);
 double ProfileFilterStepHri(double x);
@@ -108,6 +170,12 @@ struct MovingAverageRing {
   int w = 0;
   int r = 0;
   bool primed = false;
+  // The running sums of slots 0..N-1 in the order the mean adds them up
+  // (prefix[k] the sum of the slots below k), valid up to prefixValid: a
+  // write into slot k leaves the sums below it as they are, so the mean
+  // after a push adds again only from the slot written on.
+  std::vector<double> prefix;
+  int prefixValid = 0;
 };
 inline constexpr int kMaxMovingAverageLength = 10000;
 extern MovingAverageRing MovingAverageLwp;
@@ -119,6 +187,13 @@ void SetupMovingAverageRings(int N);
 // Pushes a profile sample into a ring. Once the ring is primed every push
 // hands on a value (feet): true with it in out, false before that.
 bool PushMovingAverage(MovingAverageRing& ring, double x, double& out);
+// The pushes of one profile sample of an export: the left and right
+// rings and, when average is given, the mean-profile ring, as
+// PushMovingAverage of each in that order (the means of rings in step
+// added up side by side); true once the left ring is primed, the outputs
+// of the primed rings in the outs.
+bool PushMovingAverages(double left, double right, const double* average, double& outLeft, double& outRight,
+                        double& outAverage);
 // The mean of slots 0..N-1 of a ring.
 double MovingAverageMean(const MovingAverageRing& ring);
 double MovingAverageMeanLwp();

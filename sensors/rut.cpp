@@ -12,6 +12,8 @@
 #include "shell/status_window.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -125,6 +127,58 @@ float CentreDepth(RutMethod method, int32_t sumL, int32_t sumR, int32_t sumC, in
   return CorrectRutDepth(depth, RawRecordContext.correctionCen, true);
 }
 
+// The window sums of the lasers of one raw file, made once for the rut
+// computations that walk the same file (the wheel paths and the centre
+// each took them record by record before): per complete window the image
+// of its last record, the sum of each laser's counts and, for the user
+// layout, the sums of the two wheel-path lasers without the readings beyond
+// 2.5 in. The sums wrap as the 32-bit sums of the walk do. They stand for
+// the file's bytes as decoded (the buffer and the layout it was decoded
+// by) in windows of the size they were made with.
+struct WindowSums {
+  int32_t image = 0;
+  std::array<int32_t, 5> laser{};
+  std::array<int32_t, 2> user{};
+};
+
+struct FileWindows {
+  std::weak_ptr<const RawFileBuffer> buffer;
+  std::vector<int32_t> decodedBy;
+  int32_t window = 0;
+  std::vector<WindowSums> sums;
+};
+
+const std::vector<WindowSums>& WindowsOf(const RawFileData& raw, const std::vector<RawSensorRecord>& decoded,
+                                         int32_t window) {
+  static FileWindows windows;
+  const std::shared_ptr<const RawFileBuffer> held = windows.buffer.lock();
+  if (raw.buffer && held == raw.buffer && windows.decodedBy == raw.buffer->decodedBy && windows.window == window)
+    return windows.sums;
+  windows.buffer = raw.buffer;
+  windows.decodedBy = raw.buffer ? raw.buffer->decodedBy : std::vector<int32_t>{};
+  windows.window = window;
+  windows.sums.clear();
+  const size_t complete = decoded.size() / size_t(window);
+  windows.sums.resize(complete);
+  for (size_t w = 0; w < complete; ++w) {
+    std::array<uint32_t, 5> laser{};
+    std::array<uint32_t, 2> user{};
+    const RawSensorRecord* rec = decoded.data() + w * size_t(window);
+    for (int32_t i = 0; i < window; ++i) {
+      for (size_t k = 0; k < 5; ++k) laser[k] += uint32_t(rec[i].laser[k]);
+      for (size_t k = 0; k < 2; ++k) {
+        const int32_t c = rec[i].laser[k];
+        if (double(c) * kUserCountInches <= 2.5) user[k] += uint32_t(c);  // a reading beyond 2.5 in counts as 0
+      }
+    }
+    WindowSums& out = windows.sums[w];
+    out.image = rec[window - 1].image;
+    for (size_t k = 0; k < 5; ++k) out.laser[k] = int32_t(laser[k]);
+    for (size_t k = 0; k < 2; ++k) out.user[k] = int32_t(user[k]);
+  }
+  return windows.sums;
+}
+
 const char* OpName(Op op) {
   switch (op) {
     case Op::kLwp: return "LWP";
@@ -189,14 +243,56 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   int result = 0;
   const int64_t records = raw.Records();
   const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
-  for (int64_t i = 0; i < records && result == 0; ++i) {
+  auto showProgress = [&]() {
+    const char spin = kSpinner[SpinnerPosition];
+    SpinnerPosition = (SpinnerPosition + 1) % 4;
+    ShowComputationProgress(op == Op::kBoth ? Format("Processing Rut %s. Set %d. File %d  Err=%d  %c", OpName(op), set,
+                                                     rawFile, ErrorLogCount, spin)
+                                            : Format("Processing Rut %s. Set %d. File %d  %c", OpName(op), set, rawFile, spin));
+  };
+  if (op != Op::kBoth && method != M::kProfile) {
+    // The windows from the sums of the file, with the progress lines of
+    // the records as a walk record by record shows them.
+    const std::vector<WindowSums>& windows = WindowsOf(raw, decoded, window);
+    for (size_t w = 0; w <= windows.size() && result == 0; ++w) {
+      const int64_t last = w < windows.size() ? int64_t(w + 1) * window - 1 : records - 1;
+      if (op != Op::kCen)
+        while (progressMark <= last) {
+          showProgress();
+          progressMark = progressMark + 1 + 2000;
+        }
+      if (w == windows.size()) break;  // the records of an incomplete window
+      const WindowSums& sums = windows[w];
+      const int32_t image = sums.image;
+      if (op == Op::kCen) {
+        if (method != M::kNone) {
+          const float depth = CentreDepth(method, sums.laser[kLaserLwp], sums.laser[kLaserRwp], sums.laser[kLaserCen],
+                                          window, set, image);
+          ++centreWindows;
+          if (depth > kCentreRutInvalidAbove) ++centreInvalid;
+          if (IsImageInDetour(image) == 0 && !sides[0].out.Write(image, depth)) result = 4;
+        }
+      } else {
+        for (int k = 0; k < 2; ++k) {
+          Side& side = sides[size_t(k)];
+          if (side.wanted && method != M::kNone) {
+            side.sumWheel = sums.laser[size_t(side.laser)];
+            side.sumCentre = sums.laser[kLaserCen];
+            side.sumWing = sums.laser[size_t(side.wing)];
+            side.sumUser = sums.user[size_t(side.laser)];
+            const float depth = WheelPathDepth(method, side, window, set, image, k == 0);
+            const bool write = method == M::kUserLayout || IsImageInDetour(image) == 0;
+            if (write && !side.out.Write(image, depth)) result = 4;
+          }
+          side.Restart();
+        }
+      }
+    }
+  }
+  for (int64_t i = 0; i < records && result == 0 && (op == Op::kBoth || method == M::kProfile); ++i) {
     const RawSensorRecord& rec = decoded[size_t(i)];
     if (op != Op::kCen && i + 1 > progressMark) {
-      const char spin = kSpinner[SpinnerPosition];
-      SpinnerPosition = (SpinnerPosition + 1) % 4;
-      ShowComputationProgress(op == Op::kBoth ? Format("Processing Rut %s. Set %d. File %d  Err=%d  %c", OpName(op), set, rawFile,
-                                            ErrorLogCount, spin)
-                                   : Format("Processing Rut %s. Set %d. File %d  %c", OpName(op), set, rawFile, spin));
+      showProgress();
       progressMark = i + 1 + 2000;
     }
     // The record into the window.

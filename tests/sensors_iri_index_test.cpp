@@ -9,6 +9,7 @@
 #include "sensors/iri_index.h"
 #include "sensors/quarter_car.h"
 #include "sensors/raw_format.h"
+#include "sensors/services.h"
 #include "sensors/settings.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
@@ -580,3 +581,75 @@ TEST_F(IriOfTheSample, EachRecordComesOutAtItsTargetRoughness) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three channels of a run over raw files 0..2 as the driver calls them
+// (LWP, RWP, HRI per file, the file read once), with disturb called
+// between LWP and RWP of file 1; the files they write.
+std::vector<std::string> RunChannels(IriIndex& t, const RawProcessingChoice& choice,
+                                     const std::function<void()>& disturb) {
+  const RawProcessingChoice saved = RawProcessingSelection;
+  RawProcessingSelection = choice;
+  IriLwpState = IriRwpState = IriHriState = IriChannelState{};
+  HeldIriValue = {};
+  for (int f = 0; f < 3; ++f) {
+    const RawFileReadScope readOnce;
+    EXPECT_EQ(ProcessIriLwp(7, f), 0);
+    if (f == 1) disturb();
+    EXPECT_EQ(ProcessIriRwp(7, f), 0);
+    EXPECT_EQ(ProcessHri(7, f), 0);
+  }
+  RawProcessingSelection = saved;
+  std::vector<std::string> out;
+  for (const char* base : {"irilwp", "irirwp", "hrindx"}) out.push_back(kvtest::ReadFile(t.Path(base)));
+  return out;
+}
+
+}  // namespace
+
+// The channels stepped side by side when all three are chosen write the
+// files each channel writes on its own, also when a channel's state is not
+// what the side-by-side walk started from at its turn (it then steps the
+// file itself), for plain bytes and for profile words.
+TEST_F(IriIndex, ChannelsSteppedTogetherWriteWhatEachWritesAlone) {
+  RawProcessingChoice all{}, none{};
+  all.iriLWP = all.iriRWP = all.hri = 1;
+  none.iriLWP = 1;
+  for (bool words : {false, true}) {
+    if (words) {
+      // Profile words from byte 12: left pair, right pair.
+      RawFileLayout.bytesPerRecord = 28;
+      RawFileFormat.ProfileOffset = 12;
+      SetVanOptions.ProfileInRecord = 1;
+      for (int f = 0; f < 3; ++f) {
+        std::string bytes;
+        for (int i = 0; i < 150 - 17 * f; ++i) {
+          uint8_t b[28] = {};
+          le::PutI32(b, 8, 5000 * f + i);
+          for (int k = 0; k < 4; ++k) le::PutI32(b, 12 + 4 * k, ((i + 3 * k + f) * 7919) % 40001 - 20000);
+          bytes.append(reinterpret_cast<const char*>(b), 28);
+        }
+        kvtest::WriteFile(RawPath(f), bytes);
+      }
+    } else {
+      for (int f = 0; f < 3; ++f) WriteRaw(f, Bumpy(150 - 17 * f, 5000 * f));
+    }
+    for (bool disturbed : {false, true}) {
+      auto disturb = [&] {
+        if (disturbed) IriRwpState.Z[1] += 1e-3;
+      };
+      const auto together = RunChannels(*this, all, disturb);
+      const auto alone = RunChannels(*this, none, disturb);
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_FALSE(together[k].empty()) << words << disturbed << k;
+        EXPECT_EQ(together[k], alone[k]) << words << disturbed << k;
+      }
+      if (disturbed) {
+        const auto plain = RunChannels(*this, none, [] {});
+        EXPECT_NE(plain[1], alone[1]) << words;
+        EXPECT_EQ(plain[0], alone[0]) << words;
+      }
+    }
+  }
+}

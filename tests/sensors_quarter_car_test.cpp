@@ -3,6 +3,7 @@
 // the matrix exponential by scaling and squaring of the augmented model
 // matrix, the IRI of sinusoidal profiles from the model's frequency
 // response, the high-pass response from its recursion.
+#include "platform/text.h"
 #include "sensors/quarter_car.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
@@ -12,8 +13,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 using namespace kv;
 
@@ -466,3 +469,82 @@ TEST_F(MovingAverage, FlushWritesTheChannelsTheExportChose) {
 }
 
 }  // namespace
+
+// Every value handed on, pushed or flushed, is the slot read less the mean
+// of slots 0..N-1 added up from slot 0 on, to the last bit, for profile
+// values that are not whole numbers (whose sums round), over several wraps.
+TEST_F(MovingAverage, HandsOnTheSlotLessTheMeanAddedUpFromSlotZero) {
+  SensorOptions.erdProfileExportProfileLWP = 1;
+  SensorOptions.erdProfileExportProfileRWP = 1;
+  for (int n : {1, 2, 7, 64}) {
+    SetupMovingAverageRings(n);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return double(int32_t(seed >> 8) % 200000) / 1000000.0 - double(int32_t(seed >> 12) % 70000) / 1000000.0;
+    };
+    for (int i = 0; i < 5 * n + 3; ++i) {
+      for (MovingAverageRing* ring : {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri}) {
+        const double x = next();
+        const int r = ring->r;
+        double out = 0.0;
+        if (!PushMovingAverage(*ring, x, out)) continue;
+        // The ring after the push, its read slot the one before it moved on.
+        const double expected = (ring->ring[size_t(r)] - MovingAverageMean(*ring)) / 1000.0;
+        EXPECT_EQ(std::memcmp(&out, &expected, sizeof out), 0) << n << " " << i << " " << out << " " << expected;
+      }
+    }
+    // The flush: the same means, taken over the reflected slots.
+    std::vector<double> expected;
+    {
+      MovingAverageRing copies[3] = {MovingAverageLwp, MovingAverageRwp, MovingAverageHri};
+      const int h = n / 2;
+      for (int i = 0; i < h; ++i)
+        for (MovingAverageRing& ring : copies) {
+          const int slots = ring.N + 1;
+          int d = ring.w + i, s = ring.w - 1 - i;
+          if (d > ring.N) d -= slots;
+          if (s < 0) s += slots;
+          ring.ring[size_t(d)] = ring.ring[size_t(s)];
+          double sum = 0.0;
+          for (int k = 0; k < ring.N; ++k) sum += ring.ring[size_t(k)];
+          expected.push_back((ring.ring[size_t(ring.r)] - sum / ring.N) / 1000.0);
+          ring.r = ring.r + 1 > ring.N ? 0 : ring.r + 1;
+        }
+    }
+    int count = 0;
+    const std::string text = Flush(count, 0);
+    std::string want;
+    for (size_t i = 0; i < expected.size(); i += 3) {
+      if (i > 0) want += "\r\n";
+      want += Format("%8.6lf %8.6lf ", expected[i], expected[i + 1]);
+    }
+    EXPECT_EQ(text, want) << n;
+  }
+}
+
+// The pushes of an export together hand on what each ring's own push hands
+// on, with and without the mean-profile ring.
+TEST_F(MovingAverage, PushesTogetherHandOnWhatEachPushHandsOn) {
+  for (bool average : {false, true}) {
+    SetupMovingAverageRings(37);
+    MovingAverageRing alone[3] = {MovingAverageLwp, MovingAverageRwp, MovingAverageHri};
+    uint32_t seed = 777;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return double(int32_t(seed >> 9) % 90000) / 1000000.0 - 0.04;
+    };
+    for (int i = 0; i < 200; ++i) {
+      const double x[3] = {next(), next(), next()};
+      double together[3] = {-1, -1, -1}, each[3] = {-1, -1, -1};
+      const bool primed = PushMovingAverages(x[0], x[1], average ? &x[2] : nullptr, together[0], together[1], together[2]);
+      bool primedAlone = false;
+      for (int k = 0; k < (average ? 3 : 2); ++k) {
+        const bool p = PushMovingAverage(alone[k], x[k], each[k]);
+        if (k == 0) primedAlone = p;
+      }
+      ASSERT_EQ(primed, primedAlone) << i;
+      EXPECT_EQ(std::memcmp(together, each, sizeof each), 0) << average << " " << i;
+    }
+  }
+}
