@@ -6,8 +6,10 @@
 #include "distress/record_list.h"
 #include "distress/services.h"
 #include "platform/dialog.h"
+#include "platform/window.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kv {
@@ -44,6 +46,23 @@ int FollowDistressImages(int32_t first, int32_t last, int32_t set);
 // else follows while the window is open and follow is on.
 int DistressFollowAfterStep(int32_t first, int32_t last);
 int ToggleFollowDbImage();
+
+// The window's mouse over the list's client area. A left press marks (Shift
+// extends, Ctrl toggles the column in the marked fields) and, with follow
+// on, shows the images of the last marked record: with the line-scan camera
+// shown through the display's line-scan way (mode 0), else in an open image
+// window (mode 1, the image-source fields of the panel back to their stored
+// texts, the overlay after). A right press edits the cell under the mouse.
+// Both only say the sample note while a sample has passed its stop: 1.
+int DistressListLeftDown(int x, int y, bool shift, bool ctrl);
+int DistressListRightDown(WindowHandle window, int x, int y);
+// What the clicks call outside the list; tests put recorders in.
+struct DistressListClickCallTable {
+  std::function<int(int32_t image, int neighbour, int32_t set, int mode)> displayImages;
+  std::function<int(int32_t firstImage, int32_t lastImage, int32_t set)> drawOverlay;
+};
+DistressListClickCallTable DefaultDistressListClickCalls();
+extern DistressListClickCallTable DistressListClickCalls;
 
 // --- Table commands (the window's menu ids).
 inline constexpr int kDistrLoadAll = 40049, kDistrSave = 40050, kDistrLoadSet = 40051, kDistrCut = 40052,

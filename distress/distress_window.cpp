@@ -174,28 +174,11 @@ void DistressListView::mousePressEvent(QMouseEvent* e) {
   bool shift = e->modifiers() & Qt::ShiftModifier;
   bool ctrl = e->modifiers() & Qt::ControlModifier;
   int x = int(e->position().x()), y = int(e->position().y());
-  RecordListWindow& list = DistressList();
-  if (e->button() == Qt::LeftButton) {
-    bool follow = list.LeftDown(x, y, shift, ctrl);
-    if (follow && DistressFollowOff == 0 && DistressMarkedTo < DistressCount) {
-      const DistressRecord& r = DistressTable[size_t(DistressMarkedTo)];
-      if (CameraShown[7] == 1) {
-        SkipNextDistressFollow = 1;
-        DisplayImagesAtImage(r.StartImage, 0, r.Set, 0);
-        DrawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
-      } else if (ImageWindowOpenFlags.digitalImage == 1) {
-        SkipNextDistressFollow = 1;
-        DisplayImagesAtImage(r.StartImage, 0, r.Set, 1);
-        DrawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
-      }
-    }
-  } else if (e->button() == Qt::RightButton) {
-    int32_t r = list.RowAtY(y);
-    if (r < DistressCount) list.MarkOnly(r);
-    SelectedDistressRecord = DistressMarkedFrom;
-    list.DropHiddenMarkedFields();
-    EditDistressCell(DistressWindow, x, y);
-  }
+  int refused = 0;
+  if (e->button() == Qt::LeftButton) refused = DistressListLeftDown(x, y, shift, ctrl);
+  else if (e->button() == Qt::RightButton) refused = DistressListRightDown(DistressWindow, x, y);
+  else return;
+  if (refused) return;
   RedrawDistressList();
   InvalidateDistressWindow();
 }
@@ -211,7 +194,7 @@ int OpenDistressDatabaseWindow() {
   DistressWindow = w;
   BuildMenuBar(w, DistrMenu(), [](int id) { DistressWindowCommand(id); });
   SetMenuItemText(w, kDistrFollow, DistressFollowOff ? "Follow DB/Image=OFF" : "Follow DB/Image=ON");
-  w->setGeometry(saved.x, saved.y, saved.width, saved.height);
+  SetWindowRect(w, {saved.x, saved.y, saved.width, saved.height});
   QFontMetrics fm(ListFont());
   DistressList().SetLineHeight(fm.height());
   DistressListMeasure = [](const std::string& s) {

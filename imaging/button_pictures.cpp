@@ -174,7 +174,7 @@ void FocusPanelKeys() {
 int CreateButtonImageWindow() {
   const Rect r = ButtonImagePopupCreateRect(ImagingOptions.distressButtonImageWindowRect);
   auto* w = new ButtonJpgWindow();
-  w->setGeometry(r.left, r.top, r.width, r.height);
+  SetWindowRect(w, r);
   ButtonImagePopup = w;
   w->show();
   SetWindowTopmost(w, true);

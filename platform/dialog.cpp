@@ -395,8 +395,11 @@ std::string Dialog::Caption() const { return B(widget_->windowTitle()); }
 void Dialog::Move(int x, int y) { widget_->move(x, y); }
 
 void Dialog::MoveResize(const Rect& r) {
+  // r is the outer rectangle, as WindowRect reads it: the frame's share
+  // comes off the size the dialog itself is given.
+  const Rect inner = InnerRectForOuter(widget_, r);
   widget_->move(r.left, r.top);
-  widget_->setFixedSize(r.width, r.height);
+  widget_->setFixedSize(inner.width, inner.height);
 }
 
 void Dialog::AddButton(int id, std::string_view text, const Rect& pixels) {
@@ -443,10 +446,7 @@ bool Dialog::HasButtonPicture(int id) const {
          !static_cast<QPushButton*>(e->widget)->icon().isNull();
 }
 
-Rect Dialog::WindowRect() const {
-  QRect g = widget_->frameGeometry();
-  return {g.x(), g.y(), g.width(), g.height()};
-}
+Rect Dialog::WindowRect() const { return WindowRectOf(widget_); }
 
 void Dialog::Show(bool on) { widget_->setVisible(on); }
 

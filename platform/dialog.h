@@ -126,6 +126,8 @@ class Dialog {
   std::string Caption() const;
   // Screen position of the top-left corner, size unchanged.
   void Move(int x, int y);
+  // Place and size by the outer rectangle, frame included: the rectangle
+  // WindowRect gives back.
   void MoveResize(const Rect& r);
   Rect WindowRect() const;
   void Show(bool on);

@@ -29,6 +29,15 @@ namespace kv {
 
 // The outer rectangle of a window on the screen; all zero for no window.
 Rect WindowRectOf(WindowHandle w);
+// The inner (client) rectangle on the screen of a window whose outer
+// rectangle, frame included, is `outer`: what a window is given so that
+// WindowRectOf reads `outer` back. The frame is asked of the window system
+// (the window is created for it when it has not been shown yet); a window
+// without a frame has the two rectangles alike. Sizes stay at least 1.
+Rect InnerRectForOuter(WindowHandle w, Rect outer);
+// Places and sizes a top-level window by its outer rectangle, the kind of
+// rectangle WindowRectOf gives and the options file keeps.
+void SetWindowRect(WindowHandle w, Rect outer);
 // The size of the screen in pixels.
 Rect ScreenRect();
 

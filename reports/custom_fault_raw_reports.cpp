@@ -8,14 +8,12 @@
 
 #include "platform/binary.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/report_dialogs.h"
 #include "sensors/services.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
-#include "shell/status_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,14 +27,6 @@ namespace {
 
 // Raw files in a row that may be missing before the search gives up.
 constexpr int kMostRawFileMisses = 7;
-
-void CantOpen(const std::string& path) { ShowMessage(MainWindowHandle, Format("ERROR. Can't open %s ", path.c_str())); }
-
-int32_t MarkedEnd() { return std::min(SelectionEndRecord, std::min(RoadSectionCount, RoadSectionCapacity) - 1); }
-
-void CloseProgressIfOpen() {
-  if (StatusWindowOpen == 1) CloseProgress();
-}
 
 // Makes the record's set current: true when it is.
 bool UsableSet(int32_t set) {
@@ -131,85 +121,57 @@ int32_t WriteRawRecordLines(SafeFileWriter& out, int32_t r, int32_t startFile, s
 }  // namespace
 
 int ReportCustomFaulting() {
-  const std::string path = CustomSensorReportPath;
-  SafeFileWriter out(path);
-  if (!out.ok()) {
-    CantOpen(path);
-    return 1;
-  }
-  out.Write("Di Co       Road D    From      To   Dis(ft)   FauLi   FauCi   FauRi\r\n");
   // Other features load slots 0 to 2 between runs: each run loads the
   // fault files afresh.
   LoadedFaultSet = 0;
-  const int32_t end = MarkedEnd();
-  for (int32_t r = std::max(CurrentRecord, 0); r <= end; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    ShowProgress(Format("Creating Custom Faulting Report. Rec %d ", r + 1));
-    bool listed = false;
-    if (UsableSet(rec.Set)) {
-      if (CurrentSet != LoadedFaultSet) {
-        FindSetImageRange(CurrentSet);
-        for (int kind = 0; kind < 3; ++kind) RetrieveFaultIndexFile(CurrentSet, kind, kind);
-        LoadedFaultSet = CurrentSet;
-      }
-      const std::string prefix = CustomReportPrefix(r);
-      const int32_t count = std::clamp(ChannelSampleCounts[0], 0, kChannelCapacity);
-      for (int32_t k = 0; k < count; ++k) {
-        const int32_t image = ChannelImageNumbers[0][size_t(k)];
-        if (image < rec.StartImage || image >= rec.EndImage) continue;
-        const double left = ChannelValues[0][size_t(k)], right = ChannelValues[1][size_t(k)],
-                     centre = ChannelValues[2][size_t(k)];
-        if (!(left > 0 || right > 0 || centre > 0)) continue;
-        if (DistanceBetweenImages(rec.StartImage, image) == 1) continue;
-        out.Write(Format("%s%9.0lf %7.2f %7.2f %7.2f \r\n", prefix.c_str(),
-                         double(SetLookupResults.DistanceResult) / 12.0, left, centre, right));
-        listed = true;
-      }
-    }
-    if (!listed) out.Write(CustomReportPrefix(r) + "  NO Raw Faulting Data Found\r\n");
-  }
-  const bool written = out.Commit();
-  CloseProgressIfOpen();
-  if (!written) {
-    CantOpen(path);
-    return 1;
-  }
-  return 0;
+  return WriteCustomReport(
+      "Di Co       Road D    From      To   Dis(ft)   FauLi   FauCi   FauRi\r\n", "Custom Faulting Report",
+      [](SafeFileWriter& out, int32_t r) {
+        const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+        bool listed = false;
+        if (UsableSet(rec.Set)) {
+          if (CurrentSet != LoadedFaultSet) {
+            FindSetImageRange(CurrentSet);
+            for (int kind = 0; kind < 3; ++kind) RetrieveFaultIndexFile(CurrentSet, kind, kind);
+            LoadedFaultSet = CurrentSet;
+          }
+          const std::string prefix = CustomReportPrefix(r);
+          const int32_t count = std::clamp(ChannelSampleCounts[0], 0, kChannelCapacity);
+          for (int32_t k = 0; k < count; ++k) {
+            const int32_t image = ChannelImageNumbers[0][size_t(k)];
+            if (image < rec.StartImage || image >= rec.EndImage) continue;
+            const double left = ChannelValues[0][size_t(k)], right = ChannelValues[1][size_t(k)],
+                         centre = ChannelValues[2][size_t(k)];
+            if (!(left > 0 || right > 0 || centre > 0)) continue;
+            if (DistanceBetweenImages(rec.StartImage, image) == 1) continue;
+            out.Write(Format("%s%9.0lf %7.2f %7.2f %7.2f \r\n", prefix.c_str(),
+                             double(SetLookupResults.DistanceResult) / 12.0, left, centre, right));
+            listed = true;
+          }
+        }
+        if (!listed) out.Write(CustomReportPrefix(r) + "  NO Raw Faulting Data Found\r\n");
+      });
 }
 
 int ReportCustomRawSensor() {
-  const std::string path = CustomSensorReportPath;
-  SafeFileWriter out(path);
-  if (!out.ok()) {
-    CantOpen(path);
-    return 1;
-  }
-  out.Write("Di Co       Road D    From      To   Dis(ft)   RawLi   RawCi   RawRi\r\n");
-  const int32_t end = MarkedEnd();
-  for (int32_t r = std::max(CurrentRecord, 0); r <= end; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    ShowProgress(Format("Creating Custom Raw Sensor Report. Rec %d ", r + 1));
-    int32_t lines = 0;
-    // A record without a set has no raw files.
-    if (rec.Set > 0) {
-      LoadSetVanOptions(rec.Set);
-      const int32_t bytes = RawRecordBytes();
-      const int32_t startFile = bytes > 0 ? FindStartRawFile(rec.Set, rec.StartImage, size_t(bytes)) : 0;
-      if (SetVanOptions.DunmarkLayout == 0) {
-        out.Write(CustomReportPrefix(r) + "  NO Dunmark Format\r\n");
-        continue;
-      }
-      if (bytes > 0) lines = WriteRawRecordLines(out, r, startFile, size_t(bytes));
-    }
-    if (lines == 0) out.Write(CustomReportPrefix(r) + "  NO Raw Sensor Data Found\r\n");
-  }
-  const bool written = out.Commit();
-  CloseProgressIfOpen();
-  if (!written) {
-    CantOpen(path);
-    return 1;
-  }
-  return 0;
+  return WriteCustomReport(
+      "Di Co       Road D    From      To   Dis(ft)   RawLi   RawCi   RawRi\r\n", "Custom Raw Sensor Report",
+      [](SafeFileWriter& out, int32_t r) {
+        const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+        int32_t lines = 0;
+        // A record without a set has no raw files.
+        if (rec.Set > 0) {
+          LoadSetVanOptions(rec.Set);
+          const int32_t bytes = RawRecordBytes();
+          const int32_t startFile = bytes > 0 ? FindStartRawFile(rec.Set, rec.StartImage, size_t(bytes)) : 0;
+          if (SetVanOptions.DunmarkLayout == 0) {
+            out.Write(CustomReportPrefix(r) + "  NO Dunmark Format\r\n");
+            return;
+          }
+          if (bytes > 0) lines = WriteRawRecordLines(out, r, startFile, size_t(bytes));
+        }
+        if (lines == 0) out.Write(CustomReportPrefix(r) + "  NO Raw Sensor Data Found\r\n");
+      });
 }
 
 }  // namespace kv

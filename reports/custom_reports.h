@@ -12,10 +12,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace kv {
+
+class SafeFileWriter;
 
 // One channel of the custom sensor report: image numbers and values side
 // by side, in file order. Once loaded the vectors hold the full capacity;
@@ -48,6 +51,15 @@ int LoadCustomSensorChannels(int32_t set, int32_t firstImage, int32_t lastImage)
 // The location prefix of one record in the faulting and raw sensor reports
 // ("%2d %2d %10.10s %c %7.3f %7.3f " over Di, Co, Road, DD, FDiPost, TDiPost).
 std::string CustomReportPrefix(int32_t record);
+
+// The frame the custom reports share: CustomSensorReportPath written through
+// SafeFileWriter, its head line, then for each road-section record from the
+// current one to the end of the main list's marked range the progress line
+// "Creating <what>. Rec <n> " and that record's lines, then the commit.
+// A file that cannot be opened or written says "ERROR. Can't open <path> "
+// and gives 1 (the old file kept); otherwise 0.
+int WriteCustomReport(const char* head, const char* what,
+                      const std::function<void(SafeFileWriter& out, int32_t record)>& recordLines);
 
 // Main-window command 40291: starts the error log, runs the custom report
 // the agency profile chooses (CreateCustomSensorReport), shows the first

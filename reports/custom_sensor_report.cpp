@@ -190,33 +190,19 @@ int LoadCustomSensorChannels(int32_t set, int32_t firstImage, int32_t lastImage)
   return 0;
 }
 
-int ReportCustomSensor() {
+int WriteCustomReport(const char* head, const char* what,
+                      const std::function<void(SafeFileWriter& out, int32_t record)>& recordLines) {
   const std::string path = CustomSensorReportPath;
   SafeFileWriter out(path);
   if (!out.ok()) {
     CantOpen(path);
     return 1;
   }
-  out.Write("Di,Co,      Road,D,   From,     To,  Dis(ft), IRIL, IRIR, IRIA, RUTi, FAUi\r\n");
-  // A run lists the faulting values of its own records, whatever an
-  // earlier run printed.
-  LastPrintedFaultImage = 0;
+  out.Write(head);
   const int32_t end = MarkedEnd();
   for (int32_t r = std::max(CurrentRecord, 0); r <= end; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    ShowProgress(Format("Creating Custom Sensor Report. Rec %d ", r + 1));
-    // A record without a set has no index files to look into.
-    if (rec.Set <= 0) continue;
-    if (rec.Set != CurrentSet) {
-      const int32_t quiet = QuietSetLoad;
-      QuietSetLoad = 1;
-      const int selected = SelectSet(rec.Set, 1);
-      QuietSetLoad = quiet;
-      LastPrintedFaultImage = 0;
-      if (selected != 0) continue;
-    }
-    if (LoadCustomSensorChannels(rec.Set, rec.StartImage, rec.EndImage) != 0) continue;
-    WriteRecordLines(out, rec);
+    ShowProgress(Format("Creating %s. Rec %d ", what, r + 1));
+    recordLines(out, r);
   }
   const bool written = out.Commit();
   CloseProgressIfOpen();
@@ -225,6 +211,28 @@ int ReportCustomSensor() {
     return 1;
   }
   return 0;
+}
+
+int ReportCustomSensor() {
+  // A run lists the faulting values of its own records, whatever an
+  // earlier run printed.
+  LastPrintedFaultImage = 0;
+  return WriteCustomReport("Di,Co,      Road,D,   From,     To,  Dis(ft), IRIL, IRIR, IRIA, RUTi, FAUi\r\n",
+                           "Custom Sensor Report", [](SafeFileWriter& out, int32_t r) {
+                             const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+                             // A record without a set has no index files to look into.
+                             if (rec.Set <= 0) return;
+                             if (rec.Set != CurrentSet) {
+                               const int32_t quiet = QuietSetLoad;
+                               QuietSetLoad = 1;
+                               const int selected = SelectSet(rec.Set, 1);
+                               QuietSetLoad = quiet;
+                               LastPrintedFaultImage = 0;
+                               if (selected != 0) return;
+                             }
+                             if (LoadCustomSensorChannels(rec.Set, rec.StartImage, rec.EndImage) != 0) return;
+                             WriteRecordLines(out, rec);
+                           });
 }
 
 int CustomSensorReportCommand() {

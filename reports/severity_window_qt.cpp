@@ -175,8 +175,7 @@ int CreateSensorSeverityWindow() {
                   {40173, "Sort Descending"},
                   {40149, "Map"}}}},
                [w](int id) { SeverityWindowCommand(w, id); });
-  w->move(r.x, r.y);
-  w->resize(r.width, r.height);
+  SetWindowRect(w, {r.x, r.y, r.width, r.height});
   w->view->picture = QImage(std::max(screen.width, 1), std::max(screen.height, 1), QImage::Format_RGB32);
   w->view->picture.fill(Qt::white);
   g_window = w;

@@ -32,11 +32,13 @@ std::string ConfigTextFromToken(std::string_view token) {
   return out;
 }
 
-std::string PrintPageLayoutText() {
+namespace {
+
+// The page layout's values in file order: one list for the writer and the
+// reader, so the two cannot part.
+template <class Number, class Text>
+void ForEachPageLayoutValue(Number num, Text text) {
   const auto& o = FieldExportOptions;
-  std::string s;
-  auto num = [&](int32_t v) { s += Format("%d ", v); };
-  auto text = [&](const std::string& t) { s += ConfigTextToken(t) + " "; };
   num(o.delimiter);
   num(o.leading);
   num(o.trailing);
@@ -52,6 +54,14 @@ std::string PrintPageLayoutText() {
   num(PrinterData.pageNumber);
   text(PrinterData.title);
   text(PrinterData.foot);
+}
+
+}  // namespace
+
+std::string PrintPageLayoutText() {
+  std::string s;
+  ForEachPageLayoutValue([&](int32_t v) { s += Format("%d ", v); },
+                         [&](const std::string& t) { s += ConfigTextToken(t) + " "; });
   return s;
 }
 
@@ -78,30 +88,14 @@ PrintConfigValueReader NumberInto(int32_t& setting) {
 }  // namespace
 
 void AddPrintLayoutReaders(std::vector<PrintConfigValueReader>& values, int32_t widthBase) {
-  const auto& o = FieldExportOptions;
-  auto num = [&](int32_t& setting) { values.push_back(NumberInto(setting)); };
-  // Title and foot within what the page layout dialog holds.
-  auto text = [&](std::string& setting) {
-    values.push_back([&setting](const std::string& t) {
-      setting = FitText(ConfigTextFromToken(t), kPrinterTextLimit + 1);
-      return true;
-    });
-  };
-  num(o.delimiter);
-  num(o.leading);
-  num(o.trailing);
-  num(o.returnChr);
-  num(o.newlineChr);
-  num(PrinterData.fontHeight);
-  num(PrinterData.columntitleFlag);
-  num(o.includeLineNum);
-  num(PrinterData.leftMargin);
-  num(PrinterData.topMargin);
-  num(PrinterData.rightMargin);
-  num(PrinterData.bottomMargin);
-  num(PrinterData.pageNumber);
-  text(PrinterData.title);
-  text(PrinterData.foot);
+  ForEachPageLayoutValue([&](int32_t& setting) { values.push_back(NumberInto(setting)); },
+                         // Title and foot within what the page layout dialog holds.
+                         [&](std::string& setting) {
+                           values.push_back([&setting](const std::string& t) {
+                             setting = FitText(ConfigTextFromToken(t), kPrinterTextLimit + 1);
+                             return true;
+                           });
+                         });
   for (int32_t& f : MarkedFieldList) {
     values.push_back([&f](const std::string& t) {
       int32_t v;

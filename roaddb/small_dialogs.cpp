@@ -99,18 +99,19 @@ bool AreYouSureDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 
 namespace {
 
-bool FromToProc(Dialog& dlg, DlgMsg msg, int id, std::string& from, std::string& to, std::string& title) {
+// The from/to entries; the one-field entry has no "to" (to is null).
+bool FromToProc(Dialog& dlg, DlgMsg msg, int id, std::string& from, std::string* to, std::string& title) {
   switch (msg) {
     case DlgMsg::Init:
       dlg.SetText(1264, from);
-      dlg.SetText(1265, to);
+      if (to) dlg.SetText(1265, *to);
       dlg.SetText(1266, title);
       FromToAnswer = -1;
       return true;
     case DlgMsg::Command:
       if (id == 1) {
         from = dlg.GetText(1264, kFromToTextLimit);
-        to = dlg.GetText(1265, kFromToTextLimit);
+        if (to) *to = dlg.GetText(1265, kFromToTextLimit);
         FromToAnswer = 0;
       } else if (id == 2) {
         FromToAnswer = -1;
@@ -127,34 +128,15 @@ bool FromToProc(Dialog& dlg, DlgMsg msg, int id, std::string& from, std::string&
 }  // namespace
 
 bool EnterFromToDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
-  return FromToProc(dlg, msg, id, FromText, ToText, FromToTitle);
+  return FromToProc(dlg, msg, id, FromText, &ToText, FromToTitle);
 }
 
 bool EnterDecimalFromToDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
-  return FromToProc(dlg, msg, id, DecimalFromText, DecimalToText, DecimalTitle);
+  return FromToProc(dlg, msg, id, DecimalFromText, &DecimalToText, DecimalTitle);
 }
 
 bool EnterFromTo1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
-  switch (msg) {
-    case DlgMsg::Init:
-      dlg.SetText(1264, FromText);
-      dlg.SetText(1266, FromToTitle);
-      FromToAnswer = -1;
-      return true;
-    case DlgMsg::Command:
-      if (id == 1) {
-        FromText = dlg.GetText(1264, kFromToTextLimit);
-        FromToAnswer = 0;
-      } else if (id == 2) {
-        FromToAnswer = -1;
-      } else {
-        return false;
-      }
-      dlg.End(id);
-      return true;
-    default:
-      return false;
-  }
+  return FromToProc(dlg, msg, id, FromText, nullptr, FromToTitle);
 }
 
 int32_t AskYesNo(WindowHandle owner, const std::string& question, const std::string& line2) {

@@ -2,7 +2,9 @@
 // marking over the distress columns, following the images, and the table
 // commands over small tables and files in a temporary data folder.
 #include "distress/distress_list.h"
+#include "distress/input_window.h"
 #include "distress/settings.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/script.h"
 #include "roaddb/database_sets.h"
@@ -11,7 +13,12 @@
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "test_util.h"
+#include "viewer/services.h"
 #include "viewer/settings.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -571,6 +578,162 @@ TEST_F(DistressWindowTest, ClosingAsksAboutUnsavedChanges) {
   EXPECT_EQ(DistressCurrentSet, 0);
   EXPECT_EQ(DistressChanged, 0);
   Pump();
+}
+
+// --- The window's mouse
+
+// The open window with its list clicked through real mouse presses, the
+// calls of the clicks recorded.
+class DistressListClickTest : public DistressWindowTest {
+ protected:
+  struct DisplayCall {
+    int32_t image, set;
+    int mode;
+  };
+  void SetUp() override {
+    DistressWindowTest::SetUp();
+    cameras_ = CameraShown;
+    flags_ = ImageWindowOpenFlags;
+    texts_ = {ViewerOptions.firstImageText1034, ViewerOptions.firstImageText1035};
+    DistressListClickCalls.displayImages = [this](int32_t image, int, int32_t set, int mode) {
+      displays.push_back({image, set, mode});
+      return 0;
+    };
+    DistressListClickCalls.drawOverlay = [this](int32_t, int32_t, int32_t) {
+      ++overlays;
+      return 0;
+    };
+    CameraShown.fill(0);
+    ImageWindowOpenFlags.digitalImage = 0;
+    StopReached = 0;
+    ASSERT_EQ(OpenDistressDatabaseWindow(), 0);
+    DistressWindowOpen = 1;
+    Fill({Feature(2, 3, 100, 120), Feature(7, 3, 150, 180), Feature(9, 4, 400, 410)});
+  }
+  void TearDown() override {
+    DistressListClickCalls = DefaultDistressListClickCalls();
+    CameraShown = cameras_;
+    ImageWindowOpenFlags = flags_;
+    ViewerOptions.firstImageText1034 = texts_[0];
+    ViewerOptions.firstImageText1035 = texts_[1];
+    StopReached = 0;
+    DistressWindowTest::TearDown();
+  }
+  // A press of the button on the list line of record `record` (the header
+  // is line 0).
+  static void Press(int32_t record, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* client = DistressWindow ? DistressWindow->findChild<QWidget*>("client") : nullptr;
+    ASSERT_NE(client, nullptr);
+    const int h = DistressList().LineHeight();
+    const QPointF at(60, (record - DistressFirstShown + 1) * h + h / 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, client->mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, client->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &up);
+  }
+
+  std::vector<DisplayCall> displays;
+  int overlays = 0;
+
+ private:
+  std::array<int32_t, 8> cameras_{};
+  ImageWindowFlags flags_{};
+  std::array<std::string, 2> texts_;
+};
+
+// The line-scan camera 7 decides the way a click shows the record, whether
+// the image window is open or not; the image window alone shows it there
+// with the overlay after; neither shows nothing.
+TEST_F(DistressListClickTest, AClickShowsTheRecordTheWayTheCamerasOnShowAsk) {
+  struct Case {
+    const char* what;
+    bool linescan, camera8, imageWindow;
+    int mode;  // -1: no display
+    int overlays;
+  } cases[] = {
+      {"line scan alone", true, false, false, 0, 0},
+      {"line scan and the image window", true, false, true, 0, 0},
+      {"the image window alone", false, false, true, 1, 1},
+      {"the slot after camera 7 set, image window open", false, true, true, 1, 1},
+      {"the slot after camera 7 set alone", false, true, false, -1, 0},
+      {"no window", false, false, false, -1, 0},
+  };
+  for (const Case& c : cases) {
+    displays.clear();
+    overlays = 0;
+    SkipNextDistressFollow = 0;
+    CameraShown.fill(0);
+    CameraShown[6] = c.linescan ? 1 : 0;
+    CameraShown[7] = c.camera8 ? 1 : 0;
+    ImageWindowOpenFlags.digitalImage = c.imageWindow ? 1 : 0;
+    Press(1);
+    EXPECT_EQ(DistressMarkedFrom, 1) << c.what;
+    EXPECT_EQ(DistressMarkedTo, 1) << c.what;
+    EXPECT_EQ(SelectedDistressRecord, 1) << c.what;
+    if (c.mode < 0) {
+      EXPECT_TRUE(displays.empty()) << c.what;
+      EXPECT_EQ(SkipNextDistressFollow, 0) << c.what;
+    } else {
+      ASSERT_EQ(displays.size(), 1u) << c.what;
+      EXPECT_EQ(displays[0].image, 150) << c.what;
+      EXPECT_EQ(displays[0].set, 3) << c.what;
+      EXPECT_EQ(displays[0].mode, c.mode) << c.what;
+      EXPECT_EQ(SkipNextDistressFollow, 1) << c.what;
+    }
+    EXPECT_EQ(overlays, c.overlays) << c.what;
+  }
+}
+
+TEST_F(DistressListClickTest, TheImageWindowWayPutsThePanelsImageSourcesBack) {
+  static const DialogTemplate panelTemplate{
+      "DIGITIZE_CONTROL", "", 200, 40, {{Ctl::Edit, 1034, "", 4, 4, 90, 12}, {Ctl::Edit, 1035, "", 100, 4, 90, 12}}};
+  Dialog* saved = DigitizePanelHandle;
+  DigitizePanelHandle = CreateModelessDialog(nullptr, panelTemplate, [](Dialog&, DlgMsg, int, int) { return false; });
+  ASSERT_NE(DigitizePanelHandle, nullptr);
+  ViewerOptions.firstImageText1034 = "c:\\images\\";
+  ViewerOptions.firstImageText1035 = "c:\\refresh\\2\\";
+  DigitizePanelHandle->SetText(1034, "c:\\refresh\\4\\");
+  DigitizePanelHandle->SetText(1035, "c:\\refresh\\4\\");
+  CameraShown[6] = 1;  // the line-scan way leaves them
+  ImageWindowOpenFlags.digitalImage = 1;
+  Press(0);
+  EXPECT_EQ(DigitizePanelHandle->GetText(1034), "c:\\refresh\\4\\");
+  CameraShown[6] = 0;
+  Press(2);
+  EXPECT_EQ(DigitizePanelHandle->GetText(1034), "c:\\images\\");
+  EXPECT_EQ(DigitizePanelHandle->GetText(1035), "c:\\refresh\\2\\");
+  ASSERT_EQ(displays.size(), 2u);
+  EXPECT_EQ(displays[1].image, 400);
+  EXPECT_EQ(displays[1].set, 4);
+  DestroyDialog(DigitizePanelHandle);
+  DigitizePanelHandle = saved;
+  Pump();
+}
+
+TEST_F(DistressListClickTest, FollowOffOnlyMarks) {
+  DistressFollowOff = 1;
+  CameraShown[6] = 1;
+  Press(2);
+  EXPECT_EQ(DistressMarkedTo, 2);
+  EXPECT_TRUE(displays.empty());
+}
+
+TEST_F(DistressListClickTest, ASamplePastItsStopOnlySaysSo) {
+  CameraShown[6] = 1;
+  StopReached = 1;
+  Press(2);
+  Press(1, Qt::RightButton);
+  EXPECT_EQ(DistressMarkedFrom, 0);
+  EXPECT_EQ(DistressMarkedTo, 0);
+  EXPECT_TRUE(displays.empty());
+  ASSERT_EQ(script::Messages().size(), 2u);
+  EXPECT_EQ(script::Messages()[0], "|NOTE: Sample Length Reached. End Sample First");
+  EXPECT_EQ(script::Messages()[1], "|NOTE: Sample Length Reached. End Sample First");
+  StopReached = 0;
+  Press(2);
+  EXPECT_EQ(DistressMarkedTo, 2);
+  ASSERT_EQ(displays.size(), 1u);
+  EXPECT_EQ(displays[0].mode, 0);
 }
 
 TEST(RecordListRect, ASavedRectangleIsMadeUsable) {

@@ -10,6 +10,7 @@
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <algorithm>
@@ -37,25 +38,13 @@ std::vector<std::vector<std::string>> ReportRows(const std::string& text) {
   return rows;
 }
 
-class SampleCurvature : public kvtest::ScriptedTest {
+class SampleCurvature : public kvtest::SampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new kvtest::TempDir();
-    made_ = kvtest::CopySample(folder_->path() + "sample") == 0;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   void SetUp() override {
     ScriptedTest::SetUp();
-    ASSERT_TRUE(made_);
     savedData_ = DataPath;
     savedSet_ = SetPath;
-    DataPath = SetPath = folder_->path() + "sample/DATA/";
-    RoadSectionCount = 0;
-    FileDialogPath = DataPath + "SAMPLE.sec";
-    ASSERT_EQ(LoadRoadSectionFile(0), 0);
+    ASSERT_TRUE(LoadSampleDatabase());
     CurrentRecord = 0;
     SelectionEndRecord = RoadSectionCount - 1;
     CurrentSet = 0;
@@ -71,12 +60,8 @@ class SampleCurvature : public kvtest::ScriptedTest {
     SetPath = savedSet_;
     ScriptedTest::TearDown();
   }
-  static kvtest::TempDir* folder_;
-  static bool made_;
   std::string savedData_, savedSet_;
 };
-kvtest::TempDir* SampleCurvature::folder_ = nullptr;
-bool SampleCurvature::made_ = false;
 
 }  // namespace
 

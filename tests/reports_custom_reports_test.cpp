@@ -14,6 +14,7 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <filesystem>
@@ -374,25 +375,13 @@ TEST_F(CustomReports, AReportFileThatCannotBeCreated) {
 
 // --- The raw sensor report on the sample survey.
 
-class SampleRawReport : public kvtest::ScriptedTest {
+class SampleRawReport : public kvtest::SampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new kvtest::TempDir();
-    made_ = kvtest::CopySample(folder_->path() + "sample") == 0;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   void SetUp() override {
     ScriptedTest::SetUp();
-    ASSERT_TRUE(made_);
     savedData_ = DataPath;
     savedSet_ = SetPath;
-    DataPath = SetPath = folder_->path() + "sample/DATA/";
-    RoadSectionCount = 0;
-    FileDialogPath = DataPath + "SAMPLE.sec";
-    ASSERT_EQ(LoadRoadSectionFile(0), 0);
+    ASSERT_TRUE(LoadSampleDatabase());
     CurrentSet = 0;
     CustomSensorReportPath = folder_->path() + "raw.txt";
     savedLayout_ = RawFileLayout;
@@ -420,15 +409,11 @@ class SampleRawReport : public kvtest::ScriptedTest {
     text.replace(at, from.size(), to);
     kvtest::WriteFile(path, text);
   }
-  static kvtest::TempDir* folder_;
-  static bool made_;
   std::string savedData_, savedSet_;
   RawFileLayoutSet savedLayout_;
   RawFileFormatValues savedFormat_;
   SetVanOptionValues savedVan_;
 };
-kvtest::TempDir* SampleRawReport::folder_ = nullptr;
-bool SampleRawReport::made_ = false;
 
 // The raw records of a set's files, in file order: image and the three
 // lasers (left, right, centre).

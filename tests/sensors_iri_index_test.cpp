@@ -21,6 +21,7 @@
 #include "roaddb/sec_file.h"
 #include "sensors/raw_files.h"
 #include "tables/services.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <sys/stat.h>
@@ -479,30 +480,14 @@ TEST_F(IriIndex, CheckVariantsWriteFilesOfTheirOwnAndKeepTheSetsFiles) {
 // The sample survey: every raw file of every set through the three
 // channels as the driver runs them, then each record's groups against the
 // roughness the generator gave the record's stretch of road.
-class IriOfTheSample : public kvtest::ScriptedTest {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new kvtest::TempDir();
-    made_ = kvtest::CopySample(folder_->path() + "sample") == 0;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static kvtest::TempDir* folder_;
-  static bool made_;
+class IriOfTheSample : public kvtest::SampleSuite {
 };
-kvtest::TempDir* IriOfTheSample::folder_ = nullptr;
-bool IriOfTheSample::made_ = false;
 
 TEST_F(IriOfTheSample, EachRecordComesOutAtItsTargetRoughness) {
-  ASSERT_TRUE(made_);
   const SensorSettings savedOptions = SensorOptions;
-  DataPath = SetPath = folder_->path() + "sample/DATA/";
   RestoreStandardRawFileFormat();
   SensorOptions.profileFilter = 0;
-  FileDialogPath = DataPath + "SAMPLE.sec";
-  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  ASSERT_TRUE(LoadSampleDatabase());
   struct Target {
     int set, start, end;
     double iriL, iriR, hri;

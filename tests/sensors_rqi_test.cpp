@@ -24,6 +24,7 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/status_window.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <sys/stat.h>
@@ -686,28 +687,12 @@ namespace {
 // record gets a left and right mean, the average of the two, and the
 // rougher of two records on the same set rates differently from the
 // smoother one.
-class RqiOfTheSample : public kvtest::ScriptedTest {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new kvtest::TempDir();
-    made_ = kvtest::CopySample(folder_->path() + "sample") == 0;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static kvtest::TempDir* folder_;
-  static bool made_;
+class RqiOfTheSample : public kvtest::SampleSuite {
 };
-kvtest::TempDir* RqiOfTheSample::folder_ = nullptr;
-bool RqiOfTheSample::made_ = false;
 
 TEST_F(RqiOfTheSample, EverySetGetsItsFilesAndEveryRecordItsMeans) {
-  ASSERT_TRUE(made_);
-  DataPath = SetPath = folder_->path() + "sample/DATA/";
   RestoreStandardRawFileFormat();
-  FileDialogPath = DataPath + "SAMPLE.sec";
-  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  ASSERT_TRUE(LoadSampleDatabase());
   std::vector<int32_t> sets;
   for (int32_t i = 0; i < RoadSectionCount; ++i)
     if (std::find(sets.begin(), sets.end(), RoadSectionTable[size_t(i)].Set) == sets.end())

@@ -9,6 +9,7 @@
 #include "roaddb/sec_file.h"
 #include "sensors/services.h"
 #include "setdata/services.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <cmath>
@@ -54,24 +55,12 @@ struct Seen {
   double faultL = 0;
 };
 
-class SampleRawFiles : public kvtest::ScriptedTest {
+class SampleRawFiles : public kvtest::SampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new kvtest::TempDir();
-    made_ = kvtest::CopySample(folder_->path() + "sample") == 0;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   void SetUp() override {
     ScriptedTest::SetUp();
-    ASSERT_TRUE(made_);
-    DataPath = SetPath = folder_->path() + "sample/DATA/";
     RestoreStandardRawFileFormat();
-    RoadSectionCount = 0;
-    FileDialogPath = DataPath + "SAMPLE.sec";
-    ASSERT_EQ(LoadRoadSectionFile(0), 0);
+    ASSERT_TRUE(LoadSampleDatabase());
     targets_ = ReadTargets(folder_->path() + "sample/sample_targets.txt");
     ASSERT_EQ(int(targets_.size()), RoadSectionCount);
   }
@@ -82,12 +71,8 @@ class SampleRawFiles : public kvtest::ScriptedTest {
     SetVanOptions = SetVanOptionValues{};
     ScriptedTest::TearDown();
   }
-  static kvtest::TempDir* folder_;
-  static bool made_;
   std::vector<Target> targets_;
 };
-kvtest::TempDir* SampleRawFiles::folder_ = nullptr;
-bool SampleRawFiles::made_ = false;
 
 TEST_F(SampleRawFiles, EveryRawFileReadsBackWithTheGeneratorsTargets) {
   int badPitch = 0, badPitchFiles = 0;

@@ -63,7 +63,9 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::MainWindowRect = {900, 600, 60, 60};
   // The digital image window shows cameras 5, 1 and 2 side by side.
   kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
-  kv::ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
+  // Its outer rectangle, as the options file keeps it: 960 x 300 within the
+  // 2-pixel frame of the offscreen platform the tests run on.
+  kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 80, 420};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();

@@ -186,8 +186,8 @@ int CreateImageWindow() {
                [](int id) {
                  if (const int camera = ImageControlCameraOfCommand(id)) OpenImageControlPanel(camera);
                });
-  w->move(r.left, r.top);
-  w->resize(r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300);
+  // The stored rectangle is the outer one, as closing stores it.
+  SetWindowRect(w, {r.left, r.top, r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300});
   g_window = w;
   ImageWindowHandle = w;
   w->show();

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -327,10 +328,9 @@ void ClearLaneLinesAndCentre() {
   LocationCalibration.centreX = -1;
 }
 
-template <size_t N>
-void LabelSteps(Dialog& dlg, const StepButton (&steps)[N], int active) {
-  for (const StepButton& b : steps)
-    dlg.SetText(b.id, b.step == active ? Format("*%s*", b.label) : std::string(b.label));
+void LabelSteps(Dialog& dlg, const StepButton* steps, size_t count, int active) {
+  for (size_t i = 0; i < count; ++i)
+    dlg.SetText(steps[i].id, steps[i].step == active ? Format("*%s*", steps[i].label) : std::string(steps[i].label));
 }
 
 void OpenWizardWindow(Dialog& dlg) {
@@ -480,28 +480,61 @@ const DialogTemplate& CalibrateImageLocationNoLinescanTemplate() {
   return t;
 }
 
-bool CalibrateImageLocationDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+namespace {
+
+// What sets the two wizards apart: their step buttons and step counter, the
+// last step that starts the lane lines and the centre again, the fields that
+// Clear blanks and what else Clear does.
+struct WizardKind {
+  const StepButton* steps;
+  size_t stepCount;
+  int32_t MeasureWizardValues::*step;
+  int lastLaneStep;
+  std::vector<int> clearedFields;
+  bool clearForgetsReference;  // the reference taken on the down image
+  bool clearUnmarksSteps;      // the step captions shown plain again
+};
+
+const WizardKind kLinescanWizard{kLinescanSteps,
+                                 std::size(kLinescanSteps),
+                                 &MeasureWizardValues::linescanStep,
+                                 3,
+                                 {2641, 2643, 2645, 2647, 2649, 2651, 2653, 2655, 2659, 2672, 2675},
+                                 true,
+                                 false};
+const WizardKind kPlainWizard{kPlainSteps,
+                              std::size(kPlainSteps),
+                              &MeasureWizardValues::plainStep,
+                              6,
+                              {2647, 2649, 2651, 2653, 2655, 2659, 2672, 2675},
+                              false,
+                              true};
+
+bool WizardProc(const WizardKind& k, Dialog& dlg, DlgMsg msg, int id) {
+  int32_t& step = MeasureWizards.*k.step;
   switch (msg) {
     case DlgMsg::Init:
       OpenWizardWindow(dlg);
-      MeasureWizards.linescanStep = 0;
+      step = 0;
       return true;
     case DlgMsg::Close:
       CloseWizard(dlg);
       return true;
     case DlgMsg::Command:
-      for (const StepButton& b : kLinescanSteps) {
+      for (size_t i = 0; i < k.stepCount; ++i) {
+        const StepButton& b = k.steps[i];
         if (b.id != id) continue;
-        MeasureWizards.linescanStep = b.step;
-        LabelSteps(dlg, kLinescanSteps, b.step);
-        if (b.step <= 3) ClearLaneLinesAndCentre();
+        step = b.step;
+        LabelSteps(dlg, k.steps, k.stepCount, b.step);
+        if (b.step <= k.lastLaneStep) ClearLaneLinesAndCentre();
         else LaneLineStart = {{{-1, -1}, {-1, -1}}};
         return true;
       }
       if (id == kClearButton) {
-        for (int field : {2641, 2643, 2645, 2647, 2649, 2651, 2653, 2655, 2659, 2672, 2675}) dlg.SetText(field, kTenBlanks);
-        MeasureWizards.referenceTaken = 0;
-        MeasureWizards.linescanStep = 0;
+        for (int field : k.clearedFields) dlg.SetText(field, kTenBlanks);
+        if (k.clearForgetsReference) MeasureWizards.referenceTaken = 0;
+        step = 0;
+        if (k.clearUnmarksSteps) LabelSteps(dlg, k.steps, k.stepCount, 0);
         ClearLocationCalibration();
         RedrawAllImages();
         return true;
@@ -517,40 +550,14 @@ bool CalibrateImageLocationDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   }
 }
 
+}  // namespace
+
+bool CalibrateImageLocationDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
+  return WizardProc(kLinescanWizard, dlg, msg, id);
+}
+
 bool CalibrateImageLocationNoLinescanDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
-  switch (msg) {
-    case DlgMsg::Init:
-      OpenWizardWindow(dlg);
-      MeasureWizards.plainStep = 0;
-      return true;
-    case DlgMsg::Close:
-      CloseWizard(dlg);
-      return true;
-    case DlgMsg::Command:
-      for (const StepButton& b : kPlainSteps) {
-        if (b.id != id) continue;
-        MeasureWizards.plainStep = b.step;
-        LabelSteps(dlg, kPlainSteps, b.step);
-        if (b.step <= 6) ClearLaneLinesAndCentre();
-        else LaneLineStart = {{{-1, -1}, {-1, -1}}};
-        return true;
-      }
-      if (id == kClearButton) {
-        for (int field : {2647, 2649, 2651, 2653, 2655, 2659, 2672, 2675}) dlg.SetText(field, kTenBlanks);
-        MeasureWizards.plainStep = 0;
-        LabelSteps(dlg, kPlainSteps, 0);
-        ClearLocationCalibration();
-        RedrawAllImages();
-        return true;
-      }
-      if (id == kSaveButton) {
-        SaveFromWizard(dlg);
-        return true;
-      }
-      return id == 2;
-    default:
-      return false;
-  }
+  return WizardProc(kPlainWizard, dlg, msg, id);
 }
 
 Dialog* LocationWizardDialog() { return g_wizard; }

@@ -120,11 +120,7 @@ bool PictureFrame::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
-void SetFrameRect(QWidget* w, Rect r) {
-  const QRect f = w->frameGeometry(), g = w->geometry();
-  w->setGeometry(r.left + (g.x() - f.x()), r.top + (g.y() - f.y()), std::max(1, r.width - (f.width() - g.width())),
-                 std::max(1, r.height - (f.height() - g.height())));
-}
+void SetFrameRect(QWidget* w, Rect r) { SetWindowRect(w, r); }
 
 PictureFrame* MakePictureFrame(const char* className, const char* title, Qt::WindowFlags flags, Rect r) {
   auto* w = new PictureFrame(className, title, flags);

@@ -17,12 +17,7 @@ fail() {
   exit 1
 }
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp"
-export XDG_RUNTIME_DIR="$work/run"
-export KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/script_env.sh"
 
 # run NAME REQUEST SCRIPT: a fresh sample, the request, one run.
 run() {

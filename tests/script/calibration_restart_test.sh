@@ -11,13 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-# Value n of the options file (1 the first after the token).
-value() { tr -s ' ' '\n' <option32.dat | sed -n "$(($1 + 1))p"; }
+. "$(dirname "$0")/script_env.sh"
 
 printf '%s\n' 'PRESS 1' 'PRESS 7' 'COMMAND 40003' 'CLICKROW 1' 'MOUSE ZEL319WClass DOWN 957 231 RIGHT' \
   'MOUSE ZEL319WClass UP 957 231 RIGHT' 'COMMAND 40264' 'SET 2352 10' 'SET 2353 25' 'PRESS 1' 'QUIT' >"$work/first.kvs"

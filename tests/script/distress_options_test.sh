@@ -11,13 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/script_env.sh"
 
-# Value n of the options file (1 the first after the token).
-value() { tr -s ' \r\n' '\n\n\n' <option32.dat | sed -n "$(($1 + 1))p"; }
 # Operator; outline, names, dash, compare, first, second, all, shown;
 # wheel-path lines, no-distress-only, distress-only.
 saved() {

@@ -14,10 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/script_env.sh"
 cal="$work/sample/DATA/roadway.txt"
 wizard=CALIBRATE_IMAGE_LOCATION_NO_LINESCAN
 

@@ -33,12 +33,7 @@ expect_output() {  # file, expected text
 
 "$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp"
-export XDG_RUNTIME_DIR="$work/run"
-export KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/script_env.sh"
 [ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
 
 KORVANE_SCRIPT="$script" timeout 90 "$korvane" 2>"$work/korvane.err" &

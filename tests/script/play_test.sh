@@ -14,14 +14,9 @@ work=$(mktemp -d "$tools/script-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/script_env.sh"
 [ -d drive_c ] && cp -r drive_c/. "$work/drive_c/"
 
-# Value n of the options file (1 the first after the token).
-value() { tr -s ' ' '\n' <option32.dat | sed -n "$(($1 + 1))p"; }
 interval=$(value 3908)
 
 # ">>" lies at (6..39, 7..39) of the panel's client area, its centre (22, 23).

@@ -11,13 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-# Value n of the options file (1 the first after the token).
-value() { tr -s ' ' '\n' <option32.dat | sed -n "$(($1 + 1))p"; }
+. "$(dirname "$0")/script_env.sh"
 
 printf 'PRESS 1\nPRESS 7\nCOMMAND 40036\nSET 1252 36\nPRESS 1\nQUIT\n' >"$work/first.kvs"
 KORVANE_SCRIPT="$work/first.kvs" timeout 60 "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }

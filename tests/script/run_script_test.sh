@@ -16,18 +16,7 @@ cd "$work/sample" || exit 1
 # "#remove NAME" lines take a file out of the sample before the run.
 grep '^#remove ' "$script" | sed 's/^#remove //' | while read -r name; do rm -f "$work/sample/$name"; done
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp"
-mkdir -p "$TEMP"
-# A socket folder of its own, so that runs side by side (or a korvane of the
-# user) do not meet at the location server.
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# "c:\" of the program (the batch request and its log) is a folder of the
-# run, so that no request file of the user starts a batch.
-export KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$work/drive_c"
+. "$(dirname "$0")/script_env.sh"
 # The sample's own drive C files (the van's configuration, the top data).
 [ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
 # Start-up offers the sample's database ("Load Previous DB?"). "#startup-answer

@@ -1,0 +1,127 @@
+// The rectangles the windows keep in the options file: what closing stores
+// is what opening gives the window again, so opening and closing leave the
+// stored values as they were, run after run.
+#include "distress/distress_list.h"
+#include "distress/services.h"
+#include "distress/settings.h"
+#include "imaging/color_correction.h"
+#include "imaging/settings.h"
+#include "platform/settings_types.h"
+#include "platform/window.h"
+#include "reports/settings.h"
+#include "reports/severity_window.h"
+#include "test_util.h"
+#include "viewer/image_window.h"
+#include "viewer/location_calibration.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
+#include "viewer/sign_height.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+using namespace kv;
+
+namespace {
+
+struct Kept {
+  std::function<Rect()> get;
+  std::function<void(Rect)> set;
+};
+
+Kept Of(SavedRect& r) {
+  return {[&r] { return Rect{r.x, r.y, r.width, r.height}; },
+          [&r](Rect v) { r = {v.width, v.height, v.left, v.top}; }};
+}
+
+struct WindowCase {
+  const char* name;
+  std::function<int()> open;
+  std::function<void()> close;
+  Kept kept;
+};
+
+std::string Text(Rect r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height);
+}
+
+class WindowRects : public kvtest::ScriptedTest {};
+
+TEST_F(WindowRects, OpeningAndClosingKeepTheStoredRectangle) {
+  const ViewerSettings viewer = ViewerOptions;
+  const DistressSettings distress = DistressOptions;
+  const ReportSettings reports = ReportOptions;
+  const ImagingSettings imaging = ImagingOptions;
+  const SignHeightWizardRect signPlace = SignHeightWizardPlace;
+  const std::array<int32_t, 8> cameras = CameraShown;
+  const WindowCase cases[] = {
+      {"digital image window", CreateImageWindow, CloseImageWindow, Of(ViewerOptions.digitizedImageWindowRect)},
+      {"distress database window", OpenDistressDatabaseWindow,
+       [] {
+         DistressChanged = 0;
+         CloseDistressDatabaseWindow();
+       },
+       Of(DistressOptions.distressDatabaseWindowRect)},
+      {"sensor severity window", CreateSensorSeverityWindow, [] { CloseSensorSeverityWindow(false); },
+       Of(ReportOptions.sensorSeverityWindowRect)},
+      {"back view window", CreateBackViewWindow, CloseBackViewWindow, Of(ViewerOptions.backViewWindowRect)},
+      {"location wizard", [] { return OpenLocationWizard(0); }, [] { CloseLocationCalibrationWizards(); },
+       Of(ViewerOptions.imageLocationCalibrationDialogRect)},
+      {"location wizard with line scan", [] { return OpenLocationWizard(1); },
+       [] { CloseLocationCalibrationWizards(); }, Of(ViewerOptions.imageLocationCalibrationDialogRect)},
+      {"sign height wizard", OpenSignHeightWizard, [] { CloseSignHeightWizard(); },
+       {[] { return Rect{SignHeightWizardPlace.left, SignHeightWizardPlace.top, SignHeightWizardPlace.width,
+                         SignHeightWizardPlace.height}; },
+        [](Rect v) { SignHeightWizardPlace = {v.left, v.top, v.width, v.height}; }}},
+      {"roadway colour correction", ToggleRoadwayColorCorrection, [] { ToggleRoadwayColorCorrection(); },
+       Of(ImagingOptions.roadwayColourCorrectionDialogRect)},
+  };
+  for (const WindowCase& c : cases) {
+    // A first cycle from a small rectangle gives the window's least outer
+    // size; the rectangle kept then is a little larger.
+    c.kept.set({60, 70, 100, 100});
+    ASSERT_EQ(c.open(), 0) << c.name;
+    c.close();
+    Pump();
+    const Rect least = c.kept.get();
+    const Rect stored{60, 70, least.width + 30, least.height + 20};
+    c.kept.set(stored);
+    for (int run = 1; run <= 3; ++run) {
+      ASSERT_EQ(c.open(), 0) << c.name;
+      Pump();
+      c.close();
+      Pump();
+      EXPECT_EQ(Text(c.kept.get()), Text(stored)) << c.name << ", run " << run;
+    }
+  }
+  ViewerOptions = viewer;
+  DistressOptions = distress;
+  ReportOptions = reports;
+  ImagingOptions = imaging;
+  SignHeightWizardPlace = signPlace;
+  CameraShown = cameras;
+}
+
+// What a window is given for an outer rectangle reads back as that outer
+// rectangle, before the window first shows and after.
+TEST_F(WindowRects, TheOuterRectangleReadsBack) {
+  QWidget w;
+  const Rect before{120, 80, 420, 330};
+  SetWindowRect(&w, before);
+  EXPECT_EQ(Text(WindowRectOf(&w)), Text(before));
+  w.show();
+  Pump();
+  EXPECT_EQ(Text(WindowRectOf(&w)), Text(before));
+  const Rect after{200, 150, 300, 260};
+  SetWindowRect(&w, after);
+  EXPECT_EQ(Text(WindowRectOf(&w)), Text(after));
+  const Rect inner = InnerRectForOuter(&w, after);
+  EXPECT_EQ(Text({w.geometry().x(), w.geometry().y(), w.width(), w.height()}), Text(inner));
+  EXPECT_LE(inner.width, after.width);
+  EXPECT_LE(inner.height, after.height);
+}
+
+}  // namespace
