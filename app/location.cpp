@@ -268,8 +268,9 @@ std::string FormatLrsAnswerLine() {
 namespace app {
 int WriteLrsAnswerFile() {
   // Written beside and renamed over, so a program reading the answer never
-  // sees half of it.
-  SafeFileWriter out(TempFolder + "lrs_ret.txt");
+  // sees half of it. It is written after every picture shown and read at
+  // once, so the rename does not wait for the disk.
+  SafeFileWriter out(TempFolder + "lrs_ret.txt", SafeFileWriter::Keep::Transient);
   out.Write(FormatLrsAnswerLine());
   out.Commit();
   std::vector<uint8_t> message(location_protocol::kLrsAnswerSize);

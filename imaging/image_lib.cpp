@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
@@ -57,11 +59,41 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
   return true;
 }
 
-// A decoded picture: its own size and the pixels at the decoding scale.
+// A decoded picture: its own size and the pixels at the decoding scale,
+// with the pixels stretched over a tile when a worker made that ahead.
 struct Decoded {
   int width = 0, height = 0, bits = 24;
   QImage pixels;
+  QImage fitted;
+  qint64 fittedFrom = 0;
 };
+
+// The rectangle of decoded pixels that shows the picture rectangle src of a
+// picture width x height (its own size) whose pixels may be smaller.
+QRectF PixelSource(int width, int height, const QImage& pixels, const QRect& src) {
+  const double fx = double(pixels.width()) / width;
+  const double fy = double(pixels.height()) / height;
+  return QRectF(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
+}
+
+// The whole picture stretched over a tile of the given size, painted as a
+// neutral ImgPaint paints it.
+void MakeFitted(Decoded& d, QSize size) {
+  if (!d.fitted.isNull() && d.fitted.size() == size && d.fittedFrom == d.pixels.cacheKey()) return;
+  d.fitted = QImage();
+  if (d.pixels.isNull() || d.width <= 0 || d.height <= 0 || size.isEmpty()) return;
+  QImage fitted(size, QImage::Format_RGB32);
+  if (fitted.isNull()) return;
+  fitted.fill(Qt::white);
+  {
+    QPainter p(&fitted);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), d.pixels,
+                PixelSource(d.width, d.height, d.pixels, QRect(0, 0, d.width, d.height)));
+  }
+  d.fitted = std::move(fitted);
+  d.fittedFrom = d.pixels.cacheKey();
+}
 
 // The smallest TurboJPEG scale whose pixels cover the wanted size.
 void PickScale(int width, int height, int coverW, int coverH, int& num, int& denom) {
@@ -164,6 +196,98 @@ void CachePut(const std::string& path, const FileStamp& stamp, int coverW, int c
   while (g_cache.size() > kCacheEntries) g_cache.pop_back();
 }
 
+// Keeps a stretched copy made after the entry was stored.
+void CacheSetFitted(const std::string& path, const FileStamp& stamp, int coverW, int coverH, const Decoded& picture) {
+  std::lock_guard lock(g_cacheMutex);
+  for (CacheEntry& e : g_cache) {
+    if (e.path == path && e.stamp.size == stamp.size && e.stamp.timeNs == stamp.timeNs && e.coverW == coverW &&
+        e.coverH == coverH && e.picture.pixels.cacheKey() == picture.pixels.cacheKey()) {
+      e.picture.fitted = picture.fitted;
+      e.picture.fittedFrom = picture.fittedFrom;
+      return;
+    }
+  }
+}
+
+// --- The decoding workers: started when first needed and kept for the
+// whole run, so that a display hands its pictures to threads that already
+// exist (each with its TurboJPEG handle) instead of starting new ones.
+class WorkerPool {
+ public:
+  ~WorkerPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Runs every job on a worker of its own and waits for all of them.
+  void RunAll(const std::vector<std::function<void()>>& jobs) {
+    if (jobs.empty()) return;
+    struct Batch {
+      std::mutex mutex;
+      std::condition_variable done;
+      size_t left = 0;
+    } batch;
+    batch.left = jobs.size();
+    {
+      std::lock_guard lock(mutex_);
+      // As many workers as jobs waiting and running, so that no job waits
+      // for another to finish.
+      const size_t wanted = std::min<size_t>(busy_ + queue_.size() + jobs.size(), kMaxWorkers);
+      while (threads_.size() < wanted) threads_.emplace_back([this] { Work(); });
+      for (const std::function<void()>& job : jobs) {
+        queue_.push_back([&batch, &job] {
+          try {
+            job();
+          } catch (...) {
+            // A failed job ends as a finished one; its caller finds no result.
+          }
+          std::lock_guard done(batch.mutex);
+          if (--batch.left == 0) batch.done.notify_one();
+        });
+      }
+    }
+    wake_.notify_all();
+    std::unique_lock lock(batch.mutex);
+    batch.done.wait(lock, [&batch] { return batch.left == 0; });
+  }
+
+ private:
+  static constexpr size_t kMaxWorkers = 16;
+
+  void Work() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+      }
+      job();
+      std::lock_guard lock(mutex_);
+      --busy_;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  std::vector<std::thread> threads_;
+  size_t busy_ = 0;
+  bool stop_ = false;
+};
+
+WorkerPool& Workers() {
+  static WorkerPool pool;
+  return pool;
+}
+
 // Pixels at full size: a bitmap decoded at a smaller scale is decoded again.
 bool EnsureFullSize(Bitmap& b) {
   if (b.Empty()) return false;
@@ -238,25 +362,36 @@ void ImgClearCache() {
   g_cache.clear();
 }
 
+void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs) { Workers().RunAll(jobs); }
+
 void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
-  std::vector<std::thread> workers;
-  workers.reserve(requests.size());
+  std::vector<std::function<void()>> jobs;
+  jobs.reserve(requests.size());
   for (const ImgDecodeRequest& r : requests) {
-    workers.emplace_back([r] {
+    jobs.emplace_back([&r] {
       FileStamp stamp;
       if (!StampOf(r.path, stamp)) return;
       Decoded d;
-      if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) return;
+      const QSize tile(r.coverWidth, r.coverHeight);
+      if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) {
+        if (r.fit && (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey())) {
+          MakeFitted(d, tile);
+          CacheSetFitted(r.path, stamp, r.coverWidth, r.coverHeight, d);
+        }
+        return;
+      }
       int error = 0;
-      if (DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error))
-        CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
+      if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error)) return;
+      if (r.fit) MakeFitted(d, tile);
+      CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
     });
   }
-  for (std::thread& t : workers) t.join();
+  ImgRunSideBySide(jobs);
 }
 
 int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int coverHeight) {
   bitmap.pixels = QImage();
+  bitmap.fitted = QImage();
   bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
   bitmap.path.clear();
   FileStamp stamp;
@@ -273,6 +408,8 @@ int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int cov
   bitmap.layout = 0;
   bitmap.orientation = 1;
   bitmap.pixels = d.pixels;
+  bitmap.fitted = d.fitted;
+  bitmap.fittedFrom = d.fittedFrom;
   bitmap.path = path;
   return kImgSuccess;
 }
@@ -294,6 +431,7 @@ int ImgSaveFile24(const std::string& path, Bitmap& bitmap, int qualityFactor) {
 
 int ImgCreateBitmap(Bitmap& bitmap, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t orientation) {
   bitmap.pixels = QImage();
+  bitmap.fitted = QImage();
   bitmap.path.clear();
   if (width <= 0 || height <= 0 || width > 30000 || height > 30000) {
     bitmap.width = bitmap.height = 0;
@@ -372,6 +510,7 @@ int ImgReverseBitmap(Bitmap& bitmap) {
 
 int ImgFreeBitmap(Bitmap& bitmap) {
   bitmap.pixels = QImage();
+  bitmap.fitted = QImage();
   bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
   bitmap.path.clear();
   return kImgSuccess;
@@ -392,16 +531,19 @@ ImgTable ImgAttributeTable(int32_t brightness, int32_t contrast) {
 
 int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const QRect& target, const QRect* clip) {
   if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return 0;
-  QRect src = source ? *source : QRect(0, 0, bitmap.width, bitmap.height);
+  const QRect whole(0, 0, bitmap.width, bitmap.height);
+  const QRect src = source ? *source : whole;
   // Source rectangles are in picture coordinates; the pixels may be smaller.
-  const double fx = double(bitmap.pixels.width()) / bitmap.width;
-  const double fy = double(bitmap.pixels.height()) / bitmap.height;
-  QRectF pixelSrc(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
+  const QRectF pixelSrc = PixelSource(bitmap.width, bitmap.height, bitmap.pixels, src);
   painter.save();
   if (clip) painter.setClipRect(*clip);
   const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
                        bitmap.paintColor == kNeutralColor;
-  if (neutral) {
+  if (neutral && src == whole && !bitmap.fitted.isNull() && bitmap.fitted.size() == target.size() &&
+      bitmap.fittedFrom == bitmap.pixels.cacheKey() && painter.transform().type() <= QTransform::TxTranslate) {
+    // Stretched ahead by the worker that decoded it: only copied here.
+    painter.drawImage(target.topLeft(), bitmap.fitted);
+  } else if (neutral) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(target), bitmap.pixels, pixelSrc);
   } else {
