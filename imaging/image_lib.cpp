@@ -76,25 +76,6 @@ QRectF PixelSource(int width, int height, const QImage& pixels, const QRect& src
   return QRectF(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
 }
 
-// The whole picture stretched over a tile of the given size, painted as a
-// neutral ImgPaint paints it.
-void MakeFitted(Decoded& d, QSize size) {
-  if (!d.fitted.isNull() && d.fitted.size() == size && d.fittedFrom == d.pixels.cacheKey()) return;
-  d.fitted = QImage();
-  if (d.pixels.isNull() || d.width <= 0 || d.height <= 0 || size.isEmpty()) return;
-  QImage fitted(size, QImage::Format_RGB32);
-  if (fitted.isNull()) return;
-  fitted.fill(Qt::white);
-  {
-    QPainter p(&fitted);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), d.pixels,
-                PixelSource(d.width, d.height, d.pixels, QRect(0, 0, d.width, d.height)));
-  }
-  d.fitted = std::move(fitted);
-  d.fittedFrom = d.pixels.cacheKey();
-}
-
 // The smallest TurboJPEG scale whose pixels cover the wanted size.
 void PickScale(int width, int height, int coverW, int coverH, int& num, int& denom) {
   num = 1;
@@ -211,7 +192,9 @@ void CacheSetFitted(const std::string& path, const FileStamp& stamp, int coverW,
 
 // --- The decoding workers: started when first needed and kept for the
 // whole run, so that a display hands its pictures to threads that already
-// exist (each with its TurboJPEG handle) instead of starting new ones.
+// exist (each with its TurboJPEG handle) instead of starting new ones. The
+// thread that waits for a batch runs queued jobs too, and a job can share
+// out parts of its work to whichever thread is free.
 class WorkerPool {
  public:
   ~WorkerPool() {
@@ -223,69 +206,160 @@ class WorkerPool {
     for (std::thread& t : threads_) t.join();
   }
 
-  // Runs every job on a worker of its own and waits for all of them.
+  // Runs the jobs (and the parts they share out) and waits for all of them.
   void RunAll(const std::vector<std::function<void()>>& jobs) {
     if (jobs.empty()) return;
-    struct Batch {
-      std::mutex mutex;
-      std::condition_variable done;
-      size_t left = 0;
-    } batch;
+    Batch batch;
+    std::unique_lock lock(mutex_);
     batch.left = jobs.size();
+    for (const std::function<void()>& job : jobs) queue_.push_back({job, &batch});
+    // As many workers as jobs waiting and running, so that no job waits
+    // for another to finish.
+    Grow(kMaxWorkers);
+    wake_.notify_all();
+    while (batch.left > 0) {
+      if (queue_.empty()) {
+        wake_.wait(lock);
+        continue;
+      }
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      Run(job, lock);
+    }
+  }
+
+  // From inside a job: more jobs of its batch, for the threads that are
+  // free; the batch ends when they are done too. Outside a job they run
+  // here and now.
+  void Share(std::vector<std::function<void()>> jobs) {
+    Batch* batch = t_batch;
+    if (!batch) {
+      for (const std::function<void()>& job : jobs) job();
+      return;
+    }
     {
       std::lock_guard lock(mutex_);
-      // As many workers as jobs waiting and running, so that no job waits
-      // for another to finish.
-      const size_t wanted = std::min<size_t>(busy_ + queue_.size() + jobs.size(), kMaxWorkers);
-      while (threads_.size() < wanted) threads_.emplace_back([this] { Work(); });
-      for (const std::function<void()>& job : jobs) {
-        queue_.push_back([&batch, &job] {
-          try {
-            job();
-          } catch (...) {
-            // A failed job ends as a finished one; its caller finds no result.
-          }
-          std::lock_guard done(batch.mutex);
-          if (--batch.left == 0) batch.done.notify_one();
-        });
-      }
+      batch->left += jobs.size();
+      for (std::function<void()>& job : jobs) queue_.push_back({std::move(job), batch});
+      // Parts use the cores that are free, not more.
+      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+      Grow(std::max<size_t>(threads_.size(), cores - 1));
     }
     wake_.notify_all();
-    std::unique_lock lock(batch.mutex);
-    batch.done.wait(lock, [&batch] { return batch.left == 0; });
   }
 
  private:
   static constexpr size_t kMaxWorkers = 16;
+  struct Batch {
+    size_t left = 0;  // jobs not finished, guarded by the pool's mutex
+  };
+  struct Job {
+    std::function<void()> run;
+    Batch* batch = nullptr;
+  };
+  static thread_local Batch* t_batch;
+
+  void Grow(size_t limit) {
+    const size_t wanted = std::min(busy_ + queue_.size(), limit);
+    while (threads_.size() < wanted) threads_.emplace_back([this] { Work(); });
+  }
+
+  // Runs a job taken from the queue with the lock released, then counts it.
+  void Run(Job& job, std::unique_lock<std::mutex>& lock) {
+    ++busy_;
+    lock.unlock();
+    Batch* const outer = t_batch;
+    t_batch = job.batch;
+    try {
+      job.run();
+    } catch (...) {
+      // A failed job ends as a finished one; its caller finds no result.
+    }
+    t_batch = outer;
+    lock.lock();
+    --busy_;
+    if (--job.batch->left == 0) wake_.notify_all();
+  }
 
   void Work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-        ++busy_;
-      }
-      job();
-      std::lock_guard lock(mutex_);
-      --busy_;
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      Run(job, lock);
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<Job> queue_;
   std::vector<std::thread> threads_;
   size_t busy_ = 0;
   bool stop_ = false;
 };
 
+thread_local WorkerPool::Batch* WorkerPool::t_batch = nullptr;
+
 WorkerPool& Workers() {
   static WorkerPool pool;
   return pool;
+}
+
+// The whole picture stretched over a tile of the given size, painted as a
+// neutral ImgPaint paints it, in bands of rows shared out over the free
+// workers (a band is short enough that the painter does not share it out
+// over threads of its own). done gets the picture with its stretched copy
+// from the thread that paints the last band.
+struct FitWork {
+  Decoded picture;
+  QSize size;
+  QRectF source;
+  uchar* rows = nullptr;
+  qsizetype bytesPerLine = 0;
+  std::atomic<int> left{0};
+  std::function<void(const Decoded&)> done;
+};
+constexpr int kFitBand = 64;
+
+void PaintFitBand(FitWork& w, int band) {
+  const int y = band * kFitBand, h = std::min(kFitBand, w.size.height() - y);
+  // The rows of the stretched copy, painted whole: the target rectangle
+  // covers every pixel of them.
+  QImage rows(w.rows + y * w.bytesPerLine, w.size.width(), h, w.bytesPerLine, QImage::Format_RGB32);
+  QPainter p(&rows);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.translate(0, -y);
+  p.drawImage(QRectF(QPointF(0, 0), QSizeF(w.size)), w.picture.pixels, w.source);
+}
+
+void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done) {
+  d.fitted = QImage();
+  if (d.pixels.isNull() || d.width <= 0 || d.height <= 0 || size.isEmpty() ||
+      (d.fitted = QImage(size, QImage::Format_RGB32)).isNull()) {
+    d.fitted = QImage();
+    done(d);
+    return;
+  }
+  auto work = std::make_shared<FitWork>();
+  work->size = size;
+  work->source = PixelSource(d.width, d.height, d.pixels, QRect(0, 0, d.width, d.height));
+  d.fittedFrom = d.pixels.cacheKey();
+  work->rows = d.fitted.bits();  // the one writable access, before the bands share it
+  work->bytesPerLine = d.fitted.bytesPerLine();
+  work->picture = std::move(d);
+  work->done = std::move(done);
+  const int bands = (size.height() + kFitBand - 1) / kFitBand;
+  work->left = bands;
+  auto paint = [work](int band) {
+    PaintFitBand(*work, band);
+    if (--work->left == 0) work->done(work->picture);
+  };
+  std::vector<std::function<void()>> parts;
+  for (int band = 1; band < bands; ++band) parts.emplace_back([paint, band] { paint(band); });
+  Workers().Share(std::move(parts));
+  paint(0);
 }
 
 // Pixels at full size: a bitmap decoded at a smaller scale is decoded again.
@@ -373,17 +447,24 @@ void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
       if (!StampOf(r.path, stamp)) return;
       Decoded d;
       const QSize tile(r.coverWidth, r.coverHeight);
+      const std::string path = r.path;
+      const int coverW = r.coverWidth, coverH = r.coverHeight;
       if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) {
-        if (r.fit && (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey())) {
-          MakeFitted(d, tile);
-          CacheSetFitted(r.path, stamp, r.coverWidth, r.coverHeight, d);
-        }
+        if (r.fit && (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey()))
+          FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
+            CacheSetFitted(path, stamp, coverW, coverH, fitted);
+          });
         return;
       }
       int error = 0;
       if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error)) return;
-      if (r.fit) MakeFitted(d, tile);
-      CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
+      if (!r.fit) {
+        CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
+        return;
+      }
+      FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
+        CachePut(path, stamp, coverW, coverH, fitted);
+      });
     });
   }
   ImgRunSideBySide(jobs);

@@ -194,7 +194,7 @@ FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(FindPathNoCase(path).c_str(), m.c_str());
 }
 
-SafeFileWriter::SafeFileWriter(std::string target, Keep keep) : target_(FindPathNoCase(target)), keep_(keep) {
+SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(target)) {
   temp_ = target_ + ".kvtmp";
   file_ = std::fopen(temp_.c_str(), "wb");
   if (!file_) failed_ = true;
@@ -221,7 +221,7 @@ void SafeFileWriter::Print(const char* fmt, ...) {
 bool SafeFileWriter::Commit() {
   if (!file_ || failed_) return false;
   bool good = std::fflush(file_) == 0 && !std::ferror(file_);
-  if (good && keep_ == Keep::Durable) ::fsync(fileno(file_));
+  if (good) ::fsync(fileno(file_));
   good = (std::fclose(file_) == 0) && good;
   file_ = nullptr;
   if (!good) {

@@ -62,14 +62,9 @@ FILE* OpenFile(const std::string& path, const char* mode);
 // temporary file beside the target; Commit checks every write, flushes,
 // closes and renames it over the target. A writer destroyed without a
 // successful Commit removes its temporary file and leaves the target alone.
-// Commit waits until the text is on the disk before the rename; a hand-over
-// file that another program reads at once and that nothing needs after a
-// power cut (transient) is renamed without that wait, still whole or not at
-// all for its reader.
 class SafeFileWriter {
  public:
-  enum class Keep { Durable, Transient };
-  explicit SafeFileWriter(std::string target, Keep keep = Keep::Durable);
+  explicit SafeFileWriter(std::string target);
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -88,7 +83,6 @@ class SafeFileWriter {
   FILE* file_ = nullptr;
   bool failed_ = false;
   bool committed_ = false;
-  Keep keep_ = Keep::Durable;
 };
 
 // Reads a whole file; false when it cannot be opened or read.
