@@ -17,6 +17,7 @@
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/transient_file.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "roaddb/fields.h"
@@ -267,11 +268,10 @@ std::string FormatLrsAnswerLine() {
 
 namespace app {
 int WriteLrsAnswerFile() {
-  // Written beside and renamed over, so a program reading the answer never
-  // sees half of it.
-  SafeFileWriter out(TempFolder + "lrs_ret.txt");
-  out.Write(FormatLrsAnswerLine());
-  out.Commit();
+  // Written beside and put in place in one step, so a program reading the
+  // answer never sees half of it; written after every picture shown and
+  // read at once, it does not wait for the disk.
+  WriteTransientFile(TempFolder + "lrs_ret.txt", FormatLrsAnswerLine());
   std::vector<uint8_t> message(location_protocol::kLrsAnswerSize);
   le::PutI32(message.data(), 0, location_protocol::kLrsAnswerMessage);
   le::PutI32(message.data(), 4, 1);

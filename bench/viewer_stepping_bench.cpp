@@ -1,11 +1,11 @@
 // Stepping forward through a set with the cameras the sample survey has
 // pictures of (1, 2 and 5, 1920 x 1080) shown in the sample's image window
 // (960 x 300), beside decoding the same pictures with TurboJPEG at the
-// scale their tiles need, one thread per picture as the display decodes
-// them. Both are timed in the same iterations, step and decode of the same
-// frame one after the other, so the ratio compares like with like; the
-// goal is at least 30 steps per second and painting at most 25 % over the
-// decode alone.
+// scale their tiles need, one worker per picture on the same workers the
+// display decodes on. Both are timed in the same iterations, step and
+// decode of the same frame one after the other, so the ratio compares like
+// with like; the goal is at least 30 steps per second and painting at
+// most 25 % over the decode alone.
 //
 // Keyboard play at the fastest speed of the play keys (25 ms a step) runs
 // over the same pictures: Space starts it, the main window's timer 4 steps
@@ -37,6 +37,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,21 +111,29 @@ tjscalingfactor TileScale(int tileW, int tileH) {
   return sf;
 }
 
-// The three pictures of a frame read and decoded side by side.
+// One TurboJPEG handle per worker, kept as the imaging layer keeps its own.
+struct BaselineHandle {
+  tjhandle tj = tjInitDecompress();
+  ~BaselineHandle() { tjDestroy(tj); }
+};
+
+// The three pictures of a frame read and decoded side by side, on the same
+// workers the display decodes on (ImgRunSideBySide), each into a buffer
+// that is allocated and not cleared, as the display's pixels are.
 void DecodeFrame(int32_t image, tjscalingfactor sf) {
-  std::vector<std::thread> workers;
+  std::vector<std::function<void()>> jobs;
   for (int log : kLogs) {
-    workers.emplace_back([log, image, sf] {
+    jobs.emplace_back([log, image, sf] {
+      thread_local BaselineHandle handle;
       const std::string bytes = ReadAll(ImageFilePath(log, 1, image));
-      tjhandle tj = tjInitDecompress();
-      std::vector<unsigned char> pixels(size_t(TJSCALED(1920, sf)) * TJSCALED(1080, sf) * 4);
-      tjDecompress2(tj, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size(),
-                    pixels.data(), TJSCALED(1920, sf), 0, TJSCALED(1080, sf), TJPF_BGRX, TJFLAG_FASTDCT);
-      benchmark::DoNotOptimize(pixels.data());
-      tjDestroy(tj);
+      const size_t size = size_t(TJSCALED(1920, sf)) * TJSCALED(1080, sf) * 4;
+      std::unique_ptr<unsigned char[]> pixels(new unsigned char[size]);
+      tjDecompress2(handle.tj, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size(),
+                    pixels.get(), TJSCALED(1920, sf), 0, TJSCALED(1080, sf), TJPF_BGRX, TJFLAG_FASTDCT);
+      benchmark::DoNotOptimize(pixels.get());
     });
   }
-  for (std::thread& t : workers) t.join();
+  ImgRunSideBySide(jobs);
 }
 
 void BM_StepThroughSetBesideDecode(benchmark::State& state) {

@@ -120,6 +120,15 @@ void DrawCamera(QPainter& p, const CameraTile& tile, int32_t index, bool singleC
   ImgFreeBitmap(b);
 }
 
+// Whether the camera's picture is painted unshifted, uncorrected and with
+// neutral paint settings, so that its worker can stretch it into the tile.
+bool PaintedWholeAndNeutral(int camera) {
+  const bool roadway = camera == 1 || camera == 2 || camera == 5;
+  if (roadway && (ShiftOf(camera) != 0.0 || RoadwayCorrectionOpen == 1)) return false;
+  return CameraBrightness[size_t(camera - 1)] == kNeutralBrightness &&
+         CameraContrast[size_t(camera - 1)] == kNeutralContrast && ImgGetPaintColor(ImageWorkBitmap) == kNeutralColor;
+}
+
 }  // namespace
 
 void StartShiftSave() {
@@ -256,7 +265,8 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     std::vector<ImgDecodeRequest> ahead;
     for (const CameraTile& t : tiles) {
       const int32_t n = LogImageAt(t.camera - 1, index[size_t(t.camera - 1)]);
-      ahead.push_back({FindPathNoCase(ImageFilePath(t.camera - 1, CurrentSet, n)), t.rect.width(), t.rect.height()});
+      ahead.push_back({FindPathNoCase(ImageFilePath(t.camera - 1, CurrentSet, n)), t.rect.width(), t.rect.height(),
+                       PaintedWholeAndNeutral(t.camera)});
     }
     ImgDecodeAhead(ahead);
     QPainter p(canvas);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
@@ -57,11 +59,22 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
   return true;
 }
 
-// A decoded picture: its own size and the pixels at the decoding scale.
+// A decoded picture: its own size and the pixels at the decoding scale,
+// with the pixels stretched over a tile when a worker made that ahead.
 struct Decoded {
   int width = 0, height = 0, bits = 24;
   QImage pixels;
+  QImage fitted;
+  qint64 fittedFrom = 0;
 };
+
+// The rectangle of decoded pixels that shows the picture rectangle src of a
+// picture width x height (its own size) whose pixels may be smaller.
+QRectF PixelSource(int width, int height, const QImage& pixels, const QRect& src) {
+  const double fx = double(pixels.width()) / width;
+  const double fy = double(pixels.height()) / height;
+  return QRectF(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
+}
 
 // The smallest TurboJPEG scale whose pixels cover the wanted size.
 void PickScale(int width, int height, int coverW, int coverH, int& num, int& denom) {
@@ -164,6 +177,191 @@ void CachePut(const std::string& path, const FileStamp& stamp, int coverW, int c
   while (g_cache.size() > kCacheEntries) g_cache.pop_back();
 }
 
+// Keeps a stretched copy made after the entry was stored.
+void CacheSetFitted(const std::string& path, const FileStamp& stamp, int coverW, int coverH, const Decoded& picture) {
+  std::lock_guard lock(g_cacheMutex);
+  for (CacheEntry& e : g_cache) {
+    if (e.path == path && e.stamp.size == stamp.size && e.stamp.timeNs == stamp.timeNs && e.coverW == coverW &&
+        e.coverH == coverH && e.picture.pixels.cacheKey() == picture.pixels.cacheKey()) {
+      e.picture.fitted = picture.fitted;
+      e.picture.fittedFrom = picture.fittedFrom;
+      return;
+    }
+  }
+}
+
+// --- The decoding workers: started when first needed and kept for the
+// whole run, so that a display hands its pictures to threads that already
+// exist (each with its TurboJPEG handle) instead of starting new ones. The
+// thread that waits for a batch runs queued jobs too, and a job can share
+// out parts of its work to whichever thread is free.
+class WorkerPool {
+ public:
+  ~WorkerPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Runs the jobs (and the parts they share out) and waits for all of them.
+  void RunAll(const std::vector<std::function<void()>>& jobs) {
+    if (jobs.empty()) return;
+    Batch batch;
+    std::unique_lock lock(mutex_);
+    batch.left = jobs.size();
+    for (const std::function<void()>& job : jobs) queue_.push_back({job, &batch});
+    // As many workers as jobs waiting and running, so that no job waits
+    // for another to finish.
+    Grow(kMaxWorkers);
+    wake_.notify_all();
+    while (batch.left > 0) {
+      if (queue_.empty()) {
+        wake_.wait(lock);
+        continue;
+      }
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      Run(job, lock);
+    }
+  }
+
+  // From inside a job: more jobs of its batch, for the threads that are
+  // free; the batch ends when they are done too. Outside a job they run
+  // here and now.
+  void Share(std::vector<std::function<void()>> jobs) {
+    Batch* batch = t_batch;
+    if (!batch) {
+      for (const std::function<void()>& job : jobs) job();
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      batch->left += jobs.size();
+      for (std::function<void()>& job : jobs) queue_.push_back({std::move(job), batch});
+      // Parts use the cores that are free, not more.
+      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+      Grow(std::max<size_t>(threads_.size(), cores - 1));
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  static constexpr size_t kMaxWorkers = 16;
+  struct Batch {
+    size_t left = 0;  // jobs not finished, guarded by the pool's mutex
+  };
+  struct Job {
+    std::function<void()> run;
+    Batch* batch = nullptr;
+  };
+  static thread_local Batch* t_batch;
+
+  void Grow(size_t limit) {
+    const size_t wanted = std::min(busy_ + queue_.size(), limit);
+    while (threads_.size() < wanted) threads_.emplace_back([this] { Work(); });
+  }
+
+  // Runs a job taken from the queue with the lock released, then counts it.
+  void Run(Job& job, std::unique_lock<std::mutex>& lock) {
+    ++busy_;
+    lock.unlock();
+    Batch* const outer = t_batch;
+    t_batch = job.batch;
+    try {
+      job.run();
+    } catch (...) {
+      // A failed job ends as a finished one; its caller finds no result.
+    }
+    t_batch = outer;
+    lock.lock();
+    --busy_;
+    if (--job.batch->left == 0) wake_.notify_all();
+  }
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      Run(job, lock);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> queue_;
+  std::vector<std::thread> threads_;
+  size_t busy_ = 0;
+  bool stop_ = false;
+};
+
+thread_local WorkerPool::Batch* WorkerPool::t_batch = nullptr;
+
+WorkerPool& Workers() {
+  static WorkerPool pool;
+  return pool;
+}
+
+// The whole picture stretched over a tile of the given size, painted as a
+// neutral ImgPaint paints it, in bands of rows shared out over the free
+// workers (a band is short enough that the painter does not share it out
+// over threads of its own). done gets the picture with its stretched copy
+// from the thread that paints the last band.
+struct FitWork {
+  Decoded picture;
+  QSize size;
+  QRectF source;
+  uchar* rows = nullptr;
+  qsizetype bytesPerLine = 0;
+  std::atomic<int> left{0};
+  std::function<void(const Decoded&)> done;
+};
+constexpr int kFitBand = 64;
+
+void PaintFitBand(FitWork& w, int band) {
+  const int y = band * kFitBand, h = std::min(kFitBand, w.size.height() - y);
+  // The rows of the stretched copy, painted whole: the target rectangle
+  // covers every pixel of them.
+  QImage rows(w.rows + y * w.bytesPerLine, w.size.width(), h, w.bytesPerLine, QImage::Format_RGB32);
+  QPainter p(&rows);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.translate(0, -y);
+  p.drawImage(QRectF(QPointF(0, 0), QSizeF(w.size)), w.picture.pixels, w.source);
+}
+
+void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done) {
+  d.fitted = QImage();
+  if (d.pixels.isNull() || d.width <= 0 || d.height <= 0 || size.isEmpty() ||
+      (d.fitted = QImage(size, QImage::Format_RGB32)).isNull()) {
+    d.fitted = QImage();
+    done(d);
+    return;
+  }
+  auto work = std::make_shared<FitWork>();
+  work->size = size;
+  work->source = PixelSource(d.width, d.height, d.pixels, QRect(0, 0, d.width, d.height));
+  d.fittedFrom = d.pixels.cacheKey();
+  work->rows = d.fitted.bits();  // the one writable access, before the bands share it
+  work->bytesPerLine = d.fitted.bytesPerLine();
+  work->picture = std::move(d);
+  work->done = std::move(done);
+  const int bands = (size.height() + kFitBand - 1) / kFitBand;
+  work->left = bands;
+  auto paint = [work](int band) {
+    PaintFitBand(*work, band);
+    if (--work->left == 0) work->done(work->picture);
+  };
+  std::vector<std::function<void()>> parts;
+  for (int band = 1; band < bands; ++band) parts.emplace_back([paint, band] { paint(band); });
+  Workers().Share(std::move(parts));
+  paint(0);
+}
+
 // Pixels at full size: a bitmap decoded at a smaller scale is decoded again.
 bool EnsureFullSize(Bitmap& b) {
   if (b.Empty()) return false;
@@ -238,25 +436,43 @@ void ImgClearCache() {
   g_cache.clear();
 }
 
+void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs) { Workers().RunAll(jobs); }
+
 void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
-  std::vector<std::thread> workers;
-  workers.reserve(requests.size());
+  std::vector<std::function<void()>> jobs;
+  jobs.reserve(requests.size());
   for (const ImgDecodeRequest& r : requests) {
-    workers.emplace_back([r] {
+    jobs.emplace_back([&r] {
       FileStamp stamp;
       if (!StampOf(r.path, stamp)) return;
       Decoded d;
-      if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) return;
+      const QSize tile(r.coverWidth, r.coverHeight);
+      const std::string path = r.path;
+      const int coverW = r.coverWidth, coverH = r.coverHeight;
+      if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) {
+        if (r.fit && (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey()))
+          FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
+            CacheSetFitted(path, stamp, coverW, coverH, fitted);
+          });
+        return;
+      }
       int error = 0;
-      if (DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error))
+      if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error)) return;
+      if (!r.fit) {
         CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
+        return;
+      }
+      FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
+        CachePut(path, stamp, coverW, coverH, fitted);
+      });
     });
   }
-  for (std::thread& t : workers) t.join();
+  ImgRunSideBySide(jobs);
 }
 
 int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int coverHeight) {
   bitmap.pixels = QImage();
+  bitmap.fitted = QImage();
   bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
   bitmap.path.clear();
   FileStamp stamp;
@@ -273,6 +489,8 @@ int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int cov
   bitmap.layout = 0;
   bitmap.orientation = 1;
   bitmap.pixels = d.pixels;
+  bitmap.fitted = d.fitted;
+  bitmap.fittedFrom = d.fittedFrom;
   bitmap.path = path;
   return kImgSuccess;
 }
@@ -294,6 +512,7 @@ int ImgSaveFile24(const std::string& path, Bitmap& bitmap, int qualityFactor) {
 
 int ImgCreateBitmap(Bitmap& bitmap, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t orientation) {
   bitmap.pixels = QImage();
+  bitmap.fitted = QImage();
   bitmap.path.clear();
   if (width <= 0 || height <= 0 || width > 30000 || height > 30000) {
     bitmap.width = bitmap.height = 0;
@@ -372,6 +591,7 @@ int ImgReverseBitmap(Bitmap& bitmap) {
 
 int ImgFreeBitmap(Bitmap& bitmap) {
   bitmap.pixels = QImage();
+  bitmap.fitted = QImage();
   bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
   bitmap.path.clear();
   return kImgSuccess;
@@ -392,16 +612,19 @@ ImgTable ImgAttributeTable(int32_t brightness, int32_t contrast) {
 
 int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const QRect& target, const QRect* clip) {
   if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return 0;
-  QRect src = source ? *source : QRect(0, 0, bitmap.width, bitmap.height);
+  const QRect whole(0, 0, bitmap.width, bitmap.height);
+  const QRect src = source ? *source : whole;
   // Source rectangles are in picture coordinates; the pixels may be smaller.
-  const double fx = double(bitmap.pixels.width()) / bitmap.width;
-  const double fy = double(bitmap.pixels.height()) / bitmap.height;
-  QRectF pixelSrc(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
+  const QRectF pixelSrc = PixelSource(bitmap.width, bitmap.height, bitmap.pixels, src);
   painter.save();
   if (clip) painter.setClipRect(*clip);
   const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
                        bitmap.paintColor == kNeutralColor;
-  if (neutral) {
+  if (neutral && src == whole && !bitmap.fitted.isNull() && bitmap.fitted.size() == target.size() &&
+      bitmap.fittedFrom == bitmap.pixels.cacheKey() && painter.transform().type() <= QTransform::TxTranslate) {
+    // Stretched ahead by the worker that decoded it: only copied here.
+    painter.drawImage(target.topLeft(), bitmap.fitted);
+  } else if (neutral) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(target), bitmap.pixels, pixelSrc);
   } else {

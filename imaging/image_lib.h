@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct Bitmap {
   int32_t paintBrightness = kNeutralBrightness;
   int32_t paintContrast = kNeutralContrast;
   int32_t paintColor = kNeutralColor;
+  // The pixels already stretched over a tile of this size by a neutral
+  // paint, made ahead by a decoding worker; used only while the pixels are
+  // the ones it was made from (their cache key).
+  QImage fitted;
+  qint64 fittedFrom = 0;
 
   bool Empty() const { return pixels.isNull(); }
   // True when the pixels hold the picture at its own size.
@@ -167,10 +173,18 @@ QRect ImgMagnifierSource(const ImgMagnifier& glass);
 struct ImgDecodeRequest {
   std::string path;
   int coverWidth = 0, coverHeight = 0;
+  // The picture will be painted whole and neutral into a tile of the cover
+  // size: the worker stretches it there too, and ImgPaint then only copies.
+  bool fit = false;
 };
 // Decodes the pictures in parallel (one TurboJPEG handle per worker) into
 // the cache; loads that follow find them there.
 void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests);
+// Runs the jobs side by side on the workers that decode ahead, one worker
+// each, and returns when all are done. The workers live for the whole run
+// (started when first needed, as many as the largest batch) and keep their
+// TurboJPEG handles, so a display starts no thread.
+void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs);
 // Drops the cache entries of a file (call after writing a picture file by
 // other means than ImgSaveFile).
 void ImgForgetFile(const std::string& path);

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -353,6 +356,133 @@ TEST_F(ImagingLib, DecodingAheadFillsTheCacheInParallel) {
   EXPECT_EQ(ImgDecodeCount(), decodes);
   Bitmap b;
   EXPECT_EQ(ImgLoadFile(requests[3].path, b, 320, 180), kImgNoFile);
+}
+
+// A picture with detail in every row and column, so that a stretch that
+// samples another place shows.
+Bitmap DetailedPicture(int w, int h) {
+  Bitmap b;
+  EXPECT_EQ(ImgCreateBitmap(b, w, h, 24), kImgSuccess);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.pixels.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+  return b;
+}
+
+// The largest difference of a channel between two pictures of one size.
+int LargestDifference(const QImage& a, const QImage& b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                       std::abs(qBlue(p) - qBlue(q))});
+    }
+  return most;
+}
+
+// Paints a loaded picture into a tile of a window-sized canvas.
+QImage PaintedInTile(Bitmap& b, const QRect& tile, const QRect* source = nullptr) {
+  QImage canvas(900, 400, QImage::Format_RGB32);
+  canvas.fill(Qt::black);
+  QPainter p(&canvas);
+  const QRect client(0, 0, canvas.width(), canvas.height());
+  ImgPaint(p, b, source, tile, &client);
+  p.end();
+  return canvas;
+}
+
+TEST_F(ImagingLib, APictureStretchedAheadPaintsAsOneStretchedAtPaintTime) {
+  Bitmap pic = DetailedPicture(1280, 720);
+  const std::string path = dir.path() + "c1.jpg";
+  ASSERT_EQ(ImgSaveFile(path, pic, 5), kImgSuccess);
+  // Tiles of the window sizes the cameras are shown at, tall enough that
+  // the stretch goes in several bands.
+  for (const QRect& tile : {QRect(300, 0, 300, 300), QRect(0, 0, 900, 400), QRect(450, 0, 450, 200)}) {
+    SCOPED_TRACE(tile.width());
+    ImgClearCache();
+    Bitmap plain;
+    ASSERT_EQ(ImgLoadFile(path, plain, tile.width(), tile.height()), kImgSuccess);
+    EXPECT_TRUE(plain.fitted.isNull());
+    const QImage expected = PaintedInTile(plain, tile);
+
+    ImgDecodeAhead({{path, tile.width(), tile.height(), true}});
+    Bitmap ahead;
+    ASSERT_EQ(ImgLoadFile(path, ahead, tile.width(), tile.height()), kImgSuccess);
+    ASSERT_EQ(ahead.fitted.size(), tile.size());
+    const QImage shown = PaintedInTile(ahead, tile);
+    // Outside the tile nothing is touched; inside the stretch samples the
+    // same places (rounding of the weights apart).
+    if (tile.x() > 0) EXPECT_EQ(shown.pixel(tile.x() - 1, tile.y() + 5) & 0xFFFFFF, 0u);
+    if (tile.bottom() + 1 < shown.height()) EXPECT_EQ(shown.pixel(tile.x() + 5, tile.bottom() + 1) & 0xFFFFFF, 0u);
+    EXPECT_LE(LargestDifference(shown, expected), 12);
+  }
+}
+
+TEST_F(ImagingLib, AStretchMadeAheadIsNotUsedForAnotherPaint) {
+  Bitmap pic = TestPicture(640, 360);
+  const std::string path = dir.path() + "c2.jpg";
+  ASSERT_EQ(ImgSaveFile(path, pic, 5), kImgSuccess);
+  const QRect tile(0, 0, 320, 180);
+  ImgDecodeAhead({{path, tile.width(), tile.height(), true}});
+  const int64_t decodes = ImgDecodeCount();
+
+  // A second look for the same tile finds the picture and its stretch.
+  ImgDecodeAhead({{path, tile.width(), tile.height(), true}});
+  EXPECT_EQ(ImgDecodeCount(), decodes);
+
+  struct Case {
+    const char* what;
+    std::function<void(Bitmap&)> change;
+    QRect target;
+    QPoint at;
+    QRgb colour;
+  };
+  const QRect lowerHalf(0, 180, 640, 180);  // a shifted paint: the lower half only
+  const Case cases[] = {
+      {"pixels changed", [](Bitmap& b) { b.pixels.fill(QColor(0, 255, 255)); }, tile, {10, 150}, qRgb(0, 255, 255)},
+      {"brightness", [](Bitmap& b) { ImgSetPaintBrightness(b, -1000); }, tile, {10, 150}, qRgb(0, 0, 0)},
+      {"another tile size", [](Bitmap&) {}, QRect(0, 0, 160, 180), {200, 150}, qRgb(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap b;
+    ASSERT_EQ(ImgLoadFile(path, b, tile.width(), tile.height()), kImgSuccess);
+    ASSERT_FALSE(b.fitted.isNull());
+    c.change(b);
+    const QImage shown = PaintedInTile(b, c.target);
+    EXPECT_TRUE(Near(shown.pixel(c.at), c.colour)) << std::hex << shown.pixel(c.at);
+  }
+  // A source rectangle (a shifted camera) paints its part, not the whole.
+  Bitmap b;
+  ASSERT_EQ(ImgLoadFile(path, b, tile.width(), tile.height()), kImgSuccess);
+  const QImage shifted = PaintedInTile(b, tile, &lowerHalf);
+  EXPECT_TRUE(Near(shifted.pixel(10, 5), qRgb(255, 0, 0)));  // no green band at the top
+}
+
+TEST_F(ImagingLib, WorkSideBySideRunsEveryJobAndWhatTheyShareOut) {
+  std::atomic<int> done{0};
+  std::vector<std::function<void()>> jobs;
+  for (int i = 0; i < 5; ++i) jobs.emplace_back([&done] { ++done; });
+  for (int round = 0; round < 3; ++round) ImgRunSideBySide(jobs);
+  EXPECT_EQ(done.load(), 15);
+  // Decoding ahead shares the stretch of tall tiles out; every picture is
+  // stretched whole before the call returns.
+  std::vector<ImgDecodeRequest> requests;
+  for (int i = 0; i < 4; ++i) {
+    Bitmap pic = TestPicture(640, 720);
+    const std::string path = dir.path() + "t" + std::to_string(i) + ".jpg";
+    ASSERT_EQ(ImgSaveFile(path, pic, 5), kImgSuccess);
+    requests.push_back({path, 200, 700, true});
+  }
+  ImgDecodeAhead(requests);
+  for (const ImgDecodeRequest& r : requests) {
+    Bitmap b;
+    ASSERT_EQ(ImgLoadFile(r.path, b, 200, 700), kImgSuccess);
+    ASSERT_EQ(b.fitted.size(), QSize(200, 700));
+    EXPECT_TRUE(Near(b.fitted.pixel(50, 20), qRgb(0, 255, 0)));
+    EXPECT_TRUE(Near(b.fitted.pixel(50, 690), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(b.fitted.pixel(150, 690), qRgb(0, 0, 255)));
+  }
 }
 
 }  // namespace

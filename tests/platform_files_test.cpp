@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/transient_file.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,25 @@ TEST(SafeFileWriter, ReplacesTheFileOnlyWhenEverythingWasWritten) {
     EXPECT_FALSE(w.ok());
     EXPECT_FALSE(w.Commit());
   }
+}
+
+TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
+  TempDir dir;
+  const std::string p = dir.path() + "lrs_ret.txt";
+  // First written where no file was, then over the old one.
+  for (int i = 0; i < 3; ++i) {
+    const std::string line = "1,2,ROAD,D," + std::to_string(i) + ".000,0";
+    EXPECT_TRUE(WriteTransientFile(p, line));
+    EXPECT_EQ(ReadFile(p), line);
+    EXPECT_FALSE(FileExists(p + ".kvtmp"));
+  }
+  // Found whatever its case, as every file of the program.
+  EXPECT_TRUE(WriteTransientFile(dir.path() + "LRS_RET.TXT", "again"));
+  EXPECT_EQ(ReadFile(p), "again");
+  EXPECT_FALSE(FileExists(dir.path() + "LRS_RET.TXT"));
+  // A folder that is not there: nothing written, nothing left.
+  EXPECT_FALSE(WriteTransientFile(dir.path() + "no/such/folder/x.txt", "x"));
+  EXPECT_EQ(ReadFile(p), "again");
 }
 
 TEST(SafeFileWriter, ReportsAFullDisk) {
