@@ -3,6 +3,7 @@
 
 #include "app/batch.h"
 #include "app/district_config.h"
+#include "app/hooks.h"
 #include "app/location.h"
 #include "app/options.h"
 #include "shell/batch_log.h"
@@ -12,6 +13,7 @@
 #include "shell/location_records.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
+#include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/script.h"
@@ -640,6 +642,15 @@ void ReadIndexFiles(const uint8_t* data, size_t size) {
   for (int kind : {0, 3, 4}) RetrieveFaultIndexFile(kSet, 5, kind);
   RetrieveGyroIndexFile(kSet, 6, 1, 1, 1, 1);
   for (int slot = 0; slot < 11; ++slot) CheckChannelSlot(slot);
+  // The set's first image from a record starting at the file's first image,
+  // whatever number that is.
+  if (size >= 4) {
+    RoadSectionTable[0].StartImage = le::GetI32(data, 0);
+    FindSetImageRange(kSet);
+    RetrieveIriLwpFile(kSet, 0);
+    CheckChannelSlot(0);
+    SetFirstImage = SetLastImage = 0;
+  }
   // The older gyro file when there is no gyro2.
   std::error_code ec;
   std::filesystem::remove(Folder() + "gyro2.007", ec);
@@ -1102,6 +1113,9 @@ void PrepareProcess() {
   static char name[] = "korvane_fuzz";
   static char* argv[] = {name, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
+  // The readers call up through the program hooks (the options file is
+  // loaded and saved through them), as in the program and the test program.
+  InstallProgramHooks();
   UseFileNumberLocale();
   script::SetUnattended(true);
   ProgramFolder = ScratchFolder();
