@@ -315,6 +315,48 @@ void ReadStatusSamples(const uint8_t* data, size_t size) {
   }
 }
 
+// The bytes as the set's camera image logs (and as the rear camera's sorted
+// cache), loaded twice so that the second load goes through the caches the
+// first one wrote; every image found lies within its log.
+void ReadImageLogs(const uint8_t* data, size_t size) {
+  FreshSet();
+  ImageLogPathSet = -1;
+  for (const char* base : {"log_road", "log_2", "log_6", "log_6b", "log_7"})
+    Put(Folder() + Format("%s.007", base), data, size);
+  constexpr int kLogs[] = {kLogCamera1, kLogCamera2, kLogCamera5, kLogCamera6, kLogCamera7};
+  for (int load = 0; load < 2; ++load) {
+    LoadImageLogs(kSet, 0);
+    for (int log : kLogs) {
+      const ImageLogTable& t = ImageLogTables[size_t(log)];
+      Check(t.count >= 0 && t.count <= ImageLogCapacity && size_t(t.count) <= t.entries.size(),
+            "image log count outside its table");
+      LogFindHints[size_t(log)] = 0;
+      std::vector<int32_t> images = {0, 1, -1, 300, 2147483647, -2147483647 - 1};
+      for (int32_t i = 0; i < std::min<int32_t>(t.count, 32); ++i) {
+        const int32_t image = t.entries[size_t(i)].image;
+        images.push_back(image);
+        if (image < 2147483647 - 300) images.push_back(image + 300);
+        if (image > -2147483647 + 300) images.push_back(image - 301);
+      }
+      for (int32_t image : images) {
+        for (int neighbour : {-1, 0, 1}) {
+          const int k = FindImageInLog(log, image, neighbour);
+          Check(k >= -1 && k < std::max(t.count, 0), "a found picture outside its log");
+          if (k >= 0) ImageFilePath(log, kSet, LogImageAt(log, k));
+        }
+        LogImageAt(log, image);
+      }
+    }
+  }
+  for (ImageLogTable& t : ImageLogTables) {
+    t.entries.clear();
+    t.count = 0;
+  }
+  ImageLogPaths = {};
+  CameraImageFolder = {};
+  ImageLogPathSet = -1;
+}
+
 // A raw profile file in the sample van's layout: the rebuilds of the
 // image-distance, speed and event-key tables, the two raw-file checks, the
 // raw-file index and the lookups.
@@ -1046,6 +1088,7 @@ const std::vector<Reader> kReaders = {
     {"heading", ReadHeading},
     {"gpsdop", ReadGpsDop},
     {"gyro", ReadGyro},
+    {"image_logs", ReadImageLogs},
     {"detours", ReadDetours},
     {"status_samples", ReadStatusSamples},
     {"prft_raw", ReadRawProfile},
