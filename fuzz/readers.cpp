@@ -20,6 +20,7 @@
 #include "platform/text.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/field_export.h"
+#include "roaddb/merge_fill.h"
 #include "roaddb/fields.h"
 #include "roaddb/pav_file.h"
 #include "roaddb/post_lengths.h"
@@ -454,6 +455,75 @@ void ReadRoadSectionFile(const uint8_t* data, size_t size) {
   WriteRoadSectionFile(ScratchFolder() + "out.sec", 0, RoadSectionCount, kSecFull);
   WriteRoadSectionFile(ScratchFolder() + "van.sec", 0, RoadSectionCount, kSecPopulatedToVan);
   RoadSectionCount = 0;
+}
+
+// The loaded records that a fill and a merge work against: two sections of
+// the set over one image per foot, and one without a set.
+void FillSourceRecords() {
+  ResetRoadSections();
+  auto rec = [](int32_t set, int32_t start, int32_t end, float from, float to, const char* road) {
+    RoadSectionRecord r;
+    r.Set = set;
+    r.StartImage = start;
+    r.EndImage = end;
+    r.Svy = (end - start) * 12;
+    r.FDiPost = from;
+    r.TDiPost = to;
+    r.DD = 'I';
+    r.Co = 3;
+    SetTextMember(r.Road, road);
+    return r;
+  };
+  RoadSectionTable[0] = rec(kSet, 0, 5808, 1.0f, 2.0f, "FM 1960 EAST");
+  RoadSectionTable[0].Svy = int32_t(5280 * 12 * 1.1);
+  RoadSectionTable[1] = rec(kSet, 8000, 9000, 7.0f, 8.0f, "OTHER");
+  RoadSectionTable[2] = rec(0, 0, 0, 3.0f, 4.0f, "FM 1960 EAST");
+  RoadSectionCount = 3;
+  CurrentSet = kSet;
+  if (ImageDistanceTable.size() < size_t(ImageDistanceCapacity)) ImageDistanceTable.resize(size_t(ImageDistanceCapacity));
+  for (int32_t k = 0; k <= 10000; ++k) ImageDistanceTable[size_t(k)] = {k, k * 12};
+  ImageDistanceCount = 10001;
+  FillPreviousSection = FillPreviousSectionValues{};
+}
+
+// A road-section file filled from the loaded records (and rewritten), the
+// same bytes merged over them, and the bytes as the loaded records of a fill.
+void ReadSecFillMerge(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "fill.sec";
+  FillSourceRecords();
+  Put(path, data, size);
+  FileDialogPath = path;
+  FillDbFromSecFile();
+  CheckRoadSections();
+  FillSourceRecords();
+  Put(path, data, size);
+  FileDialogPath = path;
+  script::Push("ANSWER YES");
+  MergeSecFile();
+  script::Clear();
+  CheckRoadSections();
+  // The other way round: the bytes as the loaded records, a fixed file of
+  // sections (rising and falling posts) filled from them.
+  FillSourceRecords();
+  const std::string loaded = ScratchFolder() + "loaded.sec";
+  Put(loaded, data, size);
+  FileDialogPath = loaded;
+  LoadRoadSectionFile(0);
+  CheckRoadSections();
+  if (RoadSectionCount < RoadSectionCapacity) {
+    CurrentSet = kSet;
+    const char* line = "!0!0!0!!!!12!3!FM 1960!!!0.000000!0.000000!%s!%s!%c!0!0!0!0!0.000000000000!0.000000000000!"
+                       "0.000000000000!0.000000000000!0!0!0!0!0!0!0!N!0!0!0!0!A!0.000000!!\n";
+    Put(path, Format(line, "1.200000", "1.600000", 'I') + Format(line, "1.600000", "1.900000", 'I') +
+                  Format(line, "0.500000", "0.000000", 'D') + Format(line, "10.000000", "1000000.000000", 'I'));
+    FileDialogPath = path;
+    FillDbFromSecFile();
+    CheckRoadSections();
+  }
+  RoadSectionCount = 0;
+  ImageDistanceCount = 0;
+  CurrentSet = 0;
+  FillPreviousSection = FillPreviousSectionValues{};
 }
 
 void ReadPav(const uint8_t* data, size_t size) {
@@ -1096,6 +1166,7 @@ const std::vector<Reader> kReaders = {
     {"van_options", ReadVanOptions},
     {"sec_file", ReadRoadSectionFile},
     {"pav_file", ReadPav},
+    {"sec_fill_merge", ReadSecFillMerge},
     {"print_config", ReadPrintConfig},
     {"sensor_print_config", ReadSensorPrintConfig},
     {"field_import", ReadFieldImport},
