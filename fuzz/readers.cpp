@@ -3,6 +3,7 @@
 
 #include "app/batch.h"
 #include "app/district_config.h"
+#include "app/hooks.h"
 #include "app/location.h"
 #include "app/options.h"
 #include "shell/batch_log.h"
@@ -12,12 +13,14 @@
 #include "shell/location_records.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
+#include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/field_export.h"
+#include "roaddb/merge_fill.h"
 #include "roaddb/fields.h"
 #include "roaddb/pav_file.h"
 #include "roaddb/post_lengths.h"
@@ -313,6 +316,48 @@ void ReadStatusSamples(const uint8_t* data, size_t size) {
   }
 }
 
+// The bytes as the set's camera image logs (and as the rear camera's sorted
+// cache), loaded twice so that the second load goes through the caches the
+// first one wrote; every image found lies within its log.
+void ReadImageLogs(const uint8_t* data, size_t size) {
+  FreshSet();
+  ImageLogPathSet = -1;
+  for (const char* base : {"log_road", "log_2", "log_6", "log_6b", "log_7"})
+    Put(Folder() + Format("%s.007", base), data, size);
+  constexpr int kLogs[] = {kLogCamera1, kLogCamera2, kLogCamera5, kLogCamera6, kLogCamera7};
+  for (int load = 0; load < 2; ++load) {
+    LoadImageLogs(kSet, 0);
+    for (int log : kLogs) {
+      const ImageLogTable& t = ImageLogTables[size_t(log)];
+      Check(t.count >= 0 && t.count <= ImageLogCapacity && size_t(t.count) <= t.entries.size(),
+            "image log count outside its table");
+      LogFindHints[size_t(log)] = 0;
+      std::vector<int32_t> images = {0, 1, -1, 300, 2147483647, -2147483647 - 1};
+      for (int32_t i = 0; i < std::min<int32_t>(t.count, 32); ++i) {
+        const int32_t image = t.entries[size_t(i)].image;
+        images.push_back(image);
+        if (image < 2147483647 - 300) images.push_back(image + 300);
+        if (image > -2147483647 + 300) images.push_back(image - 301);
+      }
+      for (int32_t image : images) {
+        for (int neighbour : {-1, 0, 1}) {
+          const int k = FindImageInLog(log, image, neighbour);
+          Check(k >= -1 && k < std::max(t.count, 0), "a found picture outside its log");
+          if (k >= 0) ImageFilePath(log, kSet, LogImageAt(log, k));
+        }
+        LogImageAt(log, image);
+      }
+    }
+  }
+  for (ImageLogTable& t : ImageLogTables) {
+    t.entries.clear();
+    t.count = 0;
+  }
+  ImageLogPaths = {};
+  CameraImageFolder = {};
+  ImageLogPathSet = -1;
+}
+
 // A raw profile file in the sample van's layout: the rebuilds of the
 // image-distance, speed and event-key tables, the two raw-file checks, the
 // raw-file index and the lookups.
@@ -410,6 +455,75 @@ void ReadRoadSectionFile(const uint8_t* data, size_t size) {
   WriteRoadSectionFile(ScratchFolder() + "out.sec", 0, RoadSectionCount, kSecFull);
   WriteRoadSectionFile(ScratchFolder() + "van.sec", 0, RoadSectionCount, kSecPopulatedToVan);
   RoadSectionCount = 0;
+}
+
+// The loaded records that a fill and a merge work against: two sections of
+// the set over one image per foot, and one without a set.
+void FillSourceRecords() {
+  ResetRoadSections();
+  auto rec = [](int32_t set, int32_t start, int32_t end, float from, float to, const char* road) {
+    RoadSectionRecord r;
+    r.Set = set;
+    r.StartImage = start;
+    r.EndImage = end;
+    r.Svy = (end - start) * 12;
+    r.FDiPost = from;
+    r.TDiPost = to;
+    r.DD = 'I';
+    r.Co = 3;
+    SetTextMember(r.Road, road);
+    return r;
+  };
+  RoadSectionTable[0] = rec(kSet, 0, 5808, 1.0f, 2.0f, "FM 1960 EAST");
+  RoadSectionTable[0].Svy = int32_t(5280 * 12 * 1.1);
+  RoadSectionTable[1] = rec(kSet, 8000, 9000, 7.0f, 8.0f, "OTHER");
+  RoadSectionTable[2] = rec(0, 0, 0, 3.0f, 4.0f, "FM 1960 EAST");
+  RoadSectionCount = 3;
+  CurrentSet = kSet;
+  if (ImageDistanceTable.size() < size_t(ImageDistanceCapacity)) ImageDistanceTable.resize(size_t(ImageDistanceCapacity));
+  for (int32_t k = 0; k <= 10000; ++k) ImageDistanceTable[size_t(k)] = {k, k * 12};
+  ImageDistanceCount = 10001;
+  FillPreviousSection = FillPreviousSectionValues{};
+}
+
+// A road-section file filled from the loaded records (and rewritten), the
+// same bytes merged over them, and the bytes as the loaded records of a fill.
+void ReadSecFillMerge(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "fill.sec";
+  FillSourceRecords();
+  Put(path, data, size);
+  FileDialogPath = path;
+  FillDbFromSecFile();
+  CheckRoadSections();
+  FillSourceRecords();
+  Put(path, data, size);
+  FileDialogPath = path;
+  script::Push("ANSWER YES");
+  MergeSecFile();
+  script::Clear();
+  CheckRoadSections();
+  // The other way round: the bytes as the loaded records, a fixed file of
+  // sections (rising and falling posts) filled from them.
+  FillSourceRecords();
+  const std::string loaded = ScratchFolder() + "loaded.sec";
+  Put(loaded, data, size);
+  FileDialogPath = loaded;
+  LoadRoadSectionFile(0);
+  CheckRoadSections();
+  if (RoadSectionCount < RoadSectionCapacity) {
+    CurrentSet = kSet;
+    const char* line = "!0!0!0!!!!12!3!FM 1960!!!0.000000!0.000000!%s!%s!%c!0!0!0!0!0.000000000000!0.000000000000!"
+                       "0.000000000000!0.000000000000!0!0!0!0!0!0!0!N!0!0!0!0!A!0.000000!!\n";
+    Put(path, Format(line, "1.200000", "1.600000", 'I') + Format(line, "1.600000", "1.900000", 'I') +
+                  Format(line, "0.500000", "0.000000", 'D') + Format(line, "10.000000", "1000000.000000", 'I'));
+    FileDialogPath = path;
+    FillDbFromSecFile();
+    CheckRoadSections();
+  }
+  RoadSectionCount = 0;
+  ImageDistanceCount = 0;
+  CurrentSet = 0;
+  FillPreviousSection = FillPreviousSectionValues{};
 }
 
 void ReadPav(const uint8_t* data, size_t size) {
@@ -640,6 +754,15 @@ void ReadIndexFiles(const uint8_t* data, size_t size) {
   for (int kind : {0, 3, 4}) RetrieveFaultIndexFile(kSet, 5, kind);
   RetrieveGyroIndexFile(kSet, 6, 1, 1, 1, 1);
   for (int slot = 0; slot < 11; ++slot) CheckChannelSlot(slot);
+  // The set's first image from a record starting at the file's first image,
+  // whatever number that is.
+  if (size >= 4) {
+    RoadSectionTable[0].StartImage = le::GetI32(data, 0);
+    FindSetImageRange(kSet);
+    RetrieveIriLwpFile(kSet, 0);
+    CheckChannelSlot(0);
+    SetFirstImage = SetLastImage = 0;
+  }
   // The older gyro file when there is no gyro2.
   std::error_code ec;
   std::filesystem::remove(Folder() + "gyro2.007", ec);
@@ -1035,6 +1158,7 @@ const std::vector<Reader> kReaders = {
     {"heading", ReadHeading},
     {"gpsdop", ReadGpsDop},
     {"gyro", ReadGyro},
+    {"image_logs", ReadImageLogs},
     {"detours", ReadDetours},
     {"status_samples", ReadStatusSamples},
     {"prft_raw", ReadRawProfile},
@@ -1042,6 +1166,7 @@ const std::vector<Reader> kReaders = {
     {"van_options", ReadVanOptions},
     {"sec_file", ReadRoadSectionFile},
     {"pav_file", ReadPav},
+    {"sec_fill_merge", ReadSecFillMerge},
     {"print_config", ReadPrintConfig},
     {"sensor_print_config", ReadSensorPrintConfig},
     {"field_import", ReadFieldImport},
@@ -1102,6 +1227,9 @@ void PrepareProcess() {
   static char name[] = "korvane_fuzz";
   static char* argv[] = {name, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
+  // The readers call up through the program hooks (the options file is
+  // loaded and saved through them), as in the program and the test program.
+  InstallProgramHooks();
   UseFileNumberLocale();
   script::SetUnattended(true);
   ProgramFolder = ScratchFolder();

@@ -321,6 +321,9 @@ int ComputeFillImages() {
     return span != 0 ? offset * survey / span : offset;
   };
   auto imageAt = [](int32_t from, double offset, int32_t& image) {
+    // Posts far apart (or no numbers) give an offset no inch count holds:
+    // no image can be calculated for it.
+    if (!(std::fabs(offset) < 2147483648.0)) return false;
     const int r = FindImageAtOffset(from, int32_t(offset));
     if (r != 0 && r != 2) return false;
     image = SetLookupResults.OffsetImageResult;
@@ -391,7 +394,12 @@ int ComputeFillImages() {
   t.EndImage = endImage;
   t.FDiPost = float(startPost);
   t.TDiPost = float(endPost);
-  t.Len = int32_t(std::fabs(double(t.TDiPost) - double(t.FDiPost)) * 63360.0);
+  const double length = std::fabs(double(t.TDiPost) - double(t.FDiPost)) * 63360.0;
+  if (length < 2147483648.0) {
+    t.Len = int32_t(length);
+  } else {
+    FillError("Length from the mile posts does not fit; its length is kept. Filling Rec: " + TargetText(t));
+  }
   const int measured = DistanceBetweenImages(startImage, endImage);
   t.Svy = measured == 1 ? 0 : SetLookupResults.DistanceResult;
   CopySurveyFacts(t, sj);

@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace kv {
@@ -92,7 +95,12 @@ bool ForEachRecord(const std::string& path, size_t recordBytes, Take take) {
   return true;
 }
 
-int32_t SkipBelow() { return SetFirstImage - 150; }
+// Records more than 150 images before the set's first image are left out.
+// The first image comes from the road-section records, which may hold any
+// number; the bound is taken in 64 bits and held to the smallest image.
+int32_t SkipBelow() {
+  return int32_t(std::max<int64_t>(int64_t(SetFirstImage) - 150, std::numeric_limits<int32_t>::min()));
+}
 
 void Progress(std::string_view format, int32_t stored) {
   if (stored % 1000 == 0 && QuietSetLoad != 1) ShowProgress(Format(std::string(format).c_str(), long(stored)));

@@ -335,7 +335,7 @@ int FindImageInLog(int log, int32_t image, int neighbour) {
   const auto choose = [&](int32_t below, int32_t above) {
     const int32_t k = neighbour == -1 ? below : above;
     hint = k;
-    const int32_t diff = t.entries[size_t(k)].image - a;
+    const int64_t diff = int64_t(t.entries[size_t(k)].image) - a;
     return (diff <= 300 && diff >= -300) ? k : -1;
   };
   // First pass from the hint; a hint outside the table starts at the top.
@@ -371,7 +371,8 @@ int FindImageInLog(int log, int32_t image, int neighbour) {
     if (below >= 0) return choose(below, i);
     // The first picture already lies after the image.
     hint = 0;
-    return (e - a <= 300) ? i : -1;
+    // The image may lie anywhere, far below zero too: the gap in 64 bits.
+    return (int64_t(e) - a <= 300) ? i : -1;
   }
   if (log == kLogCamera7)
     ShowLogMessage(Format("Error. Cant find image 7 %s in linescan log file 7", TimeCodeOf(a).c_str()));

@@ -185,6 +185,32 @@ TEST_F(MergeFillTest, FillWithABadLineLeavesTheFileAsItWas) {
             std::string::npos);
 }
 
+TEST_F(MergeFillTest, FillWithPostsTooFarApartForInchesKeepsWhatCannotBeComputed) {
+  // Across two records: the offset to the start post holds no inch count,
+  // so no image is calculated for it and the section stays unfilled.
+  RoadSectionRecord across = Rec(0, 0, 0, 1e29f, 2e30f, "FM 1960");
+  // Within one record: the images are found, the length from the posts does
+  // not fit and the section keeps its own.
+  RoadSectionRecord within = Rec(0, 0, 0, 1e20f, 1e29f, "FM 1960");
+  for (RoadSectionRecord* r : {&across, &within}) r->Svy = 0;
+  within.Len = 1234;
+  const std::string path = WriteSec("target.sec", {across, within}, kSecBlankToVan);
+  const int32_t lengthInFile = ReadBack(path)[1].Len;
+  Table({Rec(5, 0, 5808, 0.0f, 1e30f), Rec(5, 8000, 9000, 1e30f, 3e30f)});
+  FileDialogPath = path;
+  FillDbFromSecFile();
+  EXPECT_EQ(DbErrorLevel, 0);
+  const std::string errors = kvtest::ReadFile(DataPath + "FillDatabaseRecs.err");
+  EXPECT_NE(errors.find("3. Cant Calculate Image"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Length from the mile posts does not fit; its length is kept."), std::string::npos) << errors;
+  std::vector<RoadSectionRecord> out = ReadBack(path);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].Set, 0);
+  EXPECT_EQ(out[1].Set, 5);
+  EXPECT_EQ(out[1].Len, lengthInFile);
+  EXPECT_LE(out[1].StartImage, out[1].EndImage);
+}
+
 TEST_F(MergeFillTest, FillOfAMissingFileIsAnError) {
   FileDialogPath = dir_.path() + "none.sec";
   FillDbFromSecFile();

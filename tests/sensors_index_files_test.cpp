@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <vector>
 
 using namespace kv;
@@ -162,6 +163,14 @@ TEST_F(IndexFiles, LoadersSkipRecordsBeforeTheSetsFirstImage) {
   EXPECT_EQ(RetrieveIriRwpFile(7, 3), 0);
   EXPECT_EQ(ChannelSampleCounts[3], 0);
   EXPECT_EQ(ChannelImageNumbers[3][0], 0);
+}
+
+TEST_F(IndexFiles, AFirstImageNearTheSmallestSkipsNothing) {
+  const int32_t least = std::numeric_limits<int32_t>::min();
+  WriteIndex("irirwp", {{least, 1.0f}, {least + 1, 2.0f}, {0, 3.0f}}, "");
+  SetFirstImage = least + 10;
+  EXPECT_EQ(RetrieveIriRwpFile(7, 3), 0);
+  EXPECT_EQ(SlotImages(3), (std::vector<int32_t>{least, least + 1, 0}));
 }
 
 TEST_F(IndexFiles, EveryLoaderReadsItsFile) {

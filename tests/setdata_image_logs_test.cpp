@@ -149,6 +149,16 @@ TEST_F(ImageLogs, ZeroAndNegativeImagesNeverMatchNorCountAsBelow) {
   EXPECT_EQ(FindImageInRearLog(115, 0), 4);
 }
 
+TEST_F(ImageLogs, AnImageFarBelowTheFirstPictureIsNotFound) {
+  // The gap from the largest picture number to an image far below zero does
+  // not fit 32 bits; it is still far more than 300 frames.
+  SetLog(kLogCamera6, {INT32_MAX});
+  for (int32_t image : {-5, -2147483647 - 1}) EXPECT_EQ(FindImageInRearLog(image, 0), -1) << image;
+  SetLog(kLogCamera6, {100, INT32_MAX});
+  EXPECT_EQ(FindImageInRearLog(200, 0), -1);
+  EXPECT_EQ(FindImageInRearLog(200, -1), 0);
+}
+
 TEST_F(ImageLogs, HintsOutsideTheTableAreClamped) {
   for (int32_t hint : {-1, -7, 3, 150000, INT32_MAX}) {
     SetLog(kLogCamera6, {100, 130, 160});
