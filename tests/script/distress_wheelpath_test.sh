@@ -26,12 +26,7 @@ fail() {
   exit 1
 }
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export TEMP="$work/temp"
-export XDG_RUNTIME_DIR="$work/run"
-export KORVANE_DRIVES="C=$work/drive_c"
-mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/script_env.sh"
 
 "$here/sample_copy.sh" "$make_sample" "$work/sample" >/dev/null || fail "sample copy"
 [ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
