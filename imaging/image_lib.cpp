@@ -1,6 +1,7 @@
 #include "imaging/image_lib.h"
 
 #include "platform/files.h"
+#include "platform/workers.h"
 
 #include <QPainter>
 
@@ -9,12 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
-#include <thread>
 
 namespace kv {
 
@@ -190,123 +188,6 @@ void CacheSetFitted(const std::string& path, const FileStamp& stamp, int coverW,
   }
 }
 
-// --- The decoding workers: started when first needed and kept for the
-// whole run, so that a display hands its pictures to threads that already
-// exist (each with its TurboJPEG handle) instead of starting new ones. The
-// thread that waits for a batch runs queued jobs too, and a job can share
-// out parts of its work to whichever thread is free.
-class WorkerPool {
- public:
-  ~WorkerPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  // Runs the jobs (and the parts they share out) and waits for all of them.
-  void RunAll(const std::vector<std::function<void()>>& jobs) {
-    if (jobs.empty()) return;
-    Batch batch;
-    std::unique_lock lock(mutex_);
-    batch.left = jobs.size();
-    for (const std::function<void()>& job : jobs) queue_.push_back({job, &batch});
-    // As many workers as jobs waiting and running, so that no job waits
-    // for another to finish.
-    Grow(kMaxWorkers);
-    wake_.notify_all();
-    while (batch.left > 0) {
-      if (queue_.empty()) {
-        wake_.wait(lock);
-        continue;
-      }
-      Job job = std::move(queue_.front());
-      queue_.pop_front();
-      Run(job, lock);
-    }
-  }
-
-  // From inside a job: more jobs of its batch, for the threads that are
-  // free; the batch ends when they are done too. Outside a job they run
-  // here and now.
-  void Share(std::vector<std::function<void()>> jobs) {
-    Batch* batch = t_batch;
-    if (!batch) {
-      for (const std::function<void()>& job : jobs) job();
-      return;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      batch->left += jobs.size();
-      for (std::function<void()>& job : jobs) queue_.push_back({std::move(job), batch});
-      // Parts use the cores that are free, not more.
-      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-      Grow(std::max<size_t>(threads_.size(), cores - 1));
-    }
-    wake_.notify_all();
-  }
-
- private:
-  static constexpr size_t kMaxWorkers = 16;
-  struct Batch {
-    size_t left = 0;  // jobs not finished, guarded by the pool's mutex
-  };
-  struct Job {
-    std::function<void()> run;
-    Batch* batch = nullptr;
-  };
-  static thread_local Batch* t_batch;
-
-  void Grow(size_t limit) {
-    const size_t wanted = std::min(busy_ + queue_.size(), limit);
-    while (threads_.size() < wanted) threads_.emplace_back([this] { Work(); });
-  }
-
-  // Runs a job taken from the queue with the lock released, then counts it.
-  void Run(Job& job, std::unique_lock<std::mutex>& lock) {
-    ++busy_;
-    lock.unlock();
-    Batch* const outer = t_batch;
-    t_batch = job.batch;
-    try {
-      job.run();
-    } catch (...) {
-      // A failed job ends as a finished one; its caller finds no result.
-    }
-    t_batch = outer;
-    lock.lock();
-    --busy_;
-    if (--job.batch->left == 0) wake_.notify_all();
-  }
-
-  void Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      Job job = std::move(queue_.front());
-      queue_.pop_front();
-      Run(job, lock);
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> queue_;
-  std::vector<std::thread> threads_;
-  size_t busy_ = 0;
-  bool stop_ = false;
-};
-
-thread_local WorkerPool::Batch* WorkerPool::t_batch = nullptr;
-
-WorkerPool& Workers() {
-  static WorkerPool pool;
-  return pool;
-}
-
 // The whole picture stretched over a tile of the given size, painted as a
 // neutral ImgPaint paints it, in bands of rows shared out over the free
 // workers (a band is short enough that the painter does not share it out
@@ -358,7 +239,7 @@ void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done)
   };
   std::vector<std::function<void()>> parts;
   for (int band = 1; band < bands; ++band) parts.emplace_back([paint, band] { paint(band); });
-  Workers().Share(std::move(parts));
+  ShareOutWork(std::move(parts));
   paint(0);
 }
 
@@ -436,7 +317,7 @@ void ImgClearCache() {
   g_cache.clear();
 }
 
-void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs) { Workers().RunAll(jobs); }
+void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs) { RunSideBySide(jobs); }
 
 void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
   std::vector<std::function<void()>> jobs;

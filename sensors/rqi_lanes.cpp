@@ -1,12 +1,11 @@
 #include "sensors/rqi_lanes.h"
 
+#include "platform/workers.h"
+
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -382,74 +381,6 @@ FilterWindowsFunction WidestFilterWindows(size_t& lanes) {
   };
 }
 
-// Threads that stay from one file's windows to the next, so that a run of
-// many raw files starts its threads once instead of at every file.
-class HelperThreads {
- public:
-  ~HelperThreads() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  // Runs work on up to `helpers` of the threads and on the caller's, and
-  // returns when every one of them is done with it. Fewer threads than
-  // asked for (none to be had) leave more of the work to the others.
-  void Run(size_t helpers, const std::function<void()>& work) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (threads_.size() < helpers) {
-      try {
-        threads_.emplace_back([this] { Serve(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    helpers = std::min(helpers, threads_.size());
-    job_ = &work;
-    ++round_;
-    unclaimed_ = running_ = helpers;
-    lock.unlock();
-    wake_.notify_all();
-    work();
-    lock.lock();
-    finished_.wait(lock, [&] { return running_ == 0; });
-    job_ = nullptr;
-  }
-
- private:
-  void Serve() {
-    uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [&] { return stopping_ || (round_ != seen && unclaimed_ > 0); });
-      if (stopping_) return;
-      seen = round_;
-      --unclaimed_;
-      const std::function<void()>* job = job_;
-      lock.unlock();
-      (*job)();
-      lock.lock();
-      if (--running_ == 0) finished_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_, finished_;
-  std::vector<std::thread> threads_;
-  const std::function<void()>* job_ = nullptr;
-  uint64_t round_ = 0;
-  size_t unclaimed_ = 0;  // threads still to take the job of this round
-  size_t running_ = 0;    // threads of this round not yet done with it
-  bool stopping_ = false;
-};
-
-HelperThreads& Helpers() {
-  static HelperThreads helpers;
-  return helpers;
-}
-
 }  // namespace
 
 void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_t windows,
@@ -475,7 +406,8 @@ void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_
       filter(inputs + from, lengths + from, count, coefficients, ends + from);
     }
   };
-  Helpers().Run(threads - 1, work);
+  // The workers stay from one file's windows to the next.
+  RunSideBySide(std::vector<std::function<void()>>(threads, work));
 }
 
 }  // namespace kv

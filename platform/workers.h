@@ -1,0 +1,21 @@
+// Work run side by side on threads that are started when first needed and
+// kept for the whole run, so that a caller that fans out often (a display
+// step, the windows of a raw file) starts no thread of its own.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace kv {
+
+// Runs the jobs side by side, one thread each, and returns when all of them
+// and the parts they share out are done. The calling thread runs queued
+// jobs too, so the jobs are done even when no thread can be started.
+void RunSideBySide(const std::vector<std::function<void()>>& jobs);
+
+// From inside a job: more jobs of its batch for the threads that are free
+// (as many as the processor has cores besides the caller's); the batch ends
+// when they are done too. Outside a job they run here and now.
+void ShareOutWork(std::vector<std::function<void()>> jobs);
+
+}  // namespace kv
