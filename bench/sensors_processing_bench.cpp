@@ -205,6 +205,21 @@ void BM_RawProcessingOfTheSample(benchmark::State& state) {
   RestoreStandardRawFileFormat();
   SetVanOptions = SetVanOptionValues{};
   ResetDriveMap();
+  // KV_PROCESSING_KEEP=DIR keeps what the run wrote (DIR/x<times>/), to
+  // compare the outputs of two builds byte for byte.
+  if (const char* keep = std::getenv("KV_PROCESSING_KEEP")) {
+    const fs::path to = fs::path(keep) / Format("x%d", int(state.range(0)));
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (const auto& e : fs::recursive_directory_iterator(data)) {
+      if (!e.is_regular_file()) continue;
+      const std::string name = e.path().filename().string();
+      if (name.rfind("PRFT", 0) == 0 || name.rfind("GYRO", 0) == 0) continue;
+      const fs::path rel = fs::relative(e.path(), data);
+      fs::create_directories((to / rel).parent_path());
+      fs::copy_file(e.path(), to / rel, fs::copy_options::overwrite_existing);
+    }
+  }
   fs::remove_all(data);
 }
 BENCHMARK(BM_RawProcessingOfTheSample)
