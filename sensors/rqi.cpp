@@ -20,6 +20,7 @@
 #include <cmath>
 #include <vector>
 
+
 namespace kv {
 
 RqiBandFilterBank RqiBandFilters;
@@ -179,6 +180,28 @@ struct RqiJob {
 bool IsRqiZeroValue(int32_t v) { return v == 0 || v < -99 || v > 99; }
 double RqiNonZeroValue(int32_t v) { return v > -2 && v < 2 ? 2.0 * v : double(v); }
 
+// The elevation steps of the 8-bit samples, worked out once with the
+// expressions a window uses: a sample that is not a zero sample adds its
+// value / 1000; a zero sample adds zeroValue * sign / 1000, zeroValue +2
+// or -2 by the parity of the zero samples before it, sign +1 or -1.
+struct RqiStepTable {
+  double sample[256];  // by the sample's byte
+  double zeroPlusEven, zeroPlusOdd, zeroMinusEven, zeroMinusOdd;
+};
+const RqiStepTable& StepTable() {
+  static const RqiStepTable table = [] {
+    RqiStepTable t{};
+    for (int v = -128; v < 128; ++v) t.sample[uint8_t(int8_t(v))] = IsRqiZeroValue(v) ? 0.0 : RqiNonZeroValue(v) / 1000.0;
+    const double even = 2.0, odd = -2.0;
+    t.zeroPlusEven = even * 1.0 / 1000.0;
+    t.zeroPlusOdd = odd * 1.0 / 1000.0;
+    t.zeroMinusEven = even * -1.0 / 1000.0;
+    t.zeroMinusOdd = odd * -1.0 / 1000.0;
+    return t;
+  }();
+  return table;
+}
+
 // Makes the set current for its image lookups (image distances, GPS,
 // gyro) without the rest of what selecting a set loads: 0, or 1 when its
 // image distances cannot be loaded.
@@ -201,8 +224,7 @@ int LoadSetImageTables(int32_t set) {
 // The memory of a file's windows, kept from file to file so that the next
 // file fills pages that are already there.
 struct RqiScratch {
-  std::vector<double> values, steps;
-  std::vector<uint8_t> zero;
+  std::vector<double> steps;
   std::vector<int64_t> zeros;
   std::vector<RqiWindowEnd> ends;
 };
@@ -245,26 +267,48 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     const int64_t n = int64_t(std::trunc(500.0 / dx));  // records a window filters at most
     const int64_t m = int64_t(std::trunc(50.0 / dx));   // records a written window exceeds
     const bool words = SetVanOptions.ProfileInRecord == 1;
-    // What each record gives a window: its sample (the profile words' or its
-    // 8-bit value's), and whether it is a zero sample, whose value
-    // alternates +2, -2 from one zero sample to the next over the windows in
-    // their order. zeros[i] counts the zero samples before record i.
+    // What each record adds to a window's elevation, as a lone window adds
+    // it: its sample (the profile words' or its 8-bit value's) / 1000, or
+    // for an 8-bit zero sample, whose value alternates +2, -2 from one zero
+    // sample to the next over the windows in their order, that of the
+    // shared toggle pattern (+2 where the count of zero samples before the
+    // record is even) times the window's sign, / 1000. One row for the
+    // windows of sign +1, one for those of sign -1, each followed by room
+    // that windows of a group read past their end (and do not keep).
+    // zeros[i] counts the zero samples before record i.
     RqiScratch& scratch = Scratch();
-    std::vector<double>& values = scratch.values;
-    std::vector<uint8_t>& zero = scratch.zero;
     std::vector<int64_t>& zeros = scratch.zeros;
-    values.assign(static_cast<size_t>(records), 0.0);
-    zero.assign(static_cast<size_t>(records), 0);
-    zeros.assign(static_cast<size_t>(records) + 1, 0);
-    for (int64_t i = 0; i < records; ++i) {
-      const RawSensorRecord& r = decoded[size_t(i)];
-      const auto& w = r.profileWords;
-      const int32_t value = job.left ? r.profileLwp : r.profileRwp;
-      zero[size_t(i)] = IsRqiZeroValue(value) ? 1 : 0;
-      values[size_t(i)] = words ? (job.left ? double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0
-                                            : double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0)
-                                : RqiNonZeroValue(value);
-      zeros[size_t(i) + 1] = zeros[size_t(i)] + zero[size_t(i)];
+    std::vector<double>& steps = scratch.steps;
+    const size_t row = size_t(records) + size_t(std::max<int64_t>(n, 1));
+    zeros.resize(static_cast<size_t>(records) + 1);
+    steps.resize(2 * row);
+    std::fill(steps.begin() + records, steps.begin() + row, 0.0);
+    std::fill(steps.begin() + row + records, steps.end(), 0.0);
+    double* const plus = steps.data();
+    double* const minus = steps.data() + row;
+    const RqiStepTable& table = StepTable();
+    zeros[0] = 0;
+    for (int64_t t = 0; t < records; ++t) {
+      const RawSensorRecord& r = decoded[size_t(t)];
+      const int8_t value = job.left ? r.profileLwp : r.profileRwp;
+      const bool zero = IsRqiZeroValue(value);
+      const int64_t before = zeros[size_t(t)];
+      zeros[size_t(t) + 1] = before + (zero ? 1 : 0);
+      double p, q;
+      if (words) {
+        const auto& w = r.profileWords;
+        const double v = job.left ? double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0
+                                  : double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0;
+        p = q = v / 1000.0;
+      } else if (zero) {
+        const bool even = (before & 1) == 0;
+        p = even ? table.zeroPlusEven : table.zeroPlusOdd;
+        q = even ? table.zeroMinusEven : table.zeroMinusOdd;
+      } else {
+        p = q = table.sample[uint8_t(value)];
+      }
+      plus[t] = p;
+      minus[t] = q;
     }
     DesignRqiBandFilters(rate);
     ClearRqiBandStates();
@@ -296,34 +340,17 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
       toggleAfter[k] = toggle;
     }
 
-    // What each record adds to a window's elevation, as a lone window adds
-    // it: the sample / 1000, or for an 8-bit zero sample the value of the
-    // shared toggle pattern (+2 where the count of zero samples before the
-    // record is even) times the window's sign, / 1000. One row for the
-    // windows of sign +1, one for those of sign -1, each followed by room
-    // that windows of a group read past their end (and do not keep).
-    const size_t row = size_t(records) + size_t(std::max<int64_t>(n, 1));
-    std::vector<double>& steps = scratch.steps;
-    steps.assign(2 * row, 0.0);
-    for (int64_t t = 0; t < records; ++t) {
-      double plus = values[size_t(t)] / 1000.0, minus = plus;
-      if (!words && zero[size_t(t)] != 0) {
-        const double zeroValue = (zeros[size_t(t)] & 1) == 0 ? 2.0 : -2.0;
-        plus = zeroValue * 1.0 / 1000.0;
-        minus = zeroValue * -1.0 / 1000.0;
-      }
-      steps[size_t(t)] = plus;
-      steps[row + size_t(t)] = minus;
-    }
-    std::vector<const double*> inputs(windows.size());
-    std::vector<int64_t> lengths(windows.size());
+    const double* rows[2] = {steps.data(), steps.data() + row};
+    std::vector<uint8_t> rowOf(windows.size());
+    std::vector<int64_t> starts(windows.size()), lengths(windows.size());
     for (size_t k = 0; k < windows.size(); ++k) {
-      inputs[k] = steps.data() + (zeroSign[k] > 0.0 ? 0 : row) + size_t(windows[k].start);
+      rowOf[k] = zeroSign[k] > 0.0 ? 0 : 1;
+      starts[k] = windows[k].start;
       lengths[k] = windows[k].length;
     }
     std::vector<RqiWindowEnd>& ends = scratch.ends;
     ends.resize(windows.size());
-    FilterRqiWindows(inputs.data(), lengths.data(), windows.size(), coefficients, ends.data());
+    FilterRqiRowWindows(rows, rowOf.data(), starts.data(), lengths.data(), windows.size(), coefficients, ends.data());
 
     // The windows in their order, as they end one after the other.
     size_t last = windows.size();  // the last window that was handled
@@ -349,6 +376,7 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
   }
 
   const int closed = index.Close();
+
   if (result == 0 && closed != 0) result = closed;
   EndComputationProgress();
   return result;

@@ -319,6 +319,137 @@ KV_INLINE void FilterWindowsN(const double* const* inputs, const int64_t* length
   }
 }
 
+// The integer vector of a lane vector's width, for lane masks.
+template <typename V>
+struct LaneMask {
+  typedef int64_t type __attribute__((vector_size(sizeof(V))));
+};
+
+template <typename V, size_t... I>
+KV_INLINE V Broadcast(double v, std::index_sequence<I...>) {
+  typedef typename LaneMask<V>::type M;
+  return __builtin_shuffle(V{v}, M{(void(I), 0)...});
+}
+
+// Records from .. to - 1 of a group whose lanes are lined up by record:
+// at record t every lane steps with rows[0][t], or rows[1][t] where
+// second is set. (A lane whose window has not started yet steps too; its
+// states are set to zero when the window starts.)
+template <typename V, size_t N, bool Mixed>
+KV_INLINE void RunRowGroup(GroupBand<V> (&bands)[3], V& elevation, const double* row0, const double* row1,
+                           typename LaneMask<V>::type second, int64_t from, int64_t to,
+                           const BandCoefficients (&c)[3]) {
+  GroupBand<V> b0 = bands[0], b1 = bands[1], b2 = bands[2];
+  V e = elevation;
+  const V minusTwo = V{} - 2.0, plusTwo = V{} + 2.0;
+  for (int64_t t = from; t < to; ++t) {
+    V in = Broadcast<V>(row0[t], std::make_index_sequence<N>{});
+    if constexpr (Mixed) in = second ? Broadcast<V>(row1[t], std::make_index_sequence<N>{}) : in;
+    e += in;
+    const V x = e * 12.0;
+    StepStandardGroupBand(c[0], x, b0, minusTwo, plusTwo);
+    StepStandardGroupBand(c[1], x, b1, minusTwo, plusTwo);
+    StepStandardGroupBand(c[2], x, b2, minusTwo, plusTwo);
+  }
+  bands[0] = b0;
+  bands[1] = b1;
+  bands[2] = b2;
+  elevation = e;
+}
+
+template <typename V>
+KV_INLINE V KeepLanes(V v, typename LaneMask<V>::type keep) {
+  typedef typename LaneMask<V>::type M;
+  return (V)((M)v & keep);
+}
+
+template <typename V>
+KV_INLINE void StoreEnd(const GroupBand<V> (&bands)[3], const V& elevation, size_t j, double count,
+                        RqiWindowEnd& end) {
+  for (size_t k = 0; k < 3; ++k) {
+    double* f = end.band[k];
+    const GroupBand<V>& b = bands[k];
+    f[RqiWindowLanes::kHighW1] = b.hw1[j];
+    f[RqiWindowLanes::kHighW2] = b.hw2[j];
+    f[RqiWindowLanes::kHighU1] = b.hu1[j];
+    f[RqiWindowLanes::kLowW1] = b.lw1[j];
+    f[RqiWindowLanes::kLowW2] = b.lw2[j];
+    f[RqiWindowLanes::kLowU1] = b.lu1[j];
+    f[RqiWindowLanes::kOutput] = b.output[j];
+    f[RqiWindowLanes::kSum] = b.sum[j];
+    f[RqiWindowLanes::kSquares] = b.squares[j];
+  }
+  end.elevation = elevation[j];
+  end.count = count;
+}
+
+// The windows of rows (see FilterRqiRowWindows) with the standard
+// numerators, in groups of N lanes lined up by record.
+template <size_t N>
+KV_INLINE void FilterRowWindowsN(const double* const* rows, const uint8_t* rowOf, const int64_t* starts,
+                                 const int64_t* lengths, size_t windows, const RqiBandFilterBank& coefficients,
+                                 RqiWindowEnd* ends) {
+  using V = typename LaneVector<N>::type;
+  using M = typename LaneMask<V>::type;
+  const BandCoefficients c[3] = {CoefficientsOf(coefficients.bands[0]), CoefficientsOf(coefficients.bands[1]),
+                                 CoefficientsOf(coefficients.bands[2])};
+  for (size_t first = 0; first < windows; first += N) {
+    const size_t lanes = std::min(N, windows - first);
+    int64_t start[N], end[N];
+    M second = {};
+    bool anyFirst = false, anySecond = false;
+    for (size_t j = 0; j < N; ++j) {
+      const size_t w = first + std::min(j, lanes - 1);
+      start[j] = starts[w];
+      end[j] = starts[w] + std::max<int64_t>(lengths[w], 0);
+      second[j] = rowOf[w] != 0 ? -1 : 0;
+      (rowOf[w] != 0 ? anySecond : anyFirst) = true;
+    }
+    // Lanes past the last window repeat it; what they give is not kept.
+    // One row for every lane when all of them read the same one.
+    const double* row0 = rows[anyFirst ? 0 : 1];
+    const double* row1 = rows[1];
+    GroupBand<V> bands[3] = {};
+    V elevation = {};
+    int64_t at = start[0];
+    for (size_t j = 1; j < N; ++j) at = std::min(at, start[j]);
+    while (true) {
+      // The lanes whose windows end here are taken out, those whose
+      // windows start here begin from rest.
+      M keep;
+      bool starting = false;
+      for (size_t j = 0; j < N; ++j) {
+        keep[j] = -1;
+        if (j < lanes && end[j] == at && end[j] > start[j]) StoreEnd(bands, elevation, j, double(end[j] - start[j]), ends[first + j]);
+        if (start[j] == at) {
+          keep[j] = 0;
+          starting = true;
+        }
+      }
+      if (starting) {
+        for (GroupBand<V>& b : bands)
+          for (V* v : {&b.hw1, &b.hw2, &b.hu1, &b.lw1, &b.lw2, &b.lu1, &b.output, &b.sum, &b.squares})
+            *v = KeepLanes(*v, keep);
+        elevation = KeepLanes(elevation, keep);
+      }
+      int64_t next = -1;
+      for (size_t j = 0; j < lanes; ++j) {
+        if (start[j] > at && (next < 0 || start[j] < next)) next = start[j];
+        if (end[j] > at && (next < 0 || end[j] < next)) next = end[j];
+      }
+      if (next < 0) break;
+      if (anyFirst && anySecond)
+        RunRowGroup<V, N, true>(bands, elevation, row0, row1, second, at, next, c);
+      else
+        RunRowGroup<V, N, false>(bands, elevation, row0, row1, second, at, next, c);
+      at = next;
+    }
+    // A window of no records ends where it started.
+    for (size_t j = 0; j < lanes; ++j)
+      if (lengths[first + j] <= 0) ends[first + j] = RqiWindowEnd{};
+  }
+}
+
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define KV_RQI_DISPATCH 1
 // Eight lanes fill the 32 vector registers of AVX-512 with a group's
@@ -333,6 +464,18 @@ __attribute__((target("avx2,fma"))) void FilterWindows4(const double* const* inp
                                                     size_t windows, const RqiBandFilterBank& coefficients,
                                                     RqiWindowEnd* ends) {
   FilterWindowsN<4>(inputs, lengths, windows, coefficients, ends);
+}
+__attribute__((target("avx512f"))) void FilterRowWindows8(const double* const* rows, const uint8_t* rowOf,
+                                                          const int64_t* starts, const int64_t* lengths,
+                                                          size_t windows, const RqiBandFilterBank& coefficients,
+                                                          RqiWindowEnd* ends) {
+  FilterRowWindowsN<8>(rows, rowOf, starts, lengths, windows, coefficients, ends);
+}
+__attribute__((target("avx2,fma"))) void FilterRowWindows4(const double* const* rows, const uint8_t* rowOf,
+                                                       const int64_t* starts, const int64_t* lengths,
+                                                       size_t windows, const RqiBandFilterBank& coefficients,
+                                                       RqiWindowEnd* ends) {
+  FilterRowWindowsN<4>(rows, rowOf, starts, lengths, windows, coefficients, ends);
 }
 #endif
 
@@ -383,31 +526,81 @@ FilterWindowsFunction WidestFilterWindows(size_t& lanes) {
 
 }  // namespace
 
-void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_t windows,
-                      const RqiBandFilterBank& coefficients, RqiWindowEnd* ends) {
-  static size_t lanes = 0;
-  static const FilterWindowsFunction filter = WidestFilterWindows(lanes);
-  // The windows are independent of each other: the processor's cores take
-  // groups of them one at a time until none is left, each writing only the
-  // ends of its own windows, so a core that is busy elsewhere holds up no
-  // more than the group it has.
-  const size_t groups = (windows + lanes - 1) / lanes;
+namespace {
+
+// Groups 0 .. groups - 1 shared over the processor's cores: each core takes
+// the next group until none is left, so a core that is busy elsewhere
+// holds up no more than the group it has.
+void ShareOutGroups(size_t groups, const std::function<void(size_t)>& group) {
   constexpr size_t kGroupsPerThread = 4;  // below that a thread costs more than it saves
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = std::min({cores, size_t(8), std::max<size_t>(1, groups / kGroupsPerThread)});
   if (threads <= 1) {
-    filter(inputs, lengths, windows, coefficients, ends);
+    for (size_t g = 0; g < groups; ++g) group(g);
     return;
   }
   std::atomic<size_t> next{0};
   const std::function<void()> work = [&] {
-    for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups;) {
-      const size_t from = g * lanes, count = std::min(lanes, windows - from);
-      filter(inputs + from, lengths + from, count, coefficients, ends + from);
-    }
+    for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups;) group(g);
   };
   // The workers stay from one file's windows to the next.
   RunSideBySide(std::vector<std::function<void()>>(threads, work));
+}
+
+}  // namespace
+
+void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_t windows,
+                      const RqiBandFilterBank& coefficients, RqiWindowEnd* ends) {
+  static size_t lanes = 0;
+  static const FilterWindowsFunction filter = WidestFilterWindows(lanes);
+  // The windows are independent of each other, each group writing only the
+  // ends of its own windows.
+  ShareOutGroups((windows + lanes - 1) / lanes, [&](size_t g) {
+    const size_t from = g * lanes, count = std::min(lanes, windows - from);
+    filter(inputs + from, lengths + from, count, coefficients, ends + from);
+  });
+}
+
+namespace {
+
+using FilterRowWindowsFunction = void (*)(const double* const*, const uint8_t*, const int64_t*, const int64_t*,
+                                          size_t, const RqiBandFilterBank&, RqiWindowEnd*);
+
+FilterRowWindowsFunction WidestFilterRowWindows(size_t& lanes) {
+#ifdef KV_RQI_DISPATCH
+  if (__builtin_cpu_supports("avx512f")) {
+    lanes = 8;
+    return FilterRowWindows8;
+  }
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    lanes = 4;
+    return FilterRowWindows4;
+  }
+#endif
+  lanes = 0;
+  return nullptr;
+}
+
+}  // namespace
+
+void FilterRqiRowWindows(const double* const* rows, const uint8_t* rowOf, const int64_t* starts,
+                         const int64_t* lengths, size_t windows, const RqiBandFilterBank& coefficients,
+                         RqiWindowEnd* ends) {
+  static size_t lanes = 0;
+  static const FilterRowWindowsFunction filter = WidestFilterRowWindows(lanes);
+  const BandCoefficients c[3] = {CoefficientsOf(coefficients.bands[0]), CoefficientsOf(coefficients.bands[1]),
+                                 CoefficientsOf(coefficients.bands[2])};
+  if (!filter || !StandardNumerators(c[0]) || !StandardNumerators(c[1]) || !StandardNumerators(c[2])) {
+    // Each window from its own first record, lanes read one by one.
+    std::vector<const double*> inputs(windows);
+    for (size_t i = 0; i < windows; ++i) inputs[i] = rows[rowOf[i] != 0 ? 1 : 0] + starts[i];
+    FilterRqiWindows(inputs.data(), lengths, windows, coefficients, ends);
+    return;
+  }
+  ShareOutGroups((windows + lanes - 1) / lanes, [&](size_t g) {
+    const size_t from = g * lanes, count = std::min(lanes, windows - from);
+    filter(rows, rowOf + from, starts + from, lengths + from, count, coefficients, ends + from);
+  });
 }
 
 }  // namespace kv
