@@ -141,8 +141,9 @@ double AdjustRqi(double r) {
   return r + 20.0;
 }
 
-double ComputeRqiFromBandVariances() {
-  const RqiWindowStatValues& s = RqiWindowStats;
+double ComputeRqiFromBandVariances() { return RqiOfWindowStats(RqiWindowStats); }
+
+double RqiOfWindowStats(const RqiWindowStatValues& s) {
   double l[3];
   for (size_t k = 0; k < 3; ++k) {
     double v = 1.0;
@@ -221,12 +222,165 @@ int LoadSetImageTables(int32_t set) {
   return 0;
 }
 
-// The memory of a file's windows, kept from file to file so that the next
-// file fills pages that are already there.
-struct RqiScratch {
+// One wheel path's windows of a raw file: what each record adds to a
+// window's elevation, the windows, and what they end with. The memory is
+// kept from file to file so that the next file fills pages that are
+// already there.
+struct RqiPathWindows {
+  // Two rows of elevation steps (see BuildRqiSteps), each followed by room
+  // that windows of a group read past their end (and do not keep).
   std::vector<double> steps;
-  std::vector<int64_t> zeros;
+  size_t row = 0;
+  std::vector<int64_t> zeros;  // zeros[i]: the zero samples before record i
+  struct Window {
+    int64_t start, length;
+    bool endedShort;
+  };
+  std::vector<Window> windows;
+  std::vector<int32_t> toggleAfter;  // the zero-sample toggle after each window
+  std::vector<uint8_t> rowOf;
+  std::vector<int64_t> starts, lengths;
   std::vector<RqiWindowEnd> ends;
+  std::vector<double> rqi;  // each window's RQI, from its end
+
+  RqiRowWindows Set() {
+    RqiRowWindows set;
+    set.rows[0] = steps.data();
+    set.rows[1] = steps.data() + row;
+    set.rowOf = rowOf.data();
+    set.starts = starts.data();
+    set.lengths = lengths.data();
+    set.windows = windows.size();
+    set.ends = ends.data();
+    set.context = this;
+    // The RQI of a window as soon as it ends, on the thread that filtered it.
+    set.ended = [](const RqiRowWindows& s, size_t i) {
+      const RqiWindowEnd& end = s.ends[i];
+      RqiWindowStatValues stats;
+      for (size_t k = 0; k < 3; ++k) {
+        stats.sum[k] = end.band[k][RqiWindowLanes::kSum];
+        stats.sumSquares[k] = end.band[k][RqiWindowLanes::kSquares];
+      }
+      stats.count = end.count;
+      stats.elevation = end.elevation;
+      static_cast<RqiPathWindows*>(s.context)->rqi[i] = RqiOfWindowStats(stats);
+    };
+    return set;
+  }
+};
+
+// What each record adds to a window's elevation in each path asked for, as
+// a lone window adds it: its sample (the profile words' or its 8-bit
+// value's) / 1000, or for an 8-bit zero sample, whose value alternates +2,
+// -2 from one zero sample to the next over the windows in their order,
+// that of the shared toggle pattern (+2 where the count of zero samples
+// before the record is even) times the window's sign, / 1000. Row 0 holds
+// the steps of the windows of sign +1, row 1 those of sign -1. Both paths
+// in one pass over the records.
+void BuildRqiSteps(const std::vector<RawSensorRecord>& decoded, int64_t records, int64_t n, bool words,
+                   RqiPathWindows* left, RqiPathWindows* right) {
+  RqiPathWindows* paths[2] = {left, right};
+  double* plus[2] = {};
+  double* minus[2] = {};
+  int64_t* zeros[2] = {};
+  for (size_t p = 0; p < 2; ++p) {
+    RqiPathWindows* w = paths[p];
+    if (!w) continue;
+    w->row = size_t(records) + size_t(std::max<int64_t>(n, 1));
+    w->zeros.resize(static_cast<size_t>(records) + 1);
+    w->steps.resize(2 * w->row);
+    std::fill(w->steps.begin() + records, w->steps.begin() + w->row, 0.0);
+    std::fill(w->steps.begin() + w->row + records, w->steps.end(), 0.0);
+    plus[p] = w->steps.data();
+    minus[p] = w->steps.data() + w->row;
+    zeros[p] = w->zeros.data();
+    zeros[p][0] = 0;
+  }
+  const RqiStepTable& table = StepTable();
+  auto step = [&](size_t p, int64_t t, int8_t value, const int32_t* w) {
+    const bool zero = IsRqiZeroValue(value);
+    const int64_t before = zeros[p][t];
+    zeros[p][t + 1] = before + (zero ? 1 : 0);
+    double a, b;
+    if (words) {
+      const double v = double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0;
+      a = b = v / 1000.0;
+    } else if (zero) {
+      const bool even = (before & 1) == 0;
+      a = even ? table.zeroPlusEven : table.zeroPlusOdd;
+      b = even ? table.zeroMinusEven : table.zeroMinusOdd;
+    } else {
+      a = b = table.sample[uint8_t(value)];
+    }
+    plus[p][t] = a;
+    minus[p][t] = b;
+  };
+  for (int64_t t = 0; t < records; ++t) {
+    const RawSensorRecord& r = decoded[size_t(t)];
+    if (left) step(0, t, r.profileLwp, &r.profileWords[0]);
+    if (right) step(1, t, r.profileRwp, &r.profileWords[2]);
+  }
+}
+
+// The windows of a path whose steps are built: each starts after 60 more
+// records and filters n records, or up to the end of the file; toggle is
+// the zero-sample toggle before the first.
+void PlanRqiWindows(RqiPathWindows& p, int64_t records, int64_t n, int32_t toggle) {
+  p.windows.clear();
+  for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
+    const bool endedShort = n > 1 && records - start < n;
+    p.windows.push_back({start, n > 1 ? std::min(n, records - start) : 1, endedShort});
+  }
+  // The toggle at each window's start, as the windows one after the other
+  // leave it: the zero samples of all earlier windows move it. Inside the
+  // window the toggle at record t is that of its start moved by the zero
+  // samples from its start to t, so the window reads row 0 where the
+  // toggle at its start agrees with the shared pattern, row 1 where not.
+  const size_t count = p.windows.size();
+  p.toggleAfter.resize(count);
+  p.rowOf.resize(count);
+  p.starts.resize(count);
+  p.lengths.resize(count);
+  p.ends.resize(count);
+  p.rqi.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const RqiPathWindows::Window& w = p.windows[k];
+    const int32_t atStart = toggle ^ int32_t(p.zeros[size_t(w.start)] & 1);
+    p.rowOf[k] = atStart == 0 ? 0 : 1;
+    toggle ^= int32_t((p.zeros[size_t(w.start + w.length)] - p.zeros[size_t(w.start)]) & 1);
+    p.toggleAfter[k] = toggle;
+    p.starts[k] = w.start;
+    p.lengths[k] = w.length;
+  }
+}
+
+bool SameCoefficients(const RqiBandFilterBank& a, const RqiBandFilterBank& b) {
+  auto same = [](const RqiFilterCoefficients& x, const RqiFilterCoefficients& y) {
+    return x.g == y.g && x.k2 == y.k2 && x.a1 == y.a1 && x.a2 == y.a2 && x.k1 == y.k1 && x.b1 == y.b1;
+  };
+  for (size_t k = 0; k < 3; ++k)
+    if (!same(a.bands[k].highPass.c, b.bands[k].highPass.c) || !same(a.bands[k].lowPass.c, b.bands[k].lowPass.c))
+      return false;
+  return true;
+}
+
+// The paths' windows, and the right path's windows filtered ahead: when
+// the right path of the same raw file is to follow the left one, the left
+// path's run filters both in one go (the toggle the right path starts with
+// is the one the left path's windows leave), and the right path's run
+// takes its windows as they are if nothing it starts from has changed.
+struct RqiScratch {
+  RqiPathWindows paths[2];  // left, right
+  struct Ahead {
+    bool valid = false;
+    int32_t set = 0, rawFile = 0;
+    std::shared_ptr<const RawFileBuffer> buffer;  // the same bytes
+    std::vector<int32_t> decodedBy;               // decoded alike
+    int64_t records = 0, n = 0;
+    bool words = false;
+    int32_t toggle = 0;
+    RqiBandFilterBank coefficients;
+  } ahead;
 };
 RqiScratch& Scratch() {
   static RqiScratch scratch;
@@ -234,6 +388,11 @@ RqiScratch& Scratch() {
 }
 
 int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
+  // What was filtered ahead serves only the run right after it.
+  RqiScratch& scratch = Scratch();
+  RqiScratch::Ahead ahead = std::move(scratch.ahead);
+  scratch.ahead = {};
+
   if (LoadSetImageTables(set) != 0) return 1;
   LoadSetVanOptions(set);
   if (RawFileLayout.rows[size_t(job.prefixRow)].size < 1) return 0;
@@ -267,116 +426,64 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     const int64_t n = int64_t(std::trunc(500.0 / dx));  // records a window filters at most
     const int64_t m = int64_t(std::trunc(50.0 / dx));   // records a written window exceeds
     const bool words = SetVanOptions.ProfileInRecord == 1;
-    // What each record adds to a window's elevation, as a lone window adds
-    // it: its sample (the profile words' or its 8-bit value's) / 1000, or
-    // for an 8-bit zero sample, whose value alternates +2, -2 from one zero
-    // sample to the next over the windows in their order, that of the
-    // shared toggle pattern (+2 where the count of zero samples before the
-    // record is even) times the window's sign, / 1000. One row for the
-    // windows of sign +1, one for those of sign -1, each followed by room
-    // that windows of a group read past their end (and do not keep).
-    // zeros[i] counts the zero samples before record i.
-    RqiScratch& scratch = Scratch();
-    std::vector<int64_t>& zeros = scratch.zeros;
-    std::vector<double>& steps = scratch.steps;
-    const size_t row = size_t(records) + size_t(std::max<int64_t>(n, 1));
-    zeros.resize(static_cast<size_t>(records) + 1);
-    steps.resize(2 * row);
-    std::fill(steps.begin() + records, steps.begin() + row, 0.0);
-    std::fill(steps.begin() + row + records, steps.end(), 0.0);
-    double* const plus = steps.data();
-    double* const minus = steps.data() + row;
-    const RqiStepTable& table = StepTable();
-    zeros[0] = 0;
-    for (int64_t t = 0; t < records; ++t) {
-      const RawSensorRecord& r = decoded[size_t(t)];
-      const int8_t value = job.left ? r.profileLwp : r.profileRwp;
-      const bool zero = IsRqiZeroValue(value);
-      const int64_t before = zeros[size_t(t)];
-      zeros[size_t(t) + 1] = before + (zero ? 1 : 0);
-      double p, q;
-      if (words) {
-        const auto& w = r.profileWords;
-        const double v = job.left ? double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0
-                                  : double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0;
-        p = q = v / 1000.0;
-      } else if (zero) {
-        const bool even = (before & 1) == 0;
-        p = even ? table.zeroPlusEven : table.zeroPlusOdd;
-        q = even ? table.zeroMinusEven : table.zeroMinusOdd;
-      } else {
-        p = q = table.sample[uint8_t(value)];
-      }
-      plus[t] = p;
-      minus[t] = q;
-    }
     DesignRqiBandFilters(rate);
     ClearRqiBandStates();
     const RqiBandFilterBank coefficients = RqiBandFilters;
 
-    // The windows: each starts after 60 more records and filters n records,
-    // or up to the end of the file.
-    struct Window {
-      int64_t start, length;
-      bool endedShort;
-    };
-    std::vector<Window> windows;
-    for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
-      const bool endedShort = n > 1 && records - start < n;
-      windows.push_back({start, n > 1 ? std::min(n, records - start) : 1, endedShort});
+    RqiPathWindows& path = scratch.paths[job.left ? 0 : 1];
+    const bool filteredAhead = !job.left && ahead.valid && ahead.set == set && ahead.rawFile == rawFile &&
+                               ahead.buffer && ahead.buffer == raw.buffer &&
+                               ahead.decodedBy == raw.buffer->decodedBy && ahead.records == records &&
+                               ahead.n == n && ahead.words == words && ahead.toggle == RqiZeroSampleToggle &&
+                               SameCoefficients(ahead.coefficients, coefficients);
+    if (!filteredAhead) {
+      const RawFileRow& right = RawFileLayout.rows[size_t(kRawRowProfileRwp)];
+      const bool rightToo = job.left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
+                            right.prefix == RawFileLayout.rows[size_t(job.prefixRow)].prefix;
+      RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
+      BuildRqiSteps(decoded, records, n, words, job.left ? &path : nullptr, job.left ? other : &path);
+      PlanRqiWindows(path, records, n, RqiZeroSampleToggle);
+      RqiRowWindows sets[2] = {path.Set()};
+      if (other) {
+        const int32_t toggle = path.toggleAfter.empty() ? RqiZeroSampleToggle : path.toggleAfter.back();
+        PlanRqiWindows(*other, records, n, toggle);
+        sets[1] = other->Set();
+        scratch.ahead.valid = true;
+        scratch.ahead.set = set;
+        scratch.ahead.rawFile = rawFile;
+        scratch.ahead.buffer = raw.buffer;
+        scratch.ahead.decodedBy = raw.buffer->decodedBy;
+        scratch.ahead.records = records;
+        scratch.ahead.n = n;
+        scratch.ahead.words = words;
+        scratch.ahead.toggle = toggle;
+        scratch.ahead.coefficients = coefficients;
+      }
+      FilterRqiRowWindows(sets, other ? 2 : 1, coefficients);
     }
-    // The toggle at each window's start, as the windows one after the other
-    // leave it: the zero samples of all earlier windows move it.
-    int32_t toggle = RqiZeroSampleToggle;
-    std::vector<int32_t> toggleAfter(windows.size());
-    std::vector<double> zeroSign(windows.size());
-    for (size_t k = 0; k < windows.size(); ++k) {
-      const Window& w = windows[k];
-      // Inside the window the toggle at record t is that of its start moved
-      // by the zero samples from its start to t; the sign folds its start in.
-      const int32_t atStart = toggle ^ int32_t(zeros[size_t(w.start)] & 1);
-      zeroSign[k] = atStart == 0 ? 1.0 : -1.0;
-      toggle ^= int32_t((zeros[size_t(w.start + w.length)] - zeros[size_t(w.start)]) & 1);
-      toggleAfter[k] = toggle;
-    }
-
-    const double* rows[2] = {steps.data(), steps.data() + row};
-    std::vector<uint8_t> rowOf(windows.size());
-    std::vector<int64_t> starts(windows.size()), lengths(windows.size());
-    for (size_t k = 0; k < windows.size(); ++k) {
-      rowOf[k] = zeroSign[k] > 0.0 ? 0 : 1;
-      starts[k] = windows[k].start;
-      lengths[k] = windows[k].length;
-    }
-    std::vector<RqiWindowEnd>& ends = scratch.ends;
-    ends.resize(windows.size());
-    FilterRqiRowWindows(rows, rowOf.data(), starts.data(), lengths.data(), windows.size(), coefficients, ends.data());
 
     // The windows in their order, as they end one after the other.
-    size_t last = windows.size();  // the last window that was handled
-    for (size_t k = 0; k < windows.size(); ++k) {
+    size_t last = path.windows.size();  // the last window that was handled
+    for (size_t k = 0; k < path.windows.size(); ++k) {
       last = k;
-      const Window& w = windows[k];
+      const RqiPathWindows::Window& w = path.windows[k];
       if (w.length - (w.endedShort ? 1 : 0) <= m) continue;
-      TakeRqiWindowEnd(ends[k], coefficients, RqiBandFilters, RqiWindowStats);
-      const double rqi = ComputeRqiFromBandVariances();
       const int32_t image = decoded[size_t(w.start)].image;
       if (IsImageInDetour(image)) continue;
-      if (!index.Write(image, float(rqi))) {
+      if (!index.Write(image, float(path.rqi[k]))) {
         result = 4;
         break;
       }
     }
-    if (last < windows.size()) {
+    if (last < path.windows.size()) {
       // What the last window handled leaves behind, as if the windows had
       // run one after the other.
-      TakeRqiWindowEnd(ends[last], coefficients, RqiBandFilters, RqiWindowStats);
-      RqiZeroSampleToggle = toggleAfter[last];
+      TakeRqiWindowEnd(path.ends[last], coefficients, RqiBandFilters, RqiWindowStats);
+      RqiZeroSampleToggle = path.toggleAfter[last];
     }
   }
 
   const int closed = index.Close();
-
   if (result == 0 && closed != 0) result = closed;
   EndComputationProgress();
   return result;

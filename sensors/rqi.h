@@ -94,6 +94,8 @@ int RqiFilterSample(double elevationFeet);
 void RqiFilterCascadeStep(double x);
 // The RQI of the window in RqiWindowStats.
 double ComputeRqiFromBandVariances();
+// The RQI of a window's accumulators.
+double RqiOfWindowStats(const RqiWindowStatValues& stats);
 // The adjustment of a raw RQI value R (3.077 L1 + 6.154 L2 + 9.231 L3 - 141.854).
 double AdjustRqi(double raw);
 // The profile sample (thousandths of a foot) that the RQI filters for a

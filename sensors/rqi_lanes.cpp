@@ -583,23 +583,49 @@ FilterRowWindowsFunction WidestFilterRowWindows(size_t& lanes) {
 
 }  // namespace
 
-void FilterRqiRowWindows(const double* const* rows, const uint8_t* rowOf, const int64_t* starts,
-                         const int64_t* lengths, size_t windows, const RqiBandFilterBank& coefficients,
-                         RqiWindowEnd* ends) {
+void FilterRqiRowWindows(const RqiRowWindows* sets, size_t count, const RqiBandFilterBank& coefficients) {
   static size_t lanes = 0;
   static const FilterRowWindowsFunction filter = WidestFilterRowWindows(lanes);
   const BandCoefficients c[3] = {CoefficientsOf(coefficients.bands[0]), CoefficientsOf(coefficients.bands[1]),
                                  CoefficientsOf(coefficients.bands[2])};
   if (!filter || !StandardNumerators(c[0]) || !StandardNumerators(c[1]) || !StandardNumerators(c[2])) {
     // Each window from its own first record, lanes read one by one.
-    std::vector<const double*> inputs(windows);
-    for (size_t i = 0; i < windows; ++i) inputs[i] = rows[rowOf[i] != 0 ? 1 : 0] + starts[i];
-    FilterRqiWindows(inputs.data(), lengths, windows, coefficients, ends);
+    for (size_t s = 0; s < count; ++s) {
+      const RqiRowWindows& set = sets[s];
+      std::vector<const double*> inputs(set.windows);
+      for (size_t i = 0; i < set.windows; ++i) inputs[i] = set.rows[set.rowOf[i] != 0 ? 1 : 0] + set.starts[i];
+      FilterRqiWindows(inputs.data(), set.lengths, set.windows, coefficients, set.ends);
+      if (set.ended)
+        for (size_t i = 0; i < set.windows; ++i) set.ended(set, i);
+    }
     return;
   }
-  ShareOutGroups((windows + lanes - 1) / lanes, [&](size_t g) {
-    const size_t from = g * lanes, count = std::min(lanes, windows - from);
-    filter(rows, rowOf + from, starts + from, lengths + from, count, coefficients, ends + from);
+  // The groups of all the sets, the longest first, so that the short ones
+  // at the ends of the files fill in at the end.
+  struct Group {
+    size_t set, first;
+    int64_t records;
+  };
+  std::vector<Group> groups;
+  for (size_t s = 0; s < count; ++s) {
+    const RqiRowWindows& set = sets[s];
+    for (size_t first = 0; first < set.windows; first += lanes) {
+      const size_t last = std::min(first + lanes, set.windows) - 1;
+      int64_t from = set.starts[first], to = from;
+      for (size_t i = first; i <= last; ++i) {
+        from = std::min(from, set.starts[i]);
+        to = std::max(to, set.starts[i] + set.lengths[i]);
+      }
+      groups.push_back({s, first, to - from});
+    }
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.records > b.records; });
+  ShareOutGroups(groups.size(), [&](size_t g) {
+    const RqiRowWindows& set = sets[groups[g].set];
+    const size_t from = groups[g].first, windows = std::min(lanes, set.windows - from);
+    filter(set.rows, set.rowOf + from, set.starts + from, set.lengths + from, windows, coefficients, set.ends + from);
+    if (set.ended)
+      for (size_t i = from; i < from + windows; ++i) set.ended(set, i);
   });
 }
 

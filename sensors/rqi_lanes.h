@@ -60,13 +60,25 @@ struct RqiWindowEnd {
 // a group need not start together: each lane reads its own inputs.
 void FilterRqiWindows(const double* const* inputs, const int64_t* lengths, size_t windows,
                       const RqiBandFilterBank& coefficients, RqiWindowEnd* ends);
-// The same for windows that each read one of two rows of elevation steps:
-// window i filters rows[rowOf[i]][starts[i] .. starts[i] + lengths[i] - 1].
-// The windows of a group are lined up by record, so that every lane's
-// input at a record is one of the two rows' values there.
-void FilterRqiRowWindows(const double* const* rows, const uint8_t* rowOf, const int64_t* starts,
-                         const int64_t* lengths, size_t windows, const RqiBandFilterBank& coefficients,
-                         RqiWindowEnd* ends);
+// Windows that each read one of two rows of elevation steps: window i
+// filters rows[rowOf[i]][starts[i] .. starts[i] + lengths[i] - 1] and ends
+// in ends[i]; ended, when given, is called with each window once its end is
+// there (on the thread that filtered it).
+struct RqiRowWindows {
+  const double* rows[2] = {};
+  const uint8_t* rowOf = nullptr;
+  const int64_t* starts = nullptr;
+  const int64_t* lengths = nullptr;
+  size_t windows = 0;
+  RqiWindowEnd* ends = nullptr;
+  void (*ended)(const RqiRowWindows& set, size_t window) = nullptr;
+  void* context = nullptr;  // for ended
+};
+// The windows of the sets filtered together: the same ends as
+// FilterRqiWindows gives each window, to the last bit. The windows of a
+// group are lined up by record, so that every lane's input at a record is
+// one of the two rows' values there.
+void FilterRqiRowWindows(const RqiRowWindows* sets, size_t count, const RqiBandFilterBank& coefficients);
 // A window's end into a bank (with the coefficients given) and its
 // accumulators, as RqiWindowLanes::Take.
 void TakeRqiWindowEnd(const RqiWindowEnd& end, const RqiBandFilterBank& coefficients, RqiBandFilterBank& bank,
