@@ -206,6 +206,35 @@ KV_INLINE void StepStandardGroupBand(const BandCoefficients& c, V x, GroupBand<V
   b.squares += o * o;
 }
 
+// The two halves of StepStandardGroupBand: the high-pass, giving its
+// output, and the low-pass of that output with the band's sums. A lane's
+// high-pass and low-pass states are apart, so the low-pass of one record
+// can follow the high-pass of the next one with every value the same.
+template <typename V>
+KV_INLINE V StepStandardHighPass(const BandCoefficients& c, V x, GroupBand<V>& b, V minusTwo) {
+  const V w = c.hg * x - c.ha1 * b.hw1 - c.ha2 * b.hw2;
+  const V y = ExactProductPlus(b.hw1, minusTwo, w) + b.hw2;
+  const V u = y - c.hb1 * b.hu1;
+  const V h = u - b.hu1;
+  b.hw2 = b.hw1;
+  b.hw1 = w;
+  b.hu1 = u;
+  return h;
+}
+template <typename V>
+KV_INLINE void StepStandardLowPass(const BandCoefficients& c, V h, GroupBand<V>& b, V plusTwo) {
+  const V lw = c.lg * h - c.la1 * b.lw1 - c.la2 * b.lw2;
+  const V ly = ExactProductPlus(b.lw1, plusTwo, lw) + b.lw2;
+  const V lu = ly - c.lb1 * b.lu1;
+  const V o = lu + b.lu1;
+  b.lw2 = b.lw1;
+  b.lw1 = lw;
+  b.lu1 = lu;
+  b.output = o;
+  b.sum += o;
+  b.squares += o * o;
+}
+
 // One record through one band of every lane: the expressions of StepBand.
 template <typename V>
 KV_INLINE void StepGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b) {
@@ -331,10 +360,21 @@ KV_INLINE V Broadcast(double v, std::index_sequence<I...>) {
   return __builtin_shuffle(V{v}, M{(void(I), 0)...});
 }
 
+// The input of every lane at record t (see RunRowGroup).
+template <typename V, size_t N, bool Mixed>
+KV_INLINE V RowInput(const double* row0, const double* row1, typename LaneMask<V>::type second, int64_t t) {
+  const V in = Broadcast<V>(row0[t], std::make_index_sequence<N>{});
+  if constexpr (Mixed) return second ? Broadcast<V>(row1[t], std::make_index_sequence<N>{}) : in;
+  return in;
+}
+
 // Records from .. to - 1 of a group whose lanes are lined up by record:
 // at record t every lane steps with rows[0][t], or rows[1][t] where
 // second is set. (A lane whose window has not started yet steps too; its
-// states are set to zero when the window starts.)
+// states are set to zero when the window starts.) The low-pass sections
+// run one record behind the high-pass ones, so that the work of two
+// records is in flight at once and the chain of one record's steps does
+// not hold up the next.
 template <typename V, size_t N, bool Mixed>
 KV_INLINE void RunRowGroup(GroupBand<V> (&bands)[3], V& elevation, const double* row0, const double* row1,
                            typename LaneMask<V>::type second, int64_t from, int64_t to,
@@ -342,14 +382,28 @@ KV_INLINE void RunRowGroup(GroupBand<V> (&bands)[3], V& elevation, const double*
   GroupBand<V> b0 = bands[0], b1 = bands[1], b2 = bands[2];
   V e = elevation;
   const V minusTwo = V{} - 2.0, plusTwo = V{} + 2.0;
-  for (int64_t t = from; t < to; ++t) {
-    V in = Broadcast<V>(row0[t], std::make_index_sequence<N>{});
-    if constexpr (Mixed) in = second ? Broadcast<V>(row1[t], std::make_index_sequence<N>{}) : in;
-    e += in;
+  if (from < to) {
+    e += RowInput<V, N, Mixed>(row0, row1, second, from);
     const V x = e * 12.0;
-    StepStandardGroupBand(c[0], x, b0, minusTwo, plusTwo);
-    StepStandardGroupBand(c[1], x, b1, minusTwo, plusTwo);
-    StepStandardGroupBand(c[2], x, b2, minusTwo, plusTwo);
+    V h0 = StepStandardHighPass(c[0], x, b0, minusTwo);
+    V h1 = StepStandardHighPass(c[1], x, b1, minusTwo);
+    V h2 = StepStandardHighPass(c[2], x, b2, minusTwo);
+    for (int64_t t = from + 1; t < to; ++t) {
+      e += RowInput<V, N, Mixed>(row0, row1, second, t);
+      const V x = e * 12.0;
+      const V next0 = StepStandardHighPass(c[0], x, b0, minusTwo);
+      StepStandardLowPass(c[0], h0, b0, plusTwo);
+      const V next1 = StepStandardHighPass(c[1], x, b1, minusTwo);
+      StepStandardLowPass(c[1], h1, b1, plusTwo);
+      const V next2 = StepStandardHighPass(c[2], x, b2, minusTwo);
+      StepStandardLowPass(c[2], h2, b2, plusTwo);
+      h0 = next0;
+      h1 = next1;
+      h2 = next2;
+    }
+    StepStandardLowPass(c[0], h0, b0, plusTwo);
+    StepStandardLowPass(c[1], h1, b1, plusTwo);
+    StepStandardLowPass(c[2], h2, b2, plusTwo);
   }
   bands[0] = b0;
   bands[1] = b1;
