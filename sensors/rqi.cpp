@@ -1,6 +1,7 @@
 #include "sensors/rqi.h"
 
 #include "platform/text.h"
+#include "platform/workers.h"
 #include "roaddb/record.h"
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
@@ -17,7 +18,10 @@
 #include "shell/status_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <vector>
 
 
@@ -184,20 +188,29 @@ double RqiNonZeroValue(int32_t v) { return v > -2 && v < 2 ? 2.0 * v : double(v)
 // The elevation steps of the 8-bit samples, worked out once with the
 // expressions a window uses: a sample that is not a zero sample adds its
 // value / 1000; a zero sample adds zeroValue * sign / 1000, zeroValue +2
-// or -2 by the parity of the zero samples before it, sign +1 or -1.
+// or -2 by the parity of the zero samples before it, sign +1 or -1. By the
+// parity and the sample's byte, so that a record's steps take no branch.
 struct RqiStepTable {
-  double sample[256];  // by the sample's byte
-  double zeroPlusEven, zeroPlusOdd, zeroMinusEven, zeroMinusOdd;
+  double plus[2][256];   // sign +1
+  double minus[2][256];  // sign -1
+  uint8_t zero[256];     // 1 for a zero sample
 };
 const RqiStepTable& StepTable() {
   static const RqiStepTable table = [] {
     RqiStepTable t{};
-    for (int v = -128; v < 128; ++v) t.sample[uint8_t(int8_t(v))] = IsRqiZeroValue(v) ? 0.0 : RqiNonZeroValue(v) / 1000.0;
-    const double even = 2.0, odd = -2.0;
-    t.zeroPlusEven = even * 1.0 / 1000.0;
-    t.zeroPlusOdd = odd * 1.0 / 1000.0;
-    t.zeroMinusEven = even * -1.0 / 1000.0;
-    t.zeroMinusOdd = odd * -1.0 / 1000.0;
+    for (int v = -128; v < 128; ++v) {
+      const uint8_t byte = uint8_t(int8_t(v));
+      t.zero[byte] = IsRqiZeroValue(v) ? 1 : 0;
+      for (int odd = 0; odd < 2; ++odd) {
+        if (IsRqiZeroValue(v)) {
+          const double zeroValue = odd == 0 ? 2.0 : -2.0;
+          t.plus[odd][byte] = zeroValue * 1.0 / 1000.0;
+          t.minus[odd][byte] = zeroValue * -1.0 / 1000.0;
+        } else {
+          t.plus[odd][byte] = t.minus[odd][byte] = RqiNonZeroValue(v) / 1000.0;
+        }
+      }
+    }
     return t;
   }();
   return table;
@@ -222,6 +235,22 @@ int LoadSetImageTables(int32_t set) {
   return 0;
 }
 
+// Pieces 0 .. count - 1 of a job shared over the platform's workers, each
+// core taking the next piece until none is left.
+void ShareOutPieces(size_t count, const std::function<void(size_t)>& piece) {
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min({cores, size_t(8), count});
+  if (threads <= 1) {
+    for (size_t c = 0; c < count; ++c) piece(c);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  const std::function<void()> work = [&] {
+    for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < count;) piece(c);
+  };
+  RunSideBySide(std::vector<std::function<void()>>(threads, work));
+}
+
 // One wheel path's windows of a raw file: what each record adds to a
 // window's elevation, the windows, and what they end with. The memory is
 // kept from file to file so that the next file fills pages that are
@@ -231,7 +260,7 @@ struct RqiPathWindows {
   // that windows of a group read past their end (and do not keep).
   std::vector<double> steps;
   size_t row = 0;
-  std::vector<int64_t> zeros;  // zeros[i]: the zero samples before record i
+  std::vector<uint8_t> parity;  // parity[i]: that of the count of zero samples before record i
   struct Window {
     int64_t start, length;
     bool endedShort;
@@ -282,43 +311,72 @@ void BuildRqiSteps(const std::vector<RawSensorRecord>& decoded, int64_t records,
   RqiPathWindows* paths[2] = {left, right};
   double* plus[2] = {};
   double* minus[2] = {};
-  int64_t* zeros[2] = {};
+  uint8_t* parity[2] = {};
   for (size_t p = 0; p < 2; ++p) {
     RqiPathWindows* w = paths[p];
     if (!w) continue;
     w->row = size_t(records) + size_t(std::max<int64_t>(n, 1));
-    w->zeros.resize(static_cast<size_t>(records) + 1);
+    w->parity.resize(static_cast<size_t>(records) + 1);
     w->steps.resize(2 * w->row);
     std::fill(w->steps.begin() + records, w->steps.begin() + w->row, 0.0);
     std::fill(w->steps.begin() + w->row + records, w->steps.end(), 0.0);
     plus[p] = w->steps.data();
     minus[p] = w->steps.data() + w->row;
-    zeros[p] = w->zeros.data();
-    zeros[p][0] = 0;
+    parity[p] = w->parity.data();
   }
   const RqiStepTable& table = StepTable();
-  auto step = [&](size_t p, int64_t t, int8_t value, const int32_t* w) {
-    const bool zero = IsRqiZeroValue(value);
-    const int64_t before = zeros[p][t];
-    zeros[p][t + 1] = before + (zero ? 1 : 0);
-    double a, b;
+  // The records in pieces side by side, each as if no zero sample came
+  // before it; a piece after an odd count of zero samples then has its
+  // parities turned over and its two rows swapped (they differ only at its
+  // zero samples, whose steps are those of the other parity).
+  constexpr int64_t kPiece = 4096;
+  const size_t pieces = size_t((records + kPiece - 1) / kPiece);
+  std::vector<uint8_t> odd[2];
+  for (size_t p = 0; p < 2; ++p) odd[p].assign(pieces, 0);
+  auto piece = [&](size_t c) {
+    const int64_t from = int64_t(c) * kPiece, to = std::min(records, from + kPiece);
+    uint8_t count[2] = {0, 0};  // the parity so far
     if (words) {
-      const double v = double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0;
-      a = b = v / 1000.0;
-    } else if (zero) {
-      const bool even = (before & 1) == 0;
-      a = even ? table.zeroPlusEven : table.zeroPlusOdd;
-      b = even ? table.zeroMinusEven : table.zeroMinusOdd;
+      for (int64_t t = from; t < to; ++t) {
+        const RawSensorRecord& r = decoded[size_t(t)];
+        for (size_t p = 0; p < 2; ++p) {
+          if (!paths[p]) continue;
+          const int32_t* w = &r.profileWords[2 * p];
+          const double v = double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0;
+          plus[p][t] = minus[p][t] = v / 1000.0;
+          parity[p][t] = count[p];
+          count[p] ^= table.zero[uint8_t(p == 0 ? r.profileLwp : r.profileRwp)];
+        }
+      }
     } else {
-      a = b = table.sample[uint8_t(value)];
+      auto step = [&](size_t p, int64_t t, int8_t value) {
+        const uint8_t byte = uint8_t(value);
+        plus[p][t] = table.plus[count[p]][byte];
+        minus[p][t] = table.minus[count[p]][byte];
+        parity[p][t] = count[p];
+        count[p] ^= table.zero[byte];
+      };
+      for (int64_t t = from; t < to; ++t) {
+        const RawSensorRecord& r = decoded[size_t(t)];
+        if (left) step(0, t, r.profileLwp);
+        if (right) step(1, t, r.profileRwp);
+      }
     }
-    plus[p][t] = a;
-    minus[p][t] = b;
+    for (size_t p = 0; p < 2; ++p) odd[p][c] = count[p];
   };
-  for (int64_t t = 0; t < records; ++t) {
-    const RawSensorRecord& r = decoded[size_t(t)];
-    if (left) step(0, t, r.profileLwp, &r.profileWords[0]);
-    if (right) step(1, t, r.profileRwp, &r.profileWords[2]);
+  ShareOutPieces(pieces, piece);
+  for (size_t p = 0; p < 2; ++p) {
+    if (!paths[p]) continue;
+    uint8_t before = 0;  // the parity before the piece
+    for (size_t c = 0; c < pieces; ++c) {
+      const int64_t from = int64_t(c) * kPiece, to = std::min(records, from + kPiece);
+      if (before != 0) {
+        for (int64_t t = from; t < to; ++t) parity[p][t] ^= 1;
+        std::swap_ranges(plus[p] + from, plus[p] + to, minus[p] + from);
+      }
+      before ^= odd[p][c];
+    }
+    parity[p][records] = before;
   }
 }
 
@@ -345,9 +403,9 @@ void PlanRqiWindows(RqiPathWindows& p, int64_t records, int64_t n, int32_t toggl
   p.rqi.resize(count);
   for (size_t k = 0; k < count; ++k) {
     const RqiPathWindows::Window& w = p.windows[k];
-    const int32_t atStart = toggle ^ int32_t(p.zeros[size_t(w.start)] & 1);
+    const int32_t atStart = toggle ^ int32_t(p.parity[size_t(w.start)]);
     p.rowOf[k] = atStart == 0 ? 0 : 1;
-    toggle ^= int32_t((p.zeros[size_t(w.start + w.length)] - p.zeros[size_t(w.start)]) & 1);
+    toggle ^= int32_t(p.parity[size_t(w.start + w.length)] ^ p.parity[size_t(w.start)]);
     p.toggleAfter[k] = toggle;
     p.starts[k] = w.start;
     p.lengths[k] = w.length;

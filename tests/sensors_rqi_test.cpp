@@ -31,7 +31,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <complex>
 #include <functional>
 #include <limits>
@@ -452,6 +454,109 @@ TEST_F(RqiProcessing, TheZeroToggleCarriesAcrossWindowsFilesAndPaths) {
   BuildRqiBandFilters(7);  // a new run does not reset it
   ProcessRqiLwp(7, 0);
   EXPECT_EQ(RqiZeroSampleToggle, 1);
+}
+
+// The RQI records of a raw file's profile by the definition, one window
+// after the other, each from rest, the toggle moved by every zero sample
+// met; toggle is the one before the first window and after the last.
+std::vector<IndexRec> RqiByTheDefinition(const std::vector<int>& profile, int32_t firstImage, double feetPerRecord,
+                                        int32_t& toggle) {
+  const int64_t records = int64_t(profile.size());
+  const int64_t n = int64_t(std::trunc(500.0 / feetPerRecord)), m = int64_t(std::trunc(50.0 / feetPerRecord));
+  const int32_t savedToggle = RqiZeroSampleToggle;
+  RqiZeroSampleToggle = toggle;
+  std::vector<IndexRec> out;
+  for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
+    const int64_t length = n > 1 ? std::min(n, records - start) : 1;
+    const bool endedShort = n > 1 && records - start < n;
+    ClearRqiBandStates();
+    RqiWindowStats = RqiWindowStatValues{};
+    for (int64_t t = start; t < start + length; ++t) {
+      RqiWindowStats.elevation += double(RqiProfileValue(profile[size_t(t)])) / 1000.0;
+      RqiFilterSample(RqiWindowStats.elevation);
+      for (size_t k = 0; k < 3; ++k) {
+        const double o = RqiBandFilters.bands[k].output;
+        RqiWindowStats.sum[k] += o;
+        RqiWindowStats.sumSquares[k] += o * o;
+      }
+      RqiWindowStats.count += 1.0;
+    }
+    if (length - (endedShort ? 1 : 0) > m)
+      out.push_back({firstImage + int32_t(start), float(ComputeRqiFromBandVariances())});
+  }
+  toggle = RqiZeroSampleToggle;
+  RqiZeroSampleToggle = savedToggle;
+  return out;
+}
+
+bool SameBits(const std::vector<IndexRec>& a, const std::vector<IndexRec>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    uint32_t x, y;
+    std::memcpy(&x, &a[i].value, 4);
+    std::memcpy(&y, &b[i].value, 4);
+    if (a[i].image != b[i].image || x != y) return false;
+  }
+  return true;
+}
+
+TEST_F(RqiProcessing, BothPathsMatchTheDefinitionToTheLastBit) {
+  // A long file (several thousand records, so that its steps are built in
+  // pieces, some after an odd count of zero samples) of values of every
+  // kind: zero samples (0 and beyond 99), -1 and 1, the rest. Each path's
+  // records are those of the definition, bit for bit, and so is the toggle
+  // left behind: the left path alone, the right one alone, and the two
+  // with the right path filtered ahead by the left one's run, also when
+  // the toggle it was filtered for is not the one it starts with.
+  auto value = [](int salt) {
+    return [salt](int i) {
+      const uint32_t h = uint32_t(i) * 2654435761u + uint32_t(salt) * 40503u;
+      const int pick = int(h >> 24) % 16;
+      if (pick == 0) return 0;
+      if (pick == 1) return (h & 256) ? 105 : -120;
+      if (pick == 2) return (h & 256) ? 1 : -1;
+      return int((h >> 8) % 61) - 30 + int(20.0 * std::sin(i * 0.01));
+    };
+  };
+  constexpr int kRecords = 9317;
+  const auto left = value(1), right = value(2);
+  WriteRaw(0, kRecords, 3000, left, right);
+  std::vector<int> lp(kRecords), rp(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    lp[size_t(i)] = int(int8_t(left(i)));
+    rp[size_t(i)] = int(int8_t(right(i)));
+  }
+  const double dx = 6.0 / 12.0;
+  const RawProcessingChoice savedChoice = RawProcessingSelection;
+  for (const int32_t first : {0, 1}) {
+    for (const bool ahead : {false, true}) {
+      for (const bool moved : {false, true}) {
+        if (moved && !ahead) continue;
+        SCOPED_TRACE(Format("toggle %d ahead %d moved %d", first, int(ahead), int(moved)));
+        RawProcessingSelection.rqiRWP = ahead ? 1 : 0;
+        int32_t toggle = first;
+        const auto wantLeft = RqiByTheDefinition(lp, 3000, dx, toggle);
+        if (moved) toggle ^= 1;
+        const int32_t rightFrom = toggle;
+        const auto wantRight = RqiByTheDefinition(rp, 3000, dx, toggle);
+        std::remove(Path("rqilwp").c_str());
+        std::remove(Path("rqirwp").c_str());
+        RqiZeroSampleToggle = first;
+        {
+          const RawFileReadScope scope;  // the two runs walk the same bytes, as the driver has them
+          ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+          if (moved) RqiZeroSampleToggle ^= 1;
+          ASSERT_EQ(RqiZeroSampleToggle, rightFrom);
+          ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+        }
+        EXPECT_EQ(RqiZeroSampleToggle, toggle);
+        ASSERT_GT(wantLeft.size(), 100u);
+        EXPECT_TRUE(SameBits(Index("rqilwp"), wantLeft));
+        EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
+      }
+    }
+  }
+  RawProcessingSelection = savedChoice;
 }
 
 TEST_F(RqiProcessing, ResultCodesAndDetours) {
