@@ -1,7 +1,6 @@
 #include "sensors/rqi.h"
 
 #include "platform/text.h"
-#include "platform/workers.h"
 #include "roaddb/record.h"
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
@@ -18,10 +17,7 @@
 #include "shell/status_window.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <functional>
-#include <thread>
 #include <vector>
 
 
@@ -235,22 +231,6 @@ int LoadSetImageTables(int32_t set) {
   return 0;
 }
 
-// Pieces 0 .. count - 1 of a job shared over the platform's workers, each
-// core taking the next piece until none is left.
-void ShareOutPieces(size_t count, const std::function<void(size_t)>& piece) {
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t threads = std::min({cores, size_t(8), count});
-  if (threads <= 1) {
-    for (size_t c = 0; c < count; ++c) piece(c);
-    return;
-  }
-  std::atomic<size_t> next{0};
-  const std::function<void()> work = [&] {
-    for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < count;) piece(c);
-  };
-  RunSideBySide(std::vector<std::function<void()>>(threads, work));
-}
-
 // One wheel path's windows of a raw file: what each record adds to a
 // window's elevation, the windows, and what they end with. The memory is
 // kept from file to file so that the next file fills pages that are
@@ -325,59 +305,41 @@ void BuildRqiSteps(const std::vector<RawSensorRecord>& decoded, int64_t records,
     parity[p] = w->parity.data();
   }
   const RqiStepTable& table = StepTable();
-  // The records in pieces side by side, each as if no zero sample came
-  // before it; a piece after an odd count of zero samples then has its
-  // parities turned over and its two rows swapped (they differ only at its
-  // zero samples, whose steps are those of the other parity).
-  constexpr int64_t kPiece = 4096;
-  const size_t pieces = size_t((records + kPiece - 1) / kPiece);
-  std::vector<uint8_t> odd[2];
-  for (size_t p = 0; p < 2; ++p) odd[p].assign(pieces, 0);
-  auto piece = [&](size_t c) {
-    const int64_t from = int64_t(c) * kPiece, to = std::min(records, from + kPiece);
-    uint8_t count[2] = {0, 0};  // the parity so far
-    if (words) {
-      for (int64_t t = from; t < to; ++t) {
-        const RawSensorRecord& r = decoded[size_t(t)];
-        for (size_t p = 0; p < 2; ++p) {
-          if (!paths[p]) continue;
-          const int32_t* w = &r.profileWords[2 * p];
-          const double v = double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0;
-          plus[p][t] = minus[p][t] = v / 1000.0;
-          parity[p][t] = count[p];
-          count[p] ^= table.zero[uint8_t(p == 0 ? r.profileLwp : r.profileRwp)];
-        }
-      }
-    } else {
-      auto step = [&](size_t p, int64_t t, int8_t value) {
-        const uint8_t byte = uint8_t(value);
-        plus[p][t] = table.plus[count[p]][byte];
-        minus[p][t] = table.minus[count[p]][byte];
-        parity[p][t] = count[p];
-        count[p] ^= table.zero[byte];
-      };
-      for (int64_t t = from; t < to; ++t) {
-        const RawSensorRecord& r = decoded[size_t(t)];
-        if (left) step(0, t, r.profileLwp);
-        if (right) step(1, t, r.profileRwp);
+  uint8_t odd[2] = {0, 0};  // the parity of the zero samples so far
+  if (words) {
+    // The words of both paths divided side by side (each quotient is the
+    // one a lone division gives).
+    typedef double Pair __attribute__((vector_size(16)));
+    for (int64_t t = 0; t < records; ++t) {
+      const RawSensorRecord& r = decoded[size_t(t)];
+      const auto& w = r.profileWords;
+      const Pair first = Pair{double(w[0]), double(w[2])} / 1000000.0;
+      const Pair second = Pair{double(w[1]), double(w[3])} / 1000000.0;
+      const Pair step = (first - second) / 1000.0;
+      const uint8_t zero[2] = {table.zero[uint8_t(r.profileLwp)], table.zero[uint8_t(r.profileRwp)]};
+      for (size_t p = 0; p < 2; ++p) {
+        if (!paths[p]) continue;
+        plus[p][t] = minus[p][t] = step[p];
+        parity[p][t] = odd[p];
+        odd[p] ^= zero[p];
       }
     }
-    for (size_t p = 0; p < 2; ++p) odd[p][c] = count[p];
-  };
-  ShareOutPieces(pieces, piece);
-  for (size_t p = 0; p < 2; ++p) {
-    if (!paths[p]) continue;
-    uint8_t before = 0;  // the parity before the piece
-    for (size_t c = 0; c < pieces; ++c) {
-      const int64_t from = int64_t(c) * kPiece, to = std::min(records, from + kPiece);
-      if (before != 0) {
-        for (int64_t t = from; t < to; ++t) parity[p][t] ^= 1;
-        std::swap_ranges(plus[p] + from, plus[p] + to, minus[p] + from);
-      }
-      before ^= odd[p][c];
+  } else {
+    auto step = [&](size_t p, int64_t t, int8_t value) {
+      const uint8_t byte = uint8_t(value);
+      plus[p][t] = table.plus[odd[p]][byte];
+      minus[p][t] = table.minus[odd[p]][byte];
+      parity[p][t] = odd[p];
+      odd[p] ^= table.zero[byte];
+    };
+    for (int64_t t = 0; t < records; ++t) {
+      const RawSensorRecord& r = decoded[size_t(t)];
+      if (left) step(0, t, r.profileLwp);
+      if (right) step(1, t, r.profileRwp);
     }
-    parity[p][records] = before;
   }
+  for (size_t p = 0; p < 2; ++p)
+    if (paths[p]) parity[p][records] = odd[p];
 }
 
 // The windows of a path whose steps are built: each starts after 60 more
