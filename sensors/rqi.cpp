@@ -240,6 +240,7 @@ struct RqiPathWindows {
   // that windows of a group read past their end (and do not keep).
   std::vector<double> steps;
   size_t row = 0;
+  bool oneRow = false;  // the two rows are the same (the profile words' steps), kept once
   std::vector<uint8_t> parity;  // parity[i]: that of the count of zero samples before record i
   struct Window {
     int64_t start, length;
@@ -255,7 +256,7 @@ struct RqiPathWindows {
   RqiRowWindows Set() {
     RqiRowWindows set;
     set.rows[0] = steps.data();
-    set.rows[1] = steps.data() + row;
+    set.rows[1] = oneRow ? steps.data() : steps.data() + row;
     set.rowOf = rowOf.data();
     set.starts = starts.data();
     set.lengths = lengths.data();
@@ -284,8 +285,9 @@ struct RqiPathWindows {
 // -2 from one zero sample to the next over the windows in their order,
 // that of the shared toggle pattern (+2 where the count of zero samples
 // before the record is even) times the window's sign, / 1000. Row 0 holds
-// the steps of the windows of sign +1, row 1 those of sign -1. Both paths
-// in one pass over the records.
+// the steps of the windows of sign +1, row 1 those of sign -1 (the same
+// for the profile words, so kept once). Both paths in one pass over the
+// records.
 void BuildRqiSteps(const std::vector<RawSensorRecord>& decoded, int64_t records, int64_t n, bool words,
                    RqiPathWindows* left, RqiPathWindows* right) {
   RqiPathWindows* paths[2] = {left, right};
@@ -297,11 +299,12 @@ void BuildRqiSteps(const std::vector<RawSensorRecord>& decoded, int64_t records,
     if (!w) continue;
     w->row = size_t(records) + size_t(std::max<int64_t>(n, 1));
     w->parity.resize(static_cast<size_t>(records) + 1);
-    w->steps.resize(2 * w->row);
+    w->oneRow = words;
+    w->steps.resize(words ? w->row : 2 * w->row);
     std::fill(w->steps.begin() + records, w->steps.begin() + w->row, 0.0);
-    std::fill(w->steps.begin() + w->row + records, w->steps.end(), 0.0);
+    if (!words) std::fill(w->steps.begin() + w->row + records, w->steps.end(), 0.0);
     plus[p] = w->steps.data();
-    minus[p] = w->steps.data() + w->row;
+    minus[p] = words ? nullptr : w->steps.data() + w->row;
     parity[p] = w->parity.data();
   }
   const RqiStepTable& table = StepTable();
@@ -319,7 +322,7 @@ void BuildRqiSteps(const std::vector<RawSensorRecord>& decoded, int64_t records,
       const uint8_t zero[2] = {table.zero[uint8_t(r.profileLwp)], table.zero[uint8_t(r.profileRwp)]};
       for (size_t p = 0; p < 2; ++p) {
         if (!paths[p]) continue;
-        plus[p][t] = minus[p][t] = step[p];
+        plus[p][t] = step[p];
         parity[p][t] = odd[p];
         odd[p] ^= zero[p];
       }

@@ -460,7 +460,8 @@ KV_INLINE void FilterRowWindowsN(const double* const* rows, const uint8_t* rowOf
       (rowOf[w] != 0 ? anySecond : anyFirst) = true;
     }
     // Lanes past the last window repeat it; what they give is not kept.
-    // One row for every lane when all of them read the same one.
+    // One row for every lane when all of them read the same one, or when
+    // the two rows are one.
     const double* row0 = rows[anyFirst ? 0 : 1];
     const double* row1 = rows[1];
     GroupBand<V> bands[3] = {};
@@ -492,7 +493,7 @@ KV_INLINE void FilterRowWindowsN(const double* const* rows, const uint8_t* rowOf
         if (end[j] > at && (next < 0 || end[j] < next)) next = end[j];
       }
       if (next < 0) break;
-      if (anyFirst && anySecond)
+      if (anyFirst && anySecond && row0 != row1)
         RunRowGroup<V, N, true>(bands, elevation, row0, row1, second, at, next, c);
       else
         RunRowGroup<V, N, false>(bands, elevation, row0, row1, second, at, next, c);
