@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -459,8 +460,12 @@ TEST_F(RqiProcessing, TheZeroToggleCarriesAcrossWindowsFilesAndPaths) {
 // The RQI records of a raw file's profile by the definition, one window
 // after the other, each from rest, the toggle moved by every zero sample
 // met; toggle is the one before the first window and after the last.
+// With words, each record's sample is its pair of profile words (first /
+// 1000000 - second / 1000000) instead, the 8-bit value moving the toggle
+// all the same.
 std::vector<IndexRec> RqiByTheDefinition(const std::vector<int>& profile, int32_t firstImage, double feetPerRecord,
-                                        int32_t& toggle) {
+                                        int32_t& toggle,
+                                        const std::vector<std::array<int32_t, 2>>* words = nullptr) {
   const int64_t records = int64_t(profile.size());
   const int64_t n = int64_t(std::trunc(500.0 / feetPerRecord)), m = int64_t(std::trunc(50.0 / feetPerRecord));
   const int32_t savedToggle = RqiZeroSampleToggle;
@@ -472,7 +477,13 @@ std::vector<IndexRec> RqiByTheDefinition(const std::vector<int>& profile, int32_
     ClearRqiBandStates();
     RqiWindowStats = RqiWindowStatValues{};
     for (int64_t t = start; t < start + length; ++t) {
-      RqiWindowStats.elevation += double(RqiProfileValue(profile[size_t(t)])) / 1000.0;
+      const int v = RqiProfileValue(profile[size_t(t)]);
+      if (words) {
+        const auto& w = (*words)[size_t(t)];
+        RqiWindowStats.elevation += (double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0) / 1000.0;
+      } else {
+        RqiWindowStats.elevation += double(v) / 1000.0;
+      }
       RqiFilterSample(RqiWindowStats.elevation);
       for (size_t k = 0; k < 3; ++k) {
         const double o = RqiBandFilters.bands[k].output;
@@ -555,6 +566,68 @@ TEST_F(RqiProcessing, BothPathsMatchTheDefinitionToTheLastBit) {
         EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
       }
     }
+  }
+  RawProcessingSelection = savedChoice;
+}
+
+TEST_F(RqiProcessing, ProfileWordsMatchTheDefinitionToTheLastBit) {
+  // A set whose records hold the profile words (the 28-byte layout, words
+  // at 12): each path filters its pair of words, the 8-bit values still
+  // moving the toggle; alone and with the right path filtered ahead.
+  std::string options = "OPTIONSSET\r\nVan One Two Three\r\n";
+  for (int row : {16, 3, 16, 3}) {
+    for (int i = 0; i < row; ++i) options += "0 ";
+    options += "\r\n";
+  }
+  options += "0.0\r\n0 0 0\r\n7\r\n0 0\r\n0.0 0.0\r\nA 1 B 1 C 1 D 1\r\n0.0\r\n";
+  options += "WingLasers 0\r\n30.0 40.0\r\n1.5 2.5\r\nE 1 F 1\r\n0\r\nProfileInRecord 1\r\n";
+  options += "G 1 H 1\r\nI 1.0 J 1.0\r\nKeyflags 0\r\nK 1.0 L 1.0 M 1.0 N 1.0 O 1.0 P 1.0 Q 1.0\r\n";
+  options += "Dunmark 0\r\nLaserInchPerBit 0.1 0.2 0.3 0.4 0.5\r\n";
+  options += "INOLaser 0\r\nLinescan 1\r\nCenterLaser 0\r\n360Camera 0\r\nDropoffLaser 0\r\nVerticalLaser 0\r\n"
+             "MacroTexture 0\r\ni3d_camera 2\r\n";
+  kvtest::WriteFile(dir_.path() + "7/options.set", options);
+  constexpr int kRecords = 5023;
+  std::vector<int> lp(kRecords), rp(kRecords);
+  std::vector<std::array<int32_t, 2>> lw(kRecords), rw(kRecords);
+  std::string bytes;
+  for (int i = 0; i < kRecords; ++i) {
+    const uint32_t h = uint32_t(i) * 2654435761u;
+    lp[size_t(i)] = (h >> 27) == 0 ? 0 : int((h >> 8) % 41) - 20;
+    rp[size_t(i)] = (h >> 27) == 1 ? 0 : int((h >> 12) % 41) - 20;
+    lw[size_t(i)] = {int32_t(1000000000 + int32_t(h % 9000000) + i * 97), 1000000000};
+    rw[size_t(i)] = {int32_t(-3000000 + int32_t((h >> 5) % 7000000) - i * 31), -3000000};
+    uint8_t r[28] = {};
+    r[0] = uint8_t(int8_t(lp[size_t(i)]));
+    r[1] = uint8_t(int8_t(rp[size_t(i)]));
+    le::PutI32(r, 8, 4000 + i);
+    le::PutI32(r, 12, lw[size_t(i)][0]);
+    le::PutI32(r, 16, lw[size_t(i)][1]);
+    le::PutI32(r, 20, rw[size_t(i)][0]);
+    le::PutI32(r, 24, rw[size_t(i)][1]);
+    bytes.append(reinterpret_cast<const char*>(r), 28);
+  }
+  kvtest::WriteFile(dir_.path() + "7/PRFT0000.007", bytes);
+  const RawProcessingChoice savedChoice = RawProcessingSelection;
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead);
+    RawProcessingSelection.rqiRWP = ahead ? 1 : 0;
+    int32_t toggle = 1;
+    const auto wantLeft = RqiByTheDefinition(lp, 4000, 0.5, toggle, &lw);
+    const auto wantRight = RqiByTheDefinition(rp, 4000, 0.5, toggle, &rw);
+    std::remove(Path("rqilwp").c_str());
+    std::remove(Path("rqirwp").c_str());
+    RqiZeroSampleToggle = 1;
+    {
+      const RawFileReadScope scope;
+      ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+      ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+    }
+    EXPECT_EQ(SetVanOptions.ProfileInRecord, 1);
+    EXPECT_EQ(RqiZeroSampleToggle, toggle);
+    ASSERT_GT(wantLeft.size(), 50u);
+    EXPECT_TRUE(SameBits(Index("rqilwp"), wantLeft));
+    EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
+    EXPECT_FALSE(SameBits(wantLeft, wantRight));
   }
   RawProcessingSelection = savedChoice;
 }
