@@ -464,25 +464,30 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
       const bool rightToo = job.left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
                             right.prefix == RawFileLayout.rows[size_t(job.prefixRow)].prefix;
       RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
-      BuildRqiSteps(decoded, records, n, words, job.left ? &path : nullptr, job.left ? other : &path);
-      PlanRqiWindows(path, records, n, RqiZeroSampleToggle);
-      RqiRowWindows sets[2] = {path.Set()};
-      if (other) {
-        const int32_t toggle = path.toggleAfter.empty() ? RqiZeroSampleToggle : path.toggleAfter.back();
-        PlanRqiWindows(*other, records, n, toggle);
-        sets[1] = other->Set();
-        scratch.ahead.valid = true;
-        scratch.ahead.set = set;
-        scratch.ahead.rawFile = rawFile;
-        scratch.ahead.buffer = raw.buffer;
-        scratch.ahead.decodedBy = raw.buffer->decodedBy;
-        scratch.ahead.records = records;
-        scratch.ahead.n = n;
-        scratch.ahead.words = words;
-        scratch.ahead.toggle = toggle;
-        scratch.ahead.coefficients = coefficients;
-      }
-      FilterRqiRowWindows(sets, other ? 2 : 1, coefficients);
+      const int32_t toggle = RqiZeroSampleToggle;
+      // The steps and the windows are made while the workers get ready.
+      auto prepare = [&] {
+        BuildRqiSteps(decoded, records, n, words, job.left ? &path : nullptr, job.left ? other : &path);
+        PlanRqiWindows(path, records, n, toggle);
+        std::vector<RqiRowWindows> sets = {path.Set()};
+        if (other) {
+          const int32_t after = path.toggleAfter.empty() ? toggle : path.toggleAfter.back();
+          PlanRqiWindows(*other, records, n, after);
+          sets.push_back(other->Set());
+          scratch.ahead.valid = true;
+          scratch.ahead.set = set;
+          scratch.ahead.rawFile = rawFile;
+          scratch.ahead.buffer = raw.buffer;
+          scratch.ahead.decodedBy = raw.buffer->decodedBy;
+          scratch.ahead.records = records;
+          scratch.ahead.n = n;
+          scratch.ahead.words = words;
+          scratch.ahead.toggle = after;
+          scratch.ahead.coefficients = coefficients;
+        }
+        return sets;
+      };
+      FilterRqiRowWindows(size_t(records / kRqiWindowStep) * (other ? 2 : 1), prepare, coefficients);
     }
 
     // The windows in their order, as they end one after the other.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -638,15 +639,16 @@ FilterRowWindowsFunction WidestFilterRowWindows(size_t& lanes) {
 
 }  // namespace
 
-void FilterRqiRowWindows(const RqiRowWindows* sets, size_t count, const RqiBandFilterBank& coefficients) {
+void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowWindows>()>& prepare,
+                         const RqiBandFilterBank& coefficients) {
   static size_t lanes = 0;
   static const FilterRowWindowsFunction filter = WidestFilterRowWindows(lanes);
   const BandCoefficients c[3] = {CoefficientsOf(coefficients.bands[0]), CoefficientsOf(coefficients.bands[1]),
                                  CoefficientsOf(coefficients.bands[2])};
   if (!filter || !StandardNumerators(c[0]) || !StandardNumerators(c[1]) || !StandardNumerators(c[2])) {
     // Each window from its own first record, lanes read one by one.
-    for (size_t s = 0; s < count; ++s) {
-      const RqiRowWindows& set = sets[s];
+    const std::vector<RqiRowWindows> sets = prepare();
+    for (const RqiRowWindows& set : sets) {
       std::vector<const double*> inputs(set.windows);
       for (size_t i = 0; i < set.windows; ++i) inputs[i] = set.rows[set.rowOf[i] != 0 ? 1 : 0] + set.starts[i];
       FilterRqiWindows(inputs.data(), set.lengths, set.windows, coefficients, set.ends);
@@ -661,27 +663,64 @@ void FilterRqiRowWindows(const RqiRowWindows* sets, size_t count, const RqiBandF
     size_t set, first;
     int64_t records;
   };
+  std::vector<RqiRowWindows> sets;
   std::vector<Group> groups;
-  for (size_t s = 0; s < count; ++s) {
-    const RqiRowWindows& set = sets[s];
-    for (size_t first = 0; first < set.windows; first += lanes) {
-      const size_t last = std::min(first + lanes, set.windows) - 1;
-      int64_t from = set.starts[first], to = from;
-      for (size_t i = first; i <= last; ++i) {
-        from = std::min(from, set.starts[i]);
-        to = std::max(to, set.starts[i] + set.lengths[i]);
+  auto prepareGroups = [&] {
+    sets = prepare();
+    for (size_t s = 0; s < sets.size(); ++s) {
+      const RqiRowWindows& set = sets[s];
+      for (size_t first = 0; first < set.windows; first += lanes) {
+        const size_t last = std::min(first + lanes, set.windows) - 1;
+        int64_t from = set.starts[first], to = from;
+        for (size_t i = first; i <= last; ++i) {
+          from = std::min(from, set.starts[i]);
+          to = std::max(to, set.starts[i] + set.lengths[i]);
+        }
+        groups.push_back({s, first, to - from});
       }
-      groups.push_back({s, first, to - from});
     }
-  }
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.records > b.records; });
-  ShareOutGroups(groups.size(), [&](size_t g) {
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.records > b.records; });
+  };
+  auto runGroup = [&](size_t g) {
     const RqiRowWindows& set = sets[groups[g].set];
-    const size_t from = groups[g].first, windows = std::min(lanes, set.windows - from);
-    filter(set.rows, set.rowOf + from, set.starts + from, set.lengths + from, windows, coefficients, set.ends + from);
+    const size_t from = groups[g].first, count = std::min(lanes, set.windows - from);
+    filter(set.rows, set.rowOf + from, set.starts + from, set.lengths + from, count, coefficients, set.ends + from);
     if (set.ended)
-      for (size_t i = from; i < from + windows; ++i) set.ended(set, i);
-  });
+      for (size_t i = from; i < from + count; ++i) set.ended(set, i);
+  };
+  constexpr size_t kGroupsPerThread = 4;  // below that a thread costs more than it saves
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads =
+      std::min({cores, size_t(8), std::max<size_t>(1, (windows + lanes - 1) / lanes / kGroupsPerThread)});
+  if (threads <= 1) {
+    prepareGroups();
+    for (size_t g = 0; g < groups.size(); ++g) runGroup(g);
+    return;
+  }
+  // The first job to start prepares the sets (the calling thread, which
+  // takes the first job) while the workers wake up, which can take as long
+  // as the preparing on a busy machine; they wait for it, then every core
+  // takes the next group until none is left.
+  std::atomic<bool> claimed{false}, ready{false};
+  std::exception_ptr failed;
+  std::atomic<size_t> next{0};
+  const std::function<void()> work = [&] {
+    if (!claimed.exchange(true, std::memory_order_acq_rel)) {
+      try {
+        prepareGroups();
+      } catch (...) {
+        failed = std::current_exception();
+        groups.clear();
+      }
+      ready.store(true, std::memory_order_release);
+    } else {
+      while (!ready.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups.size();) runGroup(g);
+  };
+  // The workers stay from one file's windows to the next.
+  RunSideBySide(std::vector<std::function<void()>>(threads, work));
+  if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace kv
