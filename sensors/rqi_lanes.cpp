@@ -714,7 +714,13 @@ void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowW
       }
       ready.store(true, std::memory_order_release);
     } else {
-      while (!ready.load(std::memory_order_acquire)) std::this_thread::yield();
+      while (!ready.load(std::memory_order_acquire)) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+      }
     }
     for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups.size();) runGroup(g);
   };
