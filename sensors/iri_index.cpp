@@ -204,6 +204,22 @@ __attribute__((always_inline)) inline void BlockSlopes(const RawSensorRecord* bl
         right = __builtin_shufflevector(lo, hi, 4, 5, 6, 7, 12, 13, 14, 15);
         sides = true;
       }
+    } else if constexpr (kWide == 4) {
+      if (words && j + kWide <= len) {
+        // A record's four words in the lanes of one division.
+        Wide d[4];
+        for (int p = 0; p < 4; ++p) {
+          WordQuad a;
+          std::memcpy(&a, block[j + p].profileWords.data(), sizeof a);
+          const Wide q = __builtin_convertvector(a, Wide) / million;
+          d[p] = q - __builtin_shufflevector(q, q, 1, 0, 3, 2);
+        }
+        const Wide lo = __builtin_shufflevector(d[0], d[1], 0, 2, 4, 6);
+        const Wide hi = __builtin_shufflevector(d[2], d[3], 0, 2, 4, 6);
+        left = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
+        right = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
+        sides = true;
+      }
     }
     if (sides) {
     } else if (words) {
@@ -257,6 +273,7 @@ struct SmoothedSlopes {
   bool words = false;
   double dx = 0.0;
   int n = 1;
+  bool wide = false;          // 512-bit vectors at hand, else 256-bit ones
   double before[3][16] = {};  // the ring's last n - 1 slopes, oldest first
   double* smoothed[3] = {};   // per channel, one per record
   int64_t chunks = 0;
@@ -264,7 +281,8 @@ struct SmoothedSlopes {
   std::unique_ptr<std::atomic<bool>[]> done;
 };
 
-__attribute__((target("avx512f"))) void SmoothBlock(SmoothedSlopes& w, int64_t from, int len) {
+template <class Wide, int kWide>
+__attribute__((always_inline)) inline void SmoothBlockWith(SmoothedSlopes& w, int64_t from, int len) {
   alignas(64) double slopes[3][kSlopeRow] = {};
   alignas(64) double smoothed[3][kSlopeRow];
   const int n = w.n;
@@ -272,11 +290,17 @@ __attribute__((target("avx512f"))) void SmoothBlock(SmoothedSlopes& w, int64_t f
     for (int l = 0; l < 3; ++l)
       for (int k = 0; k < n - 1; ++k) slopes[l][k] = w.before[l][k];
   } else {
-    BlockSlopes<Wide8, 8>(w.records + from - (n - 1), n - 1, w.words, w.dx, slopes, 0);
+    BlockSlopes<Wide, kWide>(w.records + from - (n - 1), n - 1, w.words, w.dx, slopes, 0);
   }
-  BlockSlopes<Wide8, 8>(w.records + from, len, w.words, w.dx, slopes, n - 1);
-  BlockMeans<Wide8, 8>(slopes, len, n, smoothed);
+  BlockSlopes<Wide, kWide>(w.records + from, len, w.words, w.dx, slopes, n - 1);
+  BlockMeans<Wide, kWide>(slopes, len, n, smoothed);
   for (int l = 0; l < 3; ++l) std::memcpy(w.smoothed[l] + from, smoothed[l], sizeof(double) * size_t(len));
+}
+__attribute__((target("avx512f"))) void SmoothBlock512(SmoothedSlopes& w, int64_t from, int len) {
+  SmoothBlockWith<Wide8, 8>(w, from, len);
+}
+__attribute__((target("avx2"))) void SmoothBlock256(SmoothedSlopes& w, int64_t from, int len) {
+  SmoothBlockWith<Wide4, 4>(w, from, len);
 }
 
 // Takes the next chunk not yet taken and works it out: false when none is left.
@@ -285,7 +309,7 @@ bool TakeSmoothChunk(SmoothedSlopes& w) {
   if (k >= w.chunks) return false;
   const int64_t end = std::min(w.count, (k + 1) * kSmoothChunk);
   for (int64_t from = k * kSmoothChunk; from < end; from += kSlopeBlock)
-    SmoothBlock(w, from, int(std::min<int64_t>(kSlopeBlock, end - from)));
+    (w.wide ? SmoothBlock512 : SmoothBlock256)(w, from, int(std::min<int64_t>(kSlopeBlock, end - from)));
   w.done[k].store(true, std::memory_order_release);
   return true;
 }
@@ -299,7 +323,7 @@ struct QuarterCarWalk {
 };
 
 // The quarter cars over the smoothed slopes of records [from, to).
-__attribute__((target("avx512f"))) void WalkQuarterCars(const SmoothedSlopes& w, int64_t from, int64_t to,
+__attribute__((target("avx2"))) void WalkQuarterCars(const SmoothedSlopes& w, int64_t from, int64_t to,
                                                         int group, const IriCoefficientValues& c,
                                                         QuarterCarWalk& q, float* means) {
   Lanes pr[4], m4[4][4];
@@ -342,16 +366,16 @@ __attribute__((target("avx512f"))) void WalkQuarterCars(const SmoothedSlopes& w,
 }
 
 // The slopes of records [from, from + len), len at most 9, oldest first.
-__attribute__((target("avx512f"))) void SlopesOf(const RawSensorRecord* records, int64_t from, int len, bool words,
-                                                 double dx, double (*slopes)[kSlopeRow]) {
-  BlockSlopes<Wide8, 8>(records + from, len, words, dx, slopes, 0);
+__attribute__((target("avx2"))) void SlopesOf(const RawSensorRecord* records, int64_t from, int len, bool words,
+                                              double dx, double (*slopes)[kSlopeRow]) {
+  BlockSlopes<Wide4, 4>(records + from, len, words, dx, slopes, 0);
 }
 
 // The walk with the smoothed slopes worked out ahead, on a second thread
 // while the quarter cars run, which take each chunk as soon as it is done
 // (or work it out themselves when the other thread has not taken it yet).
 void StepLaneChannelsAhead(const RawSensorRecord* records, int64_t count, bool words, double dx, int group,
-                           const IriCoefficientValues& c, LaneChannels& st, float* means) {
+                           const IriCoefficientValues& c, LaneChannels& st, float* means, bool wide) {
   const int n = st.n;
   const int head0 = st.head;
   SmoothedSlopes w;
@@ -360,6 +384,7 @@ void StepLaneChannelsAhead(const RawSensorRecord* records, int64_t count, bool w
   w.words = words;
   w.dx = dx;
   w.n = n;
+  w.wide = wide;
   for (int k = 1; k < n; ++k)
     for (int l = 0; l < 3; ++l) w.before[l][k - 1] = st.ring[head0 + k][l];
   // Kept from file to file (the walks run on the processing thread one at a
@@ -409,8 +434,8 @@ void StepLaneChannelsAhead(const RawSensorRecord* records, int64_t count, bool w
 // writes each complete group's mean, three per group.
 void StepLaneChannels(const RawSensorRecord* records, int64_t count, bool words, double dx, int group,
                       const IriCoefficientValues& c, LaneChannels& st, float* means) {
-  static const bool wide = __builtin_cpu_supports("avx512f");
-  if (wide) StepLaneChannelsAhead(records, count, words, dx, group, c, st, means);
+  static const int vectors = __builtin_cpu_supports("avx512f") ? 512 : __builtin_cpu_supports("avx2") ? 256 : 0;
+  if (vectors != 0) StepLaneChannelsAhead(records, count, words, dx, group, c, st, means, vectors == 512);
   else StepLaneChannelsOneByOne(records, count, words, dx, group, c, st, means);
 }
 
