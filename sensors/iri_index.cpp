@@ -1,7 +1,6 @@
 #include "sensors/iri_index.h"
 
 #include "platform/text.h"
-#include "platform/workers.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/quarter_car.h"
@@ -15,11 +14,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace kv {
@@ -162,9 +159,9 @@ __attribute__((target_clones("avx2", "default"))) void StepLaneChannelsOneByOne(
 // state taken out of the per-record loop: per block of records, first the
 // slopes of all records, then their smoothed slopes, kWide records in the
 // lanes of each vector (so that the divisions, the costliest part, fill
-// whole vectors and run one after the other, not waiting on each other);
-// the quarter cars then run over the smoothed slopes. Each value goes
-// through the same operations in the same order as in the walk one by one.
+// whole vectors and run one after the other, not waiting on each other),
+// then the quarter cars over the block. Each value goes through the same
+// operations in the same order as in the walk one by one.
 constexpr int kSlopeBlock = 1024;
 constexpr int kSlopeRow = kSlopeBlock + 16 + 8;  // the ring's slopes before the block, room for a last vector
 
@@ -261,181 +258,90 @@ __attribute__((always_inline)) inline void BlockMeans(const double (*slopes)[kSl
     }
 }
 
-// The smoothed slopes of a file's records, worked out ahead of the quarter
-// cars chunk by chunk by whichever thread takes a chunk first: a chunk's
-// first smoothed slopes take the slopes of the n - 1 records before it,
-// worked out again (the ring's before the file's first record).
-constexpr int64_t kSmoothChunk = 8 * kSlopeBlock;
-
-struct SmoothedSlopes {
-  const RawSensorRecord* records = nullptr;
-  int64_t count = 0;
-  bool words = false;
-  double dx = 0.0;
-  int n = 1;
-  bool wide = false;          // 512-bit vectors at hand, else 256-bit ones
-  double before[3][16] = {};  // the ring's last n - 1 slopes, oldest first
-  double* smoothed[3] = {};   // per channel, one per record
-  int64_t chunks = 0;
-  std::atomic<int64_t> next{0};
-  std::unique_ptr<std::atomic<bool>[]> done;
-};
-
 template <class Wide, int kWide>
-__attribute__((always_inline)) inline void SmoothBlockWith(SmoothedSlopes& w, int64_t from, int len) {
-  alignas(64) double slopes[3][kSlopeRow] = {};
-  alignas(64) double smoothed[3][kSlopeRow];
-  const int n = w.n;
-  if (from == 0) {
-    for (int l = 0; l < 3; ++l)
-      for (int k = 0; k < n - 1; ++k) slopes[l][k] = w.before[l][k];
-  } else {
-    BlockSlopes<Wide, kWide>(w.records + from - (n - 1), n - 1, w.words, w.dx, slopes, 0);
-  }
-  BlockSlopes<Wide, kWide>(w.records + from, len, w.words, w.dx, slopes, n - 1);
-  BlockMeans<Wide, kWide>(slopes, len, n, smoothed);
-  for (int l = 0; l < 3; ++l) std::memcpy(w.smoothed[l] + from, smoothed[l], sizeof(double) * size_t(len));
-}
-__attribute__((target("avx512f"))) void SmoothBlock512(SmoothedSlopes& w, int64_t from, int len) {
-  SmoothBlockWith<Wide8, 8>(w, from, len);
-}
-__attribute__((target("avx2"))) void SmoothBlock256(SmoothedSlopes& w, int64_t from, int len) {
-  SmoothBlockWith<Wide4, 4>(w, from, len);
-}
-
-// Takes the next chunk not yet taken and works it out: false when none is left.
-bool TakeSmoothChunk(SmoothedSlopes& w) {
-  const int64_t k = w.next.fetch_add(1);
-  if (k >= w.chunks) return false;
-  const int64_t end = std::min(w.count, (k + 1) * kSmoothChunk);
-  for (int64_t from = k * kSmoothChunk; from < end; from += kSlopeBlock)
-    (w.wide ? SmoothBlock512 : SmoothBlock256)(w, from, int(std::min<int64_t>(kSlopeBlock, end - from)));
-  w.done[k].store(true, std::memory_order_release);
-  return true;
-}
-
-// The quarter cars' state through a file and the group being added up.
-struct QuarterCarWalk {
-  Lanes z[4];
-  Lanes sum;
-  int inGroup = 0;
-  int64_t written = 0;
-};
-
-// The quarter cars over the smoothed slopes of records [from, to).
-__attribute__((target("avx2"))) void WalkQuarterCars(const SmoothedSlopes& w, int64_t from, int64_t to,
-                                                        int group, const IriCoefficientValues& c,
-                                                        QuarterCarWalk& q, float* means) {
-  Lanes pr[4], m4[4][4];
+__attribute__((always_inline)) inline void StepLaneChannelsWith(const RawSensorRecord* records, int64_t count,
+                                                                bool words, double dx, int group,
+                                                                const IriCoefficientValues& c, LaneChannels& st,
+                                                                float* means) {
+  Lanes z[4], pr[4], m4[4][4];
+  for (int k = 0; k < 4; ++k) z[k] = Lanes{st.z[k][0], st.z[k][1], st.z[k][2], st.z[k][3]};
   for (int i = 0; i < 4; ++i) {
     pr[i] = Lanes{c.PR[i], c.PR[i], c.PR[i], c.PR[i]};
     for (int j = 0; j < 4; ++j) m4[i][j] = Lanes{c.ST[i][j], c.ST[i][j], c.ST[i][j], c.ST[i][j]};
   }
+  const int n = st.n;
+  const int head0 = st.head;
   const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
   const Lanes zero = {0.0, 0.0, 0.0, 0.0};
   const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
-  Lanes z[4] = {q.z[0], q.z[1], q.z[2], q.z[3]};
-  Lanes sum = q.sum;
-  int inGroup = q.inGroup;
-  int64_t written = q.written;
-  const double* s0 = w.smoothed[0];
-  const double* s1 = w.smoothed[1];
-  const double* s2 = w.smoothed[2];
-  for (int64_t j = from; j < to; ++j) {
-    const Lanes m = {s0[j], s1[j], s2[j], 0.0};
-    const Lanes n0 = m * pr[0] + m4[0][0] * z[0] + m4[0][1] * z[1] + m4[0][2] * z[2] + m4[0][3] * z[3];
-    const Lanes n1 = m * pr[1] + m4[1][0] * z[0] + m4[1][1] * z[1] + m4[1][2] * z[2] + m4[1][3] * z[3];
-    const Lanes n2 = m * pr[2] + m4[2][0] * z[0] + m4[2][1] * z[1] + m4[2][2] * z[2] + m4[2][3] * z[3];
-    const Lanes n3 = m * pr[3] + m4[3][0] * z[0] + m4[3][1] * z[1] + m4[3][2] * z[2] + m4[3][3] * z[3];
-    z[0] = n0;
-    z[1] = n1;
-    z[2] = n2;
-    z[3] = n3;
-    const Lanes slope = (Lanes)((LaneBits)(n0 - n2) & magnitude);  // fabs, lane by lane
-    sum += slope * thousand * perMile;
-    if (++inGroup < group) continue;
-    for (int l = 0; l < 3; ++l) means[written * 3 + l] = static_cast<float>(sum[l] / inGroup);
-    ++written;
-    sum = zero;
-    inGroup = 0;
-  }
-  for (int k = 0; k < 4; ++k) q.z[k] = z[k];
-  q.sum = sum;
-  q.inGroup = inGroup;
-  q.written = written;
-}
-
-// The slopes of records [from, from + len), len at most 9, oldest first.
-__attribute__((target("avx2"))) void SlopesOf(const RawSensorRecord* records, int64_t from, int len, bool words,
-                                              double dx, double (*slopes)[kSlopeRow]) {
-  BlockSlopes<Wide4, 4>(records + from, len, words, dx, slopes, 0);
-}
-
-// The walk with the smoothed slopes worked out ahead, on a second thread
-// while the quarter cars run, which take each chunk as soon as it is done
-// (or work it out themselves when the other thread has not taken it yet).
-void StepLaneChannelsAhead(const RawSensorRecord* records, int64_t count, bool words, double dx, int group,
-                           const IriCoefficientValues& c, LaneChannels& st, float* means, bool wide) {
-  const int n = st.n;
-  const int head0 = st.head;
-  SmoothedSlopes w;
-  w.records = records;
-  w.count = count;
-  w.words = words;
-  w.dx = dx;
-  w.n = n;
-  w.wide = wide;
+  // Per channel the n - 1 slopes before the block (the ring's, oldest
+  // first), then the block's; and the block's smoothed slopes.
+  alignas(64) double slopes[3][kSlopeRow] = {};
+  alignas(64) double smoothed[3][kSlopeRow];
   for (int k = 1; k < n; ++k)
-    for (int l = 0; l < 3; ++l) w.before[l][k - 1] = st.ring[head0 + k][l];
-  // Kept from file to file (the walks run on the processing thread one at a
-  // time), so that each file does not fault fresh pages in.
-  static std::vector<double> kept[3];
-  for (int l = 0; l < 3; ++l) {
-    if (kept[l].size() < size_t(count)) kept[l].resize(size_t(count));
-    w.smoothed[l] = kept[l].data();
-  }
-  w.chunks = (count + kSmoothChunk - 1) / kSmoothChunk;
-  w.done = std::make_unique<std::atomic<bool>[]>(size_t(w.chunks));
-  QuarterCarWalk q;
-  for (int k = 0; k < 4; ++k) q.z[k] = Lanes{st.z[k][0], st.z[k][1], st.z[k][2], st.z[k][3]};
-  q.sum = Lanes{0.0, 0.0, 0.0, 0.0};
-  auto walk = [&] {
-    for (int64_t k = 0; k < w.chunks; ++k) {
-      while (!w.done[k].load(std::memory_order_acquire))
-        if (!TakeSmoothChunk(w)) std::this_thread::yield();  // the other thread is on it
-      WalkQuarterCars(w, k * kSmoothChunk, std::min(count, (k + 1) * kSmoothChunk), group, c, q, means);
+    for (int l = 0; l < 3; ++l) slopes[l][k - 1] = st.ring[head0 + k][l];
+  Lanes sum = zero;
+  int inGroup = 0;
+  int64_t written = 0;
+  int64_t b = 0;
+  for (; b < count; b += kSlopeBlock) {
+    const int len = int(std::min<int64_t>(kSlopeBlock, count - b));
+    BlockSlopes<Wide, kWide>(records + b, len, words, dx, slopes, n - 1);
+    BlockMeans<Wide, kWide>(slopes, len, n, smoothed);
+    for (int j = 0; j < len; ++j) {
+      const Lanes m = {smoothed[0][j], smoothed[1][j], smoothed[2][j], 0.0};
+      const Lanes n0 = m * pr[0] + m4[0][0] * z[0] + m4[0][1] * z[1] + m4[0][2] * z[2] + m4[0][3] * z[3];
+      const Lanes n1 = m * pr[1] + m4[1][0] * z[0] + m4[1][1] * z[1] + m4[1][2] * z[2] + m4[1][3] * z[3];
+      const Lanes n2 = m * pr[2] + m4[2][0] * z[0] + m4[2][1] * z[1] + m4[2][2] * z[2] + m4[2][3] * z[3];
+      const Lanes n3 = m * pr[3] + m4[3][0] * z[0] + m4[3][1] * z[1] + m4[3][2] * z[2] + m4[3][3] * z[3];
+      z[0] = n0;
+      z[1] = n1;
+      z[2] = n2;
+      z[3] = n3;
+      const Lanes slope = (Lanes)((LaneBits)(n0 - n2) & magnitude);  // fabs, lane by lane
+      sum += slope * thousand * perMile;
+      if (++inGroup < group) continue;
+      for (int l = 0; l < 3; ++l) means[written * 3 + l] = static_cast<float>(sum[l] / inGroup);
+      ++written;
+      sum = zero;
+      inGroup = 0;
     }
-  };
-  if (w.chunks > 1) {
-    RunSideBySide({[&] {
-                     while (TakeSmoothChunk(w)) {
-                     }
-                   },
-                   walk});
-  } else {
-    walk();
+    if (b + len >= count) break;
+    for (int l = 0; l < 3; ++l)
+      for (int k = 0; k < n - 1; ++k) slopes[l][k] = slopes[l][len + k];
   }
   // The ring as stepping one by one leaves it: each of the last n slopes in
   // the two slots it was written to (the unused lane's slope is zero).
-  const int64_t from = count > n ? count - n : 0;
-  alignas(64) double last[3][kSlopeRow] = {};
-  SlopesOf(records, from, int(count - from), words, dx, last);
-  for (int64_t t = from; t < count; ++t) {
+  for (int64_t t = count > n ? count - n : 0; t < count; ++t) {
+    const int at = int(n - 1 + (t - b));
     const int slot = int((head0 + t) % n);
-    for (int l = 0; l < 3; ++l) st.ring[slot][l] = st.ring[slot + n][l] = last[l][t - from];
+    for (int l = 0; l < 3; ++l) st.ring[slot][l] = st.ring[slot + n][l] = slopes[l][at];
     st.ring[slot][3] = st.ring[slot + n][3] = 0.0;
   }
   st.head = int((head0 + count) % n);
   for (int k = 0; k < 4; ++k)
-    for (int l = 0; l < 4; ++l) st.z[k][l] = q.z[k][l];
+    for (int l = 0; l < 4; ++l) st.z[k][l] = z[k][l];
 }
 
+__attribute__((target("avx512f"))) void StepLaneChannelsInBlocks512(const RawSensorRecord* records, int64_t count,
+                                                             bool words, double dx, int group,
+                                                             const IriCoefficientValues& c, LaneChannels& st,
+                                                             float* means) {
+  StepLaneChannelsWith<Wide8, 8>(records, count, words, dx, group, c, st, means);
+}
+__attribute__((target("avx2"))) void StepLaneChannelsInBlocks256(const RawSensorRecord* records, int64_t count,
+                                                                bool words, double dx, int group,
+                                                                const IriCoefficientValues& c, LaneChannels& st,
+                                                                float* means) {
+  StepLaneChannelsWith<Wide4, 4>(records, count, words, dx, group, c, st, means);
+}
 // Steps the records through the lanes (left, right, mean, unused) and
 // writes each complete group's mean, three per group.
 void StepLaneChannels(const RawSensorRecord* records, int64_t count, bool words, double dx, int group,
                       const IriCoefficientValues& c, LaneChannels& st, float* means) {
   static const int vectors = __builtin_cpu_supports("avx512f") ? 512 : __builtin_cpu_supports("avx2") ? 256 : 0;
-  if (vectors != 0) StepLaneChannelsAhead(records, count, words, dx, group, c, st, means, vectors == 512);
+  if (vectors == 512) StepLaneChannelsInBlocks512(records, count, words, dx, group, c, st, means);
+  else if (vectors == 256) StepLaneChannelsInBlocks256(records, count, words, dx, group, c, st, means);
   else StepLaneChannelsOneByOne(records, count, words, dx, group, c, st, means);
 }
 

@@ -641,12 +641,11 @@ TEST_F(IriIndex, ChannelsSteppedTogetherWriteWhatEachWritesAlone) {
 }
 
 // Long files walked side by side (in blocks of records, the smoothing ring
-// carried from block to block and file to file, the smoothed slopes of a
-// long file worked out ahead chunk by chunk) write what each channel
+// carried from block to block and file to file) write what each channel
 // writes stepping alone, and leave each channel's state bit for bit as
 // stepping alone leaves it: lengths on both sides of the block size, a
-// file of several chunks, a single record, smoothing lengths 1, 3 and 9,
-// bytes and words.
+// file of many blocks, a single record, smoothing lengths 1, 3 and 9, bytes
+// and words.
 TEST_F(IriIndex, LongFilesSteppedTogetherLeaveWhatEachLeavesAlone) {
   RawProcessingChoice all{}, none{};
   all.iriLWP = all.iriRWP = all.hri = 1;
