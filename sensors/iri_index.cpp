@@ -89,7 +89,7 @@ struct LaneChannels {
   double z[4][4] = {};
 };
 
-// The walk one record at a time, for processors without 512-bit vectors.
+// The walk one record at a time, for processors without AVX2.
 __attribute__((target_clones("avx2", "default"))) void StepLaneChannelsOneByOne(const RawSensorRecord* records,
                                                                          int64_t count, bool words, double dx,
                                                                          int group, const IriCoefficientValues& c,
@@ -274,8 +274,10 @@ __attribute__((always_inline)) inline void StepLaneChannelsWith(const RawSensorR
   const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
   const Lanes zero = {0.0, 0.0, 0.0, 0.0};
   const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
-  // Per channel the n - 1 slopes before the block (the ring's, oldest
-  // first), then the block's; and the block's smoothed slopes.
+  // Per channel the n - 1 slopes before the block, then the block's; and
+  // the block's smoothed slopes. Before the first block they are the ring's
+  // last n - 1 from head + 1 on (each slope stands in the ring twice over,
+  // so these are the ones the one-by-one walk reads, whichever copy).
   alignas(64) double slopes[3][kSlopeRow] = {};
   alignas(64) double smoothed[3][kSlopeRow];
   for (int k = 1; k < n; ++k)
