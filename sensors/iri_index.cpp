@@ -12,6 +12,7 @@
 #include "shell/status_window.h"
 #include "tables/services.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -88,9 +89,8 @@ struct LaneChannels {
   double z[4][4] = {};
 };
 
-// Steps the records through the lanes (left, right, mean, unused) and
-// writes each complete group's mean, three per group.
-__attribute__((target_clones("avx2", "default"))) void StepLaneChannels(const RawSensorRecord* records,
+// The walk one record at a time, for processors without AVX2.
+__attribute__((target_clones("avx2", "default"))) void StepLaneChannelsOneByOne(const RawSensorRecord* records,
                                                                          int64_t count, bool words, double dx,
                                                                          int group, const IriCoefficientValues& c,
                                                                          LaneChannels& st, float* means) {
@@ -106,6 +106,7 @@ __attribute__((target_clones("avx2", "default"))) void StepLaneChannels(const Ra
   const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
   const Lanes interval = {dx, dx, dx, dx}, divisor = {double(n), double(n), double(n), double(n)};
   const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+  const Lanes million = {1000000.0, 1000000.0, 1000000.0, 1000000.0};
   const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
   Lanes sum = zero;
   int inGroup = 0;
@@ -114,9 +115,11 @@ __attribute__((target_clones("avx2", "default"))) void StepLaneChannels(const Ra
     const RawSensorRecord& r = records[i];
     double left, right;
     if (words) {
+      // The four words' divisions in the lanes of one vector division.
       const auto& w = r.profileWords;
-      left = double(w[0]) / 1000000.0 - double(w[1]) / 1000000.0;
-      right = double(w[2]) / 1000000.0 - double(w[3]) / 1000000.0;
+      const Lanes q = Lanes{double(w[0]), double(w[1]), double(w[2]), double(w[3])} / million;
+      left = q[0] - q[1];
+      right = q[2] - q[3];
     } else {
       left = r.profileLwp < -99 || r.profileLwp > 99 ? 0.0 : double(r.profileLwp);
       right = r.profileRwp < -99 || r.profileRwp > 99 ? 0.0 : double(r.profileRwp);
@@ -150,6 +153,198 @@ __attribute__((target_clones("avx2", "default"))) void StepLaneChannels(const Ra
   for (int k = 0; k < 4; ++k)
     for (int l = 0; l < 4; ++l) st.z[k][l] = z[k][l];
   st.head = head;
+}
+
+// The same walk with the work that does not depend on the quarter car's
+// state taken out of the per-record loop: per block of records, first the
+// slopes of all records, then their smoothed slopes, kWide records in the
+// lanes of each vector (so that the divisions, the costliest part, fill
+// whole vectors and run one after the other, not waiting on each other),
+// then the quarter cars over the block. Each value goes through the same
+// operations in the same order as in the walk one by one.
+constexpr int kSlopeBlock = 1024;
+constexpr int kSlopeRow = kSlopeBlock + 16 + 8;  // the ring's slopes before the block, room for a last vector
+
+typedef double Wide8 __attribute__((vector_size(64)));
+typedef double Wide4 __attribute__((vector_size(32)));
+typedef int32_t WordQuad __attribute__((vector_size(16)));
+
+// The profile samples of records [0, len) of a block turned into slopes,
+// kWide records in the lanes of each vector: for each channel the slope of
+// record j goes to slopes[channel][offset + j]. The same operations on each
+// value as the one-by-one step: the words over a million and their
+// differences, the mean of both sides, the slope over 1000 and dx.
+template <class Wide, int kWide>
+__attribute__((always_inline)) inline void BlockSlopes(const RawSensorRecord* block, int len, bool words,
+                                                       double dx, double (*slopes)[kSlopeRow], int offset) {
+  const Wide million = Wide{} + 1000000.0, thousand = Wide{} + 1000.0, interval = Wide{} + dx;
+  for (int j = 0; j < len; j += kWide) {
+    Wide left, right;
+    bool sides = false;
+    if constexpr (kWide == 8) {
+      if (words && j + kWide <= len) {
+        // Two records' four words in the lanes of one division, then the
+        // difference of each pair and the left and right sides apart.
+        Wide d[4];
+        for (int p = 0; p < 4; ++p) {
+          WordQuad a, e;
+          std::memcpy(&a, block[j + 2 * p].profileWords.data(), sizeof a);
+          std::memcpy(&e, block[j + 2 * p + 1].profileWords.data(), sizeof e);
+          const Wide q = __builtin_shufflevector(__builtin_convertvector(a, Wide4), __builtin_convertvector(e, Wide4),
+                                                 0, 1, 2, 3, 4, 5, 6, 7) /
+                         million;
+          d[p] = q - __builtin_shufflevector(q, q, 1, 0, 3, 2, 5, 4, 7, 6);
+        }
+        const Wide lo = __builtin_shufflevector(d[0], d[1], 0, 4, 8, 12, 2, 6, 10, 14);
+        const Wide hi = __builtin_shufflevector(d[2], d[3], 0, 4, 8, 12, 2, 6, 10, 14);
+        left = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 8, 9, 10, 11);
+        right = __builtin_shufflevector(lo, hi, 4, 5, 6, 7, 12, 13, 14, 15);
+        sides = true;
+      }
+    } else if constexpr (kWide == 4) {
+      if (words && j + kWide <= len) {
+        // A record's four words in the lanes of one division.
+        Wide d[4];
+        for (int p = 0; p < 4; ++p) {
+          WordQuad a;
+          std::memcpy(&a, block[j + p].profileWords.data(), sizeof a);
+          const Wide q = __builtin_convertvector(a, Wide) / million;
+          d[p] = q - __builtin_shufflevector(q, q, 1, 0, 3, 2);
+        }
+        const Wide lo = __builtin_shufflevector(d[0], d[1], 0, 2, 4, 6);
+        const Wide hi = __builtin_shufflevector(d[2], d[3], 0, 2, 4, 6);
+        left = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
+        right = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
+        sides = true;
+      }
+    }
+    if (sides) {
+    } else if (words) {
+      Wide w[4];
+      for (int l = 0; l < kWide; ++l)
+        for (int k = 0; k < 4; ++k) w[k][l] = j + l < len ? double(block[j + l].profileWords[size_t(k)]) : 0.0;
+      for (int k = 0; k < 4; ++k) w[k] = w[k] / million;
+      left = w[0] - w[1];
+      right = w[2] - w[3];
+    } else {
+      for (int l = 0; l < kWide; ++l) {
+        const int8_t a = j + l < len ? block[j + l].profileLwp : 0, e = j + l < len ? block[j + l].profileRwp : 0;
+        left[l] = a < -99 || a > 99 ? 0.0 : double(a);
+        right[l] = e < -99 || e > 99 ? 0.0 : double(e);
+      }
+    }
+    const Wide mid = (left + right) / 2.0;
+    const Wide s[3] = {left / thousand / interval, right / thousand / interval, mid / thousand / interval};
+    for (int c = 0; c < 3; ++c) std::memcpy(&slopes[c][offset + j], &s[c], sizeof(Wide));
+  }
+}
+
+// The smoothed slope of records [0, len): the mean of each record's slope
+// and the n - 1 before it, added up from the oldest.
+template <class Wide, int kWide>
+__attribute__((always_inline)) inline void BlockMeans(const double (*slopes)[kSlopeRow], int len, int n,
+                                                      double (*means)[kSlopeRow]) {
+  const Wide divisor = Wide{} + double(n);
+  for (int j = 0; j < len; j += kWide)
+    for (int c = 0; c < 3; ++c) {
+      Wide window = Wide{};
+      for (int k = 0; k < n; ++k) {
+        Wide v;
+        std::memcpy(&v, &slopes[c][j + k], sizeof v);
+        window += v;
+      }
+      window = window / divisor;
+      std::memcpy(&means[c][j], &window, sizeof window);
+    }
+}
+
+template <class Wide, int kWide>
+__attribute__((always_inline)) inline void StepLaneChannelsWith(const RawSensorRecord* records, int64_t count,
+                                                                bool words, double dx, int group,
+                                                                const IriCoefficientValues& c, LaneChannels& st,
+                                                                float* means) {
+  Lanes z[4], pr[4], m4[4][4];
+  for (int k = 0; k < 4; ++k) z[k] = Lanes{st.z[k][0], st.z[k][1], st.z[k][2], st.z[k][3]};
+  for (int i = 0; i < 4; ++i) {
+    pr[i] = Lanes{c.PR[i], c.PR[i], c.PR[i], c.PR[i]};
+    for (int j = 0; j < 4; ++j) m4[i][j] = Lanes{c.ST[i][j], c.ST[i][j], c.ST[i][j], c.ST[i][j]};
+  }
+  const int n = st.n;
+  const int head0 = st.head;
+  const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
+  const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+  const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+  // Per channel the n - 1 slopes before the block, then the block's; and
+  // the block's smoothed slopes. Before the first block they are the ring's
+  // last n - 1 from head + 1 on (each slope stands in the ring twice over,
+  // so these are the ones the one-by-one walk reads, whichever copy).
+  alignas(64) double slopes[3][kSlopeRow] = {};
+  alignas(64) double smoothed[3][kSlopeRow];
+  for (int k = 1; k < n; ++k)
+    for (int l = 0; l < 3; ++l) slopes[l][k - 1] = st.ring[head0 + k][l];
+  Lanes sum = zero;
+  int inGroup = 0;
+  int64_t written = 0;
+  int64_t b = 0;
+  for (; b < count; b += kSlopeBlock) {
+    const int len = int(std::min<int64_t>(kSlopeBlock, count - b));
+    BlockSlopes<Wide, kWide>(records + b, len, words, dx, slopes, n - 1);
+    BlockMeans<Wide, kWide>(slopes, len, n, smoothed);
+    for (int j = 0; j < len; ++j) {
+      const Lanes m = {smoothed[0][j], smoothed[1][j], smoothed[2][j], 0.0};
+      const Lanes n0 = m * pr[0] + m4[0][0] * z[0] + m4[0][1] * z[1] + m4[0][2] * z[2] + m4[0][3] * z[3];
+      const Lanes n1 = m * pr[1] + m4[1][0] * z[0] + m4[1][1] * z[1] + m4[1][2] * z[2] + m4[1][3] * z[3];
+      const Lanes n2 = m * pr[2] + m4[2][0] * z[0] + m4[2][1] * z[1] + m4[2][2] * z[2] + m4[2][3] * z[3];
+      const Lanes n3 = m * pr[3] + m4[3][0] * z[0] + m4[3][1] * z[1] + m4[3][2] * z[2] + m4[3][3] * z[3];
+      z[0] = n0;
+      z[1] = n1;
+      z[2] = n2;
+      z[3] = n3;
+      const Lanes slope = (Lanes)((LaneBits)(n0 - n2) & magnitude);  // fabs, lane by lane
+      sum += slope * thousand * perMile;
+      if (++inGroup < group) continue;
+      for (int l = 0; l < 3; ++l) means[written * 3 + l] = static_cast<float>(sum[l] / inGroup);
+      ++written;
+      sum = zero;
+      inGroup = 0;
+    }
+    if (b + len >= count) break;
+    for (int l = 0; l < 3; ++l)
+      for (int k = 0; k < n - 1; ++k) slopes[l][k] = slopes[l][len + k];
+  }
+  // The ring as stepping one by one leaves it: each of the last n slopes in
+  // the two slots it was written to (the unused lane's slope is zero).
+  for (int64_t t = count > n ? count - n : 0; t < count; ++t) {
+    const int at = int(n - 1 + (t - b));
+    const int slot = int((head0 + t) % n);
+    for (int l = 0; l < 3; ++l) st.ring[slot][l] = st.ring[slot + n][l] = slopes[l][at];
+    st.ring[slot][3] = st.ring[slot + n][3] = 0.0;
+  }
+  st.head = int((head0 + count) % n);
+  for (int k = 0; k < 4; ++k)
+    for (int l = 0; l < 4; ++l) st.z[k][l] = z[k][l];
+}
+
+__attribute__((target("avx512f"))) void StepLaneChannelsInBlocks512(const RawSensorRecord* records, int64_t count,
+                                                             bool words, double dx, int group,
+                                                             const IriCoefficientValues& c, LaneChannels& st,
+                                                             float* means) {
+  StepLaneChannelsWith<Wide8, 8>(records, count, words, dx, group, c, st, means);
+}
+__attribute__((target("avx2"))) void StepLaneChannelsInBlocks256(const RawSensorRecord* records, int64_t count,
+                                                                bool words, double dx, int group,
+                                                                const IriCoefficientValues& c, LaneChannels& st,
+                                                                float* means) {
+  StepLaneChannelsWith<Wide4, 4>(records, count, words, dx, group, c, st, means);
+}
+// Steps the records through the lanes (left, right, mean, unused) and
+// writes each complete group's mean, three per group.
+void StepLaneChannels(const RawSensorRecord* records, int64_t count, bool words, double dx, int group,
+                      const IriCoefficientValues& c, LaneChannels& st, float* means) {
+  static const int vectors = __builtin_cpu_supports("avx512f") ? 512 : __builtin_cpu_supports("avx2") ? 256 : 0;
+  if (vectors == 512) StepLaneChannelsInBlocks512(records, count, words, dx, group, c, st, means);
+  else if (vectors == 256) StepLaneChannelsInBlocks256(records, count, words, dx, group, c, st, means);
+  else StepLaneChannelsOneByOne(records, count, words, dx, group, c, st, means);
 }
 
 bool SameBits(const IriChannelState& a, const IriChannelState& b) {

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -634,6 +635,86 @@ TEST_F(IriIndex, ChannelsSteppedTogetherWriteWhatEachWritesAlone) {
         const auto plain = RunChannels(*this, none, [] {});
         EXPECT_NE(plain[1], alone[1]) << words;
         EXPECT_EQ(plain[0], alone[0]) << words;
+      }
+    }
+  }
+}
+
+// Long files walked side by side (in blocks of records, the smoothing ring
+// carried from block to block and file to file) write what each channel
+// writes stepping alone, and leave each channel's state bit for bit as
+// stepping alone leaves it: lengths on both sides of the block size, a
+// file of many blocks, a single record, smoothing lengths 1, 3 and 9, bytes
+// and words.
+TEST_F(IriIndex, LongFilesSteppedTogetherLeaveWhatEachLeavesAlone) {
+  RawProcessingChoice all{}, none{};
+  all.iriLWP = all.iriRWP = all.hri = 1;
+  none.iriLWP = 1;
+  const int lengths[] = {1025, 1, 2049, 1024, 7, 1023, 3000, 20000};
+  constexpr int kFiles = int(sizeof lengths / sizeof lengths[0]);
+  auto run = [&](const RawProcessingChoice& choice, std::vector<IriChannelState>& states) {
+    const RawProcessingChoice saved = RawProcessingSelection;
+    RawProcessingSelection = choice;
+    IriLwpState = IriRwpState = IriHriState = IriChannelState{};
+    HeldIriValue = {};
+    for (int f = 0; f < kFiles; ++f) {
+      const RawFileReadScope readOnce;
+      EXPECT_EQ(ProcessIriLwp(7, f), 0);
+      EXPECT_EQ(ProcessIriRwp(7, f), 0);
+      EXPECT_EQ(ProcessHri(7, f), 0);
+    }
+    RawProcessingSelection = saved;
+    states = {IriLwpState, IriRwpState, IriHriState};
+    std::vector<std::string> out;
+    for (const char* base : {"irilwp", "irirwp", "hrindx"}) out.push_back(kvtest::ReadFile(Path(base)));
+    return out;
+  };
+  for (double dx : {0.25, 0.09, 1.0}) {
+    SetVanOptions.FeetPerSample = dx;
+    for (bool words : {false, true}) {
+      RawFileLayout = savedLayout_;
+      RestoreStandardRawFileFormat();
+      RawFileFormat = RawFileFormatValues{};
+      SetVanOptions.ProfileInRecord = 0;
+      uint32_t seed = 99;
+      auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+      };
+      if (words) {
+        RawFileLayout.bytesPerRecord = 28;
+        RawFileFormat.ProfileOffset = 12;
+        SetVanOptions.ProfileInRecord = 1;
+      }
+      for (int f = 0; f < kFiles; ++f) {
+        if (words) {
+          std::string bytes;
+          for (int i = 0; i < lengths[f]; ++i) {
+            uint8_t b[28] = {};
+            le::PutI32(b, 8, 10000 * f + i);
+            for (int k = 0; k < 4; ++k) le::PutI32(b, 12 + 4 * k, int32_t(next() >> 8) - (1 << 23));
+            bytes.append(reinterpret_cast<const char*>(b), 28);
+          }
+          kvtest::WriteFile(RawPath(f), bytes);
+        } else {
+          // Bytes beyond 99 either way read as zero.
+          WriteRaw(f, Records(lengths[f], 10000 * f, [&](int) { return int(int8_t(next() >> 24)); },
+                              [&](int) { return int(int8_t(next() >> 24)); }));
+        }
+      }
+      std::vector<IriChannelState> together, alone;
+      const auto filesTogether = run(all, together);
+      const auto filesAlone = run(none, alone);
+      for (size_t k = 0; k < 3; ++k) {
+        size_t groups = 0;
+        for (int length : lengths) groups += size_t(length / 60);
+        EXPECT_EQ(filesTogether[k].size(), 8 * groups) << dx << words << k;
+        EXPECT_EQ(filesTogether[k], filesAlone[k]) << dx << words << k;
+        EXPECT_EQ(together[k].N, alone[k].N);
+        EXPECT_EQ(together[k].head, alone[k].head) << dx << words << k;
+        EXPECT_EQ(std::memcmp(together[k].ring.data(), alone[k].ring.data(), sizeof together[k].ring), 0)
+            << dx << words << k;
+        EXPECT_EQ(std::memcmp(together[k].Z.data(), alone[k].Z.data(), sizeof together[k].Z), 0) << dx << words << k;
       }
     }
   }
