@@ -112,6 +112,7 @@ RawComputationCalls TimedComputations() {
   c.gyro = Timed<kGyro, &RawComputationCalls::gyro, int32_t, int32_t>;
   c.rqiLwp = Timed<kRqi, &RawComputationCalls::rqiLwp, int32_t, int32_t>;
   c.rqiRwp = Timed<kRqi, &RawComputationCalls::rqiRwp, int32_t, int32_t>;
+  c.rqiAhead = Real.rqiAhead;  // its time on this thread counts as "other"
   return c;
 }
 

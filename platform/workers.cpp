@@ -9,6 +9,10 @@
 
 namespace kv {
 
+struct BackgroundWork::Batch {
+  size_t left = 0;  // jobs not finished, guarded by the pool's mutex
+};
+
 namespace {
 
 // The thread that waits for a batch runs queued jobs too, and a job can
@@ -46,6 +50,33 @@ class WorkerPool {
     }
   }
 
+  // Queues a job of a batch of its own and returns at once.
+  std::shared_ptr<BackgroundWork::Batch> Start(std::function<void()> job) {
+    auto batch = std::make_shared<BackgroundWork::Batch>();
+    {
+      std::lock_guard lock(mutex_);
+      batch->left = 1;
+      queue_.push_back({std::move(job), batch.get()});
+      Grow(kMaxWorkers);
+    }
+    wake_.notify_all();
+    return batch;
+  }
+
+  // Waits for a batch started by Start, running queued jobs meanwhile.
+  void Wait(BackgroundWork::Batch& batch) {
+    std::unique_lock lock(mutex_);
+    while (batch.left > 0) {
+      if (queue_.empty()) {
+        wake_.wait(lock);
+        continue;
+      }
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      Run(job, lock);
+    }
+  }
+
   void Share(std::vector<std::function<void()>> jobs) {
     Batch* batch = t_batch;
     if (!batch) {
@@ -65,9 +96,7 @@ class WorkerPool {
 
  private:
   static constexpr size_t kMaxWorkers = 16;
-  struct Batch {
-    size_t left = 0;  // jobs not finished, guarded by the pool's mutex
-  };
+  using Batch = BackgroundWork::Batch;
   struct Job {
     std::function<void()> run;
     Batch* batch = nullptr;
@@ -132,5 +161,23 @@ WorkerPool& Workers() {
 void RunSideBySide(const std::vector<std::function<void()>>& jobs) { Workers().RunAll(jobs); }
 
 void ShareOutWork(std::vector<std::function<void()>> jobs) { Workers().Share(std::move(jobs)); }
+
+BackgroundWork::BackgroundWork(std::function<void()> job) : batch_(Workers().Start(std::move(job))) {}
+
+BackgroundWork& BackgroundWork::operator=(BackgroundWork&& other) noexcept {
+  if (this != &other) {
+    Wait();
+    batch_ = std::move(other.batch_);
+  }
+  return *this;
+}
+
+BackgroundWork::~BackgroundWork() { Wait(); }
+
+void BackgroundWork::Wait() {
+  if (!batch_) return;
+  Workers().Wait(*batch_);
+  batch_.reset();
+}
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -17,5 +18,28 @@ void RunSideBySide(const std::vector<std::function<void()>>& jobs);
 // (as many as the processor has cores besides the caller's); the batch ends
 // when they are done too. Outside a job they run here and now.
 void ShareOutWork(std::vector<std::function<void()>> jobs);
+
+// A job started on the kept threads while the caller goes on with other
+// work. Wait() returns once the job and the parts it shared out are done,
+// running queued jobs meanwhile; the destructor waits too, so nothing the
+// job uses goes away under it.
+class BackgroundWork {
+ public:
+  BackgroundWork() = default;
+  explicit BackgroundWork(std::function<void()> job);
+  BackgroundWork(BackgroundWork&& other) noexcept = default;
+  BackgroundWork& operator=(BackgroundWork&& other) noexcept;
+  ~BackgroundWork();
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+  void Wait();
+  bool Started() const { return batch_ != nullptr; }
+
+  struct Batch;
+
+ private:
+  std::shared_ptr<Batch> batch_;
+};
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "sensors/messages.h"
 #include "sensors/raw_check.h"
 #include "sensors/raw_dialogs.h"
+#include "sensors/rqi.h"
 #include "sensors/services.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"
@@ -42,6 +43,7 @@ RawComputationCalls DefaultRawComputations() {
   c.gyro = ProcessGyro;
   c.rqiLwp = ProcessRqiLwp;
   c.rqiRwp = ProcessRqiRwp;
+  c.rqiAhead = StartRqiFilteringAhead;
   return c;
 }
 RawComputationCalls RawComputations = DefaultRawComputations();
@@ -176,7 +178,12 @@ Step OneStep(int& result) {
   bool ran;
   {
     const ComputationProgressScope progress;  // and writes into the same progress window
+    // The RQI windows, the longest work of a file, are filtered on the
+    // other cores while the computations before them run here.
+    if (RawComputations.rqiAhead && (RawProcessingSelection.rqiLWP == 1 || RawProcessingSelection.rqiRWP == 1))
+      RawComputations.rqiAhead(s, f);
     ran = RunComputations(s, f);
+    EndRqiFilteringAhead();
   }
   if (!ran) {
     result = EndWithCancel();

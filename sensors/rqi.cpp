@@ -1,6 +1,7 @@
 #include "sensors/rqi.h"
 
 #include "platform/text.h"
+#include "platform/workers.h"
 #include "roaddb/record.h"
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 
@@ -405,14 +407,97 @@ struct RqiScratch {
     RqiBandFilterBank coefficients;
   } ahead;
 };
+// The first RQI path of a raw file (with the right one after it) filtered
+// on the kept threads while the file's other computations run; what it
+// started from, so that the path's own run takes its windows only when it
+// would have started from the same.
+struct RqiFileAhead {
+  bool valid = false;
+  bool left = true;  // the path filtered first
+  int32_t set = 0, rawFile = 0;
+  RawFileData raw;  // keeps the bytes and their records while the work runs
+  std::vector<int32_t> decodedBy;
+  int64_t records = 0, n = 0;
+  bool words = false;
+  int32_t toggle = 0;
+  RqiBandFilterBank coefficients;
+  BackgroundWork work;
+};
+RqiFileAhead& FileAhead() {
+  static RqiFileAhead ahead;
+  return ahead;
+}
+
 RqiScratch& Scratch() {
   static RqiScratch scratch;
   return scratch;
 }
 
+// The windows of one path of a decoded raw file filtered, and when the
+// right path is to follow the left one on the same file, the right path's
+// too (the toggle it starts with is the one the left path's windows leave),
+// noted in scratch.ahead for its own run.
+void FilterPathWindows(RqiScratch& scratch, bool left, int32_t set, int32_t rawFile, const RawFileData& raw,
+                       int64_t records, int64_t n, bool words, int32_t toggle,
+                       const RqiBandFilterBank& coefficients, size_t maxThreads = 8) {
+  const std::vector<RawSensorRecord>& decoded = raw.Decoded();
+  RqiPathWindows& path = scratch.paths[left ? 0 : 1];
+  const RawFileRow& right = RawFileLayout.rows[size_t(kRawRowProfileRwp)];
+  const bool rightToo = left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
+                        right.prefix == RawFileLayout.rows[size_t(kRawRowProfileLwp)].prefix;
+  RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
+  // The steps and the windows are made while the workers get ready.
+  auto prepare = [&] {
+    BuildRqiSteps(decoded, records, n, words, left ? &path : nullptr, left ? other : &path);
+    PlanRqiWindows(path, records, n, toggle);
+    std::vector<RqiRowWindows> sets = {path.Set()};
+    if (other) {
+      const int32_t after = path.toggleAfter.empty() ? toggle : path.toggleAfter.back();
+      PlanRqiWindows(*other, records, n, after);
+      sets.push_back(other->Set());
+      scratch.ahead.valid = true;
+      scratch.ahead.set = set;
+      scratch.ahead.rawFile = rawFile;
+      scratch.ahead.buffer = raw.buffer;
+      scratch.ahead.decodedBy = raw.buffer->decodedBy;
+      scratch.ahead.records = records;
+      scratch.ahead.n = n;
+      scratch.ahead.words = words;
+      scratch.ahead.toggle = after;
+      scratch.ahead.coefficients = coefficients;
+    }
+    return sets;
+  };
+  FilterRqiRowWindows(size_t(records / kRqiWindowStep) * (other ? 2 : 1), prepare, coefficients, maxThreads);
+}
+
+// The bands designed for a sample rate with cleared states, as
+// DesignRqiBandFilters and ClearRqiBandStates leave the program's bank,
+// without touching it.
+RqiBandFilterBank DesignedRqiBands(double rate) {
+  RqiBandFilterBank bank = RqiBandFilters;
+  for (size_t b = 0; b < 3; ++b) {
+    bank.bands[b].highPass.c = ButterworthHighPassCoefficients(kRqiBandCutoffs[b][0], rate);
+    bank.bands[b].lowPass.c = ButterworthLowPassCoefficients(kRqiBandCutoffs[b][1], rate);
+    for (RqiThirdOrderFilter* f : {&bank.bands[b].highPass, &bank.bands[b].lowPass}) f->w1 = f->w2 = f->u1 = 0.0;
+    bank.bands[b].output = 0.0;
+  }
+  return bank;
+}
+
+// The file filtered ahead, once its work is done; none afterwards.
+RqiFileAhead TakeFileAhead() {
+  RqiFileAhead& pending = FileAhead();
+  pending.work.Wait();
+  RqiFileAhead taken = std::move(pending);
+  pending = RqiFileAhead{};
+  return taken;
+}
+
 int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
   // What was filtered ahead serves only the run right after it.
   RqiScratch& scratch = Scratch();
+  const RqiFileAhead fileAhead = TakeFileAhead();
   RqiScratch::Ahead ahead = std::move(scratch.ahead);
   scratch.ahead = {};
 
@@ -454,41 +539,21 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     const RqiBandFilterBank coefficients = RqiBandFilters;
 
     RqiPathWindows& path = scratch.paths[job.left ? 0 : 1];
-    const bool filteredAhead = !job.left && ahead.valid && ahead.set == set && ahead.rawFile == rawFile &&
+    // Filtered ahead while the file's other computations ran, from what
+    // this run starts from: the windows are there, and so is what the
+    // right path's run takes after it.
+    const bool fileFilteredAhead =
+        fileAhead.valid && fileAhead.left == job.left && fileAhead.set == set && fileAhead.rawFile == rawFile &&
+        fileAhead.raw.buffer && fileAhead.raw.buffer == raw.buffer && fileAhead.decodedBy == raw.buffer->decodedBy &&
+        fileAhead.records == records && fileAhead.n == n && fileAhead.words == words &&
+        fileAhead.toggle == RqiZeroSampleToggle && SameCoefficients(fileAhead.coefficients, coefficients);
+    if (fileFilteredAhead && job.left) scratch.ahead = std::move(ahead);
+    const bool filteredAhead = fileFilteredAhead || !job.left && ahead.valid && ahead.set == set && ahead.rawFile == rawFile &&
                                ahead.buffer && ahead.buffer == raw.buffer &&
                                ahead.decodedBy == raw.buffer->decodedBy && ahead.records == records &&
                                ahead.n == n && ahead.words == words && ahead.toggle == RqiZeroSampleToggle &&
                                SameCoefficients(ahead.coefficients, coefficients);
-    if (!filteredAhead) {
-      const RawFileRow& right = RawFileLayout.rows[size_t(kRawRowProfileRwp)];
-      const bool rightToo = job.left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
-                            right.prefix == RawFileLayout.rows[size_t(job.prefixRow)].prefix;
-      RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
-      const int32_t toggle = RqiZeroSampleToggle;
-      // The steps and the windows are made while the workers get ready.
-      auto prepare = [&] {
-        BuildRqiSteps(decoded, records, n, words, job.left ? &path : nullptr, job.left ? other : &path);
-        PlanRqiWindows(path, records, n, toggle);
-        std::vector<RqiRowWindows> sets = {path.Set()};
-        if (other) {
-          const int32_t after = path.toggleAfter.empty() ? toggle : path.toggleAfter.back();
-          PlanRqiWindows(*other, records, n, after);
-          sets.push_back(other->Set());
-          scratch.ahead.valid = true;
-          scratch.ahead.set = set;
-          scratch.ahead.rawFile = rawFile;
-          scratch.ahead.buffer = raw.buffer;
-          scratch.ahead.decodedBy = raw.buffer->decodedBy;
-          scratch.ahead.records = records;
-          scratch.ahead.n = n;
-          scratch.ahead.words = words;
-          scratch.ahead.toggle = after;
-          scratch.ahead.coefficients = coefficients;
-        }
-        return sets;
-      };
-      FilterRqiRowWindows(size_t(records / kRqiWindowStep) * (other ? 2 : 1), prepare, coefficients);
-    }
+    if (!filteredAhead) FilterPathWindows(scratch, job.left, set, rawFile, raw, records, n, words, RqiZeroSampleToggle, coefficients);
 
     // The windows in their order, as they end one after the other.
     size_t last = path.windows.size();  // the last window that was handled
@@ -593,6 +658,50 @@ float SummarizeRqi(int32_t first, int32_t last, bool left) {
 }
 
 }  // namespace
+
+void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
+  EndRqiFilteringAhead();
+  const RawProcessingChoice& chosen = RawProcessingSelection;
+  if (chosen.rqiLWP != 1 && chosen.rqiRWP != 1) return;
+  const bool left = chosen.rqiLWP == 1;
+  // Only what the path's own run would filter, found without anything
+  // that run does besides: the set's tables already there, the bands
+  // designable, the file read whole.
+  if (set != CurrentSet) return;
+  const RawFileRow& row = RawFileLayout.rows[size_t(left ? kRawRowProfileLwp : kRawRowProfileRwp)];
+  if (row.size < 1) return;
+  const double rate = RqiSampleRate(set);
+  if (rate <= 0.0) return;
+  RqiFileAhead pending;
+  if (ReadRawSensorFile(set, row.prefix, rawFile, pending.raw) != 0 || !pending.raw.buffer) return;
+  if (pending.raw.headerBytes > 0 && pending.raw.Bytes().size() < pending.raw.headerBytes) return;
+  const double dx = RawFeetPerSample(pending.raw);
+  const int64_t records = pending.raw.Records();
+  if (!std::isfinite(dx) || dx <= 0.0 || records < kRqiWindowStep) return;
+  pending.raw.Decoded();  // here, so that the work only reads the records
+  pending.valid = true;
+  pending.left = left;
+  pending.set = set;
+  pending.rawFile = rawFile;
+  pending.decodedBy = pending.raw.buffer->decodedBy;
+  pending.records = records;
+  pending.n = int64_t(std::trunc(500.0 / dx));
+  pending.words = SetVanOptions.ProfileInRecord == 1;
+  pending.toggle = RqiZeroSampleToggle;
+  pending.coefficients = DesignedRqiBands(rate);
+  RqiFileAhead& ahead = FileAhead();
+  ahead = std::move(pending);
+  ahead.work = BackgroundWork([&ahead] {
+    RqiScratch& scratch = Scratch();
+    scratch.ahead = {};
+    // Every core but the one the other computations run on.
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    FilterPathWindows(scratch, ahead.left, ahead.set, ahead.rawFile, ahead.raw, ahead.records, ahead.n, ahead.words,
+                      ahead.toggle, ahead.coefficients, std::max<size_t>(1, std::min<size_t>(8, cores - 1)));
+  });
+}
+
+void EndRqiFilteringAhead() { TakeFileAhead(); }
 
 float RqiAverage(float left, float right) {
   if (left != 0.0f) return right != 0.0f ? (left + right) / 2.0f : left;

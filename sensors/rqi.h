@@ -107,6 +107,16 @@ int RqiProfileValue(int32_t raw);
 int RetrieveRqiLwp(int32_t set, int slot);
 int RetrieveRqiRwp(int32_t set, int slot);
 
+// Starts filtering the RQI windows of a raw file on the kept threads while
+// the driver runs the file's other computations: those of the first RQI
+// path chosen (and of the right one after it). That path's run takes them
+// when it starts from the same bytes, toggle and bands, and filters anew
+// otherwise; every later RQI run waits for the work first. Nothing that a
+// run shows or writes moves: the work only fills the windows.
+void StartRqiFilteringAhead(int32_t set, int32_t rawFile);
+// Waits for what was started ahead and drops it.
+void EndRqiFilteringAhead();
+
 // "PSI AVG" from the left mean and the new right mean.
 float RqiAverage(float left, float right);
 

@@ -640,7 +640,7 @@ FilterRowWindowsFunction WidestFilterRowWindows(size_t& lanes) {
 }  // namespace
 
 void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowWindows>()>& prepare,
-                         const RqiBandFilterBank& coefficients) {
+                         const RqiBandFilterBank& coefficients, size_t maxThreads) {
   static size_t lanes = 0;
   static const FilterRowWindowsFunction filter = WidestFilterRowWindows(lanes);
   const BandCoefficients c[3] = {CoefficientsOf(coefficients.bands[0]), CoefficientsOf(coefficients.bands[1]),
@@ -691,7 +691,7 @@ void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowW
   constexpr size_t kGroupsPerThread = 4;  // below that a thread costs more than it saves
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads =
-      std::min({cores, size_t(8), std::max<size_t>(1, (windows + lanes - 1) / lanes / kGroupsPerThread)});
+      std::min({cores, maxThreads, std::max<size_t>(1, (windows + lanes - 1) / lanes / kGroupsPerThread)});
   if (threads <= 1) {
     prepareGroups();
     for (size_t g = 0; g < groups.size(); ++g) runGroup(g);

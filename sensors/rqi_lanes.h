@@ -82,8 +82,9 @@ struct RqiRowWindows {
 // first job of the batch (on the calling thread as a rule), while the
 // workers wake up and wait for it; windows is about how many windows it
 // gives, to choose the number of cores.
+// At most maxThreads threads take part, the calling one among them.
 void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowWindows>()>& prepare,
-                         const RqiBandFilterBank& coefficients);
+                         const RqiBandFilterBank& coefficients, size_t maxThreads = 8);
 // A window's end into a bank (with the coefficients given) and its
 // accumulators, as RqiWindowLanes::Take.
 void TakeRqiWindowEnd(const RqiWindowEnd& end, const RqiBandFilterBank& coefficients, RqiBandFilterBank& bank,

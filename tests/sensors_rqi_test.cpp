@@ -570,6 +570,77 @@ TEST_F(RqiProcessing, BothPathsMatchTheDefinitionToTheLastBit) {
   RawProcessingSelection = savedChoice;
 }
 
+TEST_F(RqiProcessing, WindowsFilteredWhileTheFilesOtherComputationsRunMatchTheDefinition) {
+  // The driver starts the file's RQI windows on the other cores before its
+  // other computations. Whatever paths are chosen, the records and the
+  // toggle left behind are the definition's, bit for bit: also when the
+  // toggle moved after the start (the windows are filtered anew), and when
+  // the file's computations were stopped before the RQI's turn (nothing
+  // written, the toggle as it was, the next run as if nothing was started).
+  auto value = [](int salt) {
+    return [salt](int i) {
+      const uint32_t h = uint32_t(i) * 2246822519u + uint32_t(salt) * 3266489917u;
+      const int pick = int(h >> 24) % 12;
+      if (pick == 0) return 0;
+      if (pick == 1) return (h & 256) ? 1 : -1;
+      return int((h >> 8) % 41) - 20;
+    };
+  };
+  constexpr int kRecords = 4211;
+  const auto left = value(3), right = value(4);
+  WriteRaw(0, kRecords, 500, left, right);
+  std::vector<int> lp(kRecords), rp(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    lp[size_t(i)] = int(int8_t(left(i)));
+    rp[size_t(i)] = int(int8_t(right(i)));
+  }
+  const double dx = 6.0 / 12.0;
+  const RawProcessingChoice savedChoice = RawProcessingSelection;
+  struct Case {
+    int lwp, rwp;
+    bool movedAfterStart, stopped;
+  };
+  const Case cases[] = {{1, 1, false, false}, {1, 0, false, false}, {0, 1, false, false},
+                        {1, 1, true, false},  {0, 1, true, false},  {1, 1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("lwp %d rwp %d moved %d stopped %d", c.lwp, c.rwp, int(c.movedAfterStart), int(c.stopped)));
+    RawProcessingSelection.rqiLWP = c.lwp;
+    RawProcessingSelection.rqiRWP = c.rwp;
+    std::remove(Path("rqilwp").c_str());
+    std::remove(Path("rqirwp").c_str());
+    RqiZeroSampleToggle = 1;
+    int32_t toggle = c.movedAfterStart ? 0 : 1;
+    std::vector<IndexRec> wantLeft, wantRight;
+    if (c.lwp == 1) wantLeft = RqiByTheDefinition(lp, 500, dx, toggle);
+    if (c.rwp == 1) wantRight = RqiByTheDefinition(rp, 500, dx, toggle);
+    {
+      const RawFileReadScope scope;
+      StartRqiFilteringAhead(7, 0);
+      if (c.movedAfterStart) RqiZeroSampleToggle ^= 1;
+      if (!c.stopped) {
+        if (c.lwp == 1) ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+        if (c.rwp == 1) ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+      }
+      EndRqiFilteringAhead();
+    }
+    if (c.stopped) {
+      EXPECT_EQ(RqiZeroSampleToggle, 1);
+      EXPECT_FALSE(std::filesystem::exists(Path("rqilwp")));
+      EXPECT_FALSE(std::filesystem::exists(Path("rqirwp")));
+      // The next file's run (here the same file again) owes nothing to it.
+      ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+      ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+    }
+    EXPECT_EQ(RqiZeroSampleToggle, toggle);
+    if (c.lwp == 1) {
+      ASSERT_GT(wantLeft.size(), 50u);
+      EXPECT_TRUE(SameBits(Index("rqilwp"), wantLeft));
+    }
+    if (c.rwp == 1) EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
+  }
+  RawProcessingSelection = savedChoice;
+}
+
 TEST_F(RqiProcessing, ProfileWordsMatchTheDefinitionToTheLastBit) {
   // A set whose records hold the profile words (the 28-byte layout, words
   // at 12): each path filters its pair of words, the 8-bit values still
