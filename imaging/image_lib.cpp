@@ -14,6 +14,10 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kv {
 
 namespace {
@@ -74,6 +78,142 @@ QRectF PixelSource(int width, int height, const QImage& pixels, const QRect& src
   return QRectF(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
 }
 
+// One pixel of a and b mixed by w / 256 of b (w 0 .. 256), two channels
+// at a time; the alpha channel of RGB32 pixels stays 0xFF.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = ((((a & 0xFF00FF) * v) + ((b & 0xFF00FF) * w)) >> 8) & 0xFF00FF;
+  const uint32_t ag = ((((a >> 8) & 0xFF00FF) * v) + (((b >> 8) & 0xFF00FF) * w)) & 0xFF00FF00;
+  return rb | ag;
+}
+
+// Where a target pixel samples its source along one axis: the two source
+// pixels either side of its centre and the share of the second (0 .. 256).
+struct Tap {
+  int first, second;
+  uint32_t share;
+};
+
+// The taps of n target pixels over the source span [from, from + length)
+// in pixels, sampled at the pixel centres and held within [low, high].
+void TapsOf(std::vector<Tap>& taps, int n, double from, double length, int low, int high) {
+  taps.resize(size_t(n));
+  const double step = length / n;
+  for (int i = 0; i < n; ++i) {
+    const double at = from + (i + 0.5) * step - 0.5;
+    const int64_t fixed = int64_t(std::floor(at * 256.0));
+    const int whole = int(fixed >> 8);
+    Tap t{whole, whole + 1, uint32_t(fixed & 255)};
+    if (t.first < low) t.first = low;
+    if (t.first > high) t.first = high;
+    if (t.second < low) t.second = low;
+    if (t.second > high) t.second = high;
+    taps[size_t(i)] = t;
+  }
+}
+
+// The n bytes of two rows mixed by w / 256 of the second (w 0 .. 256),
+// each byte (a * (256 - w) + b * w) / 256 rounded down.
+void MixRows(const uint8_t* a, const uint8_t* b, uint32_t w, uint8_t* out, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w)), zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    // 16-bit lanes: a * (256 - w) + b * w stays below 65536.
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), wb)),
+                                      8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), wb)),
+                                      8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = uint8_t((uint32_t(a[i]) * (256 - w) + uint32_t(b[i]) * w) >> 8);
+}
+
+// The taps' shares as the lanes MixAcross multiplies by: per pixel the
+// second pixel's share, then the first's, four 16-bit lanes each.
+void WeightsOf(const std::vector<Tap>& taps, std::vector<uint32_t>& weights) {
+  weights.resize(taps.size() * 4);
+  for (size_t i = 0; i < taps.size(); ++i) {
+    const uint32_t second = taps[i].share, first = 256 - second;
+    weights[4 * i] = weights[4 * i + 1] = second | (second << 16);
+    weights[4 * i + 2] = weights[4 * i + 3] = first | (first << 16);
+  }
+}
+
+// n pixels, each the mix of the two pixels of row its tap names, as Mix
+// makes it.
+void MixAcross(const uint32_t* row, const Tap* taps, const uint32_t* weights, uint32_t* out, int n) {
+  int x = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  // The lanes of two pixels' shares: second's of pixel x, x + 1, then first's.
+  auto shares = [weights](int x, bool second) {
+    const uint32_t* w0 = weights + 4 * x + (second ? 0 : 2);
+    const uint32_t* w1 = weights + 4 * (x + 1) + (second ? 0 : 2);
+    return _mm_set_epi32(int(w1[1]), int(w1[0]), int(w0[1]), int(w0[0]));
+  };
+  for (; x + 4 <= n; x += 4) {
+    const Tap* t = taps + x;
+    const __m128i a = _mm_set_epi32(int(row[t[3].first]), int(row[t[2].first]), int(row[t[1].first]),
+                                    int(row[t[0].first]));
+    const __m128i b = _mm_set_epi32(int(row[t[3].second]), int(row[t[2].second]), int(row[t[1].second]),
+                                    int(row[t[0].second]));
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), shares(x, false)),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), shares(x, true))),
+                                      8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), shares(x + 2, false)),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), shares(x + 2, true))),
+                       8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < n; ++x) out[x] = Mix(row[taps[x].first], row[taps[x].second], taps[x].share);
+}
+
+// Rows [firstRow, endRow) of the source rectangle src (in pixels of the
+// RGB32 image pixels) stretched bilinearly over a whole target of size
+// into rows (bytesPerLine apart, row 0 the target's first): the two source
+// rows about a target row's centre mixed first, then the two pixels about
+// each target pixel's centre. The neutral paint of a whole picture and its
+// stretch made ahead both come from here, so the two give the same pixels
+// however the rows are shared out.
+void StretchRows(const QImage& pixels, const QRectF& src, QSize size, uchar* rows, qsizetype bytesPerLine,
+                 int firstRow, int endRow) {
+  const QRect bounds = src.toAlignedRect().intersected(pixels.rect());
+  if (bounds.isEmpty() || size.isEmpty()) return;
+  thread_local std::vector<Tap> across, down;
+  thread_local std::vector<uint32_t> mixed;
+  TapsOf(across, size.width(), src.x() - bounds.left(), src.width(), 0, bounds.width() - 1);
+  TapsOf(down, size.height(), src.y(), src.height(), bounds.top(), bounds.bottom());
+  mixed.resize(size_t(bounds.width()));
+  thread_local std::vector<uint32_t> weights;
+  WeightsOf(across, weights);
+  const int w = size.width();
+  for (int y = firstRow; y < endRow; ++y) {
+    const Tap& d = down[size_t(y)];
+    const auto* upper = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.first)) + bounds.left();
+    const uint32_t* row = upper;
+    if (d.share != 0 && d.second != d.first) {
+      const auto* lower = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.second)) + bounds.left();
+      MixRows(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), d.share,
+              reinterpret_cast<uint8_t*>(mixed.data()), bounds.width() * 4);
+      row = mixed.data();
+    }
+    auto* out = reinterpret_cast<uint32_t*>(rows + (y - firstRow) * bytesPerLine);
+    MixAcross(row, across.data(), weights.data(), out, w);
+  }
+}
+
+// The largest target a paint stretches through StretchRows (a copy of
+// that size is made first); larger ones are left to the painter.
+constexpr qint64 kLargestStretch = qint64(4096) * 4096;
+
 // The smallest TurboJPEG scale whose pixels cover the wanted size.
 void PickScale(int width, int height, int coverW, int coverH, int& num, int& denom) {
   num = 1;
@@ -94,6 +234,37 @@ void PickScale(int width, int height, int coverW, int coverH, int& num, int& den
   }
 }
 
+// The pixel buffers of pictures the cache dropped that nothing else still
+// shares, kept for the next decodes and stretches of their size: a display
+// step then writes into memory that is already mapped instead of fresh
+// pages. Writing into a buffer taken from here gives it a new cache key.
+constexpr size_t kSpareBuffers = 8;
+std::mutex g_spareMutex;
+std::vector<QImage> g_spares;
+
+// An RGB32 image of the size, its pixels not set.
+QImage NewPixels(int width, int height) {
+  {
+    std::lock_guard lock(g_spareMutex);
+    for (auto it = g_spares.begin(); it != g_spares.end(); ++it) {
+      if (it->width() == width && it->height() == height) {
+        QImage img = std::move(*it);
+        g_spares.erase(it);
+        return img;
+      }
+    }
+  }
+  return QImage(width, height, QImage::Format_RGB32);
+}
+
+// Keeps the buffer when nothing but img holds it.
+void KeepSpare(QImage& img) {
+  if (img.isNull() || !img.isDetached() || img.format() != QImage::Format_RGB32) return;
+  std::lock_guard lock(g_spareMutex);
+  if (g_spares.size() >= kSpareBuffers) g_spares.erase(g_spares.begin());
+  g_spares.push_back(std::move(img));
+}
+
 bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) {
   tjhandle tj = Decoder();
   if (!tj) return false;
@@ -105,7 +276,7 @@ bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) 
   PickScale(w, h, coverW, coverH, num, denom);
   const tjscalingfactor sf{num, denom};
   const int sw = TJSCALED(w, sf), sh = TJSCALED(h, sf);
-  QImage img(sw, sh, QImage::Format_RGB32);
+  QImage img = NewPixels(sw, sh);
   if (img.isNull()) return false;
   if (tjDecompress2(tj, data, (unsigned long)bytes.size(), img.bits(), sw, int(img.bytesPerLine()), sh, TJPF_BGRX,
                     TJFLAG_FASTDCT) != 0) {
@@ -172,7 +343,11 @@ void CachePut(const std::string& path, const FileStamp& stamp, int coverW, int c
   std::lock_guard lock(g_cacheMutex);
   g_cache.remove_if([&](const CacheEntry& e) { return e.path == path && e.coverW == coverW && e.coverH == coverH; });
   g_cache.push_front({path, stamp, coverW, coverH, picture});
-  while (g_cache.size() > kCacheEntries) g_cache.pop_back();
+  while (g_cache.size() > kCacheEntries) {
+    KeepSpare(g_cache.back().picture.pixels);
+    KeepSpare(g_cache.back().picture.fitted);
+    g_cache.pop_back();
+  }
 }
 
 // Keeps a stretched copy made after the entry was stored.
@@ -188,11 +363,10 @@ void CacheSetFitted(const std::string& path, const FileStamp& stamp, int coverW,
   }
 }
 
-// The whole picture stretched over a tile of the given size, painted as a
-// neutral ImgPaint paints it, in bands of rows shared out over the free
-// workers (a band is short enough that the painter does not share it out
-// over threads of its own). done gets the picture with its stretched copy
-// from the thread that paints the last band.
+// The whole picture stretched over a tile of the given size as a neutral
+// ImgPaint stretches it, in bands of rows shared out over the free workers.
+// done gets the picture with its stretched copy from the thread that
+// stretches the last band.
 struct FitWork {
   Decoded picture;
   QSize size;
@@ -202,23 +376,20 @@ struct FitWork {
   std::atomic<int> left{0};
   std::function<void(const Decoded&)> done;
 };
-constexpr int kFitBand = 64;
+// Rows of a band: a tile of the usual window sizes is stretched whole by
+// the worker that decoded it, its pixels still in that core's cache; only
+// taller tiles are shared out.
+constexpr int kFitBand = 512;
 
-void PaintFitBand(FitWork& w, int band) {
-  const int y = band * kFitBand, h = std::min(kFitBand, w.size.height() - y);
-  // The rows of the stretched copy, painted whole: the target rectangle
-  // covers every pixel of them.
-  QImage rows(w.rows + y * w.bytesPerLine, w.size.width(), h, w.bytesPerLine, QImage::Format_RGB32);
-  QPainter p(&rows);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.translate(0, -y);
-  p.drawImage(QRectF(QPointF(0, 0), QSizeF(w.size)), w.picture.pixels, w.source);
+void StretchFitBand(FitWork& w, int band) {
+  const int y = band * kFitBand, end = std::min(y + kFitBand, w.size.height());
+  StretchRows(w.picture.pixels, w.source, w.size, w.rows + y * w.bytesPerLine, w.bytesPerLine, y, end);
 }
 
 void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done) {
   d.fitted = QImage();
-  if (d.pixels.isNull() || d.width <= 0 || d.height <= 0 || size.isEmpty() ||
-      (d.fitted = QImage(size, QImage::Format_RGB32)).isNull()) {
+  if (d.pixels.isNull() || d.pixels.format() != QImage::Format_RGB32 || d.width <= 0 || d.height <= 0 ||
+      size.isEmpty() || (d.fitted = NewPixels(size.width(), size.height())).isNull()) {
     d.fitted = QImage();
     done(d);
     return;
@@ -234,7 +405,7 @@ void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done)
   const int bands = (size.height() + kFitBand - 1) / kFitBand;
   work->left = bands;
   auto paint = [work](int band) {
-    PaintFitBand(*work, band);
+    StretchFitBand(*work, band);
     if (--work->left == 0) work->done(work->picture);
   };
   std::vector<std::function<void()>> parts;
@@ -505,6 +676,15 @@ int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const
       bitmap.fittedFrom == bitmap.pixels.cacheKey() && painter.transform().type() <= QTransform::TxTranslate) {
     // Stretched ahead by the worker that decoded it: only copied here.
     painter.drawImage(target.topLeft(), bitmap.fitted);
+  } else if (neutral && src == whole && painter.transform().type() <= QTransform::TxTranslate &&
+             qint64(target.width()) * target.height() <= kLargestStretch &&
+             bitmap.pixels.format() == QImage::Format_RGB32) {
+    // Stretched here as a worker would have stretched it ahead.
+    QImage part(target.size(), QImage::Format_RGB32);
+    if (!part.isNull()) {
+      StretchRows(bitmap.pixels, pixelSrc, part.size(), part.bits(), part.bytesPerLine(), 0, part.height());
+      painter.drawImage(target.topLeft(), part);
+    }
   } else if (neutral) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(target), bitmap.pixels, pixelSrc);
