@@ -104,10 +104,11 @@ void TapsOf(std::vector<Tap>& taps, int n, double from, double length, int low, 
     const int64_t fixed = int64_t(std::floor(at * 256.0));
     const int whole = int(fixed >> 8);
     Tap t{whole, whole + 1, uint32_t(fixed & 255)};
-    if (t.first < low) t.first = low;
-    if (t.first > high) t.first = high;
-    if (t.second < low) t.second = low;
-    if (t.second > high) t.second = high;
+    // Held at the ends, a tap takes the end pixel whole; with two pixels
+    // or more its second pixel is always the one after its first.
+    if (t.first < low) t = {low, low + 1, 0};
+    else if (t.second > high) t = {high - 1, high, 256};
+    if (high <= low) t = {low, low, 0};
     taps[size_t(i)] = t;
   }
 }
@@ -134,43 +135,39 @@ void MixRows(const uint8_t* a, const uint8_t* b, uint32_t w, uint8_t* out, int n
   for (; i < n; ++i) out[i] = uint8_t((uint32_t(a[i]) * (256 - w) + uint32_t(b[i]) * w) >> 8);
 }
 
-// The taps' shares as the lanes MixAcross multiplies by: per pixel the
-// second pixel's share, then the first's, four 16-bit lanes each.
-void WeightsOf(const std::vector<Tap>& taps, std::vector<uint32_t>& weights) {
-  weights.resize(taps.size() * 4);
+// The taps' shares as MixAcross multiplies by them: per pixel four 16-bit
+// lanes of the first pixel's share, then four of the second's.
+void WeightsOf(const std::vector<Tap>& taps, std::vector<uint16_t>& weights) {
+  weights.resize(taps.size() * 8);
   for (size_t i = 0; i < taps.size(); ++i) {
-    const uint32_t second = taps[i].share, first = 256 - second;
-    weights[4 * i] = weights[4 * i + 1] = second | (second << 16);
-    weights[4 * i + 2] = weights[4 * i + 3] = first | (first << 16);
+    const auto second = uint16_t(taps[i].share), first = uint16_t(256 - taps[i].share);
+    for (size_t k = 0; k < 4; ++k) {
+      weights[8 * i + k] = first;
+      weights[8 * i + 4 + k] = second;
+    }
   }
 }
 
 // n pixels, each the mix of the two pixels of row its tap names, as Mix
-// makes it.
-void MixAcross(const uint32_t* row, const Tap* taps, const uint32_t* weights, uint32_t* out, int n) {
+// makes it (a tap's second pixel follows its first, or the row has one).
+void MixAcross(const uint32_t* row, int rowLength, const Tap* taps, const uint16_t* weights, uint32_t* out, int n) {
   int x = 0;
 #ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128();
-  // The lanes of two pixels' shares: second's of pixel x, x + 1, then first's.
-  auto shares = [weights](int x, bool second) {
-    const uint32_t* w0 = weights + 4 * x + (second ? 0 : 2);
-    const uint32_t* w1 = weights + 4 * (x + 1) + (second ? 0 : 2);
-    return _mm_set_epi32(int(w1[1]), int(w1[0]), int(w0[1]), int(w0[0]));
-  };
-  for (; x + 4 <= n; x += 4) {
-    const Tap* t = taps + x;
-    const __m128i a = _mm_set_epi32(int(row[t[3].first]), int(row[t[2].first]), int(row[t[1].first]),
-                                    int(row[t[0].first]));
-    const __m128i b = _mm_set_epi32(int(row[t[3].second]), int(row[t[2].second]), int(row[t[1].second]),
-                                    int(row[t[0].second]));
-    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), shares(x, false)),
-                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), shares(x, true))),
-                                      8);
-    const __m128i hi =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), shares(x + 2, false)),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), shares(x + 2, true))),
-                       8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  if (rowLength >= 2) {
+    const __m128i zero = _mm_setzero_si128();
+    // One pixel: its two source pixels side by side, weighed, the halves added.
+    auto one = [&](int at) {
+      const __m128i pair = _mm_unpacklo_epi8(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[at].first)), zero);
+      const __m128i weighed =
+          _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * at)));
+      return _mm_add_epi16(weighed, _mm_srli_si128(weighed, 8));
+    };
+    for (; x + 4 <= n; x += 4) {
+      const __m128i lo = _mm_srli_epi16(_mm_unpacklo_epi64(one(x), one(x + 1)), 8);
+      const __m128i hi = _mm_srli_epi16(_mm_unpacklo_epi64(one(x + 2), one(x + 3)), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
   }
 #endif
   for (; x < n; ++x) out[x] = Mix(row[taps[x].first], row[taps[x].second], taps[x].share);
@@ -192,21 +189,21 @@ void StretchRows(const QImage& pixels, const QRectF& src, QSize size, uchar* row
   TapsOf(across, size.width(), src.x() - bounds.left(), src.width(), 0, bounds.width() - 1);
   TapsOf(down, size.height(), src.y(), src.height(), bounds.top(), bounds.bottom());
   mixed.resize(size_t(bounds.width()));
-  thread_local std::vector<uint32_t> weights;
+  thread_local std::vector<uint16_t> weights;
   WeightsOf(across, weights);
   const int w = size.width();
   for (int y = firstRow; y < endRow; ++y) {
     const Tap& d = down[size_t(y)];
     const auto* upper = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.first)) + bounds.left();
-    const uint32_t* row = upper;
-    if (d.share != 0 && d.second != d.first) {
-      const auto* lower = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.second)) + bounds.left();
+    const auto* lower = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.second)) + bounds.left();
+    const uint32_t* row = d.share == 0 ? upper : lower;
+    if (d.share != 0 && d.share != 256) {
       MixRows(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), d.share,
               reinterpret_cast<uint8_t*>(mixed.data()), bounds.width() * 4);
       row = mixed.data();
     }
     auto* out = reinterpret_cast<uint32_t*>(rows + (y - firstRow) * bytesPerLine);
-    MixAcross(row, across.data(), weights.data(), out, w);
+    MixAcross(row, bounds.width(), across.data(), weights.data(), out, w);
   }
 }
 
