@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
@@ -487,11 +488,32 @@ void ImgClearCache() {
 
 void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs) { RunSideBySide(jobs); }
 
-void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
+namespace {
+
+// The stretch written where the request asks for it (its tile in the
+// caller's image): the cache key of the pixels it was made from, 0 when
+// nothing was written.
+qint64 WriteStretch(const Decoded& d, const ImgDecodeRequest& r) {
+  if (!r.paintRows || d.fitted.isNull() || d.fitted.size() != QSize(r.coverWidth, r.coverHeight) ||
+      d.fittedFrom != d.pixels.cacheKey())
+    return 0;
+  const qsizetype bytes = qsizetype(r.coverWidth) * 4;
+  for (int y = 0; y < r.coverHeight; ++y)
+    std::memcpy(r.paintRows + (r.paintAt.y() + y) * r.paintBytesPerLine + qsizetype(r.paintAt.x()) * 4,
+                d.fitted.constScanLine(y), size_t(bytes));
+  return d.fittedFrom;
+}
+
+}  // namespace
+
+std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
+  std::vector<qint64> painted(requests.size(), 0);
   std::vector<std::function<void()>> jobs;
   jobs.reserve(requests.size());
-  for (const ImgDecodeRequest& r : requests) {
-    jobs.emplace_back([&r] {
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const ImgDecodeRequest& r = requests[i];
+    qint64* const written = &painted[i];
+    jobs.emplace_back([&r, written] {
       FileStamp stamp;
       if (!StampOf(r.path, stamp)) return;
       Decoded d;
@@ -500,9 +522,12 @@ void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
       const int coverW = r.coverWidth, coverH = r.coverHeight;
       if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) {
         if (r.fit && (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey()))
-          FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
+          FitInBands(std::move(d), tile, [&r, written, path, stamp, coverW, coverH](const Decoded& fitted) {
             CacheSetFitted(path, stamp, coverW, coverH, fitted);
+            *written = WriteStretch(fitted, r);
           });
+        else if (r.fit)
+          *written = WriteStretch(d, r);
         return;
       }
       int error = 0;
@@ -511,12 +536,23 @@ void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
         CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
         return;
       }
-      FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
+      FitInBands(std::move(d), tile, [&r, written, path, stamp, coverW, coverH](const Decoded& fitted) {
         CachePut(path, stamp, coverW, coverH, fitted);
+        *written = WriteStretch(fitted, r);
       });
     });
   }
   ImgRunSideBySide(jobs);
+  return painted;
+}
+
+bool ImgPaintCopiesStretch(const Bitmap& bitmap, const QRect* source, const QRect& target) {
+  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return false;
+  const QRect whole(0, 0, bitmap.width, bitmap.height);
+  const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
+                       bitmap.paintColor == kNeutralColor;
+  return neutral && (source ? *source : whole) == whole && !bitmap.fitted.isNull() &&
+         bitmap.fitted.size() == target.size() && bitmap.fittedFrom == bitmap.pixels.cacheKey();
 }
 
 int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int coverHeight) {
@@ -669,8 +705,7 @@ int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const
   if (clip) painter.setClipRect(*clip);
   const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
                        bitmap.paintColor == kNeutralColor;
-  if (neutral && src == whole && !bitmap.fitted.isNull() && bitmap.fitted.size() == target.size() &&
-      bitmap.fittedFrom == bitmap.pixels.cacheKey() && painter.transform().type() <= QTransform::TxTranslate) {
+  if (ImgPaintCopiesStretch(bitmap, source, target) && painter.transform().type() <= QTransform::TxTranslate) {
     // Stretched ahead by the worker that decoded it: only copied here.
     painter.drawImage(target.topLeft(), bitmap.fitted);
   } else if (neutral && src == whole && painter.transform().type() <= QTransform::TxTranslate &&
