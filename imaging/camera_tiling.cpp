@@ -118,8 +118,9 @@ void DrawCamera(QPainter& p, const CameraTile& tile, int32_t index, bool singleC
                                   CameraImagePath[5]);
   }
   const QRect client(0, 0, p.device()->width(), p.device()->height());
-  const bool painted = paintedAhead != 0 && b.pixels.cacheKey() == paintedAhead && client.contains(target) &&
-                       ImgPaintCopiesStretch(b, roadway ? &source : nullptr, target);
+  const bool painted = paintedAhead != 0 && b.pixels.cacheKey() == paintedAhead && target == tile.rect &&
+                       client.contains(target) &&
+                       ImgPaintStretchesWhole(b, roadway ? &source : nullptr, target);
   if (!painted) ImgPaint(p, b, roadway ? &source : nullptr, target, &client);
   if (roadway && saveRow) SaveShifted(p, k, path);
   ImgFreeBitmap(b);

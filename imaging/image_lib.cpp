@@ -384,10 +384,15 @@ void StretchFitBand(FitWork& w, int band) {
   StretchRows(w.picture.pixels, w.source, w.size, w.rows + y * w.bytesPerLine, w.bytesPerLine, y, end);
 }
 
-void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done) {
+// With into given, the stretch goes there (rows bytesPerLine apart) instead
+// of into a copy of its own: the picture done gets then has no stretched
+// copy, and its fittedFrom is the key of the pixels stretched.
+void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done, uchar* into = nullptr,
+                qsizetype intoBytesPerLine = 0) {
   d.fitted = QImage();
+  d.fittedFrom = 0;
   if (d.pixels.isNull() || d.pixels.format() != QImage::Format_RGB32 || d.width <= 0 || d.height <= 0 ||
-      size.isEmpty() || (d.fitted = NewPixels(size.width(), size.height())).isNull()) {
+      size.isEmpty() || (!into && (d.fitted = NewPixels(size.width(), size.height())).isNull())) {
     d.fitted = QImage();
     done(d);
     return;
@@ -396,8 +401,9 @@ void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done)
   work->size = size;
   work->source = PixelSource(d.width, d.height, d.pixels, QRect(0, 0, d.width, d.height));
   d.fittedFrom = d.pixels.cacheKey();
-  work->rows = d.fitted.bits();  // the one writable access, before the bands share it
-  work->bytesPerLine = d.fitted.bytesPerLine();
+  // The one writable access, before the bands share it.
+  work->rows = into ? into : d.fitted.bits();
+  work->bytesPerLine = into ? intoBytesPerLine : d.fitted.bytesPerLine();
   work->picture = std::move(d);
   work->done = std::move(done);
   const int bands = (size.height() + kFitBand - 1) / kFitBand;
@@ -490,17 +496,24 @@ void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs) { RunSideB
 
 namespace {
 
-// The stretch written where the request asks for it (its tile in the
-// caller's image): the cache key of the pixels it was made from, 0 when
-// nothing was written.
-qint64 WriteStretch(const Decoded& d, const ImgDecodeRequest& r) {
-  if (!r.paintRows || d.fitted.isNull() || d.fitted.size() != QSize(r.coverWidth, r.coverHeight) ||
+// Where the request's tile starts in the caller's image, or nullptr when
+// the stretch is not written there (no place given, or a tile ImgPaint
+// would not stretch through StretchRows).
+uchar* TileRows(const ImgDecodeRequest& r) {
+  if (!r.fit || !r.paintRows || r.coverWidth <= 0 || r.coverHeight <= 0 ||
+      qint64(r.coverWidth) * r.coverHeight > kLargestStretch)
+    return nullptr;
+  return r.paintRows + r.paintAt.y() * r.paintBytesPerLine + qsizetype(r.paintAt.x()) * 4;
+}
+
+// A stretch made before copied into the request's tile: the cache key of
+// the pixels it was made from, 0 when there was none to copy.
+qint64 CopyStretch(const Decoded& d, const ImgDecodeRequest& r, uchar* tile) {
+  if (d.fitted.isNull() || d.fitted.size() != QSize(r.coverWidth, r.coverHeight) ||
       d.fittedFrom != d.pixels.cacheKey())
     return 0;
-  const qsizetype bytes = qsizetype(r.coverWidth) * 4;
   for (int y = 0; y < r.coverHeight; ++y)
-    std::memcpy(r.paintRows + (r.paintAt.y() + y) * r.paintBytesPerLine + qsizetype(r.paintAt.x()) * 4,
-                d.fitted.constScanLine(y), size_t(bytes));
+    std::memcpy(tile + y * r.paintBytesPerLine, d.fitted.constScanLine(y), size_t(r.coverWidth) * 4);
   return d.fittedFrom;
 }
 
@@ -520,14 +533,17 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
       const QSize tile(r.coverWidth, r.coverHeight);
       const std::string path = r.path;
       const int coverW = r.coverWidth, coverH = r.coverHeight;
+      uchar* const into = TileRows(r);
       if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) {
-        if (r.fit && (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey()))
-          FitInBands(std::move(d), tile, [&r, written, path, stamp, coverW, coverH](const Decoded& fitted) {
+        if (!r.fit) return;
+        if (into && (*written = CopyStretch(d, r, into)) != 0) return;
+        if (into)
+          FitInBands(std::move(d), tile, [written](const Decoded& f) { *written = f.fittedFrom; }, into,
+                     r.paintBytesPerLine);
+        else if (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey())
+          FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
             CacheSetFitted(path, stamp, coverW, coverH, fitted);
-            *written = WriteStretch(fitted, r);
           });
-        else if (r.fit)
-          *written = WriteStretch(d, r);
         return;
       }
       int error = 0;
@@ -536,14 +552,34 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
         CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
         return;
       }
-      FitInBands(std::move(d), tile, [&r, written, path, stamp, coverW, coverH](const Decoded& fitted) {
+      if (into) {
+        // Stretched straight into the tile; the cache keeps the pixels.
+        FitInBands(
+            std::move(d), tile,
+            [written, path, stamp, coverW, coverH](const Decoded& f) {
+              CachePut(path, stamp, coverW, coverH, f);
+              *written = f.fittedFrom;
+            },
+            into, r.paintBytesPerLine);
+        return;
+      }
+      FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
         CachePut(path, stamp, coverW, coverH, fitted);
-        *written = WriteStretch(fitted, r);
       });
     });
   }
   ImgRunSideBySide(jobs);
   return painted;
+}
+
+bool ImgPaintStretchesWhole(const Bitmap& bitmap, const QRect* source, const QRect& target) {
+  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return false;
+  const QRect whole(0, 0, bitmap.width, bitmap.height);
+  const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
+                       bitmap.paintColor == kNeutralColor;
+  if (!neutral || (source ? *source : whole) != whole) return false;
+  return ImgPaintCopiesStretch(bitmap, source, target) ||
+         (bitmap.pixels.format() == QImage::Format_RGB32 && qint64(target.width()) * target.height() <= kLargestStretch);
 }
 
 bool ImgPaintCopiesStretch(const Bitmap& bitmap, const QRect* source, const QRect& target) {

@@ -178,7 +178,8 @@ struct ImgDecodeRequest {
   bool fit = false;
   // With fit: the rows of an RGB32 image (bytesPerLine apart) whose tile at
   // paintAt, of the cover size and within the image, the worker writes the
-  // stretch into as well; nothing else may touch the image meanwhile.
+  // stretch into (then instead of keeping a stretched copy in the cache);
+  // nothing else may touch the image meanwhile.
   uchar* paintRows = nullptr;
   qsizetype paintBytesPerLine = 0;
   QPoint paintAt;
@@ -190,6 +191,10 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
 // Whether ImgPaint of the bitmap (whole, neutral) into target only copies the
 // stretch made ahead: the pixels it shows are then those of the stretch.
 bool ImgPaintCopiesStretch(const Bitmap& bitmap, const QRect* source, const QRect& target);
+// Whether ImgPaint of the bitmap into target (by a painter that at most
+// moves) paints the same pixels as the stretch a decoding worker writes
+// into a tile of target's size: the whole picture, neutral, RGB32.
+bool ImgPaintStretchesWhole(const Bitmap& bitmap, const QRect* source, const QRect& target);
 // Runs the jobs side by side on the workers that decode ahead, one worker
 // each, and returns when all are done. The workers live for the whole run
 // (started when first needed, as many as the largest batch) and keep their
