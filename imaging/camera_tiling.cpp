@@ -80,8 +80,11 @@ void SaveShifted(QPainter& p, int camera, const std::string& path) {
   TextAt(p, 1, 10, QString::fromStdString(ShiftSaveMessage), true);
 }
 
-// One camera's picture into its tile.
-void DrawCamera(QPainter& p, const CameraTile& tile, int32_t index, bool singleCamera, bool saveRow) {
+// One camera's picture into its tile; paintedAhead is the cache key of the
+// pixels whose stretch the decoding worker already wrote into the tile (0
+// none): a paint that would only copy that stretch is then not repeated.
+void DrawCamera(QPainter& p, const CameraTile& tile, int32_t index, bool singleCamera, bool saveRow,
+                qint64 paintedAhead) {
   const int k = tile.camera;
   const int log = k - 1;  // cameras 1 to 5 are logs 0 to 4
   const int32_t n = LogImageAt(log, index);
@@ -115,7 +118,10 @@ void DrawCamera(QPainter& p, const CameraTile& tile, int32_t index, bool singleC
                                   CameraImagePath[5]);
   }
   const QRect client(0, 0, p.device()->width(), p.device()->height());
-  ImgPaint(p, b, roadway ? &source : nullptr, target, &client);
+  const bool painted = paintedAhead != 0 && b.pixels.cacheKey() == paintedAhead && target == tile.rect &&
+                       client.contains(target) &&
+                       ImgPaintStretchesWhole(b, roadway ? &source : nullptr, target);
+  if (!painted) ImgPaint(p, b, roadway ? &source : nullptr, target, &client);
   if (roadway && saveRow) SaveShifted(p, k, path);
   ImgFreeBitmap(b);
 }
@@ -263,18 +269,27 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
   const std::vector<CameraTile> tiles = CameraTileLayout(shown, W, H, lsv);
   if (canvas && !tiles.empty()) {
     std::vector<ImgDecodeRequest> ahead;
+    // The tiles of pictures painted whole and neutral are written by the
+    // workers that stretch them, straight into the window's image.
+    uchar* const rows = canvas->bits();
     for (const CameraTile& t : tiles) {
       const int32_t n = LogImageAt(t.camera - 1, index[size_t(t.camera - 1)]);
-      ahead.push_back({FindPathNoCase(ImageFilePath(t.camera - 1, CurrentSet, n)), t.rect.width(), t.rect.height(),
-                       PaintedWholeAndNeutral(t.camera)});
+      ImgDecodeRequest r{FindPathNoCase(ImageFilePath(t.camera - 1, CurrentSet, n)), t.rect.width(), t.rect.height(),
+                         PaintedWholeAndNeutral(t.camera)};
+      if (r.fit && canvas->format() == QImage::Format_RGB32 && canvas->rect().contains(t.rect)) {
+        r.paintRows = rows;
+        r.paintBytesPerLine = canvas->bytesPerLine();
+        r.paintAt = t.rect.topLeft();
+      }
+      ahead.push_back(std::move(r));
     }
-    ImgDecodeAhead(ahead);
+    const std::vector<qint64> painted = ImgDecodeAhead(ahead);
     QPainter p(canvas);
     int mask = 0;
     for (const CameraTile& t : tiles) mask |= Bit(t.camera);
     const bool saveRow = mask == (Bit(1) | Bit(2)) || mask == (Bit(1) | Bit(5)) || mask == (Bit(1) | Bit(2) | Bit(5));
-    for (const CameraTile& t : tiles)
-      DrawCamera(p, t, index[size_t(t.camera - 1)], tiles.size() == 1, saveRow);
+    for (size_t i = 0; i < tiles.size(); ++i)
+      DrawCamera(p, tiles[i], index[size_t(tiles[i].camera - 1)], tiles.size() == 1, saveRow, painted[i]);
     // Captions of rows 1, 2 and 1, 2, 3, 4.
     const bool captionRow = mask == (Bit(1) | Bit(2)) || (mask & ~Bit(4)) == (Bit(1) | Bit(2) | Bit(3));
     if (captionRow && (UseCameraOverlayFlag() == 1 || DistressInputOpen == 1 || DistressWindowOpen == 1)) {

@@ -10,9 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kv {
 
@@ -74,6 +79,139 @@ QRectF PixelSource(int width, int height, const QImage& pixels, const QRect& src
   return QRectF(src.x() * fx, src.y() * fy, src.width() * fx, src.height() * fy);
 }
 
+// One pixel of a and b mixed by w / 256 of b (w 0 .. 256), two channels
+// at a time; the alpha channel of RGB32 pixels stays 0xFF.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = ((((a & 0xFF00FF) * v) + ((b & 0xFF00FF) * w)) >> 8) & 0xFF00FF;
+  const uint32_t ag = ((((a >> 8) & 0xFF00FF) * v) + (((b >> 8) & 0xFF00FF) * w)) & 0xFF00FF00;
+  return rb | ag;
+}
+
+// Where a target pixel samples its source along one axis: the two source
+// pixels either side of its centre and the share of the second (0 .. 256).
+struct Tap {
+  int first, second;
+  uint32_t share;
+};
+
+// The taps of n target pixels over the source span [from, from + length)
+// in pixels, sampled at the pixel centres and held within [low, high].
+void TapsOf(std::vector<Tap>& taps, int n, double from, double length, int low, int high) {
+  taps.resize(size_t(n));
+  const double step = length / n;
+  for (int i = 0; i < n; ++i) {
+    const double at = from + (i + 0.5) * step - 0.5;
+    const int64_t fixed = int64_t(std::floor(at * 256.0));
+    const int whole = int(fixed >> 8);
+    Tap t{whole, whole + 1, uint32_t(fixed & 255)};
+    // Held at the ends, a tap takes the end pixel whole; with two pixels
+    // or more its second pixel is always the one after its first.
+    if (t.first < low) t = {low, low + 1, 0};
+    else if (t.second > high) t = {high - 1, high, 256};
+    if (high <= low) t = {low, low, 0};
+    taps[size_t(i)] = t;
+  }
+}
+
+// The n bytes of two rows mixed by w / 256 of the second (w 0 .. 256),
+// each byte (a * (256 - w) + b * w) / 256 rounded down.
+void MixRows(const uint8_t* a, const uint8_t* b, uint32_t w, uint8_t* out, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w)), zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    // 16-bit lanes: a * (256 - w) + b * w stays below 65536.
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), wa),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), wb)),
+                                      8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), wa),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), wb)),
+                                      8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = uint8_t((uint32_t(a[i]) * (256 - w) + uint32_t(b[i]) * w) >> 8);
+}
+
+// The taps' shares as MixAcross multiplies by them: per pixel four 16-bit
+// lanes of the first pixel's share, then four of the second's.
+void WeightsOf(const std::vector<Tap>& taps, std::vector<uint16_t>& weights) {
+  weights.resize(taps.size() * 8);
+  for (size_t i = 0; i < taps.size(); ++i) {
+    const auto second = uint16_t(taps[i].share), first = uint16_t(256 - taps[i].share);
+    for (size_t k = 0; k < 4; ++k) {
+      weights[8 * i + k] = first;
+      weights[8 * i + 4 + k] = second;
+    }
+  }
+}
+
+// n pixels, each the mix of the two pixels of row its tap names, as Mix
+// makes it (a tap's second pixel follows its first, or the row has one).
+void MixAcross(const uint32_t* row, int rowLength, const Tap* taps, const uint16_t* weights, uint32_t* out, int n) {
+  int x = 0;
+#ifdef __SSE2__
+  if (rowLength >= 2) {
+    const __m128i zero = _mm_setzero_si128();
+    // One pixel: its two source pixels side by side, weighed, the halves added.
+    auto one = [&](int at) {
+      const __m128i pair = _mm_unpacklo_epi8(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[at].first)), zero);
+      const __m128i weighed =
+          _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * at)));
+      return _mm_add_epi16(weighed, _mm_srli_si128(weighed, 8));
+    };
+    for (; x + 4 <= n; x += 4) {
+      const __m128i lo = _mm_srli_epi16(_mm_unpacklo_epi64(one(x), one(x + 1)), 8);
+      const __m128i hi = _mm_srli_epi16(_mm_unpacklo_epi64(one(x + 2), one(x + 3)), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+  }
+#endif
+  for (; x < n; ++x) out[x] = Mix(row[taps[x].first], row[taps[x].second], taps[x].share);
+}
+
+// Rows [firstRow, endRow) of the source rectangle src (in pixels of the
+// RGB32 image pixels) stretched bilinearly over a whole target of size
+// into rows (bytesPerLine apart, row 0 the target's first): the two source
+// rows about a target row's centre mixed first, then the two pixels about
+// each target pixel's centre. The neutral paint of a whole picture and its
+// stretch made ahead both come from here, so the two give the same pixels
+// however the rows are shared out.
+void StretchRows(const QImage& pixels, const QRectF& src, QSize size, uchar* rows, qsizetype bytesPerLine,
+                 int firstRow, int endRow) {
+  const QRect bounds = src.toAlignedRect().intersected(pixels.rect());
+  if (bounds.isEmpty() || size.isEmpty()) return;
+  thread_local std::vector<Tap> across, down;
+  thread_local std::vector<uint32_t> mixed;
+  TapsOf(across, size.width(), src.x() - bounds.left(), src.width(), 0, bounds.width() - 1);
+  TapsOf(down, size.height(), src.y(), src.height(), bounds.top(), bounds.bottom());
+  mixed.resize(size_t(bounds.width()));
+  thread_local std::vector<uint16_t> weights;
+  WeightsOf(across, weights);
+  const int w = size.width();
+  for (int y = firstRow; y < endRow; ++y) {
+    const Tap& d = down[size_t(y)];
+    const auto* upper = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.first)) + bounds.left();
+    const auto* lower = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.second)) + bounds.left();
+    const uint32_t* row = d.share == 0 ? upper : lower;
+    if (d.share != 0 && d.share != 256) {
+      MixRows(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), d.share,
+              reinterpret_cast<uint8_t*>(mixed.data()), bounds.width() * 4);
+      row = mixed.data();
+    }
+    auto* out = reinterpret_cast<uint32_t*>(rows + (y - firstRow) * bytesPerLine);
+    MixAcross(row, bounds.width(), across.data(), weights.data(), out, w);
+  }
+}
+
+// The largest target a paint stretches through StretchRows (a copy of
+// that size is made first); larger ones are left to the painter.
+constexpr qint64 kLargestStretch = qint64(4096) * 4096;
+
 // The smallest TurboJPEG scale whose pixels cover the wanted size.
 void PickScale(int width, int height, int coverW, int coverH, int& num, int& denom) {
   num = 1;
@@ -94,6 +232,37 @@ void PickScale(int width, int height, int coverW, int coverH, int& num, int& den
   }
 }
 
+// The pixel buffers of pictures the cache dropped that nothing else still
+// shares, kept for the next decodes and stretches of their size: a display
+// step then writes into memory that is already mapped instead of fresh
+// pages. Writing into a buffer taken from here gives it a new cache key.
+constexpr size_t kSpareBuffers = 8;
+std::mutex g_spareMutex;
+std::vector<QImage> g_spares;
+
+// An RGB32 image of the size, its pixels not set.
+QImage NewPixels(int width, int height) {
+  {
+    std::lock_guard lock(g_spareMutex);
+    for (auto it = g_spares.begin(); it != g_spares.end(); ++it) {
+      if (it->width() == width && it->height() == height) {
+        QImage img = std::move(*it);
+        g_spares.erase(it);
+        return img;
+      }
+    }
+  }
+  return QImage(width, height, QImage::Format_RGB32);
+}
+
+// Keeps the buffer when nothing but img holds it.
+void KeepSpare(QImage& img) {
+  if (img.isNull() || !img.isDetached() || img.format() != QImage::Format_RGB32) return;
+  std::lock_guard lock(g_spareMutex);
+  if (g_spares.size() >= kSpareBuffers) g_spares.erase(g_spares.begin());
+  g_spares.push_back(std::move(img));
+}
+
 bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) {
   tjhandle tj = Decoder();
   if (!tj) return false;
@@ -105,7 +274,7 @@ bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) 
   PickScale(w, h, coverW, coverH, num, denom);
   const tjscalingfactor sf{num, denom};
   const int sw = TJSCALED(w, sf), sh = TJSCALED(h, sf);
-  QImage img(sw, sh, QImage::Format_RGB32);
+  QImage img = NewPixels(sw, sh);
   if (img.isNull()) return false;
   if (tjDecompress2(tj, data, (unsigned long)bytes.size(), img.bits(), sw, int(img.bytesPerLine()), sh, TJPF_BGRX,
                     TJFLAG_FASTDCT) != 0) {
@@ -172,7 +341,11 @@ void CachePut(const std::string& path, const FileStamp& stamp, int coverW, int c
   std::lock_guard lock(g_cacheMutex);
   g_cache.remove_if([&](const CacheEntry& e) { return e.path == path && e.coverW == coverW && e.coverH == coverH; });
   g_cache.push_front({path, stamp, coverW, coverH, picture});
-  while (g_cache.size() > kCacheEntries) g_cache.pop_back();
+  while (g_cache.size() > kCacheEntries) {
+    KeepSpare(g_cache.back().picture.pixels);
+    KeepSpare(g_cache.back().picture.fitted);
+    g_cache.pop_back();
+  }
 }
 
 // Keeps a stretched copy made after the entry was stored.
@@ -188,11 +361,10 @@ void CacheSetFitted(const std::string& path, const FileStamp& stamp, int coverW,
   }
 }
 
-// The whole picture stretched over a tile of the given size, painted as a
-// neutral ImgPaint paints it, in bands of rows shared out over the free
-// workers (a band is short enough that the painter does not share it out
-// over threads of its own). done gets the picture with its stretched copy
-// from the thread that paints the last band.
+// The whole picture stretched over a tile of the given size as a neutral
+// ImgPaint stretches it, in bands of rows shared out over the free workers.
+// done gets the picture with its stretched copy from the thread that
+// stretches the last band.
 struct FitWork {
   Decoded picture;
   QSize size;
@@ -202,23 +374,25 @@ struct FitWork {
   std::atomic<int> left{0};
   std::function<void(const Decoded&)> done;
 };
-constexpr int kFitBand = 64;
+// Rows of a band: a tile of the usual window sizes is stretched whole by
+// the worker that decoded it, its pixels still in that core's cache; only
+// taller tiles are shared out.
+constexpr int kFitBand = 512;
 
-void PaintFitBand(FitWork& w, int band) {
-  const int y = band * kFitBand, h = std::min(kFitBand, w.size.height() - y);
-  // The rows of the stretched copy, painted whole: the target rectangle
-  // covers every pixel of them.
-  QImage rows(w.rows + y * w.bytesPerLine, w.size.width(), h, w.bytesPerLine, QImage::Format_RGB32);
-  QPainter p(&rows);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.translate(0, -y);
-  p.drawImage(QRectF(QPointF(0, 0), QSizeF(w.size)), w.picture.pixels, w.source);
+void StretchFitBand(FitWork& w, int band) {
+  const int y = band * kFitBand, end = std::min(y + kFitBand, w.size.height());
+  StretchRows(w.picture.pixels, w.source, w.size, w.rows + y * w.bytesPerLine, w.bytesPerLine, y, end);
 }
 
-void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done) {
+// With into given, the stretch goes there (rows bytesPerLine apart) instead
+// of into a copy of its own: the picture done gets then has no stretched
+// copy, and its fittedFrom is the key of the pixels stretched.
+void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done, uchar* into = nullptr,
+                qsizetype intoBytesPerLine = 0) {
   d.fitted = QImage();
-  if (d.pixels.isNull() || d.width <= 0 || d.height <= 0 || size.isEmpty() ||
-      (d.fitted = QImage(size, QImage::Format_RGB32)).isNull()) {
+  d.fittedFrom = 0;
+  if (d.pixels.isNull() || d.pixels.format() != QImage::Format_RGB32 || d.width <= 0 || d.height <= 0 ||
+      size.isEmpty() || (!into && (d.fitted = NewPixels(size.width(), size.height())).isNull())) {
     d.fitted = QImage();
     done(d);
     return;
@@ -227,14 +401,15 @@ void FitInBands(Decoded d, QSize size, std::function<void(const Decoded&)> done)
   work->size = size;
   work->source = PixelSource(d.width, d.height, d.pixels, QRect(0, 0, d.width, d.height));
   d.fittedFrom = d.pixels.cacheKey();
-  work->rows = d.fitted.bits();  // the one writable access, before the bands share it
-  work->bytesPerLine = d.fitted.bytesPerLine();
+  // The one writable access, before the bands share it.
+  work->rows = into ? into : d.fitted.bits();
+  work->bytesPerLine = into ? intoBytesPerLine : d.fitted.bytesPerLine();
   work->picture = std::move(d);
   work->done = std::move(done);
   const int bands = (size.height() + kFitBand - 1) / kFitBand;
   work->left = bands;
   auto paint = [work](int band) {
-    PaintFitBand(*work, band);
+    StretchFitBand(*work, band);
     if (--work->left == 0) work->done(work->picture);
   };
   std::vector<std::function<void()>> parts;
@@ -319,19 +494,53 @@ void ImgClearCache() {
 
 void ImgRunSideBySide(const std::vector<std::function<void()>>& jobs) { RunSideBySide(jobs); }
 
-void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
+namespace {
+
+// Where the request's tile starts in the caller's image, or nullptr when
+// the stretch is not written there (no place given, or a tile ImgPaint
+// would not stretch through StretchRows).
+uchar* TileRows(const ImgDecodeRequest& r) {
+  if (!r.fit || !r.paintRows || r.coverWidth <= 0 || r.coverHeight <= 0 ||
+      qint64(r.coverWidth) * r.coverHeight > kLargestStretch)
+    return nullptr;
+  return r.paintRows + r.paintAt.y() * r.paintBytesPerLine + qsizetype(r.paintAt.x()) * 4;
+}
+
+// A stretch made before copied into the request's tile: the cache key of
+// the pixels it was made from, 0 when there was none to copy.
+qint64 CopyStretch(const Decoded& d, const ImgDecodeRequest& r, uchar* tile) {
+  if (d.fitted.isNull() || d.fitted.size() != QSize(r.coverWidth, r.coverHeight) ||
+      d.fittedFrom != d.pixels.cacheKey())
+    return 0;
+  for (int y = 0; y < r.coverHeight; ++y)
+    std::memcpy(tile + y * r.paintBytesPerLine, d.fitted.constScanLine(y), size_t(r.coverWidth) * 4);
+  return d.fittedFrom;
+}
+
+}  // namespace
+
+std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
+  std::vector<qint64> painted(requests.size(), 0);
   std::vector<std::function<void()>> jobs;
   jobs.reserve(requests.size());
-  for (const ImgDecodeRequest& r : requests) {
-    jobs.emplace_back([&r] {
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const ImgDecodeRequest& r = requests[i];
+    qint64* const written = &painted[i];
+    jobs.emplace_back([&r, written] {
       FileStamp stamp;
       if (!StampOf(r.path, stamp)) return;
       Decoded d;
       const QSize tile(r.coverWidth, r.coverHeight);
       const std::string path = r.path;
       const int coverW = r.coverWidth, coverH = r.coverHeight;
+      uchar* const into = TileRows(r);
       if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) {
-        if (r.fit && (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey()))
+        if (!r.fit) return;
+        if (into && (*written = CopyStretch(d, r, into)) != 0) return;
+        if (into)
+          FitInBands(std::move(d), tile, [written](const Decoded& f) { *written = f.fittedFrom; }, into,
+                     r.paintBytesPerLine);
+        else if (d.fitted.isNull() || d.fitted.size() != tile || d.fittedFrom != d.pixels.cacheKey())
           FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
             CacheSetFitted(path, stamp, coverW, coverH, fitted);
           });
@@ -343,12 +552,43 @@ void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
         CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
         return;
       }
+      if (into) {
+        // Stretched straight into the tile; the cache keeps the pixels.
+        FitInBands(
+            std::move(d), tile,
+            [written, path, stamp, coverW, coverH](const Decoded& f) {
+              CachePut(path, stamp, coverW, coverH, f);
+              *written = f.fittedFrom;
+            },
+            into, r.paintBytesPerLine);
+        return;
+      }
       FitInBands(std::move(d), tile, [path, stamp, coverW, coverH](const Decoded& fitted) {
         CachePut(path, stamp, coverW, coverH, fitted);
       });
     });
   }
   ImgRunSideBySide(jobs);
+  return painted;
+}
+
+bool ImgPaintStretchesWhole(const Bitmap& bitmap, const QRect* source, const QRect& target) {
+  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return false;
+  const QRect whole(0, 0, bitmap.width, bitmap.height);
+  const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
+                       bitmap.paintColor == kNeutralColor;
+  if (!neutral || (source ? *source : whole) != whole) return false;
+  return ImgPaintCopiesStretch(bitmap, source, target) ||
+         (bitmap.pixels.format() == QImage::Format_RGB32 && qint64(target.width()) * target.height() <= kLargestStretch);
+}
+
+bool ImgPaintCopiesStretch(const Bitmap& bitmap, const QRect* source, const QRect& target) {
+  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return false;
+  const QRect whole(0, 0, bitmap.width, bitmap.height);
+  const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
+                       bitmap.paintColor == kNeutralColor;
+  return neutral && (source ? *source : whole) == whole && !bitmap.fitted.isNull() &&
+         bitmap.fitted.size() == target.size() && bitmap.fittedFrom == bitmap.pixels.cacheKey();
 }
 
 int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int coverHeight) {
@@ -501,10 +741,18 @@ int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const
   if (clip) painter.setClipRect(*clip);
   const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
                        bitmap.paintColor == kNeutralColor;
-  if (neutral && src == whole && !bitmap.fitted.isNull() && bitmap.fitted.size() == target.size() &&
-      bitmap.fittedFrom == bitmap.pixels.cacheKey() && painter.transform().type() <= QTransform::TxTranslate) {
+  if (ImgPaintCopiesStretch(bitmap, source, target) && painter.transform().type() <= QTransform::TxTranslate) {
     // Stretched ahead by the worker that decoded it: only copied here.
     painter.drawImage(target.topLeft(), bitmap.fitted);
+  } else if (neutral && src == whole && painter.transform().type() <= QTransform::TxTranslate &&
+             qint64(target.width()) * target.height() <= kLargestStretch &&
+             bitmap.pixels.format() == QImage::Format_RGB32) {
+    // Stretched here as a worker would have stretched it ahead.
+    QImage part(target.size(), QImage::Format_RGB32);
+    if (!part.isNull()) {
+      StretchRows(bitmap.pixels, pixelSrc, part.size(), part.bits(), part.bytesPerLine(), 0, part.height());
+      painter.drawImage(target.topLeft(), part);
+    }
   } else if (neutral) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(target), bitmap.pixels, pixelSrc);

@@ -176,10 +176,25 @@ struct ImgDecodeRequest {
   // The picture will be painted whole and neutral into a tile of the cover
   // size: the worker stretches it there too, and ImgPaint then only copies.
   bool fit = false;
+  // With fit: the rows of an RGB32 image (bytesPerLine apart) whose tile at
+  // paintAt, of the cover size and within the image, the worker writes the
+  // stretch into (then instead of keeping a stretched copy in the cache);
+  // nothing else may touch the image meanwhile.
+  uchar* paintRows = nullptr;
+  qsizetype paintBytesPerLine = 0;
+  QPoint paintAt;
 };
 // Decodes the pictures in parallel (one TurboJPEG handle per worker) into
-// the cache; loads that follow find them there.
-void ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests);
+// the cache; loads that follow find them there. Per request: the cache key
+// of the pixels whose stretch was written into paintRows, 0 when none was.
+std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests);
+// Whether ImgPaint of the bitmap (whole, neutral) into target only copies the
+// stretch made ahead: the pixels it shows are then those of the stretch.
+bool ImgPaintCopiesStretch(const Bitmap& bitmap, const QRect* source, const QRect& target);
+// Whether ImgPaint of the bitmap into target (by a painter that at most
+// moves) paints the same pixels as the stretch a decoding worker writes
+// into a tile of target's size: the whole picture, neutral, RGB32.
+bool ImgPaintStretchesWhole(const Bitmap& bitmap, const QRect* source, const QRect& target);
 // Runs the jobs side by side on the workers that decode ahead, one worker
 // each, and returns when all are done. The workers live for the whole run
 // (started when first needed, as many as the largest batch) and keep their

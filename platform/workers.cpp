@@ -38,16 +38,18 @@ class WorkerPool {
     // As many workers as jobs waiting and running, so that no job waits
     // for another to finish.
     Grow(kMaxWorkers);
-    wake_.notify_all();
+    Wake(jobs.size());
+    ++waiting_;
     while (batch.left > 0) {
       if (queue_.empty()) {
-        wake_.wait(lock);
+        done_.wait(lock);
         continue;
       }
       Job job = std::move(queue_.front());
       queue_.pop_front();
       Run(job, lock);
     }
+    --waiting_;
   }
 
   // Queues a job of a batch of its own and returns at once.
@@ -90,8 +92,8 @@ class WorkerPool {
       // Parts use the cores that are free, not more.
       const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
       Grow(std::max<size_t>(threads_.size(), cores - 1));
+      Wake(jobs.size());
     }
-    wake_.notify_all();
   }
 
  private:
@@ -102,6 +104,13 @@ class WorkerPool {
     Batch* batch = nullptr;
   };
   static thread_local Batch* t_batch;
+
+  // Wakes a sleeping worker for each of n new jobs, and the callers waiting
+  // for their batches, which run queued jobs too. Called with the lock held.
+  void Wake(size_t n) {
+    for (size_t i = 0; i < n && i < threads_.size(); ++i) wake_.notify_one();
+    if (waiting_ > 0) done_.notify_all();
+  }
 
   // A thread that cannot be started leaves its jobs to the threads there
   // are, the waiting caller's among them.
@@ -127,7 +136,8 @@ class WorkerPool {
     t_batch = outer;
     lock.lock();
     --busy_;
-    if (--job.batch->left == 0) wake_.notify_all();
+    // Only the callers wait for a batch to end; the workers wait for jobs.
+    if (--job.batch->left == 0) done_.notify_all();
   }
 
   void Work() {
@@ -142,7 +152,9 @@ class WorkerPool {
   }
 
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_;  // workers: a job is queued, or the pool stops
+  std::condition_variable done_;  // callers: a batch ended, or a job is queued
+  size_t waiting_ = 0;            // callers waiting in RunAll
   std::deque<Job> queue_;
   std::vector<std::thread> threads_;
   size_t busy_ = 0;

@@ -410,11 +410,96 @@ TEST_F(ImagingLib, APictureStretchedAheadPaintsAsOneStretchedAtPaintTime) {
     ASSERT_EQ(ImgLoadFile(path, ahead, tile.width(), tile.height()), kImgSuccess);
     ASSERT_EQ(ahead.fitted.size(), tile.size());
     const QImage shown = PaintedInTile(ahead, tile);
-    // Outside the tile nothing is touched; inside the stretch samples the
-    // same places (rounding of the weights apart).
+    // Outside the tile nothing is touched; inside, the pixels are the same
+    // to the last unit, sharp edges included.
     if (tile.x() > 0) EXPECT_EQ(shown.pixel(tile.x() - 1, tile.y() + 5) & 0xFFFFFF, 0u);
     if (tile.bottom() + 1 < shown.height()) EXPECT_EQ(shown.pixel(tile.x() + 5, tile.bottom() + 1) & 0xFFFFFF, 0u);
-    EXPECT_LE(LargestDifference(shown, expected), 12);
+    EXPECT_EQ(LargestDifference(shown, expected), 0);
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+// A picture of smooth slopes in every channel.
+Bitmap SmoothPicture(int w, int h) {
+  Bitmap b;
+  EXPECT_EQ(ImgCreateBitmap(b, w, h, 24), kImgSuccess);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.pixels.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), (x + y) * 255 / (w + h - 2)));
+  return b;
+}
+
+TEST_F(ImagingLib, AStretchSamplesThePlacesThePainterSamples) {
+  // Smaller and larger, whole pictures and parts of them: the stretch of a
+  // neutral paint gives what the painter's smooth stretch gives, but for
+  // the rounding of its weights.
+  struct Case {
+    QSize picture;
+    QRect target;
+  };
+  for (const Case& c : {Case{{720, 405}, {0, 0, 320, 300}}, Case{{640, 360}, {10, 20, 900, 380}},
+                        Case{{300, 200}, {5, 5, 150, 380}}}) {
+    SCOPED_TRACE(c.target.width());
+    Bitmap b = SmoothPicture(c.picture.width(), c.picture.height());
+    const QImage ours = PaintedInTile(b, c.target);
+    QImage painter(900, 400, QImage::Format_RGB32);
+    painter.fill(Qt::black);
+    QPainter p(&painter);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(c.target), b.pixels, QRectF(b.pixels.rect()));
+    p.end();
+    EXPECT_LE(LargestDifference(ours, painter), 3);
+    // Every pixel of the target is painted, none beside it.
+    EXPECT_EQ(ours.pixel(c.target.topLeft()) & 0xFFFFFF, 0u) << "the darkest corner";
+    EXPECT_NE(ours.pixel(c.target.bottomRight()) & 0xFFFFFF, 0u);
+    EXPECT_EQ(ours.pixel(c.target.right() + 1 < 900 ? c.target.right() + 1 : c.target.left() - 1, c.target.top()) &
+                  0xFFFFFF,
+              0u);
+  }
+}
+
+TEST_F(ImagingLib, PixelsStillHeldStayWhenTheCacheReusesBuffers) {
+  // More pictures of one size than the cache holds: the buffers of the
+  // ones it drops are written again, but never one a bitmap still holds.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    Bitmap pic = TestPicture(640, 360);
+    const uint32_t n = uint32_t(i + 1);
+    ImgFillBitmap(pic, (2 * n) << 16 | (4 * n) << 8 | 6 * n);
+    paths.push_back(dir.path() + "r" + std::to_string(i) + ".jpg");
+    ASSERT_EQ(ImgSaveFile(paths.back(), pic, 5), kImgSuccess);
+  }
+  ImgClearCache();
+  const QRect tile(0, 0, 320, 180);
+  ImgDecodeAhead({{paths[0], tile.width(), tile.height(), true}});
+  Bitmap held;
+  ASSERT_EQ(ImgLoadFile(paths[0], held, tile.width(), tile.height()), kImgSuccess);
+  ASSERT_FALSE(held.fitted.isNull());
+  const QImage pixels = held.pixels.copy(), fitted = held.fitted.copy();
+  const qint64 key = held.pixels.cacheKey();
+  for (size_t i = 1; i < paths.size(); i += 3) {
+    std::vector<ImgDecodeRequest> step;
+    for (size_t k = i; k < std::min(i + 3, paths.size()); ++k) step.push_back({paths[k], tile.width(), tile.height(), true});
+    ImgDecodeAhead(step);
+    // What a display does with each: load, paint, free.
+    for (const ImgDecodeRequest& r : step) {
+      Bitmap b;
+      ASSERT_EQ(ImgLoadFile(r.path, b, tile.width(), tile.height()), kImgSuccess);
+      ASSERT_FALSE(b.fitted.isNull());
+      PaintedInTile(b, tile);
+      ImgFreeBitmap(b);
+    }
+  }
+  EXPECT_EQ(held.pixels, pixels);
+  EXPECT_EQ(held.fitted, fitted);
+  EXPECT_EQ(held.pixels.cacheKey(), key);
+  // The pictures loaded last are their own, each with its own stretch.
+  for (size_t i = paths.size() - 3; i < paths.size(); ++i) {
+    Bitmap b;
+    ASSERT_EQ(ImgLoadFile(paths[i], b, tile.width(), tile.height()), kImgSuccess);
+    const int n = int(i + 1);
+    const QRgb expected = qRgb(6 * n, 4 * n, 2 * n);
+    EXPECT_TRUE(Near(b.pixels.pixel(100, 100), expected, 2)) << i << std::hex << " " << b.pixels.pixel(100, 100);
+    EXPECT_TRUE(Near(b.fitted.pixel(100, 100), expected, 2)) << i << std::hex << " " << b.fitted.pixel(100, 100);
   }
 }
 

@@ -187,6 +187,52 @@ TEST_F(TiledWindow, ThreeCamerasSideBySideAtTheirEntries) {
   EXPECT_EQ(CurrentImage, 102);  // the first of 1, 2, 5 with an entry of 2 or more
 }
 
+TEST_F(TiledWindow, TilesWrittenWhileDecodingAreThePaintedOnes) {
+  // Pictures with detail in every row and column, one set per entry.
+  for (int log : {kLogCamera1, kLogCamera2, kLogCamera5})
+    for (int32_t image : {102, 103}) {
+      Bitmap b;
+      ImgCreateBitmap(b, 960, 540, 24);
+      for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x)
+          b.pixels.setPixel(x, y, qRgb((x * 7 + log) % 256, (y * 5 + image) % 256, ((x + y) * 3) % 256));
+      ASSERT_EQ(ImgSaveFile(ImageFilePath(log, 3, image), b, 5), kImgSuccess);
+    }
+  // What painting each picture into its tile gives, stretched at paint time.
+  auto painted = [&](int32_t image) {
+    QImage expected(W, H, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter p(&expected);
+    const QRect client(0, 0, W, H);
+    for (const CameraTile& t : CameraTileLayout({true, true, false, false, true}, W, H, false)) {
+      Bitmap b;
+      EXPECT_EQ(ImgLoadFile(ImageFilePath(t.camera - 1, 3, image), b, t.rect.width(), t.rect.height()), kImgSuccess);
+      b.fitted = QImage();
+      ImgPaint(p, b, nullptr, t.rect, &client);
+    }
+    return expected;
+  };
+  const QImage at102 = painted(102), at103 = painted(103);
+  ImgClearCache();
+  // Decoded and written by the workers, then found in the cache with their
+  // stretches when the step goes back.
+  for (int32_t entry : {2, 3, 2, 3}) {
+    SCOPED_TRACE(entry);
+    Clear();
+    RenderCameraImages(entry, entry, 0, 0, entry, 0);
+    EXPECT_EQ(CameraLoadStatus[0], 1);
+    EXPECT_TRUE(*canvas == (entry == 2 ? at102 : at103));
+  }
+  // A camera with its own brightness is painted at paint time beside them.
+  CameraBrightness[1] = 200;
+  Clear();
+  RenderCameraImages(2, 2, 0, 0, 2, 0);
+  const QRect second = CameraTileLayout({true, true, false, false, true}, W, H, false)[2].rect;
+  ASSERT_EQ(second.x(), 2 * (W / 3));
+  EXPECT_EQ(canvas->copy(0, 0, second.x(), H), at102.copy(0, 0, second.x(), H));
+  EXPECT_NE(canvas->pixel(second.center()), at102.pixel(second.center()));
+}
+
 TEST_F(TiledWindow, MissingPicturesAndLowEntriesAreMarked) {
   std::filesystem::remove(ImageFilePath(kLogCamera2, 3, 103));
   Clear();
