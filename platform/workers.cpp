@@ -60,23 +60,25 @@ class WorkerPool {
       batch->left = 1;
       queue_.push_back({std::move(job), batch.get()});
       Grow(kMaxWorkers);
+      Wake(1);
     }
-    wake_.notify_all();
     return batch;
   }
 
   // Waits for a batch started by Start, running queued jobs meanwhile.
   void Wait(BackgroundWork::Batch& batch) {
     std::unique_lock lock(mutex_);
+    ++waiting_;
     while (batch.left > 0) {
       if (queue_.empty()) {
-        wake_.wait(lock);
+        done_.wait(lock);
         continue;
       }
       Job job = std::move(queue_.front());
       queue_.pop_front();
       Run(job, lock);
     }
+    --waiting_;
   }
 
   void Share(std::vector<std::function<void()>> jobs) {
@@ -154,7 +156,7 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_;  // workers: a job is queued, or the pool stops
   std::condition_variable done_;  // callers: a batch ended, or a job is queued
-  size_t waiting_ = 0;            // callers waiting in RunAll
+  size_t waiting_ = 0;            // callers waiting for their batches
   std::deque<Job> queue_;
   std::vector<std::thread> threads_;
   size_t busy_ = 0;
