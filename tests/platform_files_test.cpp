@@ -1,10 +1,16 @@
 #include "platform/files.h"
 #include "platform/transient_file.h"
+#include "platform/workers.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 using namespace kv;
@@ -152,3 +158,36 @@ TEST(SafeFileWriter, ReportsAFullDisk) {
   EXPECT_FALSE(w.Commit());
   EXPECT_EQ(ReadFile(p), "keep");
 }
+
+namespace {
+
+// Background work runs while its caller goes on, may fan out on the kept
+// threads itself, and is finished by Wait or by its end, even when the
+// caller never waits.
+TEST(BackgroundWork, RunsBesideTheCallerAndIsDoneOnceWaitedFor) {
+  std::atomic<int> parts{0};
+  std::atomic<bool> release{false};
+  kv::BackgroundWork work([&] {
+    while (!release.load()) std::this_thread::yield();  // still running while the caller goes on
+    std::vector<std::function<void()>> jobs(6, [&parts] { ++parts; });
+    kv::RunSideBySide(jobs);
+  });
+  EXPECT_TRUE(work.Started());
+  EXPECT_EQ(parts.load(), 0);
+  release = true;
+  work.Wait();
+  EXPECT_EQ(parts.load(), 6);
+  EXPECT_FALSE(work.Started());
+  work.Wait();  // a second wait has nothing to wait for
+
+  {
+    kv::BackgroundWork dropped([&parts] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ++parts;
+    });
+    kv::BackgroundWork moved = std::move(dropped);
+  }  // ends only once the job has run
+  EXPECT_EQ(parts.load(), 7);
+}
+
+}  // namespace
