@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -74,7 +76,6 @@ void LeaveUserRawLayout() {
   for (RawFileRow& row : RawFileLayout.rows) row.prefix = kSensorPrefix;
 }
 
-double LaserCountInches(int32_t count) { return (2048 - count) * 0.0019685 + 11.811; }
 double WingLaserCountInches(int32_t count) { return (2048 - count) * 0.003690945 + 29.52756; }
 double ProfileWordsSample(int32_t first, int32_t second) { return (double(first) - double(second)) / 1000000.0; }
 
@@ -333,6 +334,26 @@ RawDecodePlan CurrentDecodePlan() {
   return plan;
 }
 
+// Little-endian fields of a record: one load on a little-endian machine.
+inline int32_t FieldI32(const uint8_t* p, int32_t offset) {
+  if constexpr (std::endian::native == std::endian::little) {
+    int32_t v;
+    std::memcpy(&v, p + offset, 4);
+    return v;
+  } else {
+    return le::GetI32(p, size_t(offset));
+  }
+}
+inline int32_t FieldU16(const uint8_t* p, int32_t offset) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t v;
+    std::memcpy(&v, p + offset, 2);
+    return int32_t(v);
+  } else {
+    return int32_t(le::GetU16(p, size_t(offset)));
+  }
+}
+
 // The records of a file by the plan, appended to out (whose records start as
 // a RawSensorRecord does, every field 0).
 template <bool Laser32>
@@ -341,24 +362,24 @@ void DecodeByPlan(const RawDecodePlan& plan, const uint8_t* first, size_t record
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = first + i * recordBytes;
     RawSensorRecord& r = out.emplace_back();
-    if (plan.image >= 0) r.image = le::GetI32(p, size_t(plan.image));
+    if (plan.image >= 0) r.image = FieldI32(p, plan.image);
     if (plan.profileLwp >= 0) r.profileLwp = int8_t(p[plan.profileLwp]);
     if (plan.profileRwp >= 0) r.profileRwp = int8_t(p[plan.profileRwp]);
     for (size_t k = 0; k < 5; ++k)
       if (plan.laser[k] >= 0)
-        r.laser[k] = Laser32 ? le::GetI32(p, size_t(plan.laser[k])) : int32_t(le::GetU16(p, size_t(plan.laser[k])));
+        r.laser[k] = Laser32 ? FieldI32(p, plan.laser[k]) : FieldU16(p, plan.laser[k]);
     for (size_t k = 0; k < 3; ++k)
-      if (plan.texture[k] >= 0) r.texture[k] = int32_t(le::GetU16(p, size_t(plan.texture[k])));
+      if (plan.texture[k] >= 0) r.texture[k] = FieldU16(p, plan.texture[k]);
     r.hasWingLasers = plan.hasWingLasers;
     if (plan.hasProfileWords) {
       r.hasProfileWords = true;
       for (size_t k = 0; k < 4; ++k)
-        if (plan.profileWords[k] >= 0) r.profileWords[k] = le::GetI32(p, size_t(plan.profileWords[k]));
+        if (plan.profileWords[k] >= 0) r.profileWords[k] = FieldI32(p, plan.profileWords[k]);
     }
     if (plan.hasKeys) {
       r.hasKeys = true;
       r.speed = int8_t(p[plan.speed]);
-      if (plan.keyBits >= 0) r.keyBits = le::GetI32(p, size_t(plan.keyBits));
+      if (plan.keyBits >= 0) r.keyBits = FieldI32(p, plan.keyBits);
       if (plan.keyByte >= 0) r.keyByte = p[plan.keyByte];
     }
   }
