@@ -44,17 +44,15 @@ int IndexFileWriter::Open(int32_t set, std::string_view base, int32_t rawFile, R
   return file_ ? 0 : 3;
 }
 
-bool IndexFileWriter::Put(const uint8_t* bytes, size_t n) {
+bool IndexFileWriter::PutThroughStream(const uint8_t* bytes, size_t n) {
   if (!file_) return false;
+  // The file is this writer's alone: no lock around the copy into its buffer.
+#if defined(__GLIBC__)
+  if (fwrite_unlocked(bytes, 1, n, file_) != n) failed_ = true;
+#else
   if (std::fwrite(bytes, 1, n, file_) != n) failed_ = true;
+#endif
   return !failed_;
-}
-
-bool IndexFileWriter::Write(int32_t image, float value) {
-  uint8_t r[kIndexRecordBytes];
-  le::PutI32(r, 0, image);
-  le::PutF32(r, 4, value);
-  return Put(r, sizeof r);
 }
 
 bool IndexFileWriter::Write(const Gyro2Record& g) {

@@ -3,8 +3,12 @@
 // index file into a channel slot (sensors/channels.h).
 #pragma once
 
+#include "platform/binary.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -63,13 +67,19 @@ class IndexFileWriter {
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
   // One record; false when it was not written whole.
-  bool Write(int32_t image, float value);
+  bool Write(int32_t image, float value) {
+    uint8_t r[kIndexRecordBytes];
+    le::PutI32(r, 0, image);
+    le::PutF32(r, 4, value);
+    return Put(r, sizeof r);
+  }
   bool Write(const Gyro2Record& r);
   // Closes the file: 0, or 4 when a record was not written completely.
   int Close();
 
  private:
-  bool Put(const uint8_t* bytes, size_t n);
+  bool Put(const uint8_t* bytes, size_t n) { return PutThroughStream(bytes, n); }
+  bool PutThroughStream(const uint8_t* bytes, size_t n);
   FILE* file_ = nullptr;
   std::string path_;
   bool failed_ = false;

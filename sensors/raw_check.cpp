@@ -94,38 +94,120 @@ struct FrozenChannels {
   }
 };
 
-// The lines of a file's runs of image number 0. They name no record, so a
-// file that several records name is scanned once and its lines repeated.
-std::vector<std::string> ZeroImageLines(int32_t set, const std::string& path, const RawFileData& data) {
-  std::vector<std::string> out;
-  const int64_t n = data.Records();
-  int64_t runStart = -1;
+// The lines of a file's runs of image number 0, from the images of its
+// records one after the other. They name no record, so a file that several
+// records name is scanned once and its lines repeated.
+class ZeroImageRuns {
+ public:
+  ZeroImageRuns(int32_t set, const std::string& path) : set_(set), path_(path) {}
+  void Take(int32_t image) {
+    const int64_t i = taken_++;
+    if (image < 1) {
+      if (runStart_ < 0) runStart_ = i;
+      return;
+    }
+    if (runStart_ >= 0) {
+      lines_.push_back(Format("Image Number=0. Set=%d File=%s From Record %ld (%s) to record %ld (%s)\n", set_,
+                              path_.c_str(), long(runStart_), LastValid().c_str(), long(i), TimeCode(image).c_str()));
+      runStart_ = -1;
+    }
+    lastValidImage_ = image;
+    anyValid_ = true;
+  }
+  // The lines, the last run reaching the end of the file's records.
+  std::vector<std::string> Lines() {
+    if (runStart_ >= 0)
+      lines_.push_back(Format("Invalid Image Number=0. Set=%d  File=%s From Record %ld (%s) to record %ld (end of file) \n",
+                              set_, path_.c_str(), long(runStart_), LastValid().c_str(), long(taken_)));
+    runStart_ = -1;
+    return std::move(lines_);
+  }
+
+ private:
   // The time codes are written out only for a line: the image before a run
   // (none at the start of the file) and the one after it.
-  int32_t lastValidImage = 0;
-  bool anyValid = false;
-  auto lastValid = [&] { return anyValid ? TimeCode(lastValidImage) : std::string("Start of file"); };
-  for (int64_t i = 0; i < n; ++i) {
-    const int32_t image = DecodeRawSensorImage(data.Record(i));
-    if (image < 1) {
-      if (runStart < 0) runStart = i;
-      continue;
-    }
-    if (runStart >= 0) {
-      out.push_back(Format("Image Number=0. Set=%d File=%s From Record %ld (%s) to record %ld (%s)\n", set, path.c_str(),
-                      long(runStart), lastValid().c_str(), long(i), TimeCode(image).c_str()));
-      runStart = -1;
-    }
-    lastValidImage = image;
-    anyValid = true;
+  std::string LastValid() const { return anyValid_ ? TimeCode(lastValidImage_) : std::string("Start of file"); }
+  int32_t set_;
+  std::string path_;
+  std::vector<std::string> lines_;
+  int64_t taken_ = 0, runStart_ = -1;
+  int32_t lastValidImage_ = 0;
+  bool anyValid_ = false;
+};
+
+// What the check takes of a raw file: whether it could be read (as
+// ReadRawSensorFile tells it), its first records and, when asked, the lines
+// of its runs of image 0. The file is read in pieces, never held whole.
+struct CheckedRawFile {
+  std::string path;
+  int result = 0;  // 0 read, 1 missing, 2 read error or no usable layout (then no records)
+  int32_t recordBytes = 0;
+  int64_t headRecords = 0;
+  std::vector<uint8_t> head;  // the first kScanRecords records
+  bool imagesScanned = false;
+  std::vector<std::string> zeroImageLines;
+};
+
+CheckedRawFile CheckRawFile(int32_t set, int32_t number, bool scanImages) {
+  CheckedRawFile c;
+  c.path = RawFilePath(set, kSensorPrefix, number);
+  ++RawFileDiskReads;
+  FILE* f = OpenFile(c.path, "ra");
+  if (!f) {
+    c.result = 1;
+    return c;
   }
-  if (runStart >= 0)
-    out.push_back(Format("Invalid Image Number=0. Set=%d  File=%s From Record %ld (%s) to record %ld (end of file) \n", set,
-                    path.c_str(), long(runStart), lastValid().c_str(), long(n)));
-  return out;
+  const int32_t recordBytes = RawRecordBytes();
+  const size_t header = RawHeaderBytes() > 0 ? size_t(RawHeaderBytes()) : 0;
+  const bool usable = recordBytes > 0;
+  ZeroImageRuns runs(set, c.path);
+  const bool images = scanImages && usable;
+  constexpr size_t kPiece = 1 << 18;
+  static std::vector<uint8_t> piece;
+  std::vector<uint8_t> carry;  // the start of a record cut by the end of a piece
+  piece.resize(kPiece);
+  size_t skip = header;        // header bytes still to pass
+  size_t n;
+  while (usable && (n = std::fread(piece.data(), 1, kPiece, f)) > 0) {
+    const uint8_t* p = piece.data();
+    const uint8_t* end = p + n;
+    const size_t passed = std::min(skip, n);
+    p += passed;
+    skip -= passed;
+    auto take = [&](const uint8_t* record) {
+      if (c.headRecords < kScanRecords) {
+        c.head.insert(c.head.end(), record, record + recordBytes);
+        ++c.headRecords;
+      }
+      if (images) runs.Take(DecodeRawSensorImage(record));
+    };
+    if (!carry.empty()) {
+      const size_t want = std::min(size_t(recordBytes) - carry.size(), size_t(end - p));
+      carry.insert(carry.end(), p, p + want);
+      p += want;
+      if (carry.size() == size_t(recordBytes)) {
+        take(carry.data());
+        carry.clear();
+      }
+    }
+    for (; end - p >= recordBytes; p += recordBytes) take(p);
+    carry.insert(carry.end(), p, end);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed || !usable) {
+    c.result = 2;
+    c.head.clear();
+    c.headRecords = 0;
+  }
+  c.recordBytes = recordBytes;
+  c.imagesScanned = scanImages;
+  if (scanImages && c.result == 0) c.zeroImageLines = runs.Lines();
+  return c;
 }
 
-void FrozenValueScan(int32_t r, const std::string& path, const RawFileData& data, ErrorFile& out) {
+void FrozenValueScan(int32_t r, const CheckedRawFile& data, ErrorFile& out) {
+  const std::string& path = data.path;
   static const char* const kLaserLines[] = {
       "Record %d. File %s Invalid LWP Laser data (constant same value)\n",
       "Record %d. File %s Invalid RWP Laser data (constant same value)\n",
@@ -137,9 +219,9 @@ void FrozenValueScan(int32_t r, const std::string& path, const RawFileData& data
   int32_t imageOut = 0;
   const bool wings = SetVanOptions.DunmarkLayout == 1 || SetVanOptions.WingLasers != 0;
   const std::array<bool, 5> tested = {true, true, SetVanOptions.CenterLaser == 1, wings, wings};
-  const int64_t n = std::min<int64_t>(data.Records(), kScanRecords);
+  const int64_t n = std::min<int64_t>(data.headRecords, kScanRecords);
   for (int64_t i = 0; i < n; ++i) {
-    const RawSensorRecord rec = DecodeRawSensorRecord(data.Record(i));
+    const RawSensorRecord rec = DecodeRawSensorRecord(data.head.data() + size_t(i) * size_t(data.recordBytes));
     for (size_t c = 0; c < 5; ++c) lasers.Take(c, rec.laser[c]);
     if (lasers.Report(tested, [&](size_t c) { out.Line(Format(kLaserLines[c], r, path.c_str())); })) return;
     imageOut = (rec.image < 0 || rec.image > kLastValidImage) ? imageOut + 1 : 0;
@@ -217,12 +299,14 @@ std::vector<int32_t> MissingFromInoIndex(int32_t rebuild, const std::set<int32_t
 }  // namespace
 
 int PrepareRawDataProcessing() {
-  // Records that name the same raw file one after the other read it once;
-  // the records name their files in order, so the last few are kept.
+  // The gyro files of records that name the same file one after the other
+  // are read once.
   const RawFileReadScope readOnce(4);
   const int32_t before = CurrentSet;
   ErrorFile out;
   std::map<std::string, std::vector<std::string>> zeroImageLines;  // by raw file
+  constexpr size_t kRecentFiles = 4;
+  std::vector<CheckedRawFile> recentFiles;
   int32_t vanSet = -1;
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
     const RoadSectionRecord& rec = RoadSectionTable[size_t(i)];
@@ -235,17 +319,31 @@ int PrepareRawDataProcessing() {
       vanSet = rec.Set;
     }
     const std::string path = RawFilePath(rec.Set, kSensorPrefix, rec.FiNu);
-    RawFileData data;
-    if (ReadRawSensorFile(rec.Set, kSensorPrefix, rec.FiNu, data) == 1) {
+    const bool dunmark = SetVanOptions.DunmarkLayout == 1;
+    auto scanned = zeroImageLines.find(path);
+    const bool needImages = dunmark && scanned == zeroImageLines.end();
+    // Records that name the same raw file one after the other read it once;
+    // the records name their files in order, so the last few are kept.
+    auto recent = std::find_if(recentFiles.begin(), recentFiles.end(),
+                               [&](const CheckedRawFile& c) { return c.path == path; });
+    if (recent != recentFiles.end() && needImages && !recent->imagesScanned) {
+      recentFiles.erase(recent);
+      recent = recentFiles.end();
+    }
+    if (recent == recentFiles.end()) {
+      if (recentFiles.size() >= kRecentFiles) recentFiles.erase(recentFiles.begin());
+      recentFiles.push_back(CheckRawFile(rec.Set, rec.FiNu, needImages));
+      recent = recentFiles.end() - 1;
+    }
+    const CheckedRawFile& data = *recent;
+    if (data.result == 1) {
       out.Line(Format("Record %d. A. Cant find file %s\n", r, path.c_str()));
     } else {
-      if (SetVanOptions.DunmarkLayout == 1) {
-        auto scanned = zeroImageLines.find(path);
-        if (scanned == zeroImageLines.end())
-          scanned = zeroImageLines.emplace(path, ZeroImageLines(rec.Set, path, data)).first;
+      if (dunmark) {
+        if (scanned == zeroImageLines.end()) scanned = zeroImageLines.emplace(path, data.zeroImageLines).first;
         for (const std::string& line : scanned->second) out.Line(line);
       }
-      FrozenValueScan(r, path, data, out);
+      FrozenValueScan(r, data, out);
     }
     if (SetVanOptions.DunmarkGyro > 0) GyroScan(r, rec.Set, rec.FiNu, out);
   }

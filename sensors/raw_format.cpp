@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -74,7 +76,6 @@ void LeaveUserRawLayout() {
   for (RawFileRow& row : RawFileLayout.rows) row.prefix = kSensorPrefix;
 }
 
-double LaserCountInches(int32_t count) { return (2048 - count) * 0.0019685 + 11.811; }
 double WingLaserCountInches(int32_t count) { return (2048 - count) * 0.003690945 + 29.52756; }
 double ProfileWordsSample(int32_t first, int32_t second) { return (double(first) - double(second)) / 1000000.0; }
 
@@ -154,11 +155,24 @@ int ReadWholeFromDisk(const std::string& path, std::vector<uint8_t>& out) {
   if (!f) return 1;
   // Room for the whole file at once; only a plain file has a size to go by
   // (a folder opened by mistake reports a size it does not have).
+  // The bytes go straight into the buffer; whatever the file holds beyond
+  // its size (it grew since) follows in pieces.
   struct stat st {};
-  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(size_t(st.st_size));
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  size_t got = 0;
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    out.resize(size_t(st.st_size));
+    got = std::fread(out.data(), 1, out.size(), f);
+  }
+  if (got == out.size() && std::ferror(f) == 0) {
+    constexpr size_t kPiece = 65536;
+    size_t n;
+    do {
+      out.resize(got + kPiece);
+      n = std::fread(out.data() + got, 1, kPiece, f);
+      got += n;
+    } while (n == kPiece);
+  }
+  out.resize(got);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   return failed ? 2 : 0;
@@ -259,6 +273,120 @@ std::vector<int32_t> DecodingLayout(const RawFileData& file) {
 
 const std::vector<uint8_t>& RawFileData::Bytes() const { return buffer ? buffer->bytes : NoBytes(); }
 
+namespace {
+
+// Where DecodeRawSensorRecord finds each field under the current layout,
+// worked out once for all the records of a file: the offset of a field the
+// record holds, -1 for one that stays 0. Decoding a record by the plan
+// gives what DecodeRawSensorRecord gives, without weighing the layout again
+// for every field of every record.
+struct RawDecodePlan {
+  int32_t image = -1;
+  std::array<int32_t, 5> laser{-1, -1, -1, -1, -1};
+  bool laser32 = false;  // the lasers are int32 (Dunmark), else uint16
+  std::array<int32_t, 3> texture{-1, -1, -1};
+  int32_t profileLwp = -1, profileRwp = -1;
+  bool hasWingLasers = false;
+  bool hasProfileWords = false;
+  std::array<int32_t, 4> profileWords{-1, -1, -1, -1};
+  bool hasKeys = false;
+  int32_t speed = -1, keyBits = -1, keyByte = -1;
+};
+
+int32_t HeldAt(int32_t offset, int32_t width) { return Holds(offset, width) ? offset : -1; }
+
+RawDecodePlan CurrentDecodePlan() {
+  RawDecodePlan plan;
+  const RawFileLayoutSet& l = RawFileLayout;
+  if (Present(kRawRowImage)) plan.image = HeldAt(RawImageStart(), 4);
+  const bool dunmark = RawUserLayout() != 1 && SetVanOptions.DunmarkLayout == 1;
+  if (dunmark) {
+    plan.laser32 = true;
+    for (int i = 0; i < 3; ++i) plan.laser[size_t(i)] = HeldAt(l.rows[size_t(kRawRowRutLwp + i)].start, 4);
+    plan.laser[kLaserWingLwp] = HeldAt(RawFileFormat.DunmarkWingStart, 4);
+    plan.laser[kLaserWingRwp] = HeldAt(RawFileFormat.DunmarkWingStart + 4, 4);
+    plan.hasWingLasers = true;
+  } else {
+    if (Present(kRawRowProfileLwp)) plan.profileLwp = HeldAt(l.rows[kRawRowProfileLwp].start, 1);
+    if (Present(kRawRowProfileRwp)) plan.profileRwp = HeldAt(l.rows[kRawRowProfileRwp].start, 1);
+    for (int i = 0; i < 3; ++i) {
+      if (Present(RawLayoutRow(kRawRowRutLwp + i)))
+        plan.laser[size_t(i)] = HeldAt(l.rows[size_t(kRawRowRutLwp + i)].start, 2);
+      if (Present(RawLayoutRow(kRawRowTextureLwp + i)))
+        plan.texture[size_t(i)] = HeldAt(l.rows[size_t(kRawRowTextureLwp + i)].start, 2);
+    }
+    if (RawUserLayout() != 1 && SetVanOptions.WingLasers != 0) {
+      plan.laser[kLaserWingLwp] = HeldAt(WingLwpStart, 2);
+      plan.laser[kLaserWingRwp] = HeldAt(WingRwpStart, 2);
+      plan.hasWingLasers = true;
+    }
+  }
+  if (RawUserLayout() != 1 && RawFileFormat.ProfileOffset > 0 && Holds(RawFileFormat.ProfileOffset, 16)) {
+    plan.hasProfileWords = true;
+    for (int i = 0; i < 4; ++i) plan.profileWords[size_t(i)] = HeldAt(RawFileFormat.ProfileOffset + 4 * i, 4);
+  }
+  if (RawUserLayout() != 1 && RawFileFormat.KeyOffset > 0 && Holds(RawFileFormat.KeyOffset, 1)) {
+    plan.hasKeys = true;
+    plan.speed = RawFileFormat.KeyOffset;
+    plan.keyBits = HeldAt(RawFileFormat.KeyBitsOffset, 4);
+    if (Holds(RawFileFormat.KeyOffset, 4)) plan.keyByte = RawFileFormat.KeyOffset + 3;
+  }
+  return plan;
+}
+
+// Little-endian fields of a record: one load on a little-endian machine.
+inline int32_t FieldI32(const uint8_t* p, int32_t offset) {
+  if constexpr (std::endian::native == std::endian::little) {
+    int32_t v;
+    std::memcpy(&v, p + offset, 4);
+    return v;
+  } else {
+    return le::GetI32(p, size_t(offset));
+  }
+}
+inline int32_t FieldU16(const uint8_t* p, int32_t offset) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t v;
+    std::memcpy(&v, p + offset, 2);
+    return int32_t(v);
+  } else {
+    return int32_t(le::GetU16(p, size_t(offset)));
+  }
+}
+
+// The records of a file by the plan, appended to out (whose records start as
+// a RawSensorRecord does, every field 0).
+template <bool Laser32>
+void DecodeByPlan(const RawDecodePlan& plan, const uint8_t* first, size_t recordBytes, size_t count,
+                  std::vector<RawSensorRecord>& out) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = first + i * recordBytes;
+    RawSensorRecord& r = out.emplace_back();
+    if (plan.image >= 0) r.image = FieldI32(p, plan.image);
+    if (plan.profileLwp >= 0) r.profileLwp = int8_t(p[plan.profileLwp]);
+    if (plan.profileRwp >= 0) r.profileRwp = int8_t(p[plan.profileRwp]);
+    for (size_t k = 0; k < 5; ++k)
+      if (plan.laser[k] >= 0)
+        r.laser[k] = Laser32 ? FieldI32(p, plan.laser[k]) : FieldU16(p, plan.laser[k]);
+    for (size_t k = 0; k < 3; ++k)
+      if (plan.texture[k] >= 0) r.texture[k] = FieldU16(p, plan.texture[k]);
+    r.hasWingLasers = plan.hasWingLasers;
+    if (plan.hasProfileWords) {
+      r.hasProfileWords = true;
+      for (size_t k = 0; k < 4; ++k)
+        if (plan.profileWords[k] >= 0) r.profileWords[k] = FieldI32(p, plan.profileWords[k]);
+    }
+    if (plan.hasKeys) {
+      r.hasKeys = true;
+      r.speed = int8_t(p[plan.speed]);
+      if (plan.keyBits >= 0) r.keyBits = FieldI32(p, plan.keyBits);
+      if (plan.keyByte >= 0) r.keyByte = p[plan.keyByte];
+    }
+  }
+}
+
+}  // namespace
+
 const std::vector<RawSensorRecord>& RawFileData::Decoded() const {
   static const std::vector<RawSensorRecord> none;
   if (!buffer) return none;
@@ -267,7 +395,14 @@ const std::vector<RawSensorRecord>& RawFileData::Decoded() const {
     const int64_t n = Records();
     buffer->decoded.clear();
     buffer->decoded.reserve(size_t(n));
-    for (int64_t i = 0; i < n; ++i) buffer->decoded.push_back(DecodeRawSensorRecord(Record(i)));
+    const RawDecodePlan plan = CurrentDecodePlan();
+    if (n > 0) {
+      const uint8_t* first = Record(0);
+      if (plan.laser32)
+        DecodeByPlan<true>(plan, first, size_t(recordBytes), size_t(n), buffer->decoded);
+      else
+        DecodeByPlan<false>(plan, first, size_t(recordBytes), size_t(n), buffer->decoded);
+    }
     buffer->decodedBy = std::move(layout);
   }
   return buffer->decoded;

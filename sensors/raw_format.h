@@ -81,7 +81,7 @@ void LeaveUserRawLayout();
 
 // Range in inches of a laser count of the standard layouts: the left,
 // right and centre lasers, and the wing lasers.
-double LaserCountInches(int32_t count);
+inline double LaserCountInches(int32_t count) { return (2048 - count) * 0.0019685 + 11.811; }
 double WingLaserCountInches(int32_t count);
 // The profile sample of a pair of profile words, in thousandths of a foot.
 double ProfileWordsSample(int32_t first, int32_t second);

@@ -145,18 +145,22 @@ struct FileWindows {
   std::weak_ptr<const RawFileBuffer> buffer;
   std::vector<int32_t> decodedBy;
   int32_t window = 0;
+  bool withUser = false;
   std::vector<WindowSums> sums;
 };
 
+// withUser: the user layout's sums too (only its computation reads them).
 const std::vector<WindowSums>& WindowsOf(const RawFileData& raw, const std::vector<RawSensorRecord>& decoded,
-                                         int32_t window) {
+                                         int32_t window, bool withUser) {
   static FileWindows windows;
   const std::shared_ptr<const RawFileBuffer> held = windows.buffer.lock();
-  if (raw.buffer && held == raw.buffer && windows.decodedBy == raw.buffer->decodedBy && windows.window == window)
+  if (raw.buffer && held == raw.buffer && windows.decodedBy == raw.buffer->decodedBy && windows.window == window &&
+      (windows.withUser || !withUser))
     return windows.sums;
   windows.buffer = raw.buffer;
   windows.decodedBy = raw.buffer ? raw.buffer->decodedBy : std::vector<int32_t>{};
   windows.window = window;
+  windows.withUser = withUser;
   windows.sums.clear();
   const size_t complete = decoded.size() / size_t(window);
   windows.sums.resize(complete);
@@ -164,13 +168,14 @@ const std::vector<WindowSums>& WindowsOf(const RawFileData& raw, const std::vect
     std::array<uint32_t, 5> laser{};
     std::array<uint32_t, 2> user{};
     const RawSensorRecord* rec = decoded.data() + w * size_t(window);
-    for (int32_t i = 0; i < window; ++i) {
+    for (int32_t i = 0; i < window; ++i)
       for (size_t k = 0; k < 5; ++k) laser[k] += uint32_t(rec[i].laser[k]);
-      for (size_t k = 0; k < 2; ++k) {
-        const int32_t c = rec[i].laser[k];
-        if (double(c) * kUserCountInches <= 2.5) user[k] += uint32_t(c);  // a reading beyond 2.5 in counts as 0
-      }
-    }
+    if (withUser)
+      for (int32_t i = 0; i < window; ++i)
+        for (size_t k = 0; k < 2; ++k) {
+          const int32_t c = rec[i].laser[k];
+          if (double(c) * kUserCountInches <= 2.5) user[k] += uint32_t(c);  // a reading beyond 2.5 in counts as 0
+        }
     WindowSums& out = windows.sums[w];
     out.image = rec[window - 1].image;
     for (size_t k = 0; k < 5; ++k) out.laser[k] = int32_t(laser[k]);
@@ -253,7 +258,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   if (op != Op::kBoth && method != M::kProfile) {
     // The windows from the sums of the file, with the progress lines of
     // the records as a walk record by record shows them.
-    const std::vector<WindowSums>& windows = WindowsOf(raw, decoded, window);
+    const std::vector<WindowSums>& windows = WindowsOf(raw, decoded, window, method == M::kUserLayout);
     for (size_t w = 0; w <= windows.size() && result == 0; ++w) {
       const int64_t last = w < windows.size() ? int64_t(w + 1) * window - 1 : records - 1;
       if (op != Op::kCen)

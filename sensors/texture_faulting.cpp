@@ -46,29 +46,18 @@ struct StepSums {
   }
 };
 
-// Moves the buffer one step toward the front, d entering at the back;
-// returns the spread of the buffer after it.
-float PushStep(TextureChannelState& c, StepSums& sums, int32_t n, float d) {
+// Moves the buffer one step toward the front, d entering at the back, and
+// brings the sums along; returns the sum the mean is taken of (the new step
+// left out).
+double PushStep(TextureChannelState& c, StepSums& sums, int32_t n, float d) {
   const double leaving = c.steps.View()[0];
   c.steps.Push(d, n);
   sums.sum -= leaving;
   sums.squares -= leaving * leaving;
-  // The mean leaves the new step out of its sum but divides by n.
-  const double mean = sums.sum / n;
+  const double before = sums.sum;
   sums.sum += d;
   sums.squares += double(d) * d;
-  if (n < 2) return 0.0f;
-  // sum (x - mean)^2 = squares - 2 mean sum + n mean^2
-  const double spread = sums.squares - 2.0 * mean * sums.sum + n * mean * mean;
-  return float(2.0 * std::sqrt(std::max(spread, 0.0) / (n - 1)));
-}
-
-float HeightStep(bool dunmark, int channel, int32_t previous, int32_t current) {
-  if (dunmark) {
-    const double f = SetVanOptions.LaserInchPerBit[size_t(channel)];
-    return float(previous * f - current * f);
-  }
-  return float(LaserCountInches(current) - LaserCountInches(previous));
+  return before;
 }
 
 bool SameContext(const RawRecordContextValues& a, const RawRecordContextValues& b) {
@@ -105,6 +94,145 @@ struct RecordLookupMemo {
   }
 };
 
+// The walk of one raw file's records: the steps of each channel into their
+// windows, the faults and textures they give, and the joint search. The
+// channels' running values stay in the walk while it goes and are left in
+// the running state at its end.
+struct TextureWalk {
+  int32_t set;
+  bool centre;
+  int32_t n;
+  double factor;
+  const std::string& progress;
+  IndexFileWriter* out;
+  const std::vector<RawSensorRecord>& decoded;
+
+  template <int Channels, bool Dunmark>
+  int Run(TextureFaultingRunState& st) const;
+};
+
+template <int Channels, bool Dunmark>
+int TextureWalk::Run(TextureFaultingRunState& st) const {
+  const TextureOutlierTest outlier(n, factor);
+  int result = 0;
+  auto put = [&](Output o, int32_t image, float value) {
+    if (IsImageInDetour(image) == 0 && !out[o].Write(image, value)) result = 4;
+  };
+  // The channels' running values, kept here during the walk.
+  std::array<StepSums, Channels> sums;
+  std::array<double, Channels> inchPerBit{};
+  std::array<bool, Channels> hasPrevious{};
+  std::array<int32_t, Channels> previous{}, lastFaultImage{};
+  std::array<float, Channels> accumulator{}, currentFault{}, spread{};
+  for (int c = 0; c < Channels; ++c) {
+    const TextureChannelState& ch = st.channel[size_t(c)];
+    sums[size_t(c)].Recount(ch.steps.View(), n);
+    inchPerBit[size_t(c)] = SetVanOptions.LaserInchPerBit[size_t(c)];
+    hasPrevious[size_t(c)] = ch.hasPrevious;
+    previous[size_t(c)] = ch.previous;
+    lastFaultImage[size_t(c)] = ch.lastFaultImage;
+    accumulator[size_t(c)] = ch.accumulator;
+    currentFault[size_t(c)] = ch.currentFault;
+  }
+  int32_t windowCount = 0;
+  const int64_t records = int64_t(decoded.size());
+  RecordLookupMemo lookups;
+  // The Dunmark layout takes every second record, the phase carrying over
+  // from file to file.
+  int64_t i = Dunmark && st.dunmarkPhase == 1 ? 1 : 0;
+  int64_t visited = records;  // the records the walk went past
+  for (; i < records; i += Dunmark ? 2 : 1) {
+    const RawSensorRecord& rec = decoded[size_t(i)];
+    const int32_t image = rec.image;
+    // The texture is written at the window's last record, of the spread itself.
+    const bool windowEnd = windowCount + 1 >= n;
+    for (int c = 0; c < Channels; ++c) {
+      const size_t k = size_t(c);
+      const int32_t reading = Dunmark ? rec.laser[k] : rec.texture[k];
+      float d = 0.0f;
+      if (hasPrevious[k]) {
+        if (Dunmark) {
+          const double f = inchPerBit[k];
+          d = float(previous[k] * f - reading * f);
+        } else {
+          d = float(LaserCountInches(reading) - LaserCountInches(previous[k]));
+        }
+      }
+      hasPrevious[k] = true;
+      previous[k] = reading;
+      StepSums& sc = sums[k];
+      const double before = PushStep(st.channel[k], sc, n, d);
+      bool standsOut;
+      if (windowEnd) {
+        spread[k] = TextureSpreadOfSums(before, sc.sum, sc.squares, n);
+        standsOut = std::fabs(d) > factor * spread[k];
+      } else {
+        standsOut = outlier.StandsOut(d, before, sc.sum, sc.squares);
+      }
+      if (standsOut) {
+        accumulator[k] += d;
+        currentFault[k] = 0.0f;
+      } else {
+        if (image != lastFaultImage[k]) {
+          put(kFaultOf[c], image, accumulator[k]);
+          lastFaultImage[k] = image;
+        }
+        currentFault[k] = accumulator[k];
+        accumulator[k] = 0.0f;
+      }
+    }
+    // The newest entry of the history, written where it lies.
+    JointHistoryEntry& newest = st.history.Advance(kJointHistoryLength);
+    for (int c = 0; c < kTextureChannels; ++c) newest.fault[size_t(c)] = c < Channels ? currentFault[size_t(c)] : 0.0f;
+    newest.image = image;
+    const JointHistoryEntry* history = st.history.View();
+
+    const int32_t k = lookups.Find(set, image);
+    if (RawRecordContext.record != st.recordIndex) {
+      st.joints = st.displayedJoints = 0;
+      st.faultSum = 0.0;
+      st.recordIndex = RawRecordContext.record;
+    }
+    float right = 0.0f, left = 0.0f;
+    const int32_t reference = history[kJointReference].image;
+    if (FindJoint(history, k, centre, right, left) && reference != st.lastJointImage) {
+      put(kJointRight, reference, right);
+      st.faultSum += right;
+      st.lastJointImage = reference;
+      ++st.joints;
+      put(kJointLeft, reference, left);
+    }
+    if (st.joints > st.displayedJoints) {
+      ShowComputationProgress(progress, Format("DBr=%d P=%c JntSlp=%din Faults=%ld Avg=%.2fin", RawRecordContext.record + 1,
+                                    char(RawRecordContext.pavementType), RawRecordContext.jointSpacing,
+                                    long(st.joints), st.faultSum / st.joints));
+      st.displayedJoints = st.joints;
+    }
+    if (++windowCount >= n) {
+      for (int c = 0; c < Channels; ++c) {
+        put(kTextureOf[c], image, spread[size_t(c)]);
+        sums[size_t(c)].Recount(st.channel[size_t(c)].steps.View(), n);
+      }
+      windowCount = 0;
+    }
+    if (result != 0) {  // a record not written ends the walk after its record
+      visited = i + 1;
+      break;
+    }
+  }
+  if (Dunmark) st.dunmarkPhase = int32_t((st.dunmarkPhase + visited) % 2);
+  else if (records > 0) st.dunmarkPhase = 0;
+  for (int c = 0; c < Channels; ++c) {
+    TextureChannelState& ch = st.channel[size_t(c)];
+    ch.hasPrevious = hasPrevious[size_t(c)];
+    ch.previous = previous[size_t(c)];
+    ch.lastFaultImage = lastFaultImage[size_t(c)];
+    ch.accumulator = accumulator[size_t(c)];
+    ch.currentFault = currentFault[size_t(c)];
+  }
+  return result;
+}
+
 }  // namespace
 
 int32_t TextureWindowRecords() {
@@ -120,6 +248,26 @@ float TextureSpread(const float* steps, int32_t n) {
   double squares = 0.0;
   for (int32_t i = 0; i < n; ++i) squares += (steps[i] - mean) * (steps[i] - mean);
   return float(2.0 * std::sqrt(squares / (n - 1)));
+}
+
+float TextureSpreadOfSums(double sumBefore, double sum, double squares, int32_t n) {
+  if (n < 2) return 0.0f;
+  // The mean leaves the new step out of its sum but divides by n;
+  // sum (x - mean)^2 = squares - 2 mean sum + n mean^2.
+  const double mean = sumBefore / n;
+  const double spread = squares - 2.0 * mean * sum + n * mean * mean;
+  return float(2.0 * std::sqrt(std::max(spread, 0.0) / (n - 1)));
+}
+
+TextureOutlierTest::TextureOutlierTest(int32_t n, double factor) : n_(n), factor_(factor) {
+  // Away from the ends of the float range, where the spread as a float
+  // keeps its relative precision, and for a factor of ordinary size.
+  quick_ = n >= 2 && factor >= 1e-30 && factor <= 1e30;
+  if (!quick_) return;
+  perRecord_ = 1.0 / n;
+  squaredFactor_ = 4.0 * factor * factor / (n - 1);
+  smallestSpread_ = 1e-70 * (n - 1);
+  largestSpread_ = 1e70 * (n - 1);
 }
 
 int32_t BoundedJointOffset(int32_t k) { return std::clamp(k, -kJointHistoryLength, kJointHistoryLength); }
@@ -199,81 +347,13 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
   if (read != 0) return finish(read == 1 ? 1 : 2);
   if (raw.headerBytes > raw.Bytes().size()) return finish(3);
 
+  TextureWalk walk{set, centre, TextureWindowRecords(), TextureProcessingFactor, progress, out, raw.Decoded()};
   const bool dunmark = DunmarkRecords();
-  const int32_t n = TextureWindowRecords();
-  const int channels = centre ? 3 : 2;
-  const double factor = TextureProcessingFactor;
-  std::array<StepSums, kTextureChannels> sums;
-  for (int c = 0; c < channels; ++c) sums[size_t(c)].Recount(st.channel[size_t(c)].steps.View(), n);
-  std::array<float, kTextureChannels> spread{};
-  int32_t windowCount = 0;
-  int result = 0;
-  auto put = [&](Output o, int32_t image, float value) {
-    if (IsImageInDetour(image) == 0 && !out[o].Write(image, value)) result = 4;
-  };
-  const int64_t records = raw.Records();
-  const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
-  RecordLookupMemo lookups;
-  for (int64_t i = 0; i < records && result == 0; ++i) {
-    const bool take = !dunmark || st.dunmarkPhase == 0;
-    st.dunmarkPhase = dunmark ? 1 - st.dunmarkPhase : 0;
-    if (!take) continue;
-    const RawSensorRecord& rec = decoded[size_t(i)];
-    const int32_t image = rec.image;
-    for (int c = 0; c < channels; ++c) {
-      TextureChannelState& ch = st.channel[size_t(c)];
-      const int32_t reading = dunmark ? rec.laser[size_t(c)] : rec.texture[size_t(c)];
-      const float d = ch.hasPrevious ? HeightStep(dunmark, c, ch.previous, reading) : 0.0f;
-      ch.hasPrevious = true;
-      ch.previous = reading;
-      spread[size_t(c)] = PushStep(ch, sums[size_t(c)], n, d);
-      if (std::fabs(d) > factor * spread[size_t(c)]) {
-        ch.accumulator += d;
-        ch.currentFault = 0.0f;
-      } else {
-        if (image != ch.lastFaultImage) {
-          put(kFaultOf[c], image, ch.accumulator);
-          ch.lastFaultImage = image;
-        }
-        ch.currentFault = ch.accumulator;
-        ch.accumulator = 0.0f;
-      }
-    }
-    JointHistoryEntry newest;
-    for (int c = 0; c < channels; ++c) newest.fault[size_t(c)] = st.channel[size_t(c)].currentFault;
-    newest.image = image;
-    st.history.Push(newest, kJointHistoryLength);
-    const JointHistoryEntry* history = st.history.View();
-
-    const int32_t k = lookups.Find(set, image);
-    if (RawRecordContext.record != st.recordIndex) {
-      st.joints = st.displayedJoints = 0;
-      st.faultSum = 0.0;
-      st.recordIndex = RawRecordContext.record;
-    }
-    float right = 0.0f, left = 0.0f;
-    const int32_t reference = history[kJointReference].image;
-    if (FindJoint(history, k, centre, right, left) && reference != st.lastJointImage) {
-      put(kJointRight, reference, right);
-      st.faultSum += right;
-      st.lastJointImage = reference;
-      ++st.joints;
-      put(kJointLeft, reference, left);
-    }
-    if (st.joints > st.displayedJoints) {
-      ShowComputationProgress(progress, Format("DBr=%d P=%c JntSlp=%din Faults=%ld Avg=%.2fin", RawRecordContext.record + 1,
-                                    char(RawRecordContext.pavementType), RawRecordContext.jointSpacing,
-                                    long(st.joints), st.faultSum / st.joints));
-      st.displayedJoints = st.joints;
-    }
-    if (++windowCount >= n) {
-      for (int c = 0; c < channels; ++c) {
-        put(kTextureOf[c], image, spread[size_t(c)]);
-        sums[size_t(c)].Recount(st.channel[size_t(c)].steps.View(), n);
-      }
-      windowCount = 0;
-    }
-  }
+  int result;
+  if (centre)
+    result = dunmark ? walk.Run<3, true>(st) : walk.Run<3, false>(st);
+  else
+    result = dunmark ? walk.Run<2, true>(st) : walk.Run<2, false>(st);
   return finish(result);
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
@@ -32,14 +33,17 @@ struct SlidingWindow {
   const T* View() const { return room.data() + start; }
   T* View() { return room.data() + start; }
   // The oldest of `size` entries leaves, v enters at the back.
-  void Push(const T& v, int32_t size) {
+  void Push(const T& v, int32_t size) { Advance(size) = v; }
+  // The oldest of `size` entries leaves; returns the entry at the back, to
+  // be filled in place.
+  T& Advance(int32_t size) {
     if (start + size + 1 > int32_t(room.size())) {
       std::copy(room.begin() + start + 1, room.begin() + start + size, room.begin());
       start = 0;
     } else {
       ++start;
     }
-    room[size_t(start + size - 1)] = v;
+    return room[size_t(start + size - 1)];
   }
 };
 
@@ -79,6 +83,55 @@ int32_t TextureWindowRecords();
 // The texture of a step buffer: mean = sum of all but the newest step / n,
 // 2 * sqrt(sum over all n steps of (step - mean)^2 / (n - 1)).
 float TextureSpread(const float* steps, int32_t n);
+
+// The spread of a step buffer from its running sums: sumBefore the sum of
+// all but the newest step, sum and squares those of all n steps; the same
+// float as TextureSpread of the buffer the sums stand for (the sums are
+// those the computation keeps, whose rounding it shares).
+float TextureSpreadOfSums(double sumBefore, double sum, double squares, int32_t n);
+
+// Whether a step stands out of its window: |d| > factor * the spread of the
+// sums (TextureSpreadOfSums). Most steps lie far from the bound and are told
+// without the spread's square root and quotients; the others, and every
+// case at the ends of the number range, are told by the spread itself, so
+// the answer is always that of the comparison with the spread.
+class TextureOutlierTest {
+ public:
+  TextureOutlierTest(int32_t n, double factor);
+  bool StandsOut(float d, double sumBefore, double sum, double squares) const;
+
+ private:
+  int32_t n_;
+  double factor_;
+  bool quick_ = false;
+  double perRecord_ = 0.0, squaredFactor_ = 0.0, smallestSpread_ = 0.0, largestSpread_ = 0.0;
+};
+
+inline bool TextureOutlierTest::StandsOut(float d, double sumBefore, double sum, double squares) const {
+  const double a = std::fabs(d);
+  if (quick_) {
+    // |d| against factor * spread squared, from the same sums with the mean
+    // by a product instead of a quotient. Both ways of working out the
+    // spread's sum of squares lie within far less than `slack` of the exact
+    // one, and the squared float spread within 1.2e-7 of its own square;
+    // so outside the band below the answer is that of the spread itself.
+    const double mean = sumBefore * perRecord_;
+    const double twice = 2.0 * mean * sum;
+    const double nMean = n_ * mean * mean;
+    const double spread = squares - twice + nMean;
+    const double slack = (std::fabs(squares) + std::fabs(twice) + nMean) * 1e-13;
+    const double low = spread - slack, high = spread + slack;
+    if (low > smallestSpread_ && high < largestSpread_) {
+      const double a2 = a * a;
+      const bool above = a2 > squaredFactor_ * high * (1.0 + 1e-6);
+      const bool below = a2 < squaredFactor_ * low * (1.0 - 1e-6);
+      if (above | below) return above;
+    } else if (a == 0.0) {
+      return false;  // the spread is never below 0 (nor a NaN above it)
+    }
+  }
+  return a > factor_ * TextureSpreadOfSums(sumBefore, sum, squares, n_);
+}
 
 // The joint offset bounded to the history: |k| at most the history length.
 int32_t BoundedJointOffset(int32_t k);

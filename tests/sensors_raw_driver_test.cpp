@@ -497,6 +497,58 @@ TEST_F(RawProcessing, TheCheckFindsImageZeroRunsOfADunmarkFile) {
   EXPECT_EQ(script::Messages().size(), 1u);
 }
 
+TEST_F(RawProcessing, TheCheckFindsTheImageZeroRunsOfALongFileAndTheFrozenLasersOfItsStart) {
+  // A file of many pieces of reading, with runs of image 0 here and there
+  // (across the ends of pieces among them), one reaching the file's end,
+  // and a cut last record; its lasers frozen from the start. Two records
+  // name the file.
+  Van.DunmarkLayout = 1;
+  AddRecord(4, 0);
+  AddRecord(4, 0);
+  constexpr int kRecords = 30000;
+  std::string bytes(size_t(kRecords) * 56 + 20, '\0');
+  std::vector<int32_t> images;
+  for (int i = 0; i < kRecords; ++i) {
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * 56;
+    for (int k = 0; k < 5; ++k) le::PutI32(p, size_t(k) * 4, 1000 + k);
+    const bool zero = (i / 700) % 5 == 3 || i >= kRecords - 10 || (i >= 4670 && i < 4690);
+    images.push_back(zero ? (i % 2 ? 0 : -5) : 1000 + i / 10);
+    le::PutI32(p, 20, images.back());
+  }
+  WriteRaw(4, 0, bytes);
+  FakeLoadVan(4);
+  script::ClearMessages();
+  PrepareRawDataProcessing();
+  const std::string path = RawPath(4, "PRFT", 0);
+  auto code = [](int32_t image) {
+    FormatTimeCode(image);
+    return TimeCodeText;
+  };
+  std::string runs;
+  int runStart = -1;
+  int32_t lastValid = 0;
+  for (int i = 0; i < kRecords; ++i) {
+    if (images[size_t(i)] < 1) {
+      if (runStart < 0) runStart = i;
+      continue;
+    }
+    if (runStart >= 0)
+      runs += Format("Image Number=0. Set=4 File=%s From Record %d (%s) to record %d (%s)\n", path.c_str(), runStart,
+                     runStart == 0 ? "Start of file" : code(lastValid).c_str(), i, code(images[size_t(i)]).c_str());
+    runStart = -1;
+    lastValid = images[size_t(i)];
+  }
+  runs += Format("Invalid Image Number=0. Set=4  File=%s From Record %d (%s) to record %d (end of file) \n", path.c_str(),
+                 runStart, code(lastValid).c_str(), kRecords);
+  std::string want;
+  for (int r = 1; r <= 2; ++r) {
+    want += runs;
+    for (const char* laser : {"LWP", "RWP", "CEN", "LWP WING", "RWP WING"})
+      want += Format("Record %d. File %s Invalid %s Laser data (constant same value)\n", r, path.c_str(), laser);
+  }
+  EXPECT_EQ(FilesErr(), want);
+}
+
 TEST_F(RawProcessing, OnlyIndexProblemsShowTheirOwnMessage) {
   AddRecord(4, 0, 100, 200);
   WriteRaw(4, 0, StandardRecords(10, [](int, uint8_t*) {}));

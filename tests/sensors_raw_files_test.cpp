@@ -360,6 +360,111 @@ TEST_F(RawFiles, TheComputationsOfAFileShareOneDecoding) {
   EXPECT_EQ(b.Decoded()[1].image, 501);
 }
 
+// Every field of two decodings of one record.
+void ExpectSameRecord(const RawSensorRecord& a, const RawSensorRecord& b, const std::string& where) {
+  EXPECT_EQ(a.image, b.image) << where;
+  EXPECT_EQ(a.profileLwp, b.profileLwp) << where;
+  EXPECT_EQ(a.profileRwp, b.profileRwp) << where;
+  EXPECT_EQ(a.hasProfileWords, b.hasProfileWords) << where;
+  EXPECT_EQ(a.profileWords, b.profileWords) << where;
+  EXPECT_EQ(a.hasWingLasers, b.hasWingLasers) << where;
+  EXPECT_EQ(a.laser, b.laser) << where;
+  EXPECT_EQ(a.texture, b.texture) << where;
+  EXPECT_EQ(a.hasKeys, b.hasKeys) << where;
+  EXPECT_EQ(a.speed, b.speed) << where;
+  EXPECT_EQ(a.keyBits, b.keyBits) << where;
+  EXPECT_EQ(a.keyByte, b.keyByte) << where;
+}
+
+TEST_F(RawFiles, TheSharedDecodingIsTheRecordDecodingInEveryLayout) {
+  // Records of bytes that differ everywhere, so that a field read at a wrong
+  // offset, width or sign shows.
+  std::string file(64 * 40 + 7, '\0');
+  uint32_t x = 12345;
+  for (char& c : file) {
+    x = x * 1103515245u + 12345u;
+    c = char(x >> 23);
+  }
+  Write("PRFT0000.001", file);
+  struct Layout {
+    const char* name;
+    void (*apply)();
+  };
+  const Layout layouts[] = {
+      {"plain", [] { ApplyStandardRawLayout(0, 0, 0); }},
+      {"wings", [] {
+         SetVanOptions.WingLasers = 1;
+         ApplyStandardRawLayout(1, 0, 0);
+       }},
+      {"wings, profile words, keys", [] {
+         SetVanOptions.WingLasers = 1;
+         ApplyStandardRawLayout(1, 1, 1);
+       }},
+      {"profile words and keys", [] { ApplyStandardRawLayout(0, 1, 1); }},
+      {"keys only", [] { ApplyStandardRawLayout(0, 0, 1); }},
+      {"keys cut by the record", [] {
+         ApplyStandardRawLayout(0, 1, 1);
+         RawRecordBytes() = 30;  // the key field starts at 28 and holds 2 bytes
+       }},
+      {"profile words cut by the record", [] {
+         ApplyStandardRawLayout(0, 1, 1);
+         RawRecordBytes() = 26;
+       }},
+      {"dunmark", [] {
+         SetVanOptions.DunmarkLayout = 1;
+         ApplyDunmarkRawLayout();
+       }},
+      {"dunmark, wing past the record", [] {
+         SetVanOptions.DunmarkLayout = 1;
+         ApplyDunmarkRawLayout();
+         RawFileFormat.DunmarkWingStart = 50;
+       }},
+      {"dunmark, short record", [] {
+         SetVanOptions.DunmarkLayout = 1;
+         ApplyDunmarkRawLayout();
+         RawRecordBytes() = 22;  // image and the key fields lie outside
+       }},
+      {"user", [] {
+         RawFileLayout.userLayout = 1;
+         RawFileLayout.bytesPerRecord = 21;
+         RawLayoutRowOf(kRawRowHeader) = {10, 0, "PRFT"};
+         RawLayoutRowOf(kRawRowImage) = {4, 17, "PRFT"};
+         RawLayoutRowOf(kRawRowProfileLwp) = {1, 0, "PRFT"};
+         RawLayoutRowOf(kRawRowProfileRwp) = {0, 1, "PRFT"};  // absent
+         RawLayoutRowOf(kRawRowRutLwp) = {2, 1, "PRFT"};
+         RawLayoutRowOf(kRawRowRutRwp) = {2, 20, "PRFT"};  // one byte past the record
+         RawLayoutRowOf(kRawRowRutCen) = {2, -1, "PRFT"};
+         RawLayoutRowOf(kRawRowTextureLwp) = {2, 5, "PRFT"};
+         RawLayoutRowOf(kRawRowTextureRwp) = {0, 7, "PRFT"};
+         RawLayoutRowOf(kRawRowTextureCen) = {2, 19, "PRFT"};
+         SetVanOptions.WingLasers = 1;  // the van's fields stay out of a user layout
+         SetVanOptions.DunmarkLayout = 1;
+         RawFileFormat.ProfileOffset = 2;
+         RawFileFormat.KeyOffset = 3;
+       }},
+      {"user, image past the record", [] {
+         RawFileLayout.userLayout = 1;
+         RawFileLayout.bytesPerRecord = 8;
+         RawLayoutRowOf(kRawRowImage) = {4, 6, "PRFT"};
+       }},
+  };
+  for (const Layout& l : layouts) {
+    RestoreStandardRawFileFormat();
+    RawFileFormat = RawFileFormatValues{};
+    SetVanOptions = SetVanOptionValues{};
+    l.apply();
+    const RawFileReadScope readOnce;
+    RawFileData raw;
+    ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, raw), 0) << l.name;
+    const std::vector<RawSensorRecord>& decoded = raw.Decoded();
+    ASSERT_EQ(int64_t(decoded.size()), raw.Records()) << l.name;
+    ASSERT_GT(decoded.size(), 30u) << l.name;
+    for (int64_t i = 0; i < raw.Records(); ++i)
+      ExpectSameRecord(decoded[size_t(i)], DecodeRawSensorRecord(raw.Record(i)), Format("%s, record %ld", l.name, long(i)));
+  }
+  RawFileFormat = RawFileFormatValues{};
+}
+
 TEST_F(RawFiles, GyroRecordsReadBack) {
   std::string bytes(3 * 16 + 5, '\0');
   for (int i = 0; i < 3; ++i)

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -236,6 +237,146 @@ TEST_F(TextureGyro, TheDunmarkLayoutTakesEverySecondRecordAcrossFiles) {
   tex = Read("texlwp");
   ASSERT_EQ(tex.size(), 1u);
   EXPECT_EQ(tex[0].image, 2239);
+}
+
+TEST(TextureOutliers, TheQuickTestAnswersAsTheSpreadDoesEvenAtTheBound) {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int64_t cases = 0, outliers = 0;
+  for (int32_t n : {10, 60, 120}) {
+    for (double factor : {1.3, 0.5, 3.0, 0.0, 1e-35, 1e35}) {
+      const TextureOutlierTest test(n, factor);
+      for (double scale : {1e-4, 0.01, 1.0, 1e3, 1e-30, 1e30}) {
+        for (int window = 0; window < 40; ++window) {
+          std::vector<float> steps(static_cast<size_t>(n));
+          const bool flat = window % 8 == 0;  // all steps alike: a spread of about 0
+          for (float& v : steps) v = float(scale * (flat ? 0.5 : unit(random)));
+          double before = 0.0, squares = 0.0;
+          for (int32_t i = 0; i + 1 < n; ++i) {
+            before += steps[size_t(i)];
+            squares += double(steps[size_t(i)]) * steps[size_t(i)];
+          }
+          auto exact = [&](float d) {
+            return std::fabs(d) > factor * TextureSpreadOfSums(before, before + d, squares + double(d) * d, n);
+          };
+          auto check = [&](float d) {
+            const bool want = exact(d);
+            EXPECT_EQ(test.StandsOut(d, before, before + d, squares + double(d) * d), want)
+                << "n " << n << " factor " << factor << " scale " << scale << " d " << d;
+            ++cases;
+            outliers += want;
+          };
+          // Steps anywhere, and the floats around the bound itself (the bound
+          // moves a little with the step, which is in the window's sums).
+          for (int k = 0; k < 4; ++k) check(float(scale * 3 * unit(random)));
+          check(0.0f);
+          check(-0.0f);
+          float d = float(scale);
+          for (int k = 0; k < 4; ++k)
+            d = float(factor * TextureSpreadOfSums(before, before + d, squares + double(d) * d, n));
+          for (int k = -3; k <= 3; ++k) {
+            float e = d;
+            for (int j = 0; j < std::abs(k); ++j) e = std::nextafter(e, k < 0 ? 0.0f : HUGE_VALF);
+            check(e);
+            check(-e);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(outliers, cases / 10);
+  EXPECT_LT(outliers, cases - cases / 10);
+}
+
+TEST_F(TextureGyro, TexturesAndFaultsAreThoseOfTheStepByStepSpread) {
+  // Two long files of varied lasers with jumps, in both layouts, against
+  // the steps, spreads and faults worked out here record by record.
+  for (const bool dunmark : {false, true}) {
+    SCOPED_TRACE(dunmark ? "dunmark" : "standard");
+    RestoreStandardRawFileFormat();
+    SetVanOptions = SetVanOptionValues{};
+    SetVanOptions.CenterLaser = 1;
+    if (dunmark) {
+      SetVanOptions.DunmarkLayout = 1;
+      SetVanOptions.LaserInchPerBit = {0.001, 0.0012, 0.0009, 0.001, 0.001};
+      ApplyDunmarkRawLayout();
+    }
+    ResetTextureFaultingState();
+    std::mt19937 random(dunmark ? 5 : 6);
+    std::vector<std::vector<Rec>> files(2);
+    int32_t image = 3000;
+    std::array<int32_t, 3> level = {1000, 1200, 1100};
+    for (std::vector<Rec>& file : files)
+      for (int i = 0; i < 1500; ++i) {
+        for (int32_t& l : level) {
+          l += int32_t(random() % 7) - 3;
+          if (random() % 40 == 0) l += int32_t(random() % 80) - 40;  // a slab step
+        }
+        if (random() % 3 == 0) ++image;
+        file.push_back({image, level[0], level[1], level[2]});
+      }
+    for (size_t f = 0; f < files.size(); ++f) {
+      if (dunmark) WriteDunmark(5, int(f), files[f]);
+      else WriteStandard(5, int(f), files[f]);
+    }
+    ASSERT_EQ(ProcessTextureFaulting(5, 0), 0);
+    ASSERT_EQ(ProcessTextureFaulting(5, 1), 0);
+
+    const int32_t n = TextureWindowRecords();
+    const char* textures[] = {"texlwp", "texrwp", "texcen"};
+    const char* faults[] = {"faulwp", "faurwp", "faucen"};
+    for (int c = 0; c < 3; ++c) {
+      std::vector<float> window(static_cast<size_t>(n), 0.0f);
+      std::vector<IndexFileRecord> wantTexture, wantFaults;
+      bool first = true;
+      int32_t previous = 0, lastFaultImage = 0, count = 0;
+      float run = 0.0f;
+      int phase = 0;
+      for (const std::vector<Rec>& file : files) {
+        count = 0;  // each file counts its own windows
+        for (const Rec& r : file) {
+          if (dunmark && phase++ % 2 == 1) continue;
+          const int32_t reading = c == 0 ? r.l : c == 1 ? r.r : r.c;
+          float d = 0.0f;
+          if (!first) {
+            const double k = SetVanOptions.LaserInchPerBit[size_t(c)];
+            d = dunmark ? float(previous * k - reading * k) : StandardStep(previous, reading);
+          }
+          first = false;
+          previous = reading;
+          window.erase(window.begin());
+          window.push_back(d);
+          const float spread = TextureSpread(window.data(), n);
+          if (std::fabs(d) > 1.3 * spread) {
+            run += d;
+          } else {
+            if (r.image != lastFaultImage) wantFaults.push_back({r.image, run});
+            lastFaultImage = r.image;
+            run = 0.0f;
+          }
+          if (++count == n) {
+            wantTexture.push_back({r.image, spread});
+            count = 0;
+          }
+        }
+      }
+      const auto gotTexture = Read(textures[c]), gotFaults = Read(faults[c]);
+      ASSERT_EQ(gotTexture.size(), wantTexture.size()) << textures[c];
+      for (size_t i = 0; i < wantTexture.size(); ++i) {
+        EXPECT_EQ(gotTexture[i].image, wantTexture[i].image) << textures[c] << " " << i;
+        EXPECT_NEAR(gotTexture[i].value, wantTexture[i].value, 1e-5) << textures[c] << " " << i;
+      }
+      // The faults are sums of whole steps: the same floats exactly.
+      ASSERT_EQ(gotFaults.size(), wantFaults.size()) << faults[c];
+      int32_t nonZero = 0;
+      for (size_t i = 0; i < wantFaults.size(); ++i) {
+        EXPECT_EQ(gotFaults[i].image, wantFaults[i].image) << faults[c] << " " << i;
+        EXPECT_EQ(gotFaults[i].value, wantFaults[i].value) << faults[c] << " " << i;
+        nonZero += wantFaults[i].value != 0.0f;
+      }
+      EXPECT_GT(nonZero, 20) << faults[c];
+    }
+  }
 }
 
 TEST_F(TextureGyro, AReadOnlyOutputAtTheSetsStartStopsWithItsMessage) {
