@@ -119,7 +119,8 @@ struct BaselineHandle {
 
 // The three pictures of a frame read and decoded side by side, on the same
 // workers the display decodes on (ImgRunSideBySide), each into a buffer
-// that is allocated and not cleared, as the display's pixels are.
+// that is not cleared and is kept from picture to picture, as the display
+// reuses the pixels of the pictures its cache drops.
 void DecodeFrame(int32_t image, tjscalingfactor sf) {
   std::vector<std::function<void()>> jobs;
   for (int log : kLogs) {
@@ -127,7 +128,12 @@ void DecodeFrame(int32_t image, tjscalingfactor sf) {
       thread_local BaselineHandle handle;
       const std::string bytes = ReadAll(ImageFilePath(log, 1, image));
       const size_t size = size_t(TJSCALED(1920, sf)) * TJSCALED(1080, sf) * 4;
-      std::unique_ptr<unsigned char[]> pixels(new unsigned char[size]);
+      thread_local std::unique_ptr<unsigned char[]> pixels;
+      thread_local size_t capacity = 0;
+      if (capacity < size) {
+        pixels.reset(new unsigned char[size]);
+        capacity = size;
+      }
       tjDecompress2(handle.tj, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size(),
                     pixels.get(), TJSCALED(1920, sf), 0, TJSCALED(1080, sf), TJPF_BGRX, TJFLAG_FASTDCT);
       benchmark::DoNotOptimize(pixels.get());
