@@ -182,7 +182,7 @@ struct ImgDecodeRequest {
   // nothing else may touch the image meanwhile.
   uchar* paintRows = nullptr;
   qsizetype paintBytesPerLine = 0;
-  QPoint paintAt;
+  QPoint paintAt = {};
 };
 // Decodes the pictures in parallel (one TurboJPEG handle per worker) into
 // the cache; loads that follow find them there. Per request: the cache key

@@ -39,17 +39,7 @@ class WorkerPool {
     // for another to finish.
     Grow(kMaxWorkers);
     Wake(jobs.size());
-    ++waiting_;
-    while (batch.left > 0) {
-      if (queue_.empty()) {
-        done_.wait(lock);
-        continue;
-      }
-      Job job = std::move(queue_.front());
-      queue_.pop_front();
-      Run(job, lock);
-    }
-    --waiting_;
+    WaitFor(batch, lock);
   }
 
   // Queues a job of a batch of its own and returns at once.
@@ -68,17 +58,7 @@ class WorkerPool {
   // Waits for a batch started by Start, running queued jobs meanwhile.
   void Wait(BackgroundWork::Batch& batch) {
     std::unique_lock lock(mutex_);
-    ++waiting_;
-    while (batch.left > 0) {
-      if (queue_.empty()) {
-        done_.wait(lock);
-        continue;
-      }
-      Job job = std::move(queue_.front());
-      queue_.pop_front();
-      Run(job, lock);
-    }
-    --waiting_;
+    WaitFor(batch, lock);
   }
 
   void Share(std::vector<std::function<void()>> jobs) {
@@ -112,6 +92,22 @@ class WorkerPool {
   void Wake(size_t n) {
     for (size_t i = 0; i < n && i < threads_.size(); ++i) wake_.notify_one();
     if (waiting_ > 0) done_.notify_all();
+  }
+
+  // Until the batch has ended, runs queued jobs (of any batch) or sleeps
+  // until one is queued or a batch ends. Called with the lock held.
+  void WaitFor(Batch& batch, std::unique_lock<std::mutex>& lock) {
+    ++waiting_;
+    while (batch.left > 0) {
+      if (queue_.empty()) {
+        done_.wait(lock);
+        continue;
+      }
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
+      Run(job, lock);
+    }
+    --waiting_;
   }
 
   // A thread that cannot be started leaves its jobs to the threads there

@@ -89,6 +89,36 @@ struct LaneChannels {
   double z[4][4] = {};
 };
 
+// One record's smoothed slopes m of the three channels through their
+// quarter cars (z), the rectified slope into the group's sum, and the
+// group's means written out once it holds group records.
+struct LaneGroup {
+  Lanes sum;
+  int inGroup = 0;
+  int64_t written = 0;
+};
+__attribute__((always_inline)) inline void StepQuarterCarsIntoGroup(const Lanes& m, const Lanes (&pr)[4],
+                                                                    const Lanes (&m4)[4][4], Lanes (&z)[4],
+                                                                    int group, LaneGroup& g, float* means) {
+  const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
+  const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+  const Lanes n0 = m * pr[0] + m4[0][0] * z[0] + m4[0][1] * z[1] + m4[0][2] * z[2] + m4[0][3] * z[3];
+  const Lanes n1 = m * pr[1] + m4[1][0] * z[0] + m4[1][1] * z[1] + m4[1][2] * z[2] + m4[1][3] * z[3];
+  const Lanes n2 = m * pr[2] + m4[2][0] * z[0] + m4[2][1] * z[1] + m4[2][2] * z[2] + m4[2][3] * z[3];
+  const Lanes n3 = m * pr[3] + m4[3][0] * z[0] + m4[3][1] * z[1] + m4[3][2] * z[2] + m4[3][3] * z[3];
+  z[0] = n0;
+  z[1] = n1;
+  z[2] = n2;
+  z[3] = n3;
+  const Lanes slope = (Lanes)((LaneBits)(n0 - n2) & magnitude);  // fabs, lane by lane
+  g.sum += slope * thousand * perMile;
+  if (++g.inGroup < group) return;
+  for (int l = 0; l < 3; ++l) means[g.written * 3 + l] = static_cast<float>(g.sum[l] / g.inGroup);
+  ++g.written;
+  g.sum = Lanes{0.0, 0.0, 0.0, 0.0};
+  g.inGroup = 0;
+}
+
 // The walk one record at a time, for processors without AVX2.
 __attribute__((target_clones("avx2", "default"))) void StepLaneChannelsOneByOne(const RawSensorRecord* records,
                                                                          int64_t count, bool words, double dx,
@@ -103,14 +133,11 @@ __attribute__((target_clones("avx2", "default"))) void StepLaneChannelsOneByOne(
   }
   const int n = st.n;
   int head = st.head;
-  const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
+  const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0};
   const Lanes interval = {dx, dx, dx, dx}, divisor = {double(n), double(n), double(n), double(n)};
   const Lanes zero = {0.0, 0.0, 0.0, 0.0};
   const Lanes million = {1000000.0, 1000000.0, 1000000.0, 1000000.0};
-  const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
-  Lanes sum = zero;
-  int inGroup = 0;
-  int64_t written = 0;
+  LaneGroup g{zero};
   for (int64_t i = 0; i < count; ++i) {
     const RawSensorRecord& r = records[i];
     double left, right;
@@ -131,22 +158,7 @@ __attribute__((target_clones("avx2", "default"))) void StepLaneChannelsOneByOne(
     head = head + 1 == n ? 0 : head + 1;
     Lanes window = zero;
     for (int k = 0; k < n; ++k) window += ring[head + k];
-    const Lanes m = window / divisor;
-    const Lanes n0 = m * pr[0] + m4[0][0] * z[0] + m4[0][1] * z[1] + m4[0][2] * z[2] + m4[0][3] * z[3];
-    const Lanes n1 = m * pr[1] + m4[1][0] * z[0] + m4[1][1] * z[1] + m4[1][2] * z[2] + m4[1][3] * z[3];
-    const Lanes n2 = m * pr[2] + m4[2][0] * z[0] + m4[2][1] * z[1] + m4[2][2] * z[2] + m4[2][3] * z[3];
-    const Lanes n3 = m * pr[3] + m4[3][0] * z[0] + m4[3][1] * z[1] + m4[3][2] * z[2] + m4[3][3] * z[3];
-    z[0] = n0;
-    z[1] = n1;
-    z[2] = n2;
-    z[3] = n3;
-    const Lanes slope = (Lanes)((LaneBits)(n0 - n2) & magnitude);  // fabs, lane by lane
-    sum += slope * thousand * perMile;
-    if (++inGroup < group) continue;
-    for (int l = 0; l < 3; ++l) means[written * 3 + l] = static_cast<float>(sum[l] / inGroup);
-    ++written;
-    sum = zero;
-    inGroup = 0;
+    StepQuarterCarsIntoGroup(window / divisor, pr, m4, z, group, g, means);
   }
   for (int k = 0; k < 18; ++k)
     for (int l = 0; l < 4; ++l) st.ring[k][l] = ring[k][l];
@@ -271,9 +283,6 @@ __attribute__((always_inline)) inline void StepLaneChannelsWith(const RawSensorR
   }
   const int n = st.n;
   const int head0 = st.head;
-  const Lanes thousand = {1000.0, 1000.0, 1000.0, 1000.0}, perMile = {63.36, 63.36, 63.36, 63.36};
-  const Lanes zero = {0.0, 0.0, 0.0, 0.0};
-  const LaneBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
   // Per channel the n - 1 slopes before the block, then the block's; and
   // the block's smoothed slopes. Before the first block they are the ring's
   // last n - 1 from head + 1 on (each slope stands in the ring twice over,
@@ -282,31 +291,15 @@ __attribute__((always_inline)) inline void StepLaneChannelsWith(const RawSensorR
   alignas(64) double smoothed[3][kSlopeRow];
   for (int k = 1; k < n; ++k)
     for (int l = 0; l < 3; ++l) slopes[l][k - 1] = st.ring[head0 + k][l];
-  Lanes sum = zero;
-  int inGroup = 0;
-  int64_t written = 0;
+  LaneGroup g{Lanes{0.0, 0.0, 0.0, 0.0}};
   int64_t b = 0;
   for (; b < count; b += kSlopeBlock) {
     const int len = int(std::min<int64_t>(kSlopeBlock, count - b));
     BlockSlopes<Wide, kWide>(records + b, len, words, dx, slopes, n - 1);
     BlockMeans<Wide, kWide>(slopes, len, n, smoothed);
     for (int j = 0; j < len; ++j) {
-      const Lanes m = {smoothed[0][j], smoothed[1][j], smoothed[2][j], 0.0};
-      const Lanes n0 = m * pr[0] + m4[0][0] * z[0] + m4[0][1] * z[1] + m4[0][2] * z[2] + m4[0][3] * z[3];
-      const Lanes n1 = m * pr[1] + m4[1][0] * z[0] + m4[1][1] * z[1] + m4[1][2] * z[2] + m4[1][3] * z[3];
-      const Lanes n2 = m * pr[2] + m4[2][0] * z[0] + m4[2][1] * z[1] + m4[2][2] * z[2] + m4[2][3] * z[3];
-      const Lanes n3 = m * pr[3] + m4[3][0] * z[0] + m4[3][1] * z[1] + m4[3][2] * z[2] + m4[3][3] * z[3];
-      z[0] = n0;
-      z[1] = n1;
-      z[2] = n2;
-      z[3] = n3;
-      const Lanes slope = (Lanes)((LaneBits)(n0 - n2) & magnitude);  // fabs, lane by lane
-      sum += slope * thousand * perMile;
-      if (++inGroup < group) continue;
-      for (int l = 0; l < 3; ++l) means[written * 3 + l] = static_cast<float>(sum[l] / inGroup);
-      ++written;
-      sum = zero;
-      inGroup = 0;
+      StepQuarterCarsIntoGroup(Lanes{smoothed[0][j], smoothed[1][j], smoothed[2][j], 0.0}, pr, m4, z, group, g,
+                               means);
     }
     if (b + len >= count) break;
     for (int l = 0; l < 3; ++l)

@@ -548,12 +548,14 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
         fileAhead.records == records && fileAhead.n == n && fileAhead.words == words &&
         fileAhead.toggle == RqiZeroSampleToggle && SameCoefficients(fileAhead.coefficients, coefficients);
     if (fileFilteredAhead && job.left) scratch.ahead = std::move(ahead);
-    const bool filteredAhead = fileFilteredAhead || !job.left && ahead.valid && ahead.set == set && ahead.rawFile == rawFile &&
-                               ahead.buffer && ahead.buffer == raw.buffer &&
-                               ahead.decodedBy == raw.buffer->decodedBy && ahead.records == records &&
-                               ahead.n == n && ahead.words == words && ahead.toggle == RqiZeroSampleToggle &&
-                               SameCoefficients(ahead.coefficients, coefficients);
-    if (!filteredAhead) FilterPathWindows(scratch, job.left, set, rawFile, raw, records, n, words, RqiZeroSampleToggle, coefficients);
+    const bool filteredAhead =
+        fileFilteredAhead ||
+        (!job.left && ahead.valid && ahead.set == set && ahead.rawFile == rawFile && ahead.buffer &&
+         ahead.buffer == raw.buffer && ahead.decodedBy == raw.buffer->decodedBy && ahead.records == records &&
+         ahead.n == n && ahead.words == words && ahead.toggle == RqiZeroSampleToggle &&
+         SameCoefficients(ahead.coefficients, coefficients));
+    if (!filteredAhead)
+      FilterPathWindows(scratch, job.left, set, rawFile, raw, records, n, words, RqiZeroSampleToggle, coefficients);
 
     // The windows in their order, as they end one after the other.
     size_t last = path.windows.size();  // the last window that was handled

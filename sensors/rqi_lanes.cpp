@@ -295,6 +295,27 @@ KV_INLINE void RunGroup(GroupBand<V> (&bands)[3], V& elevation, const double* co
   elevation = e;
 }
 
+// What a window's lane j holds at its end.
+template <typename V>
+KV_INLINE void StoreEnd(const GroupBand<V> (&bands)[3], const V& elevation, size_t j, double count,
+                        RqiWindowEnd& end) {
+  for (size_t k = 0; k < 3; ++k) {
+    double* f = end.band[k];
+    const GroupBand<V>& b = bands[k];
+    f[RqiWindowLanes::kHighW1] = b.hw1[j];
+    f[RqiWindowLanes::kHighW2] = b.hw2[j];
+    f[RqiWindowLanes::kHighU1] = b.hu1[j];
+    f[RqiWindowLanes::kLowW1] = b.lw1[j];
+    f[RqiWindowLanes::kLowW2] = b.lw2[j];
+    f[RqiWindowLanes::kLowU1] = b.lu1[j];
+    f[RqiWindowLanes::kOutput] = b.output[j];
+    f[RqiWindowLanes::kSum] = b.sum[j];
+    f[RqiWindowLanes::kSquares] = b.squares[j];
+  }
+  end.elevation = elevation[j];
+  end.count = count;
+}
+
 template <size_t N>
 KV_INLINE void FilterWindowsN(const double* const* inputs, const int64_t* lengths, size_t windows,
                               const RqiBandFilterBank& coefficients, RqiWindowEnd* ends) {
@@ -324,23 +345,7 @@ KV_INLINE void FilterWindowsN(const double* const* inputs, const int64_t* length
       RunGroup<V, N>(bands, elevation, p, done, next, c);
       done = next;
       for (size_t j = 0; j < lanes; ++j) {
-        if (length[j] != done) continue;
-        RqiWindowEnd& end = ends[first + j];
-        for (size_t k = 0; k < 3; ++k) {
-          double* f = end.band[k];
-          const GroupBand<V>& b = bands[k];
-          f[RqiWindowLanes::kHighW1] = b.hw1[j];
-          f[RqiWindowLanes::kHighW2] = b.hw2[j];
-          f[RqiWindowLanes::kHighU1] = b.hu1[j];
-          f[RqiWindowLanes::kLowW1] = b.lw1[j];
-          f[RqiWindowLanes::kLowW2] = b.lw2[j];
-          f[RqiWindowLanes::kLowU1] = b.lu1[j];
-          f[RqiWindowLanes::kOutput] = b.output[j];
-          f[RqiWindowLanes::kSum] = b.sum[j];
-          f[RqiWindowLanes::kSquares] = b.squares[j];
-        }
-        end.elevation = elevation[j];
-        end.count = double(done);
+        if (length[j] == done) StoreEnd(bands, elevation, j, double(done), ends[first + j]);
       }
     }
     // A window of no records ends where it started.
@@ -418,25 +423,6 @@ KV_INLINE V KeepLanes(V v, typename LaneMask<V>::type keep) {
   return (V)((M)v & keep);
 }
 
-template <typename V>
-KV_INLINE void StoreEnd(const GroupBand<V> (&bands)[3], const V& elevation, size_t j, double count,
-                        RqiWindowEnd& end) {
-  for (size_t k = 0; k < 3; ++k) {
-    double* f = end.band[k];
-    const GroupBand<V>& b = bands[k];
-    f[RqiWindowLanes::kHighW1] = b.hw1[j];
-    f[RqiWindowLanes::kHighW2] = b.hw2[j];
-    f[RqiWindowLanes::kHighU1] = b.hu1[j];
-    f[RqiWindowLanes::kLowW1] = b.lw1[j];
-    f[RqiWindowLanes::kLowW2] = b.lw2[j];
-    f[RqiWindowLanes::kLowU1] = b.lu1[j];
-    f[RqiWindowLanes::kOutput] = b.output[j];
-    f[RqiWindowLanes::kSum] = b.sum[j];
-    f[RqiWindowLanes::kSquares] = b.squares[j];
-  }
-  end.elevation = elevation[j];
-  end.count = count;
-}
 
 // The windows of rows (see FilterRqiRowWindows) with the standard
 // numerators, in groups of N lanes lined up by record.
@@ -476,7 +462,8 @@ KV_INLINE void FilterRowWindowsN(const double* const* rows, const uint8_t* rowOf
       bool starting = false;
       for (size_t j = 0; j < N; ++j) {
         keep[j] = -1;
-        if (j < lanes && end[j] == at && end[j] > start[j]) StoreEnd(bands, elevation, j, double(end[j] - start[j]), ends[first + j]);
+        if (j < lanes && end[j] == at && end[j] > start[j])
+          StoreEnd(bands, elevation, j, double(end[j] - start[j]), ends[first + j]);
         if (start[j] == at) {
           keep[j] = 0;
           starting = true;

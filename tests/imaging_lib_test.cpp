@@ -412,8 +412,12 @@ TEST_F(ImagingLib, APictureStretchedAheadPaintsAsOneStretchedAtPaintTime) {
     const QImage shown = PaintedInTile(ahead, tile);
     // Outside the tile nothing is touched; inside, the pixels are the same
     // to the last unit, sharp edges included.
-    if (tile.x() > 0) EXPECT_EQ(shown.pixel(tile.x() - 1, tile.y() + 5) & 0xFFFFFF, 0u);
-    if (tile.bottom() + 1 < shown.height()) EXPECT_EQ(shown.pixel(tile.x() + 5, tile.bottom() + 1) & 0xFFFFFF, 0u);
+    if (tile.x() > 0) {
+      EXPECT_EQ(shown.pixel(tile.x() - 1, tile.y() + 5) & 0xFFFFFF, 0u);
+    }
+    if (tile.bottom() + 1 < shown.height()) {
+      EXPECT_EQ(shown.pixel(tile.x() + 5, tile.bottom() + 1) & 0xFFFFFF, 0u);
+    }
     EXPECT_EQ(LargestDifference(shown, expected), 0);
     EXPECT_EQ(shown, expected);
   }
