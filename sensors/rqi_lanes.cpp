@@ -549,16 +549,21 @@ namespace {
 using FilterWindowsFunction = void (*)(const double* const*, const int64_t*, size_t, const RqiBandFilterBank&,
                                        RqiWindowEnd*);
 
-FilterWindowsFunction WidestFilterWindows(size_t& lanes) {
+// The widest group of lanes the processor has kernels for: 8 with
+// AVX-512, 4 with AVX2 and fused multiply-add, else 0.
+size_t WidestLanes() {
 #ifdef KV_RQI_DISPATCH
-  if (__builtin_cpu_supports("avx512f")) {
-    lanes = 8;
-    return FilterWindows8;
-  }
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-    lanes = 4;
-    return FilterWindows4;
-  }
+  if (__builtin_cpu_supports("avx512f")) return 8;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return 4;
+#endif
+  return 0;
+}
+
+FilterWindowsFunction WidestFilterWindows(size_t& lanes) {
+  lanes = WidestLanes();
+#ifdef KV_RQI_DISPATCH
+  if (lanes == 8) return FilterWindows8;
+  if (lanes == 4) return FilterWindows4;
 #endif
   lanes = 2;
   return [](const double* const* inputs, const int64_t* lengths, size_t windows,
@@ -610,15 +615,10 @@ using FilterRowWindowsFunction = void (*)(const double* const*, const uint8_t*, 
                                           size_t, const RqiBandFilterBank&, RqiWindowEnd*);
 
 FilterRowWindowsFunction WidestFilterRowWindows(size_t& lanes) {
+  lanes = WidestLanes();
 #ifdef KV_RQI_DISPATCH
-  if (__builtin_cpu_supports("avx512f")) {
-    lanes = 8;
-    return FilterRowWindows8;
-  }
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-    lanes = 4;
-    return FilterRowWindows4;
-  }
+  if (lanes == 8) return FilterRowWindows8;
+  if (lanes == 4) return FilterRowWindows4;
 #endif
   lanes = 0;
   return nullptr;
