@@ -486,6 +486,23 @@ TEST_F(SignHeightTest, PickingSelectingAndDeletingNearTheSignLines) {
   EXPECT_EQ(DeleteSignHeightCalibrationAt(100, 800), 0);
 }
 
+TEST_F(SignHeightTest, LinesAndPointerFarOffThePictureAreComparedWithoutOverflow) {
+  // A damaged file can hold sign lines at the ends of the number range; the
+  // pointer can be anywhere too. Picking, selecting and deleting then find
+  // nothing instead of wrapping around.
+  SignHeightCalibrationRecord far = Worked();
+  far.farMidX = INT32_MIN;
+  far.nearMidX = INT32_MAX;
+  Add(far);
+  int index = -1, part = 0;
+  for (const int x : {INT32_MIN, INT32_MAX, 0, 480}) {
+    EXPECT_EQ(FindSignHeightCalibrationLineAt(x, 800, index, part), 1) << x;
+    EXPECT_EQ(SelectSignHeightCalibrationAt(x, x, 50, 50, 800), 0) << x;
+    EXPECT_EQ(DeleteSignHeightCalibrationAt(x, 800), 0) << x;
+  }
+  EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(SignHeightTest, ASidewaysStartMeasuresNothingForTheRestOfTheDrag) {
   Add(Worked());
   int measured = 0;

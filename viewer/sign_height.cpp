@@ -436,7 +436,9 @@ int SelectSignHeightCalibrationAt(int pressX, int x, int pressY, int y, int W) {
     if (IsSignHeightCalibrationUnusable(i) != 0) continue;
     const SignHeightCalibrationRecord& c = SignHeightCalibrations[size_t(i)];
     if (c.calWidth <= 0) continue;
-    if (std::abs(ScaleSignHeightX(c, c.farMidX, W) - x) < 6 || std::abs(ScaleSignHeightX(c, c.nearMidX, W) - x) < 6) {
+    // In 64 bits: a damaged file's lines and the pointer can lie anywhere.
+    if (std::abs(int64_t(ScaleSignHeightX(c, c.farMidX, W)) - x) < 6 ||
+        std::abs(int64_t(ScaleSignHeightX(c, c.nearMidX, W)) - x) < 6) {
       const bool changed = CurrentSignHeightCalibration != i;
       CurrentSignHeightCalibration = i;
       return changed ? 1 : 0;
@@ -449,12 +451,12 @@ int FindSignHeightCalibrationLineAt(int x, int W, int& index, int& part) {
   for (int i = 0; i < SignHeightCount && i < kSignHeightCalibrationSlots; ++i) {
     if (!Usable(i)) continue;
     const SignHeightCalibrationRecord& c = SignHeightCalibrations[size_t(i)];
-    if (std::abs(ScaleSignHeightX(c, c.farMidX, W) - x) < 2) {
+    if (std::abs(int64_t(ScaleSignHeightX(c, c.farMidX, W)) - x) < 2) {
       index = i;
       part = 1;
       return 0;
     }
-    if (std::abs(ScaleSignHeightX(c, c.nearMidX, W) - x) < 2) {
+    if (std::abs(int64_t(ScaleSignHeightX(c, c.nearMidX, W)) - x) < 2) {
       index = i;
       part = 2;
       return 0;
@@ -494,7 +496,8 @@ int DeleteSignHeightCalibrationAt(int x, int W) {
   for (int i = 0; i < SignHeightCount && i < kSignHeightCalibrationSlots; ++i) {
     if (!Usable(i)) continue;
     SignHeightCalibrationRecord& c = SignHeightCalibrations[size_t(i)];
-    if (std::abs(ScaleSignHeightX(c, c.farMidX, W) - x) >= 2 && std::abs(ScaleSignHeightX(c, c.nearMidX, W) - x) >= 2)
+    if (std::abs(int64_t(ScaleSignHeightX(c, c.farMidX, W)) - x) >= 2 &&
+        std::abs(int64_t(ScaleSignHeightX(c, c.nearMidX, W)) - x) >= 2)
       continue;
     if (ShowMessage(MainWindowHandle, "Delete This Sign Height Calibration ?", "", MsgButtons::YesNo) != kIdYes)
       return 0;
