@@ -443,8 +443,9 @@ const char* WeekdayName(int month, int day, int year) {
   // Sakamoto's rule; a day past the month's end runs on into the next month.
   static const int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
   if (month < 1 || month > 12) return kNames[0];
-  int y = year - (month < 3 ? 1 : 0);
-  int w = (y + y / 4 - y / 100 + y / 400 + kOffsets[month - 1] + day) % 7;
+  // In 64 bits: a damaged log can give any year and day.
+  const int64_t y = int64_t(year) - (month < 3 ? 1 : 0);
+  int64_t w = (y + y / 4 - y / 100 + y / 400 + kOffsets[month - 1] + int64_t(day)) % 7;
   if (w < 0) w += 7;
   return kNames[w];
 }

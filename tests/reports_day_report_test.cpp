@@ -189,6 +189,9 @@ TEST(DayReportDate, ChecksAndFileNames) {
   EXPECT_EQ(LeadingNumber("x", 4), 0);
   EXPECT_STREQ(WeekdayName(3, 15, 2009), "Sunday");
   EXPECT_STREQ(WeekdayName(1, 1, 2100), "Friday");
+  // A damaged log's year near the end of the int range keeps the 400-year
+  // cycle instead of wrapping around.
+  EXPECT_STREQ(WeekdayName(1, 1, 2100 + 400 * 5368703), "Friday");
 }
 
 // --- The whole report over files of a test day.
