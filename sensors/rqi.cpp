@@ -94,19 +94,27 @@ double RqiSampleRate(int32_t set) {
   return 0.0;
 }
 
-void DesignRqiBandFilters(double rate) {
+namespace {
+
+void DesignBands(RqiBandFilterBank& bank, double rate) {
   for (size_t b = 0; b < 3; ++b) {
-    RqiBandFilters.bands[b].highPass.c = ButterworthHighPassCoefficients(kRqiBandCutoffs[b][0], rate);
-    RqiBandFilters.bands[b].lowPass.c = ButterworthLowPassCoefficients(kRqiBandCutoffs[b][1], rate);
+    bank.bands[b].highPass.c = ButterworthHighPassCoefficients(kRqiBandCutoffs[b][0], rate);
+    bank.bands[b].lowPass.c = ButterworthLowPassCoefficients(kRqiBandCutoffs[b][1], rate);
   }
 }
 
-void ClearRqiBandStates() {
-  for (RqiBand& b : RqiBandFilters.bands) {
+void ClearBandStates(RqiBandFilterBank& bank) {
+  for (RqiBand& b : bank.bands) {
     for (RqiThirdOrderFilter* f : {&b.highPass, &b.lowPass}) f->w1 = f->w2 = f->u1 = 0.0;
     b.output = 0.0;
   }
 }
+
+}  // namespace
+
+void DesignRqiBandFilters(double rate) { DesignBands(RqiBandFilters, rate); }
+
+void ClearRqiBandStates() { ClearBandStates(RqiBandFilters); }
 
 int SetupRqiFilters(int32_t set) {
   const double rate = RqiSampleRate(set);
@@ -389,6 +397,26 @@ bool SameCoefficients(const RqiBandFilterBank& a, const RqiBandFilterBank& b) {
   return true;
 }
 
+// What a path's windows were filtered from; a run takes them only when it
+// starts from the same.
+struct RqiFilteredFrom {
+  bool valid = false;
+  int32_t set = 0, rawFile = 0;
+  std::shared_ptr<const RawFileBuffer> buffer;  // the same bytes
+  std::vector<int32_t> decodedBy;               // decoded alike
+  int64_t records = 0, n = 0;
+  bool words = false;
+  int32_t toggle = 0;
+  RqiBandFilterBank coefficients;
+
+  bool Matches(int32_t s, int32_t f, const RawFileData& raw, int64_t r, int64_t windowRecords, bool w,
+               const RqiBandFilterBank& c) const {
+    return valid && set == s && rawFile == f && buffer && buffer == raw.buffer && decodedBy == raw.buffer->decodedBy &&
+           records == r && n == windowRecords && words == w && toggle == RqiZeroSampleToggle &&
+           SameCoefficients(coefficients, c);
+  }
+};
+
 // The paths' windows, and the right path's windows filtered ahead: when
 // the right path of the same raw file is to follow the left one, the left
 // path's run filters both in one go (the toggle the right path starts with
@@ -396,31 +424,16 @@ bool SameCoefficients(const RqiBandFilterBank& a, const RqiBandFilterBank& b) {
 // takes its windows as they are if nothing it starts from has changed.
 struct RqiScratch {
   RqiPathWindows paths[2];  // left, right
-  struct Ahead {
-    bool valid = false;
-    int32_t set = 0, rawFile = 0;
-    std::shared_ptr<const RawFileBuffer> buffer;  // the same bytes
-    std::vector<int32_t> decodedBy;               // decoded alike
-    int64_t records = 0, n = 0;
-    bool words = false;
-    int32_t toggle = 0;
-    RqiBandFilterBank coefficients;
-  } ahead;
+  RqiFilteredFrom ahead;
 };
 // The first RQI path of a raw file (with the right one after it) filtered
 // on the kept threads while the file's other computations run; what it
 // started from, so that the path's own run takes its windows only when it
 // would have started from the same.
 struct RqiFileAhead {
-  bool valid = false;
   bool left = true;  // the path filtered first
-  int32_t set = 0, rawFile = 0;
-  RawFileData raw;  // keeps the bytes and their records while the work runs
-  std::vector<int32_t> decodedBy;
-  int64_t records = 0, n = 0;
-  bool words = false;
-  int32_t toggle = 0;
-  RqiBandFilterBank coefficients;
+  RawFileData raw;   // keeps the bytes and their records while the work runs
+  RqiFilteredFrom from;
   BackgroundWork work;
 };
 RqiFileAhead& FileAhead() {
@@ -455,16 +468,7 @@ void FilterPathWindows(RqiScratch& scratch, bool left, int32_t set, int32_t rawF
       const int32_t after = path.toggleAfter.empty() ? toggle : path.toggleAfter.back();
       PlanRqiWindows(*other, records, n, after);
       sets.push_back(other->Set());
-      scratch.ahead.valid = true;
-      scratch.ahead.set = set;
-      scratch.ahead.rawFile = rawFile;
-      scratch.ahead.buffer = raw.buffer;
-      scratch.ahead.decodedBy = raw.buffer->decodedBy;
-      scratch.ahead.records = records;
-      scratch.ahead.n = n;
-      scratch.ahead.words = words;
-      scratch.ahead.toggle = after;
-      scratch.ahead.coefficients = coefficients;
+      scratch.ahead = {true, set, rawFile, raw.buffer, raw.buffer->decodedBy, records, n, words, after, coefficients};
     }
     return sets;
   };
@@ -476,12 +480,8 @@ void FilterPathWindows(RqiScratch& scratch, bool left, int32_t set, int32_t rawF
 // without touching it.
 RqiBandFilterBank DesignedRqiBands(double rate) {
   RqiBandFilterBank bank = RqiBandFilters;
-  for (size_t b = 0; b < 3; ++b) {
-    bank.bands[b].highPass.c = ButterworthHighPassCoefficients(kRqiBandCutoffs[b][0], rate);
-    bank.bands[b].lowPass.c = ButterworthLowPassCoefficients(kRqiBandCutoffs[b][1], rate);
-    for (RqiThirdOrderFilter* f : {&bank.bands[b].highPass, &bank.bands[b].lowPass}) f->w1 = f->w2 = f->u1 = 0.0;
-    bank.bands[b].output = 0.0;
-  }
+  DesignBands(bank, rate);
+  ClearBandStates(bank);
   return bank;
 }
 
@@ -498,7 +498,7 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
   // What was filtered ahead serves only the run right after it.
   RqiScratch& scratch = Scratch();
   const RqiFileAhead fileAhead = TakeFileAhead();
-  RqiScratch::Ahead ahead = std::move(scratch.ahead);
+  RqiFilteredFrom ahead = std::move(scratch.ahead);
   scratch.ahead = {};
 
   if (LoadSetImageTables(set) != 0) return 1;
@@ -543,17 +543,10 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     // this run starts from: the windows are there, and so is what the
     // right path's run takes after it.
     const bool fileFilteredAhead =
-        fileAhead.valid && fileAhead.left == job.left && fileAhead.set == set && fileAhead.rawFile == rawFile &&
-        fileAhead.raw.buffer && fileAhead.raw.buffer == raw.buffer && fileAhead.decodedBy == raw.buffer->decodedBy &&
-        fileAhead.records == records && fileAhead.n == n && fileAhead.words == words &&
-        fileAhead.toggle == RqiZeroSampleToggle && SameCoefficients(fileAhead.coefficients, coefficients);
+        fileAhead.left == job.left && fileAhead.from.Matches(set, rawFile, raw, records, n, words, coefficients);
     if (fileFilteredAhead && job.left) scratch.ahead = std::move(ahead);
     const bool filteredAhead =
-        fileFilteredAhead ||
-        (!job.left && ahead.valid && ahead.set == set && ahead.rawFile == rawFile && ahead.buffer &&
-         ahead.buffer == raw.buffer && ahead.decodedBy == raw.buffer->decodedBy && ahead.records == records &&
-         ahead.n == n && ahead.words == words && ahead.toggle == RqiZeroSampleToggle &&
-         SameCoefficients(ahead.coefficients, coefficients));
+        fileFilteredAhead || (!job.left && ahead.Matches(set, rawFile, raw, records, n, words, coefficients));
     if (!filteredAhead)
       FilterPathWindows(scratch, job.left, set, rawFile, raw, records, n, words, RqiZeroSampleToggle, coefficients);
 
@@ -681,16 +674,10 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
   const int64_t records = pending.raw.Records();
   if (!std::isfinite(dx) || dx <= 0.0 || records < kRqiWindowStep) return;
   pending.raw.Decoded();  // here, so that the work only reads the records
-  pending.valid = true;
   pending.left = left;
-  pending.set = set;
-  pending.rawFile = rawFile;
-  pending.decodedBy = pending.raw.buffer->decodedBy;
-  pending.records = records;
-  pending.n = int64_t(std::trunc(500.0 / dx));
-  pending.words = SetVanOptions.ProfileInRecord == 1;
-  pending.toggle = RqiZeroSampleToggle;
-  pending.coefficients = DesignedRqiBands(rate);
+  pending.from = {true, set, rawFile, pending.raw.buffer, pending.raw.buffer->decodedBy, records,
+                  int64_t(std::trunc(500.0 / dx)), SetVanOptions.ProfileInRecord == 1, RqiZeroSampleToggle,
+                  DesignedRqiBands(rate)};
   RqiFileAhead& ahead = FileAhead();
   ahead = std::move(pending);
   ahead.work = BackgroundWork([&ahead] {
@@ -698,8 +685,9 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
     scratch.ahead = {};
     // Every core but the one the other computations run on.
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    FilterPathWindows(scratch, ahead.left, ahead.set, ahead.rawFile, ahead.raw, ahead.records, ahead.n, ahead.words,
-                      ahead.toggle, ahead.coefficients, std::max<size_t>(1, std::min<size_t>(8, cores - 1)));
+    const RqiFilteredFrom& from = ahead.from;
+    FilterPathWindows(scratch, ahead.left, from.set, from.rawFile, ahead.raw, from.records, from.n, from.words,
+                      from.toggle, from.coefficients, std::max<size_t>(1, std::min<size_t>(8, cores - 1)));
   });
 }
 

@@ -183,30 +183,6 @@ bool StandardNumerators(const BandCoefficients& c) {
   return c.hk2 == -2.0 && c.hk1 == -1.0 && c.lk2 == 2.0 && c.lk1 == 1.0;
 }
 
-// One record through one band of every lane with the standard numerators:
-// the expressions of StepBand with k1 * u1 as +-u1 and k2 * w1 fused (all
-// three exact), so every value is the same to the last bit.
-template <typename V>
-KV_INLINE void StepStandardGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b, V minusTwo, V plusTwo) {
-  const V w = c.hg * x - c.ha1 * b.hw1 - c.ha2 * b.hw2;
-  const V y = ExactProductPlus(b.hw1, minusTwo, w) + b.hw2;
-  const V u = y - c.hb1 * b.hu1;
-  const V h = u - b.hu1;
-  b.hw2 = b.hw1;
-  b.hw1 = w;
-  b.hu1 = u;
-  const V lw = c.lg * h - c.la1 * b.lw1 - c.la2 * b.lw2;
-  const V ly = ExactProductPlus(b.lw1, plusTwo, lw) + b.lw2;
-  const V lu = ly - c.lb1 * b.lu1;
-  const V o = lu + b.lu1;
-  b.lw2 = b.lw1;
-  b.lw1 = lw;
-  b.lu1 = lu;
-  b.output = o;
-  b.sum += o;
-  b.squares += o * o;
-}
-
 // The two halves of StepStandardGroupBand: the high-pass, giving its
 // output, and the low-pass of that output with the band's sums. A lane's
 // high-pass and low-pass states are apart, so the low-pass of one record
@@ -234,6 +210,14 @@ KV_INLINE void StepStandardLowPass(const BandCoefficients& c, V h, GroupBand<V>&
   b.output = o;
   b.sum += o;
   b.squares += o * o;
+}
+
+// One record through one band of every lane with the standard numerators:
+// the expressions of StepBand with k1 * u1 as +-u1 and k2 * w1 fused (all
+// three exact), so every value is the same to the last bit.
+template <typename V>
+KV_INLINE void StepStandardGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b, V minusTwo, V plusTwo) {
+  StepStandardLowPass(c, StepStandardHighPass(c, x, b, minusTwo), b, plusTwo);
 }
 
 // One record through one band of every lane: the expressions of StepBand.
