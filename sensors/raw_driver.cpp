@@ -180,8 +180,7 @@ Step OneStep(int& result) {
     const ComputationProgressScope progress;  // and writes into the same progress window
     // The RQI windows, the longest work of a file, are filtered on the
     // other cores while the computations before them run here.
-    if (RawComputations.rqiAhead && (RawProcessingSelection.rqiLWP == 1 || RawProcessingSelection.rqiRWP == 1))
-      RawComputations.rqiAhead(s, f);
+    if (RawComputations.rqiAhead) RawComputations.rqiAhead(s, f);
     ran = RunComputations(s, f);
     EndRqiFilteringAhead();
   }

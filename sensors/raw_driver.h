@@ -27,8 +27,8 @@ struct RawComputationCalls {
   int (*gyro)(int32_t set, int32_t rawFile) = nullptr;
   int (*rqiLwp)(int32_t set, int32_t rawFile) = nullptr;
   int (*rqiRwp)(int32_t set, int32_t rawFile) = nullptr;
-  // Called before the file's computations (when the RQI is chosen) to
-  // start the RQI windows on the other cores; the RQI runs take the result.
+  // Called before the file's computations to start the chosen RQI
+  // windows on the other cores; the RQI runs take the result.
   void (*rqiAhead)(int32_t set, int32_t rawFile) = nullptr;
 };
 RawComputationCalls DefaultRawComputations();
