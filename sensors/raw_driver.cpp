@@ -12,6 +12,7 @@
 #include "sensors/raw_dialogs.h"
 #include "sensors/rqi.h"
 #include "sensors/services.h"
+#include "sensors/texture_faulting.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"
 #include "shell/build_switches.h"
@@ -20,6 +21,7 @@
 #include "shell/status_window.h"
 #include "tables/services.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -87,12 +89,16 @@ void GyroWarning() {
 }
 
 int EndNormally() {
+  FinishTextureFaulting();
+  DropRawFilesReadAhead();
   ReturnToSetBefore();
   GyroWarning();
   return 1;
 }
 
 int EndWithCancel() {
+  FinishTextureFaulting();
+  DropRawFilesReadAhead();
   if (BatchState == 1) {
     // An unattended run that a computation stopped ends the batch.
     AppendBatchLog("ERROR. Raw sensor processing cancelled. Batch job aborted.");
@@ -106,6 +112,7 @@ int EndWithCancel() {
 }
 
 void NextSet() {
+  FinishTextureFaulting();  // before the next set's tables and detours are loaded
   RawFileIndex = 0;
   ++RawSetIndex;
 }
@@ -122,6 +129,9 @@ bool RunComputations(int32_t s, int32_t f) {
   if (sel.iriLWP == 1 && !go(c.iriLwp, s, f)) return false;
   if (sel.iriRWP == 1 && !go(c.iriRwp, s, f)) return false;
   if (sel.hri == 1 && !go(c.hri, s, f)) return false;
+  // The rut computations look records up from where the last file's
+  // texture walk left the lookup.
+  FinishTextureFaulting();
   if (SetVanOptions.INOLaser == 1) {
     if ((sel.ruttingLWP == 1 || sel.ruttingRWP == 1) && !go(c.rutBoth, s, f, sel.ruttingLWP, sel.ruttingRWP))
       return false;
@@ -130,11 +140,29 @@ bool RunComputations(int32_t s, int32_t f) {
     if (sel.ruttingRWP == 1 && !go(c.rutRwp, s, f)) return false;
   }
   if (sel.ruttingCenter == 1 && SetVanOptions.CenterLaser > 0 && !go(c.rutCenter, s, f)) return false;
-  if (sel.textureFaulting == 1 && !go(c.textureFaulting, s, f)) return false;
+  if (sel.textureFaulting == 1) {
+    // Its walk over the records runs on beside the computations after it,
+    // and beside the next file's IRI.
+    TextureWalksInBackground = true;
+    const bool goOn = go(c.textureFaulting, s, f);
+    TextureWalksInBackground = false;
+    if (!goOn) return false;
+  }
   if (sel.gyro == 1 && !go(c.gyro, s, f)) return false;
   if (sel.rqiLWP == 1 && !go(c.rqiLwp, s, f)) return false;
   if (sel.rqiRWP == 1 && !go(c.rqiRwp, s, f)) return false;
   return true;
+}
+
+// The file-name prefixes the layout's rows read their raw files under.
+std::vector<std::string> RawFilePrefixesInUse() {
+  std::vector<std::string> prefixes;
+  for (size_t row = kRawRowProfileLwp; row < RawFileLayout.rows.size(); ++row) {
+    const RawFileRow& r = RawFileLayout.rows[row];
+    if (r.size >= 1 && std::find(prefixes.begin(), prefixes.end(), r.prefix) == prefixes.end())
+      prefixes.push_back(r.prefix);
+  }
+  return prefixes;
 }
 
 enum class Step { kGoOn, kEnded };
@@ -181,6 +209,10 @@ Step OneStep(int& result) {
     // The RQI windows, the longest work of a file, are filtered on the
     // other cores while the computations before them run here.
     if (RawComputations.rqiAhead) RawComputations.rqiAhead(s, f);
+    // And the set's next raw file is read and decoded on another core
+    // meanwhile, for the next step to start from.
+    if (RawFileIndex + 1 < RawFileNumberList.count)
+      ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), RawFileNumberList.numbers[size_t(RawFileIndex + 1)]);
     ran = RunComputations(s, f);
     EndRqiFilteringAhead();
   }
@@ -198,6 +230,7 @@ RawProcessingScheduler DefaultRawScheduler() { return {StartMainTimer8, StopMain
 RawProcessingScheduler RawScheduler = DefaultRawScheduler();
 
 int StartRawSensorProcessing() {
+  DropRawFilesReadAhead();
   EmptyDataFile("Files.err");
   LeaveUserRawLayout();
   if (GraphWindowOpen == 1) CloseSensorGraphWindow();
@@ -237,6 +270,10 @@ int StartRawSensorProcessing() {
 }
 
 int ProcessNextRawFile() {
+  // Every file's outputs are whole when the tick ends.
+  struct FinishWalk {
+    ~FinishWalk() { FinishTextureFaulting(); }
+  } finishWalk;
   RawScheduler.stopTimer();
   const int64_t start = RawScheduler.nowMs();
   do {

@@ -2,6 +2,7 @@
 
 #include "platform/binary.h"
 #include "platform/files.h"
+#include "platform/workers.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace kv {
 
@@ -147,19 +149,112 @@ int64_t RawFileDiskReads = 0;
 
 namespace {
 
-// 0 read, 1 missing, 2 read error.
-int ReadWholeFromDisk(const std::string& path, std::vector<uint8_t>& out) {
-  ++RawFileDiskReads;
-  out.clear();
+// Which file a path led to and how it stood: a file read ahead is taken
+// only while the path still leads to the same, unchanged file.
+struct FileIdentity {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified = 0, changed = 0;  // nanoseconds
+
+  static FileIdentity Of(const struct stat& st) {
+    FileIdentity id;
+    id.known = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+  }
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Buffers of files no longer read, kept with their memory so that the next
+// files of a run fill memory that is already there instead of new pages.
+// A file takes the spare that fits its size best, so that the small gyro
+// files do not take the room the sensor files need. Files are read on the
+// kept threads too, hence the lock. (Never destroyed, so that a buffer let
+// go at the program's end still has somewhere to go.)
+struct SpareBufferPool {
+  std::mutex lock;
+  std::vector<std::unique_ptr<RawFileBuffer>> buffers;
+};
+SpareBufferPool& SpareBuffers() {
+  static auto* spares = new SpareBufferPool;
+  return *spares;
+}
+constexpr size_t kSpareBuffers = 6;
+
+void GiveBack(RawFileBuffer* done) {
+  std::unique_ptr<RawFileBuffer> keep(done);
+  keep->bytes.clear();
+  keep->decoded.clear();
+  keep->decodedBy.clear();
+  keep->retired.clear();
+  SpareBufferPool& pool = SpareBuffers();
+  const std::lock_guard hold(pool.lock);
+  if (pool.buffers.size() >= kSpareBuffers) {
+    // The pool keeps the largest.
+    auto smallest = std::min_element(pool.buffers.begin(), pool.buffers.end(), [](const auto& a, const auto& b) {
+      return a->bytes.capacity() < b->bytes.capacity();
+    });
+    if ((*smallest)->bytes.capacity() >= keep->bytes.capacity()) return;
+    *smallest = std::move(keep);
+    return;
+  }
+  pool.buffers.push_back(std::move(keep));
+}
+
+// A buffer for a file of about `bytes` bytes: the smallest spare with room
+// for it, else the largest (whose memory is there at least in part).
+std::shared_ptr<RawFileBuffer> NewBuffer(size_t bytes) {
+  std::unique_ptr<RawFileBuffer> b;
+  {
+    SpareBufferPool& pool = SpareBuffers();
+    const std::lock_guard hold(pool.lock);
+    auto best = pool.buffers.end();
+    for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
+      const size_t room = (*it)->bytes.capacity();
+      if (best == pool.buffers.end()) {
+        best = it;
+        continue;
+      }
+      const size_t bestRoom = (*best)->bytes.capacity();
+      const bool fits = room >= bytes, bestFits = bestRoom >= bytes;
+      if (fits ? !bestFits || room < bestRoom : !bestFits && room > bestRoom) best = it;
+    }
+    if (best != pool.buffers.end()) {
+      b = std::move(*best);
+      pool.buffers.erase(best);
+    }
+  }
+  if (!b) b = std::make_unique<RawFileBuffer>();
+  return std::shared_ptr<RawFileBuffer>(b.release(), GiveBack);
+}
+
+// 0 read, 1 missing, 2 read error, into a buffer of the spares; what the
+// file was when opened goes to identity (unknown when its state could not
+// be had).
+int ReadFromDisk(const std::string& path, std::shared_ptr<RawFileBuffer>& buffer, FileIdentity* identity = nullptr) {
   FILE* f = OpenFile(path, "ra");
-  if (!f) return 1;
+  if (!f) {
+    buffer = NewBuffer(0);
+    return 1;
+  }
   // Room for the whole file at once; only a plain file has a size to go by
   // (a folder opened by mistake reports a size it does not have).
   // The bytes go straight into the buffer; whatever the file holds beyond
   // its size (it grew since) follows in pieces.
   struct stat st {};
   size_t got = 0;
-  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  const bool stated = ::fstat(::fileno(f), &st) == 0;
+  if (identity) *identity = stated ? FileIdentity::Of(st) : FileIdentity{};
+  const bool sized = stated && S_ISREG(st.st_mode) && st.st_size > 0;
+  buffer = NewBuffer(sized ? size_t(st.st_size) : 0);
+  std::vector<uint8_t>& out = buffer->bytes;
+  if (sized) {
     out.resize(size_t(st.st_size));
     got = std::fread(out.data(), 1, out.size(), f);
   }
@@ -178,6 +273,14 @@ int ReadWholeFromDisk(const std::string& path, std::vector<uint8_t>& out) {
   return failed ? 2 : 0;
 }
 
+int ReadWholeFromDisk(const std::string& path, std::shared_ptr<const RawFileBuffer>& out) {
+  ++RawFileDiskReads;
+  std::shared_ptr<RawFileBuffer> fresh;
+  const int result = ReadFromDisk(path, fresh);
+  out = std::move(fresh);
+  return result;
+}
+
 // The files read while a RawFileReadScope lives.
 struct CachedRawFile {
   std::string path;
@@ -189,41 +292,10 @@ size_t ReadCacheLimit = kReadCacheFiles;  // of the outermost scope
 int ReadScopeDepth = 0;
 std::vector<CachedRawFile> ReadCache;
 
-// Buffers of files no longer read, kept with their memory so that the next
-// files of a run fill memory that is already there instead of new pages.
-// (Never destroyed, so that a buffer let go at the program's end still has
-// somewhere to go.)
-std::vector<std::unique_ptr<RawFileBuffer>>& SpareBuffers() {
-  static auto* spares = new std::vector<std::unique_ptr<RawFileBuffer>>;
-  return *spares;
-}
-constexpr size_t kSpareBuffers = 4;
-
-std::shared_ptr<RawFileBuffer> NewBuffer() {
-  std::unique_ptr<RawFileBuffer> b;
-  if (!SpareBuffers().empty()) {
-    b = std::move(SpareBuffers().back());
-    SpareBuffers().pop_back();
-  } else {
-    b = std::make_unique<RawFileBuffer>();
-  }
-  return std::shared_ptr<RawFileBuffer>(b.release(), [](RawFileBuffer* done) {
-    std::unique_ptr<RawFileBuffer> keep(done);
-    if (SpareBuffers().size() >= kSpareBuffers) return;
-    keep->bytes.clear();
-    keep->decoded.clear();
-    keep->decodedBy.clear();
-    SpareBuffers().push_back(std::move(keep));
-  });
-}
+bool TakeReadAhead(const std::string& path, std::shared_ptr<const RawFileBuffer>& out);
 
 int ReadWhole(const std::string& path, std::shared_ptr<const RawFileBuffer>& out) {
-  if (ReadScopeDepth == 0) {
-    auto fresh = NewBuffer();
-    const int result = ReadWholeFromDisk(path, fresh->bytes);
-    out = std::move(fresh);
-    return result;
-  }
+  if (ReadScopeDepth == 0) return ReadWholeFromDisk(path, out);
   for (const CachedRawFile& c : ReadCache)
     if (c.path == path) {
       out = c.buffer;
@@ -234,9 +306,11 @@ int ReadWhole(const std::string& path, std::shared_ptr<const RawFileBuffer>& out
   if (ReadCache.size() >= ReadCacheLimit) ReadCache.erase(ReadCache.begin());
   CachedRawFile c;
   c.path = path;
-  auto fresh = NewBuffer();
-  c.result = ReadWholeFromDisk(path, fresh->bytes);
-  c.buffer = std::move(fresh);
+  if (TakeReadAhead(path, c.buffer)) {
+    c.result = 0;
+  } else {
+    c.result = ReadWholeFromDisk(path, c.buffer);
+  }
   out = c.buffer;
   ReadCache.push_back(std::move(c));
   return ReadCache.back().result;
@@ -385,7 +459,98 @@ void DecodeByPlan(const RawDecodePlan& plan, const uint8_t* first, size_t record
   }
 }
 
+// Files read ahead of the scope that reads them, by one job on the kept
+// threads. Only the calling thread starts, takes and drops them; the job
+// touches nothing but its own entries until it is waited for.
+struct FileReadAhead {
+  std::string path;
+  std::shared_ptr<RawFileBuffer> buffer;
+  int result = 1;
+  FileIdentity identity;
+  // The decoding the reader would do, made ready here: where the records
+  // start, their size, and the layout they are decoded by.
+  size_t headerBytes = 0;
+  size_t recordBytes = 0;
+  std::vector<int32_t> layout;
+  RawDecodePlan plan;
+};
+struct ReadAheadFiles {
+  std::vector<FileReadAhead> files;
+  BackgroundWork work;
+};
+ReadAheadFiles& ReadAhead() {
+  static auto* ahead = new ReadAheadFiles;  // never destroyed, as the spare buffers
+  return *ahead;
+}
+
+void DecodeAll(const RawDecodePlan& plan, const uint8_t* first, size_t recordBytes, size_t count,
+               std::vector<RawSensorRecord>& out) {
+  if (plan.laser32)
+    DecodeByPlan<true>(plan, first, recordBytes, count, out);
+  else
+    DecodeByPlan<false>(plan, first, recordBytes, count, out);
+}
+
+void ReadFileAhead(FileReadAhead& f) {
+  f.result = ReadFromDisk(f.path, f.buffer, &f.identity);
+  RawFileBuffer& b = *f.buffer;
+  if (f.result != 0 || f.recordBytes == 0 || b.bytes.size() <= f.headerBytes) return;
+  const size_t n = (b.bytes.size() - f.headerBytes) / f.recordBytes;
+  b.decoded.clear();
+  b.decoded.reserve(n);
+  DecodeAll(f.plan, b.bytes.data() + f.headerBytes, f.recordBytes, n, b.decoded);
+  b.decodedBy = f.layout;
+}
+
+bool TakeReadAhead(const std::string& path, std::shared_ptr<const RawFileBuffer>& out) {
+  ReadAheadFiles& ahead = ReadAhead();
+  auto it = std::find_if(ahead.files.begin(), ahead.files.end(), [&](const FileReadAhead& f) { return f.path == path; });
+  if (it == ahead.files.end()) return false;
+  ahead.work.Wait();
+  FileReadAhead f = std::move(*it);
+  ahead.files.erase(it);
+  // What failed is read again, and so is a file that changed since.
+  struct stat st {};
+  if (f.result != 0 || !f.identity.known || ::stat(FindPathNoCase(path).c_str(), &st) != 0 ||
+      !(FileIdentity::Of(st) == f.identity))
+    return false;
+  out = std::move(f.buffer);
+  return true;
+}
+
 }  // namespace
+
+void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number) {
+  DropRawFilesReadAhead();
+  ReadAheadFiles& ahead = ReadAhead();
+  RawFileData like;  // what ReadRawSensorFile makes of the file
+  like.recordBytes = RawRecordBytes();
+  like.headerBytes = RawHeaderBytes() > 0 ? size_t(RawHeaderBytes()) : 0;
+  for (const std::string& prefix : prefixes) {
+    FileReadAhead f;
+    f.path = RawFilePath(set, prefix, number);
+    if (std::any_of(ahead.files.begin(), ahead.files.end(), [&](const FileReadAhead& o) { return o.path == f.path; }))
+      continue;
+    if (like.recordBytes > 0) {
+      f.headerBytes = like.headerBytes;
+      f.recordBytes = size_t(like.recordBytes);
+      f.layout = DecodingLayout(like);
+      f.plan = CurrentDecodePlan();
+    }
+    ++RawFileDiskReads;
+    ahead.files.push_back(std::move(f));
+  }
+  if (ahead.files.empty()) return;
+  ahead.work = BackgroundWork([&ahead] {
+    for (FileReadAhead& f : ahead.files) ReadFileAhead(f);
+  });
+}
+
+void DropRawFilesReadAhead() {
+  ReadAheadFiles& ahead = ReadAhead();
+  ahead.work.Wait();
+  ahead.files.clear();
+}
 
 const std::vector<RawSensorRecord>& RawFileData::Decoded() const {
   static const std::vector<RawSensorRecord> none;
@@ -393,16 +558,13 @@ const std::vector<RawSensorRecord>& RawFileData::Decoded() const {
   std::vector<int32_t> layout = DecodingLayout(*this);
   if (buffer->decodedBy != layout) {
     const int64_t n = Records();
-    buffer->decoded.clear();
-    buffer->decoded.reserve(size_t(n));
-    const RawDecodePlan plan = CurrentDecodePlan();
-    if (n > 0) {
-      const uint8_t* first = Record(0);
-      if (plan.laser32)
-        DecodeByPlan<true>(plan, first, size_t(recordBytes), size_t(n), buffer->decoded);
-      else
-        DecodeByPlan<false>(plan, first, size_t(recordBytes), size_t(n), buffer->decoded);
+    if (!buffer->decoded.empty()) {
+      buffer->retired.push_back(std::move(buffer->decoded));
+      buffer->decoded = {};
     }
+    buffer->decoded.clear();  // keeps the room of a buffer used before
+    buffer->decoded.reserve(size_t(n));
+    if (n > 0) DecodeAll(CurrentDecodePlan(), Record(0), size_t(recordBytes), size_t(n), buffer->decoded);
     buffer->decodedBy = std::move(layout);
   }
   return buffer->decoded;

@@ -127,6 +127,9 @@ struct RawFileBuffer {
   // The records decoded by the layout named in decodedBy (empty: not yet).
   mutable std::vector<RawSensorRecord> decoded;
   mutable std::vector<int32_t> decodedBy;
+  // Decodings by layouts that were left, kept with the buffer, so that a
+  // walk still reading one on another thread never reads freed memory.
+  mutable std::vector<std::vector<RawSensorRecord>> retired;
 };
 
 // A raw file read whole. Sensor files of a user layout begin with
@@ -167,6 +170,16 @@ class RawFileReadScope {
 };
 // The raw and gyro files read from disk so far (for tests and the benchmark).
 extern int64_t RawFileDiskReads;
+
+// Starts reading raw file "number" of the set under each of the prefixes on
+// a kept thread, its records decoded by the current layout, while the
+// caller goes on; the next RawFileReadScope that reads one of these files
+// takes the bytes from there instead of the disk, when the file on disk is
+// still the one that was read (same file, size and times). Whatever was
+// read ahead before and not taken is let go first.
+void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number);
+// Waits for the files read ahead and lets them go.
+void DropRawFilesReadAhead();
 
 // Reads raw file "number" of the set under the prefix, in records of the
 // current layout: 0 read, 1 missing, 2 read error (or no usable layout).

@@ -24,21 +24,25 @@ bool Covers(const RoadSectionRecord& r, int32_t set, int32_t image) {
   return r.Set == set && r.StartImage <= image && image < r.EndImage;
 }
 
-void TakeRecord(int32_t index, const RoadSectionRecord& r) {
-  RawRecordContext.record = index;
-  RawRecordContext.pavementType = int32_t(uint8_t(r.P));
-  RawRecordContext.jointSpacing = r.FaultingJointSlope;
+void TakeRecord(RawRecordContextValues& context, int32_t index, const RoadSectionRecord& r) {
+  context.record = index;
+  context.pavementType = int32_t(uint8_t(r.P));
+  context.jointSpacing = r.FaultingJointSlope;
 }
 
-void TakeCorrections(const RoadSectionRecord& r) {
-  RawRecordContext.correctionLwp = r.Flags[kBpl7];
-  RawRecordContext.correctionRwp = r.Flags[kBpl8];
-  RawRecordContext.correctionCen = r.Flags[kBpl9];
+void TakeCorrections(RawRecordContextValues& context, const RoadSectionRecord& r) {
+  context.correctionLwp = r.Flags[kBpl7];
+  context.correctionRwp = r.Flags[kBpl8];
+  context.correctionCen = r.Flags[kBpl9];
 }
 
 }  // namespace
 
 int FindRecordForImage(int32_t set, int32_t image) {
+  return FindRecordForImageIn(RawRecordContext, RecordLookupFullScans, set, image);
+}
+
+int FindRecordForImageIn(RawRecordContextValues& context, int64_t& fullScans, int32_t set, int32_t image) {
   int result = 4;
   const int32_t count = std::min<int32_t>(RoadSectionCount, int32_t(RoadSectionTable.size()));
   auto offsetOf = [&](const RoadSectionRecord& r) {
@@ -46,29 +50,29 @@ int FindRecordForImage(int32_t set, int32_t image) {
     if (RecordJointOffset(r.FaultingJointSlope, r.DmiCalibration, k)) result = k;
   };
   // From the previous hit on, over the records of the set.
-  for (int32_t i = std::max<int32_t>(RawRecordContext.record, 0); i < count; ++i) {
+  for (int32_t i = std::max<int32_t>(context.record, 0); i < count; ++i) {
     const RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     if (r.Set != set) continue;
     offsetOf(r);
     if (Covers(r, set, image)) {
-      TakeRecord(i, r);
-      TakeCorrections(r);
+      TakeRecord(context, i, r);
+      TakeCorrections(context, r);
       return result;
     }
   }
   // The whole table again.
-  ++RecordLookupFullScans;
+  ++fullScans;
   for (int32_t i = 0; i < count; ++i) {
     const RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     offsetOf(r);
     if (r.Set != set) continue;
-    TakeRecord(i, r);
+    TakeRecord(context, i, r);
     if (Covers(r, set, image)) {
-      TakeCorrections(r);
+      TakeCorrections(context, r);
       return result;
     }
   }
-  RawRecordContext.correctionLwp = RawRecordContext.correctionRwp = RawRecordContext.correctionCen = 0;
+  context.correctionLwp = context.correctionRwp = context.correctionCen = 0;
   return result;
 }
 

@@ -28,6 +28,9 @@ extern int64_t RecordLookupFullScans;
 // covering record when its "DMIi/rc" is above 0, else the last one met in
 // the scan, or 4 when none was met.
 int FindRecordForImage(int32_t set, int32_t image);
+// The same search from and into the given context, its full scans counted
+// in fullScans: for a walk that runs beside the program's own lookups.
+int FindRecordForImageIn(RawRecordContextValues& context, int64_t& fullScans, int32_t set, int32_t image);
 
 // The joint offset of a record: "FAULTING_JOINT_SLOPE" / "DMIi/rc" truncated,
 // moved 4 away from zero; false when "DMIi/rc" is not above 0.

@@ -668,36 +668,16 @@ void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowW
     for (size_t g = 0; g < groups.size(); ++g) runGroup(g);
     return;
   }
-  // The first job to start prepares the sets (the calling thread, which
-  // takes the first job) while the workers wake up, which can take as long
-  // as the preparing on a busy machine; they wait for it, then every core
-  // takes the next group until none is left.
-  std::atomic<bool> claimed{false}, ready{false};
-  std::exception_ptr failed;
+  // The sets are prepared before the workers start, so that none of them
+  // waits for it on a core that the file's other work could use; then
+  // every core takes the next group until none is left.
+  prepareGroups();
   std::atomic<size_t> next{0};
   const std::function<void()> work = [&] {
-    if (!claimed.exchange(true, std::memory_order_acq_rel)) {
-      try {
-        prepareGroups();
-      } catch (...) {
-        failed = std::current_exception();
-        groups.clear();
-      }
-      ready.store(true, std::memory_order_release);
-    } else {
-      while (!ready.load(std::memory_order_acquire)) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#else
-        std::this_thread::yield();
-#endif
-      }
-    }
     for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups.size();) runGroup(g);
   };
   // The workers stay from one file's windows to the next.
   RunSideBySide(std::vector<std::function<void()>>(threads, work));
-  if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace kv

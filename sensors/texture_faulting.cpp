@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/workers.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_format.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <span>
 
 namespace kv {
 
@@ -77,17 +80,17 @@ struct RecordLookupMemo {
   RawRecordContextValues before{}, after{};
   int offset = 0;
   int64_t fullScans = 0;
-  int Find(int32_t set, int32_t at) {
-    if (valid && at == image && SameContext(RawRecordContext, before)) {
-      RawRecordContext = after;
-      RecordLookupFullScans += fullScans;
+  int Find(RawRecordContextValues& context, int64_t& scansSoFar, int32_t set, int32_t at) {
+    if (valid && at == image && SameContext(context, before)) {
+      context = after;
+      scansSoFar += fullScans;
       return offset;
     }
-    before = RawRecordContext;
-    const int64_t scans = RecordLookupFullScans;
-    offset = FindRecordForImage(set, at);
-    fullScans = RecordLookupFullScans - scans;
-    after = RawRecordContext;
+    before = context;
+    const int64_t scans = scansSoFar;
+    offset = FindRecordForImageIn(context, scansSoFar, set, at);
+    fullScans = scansSoFar - scans;
+    after = context;
     image = at;
     valid = true;
     return offset;
@@ -97,15 +100,21 @@ struct RecordLookupMemo {
 // The walk of one raw file's records: the steps of each channel into their
 // windows, the faults and textures they give, and the joint search. The
 // channels' running values stay in the walk while it goes and are left in
-// the running state at its end.
+// the running state at its end. It takes everything it reads of the
+// program's settings with it and finds the records from its own context,
+// so that it can run beside the program's other computations.
 struct TextureWalk {
   int32_t set;
   bool centre;
   int32_t n;
   double factor;
+  std::array<double, kTextureChannels> inchPerBit;
   const std::string& progress;
+  bool showJoints;  // the joints found go to the progress window
   IndexFileWriter* out;
-  const std::vector<RawSensorRecord>& decoded;
+  std::span<const RawSensorRecord> decoded;  // stays while its buffer lives (see RawFileBuffer)
+  RawRecordContextValues& context;  // the road-section record lookups
+  int64_t& fullScans;
 
   template <int Channels, bool Dunmark>
   int Run(TextureFaultingRunState& st) const;
@@ -120,14 +129,12 @@ int TextureWalk::Run(TextureFaultingRunState& st) const {
   };
   // The channels' running values, kept here during the walk.
   std::array<StepSums, Channels> sums;
-  std::array<double, Channels> inchPerBit{};
   std::array<bool, Channels> hasPrevious{};
   std::array<int32_t, Channels> previous{}, lastFaultImage{};
   std::array<float, Channels> accumulator{}, currentFault{}, spread{};
   for (int c = 0; c < Channels; ++c) {
     const TextureChannelState& ch = st.channel[size_t(c)];
     sums[size_t(c)].Recount(ch.steps.View(), n);
-    inchPerBit[size_t(c)] = SetVanOptions.LaserInchPerBit[size_t(c)];
     hasPrevious[size_t(c)] = ch.hasPrevious;
     previous[size_t(c)] = ch.previous;
     lastFaultImage[size_t(c)] = ch.lastFaultImage;
@@ -187,11 +194,11 @@ int TextureWalk::Run(TextureFaultingRunState& st) const {
     newest.image = image;
     const JointHistoryEntry* history = st.history.View();
 
-    const int32_t k = lookups.Find(set, image);
-    if (RawRecordContext.record != st.recordIndex) {
+    const int32_t k = lookups.Find(context, fullScans, set, image);
+    if (context.record != st.recordIndex) {
       st.joints = st.displayedJoints = 0;
       st.faultSum = 0.0;
-      st.recordIndex = RawRecordContext.record;
+      st.recordIndex = context.record;
     }
     float right = 0.0f, left = 0.0f;
     const int32_t reference = history[kJointReference].image;
@@ -203,9 +210,10 @@ int TextureWalk::Run(TextureFaultingRunState& st) const {
       put(kJointLeft, reference, left);
     }
     if (st.joints > st.displayedJoints) {
-      ShowComputationProgress(progress, Format("DBr=%d P=%c JntSlp=%din Faults=%ld Avg=%.2fin", RawRecordContext.record + 1,
-                                    char(RawRecordContext.pavementType), RawRecordContext.jointSpacing,
-                                    long(st.joints), st.faultSum / st.joints));
+      if (showJoints)
+        ShowComputationProgress(progress, Format("DBr=%d P=%c JntSlp=%din Faults=%ld Avg=%.2fin", context.record + 1,
+                                                 char(context.pavementType), context.jointSpacing, long(st.joints),
+                                                 st.faultSum / st.joints));
       st.displayedJoints = st.joints;
     }
     if (++windowCount >= n) {
@@ -294,12 +302,66 @@ bool FindJoint(const JointHistoryEntry* history, int32_t k, bool centreLaser, fl
   return false;
 }
 
+namespace {
+
+// The walk of one raw file with what it writes into and reads from, run
+// here or on a kept thread.
+struct TextureWalkJob {
+  IndexFileWriter out[kOutputs];
+  std::string progress;
+  RawFileData raw;
+  RawRecordContextValues context{};
+  int64_t fullScans = 0;
+  int result = 0;
+  BackgroundWork work;  // the last member, so that it is waited for before the others go
+};
+
+// The walk left to a kept thread by the last ProcessTextureFaulting, until
+// FinishTextureFaulting takes it.
+std::unique_ptr<TextureWalkJob>& WalkInBackground() {
+  static auto* walk = new std::unique_ptr<TextureWalkJob>;
+  return *walk;
+}
+
+int CloseOutputs(TextureWalkJob& job, int result) {
+  for (IndexFileWriter& w : job.out)
+    if (w.IsOpen()) {
+      const int closed = w.Close();
+      if (result == 0 && closed != 0) result = closed;
+    }
+  return result;
+}
+
+int RunWalk(const TextureWalk& walk, bool centre, bool dunmark, TextureFaultingRunState& st) {
+  if (centre) return dunmark ? walk.Run<3, true>(st) : walk.Run<3, false>(st);
+  return dunmark ? walk.Run<2, true>(st) : walk.Run<2, false>(st);
+}
+
+}  // namespace
+
+bool TextureWalksInBackground = false;
+
+int FinishTextureFaulting() {
+  std::unique_ptr<TextureWalkJob>& running = WalkInBackground();
+  if (!running) return 0;
+  running->work.Wait();
+  // What the walk's lookups leave, as if they had been the program's own.
+  RawRecordContext = running->context;
+  RecordLookupFullScans += running->fullScans;
+  const int result = CloseOutputs(*running, running->result);
+  running.reset();
+  return result;
+}
+
 int ResetTextureFaultingState() {
+  FinishTextureFaulting();
   TextureFaultingState = TextureFaultingRunState{};
   return 0;
 }
 
 int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
+  // The walk of the file before, which this one goes on from.
+  FinishTextureFaulting();
   const bool centre = SetVanOptions.CenterLaser > 0;
   const bool starts = RawFileStartsIndexFiles(rawFile);
   // Each set starts afresh, so that its first step is 0 and a set processed
@@ -323,38 +385,49 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile) {
     EndComputationProgress();
     return 0;
   }
-  IndexFileWriter out[kOutputs];
+  auto job = std::make_unique<TextureWalkJob>();
   for (int o = 0; o < kOutputs; ++o) {
-    if (Required(o, centre) && out[o].Open(set, kOutputBases[o], rawFile, ReadOnlyTest::kNone) != 0) {
-      for (IndexFileWriter& w : out) w.Close();
+    if (Required(o, centre) && job->out[o].Open(set, kOutputBases[o], rawFile, ReadOnlyTest::kNone) != 0) {
+      for (IndexFileWriter& w : job->out) w.Close();
       EndComputationProgress();
       return 3;
     }
   }
-  const std::string progress = Format("Processing Tex/Fau. Set %d. File %d.", set, rawFile);
-  ShowComputationProgress(progress);
+  job->progress = Format("Processing Tex/Fau. Set %d. File %d.", set, rawFile);
+  ShowComputationProgress(job->progress);
   auto finish = [&](int result) {
-    for (IndexFileWriter& w : out)
-      if (w.IsOpen()) {
-        const int closed = w.Close();
-        if (result == 0 && closed != 0) result = closed;
-      }
+    result = CloseOutputs(*job, result);
     EndComputationProgress();
     return result;
   };
-  RawFileData raw;
-  const int read = ReadRawSensorFile(set, RawLayoutRowOf(kRawRowTextureLwp).prefix, rawFile, raw);
+  const int read = ReadRawSensorFile(set, RawLayoutRowOf(kRawRowTextureLwp).prefix, rawFile, job->raw);
   if (read != 0) return finish(read == 1 ? 1 : 2);
-  if (raw.headerBytes > raw.Bytes().size()) return finish(3);
+  if (job->raw.headerBytes > job->raw.Bytes().size()) return finish(3);
 
-  TextureWalk walk{set, centre, TextureWindowRecords(), TextureProcessingFactor, progress, out, raw.Decoded()};
   const bool dunmark = DunmarkRecords();
-  int result;
-  if (centre)
-    result = dunmark ? walk.Run<3, true>(st) : walk.Run<3, false>(st);
-  else
-    result = dunmark ? walk.Run<2, true>(st) : walk.Run<2, false>(st);
-  return finish(result);
+  std::array<double, kTextureChannels> inchPerBit{};
+  for (size_t c = 0; c < inchPerBit.size(); ++c) inchPerBit[c] = SetVanOptions.LaserInchPerBit[c];
+  const bool behind = TextureWalksInBackground;
+  job->context = RawRecordContext;
+  const TextureWalk walk{set,
+                         centre,
+                         TextureWindowRecords(),
+                         TextureProcessingFactor,
+                         inchPerBit,
+                         job->progress,
+                         !behind,
+                         job->out,
+                         job->raw.Decoded(),
+                         behind ? job->context : RawRecordContext,
+                         behind ? job->fullScans : RecordLookupFullScans};
+  if (!behind) return finish(RunWalk(walk, centre, dunmark, st));
+  // The joints the walk finds are not shown: the window's lines are cleared
+  // below, before it is painted again.
+  TextureWalkJob* const j = job.get();
+  j->work = BackgroundWork([j, walk, centre, dunmark] { j->result = RunWalk(walk, centre, dunmark, TextureFaultingState); });
+  WalkInBackground() = std::move(job);
+  EndComputationProgress();
+  return 0;
 }
 
 }  // namespace kv

@@ -149,4 +149,17 @@ int ProcessTextureFaulting(int32_t set, int32_t rawFile);
 // A fresh running state, before the first raw file of a run.
 int ResetTextureFaultingState();
 
+// While true (the raw processing driver sets it for its steps),
+// ProcessTextureFaulting opens the outputs, reads the raw file and starts
+// the walk over its records on a kept thread, then returns 0, so that the
+// computations after it run meanwhile. The walk keeps the running state
+// (TextureFaultingState) and the outputs until FinishTextureFaulting, which
+// must come before anything that reads them, the record lookups
+// (RawRecordContext) or the detours, or changes the road-section table.
+extern bool TextureWalksInBackground;
+// Waits for the walk left to a kept thread, if any, closes its outputs and
+// leaves the record lookup where the walk left it: what the walk returned
+// (as ProcessTextureFaulting, 0 when there was none).
+int FinishTextureFaulting();
+
 }  // namespace kv

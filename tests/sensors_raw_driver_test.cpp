@@ -278,6 +278,39 @@ TEST_F(RawProcessing, EachRawFileIsReadOnceForAllItsComputations) {
   EXPECT_EQ(RawFileDiskReads - before, 5);
 }
 
+// The next file of a set is read while the computations of the one before
+// run; what they change of it still reaches its own computations.
+RawProcessing* Fixture = nullptr;
+int RewritingComputation(int32_t s, int32_t f) {
+  if (f == 0) Fixture->WriteRaw(s, 1, StandardRecords(7, [](int, uint8_t* p) { le::PutI32(p, 8, 900); }));
+  return ReadingComputation(s, f);
+}
+
+TEST_F(RawProcessing, AFileChangedWhileTheFileBeforeRunsIsReadAgain) {
+  BatchState = 1;
+  AddRecord(4, 0);
+  Sets({4});
+  for (int n : {0, 1, 2}) WriteRaw(4, n, StandardRecords(2 + n, [](int, uint8_t*) {}));
+  RawProcessingSelection = {};
+  RawProcessingSelection.iriLWP = 1;
+  Fixture = this;
+  RawComputations.iriLwp = RewritingComputation;
+  SeenBytes.clear();
+  StartRawSensorProcessing();
+  const int64_t before = RawFileDiskReads;
+  for (int tick = 0; tick < 10 && ProcessNextRawFile() == 0; ++tick) {
+  }
+  Fixture = nullptr;
+  ASSERT_EQ(SeenBytes.size(), 3u);
+  for (int file = 0; file < 3; ++file)
+    EXPECT_EQ(SeenBytes[size_t(file)], "0 " + kvtest::ReadFile(RawPath(4, "PRFT", file))) << "file " << file;
+  EXPECT_EQ(SeenBytes[1].size(), 2 + 7 * 12u);
+  // Files 1 and 2 read ahead, and file 1 again when the read ahead saw it
+  // before it changed (it can also have been read after).
+  EXPECT_GE(RawFileDiskReads - before, 3);
+  EXPECT_LE(RawFileDiskReads - before, 4);
+}
+
 TEST_F(RawProcessing, ABatchSkipsTheSetsOutsideItsRange) {
   struct Case {
     int32_t first, last;

@@ -11,9 +11,12 @@
 #include "setdata/services.h"
 #include "test_util.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace kv;
@@ -448,21 +451,117 @@ TEST_F(RawFiles, TheSharedDecodingIsTheRecordDecodingInEveryLayout) {
          RawLayoutRowOf(kRawRowImage) = {4, 6, "PRFT"};
        }},
   };
-  for (const Layout& l : layouts) {
-    RestoreStandardRawFileFormat();
-    RawFileFormat = RawFileFormatValues{};
-    SetVanOptions = SetVanOptionValues{};
-    l.apply();
+  // Decoded by the reader, and decoded on another thread when read ahead.
+  for (const bool ahead : {false, true})
+    for (const Layout& l : layouts) {
+      const std::string name = Format("%s%s", l.name, ahead ? ", read ahead" : "");
+      RestoreStandardRawFileFormat();
+      RawFileFormat = RawFileFormatValues{};
+      SetVanOptions = SetVanOptionValues{};
+      l.apply();
+      const int64_t reads = RawFileDiskReads;
+      if (ahead) ReadRawSensorFileAhead(1, {"PRFT"}, 0);
+      const RawFileReadScope readOnce;
+      RawFileData raw;
+      ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, raw), 0) << name;
+      EXPECT_EQ(RawFileDiskReads - reads, 1) << name;
+      const std::vector<RawSensorRecord>& decoded = raw.Decoded();
+      ASSERT_EQ(int64_t(decoded.size()), raw.Records()) << name;
+      ASSERT_GT(decoded.size(), 30u) << name;
+      for (int64_t i = 0; i < raw.Records(); ++i)
+        ExpectSameRecord(decoded[size_t(i)], DecodeRawSensorRecord(raw.Record(i)), Format("%s, record %ld", name.c_str(), long(i)));
+    }
+  RawFileFormat = RawFileFormatValues{};
+}
+
+// A file read ahead serves the next scope that reads it only while the file
+// is the one that was read and decoded the way the reader would decode it.
+TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
+  const std::string path = Folder(1) + "PRFT0000.001";
+  auto records = [](int count, int imageFrom) {
+    std::string file(size_t(12 * count), '\0');
+    for (int i = 0; i < count; ++i) le::PutI32(reinterpret_cast<uint8_t*>(file.data()), size_t(12 * i + 8), imageFrom + i);
+    return file;
+  };
+  auto moveTimes = [&](int seconds) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const timespec times[2] = {{st.st_atim.tv_sec + seconds, 0}, {st.st_mtim.tv_sec + seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> after;  // between the read ahead and the reading
+    int images;                   // what the reading finds: the first image, 0 for no file
+    int64_t diskReads;            // in all, the read ahead's own among them
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, 100, 1},
+      {"other records, other size", [&] { Write("PRFT0000.001", records(3, 200)); }, 200, 2},
+      {"other records, same size, times moved on",
+       [&] {
+         Write("PRFT0000.001", records(2, 300));
+         moveTimes(5);
+       },
+       300, 2},
+      {"replaced by another file of the same size and times",
+       [&] {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         Write("PRFT0000.new", records(2, 400));
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, (Folder(1) + "PRFT0000.new").c_str(), times, 0), 0);
+         ASSERT_EQ(std::rename((Folder(1) + "PRFT0000.new").c_str(), path.c_str()), 0);
+       },
+       400, 2},
+      {"removed", [&] { std::remove(path.c_str()); }, 0, 2},
+      {"let go", [] { DropRawFilesReadAhead(); }, 100, 2},
+      {"read ahead under another prefix", [] { ReadRawSensorFileAhead(1, {"PRFX"}, 0); }, 100, 3},
+  };
+  for (const Case& c : cases) {
+    Write("PRFT0000.001", records(2, 100));
+    const int64_t reads = RawFileDiskReads;
+    ReadRawSensorFileAhead(1, {"PRFT", "PRFT"}, 0);  // a prefix named twice is read once
+    c.after();
+    {
+      const RawFileReadScope readOnce;
+      RawFileData raw;
+      const int result = ReadRawSensorFile(1, "PRFT", 0, raw);
+      if (c.images == 0) {
+        EXPECT_EQ(result, 1) << c.name;
+      } else {
+        ASSERT_EQ(result, 0) << c.name;
+        ASSERT_GT(raw.Records(), 0) << c.name;
+        EXPECT_EQ(raw.Decoded()[0].image, c.images) << c.name;
+        EXPECT_EQ(DecodeRawSensorRecord(raw.Record(0)).image, c.images) << c.name;
+      }
+    }
+    EXPECT_EQ(RawFileDiskReads - reads, c.diskReads) << c.name;
+    DropRawFilesReadAhead();
+  }
+
+  // A file missing when read ahead is looked for again.
+  std::remove(path.c_str());
+  ReadRawSensorFileAhead(1, {"PRFT"}, 0);
+  Write("PRFT0000.001", records(2, 500));
+  {
     const RawFileReadScope readOnce;
     RawFileData raw;
-    ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, raw), 0) << l.name;
-    const std::vector<RawSensorRecord>& decoded = raw.Decoded();
-    ASSERT_EQ(int64_t(decoded.size()), raw.Records()) << l.name;
-    ASSERT_GT(decoded.size(), 30u) << l.name;
-    for (int64_t i = 0; i < raw.Records(); ++i)
-      ExpectSameRecord(decoded[size_t(i)], DecodeRawSensorRecord(raw.Record(i)), Format("%s, record %ld", l.name, long(i)));
+    ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, raw), 0);
+    EXPECT_EQ(raw.Decoded()[0].image, 500);
   }
-  RawFileFormat = RawFileFormatValues{};
+  // The layout changed since: the records are decoded anew, by the new one.
+  ReadRawSensorFileAhead(1, {"PRFT"}, 0);
+  RawImageStart() = 4;
+  {
+    const RawFileReadScope readOnce;
+    RawFileData raw;
+    ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, raw), 0);
+    EXPECT_EQ(raw.Decoded()[1].image, DecodeRawSensorRecord(raw.Record(1)).image);
+    EXPECT_EQ(raw.Decoded()[1].image, 0);
+  }
+  RawImageStart() = 8;
+  DropRawFilesReadAhead();
 }
 
 TEST_F(RawFiles, GyroRecordsReadBack) {

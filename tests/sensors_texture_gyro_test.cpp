@@ -379,6 +379,112 @@ TEST_F(TextureGyro, TexturesAndFaultsAreThoseOfTheStepByStepSpread) {
   }
 }
 
+// Everything the running state holds, floats to the last bit.
+std::string StateText(const TextureFaultingRunState& st) {
+  std::string s = Format("joints %d/%d sum %a record %d last %d phase %d\n", st.joints, st.displayedJoints, st.faultSum,
+                         st.recordIndex, st.lastJointImage, st.dunmarkPhase);
+  for (const TextureChannelState& c : st.channel) {
+    s += Format("%d %d %a %d %a:", int(c.hasPrevious), c.previous, double(c.accumulator), c.lastFaultImage,
+                double(c.currentFault));
+    for (int i = 0; i < kTextureStepCapacity; ++i) s += Format(" %a", double(c.steps.View()[i]));
+    s += "\n";
+  }
+  for (int i = 0; i < kJointHistoryLength; ++i) {
+    const JointHistoryEntry& e = st.history.View()[i];
+    s += Format("%d %a %a %a\n", e.image, double(e.fault[0]), double(e.fault[1]), double(e.fault[2]));
+  }
+  return s;
+}
+
+TEST_F(TextureGyro, AWalkBesideTheComputationsAfterItGivesWhatTheWalkInItsTurnGives) {
+  // Road-section records that the lookups move through: joint offsets, one
+  // record without a distance per record (its offset is the one met
+  // before), another set's record between, and images in no record.
+  auto record = [](int32_t set, int32_t start, int32_t end, int32_t joint, float dmi, char pavement) {
+    RoadSectionRecord r;
+    r.Set = set;
+    r.StartImage = start;
+    r.EndImage = end;
+    r.FaultingJointSlope = joint;
+    r.DmiCalibration = dmi;
+    r.P = pavement;
+    r.Flags[size_t(60 - 48)] = 3;
+    return r;
+  };
+  RoadSectionTable[0] = record(5, 3000, 3400, 120, 24.0f, 'J');
+  RoadSectionTable[1] = record(6, 3000, 9000, 60, 12.0f, 'A');
+  RoadSectionTable[2] = record(5, 3400, 3700, 90, 0.0f, 'C');
+  RoadSectionTable[3] = record(5, 3750, 4400, 200, 10.0f, 'J');
+  RoadSectionCount = 4;
+  for (const bool dunmark : {false, true})
+    for (const int centre : {0, 1}) {
+      SCOPED_TRACE(Format("%s, centre laser %d", dunmark ? "dunmark" : "standard", centre));
+      RestoreStandardRawFileFormat();
+      SetVanOptions = SetVanOptionValues{};
+      SetVanOptions.CenterLaser = centre;
+      if (dunmark) {
+        SetVanOptions.DunmarkLayout = 1;
+        SetVanOptions.LaserInchPerBit = {0.001, 0.0012, 0.0009, 0.001, 0.001};
+        ApplyDunmarkRawLayout();
+      }
+      // Three files of wandering lasers, with slab steps that the wheel
+      // paths (and now and then the centre) take a few records apart.
+      std::mt19937 random(dunmark ? 11 : 12);
+      int32_t image = 3000;
+      std::array<int32_t, 3> level = {1000, 1200, 1100};
+      for (int f = 0; f < 3; ++f) {
+        std::vector<Rec> recs;
+        int lag = -1;
+        for (int i = 0; i < 1600; ++i) {
+          for (int32_t& l : level) l += int32_t(random() % 5) - 2;
+          if (random() % 50 == 0) {
+            level[0] -= 45;
+            lag = int(random() % 4) + 1;
+            if (random() % 2) level[2] -= 40;
+          }
+          if (lag > 0 && --lag == 0) level[1] -= 45;
+          if (random() % 2 == 0) ++image;
+          recs.push_back({image, level[0], level[1], level[2]});
+        }
+        if (dunmark) WriteDunmark(5, f, recs);
+        else WriteStandard(5, f, recs);
+      }
+      std::string outputs[2], state[2];
+      RawRecordContextValues context[2];
+      int64_t scans[2];
+      for (const bool beside : {false, true}) {
+        ResetTextureFaultingState();
+        RawRecordContext = {};
+        const int64_t scansBefore = RecordLookupFullScans;
+        for (int f = 0; f < 3; ++f) {
+          if (beside) FinishTextureFaulting();
+          // Another computation's lookups between the walks, backwards too.
+          FindRecordForImage(5, 3900 - 350 * f);
+          TextureWalksInBackground = beside;
+          ASSERT_EQ(ProcessTextureFaulting(5, f), 0);
+          TextureWalksInBackground = false;
+        }
+        EXPECT_EQ(FinishTextureFaulting(), 0);
+        for (const char* base : {"texlwp", "faulwp", "texrwp", "faurwp", "texcen", "faucen", "faulting", "faultinl"})
+          outputs[beside] += std::string(base) + ":" + kvtest::ReadFile(Path(base)) + "\n";
+        state[beside] = StateText(TextureFaultingState);
+        context[beside] = RawRecordContext;
+        scans[beside] = RecordLookupFullScans - scansBefore;
+      }
+      EXPECT_GT(Read("faulting").size(), 10u);  // the joints depend on the lookups
+      EXPECT_GT(scans[0], 2);
+      EXPECT_TRUE(outputs[0] == outputs[1]);
+      EXPECT_EQ(state[0], state[1]);
+      EXPECT_EQ(context[0].record, context[1].record);
+      EXPECT_EQ(context[0].pavementType, context[1].pavementType);
+      EXPECT_EQ(context[0].jointSpacing, context[1].jointSpacing);
+      EXPECT_EQ(context[0].correctionLwp, context[1].correctionLwp);
+      EXPECT_EQ(scans[0], scans[1]);
+    }
+  for (int i = 0; i < 4; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+}
+
 TEST_F(TextureGyro, AReadOnlyOutputAtTheSetsStartStopsWithItsMessage) {
   WriteStandard(5, 0, Flat(10));
   kvtest::WriteFile(Path("faurwp"), "old");
