@@ -493,17 +493,19 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
     const char* name;
     std::function<void()> after;  // between the read ahead and the reading
     int images;                   // what the reading finds: the first image, 0 for no file
-    int64_t diskReads;            // in all, the read ahead's own among them
+    // In all, the read ahead's own among them; a file changed while it was
+    // read ahead is read again, unless the read ahead came after the change.
+    int64_t diskReads, orAfterTheChange;
   };
   const Case cases[] = {
-      {"unchanged", [] {}, 100, 1},
-      {"other records, other size", [&] { Write("PRFT0000.001", records(3, 200)); }, 200, 2},
+      {"unchanged", [] {}, 100, 1, 1},
+      {"other records, other size", [&] { Write("PRFT0000.001", records(3, 200)); }, 200, 2, 1},
       {"other records, same size, times moved on",
        [&] {
          Write("PRFT0000.001", records(2, 300));
          moveTimes(5);
        },
-       300, 2},
+       300, 2, 1},
       {"replaced by another file of the same size and times",
        [&] {
          struct stat st {};
@@ -513,10 +515,10 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
          ASSERT_EQ(::utimensat(AT_FDCWD, (Folder(1) + "PRFT0000.new").c_str(), times, 0), 0);
          ASSERT_EQ(std::rename((Folder(1) + "PRFT0000.new").c_str(), path.c_str()), 0);
        },
-       400, 2},
-      {"removed", [&] { std::remove(path.c_str()); }, 0, 2},
-      {"let go", [] { DropRawFilesReadAhead(); }, 100, 2},
-      {"read ahead under another prefix", [] { ReadRawSensorFileAhead(1, {"PRFX"}, 0); }, 100, 3},
+       400, 2, 1},
+      {"removed", [&] { std::remove(path.c_str()); }, 0, 2, 2},
+      {"let go", [] { DropRawFilesReadAhead(); }, 100, 2, 2},
+      {"read ahead under another prefix", [] { ReadRawSensorFileAhead(1, {"PRFX"}, 0); }, 100, 3, 3},
   };
   for (const Case& c : cases) {
     Write("PRFT0000.001", records(2, 100));
@@ -536,7 +538,8 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
         EXPECT_EQ(DecodeRawSensorRecord(raw.Record(0)).image, c.images) << c.name;
       }
     }
-    EXPECT_EQ(RawFileDiskReads - reads, c.diskReads) << c.name;
+    const int64_t diskReads = RawFileDiskReads - reads;
+    EXPECT_TRUE(diskReads == c.diskReads || diskReads == c.orAfterTheChange) << c.name << ": " << diskReads;
     DropRawFilesReadAhead();
   }
 
