@@ -376,7 +376,7 @@ IriChannelState StateAtItsTurn(const IriChannelState& now, int32_t rawFile, doub
 
 // IRI LWP's walk when the others follow: false when the lanes do not fit
 // (the channels' smoothing rings are not in step), and the LWP walks alone.
-bool StepWithFollowers(const RawFileData& raw, const std::vector<RawSensorRecord>& decoded, int32_t set,
+bool StepWithFollowers(const RawFileData& raw, const RawSensorRecords& decoded, int32_t set,
                        int32_t rawFile, double dx, int group, std::vector<float>& lwpMeans) {
   const RawProcessingChoice& sel = RawProcessingSelection;
   const bool rwp = sel.iriRWP == 1 && ChannelPresent(ProfileSide::kRight);
@@ -490,7 +490,7 @@ int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
 
   if (result == 0 && read == 2) result = 2;
   if (result == 0) {
-    const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
+    const RawSensorRecords& decoded = raw.Decoded();  // shared by the computations of the file
     const int64_t records = raw.Records();
     // The group means of the file: computed ahead by IRI LWP, computed here
     // side by side with the channels that follow, or stepped one by one.

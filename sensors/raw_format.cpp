@@ -253,13 +253,15 @@ int ReadFromDisk(const std::string& path, std::shared_ptr<RawFileBuffer>& buffer
   if (identity) *identity = stated ? FileIdentity::Of(st) : FileIdentity{};
   const bool sized = stated && S_ISREG(st.st_mode) && st.st_size > 0;
   buffer = NewBuffer(sized ? size_t(st.st_size) : 0);
-  std::vector<uint8_t>& out = buffer->bytes;
+  RawFileBytes& out = buffer->bytes;
+  constexpr size_t kPiece = 65536;
   if (sized) {
+    // With room for the look past the end below, so that it finds the room there.
+    if (size_t(st.st_size) <= size_t(-1) - kPiece) out.reserve(size_t(st.st_size) + kPiece);
     out.resize(size_t(st.st_size));
     got = std::fread(out.data(), 1, out.size(), f);
   }
   if (got == out.size() && std::ferror(f) == 0) {
-    constexpr size_t kPiece = 65536;
     size_t n;
     do {
       out.resize(got + kPiece);
@@ -316,8 +318,8 @@ int ReadWhole(const std::string& path, std::shared_ptr<const RawFileBuffer>& out
   return ReadCache.back().result;
 }
 
-const std::vector<uint8_t>& NoBytes() {
-  static const std::vector<uint8_t> none;
+const RawFileBytes& NoBytes() {
+  static const RawFileBytes none;
   return none;
 }
 
@@ -345,7 +347,7 @@ std::vector<int32_t> DecodingLayout(const RawFileData& file) {
 
 }  // namespace
 
-const std::vector<uint8_t>& RawFileData::Bytes() const { return buffer ? buffer->bytes : NoBytes(); }
+const RawFileBytes& RawFileData::Bytes() const { return buffer ? buffer->bytes : NoBytes(); }
 
 namespace {
 
@@ -432,7 +434,7 @@ inline int32_t FieldU16(const uint8_t* p, int32_t offset) {
 // a RawSensorRecord does, every field 0).
 template <bool Laser32>
 void DecodeByPlan(const RawDecodePlan& plan, const uint8_t* first, size_t recordBytes, size_t count,
-                  std::vector<RawSensorRecord>& out) {
+                  RawSensorRecords& out) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = first + i * recordBytes;
     RawSensorRecord& r = out.emplace_back();
@@ -484,7 +486,7 @@ ReadAheadFiles& ReadAhead() {
 }
 
 void DecodeAll(const RawDecodePlan& plan, const uint8_t* first, size_t recordBytes, size_t count,
-               std::vector<RawSensorRecord>& out) {
+               RawSensorRecords& out) {
   if (plan.laser32)
     DecodeByPlan<true>(plan, first, recordBytes, count, out);
   else
@@ -552,8 +554,8 @@ void DropRawFilesReadAhead() {
   ahead.files.clear();
 }
 
-const std::vector<RawSensorRecord>& RawFileData::Decoded() const {
-  static const std::vector<RawSensorRecord> none;
+const RawSensorRecords& RawFileData::Decoded() const {
+  static const RawSensorRecords none;
   if (!buffer) return none;
   std::vector<int32_t> layout = DecodingLayout(*this);
   if (buffer->decodedBy != layout) {
@@ -585,7 +587,7 @@ int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawF
   if (out.recordBytes <= 0) return 2;
   if (RawHeaderBytes() > 0) {
     out.headerBytes = size_t(RawHeaderBytes());
-    const std::vector<uint8_t>& bytes = out.Bytes();
+    const RawFileBytes& bytes = out.Bytes();
     if (RawUserLayout() == 1 && out.headerBytes >= 10 && bytes.size() >= 10)
       out.headerFeetPerSample = le::GetF64(bytes.data(), 2);
   }
@@ -597,7 +599,7 @@ int ReadGyroRawFile(int32_t set, int32_t number, std::vector<GyroRawRecord>& out
   std::shared_ptr<const RawFileBuffer> buffer;
   const int read = ReadWhole(RawFilePath(set, kGyroPrefix, number), buffer);
   if (read != 0) return read;
-  const std::vector<uint8_t>& bytes = buffer->bytes;
+  const RawFileBytes& bytes = buffer->bytes;
   out.reserve(bytes.size() / kGyroRawRecordBytes);
   for (size_t at = 0; at + kGyroRawRecordBytes <= bytes.size(); at += kGyroRawRecordBytes)
     out.push_back(DecodeGyroRawRecord(bytes.data() + at));

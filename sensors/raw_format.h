@@ -8,6 +8,7 @@
 // LoadSetVanOptions sets. The accessors below name the fields of both.
 #pragma once
 
+#include "platform/large_buffer.h"
 #include "sensors/settings.h"
 
 #include <array>
@@ -120,16 +121,20 @@ inline constexpr int32_t kGyroRawRecordBytes = 16;
 GyroRawRecord DecodeGyroRawRecord(const uint8_t* p);
 void EncodeGyroRawRecord(const GyroRawRecord& r, uint8_t* p);
 
+// A raw file's bytes and its decoded records, in memory for large buffers.
+using RawFileBytes = std::vector<uint8_t, LargeBufferAllocator<uint8_t>>;
+using RawSensorRecords = std::vector<RawSensorRecord, LargeBufferAllocator<RawSensorRecord>>;
+
 // The bytes of a raw file as read from disk, shared by every reader of the
 // file while a RawFileReadScope lives, with its records decoded once.
 struct RawFileBuffer {
-  std::vector<uint8_t> bytes;
+  RawFileBytes bytes;
   // The records decoded by the layout named in decodedBy (empty: not yet).
-  mutable std::vector<RawSensorRecord> decoded;
+  mutable RawSensorRecords decoded;
   mutable std::vector<int32_t> decodedBy;
   // Decodings by layouts that were left, kept with the buffer, so that a
   // walk still reading one on another thread never reads freed memory.
-  mutable std::vector<std::vector<RawSensorRecord>> retired;
+  mutable std::vector<RawSensorRecords> retired;
 };
 
 // A raw file read whole. Sensor files of a user layout begin with
@@ -140,7 +145,7 @@ struct RawFileData {
   size_t headerBytes = 0;
   int32_t recordBytes = 0;
   double headerFeetPerSample = 0.0;  // 0 unless the header holds it
-  const std::vector<uint8_t>& Bytes() const;
+  const RawFileBytes& Bytes() const;
   int64_t Records() const {
     const size_t size = Bytes().size();
     return recordBytes > 0 && size > headerBytes ? int64_t((size - headerBytes) / size_t(recordBytes)) : 0;
@@ -151,7 +156,7 @@ struct RawFileData {
   // Every record decoded by the current layout (DecodeRawSensorRecord of
   // each). The decoding is done once per file read and layout, so that the
   // computations of one raw file share it.
-  const std::vector<RawSensorRecord>& Decoded() const;
+  const RawSensorRecords& Decoded() const;
 };
 // While a RawFileReadScope lives, every raw sensor or gyro file is read from
 // disk once: the readers below hand each later reader of the same path the

@@ -298,7 +298,7 @@ struct RqiPathWindows {
 // the steps of the windows of sign +1, row 1 those of sign -1 (the same
 // for the profile words, so kept once). Both paths in one pass over the
 // records.
-void BuildRqiSteps(const std::vector<RawSensorRecord>& decoded, int64_t records, int64_t n, bool words,
+void BuildRqiSteps(const RawSensorRecords& decoded, int64_t records, int64_t n, bool words,
                    RqiPathWindows* left, RqiPathWindows* right) {
   RqiPathWindows* paths[2] = {left, right};
   double* plus[2] = {};
@@ -453,7 +453,7 @@ RqiScratch& Scratch() {
 void FilterPathWindows(RqiScratch& scratch, bool left, int32_t set, int32_t rawFile, const RawFileData& raw,
                        int64_t records, int64_t n, bool words, int32_t toggle,
                        const RqiBandFilterBank& coefficients, size_t maxThreads = 8) {
-  const std::vector<RawSensorRecord>& decoded = raw.Decoded();
+  const RawSensorRecords& decoded = raw.Decoded();
   RqiPathWindows& path = scratch.paths[left ? 0 : 1];
   const RawFileRow& right = RawFileLayout.rows[size_t(kRawRowProfileRwp)];
   const bool rightToo = left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
@@ -529,7 +529,7 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
 
   const double dx = RawFeetPerSample(raw);
   const int64_t records = shortHeader ? 0 : raw.Records();
-  const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
+  const RawSensorRecords& decoded = raw.Decoded();  // shared by the computations of the file
   if (std::isfinite(dx) && dx > 0.0 && records >= kRqiWindowStep) {
     const int64_t n = int64_t(std::trunc(500.0 / dx));  // records a window filters at most
     const int64_t m = int64_t(std::trunc(50.0 / dx));   // records a written window exceeds

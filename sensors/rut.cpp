@@ -150,7 +150,7 @@ struct FileWindows {
 };
 
 // withUser: the user layout's sums too (only its computation reads them).
-const std::vector<WindowSums>& WindowsOf(const RawFileData& raw, const std::vector<RawSensorRecord>& decoded,
+const std::vector<WindowSums>& WindowsOf(const RawFileData& raw, const RawSensorRecords& decoded,
                                          int32_t window, bool withUser) {
   static FileWindows windows;
   const std::shared_ptr<const RawFileBuffer> held = windows.buffer.lock();
@@ -247,7 +247,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   int64_t progressMark = 0;
   int result = 0;
   const int64_t records = raw.Records();
-  const std::vector<RawSensorRecord>& decoded = raw.Decoded();  // shared by the computations of the file
+  const RawSensorRecords& decoded = raw.Decoded();  // shared by the computations of the file
   auto showProgress = [&]() {
     const char spin = kSpinner[SpinnerPosition];
     SpinnerPosition = (SpinnerPosition + 1) % 4;

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/large_buffer.h"
 #include "platform/transient_file.h"
 #include "platform/workers.h"
 #include "test_util.h"
@@ -191,3 +192,19 @@ TEST(BackgroundWork, RunsBesideTheCallerAndIsDoneOnceWaitedFor) {
 }
 
 }  // namespace
+
+// The memory of large buffers holds what is put in it on both sides of the
+// size where it takes huge pages, and as a buffer grows across that size.
+TEST(LargeBuffers, HoldTheirContentsSmallAndLarge) {
+  std::vector<uint32_t, LargeBufferAllocator<uint32_t>> v;
+  for (uint32_t i = 0; i < (3u << 20) / 4; ++i) {
+    v.push_back(i * 2654435761u);
+    if (i == 1000) ASSERT_EQ(v[1000], 1000u * 2654435761u);
+  }
+  for (uint32_t i = 0; i < v.size(); ++i) ASSERT_EQ(v[i], i * 2654435761u) << i;
+  const std::vector<uint32_t, LargeBufferAllocator<uint32_t>> copy(v.begin(), v.begin() + 10);
+  EXPECT_EQ(copy[9], 9u * 2654435761u);
+  v.clear();
+  v.shrink_to_fit();
+  EXPECT_TRUE(v.empty());
+}

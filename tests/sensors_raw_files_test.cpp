@@ -343,7 +343,7 @@ TEST_F(RawFiles, TheComputationsOfAFileShareOneDecoding) {
   RawFileData a, b;
   ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, a), 0);
   ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, b), 0);
-  const std::vector<RawSensorRecord>& decoded = a.Decoded();
+  const RawSensorRecords& decoded = a.Decoded();
   ASSERT_EQ(decoded.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     const RawSensorRecord d = DecodeRawSensorRecord(a.Record(i));
@@ -465,7 +465,7 @@ TEST_F(RawFiles, TheSharedDecodingIsTheRecordDecodingInEveryLayout) {
       RawFileData raw;
       ASSERT_EQ(ReadRawSensorFile(1, "PRFT", 0, raw), 0) << name;
       EXPECT_EQ(RawFileDiskReads - reads, 1) << name;
-      const std::vector<RawSensorRecord>& decoded = raw.Decoded();
+      const RawSensorRecords& decoded = raw.Decoded();
       ASSERT_EQ(int64_t(decoded.size()), raw.Records()) << name;
       ASSERT_GT(decoded.size(), 30u) << name;
       for (int64_t i = 0; i < raw.Records(); ++i)
