@@ -154,7 +154,8 @@ bool RunComputations(int32_t s, int32_t f) {
   return true;
 }
 
-// The file-name prefixes the layout's rows read their raw files under.
+// The file-name prefixes the layout's rows read their raw files under (the
+// one the files are listed under when no row is there).
 std::vector<std::string> RawFilePrefixesInUse() {
   std::vector<std::string> prefixes;
   for (size_t row = kRawRowProfileLwp; row < RawFileLayout.rows.size(); ++row) {
@@ -162,6 +163,7 @@ std::vector<std::string> RawFilePrefixesInUse() {
     if (r.size >= 1 && std::find(prefixes.begin(), prefixes.end(), r.prefix) == prefixes.end())
       prefixes.push_back(r.prefix);
   }
+  if (prefixes.empty()) prefixes.push_back(RawHeaderPrefix());
   return prefixes;
 }
 
@@ -256,6 +258,15 @@ int StartRawSensorProcessing() {
       break;
     }
   if (BatchState != 1 && ShowSensorRawDialog() != 1) return 0;
+  // The first raw file of the run is read on another core while the check
+  // runs here; its records are decoded once the set's layout is in force.
+  for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {
+    const int32_t s = DatabaseSetTable[size_t(i)];
+    if (s == 0 || (BatchState == 1 && (s < BatchStartSet || s > BatchEndSet || BatchEndSet == 0))) continue;
+    if (const int32_t number = FirstRawSensorFile(s); number >= 0)
+      ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), number, false);
+    break;
+  }
   PrepareRawDataProcessing();
   CurrentSet = 0;
   ReloadAllNoIriFiles();
@@ -265,7 +276,7 @@ int StartRawSensorProcessing() {
   ResetTextureFaultingState();
   GyroErrorsFound = 0;
   EmptyDataFile("GYRO.err");
-  RearmOrAsk();
+  if (!RearmOrAsk()) DropRawFilesReadAhead();  // no run after all
   return 0;
 }
 

@@ -19,5 +19,8 @@ extern RawFileNumberValues RawFileNumberList;
 // numbers in a row are missing; at most 800, each file beyond them shows
 // "ERROR. More than 800 Sensor Raw Files.". Returns 0.
 int ListRawSensorFiles(int32_t set);
+// The number that ListRawSensorFiles would list first, without listing
+// (and without its message); -1 when it would list none.
+int32_t FirstRawSensorFile(int32_t set);
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace kv {
@@ -476,12 +477,16 @@ struct FileReadAhead {
   std::vector<int32_t> layout;
   RawDecodePlan plan;
 };
-struct ReadAheadFiles {
+// The files of one ReadRawSensorFileAhead and the job that reads them.
+struct ReadAheadBatch {
   std::vector<FileReadAhead> files;
   BackgroundWork work;
 };
-ReadAheadFiles& ReadAhead() {
-  static auto* ahead = new ReadAheadFiles;  // never destroyed, as the spare buffers
+// The last two batches: the one of the file before stays while the next
+// one is read, for a step that had not come to its file yet.
+constexpr size_t kReadAheadBatches = 2;
+std::deque<ReadAheadBatch>& ReadAhead() {
+  static auto* ahead = new std::deque<ReadAheadBatch>;  // never destroyed, as the spare buffers
   return *ahead;
 }
 
@@ -505,12 +510,19 @@ void ReadFileAhead(FileReadAhead& f) {
 }
 
 bool TakeReadAhead(const std::string& path, std::shared_ptr<const RawFileBuffer>& out) {
-  ReadAheadFiles& ahead = ReadAhead();
-  auto it = std::find_if(ahead.files.begin(), ahead.files.end(), [&](const FileReadAhead& f) { return f.path == path; });
-  if (it == ahead.files.end()) return false;
-  ahead.work.Wait();
+  ReadAheadBatch* batch = nullptr;
+  std::vector<FileReadAhead>::iterator it;
+  for (ReadAheadBatch& b : ReadAhead()) {
+    it = std::find_if(b.files.begin(), b.files.end(), [&](const FileReadAhead& f) { return f.path == path; });
+    if (it != b.files.end()) {
+      batch = &b;
+      break;
+    }
+  }
+  if (!batch) return false;
+  batch->work.Wait();
   FileReadAhead f = std::move(*it);
-  ahead.files.erase(it);
+  batch->files.erase(it);
   // What failed is read again, and so is a file that changed since.
   struct stat st {};
   if (f.result != 0 || !f.identity.known || ::stat(FindPathNoCase(path).c_str(), &st) != 0 ||
@@ -522,9 +534,10 @@ bool TakeReadAhead(const std::string& path, std::shared_ptr<const RawFileBuffer>
 
 }  // namespace
 
-void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number) {
-  DropRawFilesReadAhead();
-  ReadAheadFiles& ahead = ReadAhead();
+void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number, bool decode) {
+  std::deque<ReadAheadBatch>& batches = ReadAhead();
+  while (batches.size() >= kReadAheadBatches) batches.pop_front();  // waits for its job
+  ReadAheadBatch& ahead = batches.emplace_back();
   RawFileData like;  // what ReadRawSensorFile makes of the file
   like.recordBytes = RawRecordBytes();
   like.headerBytes = RawHeaderBytes() > 0 ? size_t(RawHeaderBytes()) : 0;
@@ -533,7 +546,7 @@ void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixe
     f.path = RawFilePath(set, prefix, number);
     if (std::any_of(ahead.files.begin(), ahead.files.end(), [&](const FileReadAhead& o) { return o.path == f.path; }))
       continue;
-    if (like.recordBytes > 0) {
+    if (decode && like.recordBytes > 0) {
       f.headerBytes = like.headerBytes;
       f.recordBytes = size_t(like.recordBytes);
       f.layout = DecodingLayout(like);
@@ -542,17 +555,18 @@ void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixe
     ++RawFileDiskReads;
     ahead.files.push_back(std::move(f));
   }
-  if (ahead.files.empty()) return;
+  if (ahead.files.empty()) {
+    batches.pop_back();
+    return;
+  }
+  // The batch stays where it is until its job is waited for (a deque moves
+  // no element when others come or go at its ends).
   ahead.work = BackgroundWork([&ahead] {
     for (FileReadAhead& f : ahead.files) ReadFileAhead(f);
   });
 }
 
-void DropRawFilesReadAhead() {
-  ReadAheadFiles& ahead = ReadAhead();
-  ahead.work.Wait();
-  ahead.files.clear();
-}
+void DropRawFilesReadAhead() { ReadAhead().clear(); }  // each batch waits for its job as it goes
 
 const RawSensorRecords& RawFileData::Decoded() const {
   static const RawSensorRecords none;

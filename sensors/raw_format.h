@@ -180,9 +180,12 @@ extern int64_t RawFileDiskReads;
 // a kept thread, its records decoded by the current layout, while the
 // caller goes on; the next RawFileReadScope that reads one of these files
 // takes the bytes from there instead of the disk, when the file on disk is
-// still the one that was read (same file, size and times). Whatever was
-// read ahead before and not taken is let go first.
-void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number);
+// still the one that was read (same file, size and times). What was read
+// ahead before stays for one more call, then goes. Without `decode` only
+// the bytes are read (when the layout the file will be read by is not yet
+// in force).
+void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number,
+                            bool decode = true);
 // Waits for the files read ahead and lets them go.
 void DropRawFilesReadAhead();
 

@@ -259,8 +259,9 @@ TEST_F(RawProcessing, EachRawFileIsReadOnceForAllItsComputations) {
   const int64_t before = RawFileDiskReads;
   for (int tick = 0; tick < 10 && ProcessNextRawFile() == 0; ++tick) {
   }
-  // Two sensor files and two gyro files (one missing) from disk, once each.
-  EXPECT_EQ(RawFileDiskReads - before, 4);
+  // Two sensor files and two gyro files (one missing) from disk, once each;
+  // the first sensor file was read at the start, beside the check.
+  EXPECT_EQ(RawFileDiskReads - before, 3);
   ASSERT_EQ(SeenBytes.size(), 18u);  // nine computations (no centre laser) per file
   for (int file = 0; file < 2; ++file) {
     const std::string want = "0 " + kvtest::ReadFile(RawPath(4, "PRFT", file));
@@ -275,7 +276,7 @@ TEST_F(RawProcessing, EachRawFileIsReadOnceForAllItsComputations) {
   RawFileData raw;
   ASSERT_EQ(ReadRawSensorFile(4, "PRFT", 0, raw), 0);
   EXPECT_EQ(raw.Records(), 1);
-  EXPECT_EQ(RawFileDiskReads - before, 5);
+  EXPECT_EQ(RawFileDiskReads - before, 4);
 }
 
 // The next file of a set is read while the computations of the one before
@@ -305,10 +306,11 @@ TEST_F(RawProcessing, AFileChangedWhileTheFileBeforeRunsIsReadAgain) {
   for (int file = 0; file < 3; ++file)
     EXPECT_EQ(SeenBytes[size_t(file)], "0 " + kvtest::ReadFile(RawPath(4, "PRFT", file))) << "file " << file;
   EXPECT_EQ(SeenBytes[1].size(), 2 + 7 * 12u);
-  // Files 1 and 2 read ahead, and file 1 again when the read ahead saw it
-  // before it changed (it can also have been read after).
-  EXPECT_GE(RawFileDiskReads - before, 3);
-  EXPECT_LE(RawFileDiskReads - before, 4);
+  // File 0 was read at the start, beside the check; files 1 and 2 are read
+  // ahead, and file 1 again when the read ahead saw it before it changed (it
+  // can also have been read after).
+  EXPECT_GE(RawFileDiskReads - before, 2);
+  EXPECT_LE(RawFileDiskReads - before, 3);
 }
 
 TEST_F(RawProcessing, ABatchSkipsTheSetsOutsideItsRange) {

@@ -518,7 +518,13 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
        400, 2, 1},
       {"removed", [&] { std::remove(path.c_str()); }, 0, 2, 2},
       {"let go", [] { DropRawFilesReadAhead(); }, 100, 2, 2},
-      {"read ahead under another prefix", [] { ReadRawSensorFileAhead(1, {"PRFX"}, 0); }, 100, 3, 3},
+      {"another file read ahead after it", [] { ReadRawSensorFileAhead(1, {"PRFX"}, 0); }, 100, 2, 2},
+      {"two other files read ahead after it",
+       [] {
+         ReadRawSensorFileAhead(1, {"PRFX"}, 0);
+         ReadRawSensorFileAhead(1, {"PRFY"}, 0);
+       },
+       100, 4, 4},
   };
   for (const Case& c : cases) {
     Write("PRFT0000.001", records(2, 100));
