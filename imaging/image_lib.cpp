@@ -289,9 +289,11 @@ bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) 
   return true;
 }
 
-bool DecodeFile(const std::string& path, int coverW, int coverH, Decoded& out, int& error) {
+// With stamp, the file was just found at exactly path and is read there.
+bool DecodeFile(const std::string& path, int coverW, int coverH, Decoded& out, int& error,
+                const FileStamp* stamp = nullptr) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  if (!(stamp ? ReadWholeFileAt(path, bytes, stamp->size) : ReadWholeFile(path, bytes))) {
     error = kImgNoFile;
     return false;
   }
@@ -547,7 +549,7 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
         return;
       }
       int error = 0;
-      if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error)) return;
+      if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error, &stamp)) return;
       if (!r.fit) {
         CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
         return;
@@ -601,7 +603,7 @@ int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int cov
   Decoded d;
   if (!CacheFind(path, stamp, coverWidth, coverHeight, d)) {
     int error = 0;
-    if (!DecodeFile(path, coverWidth, coverHeight, d, error)) return error;
+    if (!DecodeFile(path, coverWidth, coverHeight, d, error, &stamp)) return error;
     CachePut(path, stamp, coverWidth, coverHeight, d);
   }
   bitmap.width = d.width;
