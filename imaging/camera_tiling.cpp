@@ -80,16 +80,17 @@ void SaveShifted(QPainter& p, int camera, const std::string& path) {
   TextAt(p, 1, 10, QString::fromStdString(ShiftSaveMessage), true);
 }
 
-// One camera's picture into its tile; paintedAhead is the cache key of the
-// pixels whose stretch the decoding worker already wrote into the tile (0
-// none): a paint that would only copy that stretch is then not repeated.
-void DrawCamera(QPainter& p, const CameraTile& tile, int32_t index, bool singleCamera, bool saveRow,
-                qint64 paintedAhead) {
+// One camera's picture into its tile; path is the file of its picture at
+// index, as found for the decoding ahead; paintedAhead is the cache key of
+// the pixels whose stretch the decoding worker already wrote into the tile
+// (0 none): a paint that would only copy that stretch is then not repeated.
+void DrawCamera(QPainter& p, const CameraTile& tile, int32_t index, const std::string& picturePath,
+                bool singleCamera, bool saveRow, qint64 paintedAhead) {
   const int k = tile.camera;
   const int log = k - 1;  // cameras 1 to 5 are logs 0 to 4
   const int32_t n = LogImageAt(log, index);
   CurrentImage = n;
-  CameraImagePath[size_t(k - 1)] = FindPathNoCase(ImageFilePath(log, CurrentSet, n));
+  CameraImagePath[size_t(k - 1)] = picturePath;
   const std::string& path = CameraImagePath[size_t(k - 1)];
   CameraLoadStatus[size_t(k - 1)] = ImgLoadFile(path, ImageWorkBitmap, tile.rect.width(), tile.rect.height());
   Bitmap& b = ImageWorkBitmap;
@@ -289,7 +290,8 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     for (const CameraTile& t : tiles) mask |= Bit(t.camera);
     const bool saveRow = mask == (Bit(1) | Bit(2)) || mask == (Bit(1) | Bit(5)) || mask == (Bit(1) | Bit(2) | Bit(5));
     for (size_t i = 0; i < tiles.size(); ++i)
-      DrawCamera(p, tiles[i], index[size_t(tiles[i].camera - 1)], tiles.size() == 1, saveRow, painted[i]);
+      DrawCamera(p, tiles[i], index[size_t(tiles[i].camera - 1)], ahead[i].path, tiles.size() == 1, saveRow,
+                 painted[i]);
     // Captions of rows 1, 2 and 1, 2, 3, 4.
     const bool captionRow = mask == (Bit(1) | Bit(2)) || (mask & ~Bit(4)) == (Bit(1) | Bit(2) | Bit(3));
     if (captionRow && (UseCameraOverlayFlag() == 1 || DistressInputOpen == 1 || DistressWindowOpen == 1)) {

@@ -18,6 +18,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KV_STRETCH_AVX2 1
+#endif
 
 namespace kv {
 
@@ -174,6 +178,70 @@ void MixAcross(const uint32_t* row, int rowLength, const Tap* taps, const uint16
   for (; x < n; ++x) out[x] = Mix(row[taps[x].first], row[taps[x].second], taps[x].share);
 }
 
+#ifdef KV_STRETCH_AVX2
+// The two mixes with AVX2 lanes, on the processors that have them: the
+// same bytes as MixRows and MixAcross make, in about half the time.
+__attribute__((target("avx2"))) void MixRowsAvx2(const uint8_t* a, const uint8_t* b, uint32_t w, uint8_t* out,
+                                                 int n) {
+  int i = 0;
+  const __m256i wb = _mm256_set1_epi16(short(w)), wa = _mm256_set1_epi16(short(256 - w)),
+                zero = _mm256_setzero_si256();
+  for (; i + 32 <= n; i += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), wa),
+                                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(y, zero), wb)),
+                                         8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), wa),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(y, zero), wb)),
+                                         8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  }
+  for (; i < n; ++i) out[i] = uint8_t((uint32_t(a[i]) * (256 - w) + uint32_t(b[i]) * w) >> 8);
+}
+
+// The taps' shares as MixAcrossAvx2 multiplies by them: per pixel four
+// 16-bit lanes of twice its share.
+void DoubledSharesOf(const std::vector<Tap>& taps, std::vector<int16_t>& weights) {
+  weights.resize(taps.size() * 4);
+  for (size_t i = 0; i < taps.size(); ++i)
+    for (size_t k = 0; k < 4; ++k) weights[4 * i + k] = int16_t(2 * taps[i].share);
+}
+
+// Four pixels from tap at on, as MixAcross makes them, in 16-bit lanes:
+// (a * (256 - w) + b * w) >> 8 is a + floor((b - a) * w / 256), here the
+// high half of (b - a) * 128 times 2 * w, which stays within 16 bits for
+// w up to 256. Each tap's second pixel follows its first.
+__attribute__((target("avx2"))) inline __m256i FourMixedAvx2(const uint32_t* row, const Tap* taps,
+                                                             const int16_t* weights, int at) {
+  const auto pair = [row, taps](int i) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[i].first));
+  };
+  const __m128i low = _mm_unpacklo_epi64(pair(at), pair(at + 1)), high = _mm_unpacklo_epi64(pair(at + 2), pair(at + 3));
+  // The first source pixels of the four, then their second ones.
+  const __m256i p = _mm256_shuffle_epi32(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1),
+                                         _MM_SHUFFLE(3, 1, 2, 0));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i a = _mm256_unpacklo_epi8(p, zero), b = _mm256_unpackhi_epi8(p, zero);
+  const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 4 * at));
+  return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), w));
+}
+
+// MixAcross eight pixels at a time.
+__attribute__((target("avx2"))) void MixAcrossAvx2(const uint32_t* row, int rowLength, const Tap* taps,
+                                                   const int16_t* weights, uint32_t* out, int n) {
+  int x = 0;
+  if (rowLength >= 2) {
+    for (; x + 8 <= n; x += 8) {
+      const __m256i packed =
+          _mm256_packus_epi16(FourMixedAvx2(row, taps, weights, x), FourMixedAvx2(row, taps, weights, x + 4));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+  }
+  for (; x < n; ++x) out[x] = Mix(row[taps[x].first], row[taps[x].second], taps[x].share);
+}
+#endif
+
 // Rows [firstRow, endRow) of the source rectangle src (in pixels of the
 // RGB32 image pixels) stretched bilinearly over a whole target of size
 // into rows (bytesPerLine apart, row 0 the target's first): the two source
@@ -190,20 +258,38 @@ void StretchRows(const QImage& pixels, const QRectF& src, QSize size, uchar* row
   TapsOf(across, size.width(), src.x() - bounds.left(), src.width(), 0, bounds.width() - 1);
   TapsOf(down, size.height(), src.y(), src.height(), bounds.top(), bounds.bottom());
   mixed.resize(size_t(bounds.width()));
+#ifdef KV_STRETCH_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  thread_local std::vector<int16_t> doubled;
+  if (avx2) DoubledSharesOf(across, doubled);
+#else
+  constexpr bool avx2 = false;
+#endif
   thread_local std::vector<uint16_t> weights;
-  WeightsOf(across, weights);
+  if (!avx2) WeightsOf(across, weights);
   const int w = size.width();
   for (int y = firstRow; y < endRow; ++y) {
     const Tap& d = down[size_t(y)];
     const auto* upper = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.first)) + bounds.left();
     const auto* lower = reinterpret_cast<const uint32_t*>(pixels.constScanLine(d.second)) + bounds.left();
     const uint32_t* row = d.share == 0 ? upper : lower;
+    auto* out = reinterpret_cast<uint32_t*>(rows + (y - firstRow) * bytesPerLine);
+#ifdef KV_STRETCH_AVX2
+    if (avx2) {
+      if (d.share != 0 && d.share != 256) {
+        MixRowsAvx2(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), d.share,
+                    reinterpret_cast<uint8_t*>(mixed.data()), bounds.width() * 4);
+        row = mixed.data();
+      }
+      MixAcrossAvx2(row, bounds.width(), across.data(), doubled.data(), out, w);
+      continue;
+    }
+#endif
     if (d.share != 0 && d.share != 256) {
       MixRows(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), d.share,
               reinterpret_cast<uint8_t*>(mixed.data()), bounds.width() * 4);
       row = mixed.data();
     }
-    auto* out = reinterpret_cast<uint32_t*>(rows + (y - firstRow) * bytesPerLine);
     MixAcross(row, bounds.width(), across.data(), weights.data(), out, w);
   }
 }
@@ -289,9 +375,11 @@ bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) 
   return true;
 }
 
-bool DecodeFile(const std::string& path, int coverW, int coverH, Decoded& out, int& error) {
+// With stamp, the file was just found at exactly path and is read there.
+bool DecodeFile(const std::string& path, int coverW, int coverH, Decoded& out, int& error,
+                const FileStamp* stamp = nullptr) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  if (!(stamp ? ReadWholeFileAt(path, bytes, stamp->size) : ReadWholeFile(path, bytes))) {
     error = kImgNoFile;
     return false;
   }
@@ -547,7 +635,7 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
         return;
       }
       int error = 0;
-      if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error)) return;
+      if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error, &stamp)) return;
       if (!r.fit) {
         CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
         return;
@@ -601,7 +689,7 @@ int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int cov
   Decoded d;
   if (!CacheFind(path, stamp, coverWidth, coverHeight, d)) {
     int error = 0;
-    if (!DecodeFile(path, coverWidth, coverHeight, d, error)) return error;
+    if (!DecodeFile(path, coverWidth, coverHeight, d, error, &stamp)) return error;
     CachePut(path, stamp, coverWidth, coverHeight, d);
   }
   bitmap.width = d.width;

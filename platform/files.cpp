@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,15 +237,36 @@ bool SafeFileWriter::Commit() {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  FILE* f = OpenFile(path, "ra");
-  if (!f) return false;
+bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWholeFileAt(FindPathNoCase(path), out); }
+
+bool ReadWholeFileAt(const std::string& path, std::string& out, int64_t sizeHint) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Room for the whole file and one byte more, so that the read after the
+  // one that fills it finds the end: two reads for a file of known size.
+  int64_t size = sizeHint;
+  if (size < 0) {
+    struct stat st{};
+    size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+  }
   out.clear();
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
+  out.resize(size > 0 ? size_t(size) + 1 : 65536);
+  size_t have = 0;
+  bool ok = true;
+  for (;;) {
+    if (have == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+    if (n > 0) {
+      have += size_t(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  out.resize(have);
   return ok;
 }
 

@@ -7,6 +7,7 @@
 // looked for case-insensitively.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -87,5 +88,11 @@ class SafeFileWriter {
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
+
+// Reads the whole file at exactly this path (no case search), for a caller
+// that has just found the file there; sizeHint, its size as the caller
+// found it (negative: unknown), saves asking for it again. A file that grew
+// since is still read to its end.
+bool ReadWholeFileAt(const std::string& path, std::string& out, int64_t sizeHint = -1);
 
 }  // namespace kv

@@ -2,33 +2,69 @@
 
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace kv {
 
-bool WriteTransientFile(const std::string& path, std::string_view text) {
-  const std::string target = FindPathNoCase(path);
-  const std::string temp = target + ".kvtmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool good = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  good = std::fflush(f) == 0 && !std::ferror(f) && good;
-  good = std::fclose(f) == 0 && good;
-  if (!good) {
-    ::unlink(temp.c_str());
-    return false;
+namespace {
+
+// A new file temp (emptied if one was left there) holding text, every write
+// checked; on failure none is left. The descriptor is used straight: the
+// file is written once, in one piece, and a stream would add a buffer and
+// a query of the file to size it for every answer.
+bool WriteNewFile(const std::string& temp, std::string_view text) {
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool good = true;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      good = false;
+      break;
+    }
   }
-  // An exchange with the old file puts the new one in place in one step;
-  // a rename over an existing file would also do, but makes ext4 start
-  // writing the new file out before it returns (about a millisecond a
-  // picture). Where there is no old file, or the file system cannot
-  // exchange, the rename it is.
+  good = ::close(fd) == 0 && good;
+  if (!good) ::unlink(temp.c_str());
+  return good;
+}
+
+// An exchange with the old file puts the new one in place in one step;
+// a rename over an existing file would also do, but makes ext4 start
+// writing the new file out before it returns (about a millisecond a
+// picture). Where the file system cannot exchange, the rename it is.
+bool ExchangeInPlace(const std::string& temp, const std::string& target) {
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     ::unlink(temp.c_str());  // now the old text
     return true;
   }
+  return false;
+}
+
+}  // namespace
+
+bool WriteTransientFile(const std::string& path, std::string_view text) {
+  // The file is nearly always there under the name asked for: it is then
+  // written and exchanged at once, and only an exchange that finds nothing
+  // under that name looks for the file whatever its case.
+  std::string temp = path + ".kvtmp";
+  if (!WriteNewFile(temp, text)) {
+    // The folder may be there under another case.
+    const std::string target = FindPathNoCase(path);
+    if (target == path) return false;
+    temp = target + ".kvtmp";
+    if (!WriteNewFile(temp, text)) return false;
+  }
+  if (ExchangeInPlace(temp, path)) return true;
+  const std::string target = FindPathNoCase(path);
+  if (target != path && ExchangeInPlace(temp, target)) return true;
+  // No old file (or no exchange on this file system): renamed into place.
   if (std::rename(temp.c_str(), target.c_str()) == 0) return true;
   ::unlink(temp.c_str());
   return false;

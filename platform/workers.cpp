@@ -62,6 +62,7 @@ class WorkerPool {
   }
 
   void Share(std::vector<std::function<void()>> jobs) {
+    if (jobs.empty()) return;
     Batch* batch = t_batch;
     if (!batch) {
       for (const std::function<void()>& job : jobs) job();
@@ -72,8 +73,7 @@ class WorkerPool {
       batch->left += jobs.size();
       for (std::function<void()>& job : jobs) queue_.push_back({std::move(job), batch});
       // Parts use the cores that are free, not more.
-      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-      Grow(std::max<size_t>(threads_.size(), cores - 1));
+      Grow(std::max<size_t>(threads_.size(), Cores() - 1));
       Wake(jobs.size());
     }
   }
@@ -86,6 +86,13 @@ class WorkerPool {
     Batch* batch = nullptr;
   };
   static thread_local Batch* t_batch;
+
+  // The processor's cores, counted once: the count reads a system file
+  // each time, which a job sharing out its parts should not wait for.
+  static size_t Cores() {
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return cores;
+  }
 
   // Wakes a sleeping worker for each of n new jobs, and the callers waiting
   // for their batches, which run queued jobs too. Called with the lock held.

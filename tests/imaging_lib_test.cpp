@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -458,6 +459,72 @@ TEST_F(ImagingLib, AStretchSamplesThePlacesThePainterSamples) {
     EXPECT_EQ(ours.pixel(c.target.right() + 1 < 900 ? c.target.right() + 1 : c.target.left() - 1, c.target.top()) &
                   0xFFFFFF,
               0u);
+  }
+}
+
+// The neutral stretch worked out pixel by pixel: every target pixel's
+// centre is placed in the picture, the two rows about it are mixed by 8-bit
+// weights (rounding down), then the two pixels of that mix about it. Held
+// at the ends, a place outside the picture takes the end pixel whole.
+struct ReferenceTap {
+  int first, second;
+  uint32_t share;
+};
+std::vector<ReferenceTap> ReferenceTaps(int n, int pixels) {
+  std::vector<ReferenceTap> taps;
+  const double step = double(pixels) / n;
+  for (int i = 0; i < n; ++i) {
+    const int64_t fixed = int64_t(std::floor(((i + 0.5) * step - 0.5) * 256.0));
+    ReferenceTap t{int(fixed >> 8), int(fixed >> 8) + 1, uint32_t(fixed & 255)};
+    if (t.first < 0) t = {0, 1, 0};
+    else if (t.second > pixels - 1) t = {pixels - 2, pixels - 1, 256};
+    if (pixels <= 1) t = {0, 0, 0};
+    taps.push_back(t);
+  }
+  return taps;
+}
+QImage ReferenceStretch(const QImage& picture, QSize size) {
+  const auto across = ReferenceTaps(size.width(), picture.width());
+  const auto down = ReferenceTaps(size.height(), picture.height());
+  auto mix = [](uint32_t a, uint32_t b, uint32_t w) { return (a * (256 - w) + b * w) >> 8; };
+  QImage out(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    const ReferenceTap& d = down[size_t(y)];
+    auto row = [&](int x, int shift) {
+      return mix((picture.pixel(x, d.first) >> shift) & 255, (picture.pixel(x, d.second) >> shift) & 255, d.share);
+    };
+    for (int x = 0; x < size.width(); ++x) {
+      const ReferenceTap& t = across[size_t(x)];
+      uint32_t p = 0xFF000000u;
+      for (int shift : {0, 8, 16}) p |= mix(row(t.first, shift), row(t.second, shift), t.share) << shift;
+      out.setPixel(x, y, p);
+    }
+  }
+  return out;
+}
+
+TEST_F(ImagingLib, ANeutralStretchGivesTheBilinearMixToTheLastBit) {
+  // Noise in every channel, so that any pixel mixed from another place or
+  // by another weight shows; sizes that fill no whole group of lanes, a
+  // single row or column, smaller and larger.
+  struct Case {
+    QSize picture, target;
+  };
+  uint32_t seed = 12345;
+  for (const Case& c : {Case{{720, 405}, {320, 300}}, Case{{640, 360}, {213, 119}}, Case{{37, 23}, {301, 199}},
+                        Case{{1, 1}, {5, 3}}, Case{{1, 50}, {9, 20}}, Case{{50, 1}, {17, 4}}, Case{{3, 2}, {2, 1}},
+                        Case{{1280, 720}, {899, 399}}}) {
+    SCOPED_TRACE(std::to_string(c.picture.width()) + " to " + std::to_string(c.target.width()));
+    Bitmap b;
+    ASSERT_EQ(ImgCreateBitmap(b, c.picture.width(), c.picture.height(), 24), kImgSuccess);
+    for (int y = 0; y < c.picture.height(); ++y)
+      for (int x = 0; x < c.picture.width(); ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        b.pixels.setPixel(x, y, 0xFF000000u | (seed >> 8));
+      }
+    const QRect tile(QPoint(0, 0), c.target);
+    const QImage shown = PaintedInTile(b, tile).copy(tile);
+    EXPECT_EQ(shown, ReferenceStretch(b.pixels, c.target));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -142,6 +143,39 @@ TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
   // A folder that is not there: nothing written, nothing left.
   EXPECT_FALSE(WriteTransientFile(dir.path() + "no/such/folder/x.txt", "x"));
   EXPECT_EQ(ReadFile(p), "again");
+  // The folder, too, is found whatever its case, the file there replaced.
+  ASSERT_TRUE(MakeFolder(dir.path() + "Answers"));
+  WriteFile(dir.path() + "Answers/ret.txt", "old");
+  EXPECT_TRUE(WriteTransientFile(dir.path() + "answers/ret.txt", "new"));
+  EXPECT_EQ(ReadFile(dir.path() + "Answers/ret.txt"), "new");
+  EXPECT_FALSE(FileExists(dir.path() + "Answers/ret.txt.kvtmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "answers"));  // no folder of the case asked for made
+}
+
+TEST(ReadWholeFile, ReadsToTheEndWhateverSizeItWasToldAndFindsNoOtherCase) {
+  TempDir dir;
+  const std::string p = dir.path() + "Data.bin";
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+  WriteFile(p, bytes);
+  // Told nothing, the size it has, less (the file grew) or more (it shrank).
+  for (int64_t hint : {int64_t(-1), int64_t(bytes.size()), int64_t(10), int64_t(0), int64_t(500000)}) {
+    SCOPED_TRACE(hint);
+    std::string out = "left from before";
+    EXPECT_TRUE(ReadWholeFileAt(p, out, hint));
+    EXPECT_EQ(out, bytes);
+  }
+  std::string out;
+  WriteFile(p, "");
+  EXPECT_TRUE(ReadWholeFileAt(p, out, 12));
+  EXPECT_EQ(out, "");
+  WriteFile(p, "short");
+  // The exact name only; ReadWholeFile looks whatever the case.
+  EXPECT_FALSE(ReadWholeFileAt(dir.path() + "DATA.BIN", out));
+  EXPECT_TRUE(ReadWholeFile(dir.path() + "DATA.BIN", out));
+  EXPECT_EQ(out, "short");
+  EXPECT_FALSE(ReadWholeFileAt(dir.path() + "missing", out));
+  EXPECT_FALSE(ReadWholeFileAt(dir.path(), out));  // a folder is no file
 }
 
 TEST(SafeFileWriter, ReportsAFullDisk) {
