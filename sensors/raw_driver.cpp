@@ -167,6 +167,11 @@ std::vector<std::string> RawFilePrefixesInUse() {
   return prefixes;
 }
 
+// An unattended run processes only the sets of its request.
+bool OutsideTheBatch(int32_t set) {
+  return BatchState == 1 && (set < BatchStartSet || set > BatchEndSet || BatchEndSet == 0);
+}
+
 enum class Step { kGoOn, kEnded };
 
 // One raw file of a set, or skipping one set.
@@ -188,7 +193,7 @@ Step OneStep(int& result) {
     }
     return Step::kGoOn;
   }
-  if (BatchState == 1 && (s < BatchStartSet || s > BatchEndSet || BatchEndSet == 0)) {
+  if (OutsideTheBatch(s)) {
     NextSet();
     return Step::kGoOn;
   }
@@ -262,7 +267,7 @@ int StartRawSensorProcessing() {
   // runs here; its records are decoded once the set's layout is in force.
   for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {
     const int32_t s = DatabaseSetTable[size_t(i)];
-    if (s == 0 || (BatchState == 1 && (s < BatchStartSet || s > BatchEndSet || BatchEndSet == 0))) continue;
+    if (s == 0 || OutsideTheBatch(s)) continue;
     if (const int32_t number = FirstRawSensorFile(s); number >= 0)
       ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), number, false);
     break;

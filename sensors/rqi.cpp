@@ -459,20 +459,16 @@ void FilterPathWindows(RqiScratch& scratch, bool left, int32_t set, int32_t rawF
   const bool rightToo = left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
                         right.prefix == RawFileLayout.rows[size_t(kRawRowProfileLwp)].prefix;
   RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
-  // The steps and the windows are made while the workers get ready.
-  auto prepare = [&] {
-    BuildRqiSteps(decoded, records, n, words, left ? &path : nullptr, left ? other : &path);
-    PlanRqiWindows(path, records, n, toggle);
-    std::vector<RqiRowWindows> sets = {path.Set()};
-    if (other) {
-      const int32_t after = path.toggleAfter.empty() ? toggle : path.toggleAfter.back();
-      PlanRqiWindows(*other, records, n, after);
-      sets.push_back(other->Set());
-      scratch.ahead = {true, set, rawFile, raw.buffer, raw.buffer->decodedBy, records, n, words, after, coefficients};
-    }
-    return sets;
-  };
-  FilterRqiRowWindows(size_t(records / kRqiWindowStep) * (other ? 2 : 1), prepare, coefficients, maxThreads);
+  BuildRqiSteps(decoded, records, n, words, left ? &path : nullptr, left ? other : &path);
+  PlanRqiWindows(path, records, n, toggle);
+  std::vector<RqiRowWindows> sets = {path.Set()};
+  if (other) {
+    const int32_t after = path.toggleAfter.empty() ? toggle : path.toggleAfter.back();
+    PlanRqiWindows(*other, records, n, after);
+    sets.push_back(other->Set());
+    scratch.ahead = {true, set, rawFile, raw.buffer, raw.buffer->decodedBy, records, n, words, after, coefficients};
+  }
+  FilterRqiRowWindows(sets, coefficients, maxThreads);
 }
 
 // The bands designed for a sample rate with cleared states, as

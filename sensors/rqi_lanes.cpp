@@ -563,10 +563,11 @@ namespace {
 // Groups 0 .. groups - 1 shared over the processor's cores: each core takes
 // the next group until none is left, so a core that is busy elsewhere
 // holds up no more than the group it has.
-void ShareOutGroups(size_t groups, const std::function<void(size_t)>& group) {
+// At most maxThreads threads take part, the calling one among them.
+void ShareOutGroups(size_t groups, const std::function<void(size_t)>& group, size_t maxThreads = 8) {
   constexpr size_t kGroupsPerThread = 4;  // below that a thread costs more than it saves
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t threads = std::min({cores, size_t(8), std::max<size_t>(1, groups / kGroupsPerThread)});
+  const size_t threads = std::min({cores, maxThreads, std::max<size_t>(1, groups / kGroupsPerThread)});
   if (threads <= 1) {
     for (size_t g = 0; g < groups; ++g) group(g);
     return;
@@ -610,15 +611,14 @@ FilterRowWindowsFunction WidestFilterRowWindows(size_t& lanes) {
 
 }  // namespace
 
-void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowWindows>()>& prepare,
-                         const RqiBandFilterBank& coefficients, size_t maxThreads) {
+void FilterRqiRowWindows(const std::vector<RqiRowWindows>& sets, const RqiBandFilterBank& coefficients,
+                         size_t maxThreads) {
   static size_t lanes = 0;
   static const FilterRowWindowsFunction filter = WidestFilterRowWindows(lanes);
   const BandCoefficients c[3] = {CoefficientsOf(coefficients.bands[0]), CoefficientsOf(coefficients.bands[1]),
                                  CoefficientsOf(coefficients.bands[2])};
   if (!filter || !StandardNumerators(c[0]) || !StandardNumerators(c[1]) || !StandardNumerators(c[2])) {
     // Each window from its own first record, lanes read one by one.
-    const std::vector<RqiRowWindows> sets = prepare();
     for (const RqiRowWindows& set : sets) {
       std::vector<const double*> inputs(set.windows);
       for (size_t i = 0; i < set.windows; ++i) inputs[i] = set.rows[set.rowOf[i] != 0 ? 1 : 0] + set.starts[i];
@@ -634,50 +634,31 @@ void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowW
     size_t set, first;
     int64_t records;
   };
-  std::vector<RqiRowWindows> sets;
   std::vector<Group> groups;
-  auto prepareGroups = [&] {
-    sets = prepare();
-    for (size_t s = 0; s < sets.size(); ++s) {
-      const RqiRowWindows& set = sets[s];
-      for (size_t first = 0; first < set.windows; first += lanes) {
-        const size_t last = std::min(first + lanes, set.windows) - 1;
-        int64_t from = set.starts[first], to = from;
-        for (size_t i = first; i <= last; ++i) {
-          from = std::min(from, set.starts[i]);
-          to = std::max(to, set.starts[i] + set.lengths[i]);
-        }
-        groups.push_back({s, first, to - from});
+  for (size_t s = 0; s < sets.size(); ++s) {
+    const RqiRowWindows& set = sets[s];
+    for (size_t first = 0; first < set.windows; first += lanes) {
+      const size_t last = std::min(first + lanes, set.windows) - 1;
+      int64_t from = set.starts[first], to = from;
+      for (size_t i = first; i <= last; ++i) {
+        from = std::min(from, set.starts[i]);
+        to = std::max(to, set.starts[i] + set.lengths[i]);
       }
+      groups.push_back({s, first, to - from});
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.records > b.records; });
-  };
-  auto runGroup = [&](size_t g) {
-    const RqiRowWindows& set = sets[groups[g].set];
-    const size_t from = groups[g].first, count = std::min(lanes, set.windows - from);
-    filter(set.rows, set.rowOf + from, set.starts + from, set.lengths + from, count, coefficients, set.ends + from);
-    if (set.ended)
-      for (size_t i = from; i < from + count; ++i) set.ended(set, i);
-  };
-  constexpr size_t kGroupsPerThread = 4;  // below that a thread costs more than it saves
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t threads =
-      std::min({cores, maxThreads, std::max<size_t>(1, (windows + lanes - 1) / lanes / kGroupsPerThread)});
-  if (threads <= 1) {
-    prepareGroups();
-    for (size_t g = 0; g < groups.size(); ++g) runGroup(g);
-    return;
   }
-  // The sets are prepared before the workers start, so that none of them
-  // waits for it on a core that the file's other work could use; then
-  // every core takes the next group until none is left.
-  prepareGroups();
-  std::atomic<size_t> next{0};
-  const std::function<void()> work = [&] {
-    for (size_t g; (g = next.fetch_add(1, std::memory_order_relaxed)) < groups.size();) runGroup(g);
-  };
-  // The workers stay from one file's windows to the next.
-  RunSideBySide(std::vector<std::function<void()>>(threads, work));
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.records > b.records; });
+  ShareOutGroups(
+      groups.size(),
+      [&](size_t g) {
+        const RqiRowWindows& set = sets[groups[g].set];
+        const size_t from = groups[g].first, count = std::min(lanes, set.windows - from);
+        filter(set.rows, set.rowOf + from, set.starts + from, set.lengths + from, count, coefficients,
+               set.ends + from);
+        if (set.ended)
+          for (size_t i = from; i < from + count; ++i) set.ended(set, i);
+      },
+      maxThreads);
 }
 
 }  // namespace kv

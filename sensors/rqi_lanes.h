@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace kv {
@@ -75,16 +74,13 @@ struct RqiRowWindows {
   void (*ended)(const RqiRowWindows& set, size_t window) = nullptr;
   void* context = nullptr;  // for ended
 };
-// The windows of the sets that prepare gives filtered together: the same
-// ends as FilterRqiWindows gives each window, to the last bit. The windows
-// of a group are lined up by record, so that every lane's input at a
-// record is one of the two rows' values there. prepare runs once, as the
-// first job of the batch (on the calling thread as a rule), while the
-// workers wake up and wait for it; windows is about how many windows it
-// gives, to choose the number of cores.
+// The windows of the sets filtered together: the same ends as
+// FilterRqiWindows gives each window, to the last bit. The windows of a
+// group are lined up by record, so that every lane's input at a record is
+// one of the two rows' values there.
 // At most maxThreads threads take part, the calling one among them.
-void FilterRqiRowWindows(size_t windows, const std::function<std::vector<RqiRowWindows>()>& prepare,
-                         const RqiBandFilterBank& coefficients, size_t maxThreads = 8);
+void FilterRqiRowWindows(const std::vector<RqiRowWindows>& sets, const RqiBandFilterBank& coefficients,
+                         size_t maxThreads = 8);
 // A window's end into a bank (with the coefficients given) and its
 // accumulators, as RqiWindowLanes::Take.
 void TakeRqiWindowEnd(const RqiWindowEnd& end, const RqiBandFilterBank& coefficients, RqiBandFilterBank& bank,

@@ -618,8 +618,12 @@ TEST_F(RqiProcessing, WindowsFilteredWhileTheFilesOtherComputationsRunMatchTheDe
       StartRqiFilteringAhead(7, 0);
       if (c.movedAfterStart) RqiZeroSampleToggle ^= 1;
       if (!c.stopped) {
-        if (c.lwp == 1) ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
-        if (c.rwp == 1) ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+        if (c.lwp == 1) {
+          ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+        }
+        if (c.rwp == 1) {
+          ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+        }
       }
       EndRqiFilteringAhead();
     }
@@ -636,7 +640,9 @@ TEST_F(RqiProcessing, WindowsFilteredWhileTheFilesOtherComputationsRunMatchTheDe
       ASSERT_GT(wantLeft.size(), 50u);
       EXPECT_TRUE(SameBits(Index("rqilwp"), wantLeft));
     }
-    if (c.rwp == 1) EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
+    if (c.rwp == 1) {
+      EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
+    }
   }
   RawProcessingSelection = savedChoice;
 }
