@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -47,9 +48,40 @@ bool ExchangeInPlace(const std::string& temp, const std::string& target) {
   return false;
 }
 
+// Whether path names a plain file that holds exactly text. Opened without
+// waiting, so a pipe put there is passed over, not waited on.
+bool HoldsAlready(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(text.size());
+  if (same) {
+    // One byte more than the text is asked for: a file that grew meanwhile differs.
+    std::string bytes(text.size() + 1, '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += size_t(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+    same = done == text.size() && std::string_view(bytes.data(), done) == text;
+  }
+  ::close(fd);
+  return same;
+}
+
 }  // namespace
 
 bool WriteTransientFile(const std::string& path, std::string_view text) {
+  // The answer is written after every picture shown and is mostly the one
+  // already there: a file that holds it already is left as it is, which
+  // reads the same and spares a new file and an exchange for every step.
+  if (HoldsAlready(path, text)) return true;
   // The file is nearly always there under the name asked for: it is then
   // written and exchanged at once, and only an exchange that finds nothing
   // under that name looks for the file whatever its case.

@@ -11,7 +11,8 @@
 namespace kv {
 
 // Writes text as the file path (found whatever its case): true when the
-// file now holds it. On failure the old file stays and no temporary is left.
+// file now holds it. A file at path that holds exactly text already is
+// left as it is. On failure the old file stays and no temporary is left.
 bool WriteTransientFile(const std::string& path, std::string_view text);
 
 }  // namespace kv

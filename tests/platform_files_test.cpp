@@ -152,6 +152,43 @@ TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "answers"));  // no folder of the case asked for made
 }
 
+TEST(TransientFile, TheSameTextLeavesTheFileAndAnyOtherTextReplacesIt) {
+  TempDir dir;
+  const std::string p = dir.path() + "lrs_ret.txt";
+  const auto inode = [&p] {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  ASSERT_TRUE(WriteTransientFile(p, "5,7,US-287,I,1.500,42"));
+  const ino_t first = inode();
+  // The text it holds: nothing new made.
+  EXPECT_TRUE(WriteTransientFile(p, "5,7,US-287,I,1.500,42"));
+  EXPECT_EQ(inode(), first);
+  // What another program left there, whatever its size, is replaced: the
+  // same length with other bytes, a longer or shorter text with the same
+  // start, an empty file, none at all.
+  for (const std::string other : {"5,7,US-287,I,1.500,43", "5,7,US-287,I,1.500,42\r\n", "5,7,US-287", ""}) {
+    SCOPED_TRACE(other);
+    WriteFile(p, other);
+    EXPECT_TRUE(WriteTransientFile(p, "5,7,US-287,I,1.500,42"));
+    EXPECT_EQ(ReadFile(p), "5,7,US-287,I,1.500,42");
+  }
+  std::remove(p.c_str());
+  EXPECT_TRUE(WriteTransientFile(p, "5,7,US-287,I,1.500,42"));
+  EXPECT_EQ(ReadFile(p), "5,7,US-287,I,1.500,42");
+  // An empty answer over an empty file is that file.
+  WriteFile(p, "");
+  const ino_t empty = inode();
+  EXPECT_TRUE(WriteTransientFile(p, ""));
+  EXPECT_EQ(inode(), empty);
+  // A pipe in its place is not read (nothing would answer), it is replaced.
+  std::remove(p.c_str());
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+  EXPECT_TRUE(WriteTransientFile(p, "x"));
+  EXPECT_EQ(ReadFile(p), "x");
+  EXPECT_FALSE(FileExists(p + ".kvtmp"));
+}
+
 TEST(ReadWholeFile, ReadsToTheEndWhateverSizeItWasToldAndFindsNoOtherCase) {
   TempDir dir;
   const std::string p = dir.path() + "Data.bin";
