@@ -113,6 +113,7 @@ RawComputationCalls TimedComputations() {
   c.rqiLwp = Timed<kRqi, &RawComputationCalls::rqiLwp, int32_t, int32_t>;
   c.rqiRwp = Timed<kRqi, &RawComputationCalls::rqiRwp, int32_t, int32_t>;
   c.rqiAhead = Real.rqiAhead;  // its time on this thread counts as "other"
+  c.rqiReadAhead = Real.rqiReadAhead;
   return c;
 }
 

@@ -46,6 +46,7 @@ RawComputationCalls DefaultRawComputations() {
   c.rqiLwp = ProcessRqiLwp;
   c.rqiRwp = ProcessRqiRwp;
   c.rqiAhead = StartRqiFilteringAhead;
+  c.rqiReadAhead = RqiStepsBuiltAhead;
   return c;
 }
 RawComputationCalls RawComputations = DefaultRawComputations();
@@ -219,7 +220,8 @@ Step OneStep(int& result) {
     // And the set's next raw file is read and decoded on another core
     // meanwhile, for the next step to start from.
     if (RawFileIndex + 1 < RawFileNumberList.count)
-      ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), RawFileNumberList.numbers[size_t(RawFileIndex + 1)]);
+      ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), RawFileNumberList.numbers[size_t(RawFileIndex + 1)], true,
+                             RawComputations.rqiReadAhead ? RawComputations.rqiReadAhead(s) : RawFileDecodedAhead{});
     ran = RunComputations(s, f);
     EndRqiFilteringAhead();
   }

@@ -9,6 +9,8 @@
 // computations run in a fixed order on it.
 #pragma once
 
+#include "sensors/raw_format.h"
+
 #include <cstdint>
 
 namespace kv {
@@ -30,6 +32,8 @@ struct RawComputationCalls {
   // Called before the file's computations to start the chosen RQI
   // windows on the other cores; the RQI runs take the result.
   void (*rqiAhead)(int32_t set, int32_t rawFile) = nullptr;
+  // The RQI's work on the next raw file as it is read ahead.
+  RawFileDecodedAhead (*rqiReadAhead)(int32_t set) = nullptr;
 };
 RawComputationCalls DefaultRawComputations();
 extern RawComputationCalls RawComputations;

@@ -466,7 +466,7 @@ void DecodeByPlan(const RawDecodePlan& plan, const uint8_t* first, size_t record
 // threads. Only the calling thread starts, takes and drops them; the job
 // touches nothing but its own entries until it is waited for.
 struct FileReadAhead {
-  std::string path;
+  std::string path, prefix;
   std::shared_ptr<RawFileBuffer> buffer;
   int result = 1;
   FileIdentity identity;
@@ -480,6 +480,7 @@ struct FileReadAhead {
 // The files of one ReadRawSensorFileAhead and the job that reads them.
 struct ReadAheadBatch {
   std::vector<FileReadAhead> files;
+  RawFileDecodedAhead decoded;
   BackgroundWork work;
 };
 // The last two batches: the one of the file before stays while the next
@@ -498,7 +499,7 @@ void DecodeAll(const RawDecodePlan& plan, const uint8_t* first, size_t recordByt
     DecodeByPlan<false>(plan, first, recordBytes, count, out);
 }
 
-void ReadFileAhead(FileReadAhead& f) {
+void ReadFileAhead(FileReadAhead& f, const RawFileDecodedAhead& decoded) {
   f.result = ReadFromDisk(f.path, f.buffer, &f.identity);
   RawFileBuffer& b = *f.buffer;
   if (f.result != 0 || f.recordBytes == 0 || b.bytes.size() <= f.headerBytes) return;
@@ -507,6 +508,7 @@ void ReadFileAhead(FileReadAhead& f) {
   b.decoded.reserve(n);
   DecodeAll(f.plan, b.bytes.data() + f.headerBytes, f.recordBytes, n, b.decoded);
   b.decodedBy = f.layout;
+  if (decoded) decoded(f.prefix, f.buffer, int64_t(n));
 }
 
 bool TakeReadAhead(const std::string& path, std::shared_ptr<const RawFileBuffer>& out) {
@@ -534,7 +536,8 @@ bool TakeReadAhead(const std::string& path, std::shared_ptr<const RawFileBuffer>
 
 }  // namespace
 
-void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number, bool decode) {
+void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number, bool decode,
+                            RawFileDecodedAhead decoded) {
   std::deque<ReadAheadBatch>& batches = ReadAhead();
   while (batches.size() >= kReadAheadBatches) batches.pop_front();  // waits for its job
   ReadAheadBatch& ahead = batches.emplace_back();
@@ -544,6 +547,7 @@ void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixe
   for (const std::string& prefix : prefixes) {
     FileReadAhead f;
     f.path = RawFilePath(set, prefix, number);
+    f.prefix = prefix;
     if (std::any_of(ahead.files.begin(), ahead.files.end(), [&](const FileReadAhead& o) { return o.path == f.path; }))
       continue;
     if (decode && like.recordBytes > 0) {
@@ -561,8 +565,9 @@ void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixe
   }
   // The batch stays where it is until its job is waited for (a deque moves
   // no element when others come or go at its ends).
+  if (decode) ahead.decoded = std::move(decoded);
   ahead.work = BackgroundWork([&ahead] {
-    for (FileReadAhead& f : ahead.files) ReadFileAhead(f);
+    for (FileReadAhead& f : ahead.files) ReadFileAhead(f, ahead.decoded);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "sensors/settings.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <string>
@@ -184,8 +185,14 @@ extern int64_t RawFileDiskReads;
 // ahead before stays for one more call, then goes. Without `decode` only
 // the bytes are read (when the layout the file will be read by is not yet
 // in force).
+// With `decoded`, each file whose records were decoded is handed to it
+// right after, on the core that read it (the prefix the file was read
+// under, its bytes with their records, how many): work that reads the
+// records is done there while they are still in that core's cache.
+using RawFileDecodedAhead = std::function<void(const std::string& prefix,
+                                               const std::shared_ptr<const RawFileBuffer>& buffer, int64_t records)>;
 void ReadRawSensorFileAhead(int32_t set, const std::vector<std::string>& prefixes, int32_t number,
-                            bool decode = true);
+                            bool decode = true, RawFileDecodedAhead decoded = {});
 // Waits for the files read ahead and lets them go.
 void DropRawFilesReadAhead();
 

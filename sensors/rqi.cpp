@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -397,6 +400,50 @@ bool SameCoefficients(const RqiBandFilterBank& a, const RqiBandFilterBank& b) {
   return true;
 }
 
+// The elevation steps of a raw file read ahead, built on the core that
+// decoded its records right after it did (RqiStepsBuiltAhead), and what
+// they were built from. The last two files' are kept; building reuses the
+// room of steps that were taken.
+struct StepsBuiltAhead {
+  std::weak_ptr<const RawFileBuffer> buffer;
+  std::vector<int32_t> decodedBy;
+  int64_t records = 0, n = 0;
+  bool words = false;
+  bool built[2] = {false, false};  // left, right
+  RqiPathWindows paths[2];
+};
+std::mutex g_builtAheadMutex;
+std::deque<std::unique_ptr<StepsBuiltAhead>> g_builtAhead;
+std::unique_ptr<StepsBuiltAhead> g_builtAheadRoom;  // what was given back for the next build
+
+// The steps BuildRqiSteps would build into left and right (either may be
+// null) from these records, when they were built ahead from the same:
+// moved there, true.
+bool TakeStepsBuiltAhead(const RawFileData& raw, int64_t records, int64_t n, bool words, RqiPathWindows* left,
+                         RqiPathWindows* right) {
+  std::lock_guard lock(g_builtAheadMutex);
+  for (auto it = g_builtAhead.begin(); it != g_builtAhead.end(); ++it) {
+    StepsBuiltAhead& b = **it;
+    if (b.buffer.lock() != raw.buffer || !raw.buffer || b.decodedBy != raw.buffer->decodedBy ||
+        b.records != records || b.n != n || b.words != words || b.built[0] != (left != nullptr) ||
+        b.built[1] != (right != nullptr))
+      continue;
+    RqiPathWindows* to[2] = {left, right};
+    for (size_t p = 0; p < 2; ++p) {
+      if (!to[p]) continue;
+      std::swap(to[p]->steps, b.paths[p].steps);
+      std::swap(to[p]->parity, b.paths[p].parity);
+      to[p]->row = b.paths[p].row;
+      to[p]->oneRow = b.paths[p].oneRow;
+    }
+    // The room the paths had goes to the next build.
+    g_builtAheadRoom = std::move(*it);
+    g_builtAhead.erase(it);
+    return true;
+  }
+  return false;
+}
+
 // What a path's windows were filtered from; a run takes them only when it
 // starts from the same.
 struct RqiFilteredFrom {
@@ -459,7 +506,8 @@ void FilterPathWindows(RqiScratch& scratch, bool left, int32_t set, int32_t rawF
   const bool rightToo = left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
                         right.prefix == RawFileLayout.rows[size_t(kRawRowProfileLwp)].prefix;
   RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
-  BuildRqiSteps(decoded, records, n, words, left ? &path : nullptr, left ? other : &path);
+  if (!TakeStepsBuiltAhead(raw, records, n, words, left ? &path : nullptr, left ? other : &path))
+    BuildRqiSteps(decoded, records, n, words, left ? &path : nullptr, left ? other : &path);
   PlanRqiWindows(path, records, n, toggle);
   std::vector<RqiRowWindows> sets = {path.Set()};
   if (other) {
@@ -688,6 +736,46 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
 }
 
 void EndRqiFilteringAhead() { TakeFileAhead(); }
+
+RawFileDecodedAhead RqiStepsBuiltAhead(int32_t set) {
+  // What FilterPathWindows would build for the file's first RQI run, from
+  // the settings in force now; a header's own distance per record is known
+  // only once the file is read, so a layout of the user's is left to the run.
+  const RawProcessingChoice& chosen = RawProcessingSelection;
+  if (chosen.rqiLWP != 1 && chosen.rqiRWP != 1) return {};
+  if (RawUserLayout() == 1 || RqiSampleRate(set) <= 0.0) return {};
+  const bool left = chosen.rqiLWP == 1;
+  const RawFileRow& row = RawFileLayout.rows[size_t(left ? kRawRowProfileLwp : kRawRowProfileRwp)];
+  const RawFileRow& right = RawFileLayout.rows[size_t(kRawRowProfileRwp)];
+  if (row.size < 1) return {};
+  const double dx = SetVanOptions.FeetPerSample;
+  if (!std::isfinite(dx) || dx <= 0.0) return {};
+  const int64_t n = int64_t(std::trunc(500.0 / dx));
+  const bool words = SetVanOptions.ProfileInRecord == 1;
+  const bool built[2] = {left, !left || (chosen.rqiRWP == 1 && right.size >= 1 && right.prefix == row.prefix)};
+  return [prefix = row.prefix, n, words, built](const std::string& filePrefix,
+                                                const std::shared_ptr<const RawFileBuffer>& buffer, int64_t records) {
+    if (filePrefix != prefix || records < kRqiWindowStep) return;
+    std::unique_ptr<StepsBuiltAhead> b;
+    {
+      std::lock_guard lock(g_builtAheadMutex);
+      b = std::move(g_builtAheadRoom);
+    }
+    if (!b) b = std::make_unique<StepsBuiltAhead>();
+    b->buffer = buffer;
+    b->decodedBy = buffer->decodedBy;
+    b->records = records;
+    b->n = n;
+    b->words = words;
+    b->built[0] = built[0];
+    b->built[1] = built[1];
+    BuildRqiSteps(buffer->decoded, records, n, words, built[0] ? &b->paths[0] : nullptr,
+                  built[1] ? &b->paths[1] : nullptr);
+    std::lock_guard lock(g_builtAheadMutex);
+    g_builtAhead.push_back(std::move(b));
+    while (g_builtAhead.size() > 2) g_builtAhead.pop_front();
+  };
+}
 
 float RqiAverage(float left, float right) {
   if (left != 0.0f) return right != 0.0f ? (left + right) / 2.0f : left;

@@ -16,6 +16,8 @@
 // "PSI AVG".
 #pragma once
 
+#include "sensors/raw_format.h"
+
 #include <array>
 #include <cstdint>
 
@@ -116,6 +118,13 @@ int RetrieveRqiRwp(int32_t set, int slot);
 void StartRqiFilteringAhead(int32_t set, int32_t rawFile);
 // Waits for what was started ahead and drops it.
 void EndRqiFilteringAhead();
+// For a raw file of the set that is read ahead (ReadRawSensorFileAhead):
+// the work that builds the elevation steps of the RQI paths chosen, on the
+// core that decoded the file, from what is in force now; the file's RQI
+// takes them when its records, windows and paths are those they were
+// built for, and builds them itself otherwise. Empty when no RQI path is
+// chosen or the steps could not be known ahead.
+RawFileDecodedAhead RqiStepsBuiltAhead(int32_t set);
 
 // "PSI AVG" from the left mean and the new right mean.
 float RqiAverage(float left, float right);

@@ -647,6 +647,90 @@ TEST_F(RqiProcessing, WindowsFilteredWhileTheFilesOtherComputationsRunMatchTheDe
   RawProcessingSelection = savedChoice;
 }
 
+TEST_F(RqiProcessing, StepsBuiltAsTheFileIsReadAheadServeOnlyTheWindowsAndPathsTheyWereBuiltFor) {
+  // The driver has the next raw file read ahead with the RQI's elevation
+  // steps built on the core that decoded it, from what was in force then.
+  // The records written are the definition's, bit for bit, however that
+  // differs from what the file's runs find: steps built for the same paths
+  // and windows are taken, others are built anew.
+  auto value = [](int salt) {
+    return [salt](int i) {
+      const uint32_t h = uint32_t(i) * 2246822519u + uint32_t(salt) * 3266489917u;
+      const int pick = int(h >> 24) % 10;
+      if (pick == 0) return 0;
+      if (pick == 1) return (h & 256) ? 1 : -1;
+      return int((h >> 8) % 37) - 18;
+    };
+  };
+  constexpr int kRecords = 3607;
+  const RawProcessingChoice savedChoice = RawProcessingSelection;
+  int salt = 0;
+  struct Case {
+    const char* name;
+    int lwpAhead, rwpAhead;
+    double feetPerRecordAhead;
+    int lwp, rwp;
+    bool startedAhead;
+  };
+  const Case cases[] = {
+      {"both paths, as read ahead", 1, 1, 0.5, 1, 1, true},
+      {"both paths, no start ahead", 1, 1, 0.5, 1, 1, false},
+      {"the left path alone", 1, 0, 0.5, 1, 0, true},
+      {"the right path alone", 0, 1, 0.5, 0, 1, true},
+      {"built for the left path, both run", 1, 0, 0.5, 1, 1, true},
+      {"built for both paths, the right one alone runs", 1, 1, 0.5, 0, 1, true},
+      {"built for the right path, the left one runs", 0, 1, 0.5, 1, 0, true},
+      {"built for other windows (1 ft per record)", 1, 1, 1.0, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case's own profile, so that steps left from another case show.
+    const auto left = value(++salt), right = value(++salt);
+    WriteRaw(0, kRecords, 500, left, right);
+    std::vector<int> lp(kRecords), rp(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+      lp[size_t(i)] = int(int8_t(left(i)));
+      rp[size_t(i)] = int(int8_t(right(i)));
+    }
+    std::remove(Path("rqilwp").c_str());
+    std::remove(Path("rqirwp").c_str());
+    LoadSetVanOptions(7);
+    RawProcessingSelection.rqiLWP = c.lwpAhead;
+    RawProcessingSelection.rqiRWP = c.rwpAhead;
+    SetVanOptions.FeetPerSample = c.feetPerRecordAhead;
+    int32_t toggle = 0;
+    std::vector<IndexRec> wantLeft, wantRight;
+    if (c.lwp == 1) wantLeft = RqiByTheDefinition(lp, 500, 0.5, toggle);
+    if (c.rwp == 1) wantRight = RqiByTheDefinition(rp, 500, 0.5, toggle);
+    {
+      const RawFileReadScope scope;
+      ReadRawSensorFileAhead(7, {"PRFT"}, 0, true, RqiStepsBuiltAhead(7));
+      RawProcessingSelection.rqiLWP = c.lwp;
+      RawProcessingSelection.rqiRWP = c.rwp;
+      RqiZeroSampleToggle = 0;
+      if (c.startedAhead) StartRqiFilteringAhead(7, 0);
+      if (c.lwp == 1) {
+        ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+      }
+      if (c.rwp == 1) {
+        ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+      }
+      EndRqiFilteringAhead();
+    }
+    EXPECT_EQ(RqiZeroSampleToggle, toggle);
+    if (c.lwp == 1) {
+      ASSERT_GT(wantLeft.size(), 20u);
+      EXPECT_TRUE(SameBits(Index("rqilwp"), wantLeft));
+    }
+    if (c.rwp == 1) {
+      ASSERT_GT(wantRight.size(), 20u);
+      EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
+    }
+  }
+  DropRawFilesReadAhead();
+  RawProcessingSelection = savedChoice;
+}
+
 TEST_F(RqiProcessing, ProfileWordsMatchTheDefinitionToTheLastBit) {
   // A set whose records hold the profile words (the 28-byte layout, words
   // at 12): each path filters its pair of words, the 8-bit values still
