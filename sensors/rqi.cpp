@@ -301,7 +301,7 @@ struct RqiPathWindows {
 // the steps of the windows of sign +1, row 1 those of sign -1 (the same
 // for the profile words, so kept once). Both paths in one pass over the
 // records.
-void BuildRqiSteps(const RawSensorRecords& decoded, int64_t records, int64_t n, bool words,
+void BuildRqiSteps(const RawSensorRecord* decoded, int64_t records, int64_t n, bool words,
                    RqiPathWindows* left, RqiPathWindows* right) {
   RqiPathWindows* paths[2] = {left, right};
   double* plus[2] = {};
@@ -479,7 +479,9 @@ struct RqiScratch {
 // would have started from the same.
 struct RqiFileAhead {
   bool left = true;  // the path filtered first
+  bool rightToo = false;
   RawFileData raw;   // keeps the bytes and their records while the work runs
+  const RawSensorRecord* records = nullptr;  // its records, decoded before the work starts
   RqiFilteredFrom from;
   BackgroundWork work;
 };
@@ -493,18 +495,22 @@ RqiScratch& Scratch() {
   return scratch;
 }
 
-// The windows of one path of a decoded raw file filtered, and when the
-// right path is to follow the left one on the same file, the right path's
-// too (the toggle it starts with is the one the left path's windows leave),
-// noted in scratch.ahead for its own run.
-void FilterPathWindows(RqiScratch& scratch, bool left, int32_t set, int32_t rawFile, const RawFileData& raw,
-                       int64_t records, int64_t n, bool words, int32_t toggle,
-                       const RqiBandFilterBank& coefficients, size_t maxThreads = 8) {
-  const RawSensorRecords& decoded = raw.Decoded();
-  RqiPathWindows& path = scratch.paths[left ? 0 : 1];
+// Whether the right path's windows are filtered in the left path's run:
+// the right path is chosen too and is read from the same file.
+bool RightPathFollows(bool left) {
   const RawFileRow& right = RawFileLayout.rows[size_t(kRawRowProfileRwp)];
-  const bool rightToo = left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
-                        right.prefix == RawFileLayout.rows[size_t(kRawRowProfileLwp)].prefix;
+  return left && RawProcessingSelection.rqiRWP == 1 && right.size >= 1 &&
+         right.prefix == RawFileLayout.rows[size_t(kRawRowProfileLwp)].prefix;
+}
+
+// The windows of one path of a raw file's decoded records filtered, and
+// with rightToo the right path's too (the toggle it starts with is the one
+// the left path's windows leave), noted in scratch.ahead for its own run.
+// It reads nothing of the settings, so that it runs on any thread.
+void FilterPathWindows(RqiScratch& scratch, bool left, bool rightToo, int32_t set, int32_t rawFile,
+                       const RawFileData& raw, const RawSensorRecord* decoded, int64_t records, int64_t n,
+                       bool words, int32_t toggle, const RqiBandFilterBank& coefficients, size_t maxThreads = 8) {
+  RqiPathWindows& path = scratch.paths[left ? 0 : 1];
   RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
   if (!TakeStepsBuiltAhead(raw, records, n, words, left ? &path : nullptr, left ? other : &path))
     BuildRqiSteps(decoded, records, n, words, left ? &path : nullptr, left ? other : &path);
@@ -592,7 +598,8 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     const bool filteredAhead =
         fileFilteredAhead || (!job.left && ahead.Matches(set, rawFile, raw, records, n, words, coefficients));
     if (!filteredAhead)
-      FilterPathWindows(scratch, job.left, set, rawFile, raw, records, n, words, RqiZeroSampleToggle, coefficients);
+      FilterPathWindows(scratch, job.left, RightPathFollows(job.left), set, rawFile, raw, decoded.data(), records, n,
+                        words, RqiZeroSampleToggle, coefficients);
 
     // The windows in their order, as they end one after the other.
     size_t last = path.windows.size();  // the last window that was handled
@@ -717,8 +724,11 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
   const double dx = RawFeetPerSample(pending.raw);
   const int64_t records = pending.raw.Records();
   if (!std::isfinite(dx) || dx <= 0.0 || records < kRqiWindowStep) return;
-  pending.raw.Decoded();  // here, so that the work only reads the records
+  // The records decoded and the settings read here, so that the work only
+  // reads the records.
+  pending.records = pending.raw.Decoded().data();
   pending.left = left;
+  pending.rightToo = RightPathFollows(left);
   pending.from = {true, set, rawFile, pending.raw.buffer, pending.raw.buffer->decodedBy, records,
                   int64_t(std::trunc(500.0 / dx)), SetVanOptions.ProfileInRecord == 1, RqiZeroSampleToggle,
                   DesignedRqiBands(rate)};
@@ -730,7 +740,8 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
     // Every core but the one the other computations run on.
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const RqiFilteredFrom& from = ahead.from;
-    FilterPathWindows(scratch, ahead.left, from.set, from.rawFile, ahead.raw, from.records, from.n, from.words,
+    FilterPathWindows(scratch, ahead.left, ahead.rightToo, from.set, from.rawFile, ahead.raw, ahead.records,
+                      from.records, from.n, from.words,
                       from.toggle, from.coefficients, std::max<size_t>(1, std::min<size_t>(8, cores - 1)));
   });
 }
@@ -746,13 +757,12 @@ RawFileDecodedAhead RqiStepsBuiltAhead(int32_t set) {
   if (RawUserLayout() == 1 || RqiSampleRate(set) <= 0.0) return {};
   const bool left = chosen.rqiLWP == 1;
   const RawFileRow& row = RawFileLayout.rows[size_t(left ? kRawRowProfileLwp : kRawRowProfileRwp)];
-  const RawFileRow& right = RawFileLayout.rows[size_t(kRawRowProfileRwp)];
   if (row.size < 1) return {};
   const double dx = SetVanOptions.FeetPerSample;
   if (!std::isfinite(dx) || dx <= 0.0) return {};
   const int64_t n = int64_t(std::trunc(500.0 / dx));
   const bool words = SetVanOptions.ProfileInRecord == 1;
-  const bool built[2] = {left, !left || (chosen.rqiRWP == 1 && right.size >= 1 && right.prefix == row.prefix)};
+  const bool built[2] = {left, !left || RightPathFollows(left)};
   return [prefix = row.prefix, n, words, built](const std::string& filePrefix,
                                                 const std::shared_ptr<const RawFileBuffer>& buffer, int64_t records) {
     if (filePrefix != prefix || records < kRqiWindowStep) return;
@@ -769,7 +779,7 @@ RawFileDecodedAhead RqiStepsBuiltAhead(int32_t set) {
     b->words = words;
     b->built[0] = built[0];
     b->built[1] = built[1];
-    BuildRqiSteps(buffer->decoded, records, n, words, built[0] ? &b->paths[0] : nullptr,
+    BuildRqiSteps(buffer->decoded.data(), records, n, words, built[0] ? &b->paths[0] : nullptr,
                   built[1] ? &b->paths[1] : nullptr);
     std::lock_guard lock(g_builtAheadMutex);
     g_builtAhead.push_back(std::move(b));
