@@ -19,8 +19,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kv;
@@ -282,8 +285,17 @@ TEST_F(RawProcessing, EachRawFileIsReadOnceForAllItsComputations) {
 // The next file of a set is read while the computations of the one before
 // run; what they change of it still reaches its own computations.
 RawProcessing* Fixture = nullptr;
+std::atomic<int> FilesDecodedAhead{0};
+RawFileDecodedAhead CountDecodedAhead(int32_t) {
+  return [](const std::string&, const std::shared_ptr<const RawFileBuffer>&, int64_t) { ++FilesDecodedAhead; };
+}
+// Changes file 1 once it has been read ahead.
 int RewritingComputation(int32_t s, int32_t f) {
-  if (f == 0) Fixture->WriteRaw(s, 1, StandardRecords(7, [](int, uint8_t* p) { le::PutI32(p, 8, 900); }));
+  if (f == 0) {
+    for (int i = 0; i < 5000 && FilesDecodedAhead == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(FilesDecodedAhead, 1);
+    Fixture->WriteRaw(s, 1, StandardRecords(7, [](int, uint8_t* p) { le::PutI32(p, 8, 900); }));
+  }
   return ReadingComputation(s, f);
 }
 
@@ -296,6 +308,8 @@ TEST_F(RawProcessing, AFileChangedWhileTheFileBeforeRunsIsReadAgain) {
   RawProcessingSelection.iriLWP = 1;
   Fixture = this;
   RawComputations.iriLwp = RewritingComputation;
+  RawComputations.rqiReadAhead = CountDecodedAhead;
+  FilesDecodedAhead = 0;
   SeenBytes.clear();
   StartRawSensorProcessing();
   const int64_t before = RawFileDiskReads;
@@ -307,10 +321,8 @@ TEST_F(RawProcessing, AFileChangedWhileTheFileBeforeRunsIsReadAgain) {
     EXPECT_EQ(SeenBytes[size_t(file)], "0 " + kvtest::ReadFile(RawPath(4, "PRFT", file))) << "file " << file;
   EXPECT_EQ(SeenBytes[1].size(), 2 + 7 * 12u);
   // File 0 was read at the start, beside the check; files 1 and 2 are read
-  // ahead, and file 1 again when the read ahead saw it before it changed (it
-  // can also have been read after).
-  EXPECT_GE(RawFileDiskReads - before, 2);
-  EXPECT_LE(RawFileDiskReads - before, 3);
+  // ahead, and file 1 again since the read ahead saw it before it changed.
+  EXPECT_EQ(RawFileDiskReads - before, 3);
 }
 
 TEST_F(RawProcessing, ABatchSkipsTheSetsOutsideItsRange) {
