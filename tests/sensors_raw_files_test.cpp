@@ -14,9 +14,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace kv;
@@ -493,19 +496,17 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
     const char* name;
     std::function<void()> after;  // between the read ahead and the reading
     int images;                   // what the reading finds: the first image, 0 for no file
-    // In all, the read ahead's own among them; a file changed while it was
-    // read ahead is read again, unless the read ahead came after the change.
-    int64_t diskReads, orAfterTheChange;
+    int64_t diskReads;            // in all, the read ahead's own among them
   };
   const Case cases[] = {
-      {"unchanged", [] {}, 100, 1, 1},
-      {"other records, other size", [&] { Write("PRFT0000.001", records(3, 200)); }, 200, 2, 1},
+      {"unchanged", [] {}, 100, 1},
+      {"other records, other size", [&] { Write("PRFT0000.001", records(3, 200)); }, 200, 2},
       {"other records, same size, times moved on",
        [&] {
          Write("PRFT0000.001", records(2, 300));
          moveTimes(5);
        },
-       300, 2, 1},
+       300, 2},
       {"replaced by another file of the same size and times",
        [&] {
          struct stat st {};
@@ -515,21 +516,29 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
          ASSERT_EQ(::utimensat(AT_FDCWD, (Folder(1) + "PRFT0000.new").c_str(), times, 0), 0);
          ASSERT_EQ(std::rename((Folder(1) + "PRFT0000.new").c_str(), path.c_str()), 0);
        },
-       400, 2, 1},
-      {"removed", [&] { std::remove(path.c_str()); }, 0, 2, 2},
-      {"let go", [] { DropRawFilesReadAhead(); }, 100, 2, 2},
-      {"another file read ahead after it", [] { ReadRawSensorFileAhead(1, {"PRFX"}, 0); }, 100, 2, 2},
+       400, 2},
+      {"removed", [&] { std::remove(path.c_str()); }, 0, 2},
+      {"let go", [] { DropRawFilesReadAhead(); }, 100, 2},
+      {"another file read ahead after it", [] { ReadRawSensorFileAhead(1, {"PRFX"}, 0); }, 100, 2},
       {"two other files read ahead after it",
        [] {
          ReadRawSensorFileAhead(1, {"PRFX"}, 0);
          ReadRawSensorFileAhead(1, {"PRFY"}, 0);
        },
-       100, 4, 4},
+       100, 4},
   };
   for (const Case& c : cases) {
     Write("PRFT0000.001", records(2, 100));
     const int64_t reads = RawFileDiskReads;
-    ReadRawSensorFileAhead(1, {"PRFT", "PRFT"}, 0);  // a prefix named twice is read once
+    // A prefix named twice is read once. The case changes the file only
+    // once the read ahead has read and decoded it.
+    std::atomic<int> decoded{0};
+    ReadRawSensorFileAhead(1, {"PRFT", "PRFT"}, 0, true,
+                           [&decoded](const std::string&, const std::shared_ptr<const RawFileBuffer>&, int64_t) {
+                             ++decoded;
+                           });
+    for (int i = 0; i < 5000 && decoded == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(decoded, 1) << c.name;
     c.after();
     {
       const RawFileReadScope readOnce;
@@ -545,7 +554,7 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
       }
     }
     const int64_t diskReads = RawFileDiskReads - reads;
-    EXPECT_TRUE(diskReads == c.diskReads || diskReads == c.orAfterTheChange) << c.name << ": " << diskReads;
+    EXPECT_EQ(diskReads, c.diskReads) << c.name;
     DropRawFilesReadAhead();
   }
 
