@@ -158,65 +158,51 @@ struct GroupBand {
   V hw1, hw2, hu1, lw1, lw2, lu1, output, sum, squares;
 };
 
-// a * b + c for a product a * b that is exact (b is +-2 here), so that one
-// rounding, fused or not, gives the same bits. The vector units that have a
-// fused multiply-add do it in one instruction, so that it takes one of the
-// multiplying units' turns and none of the adding units', which the filters
-// keep busier.
-template <typename V>
-KV_INLINE V ExactProductPlus(V a, V b, V c) {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if constexpr (sizeof(V) >= 32) {
-    // Only the eight- and four-lane kernels get here, both compiled for
-    // processors with the instruction and called only on them.
-    asm("vfmadd231pd %2, %1, %0" : "+v"(c) : "v"(a), "vm"(b));
-    return c;
-  }
-#endif
-  return c + a * b;
-}
-
 // The band's coefficients as the designs always give them: the numerator
 // terms k2 of -2 and +2 and k1 of -1 and +1 of the high-pass and low-pass.
 bool StandardNumerators(const BandCoefficients& c) {
   return c.hk2 == -2.0 && c.hk1 == -1.0 && c.lk2 == 2.0 && c.lk1 == 1.0;
 }
 
-// The two halves of StepStandardGroupBand: the high-pass, giving its
-// output, and the low-pass of that output with the band's sums. A lane's
-// high-pass and low-pass states are apart, so the low-pass of one record
-// can follow the high-pass of the next one with every value the same.
+// One record through one band with the standard numerators, in three
+// stages: the expressions of StepBand with k2 * w1 as -+(w1 * 2) and
+// k1 * u1 as -+u1 (all exact), so every value is the same to the last bit.
+// Each stage keeps states of its own, so the stages of a band can work on
+// different records: the high-pass's second-order section,
 template <typename V>
-KV_INLINE V StepStandardHighPass(const BandCoefficients& c, V x, GroupBand<V>& b, V minusTwo) {
+KV_INLINE V StandardStageA(const BandCoefficients& c, V x, GroupBand<V>& b) {
   const V w = c.hg * x - c.ha1 * b.hw1 - c.ha2 * b.hw2;
-  const V y = ExactProductPlus(b.hw1, minusTwo, w) + b.hw2;
-  const V u = y - c.hb1 * b.hu1;
-  const V h = u - b.hu1;
+  const V y = (w - b.hw1 * 2.0) + b.hw2;
   b.hw2 = b.hw1;
   b.hw1 = w;
-  b.hu1 = u;
-  return h;
+  return y;
 }
+// its first-order section and the low-pass's second-order one,
 template <typename V>
-KV_INLINE void StepStandardLowPass(const BandCoefficients& c, V h, GroupBand<V>& b, V plusTwo) {
+KV_INLINE V StandardStageB(const BandCoefficients& c, V y, GroupBand<V>& b) {
+  const V u = y - c.hb1 * b.hu1;
+  const V h = u - b.hu1;
+  b.hu1 = u;
   const V lw = c.lg * h - c.la1 * b.lw1 - c.la2 * b.lw2;
-  const V ly = ExactProductPlus(b.lw1, plusTwo, lw) + b.lw2;
-  const V lu = ly - c.lb1 * b.lu1;
-  const V o = lu + b.lu1;
+  const V ly = (lw + b.lw1 * 2.0) + b.lw2;
   b.lw2 = b.lw1;
   b.lw1 = lw;
+  return ly;
+}
+// and the low-pass's first-order section with the band's sums.
+template <typename V>
+KV_INLINE void StandardStageC(const BandCoefficients& c, V ly, GroupBand<V>& b) {
+  const V lu = ly - c.lb1 * b.lu1;
+  const V o = lu + b.lu1;
   b.lu1 = lu;
   b.output = o;
   b.sum += o;
   b.squares += o * o;
 }
 
-// One record through one band of every lane with the standard numerators:
-// the expressions of StepBand with k1 * u1 as +-u1 and k2 * w1 fused (all
-// three exact), so every value is the same to the last bit.
 template <typename V>
-KV_INLINE void StepStandardGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b, V minusTwo, V plusTwo) {
-  StepStandardLowPass(c, StepStandardHighPass(c, x, b, minusTwo), b, plusTwo);
+KV_INLINE void StepStandardGroupBand(const BandCoefficients& c, V x, GroupBand<V>& b) {
+  StandardStageC(c, StandardStageB(c, StandardStageA(c, x, b), b), b);
 }
 
 // One record through one band of every lane: the expressions of StepBand.
@@ -255,13 +241,12 @@ KV_INLINE void RunGroup(GroupBand<V> (&bands)[3], V& elevation, const double* co
   const double* q[N];
   for (size_t j = 0; j < N; ++j) q[j] = p[j];
   if (StandardNumerators(c[0]) && StandardNumerators(c[1]) && StandardNumerators(c[2])) {
-    const V minusTwo = V{} - 2.0, plusTwo = V{} + 2.0;
     for (int64_t t = from; t < to; ++t) {
       e += GatherLanes<V>(q, t, std::make_index_sequence<N>{});
       const V x = e * 12.0;
-      StepStandardGroupBand(c[0], x, b0, minusTwo, plusTwo);
-      StepStandardGroupBand(c[1], x, b1, minusTwo, plusTwo);
-      StepStandardGroupBand(c[2], x, b2, minusTwo, plusTwo);
+      StepStandardGroupBand(c[0], x, b0);
+      StepStandardGroupBand(c[1], x, b1);
+      StepStandardGroupBand(c[2], x, b2);
     }
   } else {
     for (int64_t t = from; t < to; ++t) {
@@ -344,9 +329,17 @@ struct LaneMask {
 };
 
 template <typename V, size_t... I>
-KV_INLINE V Broadcast(double v, std::index_sequence<I...>) {
-  typedef typename LaneMask<V>::type M;
-  return __builtin_shuffle(V{v}, M{(void(I), 0)...});
+KV_INLINE V Broadcast(const double& v, std::index_sequence<I...>) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if constexpr (sizeof(V) >= 32) {
+    // One load into every lane. Built from the value, a vector of this
+    // width is filled lane by lane, a load and a merge each.
+    V r;
+    asm("vbroadcastsd %1, %0" : "=v"(r) : "m"(v));
+    return r;
+  }
+#endif
+  return V{(void(I), v)...};
 }
 
 // The input of every lane at record t (see RunRowGroup).
@@ -357,42 +350,65 @@ KV_INLINE V RowInput(const double* row0, const double* row1, typename LaneMask<V
   return in;
 }
 
+// Record t's step into every lane's elevation e; the elevation in inches.
+template <typename V, size_t N, bool Mixed>
+KV_INLINE V RowElevation(V& e, const double* row0, const double* row1, typename LaneMask<V>::type second, int64_t t) {
+  e += RowInput<V, N, Mixed>(row0, row1, second, t);
+  return e * 12.0;
+}
+
 // Records from .. to - 1 of a group whose lanes are lined up by record:
 // at record t every lane steps with rows[0][t], or rows[1][t] where
 // second is set. (A lane whose window has not started yet steps too; its
-// states are set to zero when the window starts.) The low-pass sections
-// run one record behind the high-pass ones, so that the work of two
-// records is in flight at once and the chain of one record's steps does
-// not hold up the next.
+// states are set to zero when the window starts.) Each band's three stages
+// run a record apart: while the first stage takes record t, the second
+// takes t - 1 and the third t - 2, so that the chains of three records
+// are in flight at once and the steps of one record do not hold up the
+// next. Every stage still takes the records in their order.
 template <typename V, size_t N, bool Mixed>
 KV_INLINE void RunRowGroup(GroupBand<V> (&bands)[3], V& elevation, const double* row0, const double* row1,
                            typename LaneMask<V>::type second, int64_t from, int64_t to,
                            const BandCoefficients (&c)[3]) {
+  if (from >= to) return;
   GroupBand<V> b0 = bands[0], b1 = bands[1], b2 = bands[2];
   V e = elevation;
-  const V minusTwo = V{} - 2.0, plusTwo = V{} + 2.0;
-  if (from < to) {
-    e += RowInput<V, N, Mixed>(row0, row1, second, from);
-    const V x = e * 12.0;
-    V h0 = StepStandardHighPass(c[0], x, b0, minusTwo);
-    V h1 = StepStandardHighPass(c[1], x, b1, minusTwo);
-    V h2 = StepStandardHighPass(c[2], x, b2, minusTwo);
-    for (int64_t t = from + 1; t < to; ++t) {
-      e += RowInput<V, N, Mixed>(row0, row1, second, t);
-      const V x = e * 12.0;
-      const V next0 = StepStandardHighPass(c[0], x, b0, minusTwo);
-      StepStandardLowPass(c[0], h0, b0, plusTwo);
-      const V next1 = StepStandardHighPass(c[1], x, b1, minusTwo);
-      StepStandardLowPass(c[1], h1, b1, plusTwo);
-      const V next2 = StepStandardHighPass(c[2], x, b2, minusTwo);
-      StepStandardLowPass(c[2], h2, b2, plusTwo);
-      h0 = next0;
-      h1 = next1;
-      h2 = next2;
+  V x = RowElevation<V, N, Mixed>(e, row0, row1, second, from);
+  V y0 = StandardStageA(c[0], x, b0), y1 = StandardStageA(c[1], x, b1), y2 = StandardStageA(c[2], x, b2);
+  if (from + 1 == to) {
+    StandardStageC(c[0], StandardStageB(c[0], y0, b0), b0);
+    StandardStageC(c[1], StandardStageB(c[1], y1, b1), b1);
+    StandardStageC(c[2], StandardStageB(c[2], y2, b2), b2);
+  } else {
+    // y: the first stage's outputs of the record before; l: the second's of the one before that.
+    x = RowElevation<V, N, Mixed>(e, row0, row1, second, from + 1);
+    V l0 = StandardStageB(c[0], y0, b0), l1 = StandardStageB(c[1], y1, b1), l2 = StandardStageB(c[2], y2, b2);
+    y0 = StandardStageA(c[0], x, b0);
+    y1 = StandardStageA(c[1], x, b1);
+    y2 = StandardStageA(c[2], x, b2);
+    for (int64_t t = from + 2; t < to; ++t) {
+      x = RowElevation<V, N, Mixed>(e, row0, row1, second, t);
+      const V next0 = StandardStageA(c[0], x, b0);
+      const V after0 = StandardStageB(c[0], y0, b0);
+      StandardStageC(c[0], l0, b0);
+      const V next1 = StandardStageA(c[1], x, b1);
+      const V after1 = StandardStageB(c[1], y1, b1);
+      StandardStageC(c[1], l1, b1);
+      const V next2 = StandardStageA(c[2], x, b2);
+      const V after2 = StandardStageB(c[2], y2, b2);
+      StandardStageC(c[2], l2, b2);
+      y0 = next0;
+      y1 = next1;
+      y2 = next2;
+      l0 = after0;
+      l1 = after1;
+      l2 = after2;
     }
-    StepStandardLowPass(c[0], h0, b0, plusTwo);
-    StepStandardLowPass(c[1], h1, b1, plusTwo);
-    StepStandardLowPass(c[2], h2, b2, plusTwo);
+    StandardStageC(c[0], l0, b0);
+    StandardStageC(c[1], l1, b1);
+    StandardStageC(c[2], l2, b2);
+    StandardStageC(c[0], StandardStageB(c[0], y0, b0), b0);
+    StandardStageC(c[1], StandardStageB(c[1], y1, b1), b1);
+    StandardStageC(c[2], StandardStageB(c[2], y2, b2), b2);
   }
   bands[0] = b0;
   bands[1] = b1;
@@ -480,7 +496,7 @@ KV_INLINE void FilterRowWindowsN(const double* const* rows, const uint8_t* rowOf
 #define KV_RQI_DISPATCH 1
 // Eight lanes fill the 32 vector registers of AVX-512 with a group's
 // states; four lanes with AVX2. Neither lets the compiler fuse a multiply
-// with an add; the only fused instructions are those of ExactProductPlus.
+// with an add, so every product and sum rounds as the plain code's.
 __attribute__((target("avx512f"))) void FilterWindows8(const double* const* inputs, const int64_t* lengths,
                                                        size_t windows, const RqiBandFilterBank& coefficients,
                                                        RqiWindowEnd* ends) {

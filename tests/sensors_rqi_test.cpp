@@ -229,6 +229,95 @@ TEST(RqiBandFilters, WindowsFilteredInGroupsMatchLoneWindowsToTheLastBit) {
   }
 }
 
+TEST(RqiBandFilters, WindowsLinedUpByRecordMatchLoneWindowsToTheLastBit) {
+  // Windows reading one of two rows of steps, filtered the way a raw file's
+  // two paths are: both sets together, the lanes of a group lined up by
+  // record. The starts and ends of a group's windows lie 1, 2, 3 and more
+  // records apart, some windows have 1 to 4 records or none, the rows are
+  // mixed within groups in the first set and one row in the second, and
+  // the third set reads one row given twice. Each window's end is that of
+  // the same window filtered alone, and each is announced once.
+  DesignRqiBandFilters(12.0 / 1.00125);
+  ClearRqiBandStates();
+  const RqiBandFilterBank coefficients = RqiBandFilters;
+  std::vector<double> row0, row1;
+  for (int i = 0; i < 700; ++i) {
+    row0.push_back((19.0 * std::sin(i * 0.021) + (i % 5) - 2.0) / 1000.0);
+    row1.push_back((-11.0 * std::cos(i * 0.034) + (i % 3) - 1.0) / 1000.0);
+  }
+  const int64_t kLengths[] = {1, 2, 3, 4, 5, 7, 60, 0, 250, 61, 2, 400, 9, 1, 133, 3};
+  struct Windows {
+    std::vector<int64_t> starts, lengths;
+    std::vector<uint8_t> rowOf;
+    std::vector<RqiWindowEnd> ends;
+  };
+  std::vector<Windows> all(3);
+  for (size_t s = 0; s < all.size(); ++s) {
+    for (int64_t i = 0; i < 37; ++i) {
+      const int64_t start = 5 * i + (i % 3) + int64_t(s);
+      all[s].starts.push_back(start);
+      all[s].lengths.push_back(std::min<int64_t>(kLengths[size_t(i) % std::size(kLengths)], 700 - start));
+      all[s].rowOf.push_back(s == 0 ? uint8_t((i * 7 / 3) % 2) : uint8_t(1));
+    }
+    all[s].ends.assign(all[s].starts.size(), RqiWindowEnd{});
+  }
+  static std::vector<int> announced;
+  announced.assign(3 * 37, 0);
+  std::vector<RqiRowWindows> sets(all.size());
+  for (size_t s = 0; s < all.size(); ++s) {
+    RqiRowWindows& set = sets[s];
+    set.rows[0] = row0.data();
+    set.rows[1] = s == 2 ? row0.data() : row1.data();
+    set.rowOf = all[s].rowOf.data();
+    set.starts = all[s].starts.data();
+    set.lengths = all[s].lengths.data();
+    set.windows = all[s].starts.size();
+    set.ends = all[s].ends.data();
+    set.context = reinterpret_cast<void*>(s);
+    set.ended = [](const RqiRowWindows& done, size_t window) {
+      ++announced[size_t(reinterpret_cast<uintptr_t>(done.context)) * 37 + window];
+    };
+  }
+  FilterRqiRowWindows(sets, coefficients);
+  EXPECT_EQ(std::count(announced.begin(), announced.end(), 1), 3 * 37);
+  for (size_t s = 0; s < all.size(); ++s)
+    for (size_t w = 0; w < all[s].starts.size(); ++w) {
+      SCOPED_TRACE(testing::Message() << "set " << s << " window " << w);
+      const double* steps = sets[s].rows[all[s].rowOf[w]] + all[s].starts[w];
+      RqiBandFilterBank alone = coefficients;
+      RqiWindowStatValues st;
+      for (int64_t t = 0; t < all[s].lengths[w]; ++t) {
+        st.elevation += steps[t];
+        const double x = st.elevation * 12.0;
+        for (size_t k = 0; k < 3; ++k) {
+          RqiBand& b = alone.bands[k];
+          b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
+          st.sum[k] += b.output;
+          st.sumSquares[k] += b.output * b.output;
+        }
+        st.count += 1.0;
+      }
+      RqiBandFilterBank bank;
+      RqiWindowStatValues got;
+      TakeRqiWindowEnd(all[s].ends[w], coefficients, bank, got);
+      ASSERT_EQ(got.elevation, st.elevation);
+      ASSERT_EQ(got.count, st.count);
+      for (size_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(got.sum[k], st.sum[k]);
+        ASSERT_EQ(got.sumSquares[k], st.sumSquares[k]);
+        const RqiBand& a = alone.bands[k];
+        const RqiBand& b = bank.bands[k];
+        ASSERT_EQ(b.output, a.output);
+        ASSERT_EQ(b.highPass.w1, a.highPass.w1);
+        ASSERT_EQ(b.highPass.w2, a.highPass.w2);
+        ASSERT_EQ(b.highPass.u1, a.highPass.u1);
+        ASSERT_EQ(b.lowPass.w1, a.lowPass.w1);
+        ASSERT_EQ(b.lowPass.w2, a.lowPass.w2);
+        ASSERT_EQ(b.lowPass.u1, a.lowPass.u1);
+      }
+    }
+}
+
 TEST(RqiOfBandVariances, TheAdjustmentTable) {
   struct Case {
     double raw, stored;
