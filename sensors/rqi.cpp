@@ -261,6 +261,9 @@ struct RqiPathWindows {
   };
   std::vector<Window> windows;
   std::vector<int32_t> toggleAfter;  // the zero-sample toggle after each window
+  // The windows filtered, in their order: slot[k] is window k's place in
+  // the lists below, or -1 for a window that is not filtered.
+  std::vector<int32_t> slot;
   std::vector<uint8_t> rowOf;
   std::vector<int64_t> starts, lengths;
   std::vector<RqiWindowEnd> ends;
@@ -273,7 +276,7 @@ struct RqiPathWindows {
     set.rowOf = rowOf.data();
     set.starts = starts.data();
     set.lengths = lengths.data();
-    set.windows = windows.size();
+    set.windows = starts.size();
     set.ends = ends.data();
     set.context = this;
     // The RQI of a window as soon as it ends, on the thread that filtered it.
@@ -358,15 +361,42 @@ void BuildRqiSteps(const RawSensorRecord* decoded, int64_t records, int64_t n, b
     if (paths[p]) parity[p][records] = odd[p];
 }
 
-// The windows of a path whose steps are built: each starts after 60 more
-// records and filters n records, or up to the end of the file; toggle is
-// the zero-sample toggle before the first.
-void PlanRqiWindows(RqiPathWindows& p, int64_t records, int64_t n, int32_t toggle) {
-  p.windows.clear();
+// The windows of a file of this many records: each starts after 60 more
+// records and filters n records, or up to the end of the file.
+void RqiWindowsOfFile(int64_t records, int64_t n, std::vector<RqiPathWindows::Window>& windows) {
+  windows.clear();
   for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
     const bool endedShort = n > 1 && records - start < n;
-    p.windows.push_back({start, n > 1 ? std::min(n, records - start) : 1, endedShort});
+    windows.push_back({start, n > 1 ? std::min(n, records - start) : 1, endedShort});
   }
+}
+
+// Whether a window writes its RQI: it has more than m records (not counting
+// the last of one cut short by the end of the file), and its first
+// record's image lies in no detour.
+bool RqiWindowWritten(const RqiPathWindows::Window& w, int64_t m, const RawSensorRecord* decoded) {
+  return w.length - (w.endedShort ? 1 : 0) > m && !IsImageInDetour(decoded[size_t(w.start)].image);
+}
+
+// The windows of a file that have to be filtered: those that write their
+// RQI, and the last one, whose states the bank is left with. What the
+// others would give is never read. Reads the set's detours, so only on the
+// thread that loads them.
+std::vector<uint8_t> RqiWindowsToFilter(const RawSensorRecord* decoded, int64_t records, int64_t n, int64_t m) {
+  std::vector<RqiPathWindows::Window> windows;
+  RqiWindowsOfFile(records, n, windows);
+  std::vector<uint8_t> needed(windows.size());
+  for (size_t k = 0; k < windows.size(); ++k)
+    needed[k] = k + 1 == windows.size() || RqiWindowWritten(windows[k], m, decoded) ? 1 : 0;
+  return needed;
+}
+
+// The windows of a path whose steps are built, those of needed (all when
+// it is empty) to be filtered; toggle is the zero-sample toggle before the
+// first.
+void PlanRqiWindows(RqiPathWindows& p, int64_t records, int64_t n, int32_t toggle,
+                    const std::vector<uint8_t>& needed) {
+  RqiWindowsOfFile(records, n, p.windows);
   // The toggle at each window's start, as the windows one after the other
   // leave it: the zero samples of all earlier windows move it. Inside the
   // window the toggle at record t is that of its start moved by the zero
@@ -374,20 +404,26 @@ void PlanRqiWindows(RqiPathWindows& p, int64_t records, int64_t n, int32_t toggl
   // toggle at its start agrees with the shared pattern, row 1 where not.
   const size_t count = p.windows.size();
   p.toggleAfter.resize(count);
-  p.rowOf.resize(count);
-  p.starts.resize(count);
-  p.lengths.resize(count);
-  p.ends.resize(count);
-  p.rqi.resize(count);
+  p.slot.resize(count);
+  p.rowOf.clear();
+  p.starts.clear();
+  p.lengths.clear();
   for (size_t k = 0; k < count; ++k) {
     const RqiPathWindows::Window& w = p.windows[k];
     const int32_t atStart = toggle ^ int32_t(p.parity[size_t(w.start)]);
-    p.rowOf[k] = atStart == 0 ? 0 : 1;
     toggle ^= int32_t(p.parity[size_t(w.start + w.length)] ^ p.parity[size_t(w.start)]);
     p.toggleAfter[k] = toggle;
-    p.starts[k] = w.start;
-    p.lengths[k] = w.length;
+    if (!needed.empty() && (k >= needed.size() || needed[k] == 0)) {
+      p.slot[k] = -1;
+      continue;
+    }
+    p.slot[k] = int32_t(p.starts.size());
+    p.rowOf.push_back(atStart == 0 ? 0 : 1);
+    p.starts.push_back(w.start);
+    p.lengths.push_back(w.length);
   }
+  p.ends.resize(p.starts.size());
+  p.rqi.resize(p.starts.size());
 }
 
 bool SameCoefficients(const RqiBandFilterBank& a, const RqiBandFilterBank& b) {
@@ -455,12 +491,13 @@ struct RqiFilteredFrom {
   bool words = false;
   int32_t toggle = 0;
   RqiBandFilterBank coefficients;
+  std::vector<uint8_t> needed;  // the windows filtered (RqiWindowsToFilter)
 
   bool Matches(int32_t s, int32_t f, const RawFileData& raw, int64_t r, int64_t windowRecords, bool w,
-               const RqiBandFilterBank& c) const {
+               const RqiBandFilterBank& c, const std::vector<uint8_t>& windows) const {
     return valid && set == s && rawFile == f && buffer && buffer == raw.buffer && decodedBy == raw.buffer->decodedBy &&
            records == r && n == windowRecords && words == w && toggle == RqiZeroSampleToggle &&
-           SameCoefficients(coefficients, c);
+           SameCoefficients(coefficients, c) && needed == windows;
   }
 };
 
@@ -509,18 +546,20 @@ bool RightPathFollows(bool left) {
 // It reads nothing of the settings, so that it runs on any thread.
 void FilterPathWindows(RqiScratch& scratch, bool left, bool rightToo, int32_t set, int32_t rawFile,
                        const RawFileData& raw, const RawSensorRecord* decoded, int64_t records, int64_t n,
-                       bool words, int32_t toggle, const RqiBandFilterBank& coefficients, size_t maxThreads = 8) {
+                       bool words, int32_t toggle, const RqiBandFilterBank& coefficients,
+                       const std::vector<uint8_t>& needed, size_t maxThreads = 8) {
   RqiPathWindows& path = scratch.paths[left ? 0 : 1];
   RqiPathWindows* const other = rightToo ? &scratch.paths[1] : nullptr;
   if (!TakeStepsBuiltAhead(raw, records, n, words, left ? &path : nullptr, left ? other : &path))
     BuildRqiSteps(decoded, records, n, words, left ? &path : nullptr, left ? other : &path);
-  PlanRqiWindows(path, records, n, toggle);
+  PlanRqiWindows(path, records, n, toggle, needed);
   std::vector<RqiRowWindows> sets = {path.Set()};
   if (other) {
     const int32_t after = path.toggleAfter.empty() ? toggle : path.toggleAfter.back();
-    PlanRqiWindows(*other, records, n, after);
+    PlanRqiWindows(*other, records, n, after, needed);
     sets.push_back(other->Set());
-    scratch.ahead = {true, set, rawFile, raw.buffer, raw.buffer->decodedBy, records, n, words, after, coefficients};
+    scratch.ahead = {true, set, rawFile, raw.buffer, raw.buffer->decodedBy, records, n, words, after, coefficients,
+                     needed};
   }
   FilterRqiRowWindows(sets, coefficients, maxThreads);
 }
@@ -589,27 +628,27 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     const RqiBandFilterBank coefficients = RqiBandFilters;
 
     RqiPathWindows& path = scratch.paths[job.left ? 0 : 1];
+    const std::vector<uint8_t> needed = RqiWindowsToFilter(decoded.data(), records, n, m);
     // Filtered ahead while the file's other computations ran, from what
     // this run starts from: the windows are there, and so is what the
     // right path's run takes after it.
-    const bool fileFilteredAhead =
-        fileAhead.left == job.left && fileAhead.from.Matches(set, rawFile, raw, records, n, words, coefficients);
+    const bool fileFilteredAhead = fileAhead.left == job.left &&
+                                   fileAhead.from.Matches(set, rawFile, raw, records, n, words, coefficients, needed);
     if (fileFilteredAhead && job.left) scratch.ahead = std::move(ahead);
     const bool filteredAhead =
-        fileFilteredAhead || (!job.left && ahead.Matches(set, rawFile, raw, records, n, words, coefficients));
+        fileFilteredAhead || (!job.left && ahead.Matches(set, rawFile, raw, records, n, words, coefficients, needed));
     if (!filteredAhead)
       FilterPathWindows(scratch, job.left, RightPathFollows(job.left), set, rawFile, raw, decoded.data(), records, n,
-                        words, RqiZeroSampleToggle, coefficients);
+                        words, RqiZeroSampleToggle, coefficients, needed);
 
-    // The windows in their order, as they end one after the other.
+    // The windows in their order, as they end one after the other. Each
+    // one written, and the last, was filtered.
     size_t last = path.windows.size();  // the last window that was handled
     for (size_t k = 0; k < path.windows.size(); ++k) {
       last = k;
       const RqiPathWindows::Window& w = path.windows[k];
-      if (w.length - (w.endedShort ? 1 : 0) <= m) continue;
-      const int32_t image = decoded[size_t(w.start)].image;
-      if (IsImageInDetour(image)) continue;
-      if (!index.Write(image, float(path.rqi[k]))) {
+      if (!RqiWindowWritten(w, m, decoded.data())) continue;
+      if (!index.Write(decoded[size_t(w.start)].image, float(path.rqi[size_t(path.slot[k])]))) {
         result = 4;
         break;
       }
@@ -617,7 +656,7 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
     if (last < path.windows.size()) {
       // What the last window handled leaves behind, as if the windows had
       // run one after the other.
-      TakeRqiWindowEnd(path.ends[last], coefficients, RqiBandFilters, RqiWindowStats);
+      TakeRqiWindowEnd(path.ends[size_t(path.slot[last])], coefficients, RqiBandFilters, RqiWindowStats);
       RqiZeroSampleToggle = path.toggleAfter[last];
     }
   }
@@ -729,9 +768,10 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
   pending.records = pending.raw.Decoded().data();
   pending.left = left;
   pending.rightToo = RightPathFollows(left);
+  const int64_t n = int64_t(std::trunc(500.0 / dx));
   pending.from = {true, set, rawFile, pending.raw.buffer, pending.raw.buffer->decodedBy, records,
-                  int64_t(std::trunc(500.0 / dx)), SetVanOptions.ProfileInRecord == 1, RqiZeroSampleToggle,
-                  DesignedRqiBands(rate)};
+                  n, SetVanOptions.ProfileInRecord == 1, RqiZeroSampleToggle,
+                  DesignedRqiBands(rate), RqiWindowsToFilter(pending.records, records, n, int64_t(std::trunc(50.0 / dx)))};
   RqiFileAhead& ahead = FileAhead();
   ahead = std::move(pending);
   ahead.work = BackgroundWork([&ahead] {
@@ -741,8 +781,8 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const RqiFilteredFrom& from = ahead.from;
     FilterPathWindows(scratch, ahead.left, ahead.rightToo, from.set, from.rawFile, ahead.raw, ahead.records,
-                      from.records, from.n, from.words,
-                      from.toggle, from.coefficients, std::max<size_t>(1, std::min<size_t>(8, cores - 1)));
+                      from.records, from.n, from.words, from.toggle, from.coefficients, from.needed,
+                      std::max<size_t>(1, std::min<size_t>(8, cores - 1)));
   });
 }
 

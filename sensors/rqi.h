@@ -9,7 +9,10 @@
 // outputs give the window's RQI, stamped with the image of the window's
 // first raw record. Windows overlap, so every raw record is filtered about
 // N / 60 times (N records in 500 ft); each window starts its filters from
-// rest, so only the zero-sample toggle carries from window to window.
+// rest, so only the zero-sample toggle carries from window to window. A
+// window that writes nothing (its first image in a detour, or too short)
+// is not filtered, unless it is the file's last, whose states the bank is
+// left with.
 //
 // SummarizeRqiLwp / SummarizeRqiRwp (declared in sensors/services.h) give
 // the road-section records their means in "PSI LWP", "PSI RWP" and
@@ -112,9 +115,9 @@ int RetrieveRqiRwp(int32_t set, int slot);
 // Starts filtering the RQI windows of a raw file on the kept threads while
 // the driver runs the file's other computations: those of the first RQI
 // path chosen (and of the right one after it). That path's run takes them
-// when it starts from the same bytes, toggle and bands, and filters anew
-// otherwise; every later RQI run waits for the work first. Nothing that a
-// run shows or writes moves: the work only fills the windows.
+// when it starts from the same bytes, toggle, bands and detours, and
+// filters anew otherwise; every later RQI run waits for the work first.
+// Nothing that a run shows or writes moves: the work only fills the windows.
 void StartRqiFilteringAhead(int32_t set, int32_t rawFile);
 // Waits for what was started ahead and drops it.
 void EndRqiFilteringAhead();

@@ -736,6 +736,91 @@ TEST_F(RqiProcessing, WindowsFilteredWhileTheFilesOtherComputationsRunMatchTheDe
   RawProcessingSelection = savedChoice;
 }
 
+TEST_F(RqiProcessing, WindowsInDetoursAreLeftOutAndTheLastWindowStillLeavesItsStates) {
+  // Windows whose first image lies in a detour write nothing, and only the
+  // file's last window leaves its states behind. Two detours: one over
+  // middle windows, one over the last four (two that would be written, two
+  // too short, the last among them). Both paths, the right one filtered by
+  // the left one's run: filtered by the runs themselves, ahead with the
+  // same detours, and ahead with other detours than those of the runs.
+  // Each time the records are the definition's without those in the
+  // detours, bit for bit, and the toggle and the bank's states left behind
+  // are those of the definition's last window.
+  auto value = [](int i) {
+    const uint32_t h = uint32_t(i) * 2654435761u + 977u;
+    return (h >> 24) % 9 == 0 ? 0 : int((h >> 8) % 51) - 25;
+  };
+  constexpr int kRecords = 4211;  // windows at images 559, 619, ... 4699; the last written at 4519 + 60
+  WriteRaw(0, kRecords, 500, value, [&](int i) { return value(i + 17); });
+  std::vector<int> lp(kRecords), rp(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    lp[size_t(i)] = int(int8_t(value(i)));
+    rp[size_t(i)] = int(int8_t(value(i + 17)));
+  }
+  const double dx = 6.0 / 12.0;
+  const RawProcessingChoice savedChoice = RawProcessingSelection;
+  RawProcessingSelection.rqiLWP = 1;
+  RawProcessingSelection.rqiRWP = 1;
+  auto setDetours = [](bool on) {
+    DetourTable[0] = {1000, 1400};
+    DetourTable[1] = {4500, 4800};
+    DetourCount = on ? 2 : 0;
+  };
+  auto outside = [](std::vector<IndexRec> records, bool detours) {
+    if (detours)
+      std::erase_if(records, [](const IndexRec& r) {
+        return (r.image >= 1000 && r.image <= 1400) || (r.image >= 4500 && r.image <= 4800);
+      });
+    return records;
+  };
+  struct Case {
+    bool ahead, detoursAhead, detoursInRun;
+  };
+  for (const Case& c : {Case{false, false, true}, Case{true, true, true}, Case{true, false, true},
+                        Case{true, true, false}}) {
+    SCOPED_TRACE(Format("ahead %d detours ahead %d in run %d", int(c.ahead), int(c.detoursAhead), int(c.detoursInRun)));
+    int32_t toggle = 0;
+    const auto wantLeft = outside(RqiByTheDefinition(lp, 500, dx, toggle), c.detoursInRun);
+    const auto wantRight = outside(RqiByTheDefinition(rp, 500, dx, toggle), c.detoursInRun);
+    const RqiBandFilterBank wantBank = RqiBandFilters;  // as the right path's last window left it
+    const RqiWindowStatValues wantStats = RqiWindowStats;
+    std::remove(Path("rqilwp").c_str());
+    std::remove(Path("rqirwp").c_str());
+    RqiZeroSampleToggle = 0;
+    {
+      const RawFileReadScope scope;
+      if (c.ahead) {
+        setDetours(c.detoursAhead);
+        StartRqiFilteringAhead(7, 0);
+      }
+      setDetours(c.detoursInRun);
+      ASSERT_EQ(ProcessRqiLwp(7, 0), 0);
+      ASSERT_EQ(ProcessRqiRwp(7, 0), 0);
+      EndRqiFilteringAhead();
+    }
+    EXPECT_EQ(RqiZeroSampleToggle, toggle);
+    ASSERT_GT(wantLeft.size(), 40u);
+    EXPECT_TRUE(SameBits(Index("rqilwp"), wantLeft));
+    EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
+    EXPECT_EQ(RqiWindowStats.count, wantStats.count);
+    EXPECT_EQ(RqiWindowStats.elevation, wantStats.elevation);
+    for (size_t k = 0; k < 3; ++k) {
+      const RqiBand& got = RqiBandFilters.bands[k];
+      const RqiBand& want = wantBank.bands[k];
+      EXPECT_EQ(RqiWindowStats.sum[k], wantStats.sum[k]);
+      EXPECT_EQ(RqiWindowStats.sumSquares[k], wantStats.sumSquares[k]);
+      EXPECT_EQ(got.output, want.output);
+      EXPECT_EQ(got.highPass.w1, want.highPass.w1);
+      EXPECT_EQ(got.highPass.w2, want.highPass.w2);
+      EXPECT_EQ(got.highPass.u1, want.highPass.u1);
+      EXPECT_EQ(got.lowPass.w1, want.lowPass.w1);
+      EXPECT_EQ(got.lowPass.w2, want.lowPass.w2);
+      EXPECT_EQ(got.lowPass.u1, want.lowPass.u1);
+    }
+  }
+  RawProcessingSelection = savedChoice;
+}
+
 TEST_F(RqiProcessing, StepsBuiltAsTheFileIsReadAheadServeOnlyTheWindowsAndPathsTheyWereBuiltFor) {
   // The driver has the next raw file read ahead with the RQI's elevation
   // steps built on the core that decoded it, from what was in force then.
