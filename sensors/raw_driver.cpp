@@ -266,15 +266,12 @@ int StartRawSensorProcessing() {
     }
   if (BatchState != 1 && ShowSensorRawDialog() != 1) return 0;
   // The first raw file of the run is read on another core while the check
-  // runs here, its records decoded and the RQI's steps built by the layout
-  // and settings in force now; its first step takes them only when its set
-  // decodes and filters alike, and does both itself otherwise.
+  // runs here; its records are decoded once the set's layout is in force.
   for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {
     const int32_t s = DatabaseSetTable[size_t(i)];
     if (s == 0 || OutsideTheBatch(s)) continue;
     if (const int32_t number = FirstRawSensorFile(s); number >= 0)
-      ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), number, true,
-                             RawComputations.rqiReadAhead ? RawComputations.rqiReadAhead(s) : RawFileDecodedAhead{});
+      ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), number, false);
     break;
   }
   PrepareRawDataProcessing();

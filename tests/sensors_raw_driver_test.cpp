@@ -286,11 +286,8 @@ TEST_F(RawProcessing, EachRawFileIsReadOnceForAllItsComputations) {
 // run; what they change of it still reaches its own computations.
 RawProcessing* Fixture = nullptr;
 std::atomic<int> FilesDecodedAhead{0};
-// Counts the read-ahead decodes of file 1 (the one file of three records).
 RawFileDecodedAhead CountDecodedAhead(int32_t) {
-  return [](const std::string&, const std::shared_ptr<const RawFileBuffer>&, int64_t records) {
-    if (records == 3) ++FilesDecodedAhead;
-  };
+  return [](const std::string&, const std::shared_ptr<const RawFileBuffer>&, int64_t) { ++FilesDecodedAhead; };
 }
 // Changes file 1 once it has been read ahead.
 int RewritingComputation(int32_t s, int32_t f) {
@@ -326,47 +323,6 @@ TEST_F(RawProcessing, AFileChangedWhileTheFileBeforeRunsIsReadAgain) {
   // File 0 was read at the start, beside the check; files 1 and 2 are read
   // ahead, and file 1 again since the read ahead saw it before it changed.
   EXPECT_EQ(RawFileDiskReads - before, 3);
-}
-
-// The images of the records of each file as its computations decode them.
-std::vector<std::vector<int32_t>> DecodedImages;
-int DecodingComputation(int32_t s, int32_t f) {
-  RawFileData raw;
-  EXPECT_EQ(ReadRawSensorFile(s, "PRFT", f, raw), 0);
-  std::vector<int32_t> images;
-  for (const RawSensorRecord& r : raw.Decoded()) images.push_back(r.image);
-  DecodedImages.push_back(std::move(images));
-  return 0;
-}
-
-TEST_F(RawProcessing, TheFirstFileReadAtTheStartIsDecodedAgainWhenItsSetDecodesOtherwise) {
-  // The first raw file is read and decoded beside the check by the layout
-  // in force at the start. When that is not the layout of its set (here
-  // the 48-byte layout of another van before a set of 12-byte records),
-  // its computations still find its records decoded by the set's layout.
-  BatchState = 1;
-  AddRecord(4, 0);
-  Sets({4});
-  WriteRaw(4, 0, StandardRecords(96, [](int, uint8_t*) {}));
-  RawProcessingSelection = {};
-  RawProcessingSelection.iriLWP = 1;
-  RawComputations.iriLwp = DecodingComputation;
-  std::vector<int32_t> want;
-  for (int i = 0; i < 96; ++i) want.push_back(100 + i);
-  for (const bool otherVanBefore : {false, true}) {
-    SCOPED_TRACE(otherVanBefore);
-    SetVanOptions = SetVanOptionValues{};
-    if (otherVanBefore) {
-      SetVanOptions.DunmarkLayout = 1;
-      ApplyDunmarkRawLayout();
-    } else {
-      ApplyStandardRawLayout(0, 0, 0);
-    }
-    DecodedImages.clear();
-    RunTicks();
-    ASSERT_EQ(DecodedImages.size(), 1u);
-    EXPECT_EQ(DecodedImages[0], want);
-  }
 }
 
 TEST_F(RawProcessing, ABatchSkipsTheSetsOutsideItsRange) {
