@@ -159,6 +159,62 @@ TEST(RqiBandFilters, WindowsSteppedSideBySideMatchLoneWindowsToTheLastBit) {
   }
 }
 
+// Whether a bank and accumulators hold what another pair holds, to the
+// last bit: the filters' states, the outputs, the sums, the count and the
+// elevation; the first field that differs otherwise.
+testing::AssertionResult SameWindowStates(const RqiBandFilterBank& bank, const RqiWindowStatValues& stats,
+                                          const RqiBandFilterBank& wantBank, const RqiWindowStatValues& want) {
+  auto differs = [](const char* what, size_t k, double got, double expected) {
+    return testing::AssertionFailure() << what << " of band " << k << ": " << got << " instead of " << expected;
+  };
+  if (stats.elevation != want.elevation) return differs("elevation", 0, stats.elevation, want.elevation);
+  if (stats.count != want.count) return differs("count", 0, stats.count, want.count);
+  for (size_t k = 0; k < 3; ++k) {
+    const RqiBand& a = wantBank.bands[k];
+    const RqiBand& b = bank.bands[k];
+    const std::pair<const char*, std::pair<double, double>> fields[] = {
+        {"sum", {stats.sum[k], want.sum[k]}},
+        {"sum of squares", {stats.sumSquares[k], want.sumSquares[k]}},
+        {"output", {b.output, a.output}},
+        {"high-pass w1", {b.highPass.w1, a.highPass.w1}},
+        {"high-pass w2", {b.highPass.w2, a.highPass.w2}},
+        {"high-pass u1", {b.highPass.u1, a.highPass.u1}},
+        {"low-pass w1", {b.lowPass.w1, a.lowPass.w1}},
+        {"low-pass w2", {b.lowPass.w2, a.lowPass.w2}},
+        {"low-pass u1", {b.lowPass.u1, a.lowPass.u1}},
+    };
+    for (const auto& [what, values] : fields)
+      if (values.first != values.second) return differs(what, k, values.first, values.second);
+  }
+  return testing::AssertionSuccess();
+}
+
+// Whether a window's end is that of its steps filtered by a lone window
+// with these coefficients, one record after the other.
+testing::AssertionResult EndOfALoneWindow(const RqiWindowEnd& end, const double* steps, int64_t length,
+                                          const RqiBandFilterBank& coefficients) {
+  RqiBandFilterBank alone = coefficients;
+  RqiWindowStatValues st;
+  for (int64_t t = 0; t < length; ++t) {
+    st.elevation += steps[t];
+    const double x = st.elevation * 12.0;
+    for (size_t k = 0; k < 3; ++k) {
+      RqiBand& b = alone.bands[k];
+      b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
+      st.sum[k] += b.output;
+      st.sumSquares[k] += b.output * b.output;
+    }
+    st.count += 1.0;
+  }
+  RqiBandFilterBank bank;
+  RqiWindowStatValues got;
+  TakeRqiWindowEnd(end, coefficients, bank, got);
+  for (size_t k = 0; k < 3; ++k)
+    if (bank.bands[k].lowPass.c.b1 != coefficients.bands[k].lowPass.c.b1)
+      return testing::AssertionFailure() << "the coefficients of band " << k << " are not the bank's";
+  return SameWindowStates(bank, got, alone, st);
+}
+
 TEST(RqiBandFilters, WindowsFilteredInGroupsMatchLoneWindowsToTheLastBit) {
   // Many more windows than a group holds, so that groups go to several
   // cores and the last group is partly empty; the windows start at their
@@ -191,41 +247,8 @@ TEST(RqiBandFilters, WindowsFilteredInGroupsMatchLoneWindowsToTheLastBit) {
     ASSERT_GT(inputs.size(), 130u);
     std::vector<RqiWindowEnd> ends(inputs.size());
     FilterRqiWindows(inputs.data(), lengths.data(), inputs.size(), coefficients, ends.data());
-    for (size_t w = 0; w < inputs.size(); ++w) {
-      SCOPED_TRACE(w);
-      RqiBandFilterBank alone = coefficients;
-      RqiWindowStatValues st;
-      for (int64_t t = 0; t < lengths[w]; ++t) {
-        st.elevation += inputs[w][t];
-        const double x = st.elevation * 12.0;
-        for (size_t k = 0; k < 3; ++k) {
-          RqiBand& b = alone.bands[k];
-          b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
-          st.sum[k] += b.output;
-          st.sumSquares[k] += b.output * b.output;
-        }
-        st.count += 1.0;
-      }
-      RqiBandFilterBank bank;
-      RqiWindowStatValues got;
-      TakeRqiWindowEnd(ends[w], coefficients, bank, got);
-      ASSERT_EQ(got.elevation, st.elevation);
-      ASSERT_EQ(got.count, st.count);
-      for (size_t k = 0; k < 3; ++k) {
-        ASSERT_EQ(got.sum[k], st.sum[k]);
-        ASSERT_EQ(got.sumSquares[k], st.sumSquares[k]);
-        const RqiBand& a = alone.bands[k];
-        const RqiBand& b = bank.bands[k];
-        ASSERT_EQ(b.output, a.output);
-        ASSERT_EQ(b.highPass.w1, a.highPass.w1);
-        ASSERT_EQ(b.highPass.w2, a.highPass.w2);
-        ASSERT_EQ(b.highPass.u1, a.highPass.u1);
-        ASSERT_EQ(b.lowPass.w1, a.lowPass.w1);
-        ASSERT_EQ(b.lowPass.w2, a.lowPass.w2);
-        ASSERT_EQ(b.lowPass.u1, a.lowPass.u1);
-        ASSERT_EQ(b.lowPass.c.b1, a.lowPass.c.b1);
-      }
-    }
+    for (size_t w = 0; w < inputs.size(); ++w)
+      ASSERT_TRUE(EndOfALoneWindow(ends[w], inputs[w], lengths[w], coefficients)) << "window " << w;
   }
 }
 
@@ -281,41 +304,10 @@ TEST(RqiBandFilters, WindowsLinedUpByRecordMatchLoneWindowsToTheLastBit) {
   FilterRqiRowWindows(sets, coefficients);
   EXPECT_EQ(std::count(announced.begin(), announced.end(), 1), 3 * 37);
   for (size_t s = 0; s < all.size(); ++s)
-    for (size_t w = 0; w < all[s].starts.size(); ++w) {
-      SCOPED_TRACE(testing::Message() << "set " << s << " window " << w);
-      const double* steps = sets[s].rows[all[s].rowOf[w]] + all[s].starts[w];
-      RqiBandFilterBank alone = coefficients;
-      RqiWindowStatValues st;
-      for (int64_t t = 0; t < all[s].lengths[w]; ++t) {
-        st.elevation += steps[t];
-        const double x = st.elevation * 12.0;
-        for (size_t k = 0; k < 3; ++k) {
-          RqiBand& b = alone.bands[k];
-          b.output = RqiFilterStep(b.lowPass, RqiFilterStep(b.highPass, x));
-          st.sum[k] += b.output;
-          st.sumSquares[k] += b.output * b.output;
-        }
-        st.count += 1.0;
-      }
-      RqiBandFilterBank bank;
-      RqiWindowStatValues got;
-      TakeRqiWindowEnd(all[s].ends[w], coefficients, bank, got);
-      ASSERT_EQ(got.elevation, st.elevation);
-      ASSERT_EQ(got.count, st.count);
-      for (size_t k = 0; k < 3; ++k) {
-        ASSERT_EQ(got.sum[k], st.sum[k]);
-        ASSERT_EQ(got.sumSquares[k], st.sumSquares[k]);
-        const RqiBand& a = alone.bands[k];
-        const RqiBand& b = bank.bands[k];
-        ASSERT_EQ(b.output, a.output);
-        ASSERT_EQ(b.highPass.w1, a.highPass.w1);
-        ASSERT_EQ(b.highPass.w2, a.highPass.w2);
-        ASSERT_EQ(b.highPass.u1, a.highPass.u1);
-        ASSERT_EQ(b.lowPass.w1, a.lowPass.w1);
-        ASSERT_EQ(b.lowPass.w2, a.lowPass.w2);
-        ASSERT_EQ(b.lowPass.u1, a.lowPass.u1);
-      }
-    }
+    for (size_t w = 0; w < all[s].starts.size(); ++w)
+      ASSERT_TRUE(EndOfALoneWindow(all[s].ends[w], sets[s].rows[all[s].rowOf[w]] + all[s].starts[w],
+                                   all[s].lengths[w], coefficients))
+          << "set " << s << " window " << w;
 }
 
 TEST(RqiOfBandVariances, TheAdjustmentTable) {
@@ -802,21 +794,7 @@ TEST_F(RqiProcessing, WindowsInDetoursAreLeftOutAndTheLastWindowStillLeavesItsSt
     ASSERT_GT(wantLeft.size(), 40u);
     EXPECT_TRUE(SameBits(Index("rqilwp"), wantLeft));
     EXPECT_TRUE(SameBits(Index("rqirwp"), wantRight));
-    EXPECT_EQ(RqiWindowStats.count, wantStats.count);
-    EXPECT_EQ(RqiWindowStats.elevation, wantStats.elevation);
-    for (size_t k = 0; k < 3; ++k) {
-      const RqiBand& got = RqiBandFilters.bands[k];
-      const RqiBand& want = wantBank.bands[k];
-      EXPECT_EQ(RqiWindowStats.sum[k], wantStats.sum[k]);
-      EXPECT_EQ(RqiWindowStats.sumSquares[k], wantStats.sumSquares[k]);
-      EXPECT_EQ(got.output, want.output);
-      EXPECT_EQ(got.highPass.w1, want.highPass.w1);
-      EXPECT_EQ(got.highPass.w2, want.highPass.w2);
-      EXPECT_EQ(got.highPass.u1, want.highPass.u1);
-      EXPECT_EQ(got.lowPass.w1, want.lowPass.w1);
-      EXPECT_EQ(got.lowPass.w2, want.lowPass.w2);
-      EXPECT_EQ(got.lowPass.u1, want.lowPass.u1);
-    }
+    EXPECT_TRUE(SameWindowStates(RqiBandFilters, RqiWindowStats, wantBank, wantStats));
   }
   RawProcessingSelection = savedChoice;
 }
