@@ -1,11 +1,19 @@
-// A whole raw processing run over set 1 of the sample survey, every
-// computation chosen, beside reading and decoding the same raw and gyro
-// files once in the same run ("per_read", goal at most 2). The set is the
-// sample's own (x1) or its raw files repeated two and four times with the
-// images moved on, so the time is expected to grow linearly; "share_NAME"
-// is each computation's part of the run, "share_check" that of the check of
-// the raw files before the run, "share_other" the set-wide work, and
+// Whole raw processing runs over set 1 of the sample survey, beside reading
+// and decoding the same raw and gyro files once in the same run
+// ("per_read"). The set is the sample's own (x1) or its raw files repeated
+// two and four times with the images moved on, so the time is expected to
+// grow linearly.
+//
+// BM_RawIriAndHriProcessingOfTheSample chooses the IRI of both wheel paths
+// and the HRI: goal per_read at most 2.
+// BM_RawProcessingOfTheSample chooses every computation. The computations
+// after the IRI each have a benchmark of their own against their own
+// baseline (the RQI, which filters every record about N / 60 times, beside
+// one bare pass of its filters); here "per_read" shows the whole run and
 // "per_read_besides_rqi" the run without the RQI's time.
+// In both, "share_NAME" is each chosen computation's part of the run,
+// "share_check" that of the check of the raw files before the run and
+// "share_other" the set-wide work.
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -138,7 +146,23 @@ int64_t ReadOnce() {
   return sum;
 }
 
-void BM_RawProcessingOfTheSample(benchmark::State& state) {
+// Whether a computation's time is part of a run with this choice.
+bool Chosen(Part p, const RawProcessingChoice& c) {
+  switch (p) {
+    case kIriLwp: return c.iriLWP == 1;
+    case kIriRwp: return c.iriRWP == 1;
+    case kHri: return c.hri == 1;
+    case kRut: return c.ruttingLWP == 1 || c.ruttingRWP == 1;
+    case kRutCentre: return c.ruttingCenter == 1;
+    case kTexture: return c.textureFaulting == 1;
+    case kGyro: return c.gyro == 1;
+    case kRqi: return c.rqiLWP == 1 || c.rqiRWP == 1;
+    case kParts: break;
+  }
+  return false;
+}
+
+void RunRawProcessing(benchmark::State& state, const RawProcessingChoice& choice) {
   const std::string data = MakeSet(int(state.range(0)));
   InitOptionSettings();  // the settings a fresh program has, the standard raw layout among them
   RestoreStandardRawFileFormat();
@@ -158,7 +182,7 @@ void BM_RawProcessingOfTheSample(benchmark::State& state) {
   Program.selectSet = KeepSet;
   RawScheduler = {[] { return true; }, [] {}, [] { return int64_t(0); }};  // the whole run in one tick
   RawComputations = TimedComputations();
-  RawProcessingSelection = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  RawProcessingSelection = choice;
   BatchState = 1;  // no dialog, no box; the batch's range holds the set
   BatchStartSet = 1;
   BatchEndSet = 1;
@@ -184,10 +208,11 @@ void BM_RawProcessingOfTheSample(benchmark::State& state) {
   state.counters["per_read"] = read > 0 ? run / read : 0.0;
   // The RQI filters every record about N / 60 times (its own benchmark holds
   // it beside one bare pass of its filters): the run besides it.
-  state.counters["per_read_besides_rqi"] = read > 0 ? (run - spent[kRqi]) / read : 0.0;
+  if (Chosen(kRqi, choice)) state.counters["per_read_besides_rqi"] = read > 0 ? (run - spent[kRqi]) / read : 0.0;
   state.counters["share_check"] = run > 0 ? check / run : 0.0;
   double other = run - check;
   for (int p = 0; p < kParts; ++p) {
+    if (!Chosen(Part(p), choice)) continue;
     state.counters[std::string("share_") + kPartNames[p]] = run > 0 ? spent[size_t(p)] / run : 0.0;
     other -= spent[size_t(p)];
   }
@@ -207,9 +232,10 @@ void BM_RawProcessingOfTheSample(benchmark::State& state) {
   RestoreStandardRawFileFormat();
   SetVanOptions = SetVanOptionValues{};
   ResetDriveMap();
-  // KV_PROCESSING_KEEP=DIR keeps what the run wrote (DIR/x<times>/), to
-  // compare the outputs of two builds byte for byte.
-  if (const char* keep = std::getenv("KV_PROCESSING_KEEP")) {
+  // KV_PROCESSING_KEEP=DIR keeps what a run of every computation wrote
+  // (DIR/x<times>/), to compare the outputs of two builds byte for byte.
+  const char* keep = std::getenv("KV_PROCESSING_KEEP");
+  if (keep && Chosen(kRqi, choice)) {
     const fs::path to = fs::path(keep) / Format("x%d", int(state.range(0)));
     fs::remove_all(to);
     fs::create_directories(to);
@@ -224,6 +250,23 @@ void BM_RawProcessingOfTheSample(benchmark::State& state) {
   }
   fs::remove_all(data);
 }
+// The IRI of both wheel paths and the HRI.
+void BM_RawIriAndHriProcessingOfTheSample(benchmark::State& state) {
+  RawProcessingChoice choice;
+  choice.iriLWP = choice.iriRWP = choice.hri = 1;
+  RunRawProcessing(state, choice);
+}
+void BM_RawProcessingOfTheSample(benchmark::State& state) {
+  RunRawProcessing(state, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+}
+BENCHMARK(BM_RawIriAndHriProcessingOfTheSample)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_RawProcessingOfTheSample)
     ->Arg(1)
     ->Arg(2)
