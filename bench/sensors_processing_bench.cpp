@@ -259,21 +259,11 @@ void BM_RawIriAndHriProcessingOfTheSample(benchmark::State& state) {
 void BM_RawProcessingOfTheSample(benchmark::State& state) {
   RunRawProcessing(state, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
 }
-BENCHMARK(BM_RawIriAndHriProcessingOfTheSample)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Iterations(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_RawProcessingOfTheSample)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Iterations(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+// Sets of 1, 2 and 4 times the sample, two runs each.
+void OverTheSetLengths(benchmark::internal::Benchmark* b) {
+  b->Arg(1)->Arg(2)->Arg(4)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+BENCHMARK(BM_RawIriAndHriProcessingOfTheSample)->Apply(OverTheSetLengths);
+BENCHMARK(BM_RawProcessingOfTheSample)->Apply(OverTheSetLengths);
 
 }  // namespace

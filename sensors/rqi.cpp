@@ -361,6 +361,11 @@ void BuildRqiSteps(const RawSensorRecord* decoded, int64_t records, int64_t n, b
     if (paths[p]) parity[p][records] = odd[p];
 }
 
+// At dx feet per record: the records a window filters at most (500 ft),
+// and those a written window has more than (50 ft).
+int64_t RqiWindowRecords(double dx) { return int64_t(std::trunc(500.0 / dx)); }
+int64_t RqiShortestWrittenRecords(double dx) { return int64_t(std::trunc(50.0 / dx)); }
+
 // The windows of a file of this many records: each starts after 60 more
 // records and filters n records, or up to the end of the file.
 void RqiWindowsOfFile(int64_t records, int64_t n, std::vector<RqiPathWindows::Window>& windows) {
@@ -620,8 +625,8 @@ int ProcessRqiPath(const RqiJob& job, int32_t set, int32_t rawFile) {
   const int64_t records = shortHeader ? 0 : raw.Records();
   const RawSensorRecords& decoded = raw.Decoded();  // shared by the computations of the file
   if (std::isfinite(dx) && dx > 0.0 && records >= kRqiWindowStep) {
-    const int64_t n = int64_t(std::trunc(500.0 / dx));  // records a window filters at most
-    const int64_t m = int64_t(std::trunc(50.0 / dx));   // records a written window exceeds
+    const int64_t n = RqiWindowRecords(dx);
+    const int64_t m = RqiShortestWrittenRecords(dx);
     const bool words = SetVanOptions.ProfileInRecord == 1;
     DesignRqiBandFilters(rate);
     ClearRqiBandStates();
@@ -768,10 +773,10 @@ void StartRqiFilteringAhead(int32_t set, int32_t rawFile) {
   pending.records = pending.raw.Decoded().data();
   pending.left = left;
   pending.rightToo = RightPathFollows(left);
-  const int64_t n = int64_t(std::trunc(500.0 / dx));
+  const int64_t n = RqiWindowRecords(dx);
   pending.from = {true, set, rawFile, pending.raw.buffer, pending.raw.buffer->decodedBy, records,
                   n, SetVanOptions.ProfileInRecord == 1, RqiZeroSampleToggle,
-                  DesignedRqiBands(rate), RqiWindowsToFilter(pending.records, records, n, int64_t(std::trunc(50.0 / dx)))};
+                  DesignedRqiBands(rate), RqiWindowsToFilter(pending.records, records, n, RqiShortestWrittenRecords(dx))};
   RqiFileAhead& ahead = FileAhead();
   ahead = std::move(pending);
   ahead.work = BackgroundWork([&ahead] {
@@ -800,7 +805,7 @@ RawFileDecodedAhead RqiStepsBuiltAhead(int32_t set) {
   if (row.size < 1) return {};
   const double dx = SetVanOptions.FeetPerSample;
   if (!std::isfinite(dx) || dx <= 0.0) return {};
-  const int64_t n = int64_t(std::trunc(500.0 / dx));
+  const int64_t n = RqiWindowRecords(dx);
   const bool words = SetVanOptions.ProfileInRecord == 1;
   const bool built[2] = {left, !left || RightPathFollows(left)};
   return [prefix = row.prefix, n, words, built](const std::string& filePrefix,

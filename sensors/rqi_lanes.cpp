@@ -374,11 +374,7 @@ KV_INLINE void RunRowGroup(GroupBand<V> (&bands)[3], V& elevation, const double*
   V e = elevation;
   V x = RowElevation<V, N, Mixed>(e, row0, row1, second, from);
   V y0 = StandardStageA(c[0], x, b0), y1 = StandardStageA(c[1], x, b1), y2 = StandardStageA(c[2], x, b2);
-  if (from + 1 == to) {
-    StandardStageC(c[0], StandardStageB(c[0], y0, b0), b0);
-    StandardStageC(c[1], StandardStageB(c[1], y1, b1), b1);
-    StandardStageC(c[2], StandardStageB(c[2], y2, b2), b2);
-  } else {
+  if (from + 1 < to) {
     // y: the first stage's outputs of the record before; l: the second's of the one before that.
     x = RowElevation<V, N, Mixed>(e, row0, row1, second, from + 1);
     V l0 = StandardStageB(c[0], y0, b0), l1 = StandardStageB(c[1], y1, b1), l2 = StandardStageB(c[2], y2, b2);
@@ -406,10 +402,11 @@ KV_INLINE void RunRowGroup(GroupBand<V> (&bands)[3], V& elevation, const double*
     StandardStageC(c[0], l0, b0);
     StandardStageC(c[1], l1, b1);
     StandardStageC(c[2], l2, b2);
-    StandardStageC(c[0], StandardStageB(c[0], y0, b0), b0);
-    StandardStageC(c[1], StandardStageB(c[1], y1, b1), b1);
-    StandardStageC(c[2], StandardStageB(c[2], y2, b2), b2);
   }
+  // The last record's second and third stages.
+  StandardStageC(c[0], StandardStageB(c[0], y0, b0), b0);
+  StandardStageC(c[1], StandardStageB(c[1], y1, b1), b1);
+  StandardStageC(c[2], StandardStageB(c[2], y2, b2), b2);
   bands[0] = b0;
   bands[1] = b1;
   bands[2] = b2;

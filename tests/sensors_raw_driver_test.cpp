@@ -20,10 +20,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace kv;
@@ -292,7 +290,7 @@ RawFileDecodedAhead CountDecodedAhead(int32_t) {
 // Changes file 1 once it has been read ahead.
 int RewritingComputation(int32_t s, int32_t f) {
   if (f == 0) {
-    for (int i = 0; i < 5000 && FilesDecodedAhead == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kvtest::WaitUntil([] { return FilesDecodedAhead != 0; });
     EXPECT_EQ(FilesDecodedAhead, 1);
     Fixture->WriteRaw(s, 1, StandardRecords(7, [](int, uint8_t* p) { le::PutI32(p, 8, 900); }));
   }

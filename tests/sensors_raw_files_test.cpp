@@ -15,11 +15,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <vector>
 
 using namespace kv;
@@ -537,7 +535,7 @@ TEST_F(RawFiles, AFileReadAheadIsTakenOnlyWhileItIsUnchanged) {
                            [&decoded](const std::string&, const std::shared_ptr<const RawFileBuffer>&, int64_t) {
                              ++decoded;
                            });
-    for (int i = 0; i < 5000 && decoded == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kvtest::WaitUntil([&decoded] { return decoded != 0; });
     ASSERT_EQ(decoded, 1) << c.name;
     c.after();
     {

@@ -417,6 +417,17 @@ class RqiProcessing : public kvtest::ScriptedTest {
     }
     kvtest::WriteFile(dir_.path() + Format("%d/PRFT%04d.%03d", set, number, set), bytes);
   }
+  // WriteRaw of file 0, and the 8-bit samples of each path the file holds.
+  void WriteProfiles(int count, int32_t first, const std::function<int(int)>& left,
+                     const std::function<int(int)>& right, std::vector<int>& lp, std::vector<int>& rp) const {
+    WriteRaw(0, count, first, left, right);
+    lp.resize(size_t(count));
+    rp.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+      lp[size_t(i)] = int(int8_t(left(i)));
+      rp[size_t(i)] = int(int8_t(right(i)));
+    }
+  }
   static int Bumpy(int i) { return (i * 7) % 23 - 11; }
   std::vector<IndexRec> Index(const std::string& base, int set = 7) const {
     const std::string bytes = kvtest::ReadFile(Path(base, set));
@@ -612,12 +623,8 @@ TEST_F(RqiProcessing, BothPathsMatchTheDefinitionToTheLastBit) {
   };
   constexpr int kRecords = 9317;
   const auto left = value(1), right = value(2);
-  WriteRaw(0, kRecords, 3000, left, right);
-  std::vector<int> lp(kRecords), rp(kRecords);
-  for (int i = 0; i < kRecords; ++i) {
-    lp[size_t(i)] = int(int8_t(left(i)));
-    rp[size_t(i)] = int(int8_t(right(i)));
-  }
+  std::vector<int> lp, rp;
+  WriteProfiles(kRecords, 3000, left, right, lp, rp);
   const double dx = 6.0 / 12.0;
   const RawProcessingChoice savedChoice = RawProcessingSelection;
   for (const int32_t first : {0, 1}) {
@@ -669,12 +676,8 @@ TEST_F(RqiProcessing, WindowsFilteredWhileTheFilesOtherComputationsRunMatchTheDe
   };
   constexpr int kRecords = 4211;
   const auto left = value(3), right = value(4);
-  WriteRaw(0, kRecords, 500, left, right);
-  std::vector<int> lp(kRecords), rp(kRecords);
-  for (int i = 0; i < kRecords; ++i) {
-    lp[size_t(i)] = int(int8_t(left(i)));
-    rp[size_t(i)] = int(int8_t(right(i)));
-  }
+  std::vector<int> lp, rp;
+  WriteProfiles(kRecords, 500, left, right, lp, rp);
   const double dx = 6.0 / 12.0;
   const RawProcessingChoice savedChoice = RawProcessingSelection;
   struct Case {
@@ -743,12 +746,8 @@ TEST_F(RqiProcessing, WindowsInDetoursAreLeftOutAndTheLastWindowStillLeavesItsSt
     return (h >> 24) % 9 == 0 ? 0 : int((h >> 8) % 51) - 25;
   };
   constexpr int kRecords = 4211;  // windows at images 559, 619, ... 4699; the last written at 4519 + 60
-  WriteRaw(0, kRecords, 500, value, [&](int i) { return value(i + 17); });
-  std::vector<int> lp(kRecords), rp(kRecords);
-  for (int i = 0; i < kRecords; ++i) {
-    lp[size_t(i)] = int(int8_t(value(i)));
-    rp[size_t(i)] = int(int8_t(value(i + 17)));
-  }
+  std::vector<int> lp, rp;
+  WriteProfiles(kRecords, 500, value, [&](int i) { return value(i + 17); }, lp, rp);
   const double dx = 6.0 / 12.0;
   const RawProcessingChoice savedChoice = RawProcessingSelection;
   RawProcessingSelection.rqiLWP = 1;
@@ -838,12 +837,8 @@ TEST_F(RqiProcessing, StepsBuiltAsTheFileIsReadAheadServeOnlyTheWindowsAndPathsT
     SCOPED_TRACE(c.name);
     // Each case's own profile, so that steps left from another case show.
     const auto left = value(++salt), right = value(++salt);
-    WriteRaw(0, kRecords, 500, left, right);
-    std::vector<int> lp(kRecords), rp(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
-      lp[size_t(i)] = int(int8_t(left(i)));
-      rp[size_t(i)] = int(int8_t(right(i)));
-    }
+    std::vector<int> lp, rp;
+    WriteProfiles(kRecords, 500, left, right, lp, rp);
     std::remove(Path("rqilwp").c_str());
     std::remove(Path("rqirwp").c_str());
     LoadSetVanOptions(7);
