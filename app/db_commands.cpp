@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "shell/config_file.h"
 #include "imagetools/services.h"
+#include "maps/services.h"
 #include "reports/services.h"
 #include "shell/batch_log.h"
 #include "roaddb/config_dialogs.h"
@@ -83,8 +84,9 @@ int AskSaveChanges(const char* text, int (*save)(), const int32_t& changed) {
 
 void CloseDataWindows() {
   // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
-  // and profile windows close here once they exist.
+  // and profile windows close here, in that order, once they exist.
   CloseDistressDatabaseWindow();
+  CloseMapWindow();
 }
 
 namespace app {

@@ -37,6 +37,14 @@ int ShowImageRecordInList(int32_t r) {
   return 0;
 }
 
+int ShowPickedRecordInList(int32_t r) {
+  if (r == ShownImageRecord && r == SelectionEndRecord) return 0;
+  CurrentRecord = SelectionEndRecord = ShownImageRecord = r;
+  if (r < TopRecord || r > LastVisibleRecord) TopRecord = r;
+  app::RepaintRecordList();
+  return 0;
+}
+
 int UpdateOpenPositionPanel() {
   if (PositionStatusPanelOpen != 1 || !PositionStatusPanel) {
     RefreshDistressInputPosition();  // the input window follows without the panel too
@@ -64,6 +72,7 @@ void InstallProgramHooks() {
   Program.notifyLocationCaller = app::NotifyLocationCaller;
   Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
   Program.showPanelStatus = ShowControlPanelStatus;
+  Program.showPickedRecord = ShowPickedRecordInList;
   Program.showImageRecord = ShowImageRecordInList;
   Program.updatePositionPanel = UpdateOpenPositionPanel;
   Program.sendLrsTestRequest = SendLrsTestRequest;

@@ -4,6 +4,7 @@
 #include "shell/build_switches.h"
 #include "app/main_window.h"
 #include "shell/settings.h"
+#include "maps/services.h"
 #include "maps/settings.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"
@@ -87,10 +88,8 @@ int MenuRefresh() {
       for (int id : s.commands)
         if (id != 0) EnableMenuItem(w, id, false);
   SetMenuItemText(w, 40249, MapOptions.mapSwitchColors == 1 ? "Switch Colors: Yes" : "Switch Colors: No ");
-  // The map commands wait for the map window (which enables them itself).
-  for (int id : {40307, 40303, 40308, 40309, 40311, 40312, 40250, 40249, 40310, 40304, 40313, 40315, 40314, 40343,
-                 40344})
-    EnableMenuItem(w, id, false);
+  // The map commands wait for the map window.
+  RefreshMapMenuItems(w);
   if (AgencyProfileHas("Quenmark")) EnableMenuItem(w, 40271, false);
   return 0;
 }

@@ -7,6 +7,8 @@
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
+#include "app/map_commands.h"
+#include "maps/services.h"
 #include "app/distress_commands.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
@@ -196,6 +198,7 @@ void MainWindowCommand(int id) {
   if (ImageCommand(id)) return;
   if (DistressCommand(id)) return;
   if (SignHeightCommand(id)) return;
+  if (MapCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 104:
@@ -315,6 +318,7 @@ int MainWindowShutDown() {
     PositionPanelRect = PositionStatusPanel->WindowRect();
   }
   StoreSeverityWindowRect();
+  StoreMapWindowAtExit();
   StoreDistressInputWindowAtExit();
   if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);
   StoreLinescanWindowAtExit();

@@ -34,6 +34,7 @@
 #include "distress/print_config.h"
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
+#include "maps/map_layer.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
 #include "reports/services.h"
@@ -1148,6 +1149,54 @@ void ReadLocationCalibration(const uint8_t* data, size_t size) {
   LocationCalibrationName = savedName;
 }
 
+// The map document file: a document opens on any content (what is not
+// understood is passed over), its properties are written and read back
+// alike, and the map draws.
+void ReadMapDocument(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "MAP1.BMM";
+  Put(path, data, size);
+  MapLibStart("");
+  const MapDoc doc = MapDocOpen(path, nullptr, {0, 0, 64, 48});
+  Check(doc > 0, "a map document file that does not open");
+  MapProperties p;
+  MapDocReadProperties(doc, p);
+  Check(p.background <= 0xFFFFFF, "a background colour beyond 0xFFFFFF");
+  Check(MapDocWriteProperties(doc, p) == 0, "the properties not written");
+  const MapDoc again = MapDocOpen(path, nullptr, {0, 0, 64, 48});
+  MapProperties q;
+  MapDocReadProperties(again, q);
+  Check(q.background == p.background && q.settings == p.settings, "the properties not read back as written");
+  Check(MapRedraw(doc) == 0, "the map not drawn");
+  MapLibStop();
+}
+
+// A shape layer: the input is the length of the .shp part (4 bytes,
+// little-endian), the .shp bytes, then the .shx bytes. Whatever opens
+// draws in a wide, a narrow and a deep view.
+void ReadShapeLayer(const uint8_t* data, size_t size) {
+  const std::string shp = ScratchFolder() + "layer.shp", shx = ScratchFolder() + "layer.shx";
+  const size_t body = size >= 4 ? size - 4 : 0;
+  const size_t n = size >= 4 ? std::min(size_t(le::GetU32(data, 0)), body) : 0;
+  const uint8_t* rest = size >= 4 ? data + 4 : data;
+  Put(shp, rest, n);
+  Put(shx, rest + n, body - n);
+  MapLibStart("");
+  const MapDoc doc = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  Check(doc > 0, "no map document");
+  const int32_t layer = MapOpenShapeLayer(doc, shp, shx, ScratchFolder() + "layer.dbf", "Layer 1");
+  if (layer >= 0) {
+    MapLayerProperties p;
+    p.colour = 0x0000FF;
+    MapSetLayerProperties(doc, layer, p);
+    for (double scale : {100.0, 0.5, 0.001}) {
+      MapSetScale(doc, scale);
+      Check(MapRedraw(doc) == 0, "the layer not drawn");
+    }
+    Check(MapCloseLayer(doc, layer) == 0, "the layer not closed");
+  }
+  MapLibStop();
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -1196,6 +1245,8 @@ const std::vector<Reader> kReaders = {
     {"distress_trace", ReadDistressTrace},
     {"location_calibration", ReadLocationCalibration},
     {"lane_marks", ReadLaneMarks},
+    {"map_document", ReadMapDocument},
+    {"shape_layer", ReadShapeLayer},
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 namespace kv {
 
-// The mapping library, started with "geocalc.dat" of the program folder;
-// 1 on failure (start-up goes on).
+// The map layer, started at start-up (1 on failure, said in a message; the
+// start-up goes on) and stopped at exit.
 int OpenMapLibrary();
 void CloseMapLibrary();
 
@@ -23,19 +23,35 @@ extern int MapJobStop;
 
 }  // namespace kv
 
+#include "platform/window.h"
+
 #include <cstdint>
 
 namespace kv {
 
 // The set's map objects, loaded during set selection.
 int ReadMapObjectsFile(int32_t set);
-// Puts the vehicle marker at the position (degrees) and pans to it.
+// Moves the red marker of the open map window to the position (degrees):
+// nothing when either coordinate lies within 0.001 of 0; a marker outside
+// the view pans it one step. The third argument is not used.
 int ShowPositionOnMap(double longitude, double latitude, int pan);
+// Draws the open map window's map again.
 int RedrawMapIfOpen();
 // Draws the selected lines of the Sensor Severity window on the open map.
 int MapSeverityLines();
-// Closes the map window when it is open.
+// Closes the map window when it is open, with its document and palette.
 int CloseMapWindow();
+// Takes the lines of records first to last off the map (while it is open).
+int DeleteRecordsFromMap(int32_t first, int32_t last);
+// Main window command 40146 "Create Map": the map window with its zoom
+// palette (maps/map_window.h); nothing when it is open already.
+void CreateMapCommand();
+// Greys the items of the main menu (of menuWindow) that wait for the map
+// window while it is closed, and enables those that are built while it is open.
+void RefreshMapMenuItems(WindowHandle menuWindow);
+// At program end, before the settings are saved: records the open map
+// window's rectangle and closes its document.
+void StoreMapWindowAtExit();
 
 }  // namespace kv
 

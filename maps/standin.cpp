@@ -1,10 +1,9 @@
-// Stands in for GPS and maps until they are built.
+// Stands in for the jobs of GPS and maps that are not built yet.
+#include "maps/map_jobs.h"
 #include "maps/services.h"
 
 namespace kv {
 
-int OpenMapLibrary() { return 0; }
-void CloseMapLibrary() {}
 int MapRecordsStep() { return 0; }
 int DeleteRecordsFromMapStep() { return 0; }
 int BlinkSelectedGpsPoint() { return 0; }
@@ -22,10 +21,8 @@ int MapJobStop = 0;
 namespace kv {
 
 int ReadMapObjectsFile(int32_t) { return 0; }
-int ShowPositionOnMap(double, double, int) { return 0; }
-int RedrawMapIfOpen() { return 0; }
 int MapSeverityLines() { return 0; }
-int CloseMapWindow() { return 0; }
+int DeleteRecordsFromMap(int32_t, int32_t) { return 0; }
 
 }  // namespace kv
 
@@ -46,5 +43,20 @@ namespace kv {
 int32_t Map360PointsShown = 0;
 int32_t Map360Record = -1;
 int Map360PointsOfRecord() { return 0; }
+
+}  // namespace kv
+
+namespace kv {
+
+int DeleteMappedSetObjectFiles() { return 0; }
+int HighlightRecordObjects(int32_t) { return 0; }
+int UnhighlightRecordObjects(int32_t) { return 0; }
+void ClearMapCentreSums() {}
+int RemoveGpsPointsFromMap() { return 0; }
+int32_t GpsPointsOnMap = 0;
+int Toggle360PointsOnMap() { return 0; }
+int RemoveHorizontalCurvatureOverlay() { return 0; }
+int RemoveVerticalCurvatureOverlay() { return 0; }
+int CloseAllShapeLayers() { return 1; }
 
 }  // namespace kv

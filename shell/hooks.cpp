@@ -32,6 +32,7 @@ int FindRecordAtLocation() { return Program.findRecordAtLocation ? Program.findR
 int NotifyLocationCaller() { return Program.notifyLocationCaller ? Program.notifyLocationCaller() : 0; }
 int WriteLrsAnswerFile() { return Program.writeLrsAnswerFile ? Program.writeLrsAnswerFile() : 0; }
 int ShowImageRecord(int32_t record) { return Program.showImageRecord ? Program.showImageRecord(record) : 0; }
+int ShowPickedRecord(int32_t record) { return Program.showPickedRecord ? Program.showPickedRecord(record) : 0; }
 int UpdatePositionPanel() { return Program.updatePositionPanel ? Program.updatePositionPanel() : 1; }
 int RunLrsTestRequest() { return Program.sendLrsTestRequest ? Program.sendLrsTestRequest() : 0; }
 

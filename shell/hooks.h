@@ -36,6 +36,7 @@ struct ProgramHooks {
   int (*writeLrsAnswerFile)() = nullptr;
   void (*showPanelStatus)(const std::string& text) = nullptr;
   int (*showImageRecord)(int32_t record) = nullptr;
+  int (*showPickedRecord)(int32_t record) = nullptr;
   int (*updatePositionPanel)() = nullptr;
   int (*sendLrsTestRequest)() = nullptr;
 };
@@ -90,6 +91,10 @@ int WriteLrsAnswerFile();
 // becomes current, the list scrolls to it (unless the user placed the list)
 // and is repainted. 0.
 int ShowImageRecord(int32_t record);
+// A record picked on the map becomes current, the selection's end and the
+// record on show, unless it is all of them already; the list scrolls to
+// make it the top row only when it lies outside the rows shown. 0.
+int ShowPickedRecord(int32_t record);
 // Refreshes the open position status panel: 0 done, 1 when it is not open.
 int UpdatePositionPanel();
 // Runs the fixed location request of the location interface as if another

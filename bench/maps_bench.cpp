@@ -1,0 +1,119 @@
+// A redraw of a map of 30000 record lines (100 tracks of 300 segments, the
+// colour alternating every 15 segments as records of two colours do) into
+// its 800 x 600 picture: the whole view, and zoomed to a tenth of its scale
+// on the middle of the tracks; beside the baseline of bare QPainter lines of
+// the same segments, already in pixels and in one pen, into a picture of
+// the same size, in the same run. The redraw adds the transform, the test
+// of what lies in view and the pens; zoomed, it draws only the lines in view.
+// The Arg is the count of lines, to show the growth.
+#include "maps/map_layer.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace kv;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr MapPoint kCentre{-121.25, 38.6};
+constexpr double kWholeScale = 0.6;
+
+struct Segment {
+  MapPoint a, b;
+};
+
+// Tracks that wander over the whole view, deterministically.
+std::vector<Segment> Segments(int count) {
+  std::vector<Segment> s;
+  s.reserve(size_t(count));
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  const int perTrack = 300;
+  for (int t = 0; s.size() < size_t(count); ++t) {
+    MapPoint p{kCentre.x - kWholeScale / 2 + next() * kWholeScale, kCentre.y - 0.22 + next() * 0.44};
+    double heading = next() * 6.283;
+    for (int k = 0; k < perTrack && s.size() < size_t(count); ++k) {
+      heading += (next() - 0.5) * 0.3;
+      const MapPoint q{p.x + 0.0012 * std::cos(heading), p.y + 0.0009 * std::sin(heading)};
+      s.push_back({p, q});
+      p = q;
+    }
+  }
+  return s;
+}
+
+struct Map {
+  MapDoc doc = 0;
+  std::vector<Segment> segments;
+};
+
+Map& MapOf(int count) {
+  static Map map;
+  if (map.doc && int(map.segments.size()) == count) return map;
+  MapLibStop();
+  MapLibStart("");
+  map.segments = Segments(count);
+  static const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                  "/korvane_maps_bench.bmm";
+  map.doc = MapDocOpen(path, nullptr, {0, 0, kWidth, kHeight});
+  int i = 0;
+  for (const Segment& s : map.segments) {
+    const int32_t h = MapCreateObject(map.doc, kMapLine);
+    MapSetLineColour(map.doc, h, (i++ / 15) % 2 ? 0xFF0000 : 0x0000FF);
+    MapSetObjectVisible(map.doc, h, 1);
+    MapSetVertex(map.doc, h, 0, s.a);
+    MapSetVertex(map.doc, h, 1, s.b);
+    MapSetObjectName(map.doc, h, "001 0001800 0001950", 19);
+  }
+  MapSetCentre(map.doc, kCentre);
+  return map;
+}
+
+void Redraw(benchmark::State& state, double scale) {
+  Map& map = MapOf(int(state.range(0)));
+  MapSetScale(map.doc, scale);
+  for (auto _ : state) {
+    MapRedraw(map.doc);
+    benchmark::DoNotOptimize(MapPicture(map.doc)->constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_MapRedrawWholeView(benchmark::State& state) { Redraw(state, kWholeScale); }
+void BM_MapRedrawZoomedToATenth(benchmark::State& state) { Redraw(state, kWholeScale / 10); }
+
+// The baseline: the same segments in pixels of the whole view, one pen.
+void BM_BareQPainterLines(benchmark::State& state) {
+  const std::vector<Segment> segments = Segments(int(state.range(0)));
+  const double kx = kWidth / kWholeScale, ky = kx / std::cos(kCentre.y * 3.141592653589793 / 180.0);
+  std::vector<QLineF> lines;
+  for (const Segment& s : segments)
+    lines.emplace_back(kWidth / 2.0 + (s.a.x - kCentre.x) * kx, kHeight / 2.0 - (s.a.y - kCentre.y) * ky,
+                       kWidth / 2.0 + (s.b.x - kCentre.x) * kx, kHeight / 2.0 - (s.b.y - kCentre.y) * ky);
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&picture);
+    p.fillRect(0, 0, kWidth, kHeight, Qt::white);
+    p.setPen(QPen(QColor(0, 0, 255), 1));
+    p.drawLines(lines.data(), int(lines.size()));
+    p.end();
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_BareQPainterLines)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRedrawWholeView)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRedrawZoomedToATenth)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,36 @@
+// What the map window asks of the map's other jobs: the record lines and
+// their object files, the GPS points, the 360 points, the report overlays
+// and the shape layers. Until each job is built its calls are stand-ins
+// (standin.cpp) that find nothing to remove.
+#pragma once
+
+#include "platform/settings_types.h"
+
+#include <cstdint>
+
+namespace kv {
+
+// A colour of the options as the map takes it: red + green x 256 + blue x 65536.
+uint32_t MapColour(const SavedColor& c);
+// Record colour 1 or 2.
+uint32_t MapRecordColour(int which);
+
+// The record lines: the object files of the sets mapped in this document
+// deleted, the lines of a record made wide and narrow again, the sums the
+// record walk centres the map with cleared.
+int DeleteMappedSetObjectFiles();
+int HighlightRecordObjects(int32_t record);
+int UnhighlightRecordObjects(int32_t record);
+void ClearMapCentreSums();
+// The GPS points on the map: their objects removed; the flag that they are placed.
+int RemoveGpsPointsFromMap();
+extern int32_t GpsPointsOnMap;
+// The 360 points shown on the map and off.
+int Toggle360PointsOnMap();
+// The curvature reports' segments removed.
+int RemoveHorizontalCurvatureOverlay();
+int RemoveVerticalCurvatureOverlay();
+// Every shape layer closed: 1 when none was open.
+int CloseAllShapeLayers();
+
+}  // namespace kv

@@ -1,0 +1,98 @@
+#include "maps/map_rules.h"
+
+#include "platform/text.h"
+#include "roaddb/record.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+double ZoomInScale(double scale) { return std::max(scale / 2.0, kMinMapScale); }
+double ZoomOutScale(double scale) { return std::min(scale * 2.0, kMaxMapScale); }
+
+bool ScrollPanStep(int bar, int code, double& step) {
+  // Line steps a thousandth of the scale, page steps a hundredth; the
+  // vertical bar's up pans north.
+  static constexpr double kSteps[2][4] = {{-0.001, 0.001, -0.01, 0.01}, {0.001, -0.001, 0.01, -0.01}};
+  if ((bar != 0 && bar != 1) || code < 0 || code > 3) return false;
+  step = kSteps[bar][code];
+  return true;
+}
+
+MarkerPan MarkerPanFor(double x1, double y1, double x2, double y2, double longitude, double latitude) {
+  const double bottom = std::min(y1, y2), top = std::max(y1, y2);
+  const double left = std::min(x1, x2), right = std::max(x1, x2);
+  if (latitude >= top) return {1, 0.01};
+  if (latitude < bottom) return {1, -0.01};
+  if (longitude >= right) return {0, 0.01};
+  if (longitude < left) return {0, -0.01};
+  return {};
+}
+
+bool MarkerPositionUsable(double longitude, double latitude) {
+  return std::fabs(longitude) >= 0.001 && std::fabs(latitude) >= 0.001;
+}
+
+bool MapOpeningCentre(const RoadSectionRecord* records, int32_t count, MapPoint& centre) {
+  constexpr double kDegreesPerRadian = 57.29577951308232;
+  double latSum = 0, lonSum = 0;
+  int32_t lats = 0, lons = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const RoadSectionRecord& r = records[i];
+    for (double lat : {r.StartLat, r.EndLat})
+      if (lat != 0.0 && std::isfinite(lat)) {
+        latSum += lat;
+        ++lats;
+      }
+    for (double lon : {r.StartLon, r.EndLon})
+      if (lon != 0.0 && std::isfinite(lon)) {
+        lonSum += lon;
+        ++lons;
+      }
+  }
+  if (lats <= 0 || lons <= 0) return false;
+  centre = {lonSum / lons * kDegreesPerRadian, latSum / lats * kDegreesPerRadian};
+  return true;
+}
+
+std::string MapPositionText(double latitude, double longitude) {
+  return Format("La=%.8lf Lo=%.8lf", latitude, longitude);
+}
+
+std::string MapMeasureText(double latitude, double longitude, double feet, double bearing) {
+  return Format("La=%.8lf Lo=%.8lf D=%.3lfmi H=%.1lf", latitude, longitude, feet / 5280.0, bearing);
+}
+
+std::string MapMilepointText(double milepoint, int32_t metric) {
+  return Format(metric == 1 ? "%.3lfkm " : "%.3lfmi ", milepoint);
+}
+
+std::string MapRecordLabelText(std::string_view road, std::string_view milepoint) {
+  return std::string(road) + "  " + std::string(milepoint);
+}
+
+RectangleZoom RectangleZoomFor(int x0, int y0, int x1, int y1, int clientWidth) {
+  if (clientWidth <= 0) return {};
+  return {true, x0 + (x1 - x0) / 2, y0 + (y1 - y0) / 2, double(x1 - x0) / double(clientWidth)};
+}
+
+SavedRect FitMapWindowRect(SavedRect r, int screenWidth, int screenHeight) {
+  if (r.width < 1) r.width = 100;
+  if (r.height < 1) r.height = 100;
+  if (r.x < 1 || r.x > screenWidth - 100) r.x = 100;
+  if (r.y < 1 || r.y > screenHeight - 100) r.y = 100;
+  return r;
+}
+
+bool ReadMapRecordName(std::string_view name, int32_t& set, int32_t& image) {
+  if (name.size() < 11) return false;
+  auto trimmed = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  return TryParseInt32(trimmed(name.substr(0, 3)), set) && TryParseInt32(trimmed(name.substr(4, 7)), image);
+}
+
+}  // namespace kv

@@ -1,0 +1,77 @@
+// The rules of the map window as plain functions: zoom limits, the scroll
+// bars' pans, the marker's one pan step, the opening centre, the texts the
+// window writes, the rectangle zoom and the saved rectangle.
+#pragma once
+
+#include "maps/map_layer.h"
+#include "platform/settings_types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+struct RoadSectionRecord;
+
+inline constexpr double kMinMapScale = 0.001;
+inline constexpr double kMaxMapScale = 100.0;
+
+// Zoom in halves the scale, not below 0.001; zoom out doubles it, not above 100.
+double ZoomInScale(double scale);
+double ZoomOutScale(double scale);
+
+// The scroll codes of a bar (line up/left 0, line down/right 1, page up 2,
+// page down 3, thumb position 4, thumb track 5, top 6, bottom 7) and the
+// pan step (times the scale) each gives: false for the codes that only
+// reset the bar. Bar 0 is the horizontal one (axis 0, longitude), bar 1
+// the vertical one (axis 1, latitude; up pans north).
+bool ScrollPanStep(int bar, int code, double& step);
+
+// The one pan a marker at (longitude, latitude) asks of a view with the
+// extent (x1, y1)-(x2, y2) (either corner first): latitude first, +0.01 at
+// or above the top, -0.01 below the bottom; only when the latitude lies
+// inside, the same with the longitude, +0.01 at or beyond the right, -0.01
+// below the left. axis -1 when the marker lies in view.
+struct MarkerPan {
+  int axis = -1;
+  double step = 0.0;
+};
+MarkerPan MarkerPanFor(double x1, double y1, double x2, double y2, double longitude, double latitude);
+// A marker is placed only where neither coordinate lies within 0.001 of 0.
+bool MarkerPositionUsable(double longitude, double latitude);
+
+// The map's opening centre: the means, in degrees, of the records' start
+// and end latitudes that are not 0 and, apart, of their longitudes that are
+// not 0 (radians); false when either has none.
+bool MapOpeningCentre(const RoadSectionRecord* records, int32_t count, MapPoint& centre);
+
+// "La=%.8lf Lo=%.8lf", and with a measure "... D=%.3lfmi H=%.1lf" (the
+// distance in miles, whatever the units shown).
+std::string MapPositionText(double latitude, double longitude);
+std::string MapMeasureText(double latitude, double longitude, double feet, double bearing);
+// A record label: "%s  %s" of the road and the milepoint text, which is
+// "%.3lfmi " or, with metric units, "%.3lfkm ".
+std::string MapMilepointText(double milepoint, int32_t metric);
+std::string MapRecordLabelText(std::string_view road, std::string_view milepoint);
+
+// The zoom to a rectangle dragged from (x0, y0) to (x1, y1) in a client
+// width: its centre pixel (halves cut toward zero) and the signed factor of
+// the scale, (x1 - x0) / width. ok false when the width is not above 0.
+struct RectangleZoom {
+  bool ok = false;
+  int centreX = 0, centreY = 0;
+  double factor = 0.0;
+};
+RectangleZoom RectangleZoomFor(int x0, int y0, int x1, int y1, int clientWidth);
+
+// The saved window rectangle made usable: a width, height, left or top
+// below 1 becomes 100, and so does a left beyond the screen width - 100 or
+// a top beyond the screen height - 100.
+SavedRect FitMapWindowRect(SavedRect r, int screenWidth, int screenHeight);
+
+// A record line's name "%03d %07ld %07ld" read back: characters 1-3 the
+// set, 5-11 the start image; false when they are not numbers.
+bool ReadMapRecordName(std::string_view name, int32_t& set, int32_t& image);
+
+}  // namespace kv

@@ -1,0 +1,585 @@
+// The map window: its rules as tables (zoom limits, the scroll bars, the
+// marker's pan, the opening centre, the texts, the rectangle zoom, the
+// saved rectangle), then the window itself on a document in a temporary
+// data folder, driven as the user drives it.
+#include "app/db_commands.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "maps/map_rules.h"
+#include "maps/map_window.h"
+#include "maps/services.h"
+#include "maps/settings.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "roaddb/fields.h"
+#include "roaddb/list_rows.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "setdata/geodesy.h"
+#include "test_util.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+constexpr double kRad = 3.141592653589793 / 180.0;
+
+TEST(MapRules, ZoomStopsAtTheLimits) {
+  const struct {
+    double scale, in, out;
+  } cases[] = {{0.0015, 0.001, 0.003}, {0.001, 0.001, 0.002}, {80.0, 40.0, 100.0}, {100.0, 50.0, 100.0},
+               {10.0, 5.0, 20.0}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(ZoomInScale(c.scale), c.in) << c.scale;
+    EXPECT_DOUBLE_EQ(ZoomOutScale(c.scale), c.out) << c.scale;
+  }
+}
+
+TEST(MapRules, TheScrollBarsPanByTheirCodes) {
+  // Codes 0 to 7 of each bar: line and page steps pan, the rest only reset.
+  const double none = 99;
+  const double steps[2][8] = {{-0.001, 0.001, -0.01, 0.01, none, none, none, none},
+                              {0.001, -0.001, 0.01, -0.01, none, none, none, none}};
+  for (int bar = 0; bar < 2; ++bar)
+    for (int code = 0; code < 8; ++code) {
+      double step = none;
+      const bool pans = ScrollPanStep(bar, code, step);
+      EXPECT_EQ(pans, steps[bar][code] != none) << bar << " " << code;
+      EXPECT_EQ(step, steps[bar][code]) << bar << " " << code;
+    }
+  double step = 0;
+  EXPECT_FALSE(ScrollPanStep(0, 8, step));
+  EXPECT_FALSE(ScrollPanStep(2, 0, step));
+}
+
+TEST(MapRules, AMarkerOutsideTheViewPansOneStepLatitudeFirst) {
+  // The view from (-121.5, 38.6) at the top left to (-121.4, 38.5).
+  const struct {
+    double lon, lat;
+    int axis;
+    double step;
+  } cases[] = {{-121.45, 38.55, -1, 0},   {-121.45, 38.7, 1, 0.01},  {-121.45, 38.6, 1, 0.01},
+               {-121.45, 38.4, 1, -0.01}, {-121.3, 38.55, 0, 0.01}, {-121.4, 38.55, 0, 0.01},
+               {-121.6, 38.55, 0, -0.01}, {-121.3, 38.7, 1, 0.01},  {-121.6, 38.4, 1, -0.01},
+               {-121.5, 38.5, -1, 0}};
+  for (const auto& c : cases) {
+    for (bool reversed : {false, true}) {
+      const MarkerPan p = reversed ? MarkerPanFor(-121.4, 38.5, -121.5, 38.6, c.lon, c.lat)
+                                   : MarkerPanFor(-121.5, 38.6, -121.4, 38.5, c.lon, c.lat);
+      EXPECT_EQ(p.axis, c.axis) << c.lon << " " << c.lat;
+      EXPECT_EQ(p.step, c.step) << c.lon << " " << c.lat;
+    }
+  }
+  EXPECT_TRUE(MarkerPositionUsable(-121.45, 38.5));
+  EXPECT_TRUE(MarkerPositionUsable(0.001, -0.001));
+  EXPECT_FALSE(MarkerPositionUsable(0.0009, 38.5));
+  EXPECT_FALSE(MarkerPositionUsable(-121.45, -0.0009));
+  EXPECT_FALSE(MarkerPositionUsable(0, 0));
+}
+
+TEST(MapRules, TheOpeningCentreAveragesThePositionsThatAreNotZero) {
+  std::vector<RoadSectionRecord> r(3);
+  r[0].StartLat = 38.0 * kRad;
+  r[0].EndLat = 39.0 * kRad;
+  r[0].StartLon = -121.0 * kRad;
+  r[1].StartLat = 40.0 * kRad;
+  r[1].EndLon = -122.0 * kRad;
+  r[1].StartLon = -123.0 * kRad;
+  MapPoint c;
+  ASSERT_TRUE(MapOpeningCentre(r.data(), 3, c));
+  EXPECT_NEAR(c.y, 39.0, 1e-9);
+  EXPECT_NEAR(c.x, -122.0, 1e-9);
+  // Without a latitude, or without a longitude, there is no centre.
+  std::vector<RoadSectionRecord> noLat(1);
+  noLat[0].StartLon = -121.0 * kRad;
+  EXPECT_FALSE(MapOpeningCentre(noLat.data(), 1, c));
+  EXPECT_FALSE(MapOpeningCentre(r.data(), 0, c));
+}
+
+TEST(MapRules, TheWindowsTextsKeepTheirFormats) {
+  EXPECT_EQ(MapPositionText(38.5123456789, -121.45), "La=38.51234568 Lo=-121.45000000");
+  // The distance is in miles whatever the units shown.
+  MetricUnits = 1;
+  EXPECT_EQ(MapMeasureText(38.5, -121.45, 7920.0, 87.25), "La=38.50000000 Lo=-121.45000000 D=1.500mi H=87.3");
+  MetricUnits = 0;
+  EXPECT_EQ(MapMeasureText(38.5, -121.45, 1.0, 359.96), "La=38.50000000 Lo=-121.45000000 D=0.000mi H=360.0");
+  EXPECT_EQ(MapMilepointText(10.2345, 0), "10.235mi ");
+  EXPECT_EQ(MapMilepointText(16.47, 1), "16.470km ");
+  EXPECT_EQ(MapRecordLabelText("US 50", MapMilepointText(10.25, 0)), "US 50  10.250mi ");
+  EXPECT_EQ(MapRecordLabelText("SR 7", ""), "SR 7  ");
+}
+
+TEST(MapRules, ARectangleZoomsOnItsCentreByItsSignedWidth) {
+  const struct {
+    int x0, y0, x1, y1, width;
+    bool ok;
+    int cx, cy;
+    double factor;
+  } cases[] = {{100, 50, 300, 150, 400, true, 200, 100, 0.5},   {300, 150, 100, 50, 400, true, 200, 100, -0.5},
+               {10, 10, 15, 13, 400, true, 12, 11, 5.0 / 400},   {10, 10, 5, 7, 400, true, 8, 9, -5.0 / 400},
+               {120, 80, 120, 80, 400, true, 120, 80, 0.0},      {0, 0, 100, 100, 0, false, 0, 0, 0.0}};
+  for (const auto& c : cases) {
+    const RectangleZoom z = RectangleZoomFor(c.x0, c.y0, c.x1, c.y1, c.width);
+    EXPECT_EQ(z.ok, c.ok);
+    EXPECT_EQ(z.centreX, c.cx);
+    EXPECT_EQ(z.centreY, c.cy);
+    EXPECT_DOUBLE_EQ(z.factor, c.factor);
+  }
+}
+
+TEST(MapRules, TheSavedRectangleIsMadeUsable) {
+  const struct {
+    SavedRect in, out;
+  } cases[] = {{{600, 400, 50, 60}, {600, 400, 50, 60}},   {{0, -3, 50, 60}, {100, 100, 50, 60}},
+               {{600, 400, 0, 0}, {600, 400, 100, 100}},   {{600, 400, 1821, 60}, {600, 400, 100, 60}},
+               {{600, 400, 1820, 981}, {600, 400, 1820, 100}}, {{5000, 5000, 1, 1}, {5000, 5000, 1, 1}}};
+  for (const auto& c : cases) {
+    const SavedRect r = FitMapWindowRect(c.in, 1920, 1080);
+    EXPECT_EQ(r.width, c.out.width);
+    EXPECT_EQ(r.height, c.out.height);
+    EXPECT_EQ(r.x, c.out.x);
+    EXPECT_EQ(r.y, c.out.y);
+  }
+}
+
+TEST(MapRules, ARecordLinesNameGivesItsSetAndStartImage) {
+  int32_t set = 0, image = 0;
+  ASSERT_TRUE(ReadMapRecordName("005 0000110 0000130", set, image));
+  EXPECT_EQ(set, 5);
+  EXPECT_EQ(image, 110);
+  EXPECT_FALSE(ReadMapRecordName("", set, image));
+  EXPECT_FALSE(ReadMapRecordName("severity line", set, image));
+}
+
+// The window on a document of a temporary data folder, over a main window,
+// with three records of set 1 around (-121.45, 38.5).
+class MapWindowTest : public kvtest::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    program_ = ProgramFolder;
+    data_ = DataPath;
+    InitOptionSettings();
+    ProgramFolder = DataPath = dir_.path();
+    MapOptions.gpsMapWindowRect = {500, 400, 120, 100};
+    ASSERT_TRUE(CreateMainWindow());
+    OpenMapLibrary();
+    table_ = RoadSectionTable;
+    count_ = RoadSectionCount;
+    RoadSectionCount = 40;
+    for (int i = 0; i < RoadSectionCount; ++i) {
+      RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+      r = RoadSectionRecord{};
+      SetTextMember(r.Road, "US 50");
+      r.Set = 1;
+      r.StartImage = 1800 + 150 * i;
+      r.EndImage = r.StartImage + 149;
+      r.StartLat = (38.49 + 0.001 * i) * kRad;
+      r.EndLat = (38.49 + 0.001 * (i + 1)) * kRad;
+      r.StartLon = (-121.46 + 0.0005 * i) * kRad;
+      r.EndLon = (-121.46 + 0.0005 * (i + 1)) * kRad;
+    }
+    CurrentRecord = SelectionEndRecord = TopRecord = 0;
+    MapJobStop = 0;
+  }
+  void TearDown() override {
+    CloseMapWindow();
+    if (MainWindowHandle) CloseMainWindow();
+    CloseMapLibrary();
+    RoadSectionTable = table_;
+    RoadSectionCount = count_;
+    CurrentRecord = SelectionEndRecord = TopRecord = 0;
+    MetricUnits = 0;
+    MapJobStop = 0;
+    InitOptionSettings();
+    ProgramFolder = program_;
+    DataPath = data_;
+    Pump();
+    ScriptedTest::TearDown();
+  }
+  static int Palettes() {
+    int n = 0;
+    for (Dialog* d : OpenModelessDialogs())
+      if (d->Name() == "ID_GPS_GRAPHICAL_MENU") ++n;
+    return n;
+  }
+  static double Scale() {
+    double s = 0;
+    MapGetScale(MapHandle, s);
+    return s;
+  }
+  static MapPoint Centre() {
+    MapPoint c;
+    MapGetCentre(MapHandle, c);
+    return c;
+  }
+  // Whether the marker stands at the position.
+  static bool MarkerAt(MapPoint p) {
+    int32_t h = -1;
+    return MapWindow.marker >= 0 && MapFindNearestObject(MapHandle, p, 1e-9, kMapPoint, h) == 0 &&
+           h == MapWindow.marker;
+  }
+  // The client pixel of a position.
+  static void PixelOf(MapPoint p, int& x, int& y) {
+    double px = 0, py = 0;
+    MapWorldToWindow(MapHandle, p, px, py);
+    x = int(std::lround(px));
+    y = int(std::lround(py));
+  }
+  kvtest::TempDir dir_;
+  std::string program_, data_;
+  std::vector<RoadSectionRecord> table_;
+  int32_t count_ = 0;
+};
+
+TEST_F(MapWindowTest, CreateMapOpensTheWindowOnTheRecordsWithOnePalette) {
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 40146), "Create Map");
+  MainWindowCommand(40146);
+  ASSERT_EQ(MapWindow.open, 1);
+  ASSERT_NE(MapWindow.window, nullptr);
+  EXPECT_EQ(MapWindow.window->objectName().toStdString(), "MapWClass");
+  EXPECT_EQ(MapWindow.window->windowTitle().toStdString(), kMapWindowTitle);
+  ASSERT_GT(MapHandle, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() + "MAP1.BMM"));
+  EXPECT_EQ(Scale(), 10.0);
+  // The mean of the 80 latitudes 38.490 .. 38.530 and longitudes.
+  EXPECT_NEAR(Centre().y, 38.51, 1e-9);
+  EXPECT_NEAR(Centre().x, -121.45, 1e-9);
+  EXPECT_EQ(Palettes(), 1);
+  ASSERT_NE(MapWindow.palette, nullptr);
+  // The palette lies at the window's left edge, just below it.
+  const Rect w = WindowRectOf(MapWindow.window), p = MapWindow.palette->WindowRect();
+  EXPECT_EQ(p.left, w.left);
+  EXPECT_EQ(p.top, w.top + w.height);
+  // A second Create Map: the window stays as it is, and there is no second palette.
+  MapSetScale(MapHandle, 2.5);
+  EXPECT_EQ(OpenMapWindow(), 1);
+  MainWindowCommand(40146);
+  EXPECT_EQ(Palettes(), 1);
+  EXPECT_EQ(Scale(), 2.5);
+  // The map's items of the main menu: the built ones enabled, and every one
+  // greyed again once the window closes, as after the start-up refresh.
+  for (const MapMenuItem& item : kMapWindowMenuItems) EXPECT_EQ(MenuItemEnabled(MainWindowHandle, item.id), item.built);
+  const Rect outer = WindowRectOf(MapWindow.window);
+  CloseMapWindow();
+  Pump();
+  EXPECT_EQ(MapWindow.open, 0);
+  EXPECT_EQ(MapWindow.window, nullptr);
+  EXPECT_EQ(MapHandle, 0);
+  EXPECT_EQ(Palettes(), 0);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.width, outer.width);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.x, outer.left);
+  for (const MapMenuItem& item : kMapWindowMenuItems) EXPECT_FALSE(MenuItemEnabled(MainWindowHandle, item.id));
+  MenuRefresh();
+  for (const MapMenuItem& item : kMapWindowMenuItems) EXPECT_FALSE(MenuItemEnabled(MainWindowHandle, item.id));
+  // Opened again, it opens a new document.
+  MainWindowCommand(40146);
+  EXPECT_EQ(MapWindow.open, 1);
+  EXPECT_EQ(Scale(), 10.0);
+  EXPECT_EQ(Palettes(), 1);
+}
+
+TEST_F(MapWindowTest, ThePaletteAndTheMapMenuZoomWithinTheLimits) {
+  MainWindowCommand(40146);
+  ASSERT_NE(MapWindow.palette, nullptr);
+  QAction* zoomIn = MapWindow.window->findChild<QAction*>("menu40142");
+  QAction* zoomOut = MapWindow.window->findChild<QAction*>("menu40143");
+  ASSERT_NE(zoomIn, nullptr);
+  ASSERT_NE(zoomOut, nullptr);
+  MapWindow.palette->Press(2208);
+  EXPECT_EQ(Scale(), 5.0);
+  zoomIn->trigger();
+  EXPECT_EQ(Scale(), 2.5);
+  MapWindow.palette->Press(2209);
+  EXPECT_EQ(Scale(), 5.0);
+  zoomOut->trigger();
+  EXPECT_EQ(Scale(), 10.0);
+  MapSetScale(MapHandle, 0.0015);
+  MapWindow.palette->Press(2208);
+  EXPECT_EQ(Scale(), 0.001);
+  zoomIn->trigger();
+  EXPECT_EQ(Scale(), 0.001);
+  MapSetScale(MapHandle, 80.0);
+  zoomOut->trigger();
+  EXPECT_EQ(Scale(), 100.0);
+  MapWindow.palette->Press(2209);
+  EXPECT_EQ(Scale(), 100.0);
+  EXPECT_TRUE(script::Messages().empty());
+  // The palette closed by hand is gone; the menu still zooms.
+  MapWindow.palette->CloseBox();
+  Pump();
+  EXPECT_EQ(MapWindow.palette, nullptr);
+  EXPECT_EQ(Palettes(), 0);
+  zoomIn->trigger();
+  EXPECT_EQ(Scale(), 50.0);
+}
+
+TEST_F(MapWindowTest, TheMarkerFollowsThePositionAndPansTheViewOneStepAtATime) {
+  // Closed, the map takes no marker.
+  ShowPositionOnMap(-121.45, 38.51, 1);
+  EXPECT_EQ(MapWindow.marker, -1);
+  MainWindowCommand(40146);
+  MapSetScale(MapHandle, 0.05);
+  MapRedraw(MapHandle);
+  const MapPoint centre = Centre();
+  ShowPositionOnMap(-121.452, 38.511, 1);
+  ASSERT_TRUE(MarkerAt({-121.452, 38.511}));
+  int x = 0, y = 0;
+  PixelOf({-121.452, 38.511}, x, y);
+  EXPECT_EQ(MapPicture(MapHandle)->pixel(x, y), qRgb(255, 0, 0));
+  // A coordinate within 0.001 of 0 keeps the old marker.
+  ShowPositionOnMap(0.0009, 38.5, 1);
+  ShowPositionOnMap(-121.45, -0.0005, 1);
+  EXPECT_TRUE(MarkerAt({-121.452, 38.511}));
+  // Moved, the marker is one object still; the old one is gone from the picture.
+  ShowPositionOnMap(-121.449, 38.509, 1);
+  EXPECT_TRUE(MarkerAt({-121.449, 38.509}));
+  EXPECT_EQ(MapObjectCount(MapHandle), 1);
+  EXPECT_EQ(MapPicture(MapHandle)->pixel(x, y), qRgb(255, 255, 255));
+  EXPECT_EQ(Centre().x, centre.x);
+  EXPECT_EQ(Centre().y, centre.y);
+  // Far to the north-east of a narrow view: one pan of 0.01 x scale per
+  // display, the latitude first, and the view does not centre on it.
+  MapSetScale(MapHandle, 0.01);
+  ShowPositionOnMap(-121.40, 38.60, 1);
+  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0001);
+  EXPECT_EQ(Centre().x, centre.x);
+  EXPECT_TRUE(MarkerAt({-121.40, 38.60}));
+  ShowPositionOnMap(-121.40, 38.60, 1);
+  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0002);
+  // Inside the view's latitudes but east of it: the longitude pans.
+  ShowPositionOnMap(-121.40, centre.y, 1);
+  EXPECT_DOUBLE_EQ(Centre().x, centre.x + 0.0001);
+  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0002);
+  // South-west: down first.
+  ShowPositionOnMap(-121.50, 38.40, 1);
+  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0001);
+  EXPECT_EQ(MapObjectCount(MapHandle), 1);
+}
+
+TEST_F(MapWindowTest, AShiftClickLeavesTheViewAndARectangleZoomsToItsMagnitude) {
+  MainWindowCommand(40146);
+  MapSetScale(MapHandle, 0.1);
+  MapRedraw(MapHandle);
+  const MapPoint centre = Centre();
+  const int width = MapClientRect().width;
+  ASSERT_GT(width, 300);
+  // A Shift click without a drag: a rectangle of no width, refused, the
+  // view as it was.
+  MapLeftDown(40, 30, true, false);
+  MapLeftUp();
+  EXPECT_EQ(Scale(), 0.1);
+  EXPECT_EQ(Centre().x, centre.x);
+  EXPECT_EQ(Centre().y, centre.y);
+  // Dragged from right to left: the signed factor is negative, the scale
+  // takes its magnitude, the centre is the rectangle's.
+  MapPoint middle;
+  MapWindowToWorld(MapHandle, 200, 100, middle);
+  MapLeftDown(300, 150, true, false);
+  MapMouseMove(200, 120);
+  MapMouseMove(100, 50);
+  EXPECT_TRUE(MapWindow.overlay.rectangle);
+  EXPECT_EQ(MapWindow.overlay.x0, 300);
+  EXPECT_EQ(MapWindow.overlay.y1, 50);
+  MapLeftUp();
+  EXPECT_DOUBLE_EQ(Scale(), 0.1 * 200.0 / width);
+  EXPECT_DOUBLE_EQ(Centre().x, middle.x);
+  EXPECT_DOUBLE_EQ(Centre().y, middle.y);
+  EXPECT_FALSE(MapWindow.overlay.rectangle);
+  EXPECT_EQ(MapWindow.mouseMode, 0);
+  // From left to right, the same rectangle the same way.
+  const double before = Scale();
+  MapWindowToWorld(MapHandle, 150, 125, middle);
+  MapLeftDown(100, 100, true, false);
+  MapMouseMove(200, 150);
+  MapLeftUp();
+  EXPECT_DOUBLE_EQ(Scale(), before * 100.0 / width);
+  EXPECT_DOUBLE_EQ(Centre().x, middle.x);
+  EXPECT_DOUBLE_EQ(Centre().y, middle.y);
+}
+
+TEST_F(MapWindowTest, CtrlMeasuresInMilesAndAMoveShowsThePosition) {
+  MainWindowCommand(40146);
+  MapSetScale(MapHandle, 0.05);
+  MapRedraw(MapHandle);
+  MetricUnits = 1;
+  MapPoint a, b;
+  MapWindowToWorld(MapHandle, 100, 80, a);
+  MapWindowToWorld(MapHandle, 250, 200, b);
+  MapLeftDown(100, 80, false, true);
+  EXPECT_EQ(MapWindow.mouseMode, 1);
+  MapMouseMove(250, 200);
+  double feet = 0, bearing = 0;
+  GreatCircleDistanceBearing(a.y, a.x, b.y, b.x, feet, bearing);
+  const MapOverlay& o = MapWindow.overlay;
+  EXPECT_TRUE(o.line);
+  EXPECT_EQ(o.x0, 100);
+  EXPECT_EQ(o.y0, 80);
+  EXPECT_EQ(o.x1, 250);
+  EXPECT_EQ(o.y1, 200);
+  EXPECT_EQ(o.text, MapMeasureText(b.y, b.x, feet, bearing));
+  EXPECT_NE(o.text.find("mi H="), std::string::npos);
+  EXPECT_GT(feet, 1000.0);
+  MapLeftUp();
+  EXPECT_FALSE(MapWindow.overlay.line);
+  EXPECT_EQ(MapWindow.overlay.text, "");
+  // A move with no button writes the position; the view does not change.
+  const double scale = Scale();
+  MapMouseMove(250, 200);
+  EXPECT_EQ(MapWindow.overlay.text, MapPositionText(b.y, b.x));
+  EXPECT_FALSE(MapWindow.overlay.line);
+  EXPECT_EQ(Scale(), scale);
+  // The status text is painted 16 pixels above the bottom of the client area.
+  QWidget* client = MapWindow.window->findChild<QWidget*>("client");
+  ASSERT_NE(client, nullptr);
+  const QImage shot = client->grab().toImage();
+  int dark = 0;
+  for (int y = shot.height() - 16; y < shot.height() - 2; ++y)
+    for (int x = 5; x < 120; ++x)
+      if (qGray(shot.pixel(x, y)) < 128) ++dark;
+  EXPECT_GT(dark, 30);
+}
+
+TEST_F(MapWindowTest, APickedRecordLineBecomesCurrentAndTheRightButtonLabelsIt) {
+  MainWindowCommand(40146);
+  MapSetScale(MapHandle, 0.05);
+  // The line of record 10 (images 3300 to 3449 of set 1), as the record
+  // walk names it.
+  const RoadSectionRecord& r = RoadSectionTable[10];
+  const MapPoint from{r.StartLon / kRad, r.StartLat / kRad}, to{r.EndLon / kRad, r.EndLat / kRad};
+  const int32_t line = MapCreateObject(MapHandle, kMapLine);
+  MapSetVertex(MapHandle, line, 0, from);
+  MapSetVertex(MapHandle, line, 1, to);
+  MapSetObjectName(MapHandle, line, "001 0003300 0003449", 19);
+  MapRedraw(MapHandle);
+  int x = 0, y = 0;
+  PixelOf({(from.x + to.x) / 2, (from.y + to.y) / 2}, x, y);
+  // A click beside every line picks nothing.
+  MapLeftDown(5, 5, false, false);
+  MapLeftUp();
+  EXPECT_EQ(CurrentRecord, 0);
+  EXPECT_EQ(MapWindow.highlight, 0);
+  // A click on the line: the record becomes current and the list, whose
+  // rows it lies outside, scrolls to it.
+  TopRecord = 30;
+  MapMouseMove(x, y);
+  MapLeftDown(x, y, false, false);
+  EXPECT_EQ(CurrentRecord, 10);
+  EXPECT_EQ(SelectionEndRecord, 10);
+  EXPECT_EQ(TopRecord, 10);
+  EXPECT_EQ(MapWindow.pickedSet, 1);
+  EXPECT_EQ(MapWindow.pickedImage, 3300);
+  EXPECT_EQ(MapWindow.pickedObject, line);
+  EXPECT_EQ(MapWindow.highlight, 1);
+  MapLeftUp();
+  EXPECT_EQ(MapWindow.highlight, 0);
+
+  // The right button labels the record with its road (its set cannot be
+  // loaded here, so without a milepoint) until it is released.
+  const int32_t objects = MapObjectCount(MapHandle);
+  MapRightDown(false);
+  ASSERT_GE(MapWindow.recordLabel, 0);
+  EXPECT_EQ(MapObjectCount(MapHandle), objects + 1);
+  MapWindowCommand(40139);  // the layers saved show the label
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "MAP1.ld3").find("\"US 50  \""), std::string::npos);
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "MAP1.bml").find("PROJECTION LAT-LONG LAT-LONG WGS84 METERS"),
+            std::string::npos);
+  MapRightUp();
+  EXPECT_EQ(MapWindow.recordLabel, -1);
+  EXPECT_EQ(MapObjectCount(MapHandle), objects);
+  // With Ctrl it stays.
+  MapRightDown(true);
+  const int32_t kept = MapWindow.recordLabel;
+  MapRightUp();
+  EXPECT_EQ(MapWindow.recordLabel, kept);
+  EXPECT_EQ(MapObjectCount(MapHandle), objects + 1);
+  // A right click beside the lines labels nothing.
+  MapMouseMove(5, 5);
+  MapRightDown(false);
+  EXPECT_EQ(MapObjectCount(MapHandle), objects + 1);
+}
+
+TEST_F(MapWindowTest, TheScrollBarsPanAndStayInTheMiddle) {
+  MainWindowCommand(40146);
+  MapSetScale(MapHandle, 0.2);
+  const MapPoint centre = Centre();
+  const QList<QScrollBar*> bars = MapWindow.window->findChildren<QScrollBar*>();
+  ASSERT_EQ(bars.size(), 2u);
+  QScrollBar* horizontal = bars[0]->orientation() == Qt::Horizontal ? bars[0] : bars[1];
+  QScrollBar* vertical = horizontal == bars[0] ? bars[1] : bars[0];
+  horizontal->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_DOUBLE_EQ(Centre().x, centre.x + 0.002);
+  EXPECT_EQ(horizontal->value(), 50);
+  vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0002);
+  EXPECT_EQ(vertical->value(), 50);
+  vertical->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0002);
+  EXPECT_EQ(vertical->value(), 50);
+  EXPECT_EQ(vertical->maximum(), 100);
+  MapScroll(1, 3);
+  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0002 - 0.002);
+}
+
+TEST_F(MapWindowTest, EscapeInTheWindowStopsTheMapJobs) {
+  MainWindowCommand(40146);
+  QWidget* client = MapWindow.window->findChild<QWidget*>("client");
+  ASSERT_NE(client, nullptr);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(client, &esc);
+  EXPECT_EQ(MapJobStop, 1);
+}
+
+TEST_F(MapWindowTest, ADataFolderThatCannotBeWrittenLeavesTheWindowWithoutADocument) {
+  DataPath = dir_.path() + "missing/";
+  MainWindowCommand(40146);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0],
+            "|Create Map Error. Can not access " + DataPath + ". Check File Write Permissions ");
+  EXPECT_EQ(MapWindow.open, 1);
+  EXPECT_EQ(MapHandle, 0);
+  EXPECT_EQ(Palettes(), 1);
+  // The zoom says what failed; the mouse and the marker find no map.
+  script::ClearMessages();
+  MapWindow.palette->Press(2208);
+  ASSERT_EQ(script::Messages().size(), 2u);
+  EXPECT_EQ(script::Messages()[0], "|Error. Cant Get View Scale");
+  EXPECT_EQ(script::Messages()[1], "|Redraw Map Error -1 ");
+  MapLeftDown(10, 10, true, false);
+  MapMouseMove(50, 50);
+  MapLeftUp();
+  ShowPositionOnMap(-121.45, 38.5, 1);
+  EXPECT_EQ(MapWindow.marker, -1);
+  EXPECT_EQ(script::Messages().size(), 2u);
+  CloseMapWindow();
+  EXPECT_EQ(MapWindow.open, 0);
+}
+
+TEST_F(MapWindowTest, ANewDatabaseAndTheProgramsEndCloseTheMap) {
+  MainWindowCommand(40146);
+  CloseDataWindows();
+  EXPECT_EQ(MapWindow.open, 0);
+  EXPECT_EQ(MapHandle, 0);
+  MainWindowCommand(40146);
+  ASSERT_EQ(MapWindow.open, 1);
+  const Rect outer = WindowRectOf(MapWindow.window);
+  CloseMainWindow();
+  EXPECT_EQ(MainWindowHandle, nullptr);
+  EXPECT_EQ(MapHandle, 0);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.width, outer.width);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.height, outer.height);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.y, outer.top);
+}
+
+}  // namespace
