@@ -4,8 +4,9 @@
 // on the middle of the tracks; beside the baseline of bare QPainter lines of
 // the same segments, already in pixels and in one pen, into a picture of
 // the same size, in the same run. The redraw adds the transform, the test
-// of what lies in view and the pens; zoomed, it draws only the lines in view.
-// The Arg is the count of lines, to show the growth.
+// of what lies in view and the pens (goal: ratio within 1.5); zoomed, it
+// draws only the lines in view (goal: within 0.3 of the whole view). The Arg
+// is the count of lines, to show that the time grows with it linearly.
 #include "maps/map_layer.h"
 
 #include <QImage>
@@ -14,7 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,29 +83,17 @@ Map& MapOf(int count) {
   return map;
 }
 
-void Redraw(benchmark::State& state, double scale) {
-  Map& map = MapOf(int(state.range(0)));
-  MapSetScale(map.doc, scale);
-  for (auto _ : state) {
-    MapRedraw(map.doc);
-    benchmark::DoNotOptimize(MapPicture(map.doc)->constBits());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_MapRedrawWholeView(benchmark::State& state) { Redraw(state, kWholeScale); }
-void BM_MapRedrawZoomedToATenth(benchmark::State& state) { Redraw(state, kWholeScale / 10); }
-
 // The baseline: the same segments in pixels of the whole view, one pen.
-void BM_BareQPainterLines(benchmark::State& state) {
-  const std::vector<Segment> segments = Segments(int(state.range(0)));
-  const double kx = kWidth / kWholeScale, ky = kx / std::cos(kCentre.y * 3.141592653589793 / 180.0);
+struct BareLines {
   std::vector<QLineF> lines;
-  for (const Segment& s : segments)
-    lines.emplace_back(kWidth / 2.0 + (s.a.x - kCentre.x) * kx, kHeight / 2.0 - (s.a.y - kCentre.y) * ky,
-                       kWidth / 2.0 + (s.b.x - kCentre.x) * kx, kHeight / 2.0 - (s.b.y - kCentre.y) * ky);
-  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) {
+  QImage picture{kWidth, kHeight, QImage::Format_RGB32};
+  explicit BareLines(const std::vector<Segment>& segments) {
+    const double kx = kWidth / kWholeScale, ky = kx / std::cos(kCentre.y * 3.141592653589793 / 180.0);
+    for (const Segment& s : segments)
+      lines.emplace_back(kWidth / 2.0 + (s.a.x - kCentre.x) * kx, kHeight / 2.0 - (s.a.y - kCentre.y) * ky,
+                         kWidth / 2.0 + (s.b.x - kCentre.x) * kx, kHeight / 2.0 - (s.b.y - kCentre.y) * ky);
+  }
+  void Draw() {
     QPainter p(&picture);
     p.fillRect(0, 0, kWidth, kHeight, Qt::white);
     p.setPen(QPen(QColor(0, 0, 255), 1));
@@ -109,6 +101,52 @@ void BM_BareQPainterLines(benchmark::State& state) {
     p.end();
     benchmark::DoNotOptimize(picture.constBits());
   }
+};
+
+// Seconds per call of f, the mean of enough calls to take a tenth of a second.
+template <typename F>
+double SecondsPerCall(F f) {
+  using Clock = std::chrono::steady_clock;
+  f();
+  int calls = 0;
+  const auto start = Clock::now();
+  while (Clock::now() - start < std::chrono::milliseconds(100) || calls < 5) {
+    f();
+    ++calls;
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count() / calls;
+}
+
+// ratio: a redraw's time over the baseline's (the whole view) or over the
+// whole view's redraw (zoomed), both timed beside it in the same run.
+void Redraw(benchmark::State& state, double scale) {
+  Map& map = MapOf(int(state.range(0)));
+  auto redraw = [&map] {
+    MapRedraw(map.doc);
+    benchmark::DoNotOptimize(MapPicture(map.doc)->constBits());
+  };
+  MapSetScale(map.doc, scale);
+  for (auto _ : state) redraw();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  const double mine = SecondsPerCall(redraw);
+  double other;
+  if (scale == kWholeScale) {
+    BareLines bare(map.segments);
+    other = SecondsPerCall([&bare] { bare.Draw(); });
+  } else {
+    MapSetScale(map.doc, kWholeScale);
+    other = SecondsPerCall(redraw);
+    MapSetScale(map.doc, scale);
+  }
+  state.counters["ratio"] = mine / other;
+}
+
+void BM_MapRedrawWholeView(benchmark::State& state) { Redraw(state, kWholeScale); }
+void BM_MapRedrawZoomedToATenth(benchmark::State& state) { Redraw(state, kWholeScale / 10); }
+
+void BM_BareQPainterLines(benchmark::State& state) {
+  BareLines bare(Segments(int(state.range(0))));
+  for (auto _ : state) bare.Draw();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

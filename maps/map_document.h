@@ -80,6 +80,9 @@ struct MapDocument {
   MapProjection projection{"LAT-LONG", "LAT-LONG", "WGS84", "METERS"};
   MapView view;
   std::vector<MapObject> objects;  // by handle; the unused are free
+  size_t firstFree = 0;            // no handle below it is free
+  int widestLine = 1;              // the widest line width ever set
+  int32_t pointsAndTexts = 0;      // the objects of kinds 1 and 4 in use
   std::vector<MapShapeLayer> layers;  // by layer number; the closed are free
   QImage picture;
   std::function<void()> pictureChanged;

@@ -298,13 +298,15 @@ int32_t MapCreateObject(MapDoc doc, int kind) {
   MapDocument* d = Doc(doc);
   if (!d) return Fail(kMapErrorNoDocument);
   if (kind != kMapPoint && kind != kMapText && kind != kMapLine) return Fail(kMapErrorBadKind);
-  size_t h = 0;
+  size_t h = std::min(d->firstFree, d->objects.size());
   while (h < d->objects.size() && d->objects[h].used) ++h;
   if (h == d->objects.size()) d->objects.emplace_back();
+  d->firstFree = h + 1;
   MapObject& o = d->objects[h];
   o = MapObject{};
   o.used = true;
   o.kind = kind;
+  if (kind != kMapLine) ++d->pointsAndTexts;
   return int32_t(h);
 }
 
@@ -312,7 +314,9 @@ int MapDeleteObject(MapDoc doc, int32_t handle) {
   int error = 0;
   if (!Object(doc, handle, kAnyKind, error)) return error;
   MapDocument* d = Doc(doc);
+  if (d->objects[size_t(handle)].kind != kMapLine) --d->pointsAndTexts;
   d->objects[size_t(handle)] = MapObject{};
+  d->firstFree = std::min(d->firstFree, size_t(handle));
   // The count stays one past the highest handle in use.
   while (!d->objects.empty() && !d->objects.back().used) d->objects.pop_back();
   return 0;
@@ -365,7 +369,11 @@ int MapSetLineColour(MapDoc doc, int32_t handle, uint32_t colour) {
 }
 
 int MapSetLineWidth(MapDoc doc, int32_t handle, int width) {
-  return Change_(doc, handle, kMapLine, [&](MapObject& o) { o.lineWidth = std::clamp(width, 1, 64); });
+  MapDocument* d = Doc(doc);
+  return Change_(doc, handle, kMapLine, [&](MapObject& o) {
+    o.lineWidth = std::clamp(width, 1, 64);
+    d->widestLine = std::max(d->widestLine, o.lineWidth);
+  });
 }
 
 int MapSetSymbolColour(MapDoc doc, int32_t handle, uint32_t colour) {

@@ -18,6 +18,19 @@ namespace {
 
 QColor Colour(uint32_t c) { return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); }
 
+// The view's projection worked out once per drawing: pixel = offset +
+// position x factor, the latitude's factor negative (north up).
+struct Projector {
+  double kx, ky, ox, oy;
+  explicit Projector(const MapView& v)
+      : kx(1.0 / v.DegreesPerPixelX()), ky(-1.0 / v.DegreesPerPixelY()),
+        ox(v.width / 2.0 - v.centre.x * kx), oy(v.height / 2.0 - v.centre.y * ky) {}
+  void operator()(MapPoint p, double& x, double& y) const {
+    x = ox + p.x * kx;
+    y = oy + p.y * ky;
+  }
+};
+
 // The view's pixels as a rectangle in degrees, widened by a margin of
 // pixels, for the test of what lies in view.
 struct WorldBox {
@@ -146,11 +159,13 @@ bool LineInView(const MapObject& o, const WorldBox& box) {
   return maxX >= box.minX && minX <= box.maxX && maxY >= box.minY && minY <= box.maxY;
 }
 
-void DrawLine(LineBatch& batch, const MapObject& o, const MapView& v, const PixelBox& clip) {
+bool Inside(const PixelBox& b, double x, double y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
+
+void DrawLine(LineBatch& batch, const MapObject& o, const Projector& to, const PixelBox& clip) {
   double ax, ay, bx, by;
-  v.ToPixel(o.vertex[0], ax, ay);
-  v.ToPixel(o.vertex[1], bx, by);
-  if (!ClipSegment(clip, ax, ay, bx, by)) return;
+  to(o.vertex[0], ax, ay);
+  to(o.vertex[1], bx, by);
+  if ((!Inside(clip, ax, ay) || !Inside(clip, bx, by)) && !ClipSegment(clip, ax, ay, bx, by)) return;
   batch.Add(o.lineColour, o.lineWidth, ax, ay, bx, by);
 }
 
@@ -193,6 +208,7 @@ void DrawText(QPainter& p, const MapObject& o, const MapView& v, uint32_t backgr
 }
 
 void DrawLayer(QPainter& p, const MapShapeLayer& layer, const MapView& v) {
+  const Projector to(v);
   const WorldBox box = ViewBox(v, 2.0);
   const PixelBox clip = ClipBox(v, 4.0);
   LineBatch batch(p);
@@ -206,7 +222,7 @@ void DrawLayer(QPainter& p, const MapShapeLayer& layer, const MapView& v) {
         poly.reserve(qsizetype(part.size()));
         for (const MapPoint& m : part) {
           double x, y;
-          v.ToPixel(m, x, y);
+          to(m, x, y);
           poly << QPointF(x, y);
         }
         poly = ClipPolygon(poly, clip);
@@ -225,7 +241,7 @@ void DrawLayer(QPainter& p, const MapShapeLayer& layer, const MapView& v) {
       for (const auto& part : s.parts)
         for (const MapPoint& m : part) {
           double x, y;
-          v.ToPixel(m, x, y);
+          to(m, x, y);
           if (x >= -3 && y >= -3 && x <= v.width + 3 && y <= v.height + 3) p.drawEllipse(QPointF(x, y), 2.0, 2.0);
         }
       p.setBrush(Qt::NoBrush);
@@ -234,8 +250,8 @@ void DrawLayer(QPainter& p, const MapShapeLayer& layer, const MapView& v) {
     for (const auto& part : s.parts)
       for (size_t i = 1; i < part.size(); ++i) {
         double ax, ay, bx, by;
-        v.ToPixel(part[i - 1], ax, ay);
-        v.ToPixel(part[i], bx, by);
+        to(part[i - 1], ax, ay);
+        to(part[i], bx, by);
         if (ClipSegment(clip, ax, ay, bx, by)) batch.Add(layer.properties.colour, 1, ax, ay, bx, by);
       }
   }
@@ -248,16 +264,16 @@ void RenderMap(QPainter& p, const MapDocument& doc, const MapView& v) {
   for (const MapShapeLayer& layer : doc.layers)
     if (layer.open && layer.visible) DrawLayer(p, layer, v);
   {
+    // The widest line a document ever had widens the test of what lies in view.
     LineBatch batch(p);
-    int widest = 1;
-    for (const MapObject& o : doc.objects)
-      if (o.used && o.kind == kMapLine) widest = std::max(widest, o.lineWidth);
-    const WorldBox box = ViewBox(v, widest);
-    const PixelBox clip = ClipBox(v, widest + 2.0);
+    const Projector to(v);
+    const WorldBox box = ViewBox(v, doc.widestLine);
+    const PixelBox clip = ClipBox(v, doc.widestLine + 2.0);
     for (const MapObject& o : doc.objects)
       if (o.used && o.kind == kMapLine && o.visible && o.vertexSet[0] && o.vertexSet[1] && LineInView(o, box))
-        DrawLine(batch, o, v, clip);
+        DrawLine(batch, o, to, clip);
   }
+  if (doc.pointsAndTexts == 0) return;
   for (const MapObject& o : doc.objects)
     if (o.used && o.kind == kMapPoint && o.visible) {
       if (o.vertexSet[1]) DrawSymbol(p, o, v);
@@ -272,7 +288,7 @@ void RenderMapObject(QPainter& p, const MapObject& o, const MapView& v, uint32_t
   if (o.kind == kMapLine) {
     if (!o.vertexSet[0] || !o.vertexSet[1]) return;
     LineBatch batch(p);
-    DrawLine(batch, o, v, ClipBox(v, o.lineWidth + 2.0));
+    DrawLine(batch, o, Projector(v), ClipBox(v, o.lineWidth + 2.0));
     return;
   }
   if (o.kind == kMapPoint && o.vertexSet[1]) DrawSymbol(p, o, v);

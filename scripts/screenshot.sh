@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the main window and of the digital image window on the
-# sample survey, with no screen: build/screenshots/main_window.png and
-# build/screenshots/image_window.png.
+# Takes pictures of the main window, of the digital image window and of the
+# GPS map window on the sample survey, with no screen:
+# build/screenshots/main_window.png, build/screenshots/image_window.png and
+# build/screenshots/map_window.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -19,6 +20,15 @@ SNAPSHOT $root/build/screenshots/main_window.png
 COMMAND 40003
 CLICKROW 1
 SNAPSHOT $root/build/screenshots/image_window.png ZEL319WClass
+COMMAND 40146
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+COMMAND 190
+CLICKROW 8
+MOUSE MapWClass MOVE 200 150
+SNAPSHOT $root/build/screenshots/map_window.png MapWClass
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -26,3 +36,4 @@ QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVE
   KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
+echo "$root/build/screenshots/map_window.png"

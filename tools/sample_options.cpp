@@ -12,6 +12,7 @@
 #include "shell/folders.h"
 #include "app/options.h"
 #include "distress/settings.h"
+#include "maps/settings.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
 #include "distress/services.h"
@@ -61,6 +62,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::RoadSectionDbName = "SAMPLE.sec";
   kv::CurrentSet = 1;
   kv::MainWindowRect = {900, 600, 60, 60};
+  // The map window opens at 640 x 480 beside it.
+  kv::MapOptions.gpsMapWindowRect = {640, 480, 120, 60};
   // The digital image window shows cameras 5, 1 and 2 side by side.
   kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
   // Its outer rectangle, as the options file keeps it: 960 x 300 within the

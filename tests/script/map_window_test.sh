@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The GPS map on the sample survey, the whole program with no screen: Create
+# Map opens the map window on the sample's road sections with no marker; a
+# click on record 5 puts the red marker at its start; the palette's In and
+# the map menu's Zoom In zoom four times, and Zoom Out once; a Shift
+# rectangle zooms to what it holds; a click on record 12 moves the marker
+# north-east along the road; a Ctrl drag draws the measure line and the
+# status text; a Shift click without a drag and a second Create Map leave the
+# view as it was, and the one palette still zooms out. Opening the database
+# again closes the map window, whose rectangle the options file keeps. The
+# pictures of the client area are checked for the marker's places.
+#   map_window_test.sh KORVANE MAKE_SAMPLE CHECK
+set -u
+korvane=$1
+make_sample=$2
+check=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*"
+  [ -f "$work/stderr" ] && { echo "--- standard error"; cat "$work/stderr"; }
+  exit 1
+}
+
+. "$(dirname "$0")/script_env.sh"
+
+"$here/sample_copy.sh" "$make_sample" "$work/sample" >/dev/null || fail "sample copy"
+[ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
+
+shot() { echo "SNAPSHOT $work/$1.png MapWClass"; }
+{
+  # Load the sample's database, no previous position.
+  echo "PRESS 1"
+  echo "PRESS 7"
+  echo "COMMAND 40146"
+  shot open
+  echo "CLICKROW 5"
+  shot record5
+  echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"
+  echo "COMMAND 40142 MapWClass"
+  shot zoomed2
+  echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"
+  echo "COMMAND 40142 MapWClass"
+  shot zoomed
+  echo "COMMAND 40143 MapWClass"
+  shot out
+  echo "DRAG MapWClass 160 110 460 320 SHIFT"
+  shot rectangle
+  echo "CLICKROW 12"
+  shot record12
+  echo "MOUSE MapWClass DOWN 40 40 CTRL"
+  echo "MOUSE MapWClass MOVE 200 120"
+  shot measure
+  echo "MOUSE MapWClass UP 200 120"
+  echo "MOUSE MapWClass CLICK 300 200 SHIFT"
+  shot shiftclick
+  echo "COMMAND 40146"
+  shot again
+  echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2209"
+  shot palette_out
+  # A database opened again closes the data windows, the map among them.
+  echo "COMMAND 101"
+  echo "FILE $work/sample/DATA/SAMPLE.sec"
+  echo "PRESS 7"
+  echo "IDLE"
+  shot closed
+  echo "QUIT"
+} >"$work/script.kvs"
+(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 120 "$korvane" 2>"$work/stderr")
+code=$?
+[ $code -eq 0 ] || fail "korvane exited with $code"
+grep -q '^MESSAGE ' "$work/stderr" && fail "a message box"
+# The only script line that found nothing is the picture of the closed window.
+notes=$(grep '^SCRIPT ' "$work/stderr")
+[ "$notes" = "SCRIPT line $(grep -n "closed.png" "$work/script.kvs" | cut -d: -f1): no window MapWClass" ] ||
+  fail "script notes: $notes"
+[ -f "$work/closed.png" ] && fail "a picture of the closed map window"
+[ -n "${KV_KEEP_PICTURES:-}" ] && cp "$work"/*.png "$KV_KEEP_PICTURES/"
+"$check" none "$work/open.png" || fail "the map as it opens"
+"$check" zoomed "$work/record5.png" "$work/zoomed2.png" 4 || fail "two zooms in"
+"$check" zoomed "$work/zoomed2.png" "$work/zoomed.png" 4 || fail "two more zooms in"
+"$check" zoomed "$work/zoomed.png" "$work/out.png" 0.5 || fail "a zoom out"
+"$check" rectangle "$work/out.png" "$work/rectangle.png" 160 110 460 320 || fail "the Shift rectangle"
+"$check" moved "$work/rectangle.png" "$work/record12.png" || fail "the marker of record 12"
+"$check" measure "$work/measure.png" 40 40 200 120 || fail "the measure line"
+"$check" same "$work/record12.png" "$work/shiftclick.png" || fail "a Shift click without a drag"
+"$check" same "$work/record12.png" "$work/again.png" || fail "a second Create Map"
+"$check" zoomed "$work/again.png" "$work/palette_out.png" 0.5 || fail "the palette after a second Create Map"
+# The window's outer rectangle as it opened: width, height, top, left.
+cd "$work/sample" || fail "no sample"
+rect="$(value 3677) $(value 3678) $(value 3679) $(value 3680)"
+[ "$rect" = "640 480 60 120" ] || fail "the map window's rectangle in the options: $rect"
+echo "ok: the map window zooms, pans to a rectangle, measures and follows the records"
