@@ -286,11 +286,7 @@ int AskUnsavedChanges(const std::string& text) {
 }
 
 SavedRect ClampListWindowRect(SavedRect r, int screenWidth, int screenHeight) {
-  if (r.width < 1) r.width = 100;
-  if (r.height < 1) r.height = 100;
-  if (r.x < 1 || r.x > screenWidth - 100) r.x = 100;
-  if (r.y < 1 || r.y > screenHeight - 100) r.y = 100;
-  return r;
+  return FitSavedWindowRect(r, screenWidth, screenHeight);
 }
 
 }  // namespace kv

@@ -180,7 +180,9 @@ int MapShowObjectText(MapDoc doc, int32_t handle, int shown);
 
 // Opens a shape file (its .shp, .shx and .dbf paths; names found whatever
 // their case) as the topmost layer, visible, in black: the layer (0 or
-// above), or a negative failure. The table file is not needed to draw.
+// above), or a negative failure. The table file is not needed to draw. A
+// closed layer's number is not given out again, so that every number a
+// caller keeps names its own layer.
 int32_t MapOpenShapeLayer(MapDoc doc, const std::string& shapePath, const std::string& indexPath,
                           const std::string& tablePath, const std::string& name);
 int MapCloseLayer(MapDoc doc, int32_t layer);

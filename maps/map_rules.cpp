@@ -77,14 +77,6 @@ RectangleZoom RectangleZoomFor(int x0, int y0, int x1, int y1, int clientWidth) 
   return {true, x0 + (x1 - x0) / 2, y0 + (y1 - y0) / 2, double(x1 - x0) / double(clientWidth)};
 }
 
-SavedRect FitMapWindowRect(SavedRect r, int screenWidth, int screenHeight) {
-  if (r.width < 1) r.width = 100;
-  if (r.height < 1) r.height = 100;
-  if (r.x < 1 || r.x > screenWidth - 100) r.x = 100;
-  if (r.y < 1 || r.y > screenHeight - 100) r.y = 100;
-  return r;
-}
-
 bool ReadMapRecordName(std::string_view name, int32_t& set, int32_t& image) {
   if (name.size() < 11) return false;
   auto trimmed = [](std::string_view t) {

@@ -1,6 +1,7 @@
 // The rules of the map window as plain functions: zoom limits, the scroll
 // bars' pans, the marker's one pan step, the opening centre, the texts the
-// window writes, the rectangle zoom and the saved rectangle.
+// window writes and the rectangle zoom (its saved rectangle is made usable
+// by FitSavedWindowRect, platform/settings_types.h).
 #pragma once
 
 #include "maps/map_layer.h"
@@ -64,11 +65,6 @@ struct RectangleZoom {
   double factor = 0.0;
 };
 RectangleZoom RectangleZoomFor(int x0, int y0, int x1, int y1, int clientWidth);
-
-// The saved window rectangle made usable: a width, height, left or top
-// below 1 becomes 100, and so does a left beyond the screen width - 100 or
-// a top beyond the screen height - 100.
-SavedRect FitMapWindowRect(SavedRect r, int screenWidth, int screenHeight);
 
 // A record line's name "%03d %07ld %07ld" read back: characters 1-3 the
 // set, 5-11 the start image; false when they are not numbers.

@@ -110,7 +110,7 @@ void CreateMapCommand() {
 int OpenMapWindow() {
   if (MapWindow.open == 1) return 1;
   const Rect screen = ScreenRect();
-  MapOptions.gpsMapWindowRect = FitMapWindowRect(MapOptions.gpsMapWindowRect, screen.width, screen.height);
+  MapOptions.gpsMapWindowRect = FitSavedWindowRect(MapOptions.gpsMapWindowRect, screen.width, screen.height);
   WindowHandle w = CreateMapWindowFrame(MapOptions.gpsMapWindowRect);
   if (!w) {
     ShowMessage(MainWindowHandle, "Can't create map window");

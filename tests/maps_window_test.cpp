@@ -16,8 +16,10 @@
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
+#include "platform/text.h"
 #include "shell/settings.h"
 #include "setdata/geodesy.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <QAction>
@@ -135,21 +137,6 @@ TEST(MapRules, ARectangleZoomsOnItsCentreByItsSignedWidth) {
     EXPECT_EQ(z.centreX, c.cx);
     EXPECT_EQ(z.centreY, c.cy);
     EXPECT_DOUBLE_EQ(z.factor, c.factor);
-  }
-}
-
-TEST(MapRules, TheSavedRectangleIsMadeUsable) {
-  const struct {
-    SavedRect in, out;
-  } cases[] = {{{600, 400, 50, 60}, {600, 400, 50, 60}},   {{0, -3, 50, 60}, {100, 100, 50, 60}},
-               {{600, 400, 0, 0}, {600, 400, 100, 100}},   {{600, 400, 1821, 60}, {600, 400, 100, 60}},
-               {{600, 400, 1820, 981}, {600, 400, 1820, 100}}, {{5000, 5000, 1, 1}, {5000, 5000, 1, 1}}};
-  for (const auto& c : cases) {
-    const SavedRect r = FitMapWindowRect(c.in, 1920, 1080);
-    EXPECT_EQ(r.width, c.out.width);
-    EXPECT_EQ(r.height, c.out.height);
-    EXPECT_EQ(r.x, c.out.x);
-    EXPECT_EQ(r.y, c.out.y);
   }
 }
 
@@ -272,8 +259,10 @@ TEST_F(MapWindowTest, CreateMapOpensTheWindowOnTheRecordsWithOnePalette) {
   // greyed again once the window closes, as after the start-up refresh.
   for (const MapMenuItem& item : kMapWindowMenuItems) EXPECT_EQ(MenuItemEnabled(MainWindowHandle, item.id), item.built);
   const Rect outer = WindowRectOf(MapWindow.window);
+  RoadSectionTable[3].Flags[kBpl14Flag] = 1;
   CloseMapWindow();
   Pump();
+  EXPECT_EQ(RoadSectionTable[3].Flags[kBpl14Flag], 0);
   EXPECT_EQ(MapWindow.open, 0);
   EXPECT_EQ(MapWindow.window, nullptr);
   EXPECT_EQ(MapHandle, 0);
@@ -288,6 +277,18 @@ TEST_F(MapWindowTest, CreateMapOpensTheWindowOnTheRecordsWithOnePalette) {
   EXPECT_EQ(MapWindow.open, 1);
   EXPECT_EQ(Scale(), 10.0);
   EXPECT_EQ(Palettes(), 1);
+}
+
+TEST_F(MapWindowTest, ASavedRectangleOffTheScreenOpensTheWindowAt100) {
+  MapOptions.gpsMapWindowRect = {0, -5, 5000, 100};
+  ASSERT_EQ(OpenMapWindow(), 0);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.width, 100);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.height, 100);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.x, 100);
+  EXPECT_EQ(MapOptions.gpsMapWindowRect.y, 100);
+  const Rect r = WindowRectOf(MapWindow.window);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 100);
 }
 
 TEST_F(MapWindowTest, ThePaletteAndTheMapMenuZoomWithinTheLimits) {
@@ -580,6 +581,81 @@ TEST_F(MapWindowTest, ANewDatabaseAndTheProgramsEndCloseTheMap) {
   EXPECT_EQ(MapOptions.gpsMapWindowRect.width, outer.width);
   EXPECT_EQ(MapOptions.gpsMapWindowRect.height, outer.height);
   EXPECT_EQ(MapOptions.gpsMapWindowRect.y, outer.top);
+}
+
+// The right button over a record's line on the sample survey: the label's
+// milepoint is the record's at the GPS fix nearest the pointer.
+class MapOnSample : public kvtest::SampleSuite {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    savedData_ = DataPath;
+    savedSet_ = SetPath;
+    ASSERT_TRUE(LoadSampleDatabase());
+    CurrentSet = 0;
+    MetricUnits = 0;
+    OpenMapLibrary();
+  }
+  void TearDown() override {
+    CloseMapWindow();
+    CloseMapLibrary();
+    MetricUnits = 0;
+    SelectSet(0, 1);
+    for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+    RoadSectionCount = 0;
+    DataPath = savedData_;
+    SetPath = savedSet_;
+    Pump();
+    ScriptedTest::TearDown();
+  }
+  // The label's text, from the layers saved.
+  std::string LabelText() {
+    MapWindowCommand(40139);
+    const std::string texts = kvtest::ReadFile(DataPath + "MAP1.ld3");
+    const size_t at = texts.find('"');
+    return at == std::string::npos ? std::string() : texts.substr(at + 1, texts.find('"', at + 1) - at - 1);
+  }
+  std::string savedData_, savedSet_;
+};
+
+TEST_F(MapOnSample, TheRecordLabelGivesTheMilepointUnderThePointer) {
+  ASSERT_EQ(OpenMapWindow(), 0);
+  ASSERT_GT(MapHandle, 0);
+  // Record 5 (US 50, set 1, from milepoint 11.25) as a line from its
+  // start to its end, placed where its set's GPS puts them.
+  const int32_t record = 5;
+  ASSERT_EQ(SelectSet(1, 1), 0);
+  FillRecordGpsPositions(record, record);
+  const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
+  const MapPoint from{r.StartLon / kRad, r.StartLat / kRad}, to{r.EndLon / kRad, r.EndLat / kRad};
+  const int32_t line = MapCreateObject(MapHandle, kMapLine);
+  MapSetVertex(MapHandle, line, 0, from);
+  MapSetVertex(MapHandle, line, 1, to);
+  const std::string name = Format("%03d %07d %07d", r.Set, r.StartImage, r.EndImage);
+  MapSetObjectName(MapHandle, line, name, int(name.size()));
+  MapSetCentre(MapHandle, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+  MapSetScale(MapHandle, 0.01);
+  MapRedraw(MapHandle);
+  // The pointer 40 percent of the way along the line.
+  double px = 0, py = 0;
+  MapWorldToWindow(MapHandle, {from.x + 0.4 * (to.x - from.x), from.y + 0.4 * (to.y - from.y)}, px, py);
+  MapMouseMove(int(px), int(py));
+  MapRightDown(false);
+  const std::string miles = LabelText();
+  ASSERT_EQ(miles.substr(0, 7), "US 50  ") << miles;
+  ASSERT_EQ(miles.substr(miles.size() - 3), "mi ") << miles;
+  const double mp = ParseDouble(miles.substr(7));
+  // The record's own length, 1650 ft, from its start post, to the GPS fix
+  // nearest the pointer.
+  EXPECT_NEAR(mp, 11.25 + 0.4 * r.Len / 12.0 / 5280.0, 0.02) << miles;
+  MapRightUp();
+  // In metric units the same place in kilometres.
+  MetricUnits = 1;
+  MapRightDown(false);
+  const std::string km = LabelText();
+  ASSERT_EQ(km.substr(km.size() - 3), "km ") << km;
+  EXPECT_NEAR(ParseDouble(km.substr(7)), mp * 1.60935, 0.002) << km;
+  MapRightUp();
 }
 
 }  // namespace
