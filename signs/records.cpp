@@ -274,8 +274,11 @@ struct SignFileLineRead {
 // The lines of a file that pass the filters, up to its end or its first
 // line of another field count (DbErrorLevel 1 and its message then) or a
 // read error.
-std::vector<SignFileLineRead> ReadSignLines(DelimitedBuffer& buffer, const std::string& path) {
-  std::vector<SignFileLineRead> lines;
+// The lines are kept in one buffer for the run, so that a load takes no
+// fresh memory after the first.
+std::vector<SignFileLineRead>& ReadSignLines(DelimitedBuffer& buffer, const std::string& path) {
+  static std::vector<SignFileLineRead> lines;
+  lines.clear();
   DelimitedLineEnded = 1;
   StagingSignRecord = SignRecord{};
   int counter = -1;
@@ -320,7 +323,7 @@ std::string MemoryFullText(const SignFileLineRead& line) {
 
 int LoadSignsFile(int32_t after, const std::string& path, int markNew) {
   DbErrorLevel = 0;
-  std::string storage;
+  static std::string storage;  // reused from load to load
   DelimitedBuffer buffer;
   if (!LoadDelimitedBuffer(path, storage, buffer)) {
     DbErrorLevel = 2;
@@ -328,7 +331,7 @@ int LoadSignsFile(int32_t after, const std::string& path, int markNew) {
     return 0;
   }
   const int32_t before = SignCount;
-  std::vector<SignFileLineRead> lines = ReadSignLines(buffer, path);
+  const std::vector<SignFileLineRead>& lines = ReadSignLines(buffer, path);
   // A stop part way keeps its message; the memory messages below replace it.
   int32_t room = kSignLoadLimit;  // the last slot + 1 the load may fill
   int32_t slot = 0;
