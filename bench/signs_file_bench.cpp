@@ -3,6 +3,7 @@
 // "ratio" is the quotient, the goal at most 20. The load runs over files of
 // 2500 to 9997 records too, so that its time per record can be compared
 // (it should stay flat).
+#include "bench/load_save_ratio.h"
 #include "roaddb/record.h"
 #include "shell/folders.h"
 #include "signs/records.h"
@@ -55,15 +56,15 @@ void FillSigns(int32_t count) {
     kv::SignRecord& r = kv::SignTable[size_t(i)];
     r = kv::SignRecord{};
     r.Number = i % 1000;
-    kv::SetSignText(r.Name, "Speed Limit " + std::to_string(i % 70));
-    kv::SetSignText(r.Code, "R2-1");
-    kv::SetSignText(r.Legend, "SPEED LIMIT " + std::to_string(i % 70) + " NEXT " + std::to_string(i % 9) + " MILES");
+    kv::SetTextMember(r.Name, "Speed Limit " + std::to_string(i % 70));
+    kv::SetTextMember(r.Code, "R2-1");
+    kv::SetTextMember(r.Legend, "SPEED LIMIT " + std::to_string(i % 70) + " NEXT " + std::to_string(i % 9) + " MILES");
     r.FgnColor = uint8_t(i % 8);
     r.Width = 24;
     r.Height = 30;
     r.InstDate = {3, 14, 45};
     r.SurveyDate = {6, 1, 54};
-    kv::SetSignText(r.Comments, "ok");
+    kv::SetTextMember(r.Comments, "ok");
     r.PostHeight = 84;
     r.EdgeDist = 96;
     r.SignHeight = 60;
@@ -80,7 +81,7 @@ void FillSigns(int32_t count) {
     r.LatitudeEnd = r.LatitudeStart + 1e-6;
     r.LongitudeEnd = r.LongitudeStart + 1e-6;
     r.Altitude = 120.5f;
-    kv::SetSignText(r.MUTCD, "R2-1");
+    kv::SetTextMember(r.MUTCD, "R2-1");
     r.Barcode = 100000 + i;
     r.Cost = 125.0f;
     r.ID = r.Set * 100000 + i + 1;
@@ -113,42 +114,16 @@ void BM_LoadSignsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSignsFile)->Arg(2500)->Arg(5000)->Arg(9997)->Unit(benchmark::kMillisecond);
 
-void StreamBytes(const std::string& from, const std::string& to, std::vector<char>& buffer) {
-  FILE* in = std::fopen(from.c_str(), "rb");
-  FILE* out = std::fopen(to.c_str(), "wb");
-  if (!in || !out) std::abort();
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
-    if (std::fwrite(buffer.data(), 1, n, out) != n) std::abort();
-  std::fclose(in);
-  if (std::fclose(out) != 0) std::abort();
-}
-
 void BM_LoadSaveSignsFile(benchmark::State& state) {
   const std::string source = FileOf(int32_t(state.range(0)));
   FillRoadSections();
   const std::string saved = Folder() + "loadsave.001";
-  const std::string copied = Folder() + "stream.001";
-  std::vector<char> buffer(size_t(1) << 20);
-  double work = 0.0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  kvbench::MeasureLoadSave(state, source, Folder() + "stream.001", [&] {
     kv::SignCount = 0;
     kv::LoadSignsFile(0, source, 0);
     kv::SaveSignsFile(saved, 0, kv::SignCount, 0);
-    work += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
-  }
-  const int32_t records = kv::SignCount;
-  constexpr int kStreams = 10;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kStreams; ++i) StreamBytes(source, copied, buffer);
-  const double stream = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kStreams;
-  state.counters["records"] = records;
-  state.counters["MB"] = double(std::filesystem::file_size(source)) / 1e6;
-  state.counters["stream_ms"] = stream * 1e3;
-  state.counters["ratio"] = (work / double(std::max<int64_t>(runs, 1))) / stream;
+    return kv::SignCount;
+  });
   kv::SignCount = 0;
   kv::RoadSectionCount = 0;
 }

@@ -11,10 +11,10 @@
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
+#include "roaddb/units.h"
 #include "shell/nocase.h"
 
 #include <cmath>
-#include <limits>
 
 namespace kv {
 
@@ -52,14 +52,6 @@ constexpr std::array<int, 22> kRoadFields = {0,  1,  2,  3,  4,  5,  6,  7,  8, 
 bool Metric() { return MetricUnits != 0; }
 double LengthFactor() { return Metric() ? kMetresPerFoot : 1.0; }
 double DistanceFactor() { return Metric() ? kKilometresPerMile : 1.0; }
-
-// A double into int32 as a C conversion would, kept inside the type.
-int32_t ToInt32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return int32_t(v);
-}
 
 int32_t* ImageField(SignRecord& r, int field) {
   switch (field) {
@@ -198,7 +190,7 @@ std::string OwnRoadFieldText(int field, const SignRecord& r, int w) {
   switch (field) {
     case 49: return list ? Format("%*d", w, r.Di) : Format("%d", r.Di);
     case 50: return list ? Format("%*d", w, r.Co) : Format("%d", r.Co);
-    case 51: return list ? Cut(SignText(r.Road), w) : std::string(SignText(r.Road));
+    case 51: return list ? Cut(TextOf(r.Road), w) : std::string(TextOf(r.Road));
     case 64: return list ? Cut(Format("%c", r.Dir), w) : Format("%c", r.Dir);
     default: return {};
   }
@@ -229,18 +221,18 @@ std::string OwnFieldText(int field, const SignRecord& r, int w) {
   const bool perSet = SignsPerSetMode() == 1;
   switch (field) {
     case 0: return list ? Format("%*d", w, r.Number + 1) : Format("%d", r.Number);
-    case 1: return text(SignText(r.Name));
-    case 2: return text(SignText(r.Code));
-    case 3: return text(SignText(r.Legend));
+    case 1: return text(TextOf(r.Name));
+    case 2: return text(TextOf(r.Code));
+    case 3: return text(TextOf(r.Legend));
     case 7: return list ? Format("%*d", w, r.Width) : Format("%d", r.Width);
     case 8: return list ? Format("%*d", w, r.Height) : Format("%d", r.Height);
-    case 24: return text(SignText(r.Comments));
+    case 24: return text(TextOf(r.Comments));
     case 28: return list ? Format("%*d", w, r.Set) : Format("%d", r.Set);
     case 42: {
       const double a = double(r.Altitude) * LengthFactor();
       return list ? Format("%*.1f", w, a) : Format("%.1f", a);
     }
-    case 71: return list ? Cut(SignText(r.MUTCD), w) : perSet ? std::string(SignText(r.MUTCD)) : std::string();
+    case 71: return list ? Cut(TextOf(r.MUTCD), w) : perSet ? std::string(TextOf(r.MUTCD)) : std::string();
     case 72: return list ? Format("%*d", w, r.Barcode) : perSet ? Format("%d", r.Barcode) : std::string();
     case 73: case 74: case 75: {
       const double v = field == 73 ? r.Cost : field == 74 ? r.BackgndRA : r.LegendRA;
@@ -333,12 +325,12 @@ void ParseSignField(int field, SignRecord& r) {
   }
   if (auto* d = DateField(r, field)) return StoreDate(t, *d);
   if (auto* v = InchField(r, field)) {
-    *v = ToInt32((number + inc) * (Metric() ? kFeetPerMetre : 1.0) * 12.0);
+    *v = TruncToInt32((number + inc) * (Metric() ? kFeetPerMetre : 1.0) * 12.0);
     return;
   }
   if (auto* v = OffsetField(r, field)) {
     const double feet = (number + inc) * (Metric() ? kFeetPerMetre : 1.0);
-    *v = ToInt32(std::trunc(feet * 12.0 + 1.0));
+    *v = TruncToInt32(std::trunc(feet * 12.0 + 1.0));
     return;
   }
   if (auto* v = MilesField(r, field)) {
@@ -352,21 +344,21 @@ void ParseSignField(int field, SignRecord& r) {
   if (int32_t* image = ImageField(r, field)) {
     if (!TimeCodeShape(t)) return;
     const bool stepped = field == 29 || field == 30;
-    *image = ToInt32(double(ParseTimeCode(t)) + (stepped ? inc : 0.0));
+    *image = TruncToInt32(double(ParseTimeCode(t)) + (stepped ? inc : 0.0));
     return;
   }
   switch (field) {
-    case 0: r.Number = ToInt32(ParseInt32(t) + inc); break;
-    case 1: SetSignText(r.Name, t); break;
-    case 2: SetSignText(r.Code, t); break;
-    case 3: SetSignText(r.Legend, t); break;
+    case 0: r.Number = TruncToInt32(ParseInt32(t) + inc); break;
+    case 1: SetTextMember(r.Name, t); break;
+    case 2: SetTextMember(r.Code, t); break;
+    case 3: SetTextMember(r.Legend, t); break;
     case 7: case 8: {
       const int32_t v = ParseInt32(t);
       (field == 7 ? r.Width : r.Height) = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
       break;
     }
-    case 24: SetSignText(r.Comments, t); break;
-    case 28: r.Set = ToInt32(ParseInt32(t) + inc); break;
+    case 24: SetTextMember(r.Comments, t); break;
+    case 28: r.Set = TruncToInt32(ParseInt32(t) + inc); break;
     case 42: r.Altitude = float((number + inc) * (Metric() ? kFeetPerMetre : 1.0)); break;
     // The own copies of the per-set mode.
     case 49: {
@@ -379,9 +371,9 @@ void ParseSignField(int field, SignRecord& r) {
       if (v >= 1 && v <= 199) r.Co = uint8_t(v);
       break;
     }
-    case 51: SetSignText(r.Road, t); break;
+    case 51: SetTextMember(r.Road, t); break;
     case 64: r.Dir = t[0]; break;
-    case 71: SetSignText(r.MUTCD, t); break;
+    case 71: SetTextMember(r.MUTCD, t); break;
     case 72: r.Barcode = ParseInt32(t); break;
     case 73: r.Cost = float(number); break;
     case 74: r.BackgndRA = float(number); break;

@@ -88,9 +88,9 @@ std::string SignFileLine(const SignRecord& r) {
   s += '!';
   LineBuilder b{s};
   b.Int(r.Number);
-  b.Text(SignText(r.Name));
-  b.Text(SignText(r.Code));
-  b.Text(SignText(r.Legend));
+  b.Text(TextOf(r.Name));
+  b.Text(TextOf(r.Code));
+  b.Text(TextOf(r.Legend));
   for (uint8_t v : {r.FgnColor, r.BckColor, r.TxtColor}) b.Small(v);
   b.Int(r.Width);
   b.Int(r.Height);
@@ -98,7 +98,7 @@ std::string SignFileLine(const SignRecord& r) {
   for (uint8_t v : r.InstDate) b.Small(v);
   for (uint8_t v : r.SurveyDate) b.Small(v);
   for (uint8_t v : {r.Other1, r.Other2, r.Other3, r.Other4, r.Other5, r.Other6}) b.Small(v);
-  b.Text(SignText(r.Comments));
+  b.Text(TextOf(r.Comments));
   for (int32_t v : {r.PostHeight, r.EdgeDist, r.SignHeight, r.Set, r.StartImage, r.EndImage}) b.Int(v);
   b.Real(r.RefStart, 6);
   b.Int(r.RefStartOffset);
@@ -109,7 +109,7 @@ std::string SignFileLine(const SignRecord& r) {
   b.Real(r.PostEnd, 6);
   for (double v : {r.LatitudeStart, r.LongitudeStart, r.LatitudeEnd, r.LongitudeEnd}) b.Real(v, 12);
   b.Real(r.Altitude, 6);
-  b.Text(SignText(r.MUTCD));
+  b.Text(TextOf(r.MUTCD));
   b.Int(r.Barcode);
   for (float v : {r.Cost, r.BackgndRA, r.LegendRA}) b.Real(v, 6);
   for (uint8_t v : r.RaDate) b.Small(v);
@@ -119,7 +119,7 @@ std::string SignFileLine(const SignRecord& r) {
   // The route, district, county and direction of the road section that
   // holds the item (its own copies in the per-set mode).
   if (SignsPerSetMode() == 1) {
-    b.Text(SignText(r.Road));
+    b.Text(TextOf(r.Road));
     b.Small(r.Di);
     b.Small(r.Co);
     s += r.Dir;
@@ -181,9 +181,9 @@ void ParseSignFileField(int n) {
   };
   switch (n) {
     case 0: r.Number = integer(); break;
-    case 1: SetSignText(r.Name, t); break;
-    case 2: SetSignText(r.Code, t); break;
-    case 3: SetSignText(r.Legend, t); break;
+    case 1: SetTextMember(r.Name, t); break;
+    case 2: SetTextMember(r.Code, t); break;
+    case 3: SetTextMember(r.Legend, t); break;
     case 4: r.FgnColor = small(); break;
     case 5: r.BckColor = small(); break;
     case 6: r.TxtColor = small(); break;
@@ -204,7 +204,7 @@ void ParseSignFileField(int n) {
     case 25: r.Other4 = small(); break;
     case 26: r.Other5 = small(); break;
     case 27: r.Other6 = small(); break;
-    case 28: SetSignText(r.Comments, t); break;
+    case 28: SetTextMember(r.Comments, t); break;
     case 29: r.PostHeight = integer(); break;
     case 30: r.EdgeDist = integer(); break;
     case 31: r.SignHeight = integer(); break;
@@ -223,7 +223,7 @@ void ParseSignFileField(int n) {
     case 44: r.LatitudeEnd = angle(); break;
     case 45: r.LongitudeEnd = angle(); break;
     case 46: r.Altitude = real(); break;
-    case 47: SetSignText(r.MUTCD, t); break;
+    case 47: SetTextMember(r.MUTCD, t); break;
     case 48: r.Barcode = integer(); break;
     case 49: r.Cost = real(); break;
     case 50: r.BackgndRA = real(); break;
@@ -232,7 +232,7 @@ void ParseSignFileField(int n) {
     case 55: r.Mode = integer(); break;
     case 56: r.ID = integer(); break;
     case 57: r.PrevID = integer(); break;
-    case 58: SetSignText(r.Road, t); break;
+    case 58: SetTextMember(r.Road, t); break;
     case 59: r.Di = small(); break;
     case 60: r.Co = small(); break;
     case 61: r.Dir = t.empty() ? char(0) : t[0]; break;
@@ -279,38 +279,24 @@ struct SignFileLineRead {
 std::vector<SignFileLineRead>& ReadSignLines(DelimitedBuffer& buffer, const std::string& path) {
   static std::vector<SignFileLineRead> lines;
   lines.clear();
-  DelimitedLineEnded = 1;
   StagingSignRecord = SignRecord{};
-  int counter = -1;
-  for (;;) {
-    const int code = ReadDelimitedField(buffer, '!', 0);
-    if (code == kFieldAtDelimiter) {
-      ParseSignFileField(counter);
-      ++counter;
-      DelimitedLineEnded = 0;
-      continue;
-    }
-    if (code == kFieldReadError) {
+  const int end = ReadDelimitedLines(buffer, '!', ParseSignFileField, [&](int count, bool terminated) {
+    if (!AcceptedFieldCount(count)) {
       DbErrorLevel = 1;
-      DbErrorText = Format("ERROR reading data in file %s", path.c_str());
-      return lines;
+      DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      return false;
     }
-    const bool atEnd = code == kFieldAtEnd;
-    if (DelimitedLineEnded == 0) {
-      if (!AcceptedFieldCount(counter)) {
-        DbErrorLevel = 1;
-        DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", counter + 1);
-        return lines;
-      }
-      if (CheckSignRecordFilters() == 0) lines.push_back({StagingSignRecord, !atEnd});
-      // Each line starts from an empty record: a shorter line takes
-      // nothing of the line before.
-      StagingSignRecord = SignRecord{};
-      counter = -1;
-      DelimitedLineEnded = 1;
-    }
-    if (atEnd) return lines;
+    if (CheckSignRecordFilters() == 0) lines.push_back({StagingSignRecord, terminated});
+    // Each line starts from an empty record: a shorter line takes nothing
+    // of the line before.
+    StagingSignRecord = SignRecord{};
+    return true;
+  });
+  if (end == kFieldReadError) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR reading data in file %s", path.c_str());
   }
+  return lines;
 }
 
 std::string MemoryFullText(const SignFileLineRead& line) {
@@ -480,10 +466,10 @@ bool FilterMatches(const SignRecord& r, int field, const std::string& from, cons
   switch (field) {
     case 0: return InIntRange(r.Number, from, to);
     case 28: return InIntRange(r.Set, from, to);
-    case 1: return Contains(from, SignText(r.Name));
-    case 2: return Contains(from, SignText(r.Code));
-    case 3: return Contains(from, SignText(r.Legend));
-    case 24: return Contains(from, SignText(r.Comments));
+    case 1: return Contains(from, TextOf(r.Name));
+    case 2: return Contains(from, TextOf(r.Code));
+    case 3: return Contains(from, TextOf(r.Legend));
+    case 24: return Contains(from, TextOf(r.Comments));
     case 4: case 5: case 6: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
     case 18: case 19: case 20: case 21: case 22: case 23: {
       const uint8_t index = AttributeByte(r, field);

@@ -9,6 +9,8 @@
 // editors, record creation, filters and find.
 #pragma once
 
+#include "roaddb/record.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -70,20 +72,7 @@ extern SignRecord StagingSignRecord;
 // entries hold sign field numbers.
 extern int32_t SignFilterCount;
 
-// Fixed texts of a record.
-template <size_t N>
-std::string_view SignText(const std::array<char, N>& member) {
-  size_t n = 0;
-  while (n < N && member[n] != 0) ++n;
-  return std::string_view(member.data(), n);
-}
-// Stores at most N-1 bytes; the rest becomes NUL.
-template <size_t N>
-void SetSignText(std::array<char, N>& member, std::string_view text) {
-  member.fill(0);
-  const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  for (size_t i = 0; i < n; ++i) member[i] = text[i];
-}
+// Its texts are read and set with TextOf and SetTextMember (roaddb/record.h).
 
 // Slot operations: zero the data block of slot i, copy slot from's block
 // to slot to, and put the staging record into slot i.

@@ -110,13 +110,13 @@ TEST_F(SignFields, TextsStepsAndAngles) {
   SignRecord r = StartRecord();
   SignFieldText = std::string(25, 'n');
   ParseSignField(1, r);
-  EXPECT_EQ(SignText(r.Name), std::string(20, 'n'));
+  EXPECT_EQ(TextOf(r.Name), std::string(20, 'n'));
   SignFieldText = "twelve chars";
   ParseSignField(24, r);
-  EXPECT_EQ(SignText(r.Comments), "twelve cha");
+  EXPECT_EQ(TextOf(r.Comments), "twelve cha");
   SignFieldText = "";
   ParseSignField(1, r);
-  EXPECT_EQ(SignText(r.Name), std::string(20, 'n'));
+  EXPECT_EQ(TextOf(r.Name), std::string(20, 'n'));
 
   SignEditIncrement = 2;
   SignFieldText = "12";

@@ -74,7 +74,7 @@ TEST_F(SignFile, FullLineComesBackByteForByte) {
   ASSERT_EQ(SignCount, 2);
   const SignRecord& r = SignTable[0];
   EXPECT_EQ(r.Number, 4);
-  EXPECT_EQ(SignText(r.Name), "Stop Ahead");
+  EXPECT_EQ(TextOf(r.Name), "Stop Ahead");
   EXPECT_EQ(r.FgnColor, 1);
   EXPECT_EQ(r.TxtColor, 3);
   EXPECT_EQ(r.Width, 30);
@@ -83,15 +83,15 @@ TEST_F(SignFile, FullLineComesBackByteForByte) {
   EXPECT_EQ(r.InstDate, (std::array<uint8_t, 3>{12, 31, 39}));
   EXPECT_EQ(r.SurveyDate, (std::array<uint8_t, 3>{5, 14, 41}));
   EXPECT_EQ(r.Other6, 2);
-  EXPECT_EQ(SignText(r.Comments), "left side");
+  EXPECT_EQ(TextOf(r.Comments), "left side");
   EXPECT_EQ(r.SignHeight, 96);
   EXPECT_EQ(r.RefEndOffset, -30);
   EXPECT_FLOAT_EQ(r.PostEnd, 3.5f);
   EXPECT_DOUBLE_EQ(r.LatitudeStart, 0.523598775598);
-  EXPECT_EQ(SignText(r.MUTCD), "W3-1");
+  EXPECT_EQ(TextOf(r.MUTCD), "W3-1");
   EXPECT_EQ(r.RaDate, (std::array<uint8_t, 3>{1, 2, 40}));
   EXPECT_EQ(r.ID, 100001);
-  EXPECT_EQ(SignText(r.Road), "FM-9");
+  EXPECT_EQ(TextOf(r.Road), "FM-9");
   EXPECT_EQ(r.Di, 12);
   EXPECT_EQ(r.Co, 31);
   EXPECT_EQ(r.Dir, 'N');
@@ -124,7 +124,7 @@ TEST_F(SignFile, OlderFieldCountsAreAcceptedAndOthersRefused) {
       const SignRecord& r = SignTable[1];
       EXPECT_EQ(r.EndImage, 1800);
       EXPECT_EQ(r.Altitude, c.fields >= 47 ? 512.5f : 0.0f);
-      EXPECT_EQ(SignText(r.Road), c.fields >= 59 ? "FM-9" : "");
+      EXPECT_EQ(TextOf(r.Road), c.fields >= 59 ? "FM-9" : "");
       EXPECT_EQ(r.Dir, c.fields >= 62 ? 'N' : 0);
       EXPECT_EQ(r.Image4, c.fields >= 64 ? 1810 : 0);
     } else {
@@ -147,8 +147,8 @@ TEST_F(SignFile, ShortLineAfterAFullOneTakesNothingOfIt) {
   EXPECT_EQ(r.RefStart, 0.0f);
   EXPECT_EQ(r.LatitudeStart, 0.0);
   EXPECT_EQ(r.ID, 0);
-  EXPECT_EQ(SignText(r.MUTCD), "");
-  EXPECT_EQ(SignText(r.Road), "");
+  EXPECT_EQ(TextOf(r.MUTCD), "");
+  EXPECT_EQ(TextOf(r.Road), "");
   EXPECT_EQ(r.Image3, 0);
 }
 
@@ -180,23 +180,23 @@ TEST_F(SignFile, TextsAreCutAndTheDelimiterNeverWritten) {
   Load(line + "\r\n");
   ASSERT_EQ(SignCount, 1);
   SignRecord& r = SignTable[0];
-  EXPECT_EQ(SignText(r.Name), std::string(20, 'n'));
-  EXPECT_EQ(SignText(r.Legend), std::string(150, 'l'));
-  EXPECT_EQ(SignText(r.Comments), "twelve cha");
-  EXPECT_EQ(SignText(r.MUTCD), "R1-1-A-");
-  EXPECT_EQ(SignText(r.Road), std::string(24, 'r'));
+  EXPECT_EQ(TextOf(r.Name), std::string(20, 'n'));
+  EXPECT_EQ(TextOf(r.Legend), std::string(150, 'l'));
+  EXPECT_EQ(TextOf(r.Comments), "twelve cha");
+  EXPECT_EQ(TextOf(r.MUTCD), "R1-1-A-");
+  EXPECT_EQ(TextOf(r.Road), std::string(24, 'r'));
 
   // A name of 20 characters goes out and back whole; a "!" in a text would
   // split the line, so it is written as "|".
-  SetSignText(r.Name, "12345678901234567890");
-  SetSignText(r.Legend, "KEEP RIGHT!");
+  SetTextMember(r.Name, "12345678901234567890");
+  SetTextMember(r.Legend, "KEEP RIGHT!");
   SaveSignsFile(path_, 0, 1, 0);
   SignCount = 0;
   LoadSignsFile(0, path_, 0);
   EXPECT_EQ(DbErrorLevel, 0);
   ASSERT_EQ(SignCount, 1);
-  EXPECT_EQ(SignText(SignTable[0].Name), "12345678901234567890");
-  EXPECT_EQ(SignText(SignTable[0].Legend), "KEEP RIGHT|");
+  EXPECT_EQ(TextOf(SignTable[0].Name), "12345678901234567890");
+  EXPECT_EQ(TextOf(SignTable[0].Legend), "KEEP RIGHT|");
 }
 
 TEST_F(SignFile, RoadSectionFieldsAndSmallValues) {
@@ -218,7 +218,7 @@ TEST_F(SignFile, RoadSectionFieldsAndSmallValues) {
 
   // The per-set mode writes the record's own copies.
   SignsPerSetModeOverride = 1;
-  SetSignText(r.Road, "US 51");
+  SetTextMember(r.Road, "US 51");
   r.Di = 2;
   r.Co = 7;
   r.Dir = 'S';

@@ -133,9 +133,9 @@ std::vector<kv::SignRecord> SetSigns(int set) {
       const ItemSpec& s = kItems[item];
       kv::SignRecord r;
       r.Number = item;
-      kv::SetSignText(r.Name, s.name);
-      kv::SetSignText(r.Code, s.code);
-      kv::SetSignText(r.Legend, s.legend);
+      kv::SetTextMember(r.Name, s.name);
+      kv::SetTextMember(r.Code, s.code);
+      kv::SetTextMember(r.Legend, s.legend);
       r.FgnColor = uint8_t(s.fgn);
       r.BckColor = uint8_t(s.bck);
       r.TxtColor = uint8_t(s.fgn);
@@ -149,7 +149,7 @@ std::vector<kv::SignRecord> SetSigns(int set) {
       r.InstDate = {uint8_t(1 + k), uint8_t(10 + j), uint8_t(45 + k % 3)};  // 2015..2017
       r.SurveyDate = set == 1 ? std::array<uint8_t, 3>{6, 14, 54} : std::array<uint8_t, 3>{3, 2, 55};
       r.Other1 = uint8_t(j % 2);
-      if (j == 1) kv::SetSignText(r.Comments, "faded");
+      if (j == 1) kv::SetTextMember(r.Comments, "faded");
       r.PostHeight = s.kind == 'Y' ? 0 : 84 + 6 * j;
       r.EdgeDist = 72 + 12 * k;
       r.SignHeight = s.kind == 'Y' ? 0 : 60 + 6 * j;
