@@ -4,9 +4,17 @@
 #include "signs/config.h"
 #include "signs/services.h"
 
+#include "app/main_window.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "roaddb/config_dialogs.h"
+#include "roaddb/settings.h"
+#include "shell/db_messages.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
 #include "test_util.h"
+
+#include <QMainWindow>
 
 #include <string>
 #include <vector>
@@ -270,6 +278,41 @@ TEST_F(SignConfig, ClearAsksEmptiesTheItemsAndKeepsTheLists) {
   ResetConfig();
   EXPECT_EQ(ClearSignsConfig(), 0);
   EXPECT_EQ(script::Messages().size(), 2u);
+}
+
+// The menu's load and save of the item configuration go through the
+// configuration file dialogs, which keep the name for the options; closing
+// the program with an unsaved set-up asks first, and Cancel keeps it running.
+TEST_F(SignConfig, MenuLoadAndSaveAndTheQuestionAtClosing) {
+  QMainWindow window;
+  const WindowHandle saved = MainWindowHandle;
+  const std::string dataPath = DataPath, name = SignConfigFileName;
+  MainWindowHandle = &window;
+  DataPath = dir_.path();
+  SignItemTable[2].ItemName = "Keep Right";
+  ASSERT_EQ(SaveSignsConfig(file_), 0);
+  SignItemTable[2].ItemName.clear();
+
+  script::Push("FILE " + file_);
+  MainWindowCommand(40135);
+  EXPECT_EQ(SignItemTable[2].ItemName, "Keep Right");
+  EXPECT_EQ(SignConfigFileName, "items.c13");
+  const std::string copy = dir_.path() + "copy.c13";
+  script::Push("FILE " + copy);
+  MainWindowCommand(40136);
+  EXPECT_EQ(kvtest::ReadFile(copy), kvtest::ReadFile(file_));
+  EXPECT_EQ(SignConfigFileName, "copy.c13");
+
+  SignSetupChanged = 1;
+  script::Push("PRESS 2");
+  EXPECT_EQ(MainWindowShutDown(), 0);
+  EXPECT_EQ(DbErrorText, "Signs Setup Not Saved.");
+  EXPECT_EQ(MainWindowHandle, &window);
+  EXPECT_EQ(SignSetupChanged, 1);
+  SignSetupChanged = 0;
+  MainWindowHandle = saved;
+  DataPath = dataPath;
+  SignConfigFileName = name;
 }
 
 }  // namespace
