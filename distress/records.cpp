@@ -127,7 +127,7 @@ int SaveDistressFile(const std::string& path, int32_t from, int32_t to) {
 void StoreDistressField(int j) {
   DistressRecord& r = DistressStagingRecord;
   const std::string& t = FieldToken;
-  auto byte = [&t] { return int8_t(uint8_t(uint32_t(ParseInt32(t) - 48) & 0xFF)); };
+  auto byte = [&t] { return int8_t(SmallFieldByte(ParseInt32(t))); };
   auto real = [&t] { return float(ParseDouble(t)); };
   switch (j) {
     case 0: r.Type = byte(); break;

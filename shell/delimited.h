@@ -43,6 +43,10 @@ struct DelimitedBuffer {
 int ReadDelimitedField(FILE* file, char delimiter, int keepLeadingBlanks);
 int ReadDelimitedField(DelimitedBuffer& buffer, char delimiter, int keepLeadingBlanks);
 
+// A small value of a table file, written as the value + 48: the low byte
+// of the number read less 48 (figured in 64 bits, so any number will do).
+inline uint8_t SmallFieldByte(int32_t read) { return uint8_t(uint64_t(int64_t(read) - 48) & 0xFF); }
+
 // Walks the lines of a buffer in the loaders' one line pattern: onField(n)
 // after each field read, n counted from -1 at the text before the first
 // delimiter (FieldToken holds it); onLine(count, terminated) at the end of

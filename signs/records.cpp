@@ -171,7 +171,7 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
 void ParseSignFileField(int n) {
   SignRecord& r = StagingSignRecord;
   const std::string& t = FieldToken;
-  auto small = [&t] { return uint8_t(uint32_t(ParseInt32(t) - 48) & 0xFF); };
+  auto small = [&t] { return SmallFieldByte(ParseInt32(t)); };
   auto byte = [&t] { return uint8_t(uint32_t(ParseInt32(t)) & 0xFF); };
   auto integer = [&t] { return ParseInt32(t); };
   auto real = [&t] { return float(ParseDouble(t)); };
