@@ -69,8 +69,13 @@ int SaveAllCalibrations(const std::string& path);
 // number of records read, -1 when nothing was read.
 int LoadAllCalibrations(const std::string& path);
 
-// The same for "allcalib.txt" of the data folder (the options file's calls).
-void SaveAllCalibrations();
+// The options file's calls. The reader reads "allcalib.txt" of the data
+// folder and keeps where it read it; the writer writes the calibrations
+// back there only, whatever folder is the data folder by then, and only
+// when they changed since they were read or last written (before any read,
+// into the data folder). A failed write is said in a message box; the
+// calibrations then stay changed. 0, or 1 when the write failed.
+int SaveAllCalibrations();
 void LoadAllCalibrations();
 
 // --- The records.
