@@ -55,6 +55,7 @@ class CalibrationTest : public kvtest::ScriptedTest {
     ImageCalibrations = {};
     CalibrationState = {};
     ShowCalibrationLines = 0;
+    ForgetCalibrationsFile();
     savedCalls_ = CalibrationCalls;
     CalibrationCalls.pressPanelButton = [](int id) { Pressed().push_back(id); };
     CalibrationCalls.repaintImageWindow = [] { ++Repaints(); };
@@ -66,6 +67,7 @@ class CalibrationTest : public kvtest::ScriptedTest {
   }
   void TearDown() override {
     CalibrationCalls = savedCalls_;
+    ForgetCalibrationsFile();
     ImageCalibrations = {};
     CalibrationState = {};
     ShowCalibrationLines = 0;

@@ -190,6 +190,8 @@ int SaveAllCalibrations() {
   return 0;
 }
 
+void ForgetCalibrationsFile() { KeptFile() = {}; }
+
 void LoadAllCalibrations() {
   const std::string path = FindPathNoCase(DataPath + kAllCalibrationsFile);
   const bool read = LoadAllCalibrations(path) >= 0;

@@ -77,6 +77,8 @@ int LoadAllCalibrations(const std::string& path);
 // calibrations then stay changed. 0, or 1 when the write failed.
 int SaveAllCalibrations();
 void LoadAllCalibrations();
+// Forgets where the options reader read them, as before any read.
+void ForgetCalibrationsFile();
 
 // --- The records.
 // When slot 0 holds a calibration that no stored slot equals, it is stored
