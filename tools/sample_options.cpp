@@ -67,6 +67,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // 2-pixel frame of the offscreen platform the tests run on.
   kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 80, 420};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
+  kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
   kv::OperatorNumber = 7;  // the rater the operator question proposes
