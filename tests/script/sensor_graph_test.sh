@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The sensor data graph on the sample: opened from the Sensor menu on the
+# first record with the IRI of both wheel paths and the RQI of the left one,
+# printed; the images stepped from the control panel (the graph follows the
+# image on show) and printed again; paged with ">>"; the gyro window opened;
+# pictures of both windows taken. The printouts are checked for their texts,
+# one page each, and a title of 8 points or more.
+#   sensor_graph_test.sh KORVANE MAKE_SAMPLE
+set -u
+korvane=$1
+make_sample=$2
+tools=$(cd "$(dirname "$make_sample")" && pwd)
+work=$(mktemp -d "$tools/script-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
+cd "$work/sample" || exit 1
+. "$(dirname "$0")/script_env.sh"
+
+cat >"$work/graph.kvs" <<SCRIPT
+PRESS 1
+PRESS 7
+COMMAND 40003
+CLICKROW 0
+COMMAND 40100
+CHECK 1513 1
+CHECK 1515 1
+CHECK 1990 1
+SET 1560 100
+PRESS 1
+PRINTER $work/first.pdf
+COMMAND 40105
+MODELESS DIGITIZE_CONTROL SET 2203 30
+MODELESS DIGITIZE_CONTROL PRESS 1029
+PRINTER $work/stepped.pdf
+COMMAND 40105
+MODELESS ID_GRAPH_PAGE PRESS 1558
+PRINTER $work/paged.pdf
+COMMAND 40105
+COMMAND 40162
+SNAPSHOT $work/graph.png GraphWClass
+SNAPSHOT $work/gyro.png GraphGyroWClass
+QUIT
+SCRIPT
+KORVANE_SCRIPT="$work/graph.kvs" timeout 60 "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
+status=0
+fail() { echo "$1"; status=1; }
+grep -q '^DIALOG ID_SENSOR_GRAPHS' "$work/stderr" || fail "the graph options dialog did not open"
+if grep -qE '^(SCRIPT|MESSAGE) ' "$work/stderr"; then fail "unexpected lines:"; grep -E '^(SCRIPT|MESSAGE) ' "$work/stderr"; fi
+for png in graph gyro; do [ -s "$work/$png.png" ] || fail "no picture of the $png window"; done
+
+text() { pdftotext -raw "$work/$1.pdf" - 2>/dev/null | tr -s ' '; }
+# What each printout shows: the legend, the location title and the page's
+# place on the road (the graph follows the image, then pages on).
+expect() {
+  local pdf=$1
+  shift
+  [ -s "$work/$pdf.pdf" ] || { fail "$pdf.pdf was not printed"; return; }
+  local pages
+  pages=$(pdfinfo "$work/$pdf.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  [ "$pages" = 1 ] || fail "$pdf.pdf has $pages pages"
+  for t in "$@"; do text "$pdf" | grep -qF -- "$t" || fail "$pdf.pdf does not show: $t"; done
+  # The title's words stand 8 points or more high.
+  local height
+  height=$(pdftotext -bbox "$work/$pdf.pdf" - 2>/dev/null |
+    awk -F'"' '/<word / && />Road:/ {printf "%.1f", $8 - $4; exit}')
+  awk -v h="${height:-0}" 'BEGIN {exit !(h >= 8)}' || fail "$pdf.pdf: the title is ${height:-not} points high"
+}
+expect first "IRI LWP(i/m)" "IRI RWP(i/m)" "RQI LWP" "Road:" FIRST_PAGE
+expect stepped "Road:" STEPPED_PAGE
+expect paged "Road:" PAGED_PAGE
+[ $status -eq 0 ] || { echo "--- standard error:"; cat "$work/stderr"; exit 1; }
+echo "ok: the sensor graph printed, followed the image and paged"
