@@ -72,7 +72,7 @@ enum : int {
   kStyleLines = 0x4000,
 };
 // Text sizes of the elements 0..3 in pixels at 96 dots per inch.
-inline constexpr int kChartTextPixels[4] = {13, 11, 11, 16};
+inline constexpr int kChartTextPixels[4] = {12, 11, 11, 16};
 
 struct ChartScale {
   int flags = 0;

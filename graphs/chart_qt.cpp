@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsItem>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLegendMarker>
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QPolygonF>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -71,6 +73,64 @@ QFont ElementFont(const ChartState& s, int element, double scale) {
   return font;
 }
 
+// Calls a setter only when the value differs: a redraw of a page of the
+// same look then only replaces the points, and the layout is not redone.
+template <typename Obj, typename Get, typename Set, typename V>
+void SetIfChanged(Obj* o, Get get, Set set, const V& v) {
+  if (!((o->*get)() == v)) (o->*set)(v);
+}
+
+// The series' points, drawn over the plot area as polylines (or marks):
+// Qt Charts' own series items stroke an outline of every line for the
+// mouse at each change, which a chart that nobody points at need not pay
+// for. The series themselves stay in the chart, empty, for the legend.
+class PlotItem : public QGraphicsItem {
+ public:
+  PlotItem(QChart* chart, QValueAxis* const* x, QValueAxis* const* y) : QGraphicsItem(chart), chart_(chart), x_(x), y_(y) {
+    setZValue(100);
+  }
+  struct Line {
+    QPolygonF points;  // in the data's values
+    QColor colour;
+    bool marks = false;
+  };
+  std::vector<Line> lines;
+  void Changed() {
+    prepareGeometryChange();
+    update();
+  }
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+  void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QRectF a = chart_->plotArea();
+    if (a.isEmpty() || !*x_ || !*y_) return;
+    const double xlo = (*x_)->min(), xhi = (*x_)->max(), ylo = (*y_)->min(), yhi = (*y_)->max();
+    if (xhi <= xlo || yhi <= ylo) return;
+    const double sx = a.width() / (xhi - xlo), sy = a.height() / (yhi - ylo);
+    p->save();
+    p->setClipRect(a);
+    QPolygonF shown;
+    for (const Line& l : lines) {
+      shown.resize(l.points.size());
+      for (qsizetype i = 0; i < l.points.size(); ++i)
+        shown[i] = QPointF(a.left() + (l.points[i].x() - xlo) * sx, a.bottom() - (l.points[i].y() - ylo) * sy);
+      if (l.marks) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(l.colour);
+        for (const QPointF& pt : shown) p->drawRect(QRectF(pt.x() - 3, pt.y() - 3, 6, 6));
+      } else {
+        p->setPen(QPen(l.colour, 1));
+        p->drawPolyline(shown);
+      }
+    }
+    p->restore();
+  }
+
+ private:
+  QChart* chart_;
+  QValueAxis* const* x_;
+  QValueAxis* const* y_;
+};
+
 // The chart built from a state, kept between draws so that a redraw only
 // replaces the points.
 class ChartBuilder {
@@ -80,12 +140,13 @@ class ChartBuilder {
     chart_->setBackgroundRoundness(0);
     chart_->setDropShadowEnabled(false);
     chart_->setMargins(QMargins(4, 4, 4, 4));
+    plot_ = new PlotItem(chart_, &xValueAxis_, &yAxis_);
   }
 
   // scale: text sizes against 96 dots per inch.
   void Build(const ChartState& s, double scale) {
-    chart_->setTitleFont(ElementFont(s, 3, scale));
-    chart_->setTitle(Qs(s.mainTitle));
+    SetIfChanged(chart_, &QChart::titleFont, &QChart::setTitleFont, ElementFont(s, 3, scale));
+    SetIfChanged(chart_, &QChart::title, &QChart::setTitle, Qs(s.mainTitle));
     Axes(s, scale);
     Series(s);
     Legend(s, scale);
@@ -113,16 +174,18 @@ class ChartBuilder {
         xAxis_ = new QValueAxis(chart_);
       }
       chart_->addAxis(xAxis_, Qt::AlignBottom);
+      xValueAxis_ = static_cast<QValueAxis*>(xAxis_);
       xLabelled_ = labelled;
       for (QAbstractSeries* ser : chart_->series()) ser->attachAxis(xAxis_);
     }
     const QFont labelFont = ElementFont(s, 1, scale);
-    xAxis_->setLabelsFont(labelFont);
-    yAxis_->setLabelsFont(labelFont);
-    xAxis_->setTitleFont(ElementFont(s, 0, scale));
-    yAxis_->setTitleFont(labelFont);
-    xAxis_->setTitleText(Qs(s.xTitle));
-    yAxis_->setTitleText(Qs(s.yTitle));
+    using A = QAbstractAxis;
+    SetIfChanged(xAxis_, &A::labelsFont, &A::setLabelsFont, labelFont);
+    SetIfChanged<A>(yAxis_, &A::labelsFont, &A::setLabelsFont, labelFont);
+    SetIfChanged(xAxis_, &A::titleFont, &A::setTitleFont, ElementFont(s, 0, scale));
+    SetIfChanged<A>(yAxis_, &A::titleFont, &A::setTitleFont, labelFont);
+    SetIfChanged(xAxis_, &A::titleText, &A::setTitleText, Qs(s.xTitle));
+    SetIfChanged<A>(yAxis_, &A::titleText, &A::setTitleText, Qs(s.yTitle));
 
     // X: the points' places.
     double xlo = 0, xhi = std::max(s.points - 1, 1);
@@ -136,6 +199,15 @@ class ChartBuilder {
       xhi = s.xScale.maximum;
     }
     if (auto* c = qobject_cast<QCategoryAxis*>(xAxis_)) {
+      // The labels are made again only when they or their places changed.
+      std::vector<double> places;
+      for (int i = 0; i < int(s.xLabels.size()) && i < s.points; ++i)
+        if (!s.xLabels[size_t(i)].empty()) places.push_back(int(s.xValues.size()) > i ? s.xValues[size_t(i)] : i);
+      const bool same = labelTexts_ == s.xLabels && labelPlaces_ == places && labelStart_ == xlo;
+      labelTexts_ = s.xLabels;
+      labelPlaces_ = places;
+      labelStart_ = xlo;
+      if (!same) {
       for (const QString& l : c->categoriesLabels()) c->remove(l);
       c->setStartValue(xlo);
       QStringList used;
@@ -148,7 +220,8 @@ class ChartBuilder {
         if (at > xlo) c->append(label, at);
         else c->append(label, xlo + 1e-9);
       }
-      c->setRange(xlo, xhi);
+      }
+      if (c->min() != xlo || c->max() != xhi) c->setRange(xlo, xhi);
       c->setGridLineVisible(s.xScale.flags & kScaleGrid);
     } else {
       auto* v = static_cast<QValueAxis*>(xAxis_);
@@ -170,8 +243,10 @@ class ChartBuilder {
       hi = *mx;
       if (hi <= lo) hi = lo + 1;
     }
+    const bool fixed = (s.yScale.flags & kScaleFixed) && s.yScale.maximum > s.yScale.minimum;
     yAxis_->setRange(lo, hi);
     yAxis_->setTickCount(s.yScale.divisions > 0 ? std::min(s.yScale.divisions + 1, 101) : 5);
+    if (!fixed) yAxis_->applyNiceNumbers();  // a scale from the data gets round divisions
     yAxis_->setLabelFormat(s.yScale.wholeNumbers ? "%.0f" : "%g");
     const bool anyFlag = s.yScale.flags != 0;
     yAxis_->setGridLineVisible(!anyFlag || (s.yScale.flags & kScaleGrid));
@@ -195,6 +270,7 @@ class ChartBuilder {
       }
     }
     series_.resize(size_t(std::max(s.series, 0)), nullptr);
+    plot_->lines.assign(series_.size(), PlotItem::Line{});
     const int columns = std::max(int(chart_->plotArea().width()), int(chart_->size().width()) - 80);
     std::vector<double> xs(size_t(std::max(s.points, 0))), ys(xs.size());
     for (int i = 0; i < s.points; ++i) xs[size_t(i)] = int(s.xValues.size()) > i ? s.xValues[size_t(i)] : i;
@@ -218,7 +294,7 @@ class ChartBuilder {
         const size_t at = size_t(k) + size_t(i) * size_t(s.series);
         ys[size_t(i)] = at < s.values.size() ? s.values[at] : 0.0;
       }
-      QList<QPointF> pts;
+      QPolygonF& pts = plot_->lines[size_t(k)].points;
       if (marks) {
         for (int i = 0; i < s.points; ++i)
           if (ys[size_t(i)] != 0.0) pts.append(QPointF(xs[size_t(i)], ys[size_t(i)]));
@@ -228,27 +304,36 @@ class ChartBuilder {
         for (int i : kept) pts.append(QPointF(xs[size_t(i)], ys[size_t(i)]));
       }
       const QColor c = Colour(k < int(s.colours.size()) ? s.colours[size_t(k)] : k + 1);
-      if (marks) static_cast<QScatterSeries*>(ser)->setColor(c);
-      else {
+      plot_->lines[size_t(k)].colour = c;
+      plot_->lines[size_t(k)].marks = marks;
+      if (marks) {
+        auto* sc = static_cast<QScatterSeries*>(ser);
+        if (sc->color() != c) sc->setColor(c);
+      } else {
         QPen pen(c);
         pen.setWidth(1);
-        ser->setPen(pen);
+        if (ser->pen() != pen) ser->setPen(pen);
       }
-      ser->setName(k < int(s.legend.size()) ? Qs(s.legend[size_t(k)]) : QString());
-      ser->replace(pts);
+      SetIfChanged<QAbstractSeries>(ser, &QAbstractSeries::name, &QAbstractSeries::setName,
+                                    k < int(s.legend.size()) ? Qs(s.legend[size_t(k)]) : QString());
+      if (ser->count() > 0) ser->clear();
     }
+    plot_->Changed();
   }
 
   void Legend(const ChartState& s, double scale) {
     QLegend* l = chart_->legend();
-    l->setVisible(s.legendVisible != 0 && !s.legend.empty());
-    l->setFont(ElementFont(s, 2, scale));
+    const bool visible = s.legendVisible != 0 && !s.legend.empty();
+    if (l->isVisible() != visible) l->setVisible(visible);
+    SetIfChanged(l, &QLegend::font, &QLegend::setFont, ElementFont(s, 2, scale));
+    Qt::Alignment a = Qt::AlignRight;
     switch (s.legendPosition) {
-      case 1: l->setAlignment(Qt::AlignBottom); break;
-      case 2: l->setAlignment(Qt::AlignTop); break;
-      case 3: l->setAlignment(Qt::AlignLeft); break;
-      default: l->setAlignment(Qt::AlignRight); break;
+      case 1: a = Qt::AlignBottom; break;
+      case 2: a = Qt::AlignTop; break;
+      case 3: a = Qt::AlignLeft; break;
+      default: break;
     }
+    if (l->alignment() != a) l->setAlignment(a);
   }
 
   void Texts(const ChartState& s, double scale) {
@@ -266,8 +351,13 @@ class ChartBuilder {
 
   QChart* chart_;
   QAbstractAxis* xAxis_ = nullptr;
+  QValueAxis* xValueAxis_ = nullptr;  // the same axis (a category axis is a value axis)
+  PlotItem* plot_ = nullptr;
   QValueAxis* yAxis_ = nullptr;
   bool xLabelled_ = false;
+  std::vector<std::string> labelTexts_;
+  std::vector<double> labelPlaces_;
+  double labelStart_ = 0;
   std::vector<QXYSeries*> series_;
   std::vector<QGraphicsSimpleTextItem*> texts_;
 };
@@ -284,11 +374,14 @@ class OffscreenChart {
   }
   QSizeF Size() const { return size_; }
   void Render(const ChartState& state, QPainter& painter, const QRectF& target) {
+    // The layout runs now, not at the next event: the texts it places are
+    // those just given.
     builder_->Build(state, 1.0);
+    if (chart_->layout()) chart_->layout()->activate();
     if (first_) {
       // The series again, now that the layout knows the plot's width.
-      if (chart_->layout()) chart_->layout()->activate();
       builder_->Build(state, 1.0);
+      if (chart_->layout()) chart_->layout()->activate();
       first_ = false;
     }
     scene_.render(&painter, target, QRectF(QPointF(0, 0), size_));

@@ -11,7 +11,7 @@ korvane=$1
 make_sample=$2
 tools=$(cd "$(dirname "$make_sample")" && pwd)
 work=$(mktemp -d "$tools/script-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 "$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
 . "$(dirname "$0")/script_env.sh"
@@ -27,15 +27,15 @@ CHECK 1515 1
 CHECK 1990 1
 SET 1560 100
 PRESS 1
-PRINTER $work/first.pdf
 COMMAND 40105
+PRINTER $work/first.pdf
 MODELESS DIGITIZE_CONTROL SET 2203 30
 MODELESS DIGITIZE_CONTROL PRESS 1029
+COMMAND 40105
 PRINTER $work/stepped.pdf
-COMMAND 40105
 MODELESS ID_GRAPH_PAGE PRESS 1558
-PRINTER $work/paged.pdf
 COMMAND 40105
+PRINTER $work/paged.pdf
 COMMAND 40162
 SNAPSHOT $work/graph.png GraphWClass
 SNAPSHOT $work/gyro.png GraphGyroWClass
@@ -65,8 +65,8 @@ expect() {
     awk -F'"' '/<word / && />Road:/ {printf "%.1f", $8 - $4; exit}')
   awk -v h="${height:-0}" 'BEGIN {exit !(h >= 8)}' || fail "$pdf.pdf: the title is ${height:-not} points high"
 }
-expect first "IRI LWP(i/m)" "IRI RWP(i/m)" "RQI LWP" "Road:" FIRST_PAGE
-expect stepped "Road:" STEPPED_PAGE
-expect paged "Road:" PAGED_PAGE
+expect first "IRI LWP(i/m)" "IRI RWP(i/m)" "RQI LWP" "Di:4 Co:12 Road:US 50 Dir:I Ln:1" "From:MP 10.000 (10.000 mi) To:MP 10.019 (10.019 mi)"
+expect stepped "From:MP 10.006 (10.006 mi) To:MP 10.025 (10.025 mi)"
+expect paged "From:MP 10.025 (10.025 mi) To:MP 10.044 (10.044 mi)"
 [ $status -eq 0 ] || { echo "--- standard error:"; cat "$work/stderr"; exit 1; }
 echo "ok: the sensor graph printed, followed the image and paged"
