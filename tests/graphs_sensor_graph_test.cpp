@@ -506,3 +506,44 @@ TEST(ChartLayer, QtChartRendersItsDataAndTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SensorGraph, IriTextJobWritesAFileForEveryFrontCameraImage) {
+  MakeChart = MakeRecordingChart;
+  WriteIndex("irilwp", Every(900, 2000, [](int32_t i) { return i - 1000; }));
+  WriteIndex("irirwp", Every(900, 2000, [](int32_t) { return 5.0; }));
+  GraphOptions.graphOptionsIRILWP = 1;
+  GraphOptions.graphOptionsIRIRWP = 1;
+  script::Push("PRESS 1");
+  ASSERT_EQ(SensorGraphOpenCommand(), 0);
+  // The front camera's pictures every 10 images over the record 1000 .. 1100.
+  const ImageLogTable savedLog = ImageLogTables[0];
+  const std::string savedFolder = CameraImageFolder[0];
+  ImageLogTables[0] = ImageLogTable{};
+  for (int32_t image = 1000; image <= 1100; image += 10) ImageLogTables[0].entries.push_back({image});
+  ImageLogTables[0].count = int32_t(ImageLogTables[0].entries.size());
+  CameraImageFolder[0] = dir_.path() + "cam1/";
+  for (const char* folder : {"cam1", "cam1/1", "cam1/1/0"}) ::mkdir((dir_.path() + folder).c_str(), 0777);
+  const auto savedShown = CameraShown;
+  CameraShown[0] = 1;
+
+  script::Push("ANSWER YES");
+  IriGraphTextCommand();
+  for (int tick = 0; tick < 20 && IriGraphTextJob.record <= IriGraphTextJob.lastRecord; ++tick)
+    ConvertIriGraphsStep();
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{
+                                    "|Convert IRI Graph to TXT Files for Rec 1 to Rec 1 ? ",
+                                    "|NOTE: Convertion of IRI Graphs to TXT Files Complete. Total=11 Erros=0 "}));
+  // Every file counted is there, the first with the page of the record's start.
+  for (int32_t image = 1000; image <= 1100; image += 10)
+    EXPECT_FALSE(kvtest::ReadFile(IriGraphTextPath(1, image)).empty()) << image;
+  const std::string first = kvtest::ReadFile(IriGraphTextPath(1, 1000));
+  EXPECT_EQ(first.substr(0, first.find("\r\n")), "0.000000,0.000000,5.000000");
+  EXPECT_EQ(kvtest::ReadFile(dir_.path() + "Convert_IRI_Graph_to_TXT.err"), "");
+  ImageLogTables[0] = savedLog;
+  CameraImageFolder[0] = savedFolder;
+  CameraShown = savedShown;
+}
+
+}  // namespace

@@ -69,4 +69,39 @@ expect first "IRI LWP(i/m)" "IRI RWP(i/m)" "RQI LWP" "Di:4 Co:12 Road:US 50 Dir:
 expect stepped "From:MP 10.006 (10.006 mi) To:MP 10.025 (10.025 mi)"
 expect paged "From:MP 10.025 (10.025 mi) To:MP 10.044 (10.044 mi)"
 [ $status -eq 0 ] || { echo "--- standard error:"; cat "$work/stderr"; exit 1; }
-echo "ok: the sensor graph printed, followed the image and paged"
+
+# The IRI graph text export (greyed in the menu, sent as the command) over
+# the first record: a file per front-camera image beside its JPEG, each the
+# page the graph followed to at that image.
+cat >"$work/export.kvs" <<SCRIPT
+PRESS 1
+PRESS 7
+COMMAND 40003
+CLICKROW 0
+COMMAND 40100
+CHECK 1513 1
+CHECK 1515 1
+CHECK 1990 0
+SET 1560 100
+PRESS 1
+COMMAND 40347
+ANSWER YES
+IDLE
+QUIT
+SCRIPT
+KORVANE_SCRIPT="$work/export.kvs" timeout 60 "$korvane" 2>"$work/export.err" || { cat "$work/export.err"; exit 1; }
+grep -qxF 'MESSAGE |Convert IRI Graph to TXT Files for Rec 1 to Rec 1 ? ' "$work/export.err" ||
+  fail "the export did not ask for the first record"
+total=$(sed -n 's/^MESSAGE |NOTE: Convertion of IRI Graphs to TXT Files Complete. Total=\([0-9]*\) Erros=0 $/\1/p' "$work/export.err")
+files=$(find DATA -name '*A.txt' | sort)
+count=$(printf '%s\n' "$files" | grep -c . || true)
+[ -n "$total" ] && [ "$total" = "$count" ] && [ "$count" -gt 1 ] ||
+  fail "the export said Total=${total:-nothing}, $count files were written"
+for f in $files; do
+  [ -f "${f%A.txt}1.jpg" ] || fail "$f lies beside no camera 1 picture"
+  head -1 "$f" | grep -qE $'^0\\.000000,[0-9.]+,[0-9.]+\r$' || fail "$f does not start with point 0: $(head -1 "$f")"
+done
+distinct=$(for f in $files; do head -3 "$f"; done | sort -u | wc -l)
+[ "$distinct" -gt 3 ] || fail "every file holds the same page: the graph did not follow"
+[ $status -eq 0 ] || { echo "--- standard error:"; cat "$work/export.err"; exit 1; }
+echo "ok: the sensor graph printed, followed the image and paged; $count IRI graph files"
