@@ -116,6 +116,28 @@ void PlacePagerBelowGraph(bool onBottomEdge) {
 
 void SensorGraphWindow::Moved() { PlacePagerBelowGraph(false); }
 
+// A chart window at its saved rectangle, shown or not, with its chart.
+void PlaceChartWindow(ChartWindow* w, const char* title, SavedRect& saved, bool show) {
+  w->setWindowTitle(title);
+  SetWindowRect(w, UsableRect(saved));
+  if (show) w->show();
+  w->MakeChart();
+  w->ready = true;
+}
+
+// Destroys a chart window's chart, keeps its rectangle and lets it go.
+template <typename W>
+void DestroyChartWindow(QPointer<W>& handle, SavedRect& saved) {
+  if (!handle) return;
+  W* w = handle;
+  handle = nullptr;
+  w->ready = false;
+  w->chart.reset();
+  StoreRect(w, saved);
+  w->hide();
+  w->deleteLater();
+}
+
 int32_t PageInches() { return int32_t(GraphSpanFeet * 12.0); }
 
 }  // namespace
@@ -308,12 +330,8 @@ int OpenSensorGraphWindow() {
       RunModalDialog(MainWindowHandle, SensorGraphsTemplate(), SensorGraphsDlgProc) != kIdOk)
     return 1;
   if (BuildSensorGraphSeries() != 0) return 1;
-  const Rect r = UsableRect(GraphOptions.sensorDataGraphWindowRect);
   auto* w = new SensorGraphWindow();
-  w->setWindowTitle(kGraphTitle);
-  SetWindowRect(w, r);
-  w->MakeChart();
-  w->ready = true;
+  PlaceChartWindow(w, kGraphTitle, GraphOptions.sensorDataGraphWindowRect, false);
   g_graph = w;
   SensorGraphSlots.points = kGraphMaxPoints;
   return 0;
@@ -414,14 +432,7 @@ int CloseSensorGraphWindow() {
     g_pager = nullptr;
     DestroyDialog(p);
   }
-  if (!g_graph) return 0;
-  SensorGraphWindow* w = g_graph;
-  g_graph = nullptr;
-  w->ready = false;
-  w->chart.reset();
-  StoreRect(w, GraphOptions.sensorDataGraphWindowRect);
-  w->hide();
-  w->deleteLater();
+  DestroyChartWindow(g_graph, GraphOptions.sensorDataGraphWindowRect);
   return 0;
 }
 
@@ -437,13 +448,8 @@ void FreeGyroGraphChart() {
 
 int OpenGyroGraphWindow() {
   if (g_gyro) return 1;
-  const Rect r = UsableRect(GraphOptions.gyroDataGraphWindowRect);
   auto* w = new GyroGraphWindow();
-  w->setWindowTitle(kGyroTitle);
-  SetWindowRect(w, r);
-  w->show();
-  w->MakeChart();
-  w->ready = true;
+  PlaceChartWindow(w, kGyroTitle, GraphOptions.gyroDataGraphWindowRect, true);
   g_gyro = w;
   GyroGraphWindowOpen = 1;
   return 0;
@@ -451,14 +457,7 @@ int OpenGyroGraphWindow() {
 
 int CloseGyroGraphWindow() {
   GyroGraphWindowOpen = 0;
-  if (!g_gyro) return 0;
-  GyroGraphWindow* w = g_gyro;
-  g_gyro = nullptr;
-  w->ready = false;
-  w->chart.reset();
-  StoreRect(w, GraphOptions.gyroDataGraphWindowRect);
-  w->hide();
-  w->deleteLater();
+  DestroyChartWindow(g_gyro, GraphOptions.gyroDataGraphWindowRect);
   return 0;
 }
 

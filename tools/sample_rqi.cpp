@@ -14,12 +14,7 @@
 namespace sample {
 
 bool WriteRqiData(const std::string& dataFolder) {
-  kv::DataPath = kv::SetPath = dataFolder;
-  kv::RestoreStandardRawFileFormat();
-  kv::RoadSectionCount = 0;
-  kv::FileDialogPath = dataFolder + "SAMPLE.sec";
-  if (kv::LoadRoadSectionFile(0) != 0) return false;
-  kv::QuietSetLoad = 1;
+  if (!StartSampleProcessing(dataFolder)) return false;
   bool ok = true;
   for (int set = 1; set <= 2 && ok; ++set) {
     kv::LoadSetVanOptions(set);
@@ -32,12 +27,7 @@ bool WriteRqiData(const std::string& dataFolder) {
       ok = kv::ProcessRqiLwp(set, n) == 0 && kv::ProcessRqiRwp(set, n) == 0;
     }
   }
-  kv::QuietSetLoad = 0;
-  kv::IndexStartRawFile = 0;
-  kv::RestoreStandardRawFileFormat();
-  kv::SetVanOptions = kv::SetVanOptionValues{};
-  kv::DetourCount = 0;
-  kv::RoadSectionCount = 0;
+  EndSampleProcessing();
   return ok;
 }
 

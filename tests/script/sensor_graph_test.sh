@@ -16,14 +16,10 @@ work=$(mktemp -d "$tools/script-XXXXXX")
 cd "$work/sample" || exit 1
 . "$(dirname "$0")/script_env.sh"
 
-cat >"$work/graph.kvs" <<SCRIPT
-PRESS 1
-PRESS 7
-COMMAND 40003
-CLICKROW 0
-COMMAND 40100
-CHECK 1513 1
-CHECK 1515 1
+# Both runs start alike: the database loaded, the control panel open, the
+# first record shown, the graph opened with the IRI of both wheel paths.
+open_graph() { printf 'PRESS 1\nPRESS 7\nCOMMAND 40003\nCLICKROW 0\nCOMMAND 40100\nCHECK 1513 1\nCHECK 1515 1\n'; }
+{ open_graph; cat <<SCRIPT; } >"$work/graph.kvs"
 CHECK 1990 1
 SET 1560 100
 PRESS 1
@@ -73,14 +69,7 @@ expect paged "From:MP 10.025 (10.025 mi) To:MP 10.044 (10.044 mi)"
 # The IRI graph text export (greyed in the menu, sent as the command) over
 # the first record: a file per front-camera image beside its JPEG, each the
 # page the graph followed to at that image.
-cat >"$work/export.kvs" <<SCRIPT
-PRESS 1
-PRESS 7
-COMMAND 40003
-CLICKROW 0
-COMMAND 40100
-CHECK 1513 1
-CHECK 1515 1
+{ open_graph; cat <<SCRIPT; } >"$work/export.kvs"
 CHECK 1990 0
 SET 1560 100
 PRESS 1
