@@ -61,6 +61,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {40265, "Operator Number"},
         {40272, "Distress Box Options"}, {0, ""}, {40095, "Update DB Distress"},
         {40184, "Detailed Distress File"}}},
+      {"Signs", {{40135, "Load Signs Configuration"}, {40136, "Save Signs Configuration"}}},
       {"GPS",
        {{40146, "Create Map"}, {0, ""}, {40312, "Select First Color"}, {40250, "Select Second Color"},
         {40249, "Switch Colors=No"}, {40308, "Map Records"}, {40309, "Delete Records From Map"}, {0, ""},

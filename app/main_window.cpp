@@ -32,6 +32,7 @@
 #include "platform/menu.h"
 #include "roaddb/fields.h"
 #include "setdata/services.h"
+#include "signs/services.h"
 #include "sensors/services.h"
 #include "platform/text.h"
 #include "platform/keys.h"
@@ -223,6 +224,8 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40135: LoadSignsConfigDialog(MainWindowHandle); break;
+    case 40136: SaveSignsConfigDialog(MainWindowHandle); break;
     case 40108: ShowRawFileFormatDialog(); break;
     case 40097:
       FocusWindow(MainWindowHandle);
@@ -281,6 +284,12 @@ int MainWindowShutDown() {
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   ReopenFlags.distressInputDialog = DistressInputOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
+  if (SignSetupChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Signs Setup Not Saved.", [] { return SaveSignsConfigDialog(MainWindowHandle); }, SignSetupChanged) == -1)
+      return 0;
+  }
   if (DistressConfigChanged == 1) {
     Beep();
     if (AskSaveChanges(

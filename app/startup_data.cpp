@@ -84,7 +84,7 @@ void LoadStartupDatabase(int filters) {
 // only when not loaded yet.
 void LoadSetupFiles() {
   if (DistressConfigRead == 0) LoadDistressConfig(DataPath + RoadDbOptions.lastDistressConfigurationFile);
-  if (SignsConfigLoaded == 0) LoadSignsConfig(DataPath + RoadDbOptions.lastSignItemConfigurationFile);
+  if (SignConfigLoaded == 0) LoadSignsConfig(DataPath + RoadDbOptions.lastSignItemConfigurationFile);
   if (SensorWindowConfigLoaded == 0) ReadSensorWindowConfig(DataPath + RoadDbOptions.lastSensorConfigurationFile);
 }
 

@@ -4,6 +4,7 @@
 // record can be compared (it should stay flat: loading is linear in the
 // record count); the save writes the whole table.
 #include "app/hooks.h"
+#include "bench/load_save_ratio.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 
@@ -96,44 +97,18 @@ void BM_WriteRoadSectionFile(benchmark::State& state) {
 BENCHMARK(BM_WriteRoadSectionFile)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // Load plus save of the 32000-record file beside streaming the same bytes
-// in and out through a reused buffer; the counter "ratio" is the quotient.
-void StreamBytes(const std::string& from, const std::string& to, std::vector<char>& buffer) {
-  FILE* in = std::fopen(from.c_str(), "rb");
-  FILE* out = std::fopen(to.c_str(), "wb");
-  if (!in || !out) std::abort();
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
-    if (std::fwrite(buffer.data(), 1, n, out) != n) std::abort();
-  std::fclose(in);
-  if (std::fclose(out) != 0) std::abort();
-}
-
+// in and out; the counter "ratio" is the quotient.
 void BM_LoadSaveRoadSectionFile(benchmark::State& state) {
   const int32_t count = int32_t(state.range(0));
   const std::string source = FileOf(count);
   const std::string saved = BenchFolder() + "loadsave.sec";
-  const std::string copied = BenchFolder() + "stream.sec";
-  std::vector<char> buffer(size_t(1) << 20);
-  double work = 0.0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  kvbench::MeasureLoadSave(state, source, BenchFolder() + "stream.sec", [&] {
     kv::FileDialogPath = source;
     kv::RoadSectionCount = 0;
     kv::LoadRoadSectionFile(0);
     kv::WriteRoadSectionFile(saved, 0, kv::RoadSectionCount, kv::kSecFull);
-    work += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
-  }
-  const int32_t records = kv::RoadSectionCount;
-  const auto start = std::chrono::steady_clock::now();
-  constexpr int kStreams = 10;
-  for (int i = 0; i < kStreams; ++i) StreamBytes(source, copied, buffer);
-  const double stream = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kStreams;
-  state.counters["records"] = records;
-  state.counters["MB"] = double(std::filesystem::file_size(source)) / 1e6;
-  state.counters["stream_ms"] = stream * 1e3;
-  state.counters["ratio"] = (work / double(std::max<int64_t>(runs, 1))) / stream;
+    return kv::RoadSectionCount;
+  });
   kv::RoadSectionCount = 0;
 }
 BENCHMARK(BM_LoadSaveRoadSectionFile)->Arg(32000)->Unit(benchmark::kMillisecond);

@@ -127,7 +127,7 @@ int SaveDistressFile(const std::string& path, int32_t from, int32_t to) {
 void StoreDistressField(int j) {
   DistressRecord& r = DistressStagingRecord;
   const std::string& t = FieldToken;
-  auto byte = [&t] { return int8_t(uint8_t(uint32_t(ParseInt32(t) - 48) & 0xFF)); };
+  auto byte = [&t] { return int8_t(SmallFieldByte(ParseInt32(t))); };
   auto real = [&t] { return float(ParseDouble(t)); };
   switch (j) {
     case 0: r.Type = byte(); break;
@@ -201,38 +201,24 @@ struct FileLine {
 // last line of another field count is dropped without one.
 std::vector<FileLine> ReadFileLines(DelimitedBuffer& buffer, const std::string& path) {
   std::vector<FileLine> lines;
-  DelimitedLineEnded = 1;  // an empty line at the start is passed over as well
   DistressStagingRecord = DistressRecord{};
-  int counter = -1;
-  for (;;) {
-    const int code = ReadDelimitedField(buffer, '!', 0);
-    if (code == kFieldAtDelimiter) {
-      StoreDistressField(counter);
-      ++counter;
-      DelimitedLineEnded = 0;
-      continue;
-    }
-    if (code == kFieldReadError) {
+  const int end = ReadDelimitedLines(buffer, '!', StoreDistressField, [&](int count, bool terminated) {
+    const bool good = count == 13 || count == 14 || count == 19 || count == 21;
+    if (good) {
+      lines.push_back({DistressStagingRecord, terminated});
+    } else if (terminated) {
       DbErrorLevel = 1;
-      DbErrorText = Format("ERROR reading data in file %s", path.c_str());
-      return lines;
+      DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      return false;
     }
-    const bool atEnd = code == kFieldAtEnd;
-    if (DelimitedLineEnded == 0) {
-      const bool good = counter == 13 || counter == 14 || counter == 19 || counter == 21;
-      if (good) {
-        lines.push_back({DistressStagingRecord, !atEnd});
-      } else if (!atEnd) {
-        DbErrorLevel = 1;
-        DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", counter + 1);
-        return lines;
-      }
-      DistressStagingRecord = DistressRecord{};
-      counter = -1;
-      DelimitedLineEnded = 1;
-    }
-    if (atEnd) return lines;
+    DistressStagingRecord = DistressRecord{};
+    return true;
+  });
+  if (end == kFieldReadError) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR reading data in file %s", path.c_str());
   }
+  return lines;
 }
 
 std::string FullMessage(const FileLine& line) {

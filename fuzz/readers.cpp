@@ -18,6 +18,7 @@
 #include "platform/locale.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "roaddb/filters.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/field_export.h"
 #include "roaddb/merge_fill.h"
@@ -53,6 +54,9 @@
 #include "viewer/cf5_file.h"
 #include "viewer/county_table.h"
 #include "viewer/distress_traces.h"
+#include "signs/config.h"
+#include "signs/fields.h"
+#include "signs/records.h"
 #include "viewer/location_calibration.h"
 #include "viewer/location_status.h"
 #include "viewer/point_location.h"
@@ -902,6 +906,58 @@ void ReadDistressFile(const uint8_t* data, size_t size) {
   DistressCount = 0;
 }
 
+// --- Sign inventory.
+
+// A sign item configuration (.c13): read into the program's configuration,
+// written back, and the program's own configuration restored.
+void ReadSignsConfigFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const auto items = SignItemTable;
+  const auto lists = SignAttributeLists;
+  const auto folders = SignPanelFolderTexts;
+  const std::string path = ScratchFolder() + "items.c13";
+  Put(path, data, size);
+  LoadSignsConfig(path);
+  for (const SignItem& it : SignItemTable)
+    Check(it.ItemName.size() <= kItemNameChars && it.ItemLegend.size() <= kItemLegendChars &&
+              it.ItemComments.size() <= kItemCommentChars,
+          "an item text longer than its field");
+  SaveSignsConfig(ScratchFolder() + "back.c13");
+  SignItemTable = items;
+  SignAttributeLists = lists;
+  SignPanelFolderTexts = folders;
+  SignConfigLoaded = 0;
+}
+
+// A set's sign inventory file: loaded whole, loaded again as new records
+// behind the first, then through a filter, each field formatted, and
+// written back.
+void ReadSignsFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  SignCount = 0;
+  SignFilterCount = 0;
+  const std::string path = Folder() + "signinv.007";
+  Put(path, data, size);
+  LoadSignsFile(0, path, 0);
+  Check(SignCount >= 0 && SignCount <= kSignLoadLimit, "sign count outside the table");
+  LoadSignsFile(0, path, 1);
+  Check(SignCount >= 0 && SignCount <= kSignLoadLimit, "sign count outside the table");
+  SignFilterCount = 1;
+  RecordFilterTable.fields[0] = 16;
+  RecordFilterTable.from[0] = "01/01/00";
+  RecordFilterTable.to[0] = "12/31/99";
+  LoadSignsFile(SignCount - 1, path, 0);
+  SignFilterCount = 0;
+  Check(SignCount >= 0 && SignCount <= kSignLoadLimit, "sign count outside the table");
+  if (SignCount > 0)
+    for (int f = 0; f < kSignFields; ++f) {
+      FormatSignField(f, SignTable[0]);
+      SignListCell(f, SignTable[0], -1);
+    }
+  SaveSignsFile(ScratchFolder() + "back.007", 0, SignCount, 0);
+  SignCount = 0;
+}
+
 // A set's lane marks: read, sorted within the table's capacity, the edges
 // of images about them looked up, and written back and read again the same.
 void ReadLaneMarks(const uint8_t* data, size_t size) {
@@ -1196,6 +1252,8 @@ const std::vector<Reader> kReaders = {
     {"distress_trace", ReadDistressTrace},
     {"location_calibration", ReadLocationCalibration},
     {"lane_marks", ReadLaneMarks},
+    {"signs_config", ReadSignsConfigFile},
+    {"signs_file", ReadSignsFile},
 };
 
 }  // namespace

@@ -43,6 +43,40 @@ struct DelimitedBuffer {
 int ReadDelimitedField(FILE* file, char delimiter, int keepLeadingBlanks);
 int ReadDelimitedField(DelimitedBuffer& buffer, char delimiter, int keepLeadingBlanks);
 
+// A small value of a table file, written as the value + 48: the low byte
+// of the number read less 48 (figured in 64 bits, so any number will do).
+inline uint8_t SmallFieldByte(int32_t read) { return uint8_t(uint64_t(int64_t(read) - 48) & 0xFF); }
+
+// Walks the lines of a buffer in the loaders' one line pattern: onField(n)
+// after each field read, n counted from -1 at the text before the first
+// delimiter (FieldToken holds it); onLine(count, terminated) at the end of
+// each line that had a field, with the number of fields after the first
+// delimiter and whether a line end (not the end of the data) closed it.
+// onLine returning false stops the walk. Returns kFieldReadError after a
+// read error, else kFieldAtEnd (also when stopped).
+template <class OnField, class OnLine>
+int ReadDelimitedLines(DelimitedBuffer& buffer, char delimiter, OnField&& onField, OnLine&& onLine) {
+  DelimitedLineEnded = 1;  // an empty line at the start is passed over as well
+  int counter = -1;
+  for (;;) {
+    const int code = ReadDelimitedField(buffer, delimiter, 0);
+    if (code == kFieldAtDelimiter) {
+      onField(counter);
+      ++counter;
+      DelimitedLineEnded = 0;
+      continue;
+    }
+    if (code == kFieldReadError) return kFieldReadError;
+    const bool atEnd = code == kFieldAtEnd;
+    if (DelimitedLineEnded == 0) {
+      if (!onLine(counter, !atEnd)) return kFieldAtEnd;
+      counter = -1;
+      DelimitedLineEnded = 1;
+    }
+    if (atEnd) return kFieldAtEnd;
+  }
+}
+
 // Reads a whole file into a buffer; false when it cannot be opened. A read
 // error part way keeps what was read and marks the buffer.
 bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer);

@@ -17,10 +17,12 @@ namespace kv {
 // When the signs table changed, asks to save it (Cancel keeps the old set),
 // then loads the set's sign inventory file.
 int PromptLoadSignsSet(int32_t set);
-// The sign item configuration and its loaded flag.
+// The sign item configuration (signs/config.h): its file's reader, 1 once
+// a file was read, and 1 while an item was programmed and not saved.
 int LoadSignsConfig(const std::string& path);
-extern int32_t SignsConfigLoaded;
-// Column widths of the 100 sign list fields.
+extern int32_t SignConfigLoaded;
+extern int32_t SignSetupChanged;
+// Column widths of the 100 sign list fields (0 hides a column).
 extern std::array<int32_t, 100> SignColumnWidths;
 // The set whose sign inventory is loaded.
 extern int32_t SignsCurrentSet;
@@ -49,6 +51,9 @@ namespace kv {
 
 // Writes the started long inventory items over the digital image window.
 int DrawStartedItems();
+// Has the sign input panel, when it is open, make its item buttons and
+// captions again from the item configuration.
+int RebuildSignInputPanel();
 
 }  // namespace kv
 

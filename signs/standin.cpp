@@ -13,9 +13,6 @@ int PromptLoadSignsSet(int32_t set) {
   SignsCurrentSet = set;
   return 0;
 }
-int LoadSignsConfig(const std::string&) { return 0; }
-int32_t SignsConfigLoaded = 0;
-std::array<int32_t, 100> SignColumnWidths{};
 int32_t SignsCurrentSet = 0;
 int GetSignsImageRange(int32_t&, int32_t&) { return 1; }
 
@@ -25,7 +22,6 @@ namespace kv {
 
 int SaveSignsPrintConfig(const std::string&) { return 0; }
 int LoadSignsPrintConfig(const std::string&) { return 0; }
-int SaveSignsConfig(const std::string&) { return 0; }
 int SaveMarkedSigns(const std::string&) { return 0; }
 int UpdateSignsFile(const std::string&) { return 0; }
 int LoadSignsSet() { return 0; }
@@ -37,6 +33,7 @@ int32_t SignsChanged = 0;
 namespace kv {
 
 int DrawStartedItems() { return 0; }
+int RebuildSignInputPanel() { return 0; }
 
 }  // namespace kv
 

@@ -18,6 +18,8 @@
 #include "sensors/raw_format.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
+#include "distress/services.h"
+#include "signs/records.h"
 #include "test_util.h"
 
 #include <unistd.h>
@@ -377,4 +379,29 @@ TEST_F(ReproRoadSections, OptionsFileFontHeightIsHeldToTheLayoutsRange) {
   ProgramFolder = program;
   DataPath = data;
   SetPath = set;
+}
+
+// Small values of the table files at the ends of int32: their low byte
+// less 48, without overflow.
+TEST(ReproTableFiles, SmallValuesAtTheEndsOfInt32) {
+  kvtest::TempDir dir;
+  std::string line = "!0!a!b!c!-2147483648!2147483647!-99999999999!";
+  for (int i = 7; i < 35; ++i) line += "0!";
+  kvtest::WriteFile(dir.path() + "signinv.001", line + "\r\n");
+  SignCount = 0;
+  LoadSignsFile(0, dir.path() + "signinv.001", 0);
+  ASSERT_EQ(SignCount, 1);
+  EXPECT_EQ(SignTable[0].FgnColor, 208);
+  EXPECT_EQ(SignTable[0].BckColor, 207);
+  EXPECT_EQ(SignTable[0].TxtColor, 208);
+  SignCount = 0;
+
+  std::string distress = "!-2147483648!";
+  for (int i = 1; i < 13; ++i) distress += "0!";
+  kvtest::WriteFile(dir.path() + "distress.001", distress + "\r\n");
+  DistressCount = 0;
+  LoadDistressFile(0, dir.path() + "distress.001", kDistressLoadAll);
+  ASSERT_EQ(DistressCount, 1);
+  EXPECT_EQ(DistressTable[0].Type, int8_t(-48));
+  DistressCount = 0;
 }

@@ -35,6 +35,9 @@ bool WriteLaneMarksAndTraces(const std::string& dataFolder);
 // Marks the distress list's columns that the sample's options and its
 // distress configuration both hold: Name, Severity, Location, Start Image.
 void MarkSampleDistressColumns();
+// The sign item configuration "SAMPLE.c13" of the data folder and the
+// sign inventory files of the sets.
+bool WriteSigns(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

@@ -72,6 +72,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::GraphOptions.sensorDataGraphWindowRect = {720, 400, 80, 760};
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
+  kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
   kv::OperatorNumber = 7;  // the rater the operator question proposes
