@@ -10,6 +10,7 @@
 #include "app/map_commands.h"
 #include "maps/services.h"
 #include "app/distress_commands.h"
+#include "graphs/services.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
 #include "roaddb/config_dialogs.h"
@@ -198,6 +199,7 @@ void MainWindowCommand(int id) {
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
   if (DistressCommand(id)) return;
+  if (SensorGraphMenuCommand(id)) return;
   if (SignHeightCommand(id)) return;
   if (MapCommand(id)) return;
   switch (id) {
@@ -319,6 +321,8 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  // 4. The charts of the open graph windows (their places are kept).
+  FreeGraphChartsAtExit();
   // 5. The places of the windows.
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};

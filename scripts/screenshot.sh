@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the main window, of the digital image window and of the
-# GPS map window on the sample survey, with no screen:
-# build/screenshots/main_window.png, build/screenshots/image_window.png and
-# build/screenshots/map_window.png.
+# Takes pictures of the main window, the digital image window, the sensor
+# data graph, the gyro graph and the GPS map window on the sample survey,
+# with no screen: build/screenshots/main_window.png, image_window.png,
+# sensor_graph.png, gyro_graph.png and map_window.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -20,6 +20,15 @@ SNAPSHOT $root/build/screenshots/main_window.png
 COMMAND 40003
 CLICKROW 1
 SNAPSHOT $root/build/screenshots/image_window.png ZEL319WClass
+COMMAND 40100
+CHECK 1513 1
+CHECK 1515 1
+CHECK 1990 1
+SET 1560 100
+PRESS 1
+SNAPSHOT $root/build/screenshots/sensor_graph.png GraphWClass
+COMMAND 40162
+SNAPSHOT $root/build/screenshots/gyro_graph.png GraphGyroWClass
 COMMAND 40146
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
@@ -36,4 +45,6 @@ QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVE
   KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
+echo "$root/build/screenshots/sensor_graph.png"
+echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/map_window.png"
