@@ -262,11 +262,17 @@ int RunDistressAnalysis() {
   int32_t previousEnd = 0;
   const int32_t first = std::max(0, std::min(CurrentRecord, SelectionEndRecord));
   const int32_t last = std::min(RoadSectionCount - 1, std::max(CurrentRecord, SelectionEndRecord));
+  int32_t analysed = 0;
+  int stopped = 0;
   for (int32_t i = first; i <= last; ++i) {
     QuietSetLoad = 1;
     RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     if (r.Set == 0) continue;
     if (r.Set != CurrentSet && SelectSet(r.Set, 1) != 0) continue;
+    // A log file that cannot be opened stops the run (the message said so)
+    // and leaves this record as it was, and those after it.
+    const RoadSectionRecord before = r;
+    bool logOpened = true;
     ClearDistressBlocks(r);
     int32_t samples = 0;
     int64_t summed = 0;
@@ -282,7 +288,10 @@ int RunDistressAnalysis() {
           length = double(SetLookupResults.DistanceResult);
           DistressAreaLimit = length * (double(r.LW) * 12.0);
         }
-        ComputeDistressSample(i, from, s.endImage);
+        if (ComputeDistressSample(i, from, s.endImage) != 0) {
+          logOpened = false;
+          break;
+        }
         previousEnd = s.endImage;
         summed += s.length != 0 ? int64_t(s.length) : int64_t(length);
       }
@@ -290,9 +299,15 @@ int RunDistressAnalysis() {
       ShowProgress(Format("Distress Analysis on record %d. No Samples.", i + 1));
       DistressAreaLimit = std::max(0.0, double(r.Svy) * (double(r.LW) * 12.0));
       const int32_t from = r.StartImage == previousEnd ? r.StartImage + 1 : r.StartImage;
-      ComputeDistressSample(i, from, r.EndImage);
+      logOpened = ComputeDistressSample(i, from, r.EndImage) == 0;
       previousEnd = r.EndImage;
     }
+    if (!logOpened) {
+      r = before;
+      stopped = analysed > 0 ? 2 : 1;
+      break;
+    }
+    ++analysed;
     r.NumSam = samples;
     r.LengSam = HoldToInt32(double(summed));
     ComputeDistressDensities(r);
@@ -302,7 +317,7 @@ int RunDistressAnalysis() {
   CloseProgress();
   if (SeverityOverflow != 0) ShowMessage(MainWindowHandle, kSeverityFullWarning);
   QuietSetLoad = quiet;
-  return 0;
+  return stopped;
 }
 
 // ---------------------------------------------------------------------------
@@ -357,8 +372,7 @@ int UpdateDbDistressCommand(WindowHandle owner) {
   if (DistressChanged != 0 && DistressCurrentSet > 0)
     SaveDistressFileAndMarks(owner, DistressFilePath(DistressCurrentSet));
   CurrentSet = DistressCurrentSet = SamplesCurrentSet = 0;
-  RunDistressAnalysis();
-  RoadSectionsChanged = 1;
+  if (RunDistressAnalysis() != 1) RoadSectionsChanged = 1;
   CurrentSet = DistressCurrentSet = SamplesCurrentSet = 0;
   if (restoreSet != 0) SelectSet(restoreSet, 1);
   ShowErrorLogWarning();

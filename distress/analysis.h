@@ -23,7 +23,10 @@ struct RoadSectionRecord;
 // the whole record (the options-file setting).
 extern int32_t& UseSamplesOnly;
 
-// The blocks of the marked records CurrentRecord..SelectionEndRecord; 0.
+// The blocks of the marked records CurrentRecord..SelectionEndRecord: 0.
+// A log file that cannot be opened stops the run with its message and
+// leaves that record and those after it as they were: 1 when no record
+// was changed, 2 when records before it were.
 int RunDistressAnalysis();
 
 // Adds to the extents of record `record` the features of its set that touch

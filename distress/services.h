@@ -101,7 +101,9 @@ extern int32_t StopAtDistance;
 // "SummaryON").
 extern int32_t SummaryOn;
 
-// The distress analysis over the marked records (distress/analysis.h): 0.
+// The distress analysis over the marked records (distress/analysis.h): 0;
+// 1 when it changed no record (a log file that cannot be opened), 2 when
+// it stopped after changing some.
 int RunDistressAnalysis();
 // The command "Update DB Distress": the dialog, then the analysis with every
 // set read again from its files. 0.

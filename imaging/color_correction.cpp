@@ -134,11 +134,26 @@ void ShowCorrectionMeasure(int group);  // color_correction_windows.cpp
 
 namespace {
 
-// Saves the corrected pixels over the picture; the remembered path changes
-// only when the file was written, a failure goes to the panel's message line.
-void SaveCorrected(Bitmap& b, const std::string& path, std::string& remembered) {
+// Saves the correction over the picture's file. The picture is read again
+// at full size from its file, whatever scale and flips the window's copy
+// went through, so that a save never writes a survey picture smaller than
+// it was read; the file keeps its own way up. paint: the line-scan
+// window's brightness and contrast go into the pixels too. The remembered
+// path changes only when the file was written; a failure goes to the
+// panel's message line.
+void SaveCorrected(const std::string& path, const CorrectionGroup& g, bool paint, std::string& remembered) {
   if (path.empty()) return;
-  if (ImgSaveFile(path, b, 40) == kImgSuccess) {
+  Bitmap full;
+  bool saved = ImgLoadFile(path, full) == kImgSuccess;
+  if (saved) {
+    CorrectionMeasure measure;  // the window shows the measure of the picture on show
+    CorrectBitmap(full, g, measure);
+    if (paint && CameraBrightness[6] != 9999) ImgChangeBrightness(full, CameraBrightness[6]);
+    if (paint && CameraContrast[6] != 9999) ImgChangeContrast(full, CameraContrast[6]);
+    saved = ImgSaveFile(path, full, 40) == kImgSuccess;
+  }
+  ImgFreeBitmap(full);
+  if (saved) {
     remembered = path;
     return;
   }
@@ -159,7 +174,7 @@ int ApplyRoadwayColorCorrection(int on1, const std::string& path1, int on2, cons
   const CorrectionGroup& g = CorrectionGroups[size_t(group)];
   CorrectBitmap(b, g, LastCorrectionMeasure[size_t(group)]);
   ShowCorrectionMeasure(group);
-  if (g.saving == 1) SaveCorrected(b, *path, RoadwayCorrectedPath[size_t(group)]);
+  if (g.saving == 1) SaveCorrected(*path, g, false, RoadwayCorrectedPath[size_t(group)]);
   return 0;
 }
 
@@ -171,16 +186,9 @@ int ApplyLinescanColorCorrection(const std::string& path, int) {
   const CorrectionGroup& g = CorrectionGroups[kCorrLinescan];
   CorrectBitmap(b, g, LastCorrectionMeasure[kCorrLinescan]);
   ShowCorrectionMeasure(kCorrLinescan);
-  if (g.saving == 1) {
-    // The file gets what the window shows, the right way up; the shown copy
-    // keeps its pixels and paint values.
-    Bitmap out;
-    ImgCopyBitmap(out, b);
-    if (CameraBrightness[6] != 9999) ImgChangeBrightness(out, CameraBrightness[6]);
-    if (CameraContrast[6] != 9999) ImgChangeContrast(out, CameraContrast[6]);
-    if (LinescanFlipped[0] == 1) ImgFlipBitmap(out);
-    SaveCorrected(out, path, LinescanCorrectedPath);
-  }
+  // The file gets what the window shows, with its paint values, the right
+  // way up; the shown copy keeps its pixels and paint values.
+  if (g.saving == 1) SaveCorrected(path, g, true, LinescanCorrectedPath);
   return 0;
 }
 
@@ -189,7 +197,7 @@ int ApplyRearViewColorCorrection(const std::string& path) {
   const CorrectionGroup& g = CorrectionGroups[kCorrRearView];
   CorrectBitmap(b, g, LastCorrectionMeasure[kCorrRearView]);
   ShowCorrectionMeasure(kCorrRearView);
-  if (g.saving == 1) SaveCorrected(b, path, RearViewCorrectedPath);
+  if (g.saving == 1) SaveCorrected(path, g, false, RearViewCorrectedPath);
   return 0;
 }
 

@@ -513,8 +513,10 @@ bool EnsureFullSize(Bitmap& b) {
   Decoded d;
   int error = 0;
   if (b.path.empty() || !DecodeFile(b.path, 0, 0, d, error) || d.width != b.width || d.height != b.height) {
-    // The file went away or changed: the best we have, stretched to size.
+    // The file went away or changed, or the pixels were worked on at their
+    // decoded scale: the best we have, stretched to size.
     b.pixels = b.pixels.scaled(b.width, b.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    b.stretched = true;
     return !b.pixels.isNull();
   }
   b.pixels = std::move(d.pixels);
@@ -682,6 +684,7 @@ bool ImgPaintCopiesStretch(const Bitmap& bitmap, const QRect* source, const QRec
 int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth, int coverHeight) {
   bitmap.pixels = QImage();
   bitmap.fitted = QImage();
+  bitmap.stretched = false;
   bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
   bitmap.path.clear();
   FileStamp stamp;
@@ -711,7 +714,7 @@ int ImgJpegQuality(int qualityFactor) {
 }
 
 int ImgSaveFile(const std::string& path, Bitmap& bitmap, int qualityFactor) {
-  if (!EnsureFullSize(bitmap)) return kImgNoBitmap;
+  if (!EnsureFullSize(bitmap) || bitmap.stretched) return kImgNoBitmap;
   return WriteJpeg(path, bitmap.pixels, ImgJpegQuality(qualityFactor));
 }
 
@@ -722,6 +725,7 @@ int ImgSaveFile24(const std::string& path, Bitmap& bitmap, int qualityFactor) {
 int ImgCreateBitmap(Bitmap& bitmap, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t orientation) {
   bitmap.pixels = QImage();
   bitmap.fitted = QImage();
+  bitmap.stretched = false;
   bitmap.path.clear();
   if (width <= 0 || height <= 0 || width > 30000 || height > 30000) {
     bitmap.width = bitmap.height = 0;
@@ -761,6 +765,7 @@ int ImgCopyBitmapRect(Bitmap& target, int x, int y, int width, int height, Bitma
   width = std::min({width, source.width - sx, target.width - x});
   height = std::min({height, source.height - sy, target.height - y});
   if (width <= 0 || height <= 0) return kImgSuccess;
+  target.stretched = target.stretched || source.stretched;
   for (int row = 0; row < height; ++row) {
     const auto* from = reinterpret_cast<const QRgb*>(source.pixels.constScanLine(sy + row)) + sx;
     auto* to = reinterpret_cast<QRgb*>(target.pixels.scanLine(y + row)) + x;
@@ -801,6 +806,7 @@ int ImgReverseBitmap(Bitmap& bitmap) {
 int ImgFreeBitmap(Bitmap& bitmap) {
   bitmap.pixels = QImage();
   bitmap.fitted = QImage();
+  bitmap.stretched = false;
   bitmap.width = bitmap.height = bitmap.bitsPerPixel = 0;
   bitmap.path.clear();
   return kImgSuccess;
@@ -1023,6 +1029,7 @@ int ImgFilterBitmapEx(Bitmap& bitmap, int strength, int filter) {
 int ImgCreateBitmapLike(Bitmap& target, const Bitmap& like) {
   target.pixels = QImage();
   target.path.clear();
+  target.stretched = false;
   if (like.Empty()) return kImgNoBitmap;
   target.pixels = QImage(like.pixels.size(), QImage::Format_RGB32);
   if (target.pixels.isNull()) return kImgNoBitmap;
@@ -1091,6 +1098,7 @@ int ImgCombineAsDecoded(Bitmap& target, int x, int y, int width, int height, con
     p.drawImage(to, source.pixels, from);
   }
   target.path.clear();
+  target.stretched = target.stretched || source.stretched;
   return kImgSuccess;
 }
 

@@ -44,6 +44,10 @@ struct Bitmap {
   // the ones it was made from (their cache key).
   QImage fitted;
   qint64 fittedFrom = 0;
+  // The pixels were stretched up to the picture's size from a smaller
+  // decode whose file could not be read again: no picture file is written
+  // from them.
+  bool stretched = false;
 
   bool Empty() const { return pixels.isNull(); }
   // True when the pixels hold the picture at its own size.
@@ -64,7 +68,9 @@ inline constexpr int kImgWriteFailed = -4;
 int ImgLoadFile(const std::string& path, Bitmap& bitmap, int coverWidth = 0, int coverHeight = 0);
 // Writes the bitmap as a 24-bit JPEG through a safe writer. qualityFactor
 // is the survey machines' factor: smaller keeps more detail (2 best, 255
-// smallest file); see ImgJpegQuality. 1 written, negative on failure.
+// smallest file); see ImgJpegQuality. 1 written, negative on failure; a
+// bitmap whose full-size pixels could only be stretched from a smaller
+// decode (see Bitmap::stretched) is not written.
 int ImgSaveFile(const std::string& path, Bitmap& bitmap, int qualityFactor);
 int ImgSaveFile24(const std::string& path, Bitmap& bitmap, int qualityFactor);
 // The libjpeg quality (1-100) of a quality factor.

@@ -177,6 +177,19 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+// The same for exactly this path.
+bool IsReadOnlyAt(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+bool IsReadOnlyFile(const std::string& path) { return IsReadOnlyAt(FindPathNoCase(path)); }
+
 bool MakeFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return true;
   return FolderExists(path);
@@ -197,6 +210,10 @@ FILE* OpenFile(const std::string& path, const char* mode) {
 
 SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(target)) {
   temp_ = target_ + ".kvtmp";
+  if (IsReadOnlyAt(target_)) {  // the target as found already
+    failed_ = true;
+    return;
+  }
   file_ = std::fopen(temp_.c_str(), "wb");
   if (!file_) failed_ = true;
 }

@@ -51,6 +51,10 @@ bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 bool RemoveFile(const std::string& path);  // true when the file is gone afterwards
 bool RenameFile(const std::string& from, const std::string& to);
+// True when the file (or folder) exists and nobody may write it: no write
+// permission bit at all, so that the answer is the same whoever runs the
+// program. The name is resolved with FindPathNoCase first.
+bool IsReadOnlyFile(const std::string& path);
 bool MakeFolder(const std::string& path);  // one level; true when it exists afterwards
 
 // Opens a file with the program's mode strings "ra", "wa", "aa" (or plain
@@ -63,6 +67,8 @@ FILE* OpenFile(const std::string& path, const char* mode);
 // temporary file beside the target; Commit checks every write, flushes,
 // closes and renames it over the target. A writer destroyed without a
 // successful Commit removes its temporary file and leaves the target alone.
+// A read-only target (IsReadOnlyFile) is refused, never replaced: the
+// writer is then not ok() and its Commit fails.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(std::string target);

@@ -121,19 +121,26 @@ std::string WarnedRecordHead(int32_t database, int32_t record, const RoadSection
                 double(r.TRfPost));
 }
 
-// Where the warning sections load their databases: the database loaded last.
+// Where the warning sections load their databases: the database loaded
+// last, the index of its entry in the day's list, and whether the table
+// holds values the re-survey check recomputed (not saved yet).
 struct LoadedDatabase {
   bool any = false;
   bool loaded = false;
   std::string folder, name;
+  int32_t index = -1;
+  bool changed = false;
 };
 
-void LoadDatabaseForWarnings(const DayDatabaseEntry& db, LoadedDatabase& last) {
+// The table holds the database's records afterwards. The database in the
+// table already is not read again, so that its recomputed values stay.
+void LoadDatabaseForWarnings(const DayDatabaseEntry& db, int32_t index, LoadedDatabase& last) {
+  if (last.any && last.loaded && last.index == index) return;
   const std::string folder = NativeFolder(db.folder);
   TopRecord = CurrentRecord = SelectionEndRecord = RoadSectionCount = 0;
   FileDialogPath = folder + db.name;
   const bool ok = LoadRoadSectionFile(0, kLoadWithoutFilters) == 0 && DbErrorLevel != 2;
-  last = {true, ok, folder, db.name};
+  last = {true, ok, folder, db.name, index, false};
 }
 
 // One of the two warning sections: each entry's record of its database,
@@ -154,7 +161,7 @@ void WriteWarningSection(FILE* report, const std::vector<DayWarningEntry>& entri
     const DayWarningEntry& e = entries[k];
     if (e.database < 0 || size_t(e.database) >= databases.size()) continue;
     if (e.database != shown) {
-      LoadDatabaseForWarnings(databases[size_t(e.database)], last);
+      LoadDatabaseForWarnings(databases[size_t(e.database)], e.database, last);
       shown = e.database;
     }
     // A database changed on disk since its check may no longer hold the record.
@@ -502,7 +509,7 @@ int WriteDayReport(int month, int day, int year) {
     const std::string folder = NativeFolder(db.folder);
     const int loadFailed =
         RunResurveyCheck(report, folder, db.name, month, day, year, int32_t(i), sensorValues, gyroValues);
-    last = {true, loadFailed == 0, folder, db.name};
+    last = {true, loadFailed == 0, folder, db.name, int32_t(i), loadFailed == 0 && RoadSectionsChanged == 1};
     // The day's sets build their image-distance and heading files again at
     // their next load: only these two files, only in each set's own folder.
     for (const DaySetEntry& e : log.sets) {
@@ -546,12 +553,13 @@ int WriteDayReport(int month, int day, int year) {
   std::fclose(report);
 
   // The table holds the database loaded last: it is the current database
-  // now, so that a save writes it under its own name. A table whose load
-  // failed is never proposed for saving over any file.
+  // now, so that a save writes it under its own name, and it stays marked
+  // changed when the re-survey check changed values of its records. A
+  // table whose load failed is never proposed for saving over any file.
   if (last.any) {
     DataPath = last.folder;
     RoadSectionDbName = last.loaded ? last.name : "*";
-    RoadSectionsChanged = 0;
+    RoadSectionsChanged = last.changed ? 1 : 0;
     CollectDatabaseSets();
     CurrentSet = 0;  // the next image display loads its set from this database
     SetMenuItemText(MainWindowHandle, 101,

@@ -1,6 +1,8 @@
 #include "roaddb/calibration_dialogs.h"
 
 #include "platform/common_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
 #include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "shell/folders.h"
@@ -31,7 +33,11 @@ int SaveImageCalibrationDialog(WindowHandle owner) {
   auto answer = AskCalibrationFile(owner, "SAVE CALIBRATION VALUES (.CF5)", true);
   if (!answer) return 1;
   FileDialogPath = answer->path;
-  WriteImageCalibrationFile(answer->path);
+  if (WriteImageCalibrationFile(answer->path) != 0) {
+    // The old file, if any, is kept; nothing was saved.
+    ShowMessage(owner, Format("ERROR. Can't write %s", answer->path.c_str()));
+    return 1;
+  }
   return 0;
 }
 

@@ -7,7 +7,8 @@
 
 namespace kv {
 
-// 0 when a file was chosen (and written or read), 1 when cancelled.
+// 0 when a file was chosen (and written or read), 1 when cancelled; 1 too
+// when the chosen file could not be written, which is said in a box.
 int SaveImageCalibrationDialog(WindowHandle owner);
 int LoadImageCalibrationDialog(WindowHandle owner);
 

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "reports/services.h"
 #include "roaddb/database_sets.h"
+#include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/timecode.h"
@@ -141,6 +142,7 @@ int RunResurveyCheck(FILE* report, const std::string& folder, const std::string&
     return 1;
   }
   CollectDatabaseSets();
+  RoadSectionsChanged = 0;  // as loaded; the recomputed values below change it
 
   // 2. Districts.
   std::vector<DistrictTotals> districts;
@@ -210,7 +212,13 @@ int RunResurveyCheck(FILE* report, const std::string& folder, const std::string&
       LoadSetVanOptions(r.Set);
       ReadVanProgramConfig(Format("%s%d/Dunmark.cfg", SetPath.c_str(), int(r.Set)));
       const bool wheelPathRuts = VanProgramConfig.wingLasers == 1;
+      // The recomputed values stay in the record: a later save writes them,
+      // so the table is marked changed when the record's line changed.
+      FormatSecRecord(i, kSecFull);
+      const std::string before = SecLine;
       RecomputeSummaries(i, r, wheelPathRuts);
+      FormatSecRecord(i, kSecFull);
+      if (SecLine != before) RoadSectionsChanged = 1;
       SetPath = folder;
       // 5. Sensor results.
       if (SensorValuesImplausible(r, wheelPathRuts) && SensorWarningRecords.size() < kDayWarningCapacity) {

@@ -48,7 +48,9 @@ inline constexpr const char* kCheckRutCenBase = "rutcenck";
 // open for writing (either may be null: its lines are then not written).
 // Appends the database's section to the report. Returns 0, or 1 when the
 // database cannot be loaded (nothing written). The loaded table is this
-// database afterwards; SetPath and DataPath are as they were before.
+// database afterwards, with the values recomputed for its records of the
+// day, and RoadSectionsChanged says whether they changed any record;
+// SetPath and DataPath are as they were before.
 int RunResurveyCheck(FILE* report, const std::string& folder, const std::string& name, int month, int day,
                      int year, int32_t databaseIndex, FILE* sensorWarnings, FILE* gyroWarnings);
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace kv {
@@ -22,10 +23,123 @@ int32_t IndexStartRawFile = 0;
 
 std::string IndexFilePath(int32_t set, std::string_view base) { return SetFilePath(set, base); }
 
-bool IsReadOnlyFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(FindPathNoCase(path).c_str(), &st) != 0) return false;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+bool (*IndexWriteFailsForTests)(const std::string& path) = nullptr;
+
+namespace {
+
+// The staging of one set's index files. The texture walk writes on a kept
+// thread, so every use takes the lock.
+struct Staging {
+  std::mutex lock;
+  int32_t set = 0;
+  int armed = 0;
+  std::vector<std::string> files;  // the index files with a staged file
+  std::string error;               // the first failure
+};
+Staging& TheStaging() {
+  static auto* staging = new Staging;
+  return *staging;
+}
+
+std::string StagedPath(const std::string& path) { return path + ".kvtmp"; }
+
+std::string FolderOfFile(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+void FailStaging(Staging& st, const std::string& message) {
+  if (st.error.empty()) st.error = message;
+}
+
+void RemoveStaged(Staging& st) {
+  for (const std::string& f : st.files) RemoveFile(StagedPath(f));
+  st.files.clear();
+}
+
+// The staged file of path, opened as the index file itself would be: new at
+// the set's start, else extended (from a copy of the index file when the
+// set's earlier raw files did not write it). Null with the staging failed.
+FILE* OpenStaged(Staging& st, const std::string& path, bool starts) {
+  const bool known = std::find(st.files.begin(), st.files.end(), path) != st.files.end();
+  const std::string folder = FolderOfFile(path);
+  if (!known && IsReadOnlyFile(folder)) {
+    FailStaging(st, Format("ERROR. Folder %s is READ ONLY. Change Attribute and try again", folder.c_str()));
+    return nullptr;
+  }
+  const std::string staged = StagedPath(path);
+  FILE* f = std::fopen(staged.c_str(), starts || !known ? "wb" : "ab");
+  bool copied = true;
+  if (f && !starts && !known && FileExists(path)) {
+    std::string old;
+    copied = ReadWholeFileAt(path, old) && std::fwrite(old.data(), 1, old.size(), f) == old.size();
+  }
+  if (!f || !copied) {
+    if (f) std::fclose(f);
+    RemoveFile(staged);
+    FailStaging(st, Format("ERROR. Cant write index file %s. The previous file is kept.", path.c_str()));
+    return nullptr;
+  }
+  if (!known) st.files.push_back(path);
+  return f;
+}
+
+}  // namespace
+
+void StageIndexFiles(int32_t set) {
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  RemoveStaged(st);
+  st.set = set;
+  st.error.clear();
+}
+
+StagedIndexFilesArmed::StagedIndexFilesArmed() {
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  ++st.armed;
+}
+
+StagedIndexFilesArmed::~StagedIndexFilesArmed() {
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  --st.armed;
+}
+
+int32_t StagedIndexSet() {
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  return st.set;
+}
+
+std::string StagedIndexFilesError() {
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  return st.error;
+}
+
+bool CommitStagedIndexFiles() {
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  bool done = st.error.empty();
+  if (done) {
+    for (const std::string& f : st.files)
+      if (!RenameFile(StagedPath(f), f)) {
+        FailStaging(st, Format("ERROR. Cant write index file %s. The previous file is kept.", f.c_str()));
+        done = false;
+      }
+  }
+  RemoveStaged(st);  // what could not be put in place
+  st.set = 0;
+  return done;
+}
+
+void DropStagedIndexFiles() {
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  RemoveStaged(st);
+  st.set = 0;
+  st.error.clear();
 }
 
 IndexFileWriter::~IndexFileWriter() { Close(); }
@@ -33,6 +147,7 @@ IndexFileWriter::~IndexFileWriter() { Close(); }
 int IndexFileWriter::Open(int32_t set, std::string_view base, int32_t rawFile, ReadOnlyTest test) {
   Close();
   failed_ = false;
+  staged_ = false;
   path_ = FindPathNoCase(IndexFilePath(set, base));
   const bool starts = RawFileStartsIndexFiles(rawFile);
   if (IsReadOnlyFile(path_)) {
@@ -40,17 +155,39 @@ int IndexFileWriter::Open(int32_t set, std::string_view base, int32_t rawFile, R
       ReportSensorProblem(Format("ERROR. File %s is READ ONLY. Change Attribute and try again", path_.c_str()));
     return 3;
   }
+  {
+    Staging& st = TheStaging();
+    std::lock_guard hold(st.lock);
+    if (st.armed > 0 && st.set == set && set != 0) {
+      // A set whose staging failed writes nothing more.
+      if (st.error.empty()) file_ = OpenStaged(st, path_, starts);
+      staged_ = file_ != nullptr;
+      return file_ ? 0 : 3;
+    }
+  }
   file_ = OpenFile(path_, starts ? "wb" : "ab");
   return file_ ? 0 : 3;
 }
 
+void IndexFileWriter::Failed() {
+  failed_ = true;
+  if (!staged_) return;
+  Staging& st = TheStaging();
+  std::lock_guard hold(st.lock);
+  FailStaging(st, Format("ERROR. Cant write index file %s. The previous file is kept.", path_.c_str()));
+}
+
 bool IndexFileWriter::PutThroughStream(const uint8_t* bytes, size_t n) {
   if (!file_) return false;
+  if (IndexWriteFailsForTests && IndexWriteFailsForTests(path_)) [[unlikely]] {
+    Failed();
+    return false;
+  }
   // The file is this writer's alone: no lock around the copy into its buffer.
 #if defined(__GLIBC__)
-  if (fwrite_unlocked(bytes, 1, n, file_) != n) failed_ = true;
+  if (fwrite_unlocked(bytes, 1, n, file_) != n) Failed();
 #else
-  if (std::fwrite(bytes, 1, n, file_) != n) failed_ = true;
+  if (std::fwrite(bytes, 1, n, file_) != n) Failed();
 #endif
   return !failed_;
 }
@@ -68,8 +205,9 @@ bool IndexFileWriter::Write(const Gyro2Record& g) {
 
 int IndexFileWriter::Close() {
   if (!file_) return failed_ ? 4 : 0;
-  if (std::fclose(file_) != 0) failed_ = true;
+  const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  if (!closed && !failed_) Failed();
   return failed_ ? 4 : 0;
 }
 

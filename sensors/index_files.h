@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/binary.h"
+#include "platform/files.h"  // IsReadOnlyFile
 
 #include <cstddef>
 #include <cstdint>
@@ -49,12 +50,47 @@ inline bool RawFileStartsIndexFiles(int32_t rawFile) { return rawFile == 0 || ra
 // Whether the writer tests for a read-only index file at the set's start.
 enum class ReadOnlyTest { kReport, kNone };
 
+// The index files of the set being processed, written beside the old ones.
+// While a set's files are staged and the staging is armed (raw processing
+// arms it around the computations of each raw file), every writer of that
+// set writes into "<index file>.kvtmp" instead of the index file itself,
+// and the old files stay as they were until the set is done:
+// CommitStagedIndexFiles then puts the new ones in place. A write that
+// fails (a full disk), an index file that cannot be made and a folder that
+// nobody may write fail the set's staging; DropStagedIndexFiles removes
+// what was written, and the old files stay. Writers outside an armed
+// staging (the tests, the re-survey check's scratch files) write the index
+// file itself.
+void StageIndexFiles(int32_t set);
+// While armed lives, writers of the staged set write staged files.
+class StagedIndexFilesArmed {
+ public:
+  StagedIndexFilesArmed();
+  ~StagedIndexFilesArmed();
+  StagedIndexFilesArmed(const StagedIndexFilesArmed&) = delete;
+  StagedIndexFilesArmed& operator=(const StagedIndexFilesArmed&) = delete;
+};
+// The set staged, 0 when none.
+int32_t StagedIndexSet();
+// The message of the staging's first failure, empty while none failed; it
+// stays after the commit that failed, until the next staging or drop.
+std::string StagedIndexFilesError();
+// Puts every staged file in place and ends the staging: true when all are
+// in place (a failed staging is dropped instead and gives false).
+bool CommitStagedIndexFiles();
+// Removes the staged files and ends the staging, its failure forgotten.
+void DropStagedIndexFiles();
+// For tests: when set, called before every write of an index file with
+// its path; true makes the write fail as on a full disk.
+extern bool (*IndexWriteFailsForTests)(const std::string& path);
+
 // An index file opened for one raw file of a set: at the raw file that
 // starts the set (RawFileStartsIndexFiles) it is created anew and empty,
 // after a read-only test that reports "ERROR. File %s is READ ONLY. Change
 // Attribute and try again" through ReportSensorProblem; at any later raw
 // file it is extended. A file without any write permission is never
-// written, whoever runs the program.
+// written, whoever runs the program. Within an armed staging the writer
+// writes the set's staged file (see StageIndexFiles).
 class IndexFileWriter {
  public:
   IndexFileWriter() = default;
@@ -80,14 +116,12 @@ class IndexFileWriter {
  private:
   bool Put(const uint8_t* bytes, size_t n) { return PutThroughStream(bytes, n); }
   bool PutThroughStream(const uint8_t* bytes, size_t n);
+  void Failed();
   FILE* file_ = nullptr;
   std::string path_;
   bool failed_ = false;
+  bool staged_ = false;  // writing the staged file of path_
 };
-
-// True when the file exists and nobody may write it (no write permission
-// bit), so that the test holds whoever runs the program.
-bool IsReadOnlyFile(const std::string& path);
 
 // --- Loaders of an index file into a channel slot. Each first clears the
 // slot, skips the records whose image lies below the set's first image

@@ -7,6 +7,7 @@
 #include "platform/timers.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
+#include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_check.h"
 #include "sensors/raw_dialogs.h"
@@ -16,6 +17,7 @@
 #include "setdata/services.h"
 #include "shell/batch_log.h"
 #include "shell/build_switches.h"
+#include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/status_window.h"
@@ -79,6 +81,22 @@ void EmptyDataFile(const char* name) {
   if (FILE* f = OpenFile(DataPath + name, "wb")) std::fclose(f);
 }
 
+// The set's new index files are put in place; when one could not be
+// written they are dropped, the old files stay, and the problem goes to
+// "Files.err", the error log and the operator (the batch log in a batch).
+void EndSetIndexFiles() {
+  if (StagedIndexSet() == 0) return;
+  if (CommitStagedIndexFiles()) return;
+  const std::string problem = StagedIndexFilesError();
+  if (FILE* f = OpenFile(DataPath + "Files.err", "ab")) {
+    const std::string line = problem + "\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+  }
+  if (BatchState == 0) AppendErrorLog(problem);
+  ReportSensorProblem(problem);
+}
+
 void ReturnToSetBefore() {
   if (SetBeforeProcessing != CurrentSet) SelectSet(SetBeforeProcessing, 1);
 }
@@ -91,6 +109,7 @@ void GyroWarning() {
 
 int EndNormally() {
   FinishTextureFaulting();
+  EndSetIndexFiles();
   DropRawFilesReadAhead();
   ReturnToSetBefore();
   GyroWarning();
@@ -99,6 +118,7 @@ int EndNormally() {
 
 int EndWithCancel() {
   FinishTextureFaulting();
+  DropStagedIndexFiles();  // a set not done keeps its old files
   DropRawFilesReadAhead();
   if (BatchState == 1) {
     // An unattended run that a computation stopped ends the batch.
@@ -114,6 +134,7 @@ int EndWithCancel() {
 
 void NextSet() {
   FinishTextureFaulting();  // before the next set's tables and detours are loaded
+  EndSetIndexFiles();
   RawFileIndex = 0;
   ++RawSetIndex;
 }
@@ -208,6 +229,7 @@ Step OneStep(int& result) {
     LoadSetVanOptions(s);
     LoadDetours(s);
     IndexStartRawFile = RawFileNumberList.numbers[0];
+    StageIndexFiles(s);
   }
   const int32_t f = RawFileNumberList.numbers[size_t(RawFileIndex)];
   const RawFileReadScope readOnce;  // every computation of this file walks the same bytes
@@ -222,14 +244,18 @@ Step OneStep(int& result) {
     if (RawFileIndex + 1 < RawFileNumberList.count)
       ReadRawSensorFileAhead(s, RawFilePrefixesInUse(), RawFileNumberList.numbers[size_t(RawFileIndex + 1)], true,
                              RawComputations.rqiReadAhead ? RawComputations.rqiReadAhead(s) : RawFileDecodedAhead{});
-    ran = RunComputations(s, f);
+    {
+      const StagedIndexFilesArmed staged;  // the set's writers write beside the old files
+      ran = RunComputations(s, f);
+    }
     EndRqiFilteringAhead();
   }
   if (!ran) {
     result = EndWithCancel();
     return Step::kEnded;
   }
-  if (++RawFileIndex >= RawFileNumberList.count) NextSet();
+  // A set whose index files could not be written stops there.
+  if (!StagedIndexFilesError().empty() || ++RawFileIndex >= RawFileNumberList.count) NextSet();
   return Step::kGoOn;
 }
 
@@ -240,6 +266,7 @@ RawProcessingScheduler RawScheduler = DefaultRawScheduler();
 
 int StartRawSensorProcessing() {
   DropRawFilesReadAhead();
+  DropStagedIndexFiles();
   EmptyDataFile("Files.err");
   LeaveUserRawLayout();
   if (GraphWindowOpen == 1) CloseSensorGraphWindow();

@@ -175,8 +175,7 @@ int EndSampleAtCurrentImage() {
   SamplesCurrentSet = s.set;
   SamplesChanged = 1;
   if (SummaryOn == 1) {
-    RunDistressAnalysis();
-    RoadSectionsChanged = 1;
+    if (RunDistressAnalysis() != 1) RoadSectionsChanged = 1;
     RepaintRecordList();
   }
   return 0;

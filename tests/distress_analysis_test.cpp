@@ -468,21 +468,37 @@ TEST_F(DistressAnalysis, ASampleWithoutDistanceAddsNoArea) {
   EXPECT_EQ(r.ExtL[kCount], 1);
 }
 
-TEST_F(DistressAnalysis, ALogFileThatCannotBeOpenedLeavesTheExtentsAtZero) {
-  RoadSectionRecord& r = AddRecord(1000, 1010);
-  r.ExtL[kCount] = 6;
-  r.ExtM[kLength] = 600;
-  r.IriLow = 2500;
-  AddFeature(Feature(kCount, 0, 1002, 1004));
-  DataPath = dir_.path() + "missing/";
-  MarkAll();
-  RunDistressAnalysis();
-  ASSERT_EQ(script::Messages().size(), 1u);
-  EXPECT_EQ(script::Messages()[0], "|ERROR. Cant open " + DataPath + "distres0.txt ");
-  EXPECT_EQ(r.ExtL[kCount], 0);
-  EXPECT_EQ(r.ExtM[kLength], 0);
-  EXPECT_EQ(Den(r, kRough, 0), 25);
-  EXPECT_FLOAT_EQ(r.Pci, 100.0f);
+// A log file that cannot be opened stops the run with its message, once,
+// and leaves the records as they were.
+TEST_F(DistressAnalysis, ALogFileThatCannotBeOpenedLeavesTheRecordsAsTheyWere) {
+  for (int samplesOnly : {0, 1}) {
+    RoadSectionCount = 0;
+    RoadSectionRecord& r = AddRecord(1000, 1010);
+    RoadSectionRecord& next = AddRecord(1011, 1020);
+    for (RoadSectionRecord* rec : {&r, &next}) {
+      rec->ExtL[kCount] = 6;
+      rec->ExtM[kLength] = 600;
+      rec->IriLow = 2500;
+      rec->NumSam = 3;
+      rec->Pci = 55.0f;
+    }
+    SampleTable = {{1, 1001, 1009, 0}};
+    AddFeature(Feature(kCount, 0, 1002, 1004));
+    DataPath = dir_.path() + "missing/";
+    UseSamplesOnly = samplesOnly;
+    MarkAll();
+    script::ClearMessages();
+    EXPECT_EQ(RunDistressAnalysis(), 1) << samplesOnly;
+    ASSERT_EQ(script::Messages().size(), 1u) << samplesOnly;
+    EXPECT_EQ(script::Messages()[0], "|ERROR. Cant open " + DataPath + "distres0.txt ");
+    for (const RoadSectionRecord* rec : {&r, &next}) {
+      EXPECT_EQ(rec->ExtL[kCount], 6) << samplesOnly;
+      EXPECT_EQ(rec->ExtM[kLength], 600) << samplesOnly;
+      EXPECT_EQ(rec->NumSam, 3) << samplesOnly;
+      EXPECT_FLOAT_EQ(rec->Pci, 55.0f) << samplesOnly;
+    }
+    DataPath = dir_.path();
+  }
 }
 
 TEST_F(DistressAnalysis, RunWarnsOfAFullSeverityWindowAndDeletesTheChangeList) {

@@ -2,6 +2,7 @@
 // field counts, insertion and capacity, the down-view completion and the
 // load filters.
 #include "distress/services.h"
+#include "platform/files.h"
 #include "platform/script.h"
 #include "shell/db_messages.h"
 #include "roaddb/fields.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace kv;
 
@@ -249,6 +252,14 @@ TEST_F(DistressFile, EmptyTableTruncatesAndFailedSavesSaySo) {
   SaveDistressFile(blocked, 0, 3);
   EXPECT_EQ(DbErrorLevel, 1);
   EXPECT_EQ(DbErrorText, "ERROR. Cant save distress data file " + blocked + ". Make sure is not Read Only.");
+  // A read-only file is refused with the same message and keeps its records.
+  ::chmod(file_.c_str(), 0444);
+  SaveDistressFile(file_, 0, 3);
+  EXPECT_EQ(DbErrorLevel, 1);
+  EXPECT_EQ(DbErrorText, "ERROR. Cant save distress data file " + file_ + ". Make sure is not Read Only.");
+  EXPECT_EQ(kvtest::ReadFile(file_), Lines({Numbered(2)}));
+  EXPECT_TRUE(IsReadOnlyFile(file_));
+  ::chmod(file_.c_str(), 0644);
 }
 
 TEST_F(DistressFile, DownViewImagesAreCompletedFromTheBox) {

@@ -147,6 +147,35 @@ TEST_F(ImagingLib, SavingALoadedPictureWritesItAtFullSize) {
   EXPECT_EQ(copy.pixels.height(), 400);
 }
 
+// Pixels worked on at their decoded scale can only be stretched to the
+// picture's size: they are never written over a picture file, nor are
+// pixels copied from them; a fresh load may be saved again.
+TEST_F(ImagingLib, PixelsStretchedFromASmallerDecodeAreNotSaved) {
+  Bitmap pic = TestPicture(800, 400);
+  const std::string path = dir.path() + "p.jpg";
+  ASSERT_EQ(ImgSaveFile(path, pic, 5), kImgSuccess);
+  const std::string bytes = kvtest::ReadFile(path);
+  Bitmap small;
+  ASSERT_EQ(ImgLoadFile(path, small, 100, 50), kImgSuccess);
+  ASSERT_EQ(ImgFlipBitmapAsDecoded(small), kImgSuccess);
+  ImgTable t{};
+  t[0] = 80;
+  t[255] = 255;
+  ImgBuildLinearTable(t);
+  ASSERT_EQ(ImgRemapIntensity(small, t, 1), kImgSuccess);  // at full size, stretched
+  EXPECT_TRUE(small.stretched);
+  EXPECT_EQ(ImgSaveFile(path, small, 5), kImgNoBitmap);
+  EXPECT_EQ(kvtest::ReadFile(path), bytes);
+  Bitmap canvas;
+  ASSERT_EQ(ImgCreateBitmap(canvas, 800, 400, 24), kImgSuccess);
+  ASSERT_EQ(ImgCopyBitmapRect(canvas, 0, 0, 800, 400, small, 0, 0, 2560), kImgSuccess);
+  EXPECT_EQ(ImgSaveFile(dir.path() + "canvas.jpg", canvas, 5), kImgNoBitmap);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "canvas.jpg"));
+  ASSERT_EQ(ImgLoadFile(path, small, 100, 50), kImgSuccess);
+  EXPECT_FALSE(small.stretched);
+  EXPECT_EQ(ImgSaveFile(path, small, 5), kImgSuccess);
+}
+
 TEST_F(ImagingLib, QualityFactorsKeepMoreDetailWhenSmaller) {
   EXPECT_EQ(ImgJpegQuality(2), 100);
   EXPECT_GT(ImgJpegQuality(5), ImgJpegQuality(40));

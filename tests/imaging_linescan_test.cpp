@@ -530,6 +530,57 @@ TEST_F(LinescanWindow, RearViewSavedCorrectedIsNotCorrectedAgain) {
   g = CorrectionGroup{};
 }
 
+// On a flipped set the window shows the strip turned, at window scale;
+// saving the correction still writes the picture at its own size and
+// detail, the right way up.
+TEST_F(LinescanWindow, ASavedCorrectionOfAFlippedSetKeepsThePictureWhole) {
+  const int W = 1024, H = 1024;
+  QImage stripes(W, H, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y) {
+    const QRgb c = y < 64    ? qRgb(255, 0, 0)
+                   : y < 128 ? qRgb(0, 0, 0)
+                             : (y % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    std::fill_n(reinterpret_cast<QRgb*>(stripes.scanLine(y)), W, c);
+  }
+  Bitmap picture;
+  ImgCreateBitmap(picture, W, H, 24);
+  picture.pixels = stripes;
+  const std::string path = ImageFilePath(kLogCamera7, 1, 1000);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_EQ(ImgSaveFile(path, picture, 2), kImgSuccess);
+  ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice = 1;
+  LinescanFlipped = {1, 1};
+  LinescanCorrectionOpen = 1;
+  LinescanCorrectedPath.clear();
+  CorrectionGroup& g = CorrectionGroups[kCorrLinescan];
+  g = CorrectionGroup{};
+  g.level1 = 80;
+  g.level1On = 1;  // red from 80 up
+  g.saving = 1;
+  RenderLinescanImage(0);
+  EXPECT_EQ(EqualsNoCase(LinescanCorrectedPath, path), 0);
+  Bitmap saved;
+  ASSERT_EQ(ImgLoadFile(path, saved), kImgSuccess);
+  EXPECT_EQ(saved.width, W);
+  EXPECT_EQ(saved.height, H);
+  ASSERT_TRUE(saved.FullSize());
+  // The red band stays on top, the black band below it is corrected, and
+  // the one-pixel stripes keep their contrast.
+  EXPECT_GT(qRed(saved.pixels.pixel(W / 2, 10)), 200);
+  EXPECT_LT(qGreen(saved.pixels.pixel(W / 2, 10)), 60);
+  int contrasted = 0;
+  for (int y = 400; y < 420; y += 2) {
+    const int dark = qGreen(saved.pixels.pixel(W / 2, y)), light = qGreen(saved.pixels.pixel(W / 2, y + 1));
+    if (light - dark > 150) ++contrasted;
+  }
+  EXPECT_EQ(contrasted, 10);
+  EXPECT_NEAR(qRed(saved.pixels.pixel(W / 2, 96)), 80, 8);  // the black band, corrected
+  EXPECT_LT(qGreen(saved.pixels.pixel(W / 2, 96)), 12);
+  LinescanCorrectionOpen = 0;
+  LinescanCorrectedPath.clear();
+  g = CorrectionGroup{};
+}
+
 TEST_F(LinescanWindow, CrackPictureNAOnWhiteAndTurnedWithTheSet) {
   ASSERT_EQ(CreateCrackWindow(), 0);
   Pump();

@@ -126,6 +126,36 @@ TEST(SafeFileWriter, ReplacesTheFileOnlyWhenEverythingWasWritten) {
   }
 }
 
+// A read-only file is refused, whoever runs the program: the rename would
+// otherwise put a writable file in its place.
+TEST(SafeFileWriter, RefusesAReadOnlyFileAndLeavesIt) {
+  TempDir dir;
+  const std::string p = dir.path() + "Roads.sec";
+  WriteFile(p, "old");
+  ::chmod(p.c_str(), 0444);
+  EXPECT_TRUE(IsReadOnlyFile(p));
+  EXPECT_TRUE(IsReadOnlyFile(dir.path() + "ROADS.SEC"));  // found ignoring case
+  {
+    SafeFileWriter w(dir.path() + "roads.sec");
+    EXPECT_FALSE(w.ok());
+    w.Write("new");
+    EXPECT_FALSE(w.Commit());
+  }
+  EXPECT_EQ(ReadFile(p), "old");
+  struct stat st {};
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_FALSE(FileExists(p + ".kvtmp"));
+  // Any write bit makes it writable again; a missing file is not read-only.
+  ::chmod(p.c_str(), 0644);
+  EXPECT_FALSE(IsReadOnlyFile(p));
+  EXPECT_FALSE(IsReadOnlyFile(dir.path() + "none.sec"));
+  SafeFileWriter again(p);
+  again.Write("new");
+  EXPECT_TRUE(again.Commit());
+  EXPECT_EQ(ReadFile(p), "new");
+}
+
 TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
   TempDir dir;
   const std::string p = dir.path() + "lrs_ret.txt";

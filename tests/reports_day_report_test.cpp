@@ -8,6 +8,7 @@
 #include "roaddb/record.h"
 #include "roaddb/resurvey_check.h"
 #include "roaddb/sec_file.h"
+#include "sensors/raw_format.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
@@ -338,9 +339,37 @@ TEST_F(DayReport, AFixtureDayGivesTheGoldenReport) {
   EXPECT_FALSE(std::filesystem::exists(C("data/1/IMAGEDIS.001")));
   EXPECT_FALSE(std::filesystem::exists(C("data/1/heading.001")));
   EXPECT_EQ(kvtest::ReadFile(C("data/1/irilwp.001")), "kept");
-  // The table is the database loaded last, under its own name.
+  // The table is the database loaded last, under its own name; the check
+  // found no raw file to recompute from, so nothing in it changed.
   EXPECT_EQ(RoadSectionCount, 3);
   EXPECT_EQ(DataPath, C("data/"));
+  EXPECT_EQ(RoadSectionDbName, "DAY.SEC");
+  EXPECT_EQ(RoadSectionsChanged, 0);
+}
+
+// The re-survey check writes the values it recomputed into the records of
+// the day: the table keeps them, through the warning sections too, and
+// stays marked changed, so that the exit asks before they are lost and a
+// save writes them knowingly.
+TEST_F(DayReport, RecomputedValuesLeaveTheTableChanged) {
+  RestoreStandardRawFileFormat();  // the profile channels of the plain layout
+  WriteVanConfig();
+  WriteDatabase();
+  WriteRawFile();
+  std::filesystem::copy_file(C("data/1/PRFT0000.001"), C("data/1/PRFT0007.001"));
+  WriteLog();
+  Run();
+  ASSERT_EQ(RoadSectionCount, 3);
+  // The profile of zeros and the images without rut profile give other
+  // values than the database's (and warnings, whose section reads the
+  // database's own records again).
+  EXPECT_EQ(RoadSectionTable[0].IriLeft, 0);
+  EXPECT_EQ(RoadSectionTable[1].IriLeft, 0);
+  EXPECT_NE(RoadSectionTable[0].RutLeft, 150);
+  EXPECT_EQ(RoadSectionsChanged, 1);
+  const std::string report = Report();
+  EXPECT_NE(report.find("CHECK SENSOR RESULTS"), std::string::npos);
+  EXPECT_NE(report.find("IRIL=  0"), std::string::npos);
   EXPECT_EQ(RoadSectionDbName, "DAY.SEC");
 }
 

@@ -2,6 +2,7 @@
 #include "platform/script.h"
 #include "platform/text.h"
 #include "reports/van_program_config.h"
+#include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/resurvey_check.h"
 #include "roaddb/sec_file.h"
@@ -37,6 +38,7 @@ class ResurveyCheck : public kvtest::ScriptedTest {
     DataPath = keptData_;
     SetPath = keptSet_;
     RoadSectionCount = 0;
+    RoadSectionsChanged = 0;
     CurrentSet = 0;
     ScriptedTest::TearDown();
   }
@@ -90,8 +92,10 @@ class ResurveyCheck : public kvtest::ScriptedTest {
 
 TEST_F(ResurveyCheck, LengthDifferenceAboveThreeHundredFeetIsListed) {
   WriteDatabase({DayRecord(5280, 5600), DayRecord(5280, 5500)});
+  RoadSectionsChanged = 1;
   const std::string report = Check();
   EXPECT_EQ(result_, 0);
+  EXPECT_EQ(RoadSectionsChanged, 0);  // loaded afresh, and no raw file to recompute from
   EXPECT_NE(report.find(" DB=" + dir_.path() + "DAY.SEC Recs ReDone/High Diff/Low Survey ft/High Image Num.\r"),
             std::string::npos);
   EXPECT_NE(report.find(" 1 DIFF   1  3 12 R=     US 50   1.000   2.000 I L=   5280 S=   5600 Df=  320 \r"),
@@ -215,6 +219,7 @@ TEST_F(ResurveyCheck, TheSetsIndexFilesSurviveTheCheck) {
   // The summaries came from the raw file: a flat-ish profile reads low.
   ASSERT_EQ(RoadSectionCount, 1);
   EXPECT_NE(RoadSectionTable[0].IriLeft, 80);
+  EXPECT_EQ(RoadSectionsChanged, 1);  // the table is not the file any more
 }
 
 TEST_F(ResurveyCheck, ImplausibleGyroMeansAreListed) {

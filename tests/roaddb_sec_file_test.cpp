@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace kv;
 
 namespace {
@@ -423,6 +425,16 @@ TEST_F(SecFileTest, WriterRangesAndFailures) {
   WriteRoadSectionFile(bad, 0, 3, kSecFull);
   EXPECT_EQ(DbErrorLevel, 1);
   EXPECT_EQ(DbErrorText, "ERROR. Cant open road section file " + bad + ".");
+
+  // A read-only file is refused with the same message and stays as it was.
+  kvtest::WriteFile(out, "kept\n");
+  ::chmod(out.c_str(), 0444);
+  WriteRoadSectionFile(out, 0, 3, kSecFull);
+  EXPECT_EQ(DbErrorLevel, 1);
+  EXPECT_EQ(DbErrorText, "ERROR. Cant open road section file " + out + ".");
+  EXPECT_EQ(kvtest::ReadFile(out), "kept\n");
+  EXPECT_TRUE(IsReadOnlyFile(out));
+  ::chmod(out.c_str(), 0644);
 }
 
 // Filters set up for one load keep out records of that load only.

@@ -8,6 +8,7 @@
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
+#include "sensors/index_files.h"
 #include "sensors/services.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"
@@ -442,6 +443,125 @@ TEST_F(RawProcessing, TheStartEmptiesTheProblemFilesAndStopsWithoutSetsOrRecords
     EXPECT_TRUE(script::Messages().empty());
     EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(c.message), std::string::npos) << c.message;
   }
+}
+
+// --- A set's index files are written beside the old ones.
+
+// Writes one record per raw file into two index files through the index
+// writer, as every computation does.
+int WritingComputation(int32_t s, int32_t f) {
+  Record(Format("write %d %d", s, f));
+  for (const char* base : {"irilwp", "rutlwp"}) {
+    IndexFileWriter w;
+    if (w.Open(s, base, f) != 0) return 3;
+    w.Write(1000 + f, float(f));
+    if (w.Close() != 0) return 4;
+  }
+  return 0;
+}
+
+std::string IndexBytes(std::initializer_list<int32_t> files) {
+  std::string bytes;
+  for (int32_t f : files) {
+    uint8_t r[8];
+    le::PutI32(r, 0, 1000 + f);
+    le::PutF32(r, 4, float(f));
+    bytes.append(reinterpret_cast<const char*>(r), 8);
+  }
+  return bytes;
+}
+
+class RawIndexFiles : public RawProcessing {
+ public:
+  void SetUp() override {
+    RawProcessing::SetUp();
+    BatchState = 1;  // the problems go to the logs, no box
+    RawComputations.iriLwp = WritingComputation;
+    RawProcessingSelection.iriLWP = 1;
+    for (int32_t set : {4, 5}) {
+      AddRecord(set, 0);
+      for (int n : {0, 1, 2}) WriteRaw(set, n, StandardRecords(2, [](int, uint8_t*) {}));
+      for (const char* base : {"irilwp", "rutlwp"}) kvtest::WriteFile(Index(set, base), Format("old %s", base));
+    }
+    Sets({4, 5});
+  }
+  void TearDown() override {
+    IndexWriteFailsForTests = nullptr;
+    ::chmod((dir_.path() + "4").c_str(), 0755);
+    RawProcessing::TearDown();
+  }
+  std::string Index(int32_t set, const char* base) const {
+    return dir_.path() + Format("%d/%s.%03d", set, base, set);
+  }
+  std::vector<std::string> AllCalls() {
+    std::vector<std::string> all;
+    for (const auto& t : RunTicks()) all.insert(all.end(), t.begin(), t.end());
+    return all;
+  }
+};
+
+TEST_F(RawIndexFiles, TheOldFilesStayUntilTheSetIsDone) {
+  StartRawSensorProcessing();
+  ASSERT_EQ(ProcessNextRawFile(), 0);  // raw file 0 of set 4
+  EXPECT_EQ(kvtest::ReadFile(Index(4, "irilwp")), "old irilwp");
+  EXPECT_EQ(kvtest::ReadFile(Index(4, "irilwp") + ".kvtmp"), IndexBytes({0}));
+  ASSERT_EQ(ProcessNextRawFile(), 0);
+  ASSERT_EQ(ProcessNextRawFile(), 0);  // raw file 2: the set is done
+  for (const char* base : {"irilwp", "rutlwp"}) {
+    EXPECT_EQ(kvtest::ReadFile(Index(4, base)), IndexBytes({0, 1, 2})) << base;
+    EXPECT_FALSE(FileExists(Index(4, base) + ".kvtmp")) << base;
+    EXPECT_EQ(kvtest::ReadFile(Index(5, base)), Format("old %s", base)) << base;
+  }
+  for (int tick = 0; tick < 10 && ProcessNextRawFile() == 0; ++tick) {
+  }
+  EXPECT_EQ(kvtest::ReadFile(Index(5, "rutlwp")), IndexBytes({0, 1, 2}));
+  EXPECT_EQ(FilesErr(), "");
+}
+
+// A full disk at raw file 1 of set 4: the set's old files stay, the set
+// stops there, the problem is written down, and set 5 is processed.
+TEST_F(RawIndexFiles, AFailedWriteKeepsTheOldFilesAndStopsTheSet) {
+  IndexWriteFailsForTests = [](const std::string& path) {
+    return path.find("/4/rutlwp") != std::string::npos && !Calls.empty() && Calls.back() == "write 4 1";
+  };
+  kvtest::WriteFile(dir_.path() + "Errors.txt", "");
+  EXPECT_EQ(AllCalls(), (std::vector<std::string>{"write 4 0", "write 4 1", "write 5 0", "write 5 1", "write 5 2"}));
+  for (const char* base : {"irilwp", "rutlwp"}) {
+    EXPECT_EQ(kvtest::ReadFile(Index(4, base)), Format("old %s", base)) << base;
+    EXPECT_FALSE(FileExists(Index(4, base) + ".kvtmp")) << base;
+    EXPECT_EQ(kvtest::ReadFile(Index(5, base)), IndexBytes({0, 1, 2})) << base;
+  }
+  const std::string problem =
+      "ERROR. Cant write index file " + Index(4, "rutlwp") + ". The previous file is kept.";
+  EXPECT_NE(FilesErr().find(problem + "\n"), std::string::npos);
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(problem), std::string::npos);
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "c/batch.rep").find(problem), std::string::npos);
+  EXPECT_EQ(BatchState, 1);  // the batch goes on with the next set
+}
+
+TEST_F(RawIndexFiles, ACancelKeepsTheOldFiles) {
+  OnCall = [](const std::string& c) {
+    if (c == "write 4 1") CancelRequested = 1;
+  };
+  EXPECT_EQ(AllCalls(), (std::vector<std::string>{"write 4 0", "write 4 1"}));
+  for (const char* base : {"irilwp", "rutlwp"}) {
+    EXPECT_EQ(kvtest::ReadFile(Index(4, base)), Format("old %s", base)) << base;
+    EXPECT_FALSE(FileExists(Index(4, base) + ".kvtmp")) << base;
+  }
+}
+
+// A folder nobody may write is said (whoever runs the program), not
+// skipped silently; its files stay.
+TEST_F(RawIndexFiles, AReadOnlyFolderIsSaid) {
+  ::chmod((dir_.path() + "4").c_str(), 0555);
+  kvtest::WriteFile(dir_.path() + "Errors.txt", "");
+  EXPECT_EQ(AllCalls(), (std::vector<std::string>{"write 4 0", "write 5 0", "write 5 1", "write 5 2"}));
+  ::chmod((dir_.path() + "4").c_str(), 0755);
+  EXPECT_EQ(kvtest::ReadFile(Index(4, "irilwp")), "old irilwp");
+  const std::string problem =
+      "ERROR. Folder " + dir_.path() + "4/ is READ ONLY. Change Attribute and try again";
+  EXPECT_NE(FilesErr().find(problem + "\n"), std::string::npos);
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(problem), std::string::npos);
 }
 
 // --- The check of the raw files.

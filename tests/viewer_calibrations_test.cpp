@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace kv;
 
 namespace {
@@ -53,6 +55,7 @@ class CalibrationTest : public kvtest::ScriptedTest {
     ImageCalibrations = {};
     CalibrationState = {};
     ShowCalibrationLines = 0;
+    ForgetCalibrationsFile();
     savedCalls_ = CalibrationCalls;
     CalibrationCalls.pressPanelButton = [](int id) { Pressed().push_back(id); };
     CalibrationCalls.repaintImageWindow = [] { ++Repaints(); };
@@ -64,6 +67,7 @@ class CalibrationTest : public kvtest::ScriptedTest {
   }
   void TearDown() override {
     CalibrationCalls = savedCalls_;
+    ForgetCalibrationsFile();
     ImageCalibrations = {};
     CalibrationState = {};
     ShowCalibrationLines = 0;
@@ -138,6 +142,48 @@ TEST_F(CalibrationTest, SavingWritesOnlyTheUsedSlotsAndRemovesAnEmptyFile) {
   EXPECT_EQ(ImageCalibrations[2].kind, 2);
   EXPECT_EQ(ImageCalibrations[2].name, "pole");
   EXPECT_EQ(StoredCalibrationCount(), 2);
+}
+
+// The options writer writes the calibrations back where the options reader
+// read them, whatever database folder was opened since, and only when they
+// changed; a failed write is said and the change waits for the next save.
+TEST_F(CalibrationTest, TheOptionsWriterWritesWhereTheyWereReadAndOnlyChanges) {
+  const std::string width = CalibrationText(WidthCalibration());
+  kvtest::WriteFile(File(), "ALLCALIB " + width);
+  LoadAllCalibrations();
+  ASSERT_EQ(ImageCalibrations[0].kind, 1);
+  kvtest::TempDir other;
+  const std::string otherFile = other.path() + "allcalib.txt";
+  const std::string otherText = "allcalib " + CalibrationText(HeightCalibration());
+  kvtest::WriteFile(otherFile, otherText);
+  DataPath = other.path();  // a database opened in another folder
+
+  EXPECT_EQ(SaveAllCalibrations(), 0);  // nothing changed: nothing written
+  EXPECT_EQ(kvtest::ReadFile(File()), "ALLCALIB " + width);
+  EXPECT_EQ(kvtest::ReadFile(otherFile), otherText);
+
+  ImageCalibrations[1] = HeightCalibration();
+  EXPECT_EQ(SaveAllCalibrations(), 0);
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + width + CalibrationText(HeightCalibration()));
+  EXPECT_EQ(kvtest::ReadFile(otherFile), otherText);
+  EXPECT_TRUE(script::Messages().empty());
+
+  ::chmod(File().c_str(), 0444);
+  ImageCalibrations[1] = {};
+  EXPECT_EQ(SaveAllCalibrations(), 1);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Can't write " + File());
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + width + CalibrationText(HeightCalibration()));
+  ::chmod(File().c_str(), 0644);
+  EXPECT_EQ(SaveAllCalibrations(), 0);  // still changed: written now
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + width);
+  EXPECT_EQ(kvtest::ReadFile(otherFile), otherText);
+  // Deleting them all removes the file they were read from only.
+  ImageCalibrations = {};
+  EXPECT_EQ(SaveAllCalibrations(), 0);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  EXPECT_EQ(kvtest::ReadFile(otherFile), otherText);
+  EXPECT_EQ(script::Messages().size(), 1u);
 }
 
 TEST_F(CalibrationTest, TheFirstTokenAndTheSlotLimit) {

@@ -15,6 +15,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace kv;
 
 namespace {
@@ -160,6 +162,19 @@ TEST_F(Cf5File, SavedAndLoadedThroughTheFileDialogs) {
   EXPECT_EQ(ImageCalibrations[0].name, "left lane");
   script::Push("FILE");
   EXPECT_EQ(LoadImageCalibrationDialog(nullptr), 1);
+  EXPECT_TRUE(script::Messages().empty());
+  // A file that cannot be written is said, and the one there is kept.
+  for (const std::string& path : {Path("none/x.cf5"), Path("dialog.cf5")}) {
+    if (path == Path("dialog.cf5")) ::chmod(path.c_str(), 0444);
+    const std::string before = kvtest::ReadFile(path);
+    script::ClearMessages();
+    script::Push("FILE " + path);
+    EXPECT_EQ(SaveImageCalibrationDialog(nullptr), 1) << path;
+    ASSERT_EQ(script::Messages().size(), 1u) << path;
+    EXPECT_EQ(script::Messages()[0], "|ERROR. Can't write " + path) << path;
+    EXPECT_EQ(kvtest::ReadFile(path), before) << path;
+  }
+  ::chmod(Path("dialog.cf5").c_str(), 0644);
 }
 
 class EntryDialogs : public kvtest::ScriptedTest {};

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteVanFiles(root, data);
   ok = ok && sample::WriteDayLog(root, data);
   ok = ok && sample::WriteSeverityData(root, data);
+  ok = ok && sample::WriteRqiData(data);
   ok = ok && sample::WriteSensorReportConfig(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());

@@ -10,6 +10,7 @@
 #include "viewer/services.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kv {
 
@@ -111,7 +112,11 @@ void CopyCalibrationFields(const ImageCalibrationRecord& from, ImageCalibrationR
   to.markerBox = marker;
 }
 
-int SaveAllCalibrations(const std::string& path) {
+namespace {
+
+// What "allcalib.txt" holds for the slots: nothing (the file is removed)
+// when no slot has a kind above 0.
+std::optional<std::string> AllCalibrationsText() {
   std::string text = "allcalib ";
   bool any = false;
   for (const ImageCalibrationRecord& r : ImageCalibrations)
@@ -119,14 +124,34 @@ int SaveAllCalibrations(const std::string& path) {
       text += CalibrationText(r);
       any = true;
     }
-  if (!any) {
-    const std::string existing = FindPathNoCase(path);
-    return RemoveFile(existing) ? 0 : 1;
-  }
+  if (!any) return std::nullopt;
+  return text;
+}
+
+int WriteAllCalibrations(const std::string& path, const std::optional<std::string>& text) {
+  if (!text) return RemoveFile(FindPathNoCase(path)) ? 0 : 1;
   SafeFileWriter out(FindPathNoCase(path));
-  out.Write(text);
+  out.Write(*text);
   return out.Commit() ? 0 : 1;
 }
+
+// The data folder's "allcalib.txt" the calibrations were read from by the
+// options reader, and what the slots held then or when they were last
+// written there: the options writer writes that file only, and only when
+// the slots changed since.
+struct CalibrationsFile {
+  bool read = false;  // the options reader looked for the file
+  std::string path;
+  std::optional<std::string> written;
+};
+CalibrationsFile& KeptFile() {
+  static CalibrationsFile file;
+  return file;
+}
+
+}  // namespace
+
+int SaveAllCalibrations(const std::string& path) { return WriteAllCalibrations(path, AllCalibrationsText()); }
 
 int LoadAllCalibrations(const std::string& path) {
   std::string bytes;
@@ -151,8 +176,27 @@ int LoadAllCalibrations(const std::string& path) {
   return slot;
 }
 
-void SaveAllCalibrations() { SaveAllCalibrations(DataPath + kAllCalibrationsFile); }
-void LoadAllCalibrations() { LoadAllCalibrations(DataPath + kAllCalibrationsFile); }
+int SaveAllCalibrations() {
+  CalibrationsFile& kept = KeptFile();
+  const std::optional<std::string> text = AllCalibrationsText();
+  const std::string path = kept.read ? kept.path : DataPath + kAllCalibrationsFile;
+  if (kept.read && text == kept.written) return 0;
+  if (WriteAllCalibrations(path, text) != 0) {
+    // Said, and the slots stay changed: the next save tries again.
+    ShowMessage(MainWindowHandle, Format("ERROR. Can't write %s", path.c_str()));
+    return 1;
+  }
+  kept = {true, path, text};
+  return 0;
+}
+
+void ForgetCalibrationsFile() { KeptFile() = {}; }
+
+void LoadAllCalibrations() {
+  const std::string path = FindPathNoCase(DataPath + kAllCalibrationsFile);
+  const bool read = LoadAllCalibrations(path) >= 0;
+  KeptFile() = {true, path, read ? AllCalibrationsText() : std::nullopt};
+}
 
 int StoredCalibrationCount() {
   int n = 0;

@@ -69,9 +69,16 @@ int SaveAllCalibrations(const std::string& path);
 // number of records read, -1 when nothing was read.
 int LoadAllCalibrations(const std::string& path);
 
-// The same for "allcalib.txt" of the data folder (the options file's calls).
-void SaveAllCalibrations();
+// The options file's calls. The reader reads "allcalib.txt" of the data
+// folder and keeps where it read it; the writer writes the calibrations
+// back there only, whatever folder is the data folder by then, and only
+// when they changed since they were read or last written (before any read,
+// into the data folder). A failed write is said in a message box; the
+// calibrations then stay changed. 0, or 1 when the write failed.
+int SaveAllCalibrations();
 void LoadAllCalibrations();
+// Forgets where the options reader read them, as before any read.
+void ForgetCalibrationsFile();
 
 // --- The records.
 // When slot 0 holds a calibration that no stored slot equals, it is stored

@@ -46,7 +46,7 @@ void ClearVideoOverlayShown();
 namespace kv {
 
 // The stored image calibrations kept in "allcalib.txt" of the data folder.
-void SaveAllCalibrations();
+int SaveAllCalibrations();  // 0, or 1 when the write failed (said in a box)
 void LoadAllCalibrations();
 // Makes the stored slot equal to the current calibration the current stored slot.
 void FindStoredCalibration();

@@ -48,6 +48,7 @@ expect_output "$work/send.out" "1"
 timeout 30 "$locate" read >"$work/read.out" 2>"$work/read.err" || fail "read"
 expect_output "$work/read.out" "5,31,SR 7,D,7.600"
 touch "$work/sample/located"
+wait_for "$work/sample/shown.png" 600 || fail "korvane did not write the place sent"
 
 # TestCall of the exported entry, back in set 1: US 50 eastbound at
 # milepoint 10.4 (record 2).
