@@ -3,6 +3,7 @@
 #include "crack/context.h"
 #include "crack/image.h"
 #include "crack/sealed_cracks.h"
+#include "tests/crack_planes.h"
 #include "tests/test_util.h"
 #include "tools/pavement/synthetic_pavement.h"
 
@@ -17,15 +18,7 @@ namespace {
 
 using namespace kv;
 
-// A context holding a w x h picture, every byte v.
-void Plane(CrackImageContext& c, int32_t w, int32_t h, uint8_t v = 100) {
-  InitCrackContext(c);
-  c.width = w;
-  c.height = h;
-  c.stride = 3 * w;
-  c.pixels.reset(new uint8_t[size_t(c.stride) * size_t(h)]);
-  std::memset(c.pixels.get(), v, size_t(c.stride) * size_t(h));
-}
+using kvtest::Plane;
 
 std::vector<uint8_t> Bytes(const CrackImageContext& c) {
   return std::vector<uint8_t>(c.pixels.get(), c.pixels.get() + size_t(c.stride) * size_t(c.height));

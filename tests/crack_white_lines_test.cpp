@@ -2,6 +2,7 @@
 #include "crack/context.h"
 #include "crack/image.h"
 #include "crack/white_lines.h"
+#include "tests/crack_planes.h"
 #include "tests/test_util.h"
 #include "tools/pavement/synthetic_pavement.h"
 
@@ -18,15 +19,7 @@ namespace {
 
 using namespace kv;
 
-// A w x h plane of value v in every channel: nothing marked.
-void Plane(CrackImageContext& c, int32_t w, int32_t h, uint8_t v = 100) {
-  InitCrackContext(c);
-  c.width = w;
-  c.height = h;
-  c.stride = 3 * w;
-  c.pixels.reset(new uint8_t[size_t(c.stride) * size_t(h)]);
-  std::memset(c.pixels.get(), v, size_t(c.stride) * size_t(h));
-}
+using kvtest::Plane;
 
 void Mark(CrackImageContext& c, int x, int y) { c.Pixel(x, y)[1] = 0; }
 void MarkRun(CrackImageContext& c, int y, int start, int end) {
