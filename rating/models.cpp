@@ -23,16 +23,6 @@ void Say(const std::string& text) { ShowMessage(MainWindowHandle, text); }
 
 bool ValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
 
-// The path of a file of the data folder, else of the program folder; empty
-// when neither holds it.
-std::string FindRatingFile(const char* name) {
-  for (const std::string& folder : {DataPath, ProgramFolder}) {
-    const std::string path = FindPathNoCase(folder + name);
-    if (FileExists(path)) return path;
-  }
-  return {};
-}
-
 bool ValidCode(std::string_view code) {
   if (code.empty() || code.size() > kModelTokenLimit) return false;
   const char c = ToUpperAscii(code[0]);
@@ -140,6 +130,14 @@ double ModelCrsOf(const RoadSectionRecord& r) {
 
 }  // namespace
 
+std::string RatingFilePath(const char* name) {
+  for (const std::string& folder : {DataPath, ProgramFolder}) {
+    const std::string path = FindPathNoCase(folder + name);
+    if (FileExists(path)) return path;
+  }
+  return {};
+}
+
 int ReadModelsText(std::string_view text) {
   ModelList = {};
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);
@@ -185,7 +183,7 @@ int ReadModelsText(std::string_view text) {
 
 int LoadModels() {
   ModelList = {};
-  const std::string path = FindRatingFile("models.crs");
+  const std::string path = RatingFilePath("models.crs");
   std::string text;
   if (path.empty() || !ReadWholeFile(path, text)) {
     Say(Format("ERROR. Cant find file models.crs in %s or in %s. Try Again", DataPath.c_str(),
@@ -260,7 +258,7 @@ void ReadRaterModelsText(std::string_view text, bool readError) {
 
 int LoadRaterModels() {
   ModelTable.clear();
-  const std::string path = FindRatingFile("crsrater.ini");
+  const std::string path = RatingFilePath("crsrater.ini");
   std::string storage;
   DelimitedBuffer buffer;
   if (path.empty() || !LoadDelimitedBuffer(path, storage, buffer)) {

@@ -73,6 +73,11 @@ extern int32_t CurrentModel;
 // The remaining-life category being chosen: 0 none, 'A' to 'J', -1 no choice.
 extern int32_t RemainingLifeCode;
 
+// The path of a rating file ("models.crs", "crsrater.ini") in the data
+// folder, else in the program folder, its name matched ignoring case;
+// empty when neither holds it.
+std::string RatingFilePath(const char* name);
+
 // The reading of "models.crs" from its text: fills ModelList, shows a
 // refusal or the 100-models warning; 0 read, 1 refused (ModelList empty).
 int ReadModelsText(std::string_view text);
