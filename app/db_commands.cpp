@@ -1,4 +1,5 @@
 #include "app/db_commands.h"
+#include "graphs/services.h"
 #include "app/district_config.h"
 
 #include "shell/build_switches.h"
@@ -85,6 +86,8 @@ void CloseDataWindows() {
   // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
   // and profile windows close here once they exist.
   CloseDistressDatabaseWindow();
+  CloseSensorGraphWindow();
+  CloseGyroGraphWindow();
 }
 
 namespace app {

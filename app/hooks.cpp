@@ -2,6 +2,10 @@
 
 #include "app/db_commands.h"
 #include "app/first_image.h"
+#include "graphs/services.h"
+#include "roaddb/list_rows.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
 #include "app/location.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
@@ -10,6 +14,7 @@
 #include "app/record_list.h"
 #include "app/set_selection.h"
 #include "distress/services.h"
+#include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
@@ -39,7 +44,8 @@ int ShowImageRecordInList(int32_t r) {
 
 int UpdateOpenPositionPanel() {
   if (PositionStatusPanelOpen != 1 || !PositionStatusPanel) {
-    RefreshDistressInputPosition();  // the input window follows without the panel too
+    RefreshDistressInputPosition();  // the input window and the sensor graph follow without the panel too
+    FollowSensorGraph(FoundRecord >= 0 && FoundRecord < RoadSectionCount ? FoundRecord : -1);
     return 1;
   }
   UpdatePositionStatus(PositionStatusPanel);

@@ -8,6 +8,7 @@
 #include "app/db_commands.h"
 #include "app/image_commands.h"
 #include "app/distress_commands.h"
+#include "graphs/services.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
 #include "roaddb/config_dialogs.h"
@@ -196,6 +197,7 @@ void MainWindowCommand(int id) {
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
   if (DistressCommand(id)) return;
+  if (SensorGraphMenuCommand(id)) return;
   if (SignHeightCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
@@ -316,6 +318,8 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  // 4. The charts of the open graph windows (their places are kept).
+  FreeGraphChartsAtExit();
   // 5. The places of the windows.
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};

@@ -9,7 +9,6 @@
 #include "shell/settings.h"
 #include "distress/services.h"
 #include "graphs/services.h"
-#include "graphs/settings.h"
 #include "maps/services.h"
 #include "platform/menu.h"
 #include "platform/text.h"
@@ -181,14 +180,7 @@ int SelectSet(int32_t s, int32_t noRefresh) {
 
   if (GraphWindowOpen == 1) {
     BuildSensorGraphSeries();
-    if (CurrentImage != GraphLastImage && FoundRecord != -1 &&
-        FindImageAtOffset(CurrentImage, int32_t(GraphSpanFeet * 12.0)) != 1) {
-      const int32_t end = SetLookupResults.OffsetImageResult;
-      if (BuildSensorGraphData(CurrentImage, FoundRecord, end) == 0) SensorGraphCommand(90);
-      GraphStartImage = CurrentImage;
-      GraphEndImage = end;
-    }
-    GraphLastImage = CurrentImage;
+    FollowSensorGraph(FoundRecord);
   }
   if (InoGraphWindowOpen == 1) {
     InoGraphRecord = FindInoRecordForImage(CurrentImage);

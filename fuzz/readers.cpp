@@ -31,6 +31,9 @@
 #include "roaddb/sec_file.h"
 #include "distress/config_file.h"
 #include "distress/field_export.h"
+#include "crack/context.h"
+#include "crack/image.h"
+#include "crack/white_lines.h"
 #include "distress/lane_marks.h"
 #include "distress/print_config.h"
 #include "distress/picture_buttons.h"
@@ -984,6 +987,47 @@ void ReadLaneMarks(const uint8_t* data, size_t size) {
   LaneMarksChanged = 0;
 }
 
+// A line-scan picture's pixels as the crack stages see them: the first two
+// bytes give its size (up to 96 x 96, as small as 1 x 1), the rest its
+// bytes, repeated. The painted lines are looked for and their boxes stay
+// inside the picture; fills, lines and the crack map stay inside it too.
+void ReadCrackPicture(const uint8_t* data, size_t size) {
+  if (size < 3) return;
+  CrackImageContext& c = CrackContext;
+  InitCrackContext(c);
+  c.width = 1 + data[0] % 96;
+  c.height = 1 + data[1] % 96;
+  c.stride = 3 * c.width;
+  const size_t n = size_t(c.stride) * size_t(c.height);
+  c.pixels.reset(new uint8_t[n]);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t v = data[2 + i % (size - 2)];
+    c.pixels[i] = v == 0 ? 1 : (v > 250 ? 250 : v);
+  }
+  PreprocessCrackImage(c);
+  for (size_t i = 0; i < n; ++i) Check(c.pixels[i] >= 5 && c.pixels[i] <= 250, "a preprocessed value outside 5..250");
+  DetectWhiteLines(c, 0, 0, c.width, c.height, ScratchFolder() + "c_white_lines.txt");
+  Check(c.boxCount >= 0 && c.boxCount <= kCrackBoxLimit, "more boxes than are kept");
+  for (int32_t i = 0; i < c.boxCount; ++i) {
+    const size_t k = size_t(i);
+    Check(0 <= c.boxLeft[k] && c.boxLeft[k] <= c.boxRight[k] && c.boxRight[k] < c.width, "a box outside the picture");
+    Check(0 <= c.boxTop[k] && c.boxTop[k] <= c.boxBottom[k] && c.boxBottom[k] < c.height, "a box outside the picture");
+  }
+  auto at = [&](size_t k) { return int32_t(data[k % size]) - 16; };
+  int32_t l, t, r, b;
+  GrowRegion(c, at(3), at(4), data[5 % size] % 3, data[6 % size], l, t, r, b);
+  MeasureRegion(c, at(7), at(8), data[9 % size] % 3, data[10 % size]);
+  DrawCrackLine(c, at(11), at(12), at(13), at(14), 255, -1, 300);
+  DrawThickRectangle(c, at(15), at(16), at(17), at(18), 255, 0, 255);
+  c.sealedX = {at(19), at(20)};
+  c.sealedY = {at(21), at(22)};
+  c.sealedCount = 2;
+  c.sealedPixelsPath = ScratchFolder() + "c_sealed_crack_pixels.txt";
+  c.sealedLengthPath = ScratchFolder() + "c_sealed_crack_length.txt";
+  SaveCrackMap(c, ScratchFolder() + "c_crack_map.none");
+  FreeCrackContext(c);
+}
+
 // A button picture's companion text: its comments stay within their
 // length and hold no "*", its colour within 0..255.
 void ReadButtonPictureText(const uint8_t* data, size_t size) {
@@ -1312,6 +1356,7 @@ const std::vector<Reader> kReaders = {
     {"distress_trace", ReadDistressTrace},
     {"location_calibration", ReadLocationCalibration},
     {"lane_marks", ReadLaneMarks},
+    {"crack_picture", ReadCrackPicture},
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
     {"rating_models", ReadRatingModels},

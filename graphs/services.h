@@ -37,8 +37,10 @@ int BuildMacrotextureImageIndex(int32_t set);
 // The 3D camera options of a set, and the 3D camera image line count.
 int Read3DCameraOptions(int32_t set);
 extern int32_t Camera3DLineCount;
-// Lets the per-set loaders of the graphs show their messages again.
+// Lets the per-set loaders of the graphs show their messages again: each
+// loader that says a thing once per set selection sets its flag here.
 int ResetGraphMessageLimits();
+extern int32_t GraphSetMessagesShown;
 // The sensor data graph: open flag, series, data of a stretch, the stretch
 // shown and the image it was last built for.
 extern int32_t GraphWindowOpen;
@@ -47,8 +49,21 @@ int BuildSensorGraphData(int32_t image, int32_t record, int32_t endImage);
 extern int32_t GraphStartImage;
 extern int32_t GraphEndImage;
 extern int32_t GraphLastImage;
-// Sends a command to the sensor graph window (90 reload and redraw).
+// Sends a command to the sensor graph window (90 redraw, 91 print, 92 copy).
 int SensorGraphCommand(int command);
+// After an image display: while the graph is open and the image on show
+// differs from the one last graphed, the page from it (record: the one
+// holding it, -1 none) is built and drawn.
+int FollowSensorGraph(int32_t record);
+// The main window's sensor graph commands: 40100 open/close, 40105 print,
+// 40106 copy, 40162 the gyro window, 40347 the IRI graph text export.
+// True when the command was one of them.
+bool SensorGraphMenuCommand(int id);
+// The main window's closing: frees the charts of the open graph windows
+// and keeps their rectangles.
+void FreeGraphChartsAtExit();
+// Closes the gyro window when it is open.
+int CloseGyroGraphWindow();
 // The transverse profile window: open flag, the profile record of an image,
 // the record it shows, and a command to it (90 reload).
 extern int32_t InoGraphWindowOpen;

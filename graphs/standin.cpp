@@ -5,13 +5,10 @@
 namespace kv {
 
 int AutoRotating360 = 0;
-int OpenChartSession() { return 0; }
-void CloseChartSession() {}
 int InitInoSystem() { return 0; }
 void ReleaseInoSystem() {}
 int Spin3DTransverseGraph() { return 0; }
 int Auto360Rotate() { return 0; }
-int ConvertIriGraphsStep() { return 0; }
 int ConvertInoGraphsToTxtStep() { return 0; }
 
 }  // namespace kv
@@ -29,19 +26,10 @@ int BuildVerticalIndex(int32_t) { return 0; }
 int BuildMacrotextureImageIndex(int32_t) { return 0; }
 int Read3DCameraOptions(int32_t) { return 0; }
 int32_t Camera3DLineCount = 0;
-int ResetGraphMessageLimits() { return 0; }
-int32_t GraphWindowOpen = 0;
-int BuildSensorGraphSeries() { return 0; }
-int BuildSensorGraphData(int32_t, int32_t, int32_t) { return 1; }
-int32_t GraphStartImage = 0;
-int32_t GraphEndImage = 0;
-int32_t GraphLastImage = 0;
-int SensorGraphCommand(int) { return 0; }
 int32_t InoGraphWindowOpen = 0;
 int32_t FindInoRecordForImage(int32_t) { return -1; }
 int32_t InoGraphRecord = -1;
 int InoGraphCommand(int) { return 0; }
-int CloseSensorGraphWindow() { return 0; }
 
 }  // namespace kv
 

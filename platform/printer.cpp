@@ -54,6 +54,8 @@ class QtPrinterContext : public PrinterContext {
     QFontMetrics fm(painter_.font());
     painter_.drawText(x, y + fm.ascent(), QString::fromStdString(Cp1252ToUtf8(text)));
   }
+  QPainter* Painter() override { return painter_.isActive() ? &painter_ : nullptr; }
+  int DotsPerInch() const override { return printer_->resolution(); }
 
  private:
   std::unique_ptr<QPrinter> printer_;

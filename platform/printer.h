@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QPainter;
+
 namespace kv {
 
 struct PrinterFontMetrics {
@@ -29,6 +31,11 @@ class PrinterContext {
   virtual void SetFont(const std::string& family, int heightDots, int weight) = 0;
   virtual PrinterFontMetrics FontMetrics() const = 0;
   virtual void TextOut(int x, int y, std::string_view text) = 0;
+  // The painter of the page in progress, for drawings other than text lines
+  // (charts); nullptr outside a page or for a printer without one. Its
+  // coordinates are the printer's dots, DotsPerInch to the inch.
+  virtual QPainter* Painter() { return nullptr; }
+  virtual int DotsPerInch() const { return 96; }
 };
 
 // The printer dialog (or the default printer without a dialog). Unattended,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the main window and of the digital image window on the
-# sample survey, with no screen: build/screenshots/main_window.png and
-# build/screenshots/image_window.png.
+# Takes pictures of the main window, the digital image window, the sensor
+# data graph and the gyro graph on the sample survey, with no screen:
+# build/screenshots/main_window.png, image_window.png, sensor_graph.png and
+# gyro_graph.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -19,6 +20,15 @@ SNAPSHOT $root/build/screenshots/main_window.png
 COMMAND 40003
 CLICKROW 1
 SNAPSHOT $root/build/screenshots/image_window.png ZEL319WClass
+COMMAND 40100
+CHECK 1513 1
+CHECK 1515 1
+CHECK 1990 1
+SET 1560 100
+PRESS 1
+SNAPSHOT $root/build/screenshots/sensor_graph.png GraphWClass
+COMMAND 40162
+SNAPSHOT $root/build/screenshots/gyro_graph.png GraphGyroWClass
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -26,3 +36,5 @@ QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVE
   KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
+echo "$root/build/screenshots/sensor_graph.png"
+echo "$root/build/screenshots/gyro_graph.png"

@@ -14,6 +14,7 @@
 #include "distress/input_window.h"
 #include "distress/type_editor.h"
 #include "distress/field_export.h"
+#include "graphs/sensor_graph.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -168,6 +169,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
        {{1730, "Korvane survey workstation"}, {1731, "Pavement/Road Condition"}, {1701, "Quenmark DOT Version 9.87"}}},
       {StatusTemplate, {{1490, "Korvane II Loading Road Section Records 31990. District 12"}}},
       {WhichPathTemplate, {}},
+      {SensorGraphsTemplate, {{1560, "100.00000"}}},
+      {GraphPageTemplate, {}},
       {PrinterDataTemplate, {}},
       {PrintDlgBoxTemplate, {}},
       {EnterFkNamesTemplate, {}},

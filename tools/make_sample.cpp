@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteVanFiles(root, data);
   ok = ok && sample::WriteDayLog(root, data);
   ok = ok && sample::WriteSeverityData(root, data);
+  ok = ok && sample::WriteRqiData(data);
   ok = ok && sample::WriteSensorReportConfig(data);
   ok = ok && sample::WriteRatingModels(data);
   if (!ok) {

@@ -55,6 +55,12 @@ bool WriteDayLog(const std::string& programFolder, const std::string& dataFolder
 // What the severity analysis reads: the sets' roughness, rut, texture and
 // faulting index files, its settings, "SAMPLE.c12" and "IRISEV.cf1".
 bool WriteSeverityData(const std::string& programFolder, const std::string& dataFolder);
+// The sample's database loaded for the program's processing of its sets
+// (quietly, in the standard raw layout), and the state put back after it.
+bool StartSampleProcessing(const std::string& dataFolder);
+void EndSampleProcessing();
+// The RQI index files of the sets, from their raw files (after the severity data).
+bool WriteRqiData(const std::string& dataFolder);
 // The sensor report print configuration "SAMPLE.cf9" of the data folder.
 bool WriteSensorReportConfig(const std::string& dataFolder);
 

@@ -8,6 +8,8 @@
 // configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
+#include "graphs/settings.h"
+
 #include "platform/files.h"
 #include "shell/folders.h"
 #include "app/options.h"
@@ -66,6 +68,9 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // Its outer rectangle, as the options file keeps it: 960 x 300 within the
   // 2-pixel frame of the offscreen platform the tests run on.
   kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 80, 420};
+  // The sensor graph below the image window, the gyro graph beside it.
+  kv::GraphOptions.sensorDataGraphWindowRect = {720, 400, 80, 760};
+  kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet

@@ -110,12 +110,7 @@ bool WriteSeveritySettings(const std::string& programFolder, const std::string& 
 
 bool WriteSeverityData(const std::string& programFolder, const std::string& dataFolder) {
   if (!WriteSeveritySettings(programFolder, dataFolder)) return false;
-  kv::DataPath = kv::SetPath = dataFolder;
-  kv::RestoreStandardRawFileFormat();
-  kv::RoadSectionCount = 0;
-  kv::FileDialogPath = dataFolder + "SAMPLE.sec";
-  if (kv::LoadRoadSectionFile(0) != 0) return false;
-  kv::QuietSetLoad = 1;
+  if (!StartSampleProcessing(dataFolder)) return false;
   const std::vector<Target> targets = ReadTargets(programFolder + "sample_targets.txt");
   bool ok = !targets.empty();
   for (int set = 1; set <= 2 && ok; ++set) {
@@ -131,13 +126,27 @@ bool WriteSeverityData(const std::string& programFolder, const std::string& data
     }
     ok = ok && WriteTextureAndFaulting(targets, set);
   }
+  EndSampleProcessing();
+  return ok;
+}
+
+bool StartSampleProcessing(const std::string& dataFolder) {
+  kv::DataPath = kv::SetPath = dataFolder;
+  kv::RestoreStandardRawFileFormat();
+  kv::RoadSectionCount = 0;
+  kv::FileDialogPath = dataFolder + "SAMPLE.sec";
+  if (kv::LoadRoadSectionFile(0) != 0) return false;
+  kv::QuietSetLoad = 1;
+  return true;
+}
+
+void EndSampleProcessing() {
   kv::QuietSetLoad = 0;
   kv::IndexStartRawFile = 0;
   kv::RestoreStandardRawFileFormat();
   kv::SetVanOptions = kv::SetVanOptionValues{};
   kv::DetourCount = 0;
   kv::RoadSectionCount = 0;
-  return ok;
 }
 
 }  // namespace sample

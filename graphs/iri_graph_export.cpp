@@ -1,0 +1,193 @@
+// The IRI graph text export: for each front-camera image of the marked
+// records the image is shown, the open graph follows it, and the page's IRI
+// of both wheel paths goes into a text file beside the image; one image per
+// tick of timer 33.
+#include "graphs/sensor_graph.h"
+
+#include "graphs/services.h"
+#include "graphs/settings.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/timers.h"
+#include "roaddb/record.h"
+#include "roaddb/timecode.h"
+#include "setdata/services.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/status_window.h"
+#include "viewer/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kv {
+
+IriGraphTextJobValues IriGraphTextJob;
+
+namespace {
+
+constexpr int kIriTextTimer = 33;
+
+std::string ErrorFilePath() { return DataPath + "Convert_IRI_Graph_to_TXT.err"; }
+
+void AppendError(const std::string& line) {
+  if (FILE* f = OpenFile(ErrorFilePath(), "aa")) {
+    std::fputs((line + "\r\n").c_str(), f);
+    std::fclose(f);
+  }
+  ++IriGraphTextJob.errors;
+}
+
+bool StartStepTimer() {
+  return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kIriTextTimer, 100, TimerProcPointer);
+}
+
+// Shows the image of a log entry (the graph follows) and writes its file.
+void ShowAndWrite(int32_t image) {
+  DisplayImagesAtImage(image, 0, CurrentSet, 0);
+  if (WriteIriGraphText(image) == 0) ++IriGraphTextJob.files;
+}
+
+// The series other than the IRI of both wheel paths, which the export refuses.
+bool OtherSeriesChosen() {
+  const GraphSettings& o = GraphOptions;
+  for (int32_t v : {o.graphOptionsHRI, o.graphOptionsRuttingLWP, o.graphOptionsRuttingRWP, o.graphOptionsRuttingCEN,
+                    o.graphOptionsTextureLWP, o.graphOptionsTextureRWP, o.graphOptionsTextureCEN,
+                    o.graphOptionsFaultsLWP, o.graphOptionsFaultsRWP, o.graphOptionsFaultsCEN, o.graphOptionsFaulting,
+                    o.graphOptionsHeading, o.graphOptionsGrade, o.graphOptionsCrossSlope, o.graphOptionsRQILWP,
+                    o.graphOptionsRQIRWP})
+    if (v != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string IriGraphTextPath(int32_t set, int32_t image) {
+  std::string path = ImageFilePath(0, set, image);
+  if (path.size() >= 5) path.resize(path.size() - 5);  // "1.jpg"
+  return path + "A.txt";
+}
+
+int WriteIriGraphText(int32_t image) {
+  const std::string path = IriGraphTextPath(CurrentSet, image);
+  SafeFileWriter out(path);
+  const SensorGraphSlotValues& g = SensorGraphSlots;
+  const int count = std::max(g.count, 1);
+  const int points = std::clamp(g.points, 0, kGraphMaxPoints);
+  if (out.ok()) {
+    for (int i = 0; i < points; ++i) {
+      const double left = std::min(SensorGraphData.y[size_t(i * count)], 800.0);
+      const double right = count > 1 ? std::min(SensorGraphData.y[size_t(1 + i * count)], 800.0) : 0.0;
+      out.Print("%lf,%lf,%lf\r\n", double(i), left, right);
+    }
+  }
+  if (!out.ok() || !out.Commit()) {
+    const int32_t r = IriGraphTextJob.record;
+    const int32_t start = r >= 0 && r < RoadSectionCount ? RoadSectionTable[size_t(r)].StartImage : 0;
+    AppendError(Format("ERROR. Cant Save Graph Data for %s Record %d File %s ", TimeCodeOf(start).c_str(), r + 1,
+                       path.c_str()));
+    return 1;
+  }
+  return 0;
+}
+
+int IriGraphTextCommand() {
+  WindowHandle w = MainWindowHandle;
+  const GraphSettings& o = GraphOptions;
+  if (!SensorGraphWindowHandle()) {
+    ShowMessage(w, "ERROR. IRI Sensor Graph Must be Open");
+    return 1;
+  }
+  if (o.graphOptionsIRILWP == 0 || o.graphOptionsIRIRWP == 0) {
+    ShowMessage(w, "ERROR. IRI LWP and IRI RWP Sensor Graph Must be Open");
+    return 1;
+  }
+  if (OtherSeriesChosen()) {
+    ShowMessage(w, "ERROR. Graph Must have IRI LWP and IRI RWP Only");
+    return 1;
+  }
+  if (CameraShown[0] != 1) {
+    ShowMessage(w, "ERROR. Perspective Roadway Image 1 Must be Open");
+    return 1;
+  }
+  const int32_t first = std::min(CurrentRecord, SelectionEndRecord), last = std::max(CurrentRecord, SelectionEndRecord);
+  if (ShowMessage(w, Format("Convert IRI Graph to TXT Files for Rec %d to Rec %d ? ", first + 1, last + 1), "",
+                  MsgButtons::YesNo) != kIdYes)
+    return 1;
+  if (ConvertIriGraphToText() != 0) return 1;
+  StartStepTimer();
+  return 0;
+}
+
+int ConvertIriGraphToText() {
+  IriGraphTextJobValues& job = IriGraphTextJob;
+  const std::string errors = ErrorFilePath();
+  FILE* f = OpenFile(errors, "wa");
+  if (!f) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s file", errors.c_str()));
+    return 1;
+  }
+  std::fclose(f);
+  job = IriGraphTextJobValues{};
+  job.firstRecord = std::min(CurrentRecord, SelectionEndRecord);
+  job.lastRecord = std::max(CurrentRecord, SelectionEndRecord);
+  job.record = job.firstRecord;
+  if (job.record < 0 || job.record >= RoadSectionCount) return 1;
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(job.record)];
+  const int index = FindImageInRoadwayLog(rec.StartImage, -1);
+  if (index < 0) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Cant Find Roadway Image %s in Log file for Record %d ",
+                                         TimeCodeOf(rec.StartImage).c_str(), job.record + 1));
+    return 1;
+  }
+  if (rec.Set != CurrentSet && SelectSet(rec.Set, 0) != 0) {
+    ShowMessage(MainWindowHandle, Format("ERROR. Cant Load Data for Set %d ", rec.Set));
+    return 1;
+  }
+  job.logIndex = index;
+  ShowAndWrite(LogImageAt(0, index));
+  return 0;
+}
+
+int ConvertIriGraphsStep() {
+  IriGraphTextJobValues& job = IriGraphTextJob;
+  KillTimer(MainWindowHandle, kIriTextTimer);
+  ++job.logIndex;
+  const ImageLogTable& log = ImageLogTables[0];
+  ShowProgress(Format("Converting IRI Graphs to TXT Files for Recs %d to %d. Now Doing Rec=%d", job.firstRecord + 1,
+                      job.lastRecord + 1, job.record + 1));
+  if (job.record >= 0 && job.record < RoadSectionCount && job.logIndex < log.count) {
+    const int32_t next = LogImageAt(0, job.logIndex);
+    if (next <= RoadSectionTable[size_t(job.record)].EndImage) {
+      ShowAndWrite(next);
+      StartStepTimer();
+      return 0;
+    }
+  }
+  // The next record that can be shown; those that cannot are noted and skipped.
+  while (++job.record <= job.lastRecord && job.record < RoadSectionCount) {
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(job.record)];
+    if (rec.Set != CurrentSet && SelectSet(rec.Set, 0) != 0) {
+      AppendError(Format("ERROR. Cant Load Data for Set %d ", rec.Set));
+      continue;
+    }
+    const int index = FindImageInRoadwayLog(rec.StartImage, -1);
+    if (index < 0) {
+      AppendError(Format("ERROR. Cant Find Start Roadway Image %s in Log file for Record %d ",
+                         TimeCodeOf(rec.StartImage).c_str(), job.record + 1));
+      continue;
+    }
+    job.logIndex = index;
+    ShowAndWrite(LogImageAt(0, index));
+    StartStepTimer();
+    return 0;
+  }
+  CloseProgress();
+  ShowMessage(MainWindowHandle, Format("NOTE: Convertion of IRI Graphs to TXT Files Complete. Total=%ld Erros=%ld ",
+                                       long(job.files), long(job.errors)));
+  if (job.errors > 0) ShowMessage(MainWindowHandle, Format("Check file %sConvert_IRI_Graph_to_TXT.err", DataPath.c_str()));
+  return 0;
+}
+
+}  // namespace kv
