@@ -39,6 +39,7 @@
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
 #include "maps/map_layer.h"
+#include "rating/models.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
 #include "reports/services.h"
@@ -1297,6 +1298,65 @@ void ReadShapeLayer(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// The rating models of "models.crs" in the data folder: a model list within
+// its limits, each model found for a record of its class and surface.
+void ReadRatingModels(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "models.crs", data, size);
+  const int result = LoadModels();
+  const std::vector<RatingModel>& models = ModelList.models;
+  Check(models.size() <= size_t(kModelCapacity), "more models than the list holds");
+  Check(result == 0 || models.empty(), "models kept from a refused file");
+  Check(ModelList.pavements.size() <= models.size(), "more pavements than models");
+  RoadSectionCount = 1;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  for (const RatingModel& m : models) {
+    Check(!m.code.empty() && m.code.size() <= kModelTokenLimit, "a code longer than 15");
+    Check(!m.name.empty() && m.name.size() <= kModelTokenLimit, "a model name longer than 15");
+    Check(m.pavement >= 100, "a pavement below 100");
+    SetTextMember(RoadSectionTable[0].Road, ToUpperAscii(m.code[0]) == 'I' ? "I35" : "US75");
+    RoadSectionTable[0].RatingModelPavement = m.pavement;
+    const int k = ModelIndexForRecord(0);
+    Check(k >= -1 && k < int(models.size()), "a model index outside the list");
+  }
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  ModelList = {};
+  DataPath = saved;
+}
+
+// The coefficient sections of "crsrater.ini" for four models: a table
+// within its limits whose sections compute a model CRS for a rated record.
+void ReadRatingCoefficients(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "crsrater.ini", data, size);
+  Check(ReadModelsText("I 120 I_ASPH P 120 P_ASPH P 720 P_CONC B other OTHER") == 0, "the models not read");
+  Check(LoadRaterModels() == 0, "the coefficients not read");
+  Check(ModelTable.size() <= size_t(kModelSectionCapacity), "more sections than the table holds");
+  for (const ModelSection& s : ModelTable)
+    for (const ModelRule& r : s.rules) Check(r.name.size() <= kRuleNameSignificant, "a rule name longer than 9");
+  RoadSectionCount = 1;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionRecord& r = RoadSectionTable[0];
+  r.IriLeft = 110;
+  r.IriRight = 130;
+  r.RutCenter = 250;
+  r.FaultAvg = 40;
+  for (int d = 0; d < kRaterDistressCount; d += 5) LevelFlag(r, d, 1 + d % kRaterLevelCount) = 1;
+  for (size_t k = 0; k < ModelList.models.size(); ++k) {
+    CurrentModel = int32_t(k);
+    ComputeModelCrs(0);
+  }
+  CurrentModel = -1;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  ModelTable.clear();
+  ModelList = {};
+  DataPath = saved;
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -1350,6 +1410,8 @@ const std::vector<Reader> kReaders = {
     {"signs_file", ReadSignsFile},
     {"map_document", ReadMapDocument},
     {"shape_layer", ReadShapeLayer},
+    {"rating_models", ReadRatingModels},
+    {"rating_coefficients", ReadRatingCoefficients},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "graphs/sensor_graph.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
+#include "rating/model_dialogs.h"
 #include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
@@ -233,6 +234,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DistrEditProgramTemplate, {{1373, "Name for item 50 ?"}, {1374, "Longitudinal C"}}},
       {EnterDateTemplate, {{2222, "12"}, {2223, "31"}, {2224, "2024"}}},
       {EnterTopDataTemplate, {{2219, "Sample Survey"}, {2227, "123456"}}},
+      {RaterCrsCriteriaTemplate, {}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -64,4 +64,11 @@ bool WriteRqiData(const std::string& dataFolder);
 // The sensor report print configuration "SAMPLE.cf9" of the data folder.
 bool WriteSensorReportConfig(const std::string& dataFolder);
 
+// What section i carries for the condition rating: its inventory surface
+// and last CRS, and the level flags of the sections to be rated.
+void SetSampleRatingInputs(kv::RoadSectionRecord& r, int i);
+// The rating models "models.crs" and their coefficients "crsrater.ini" of
+// the data folder.
+bool WriteRatingModels(const std::string& dataFolder);
+
 }  // namespace sample

@@ -150,6 +150,7 @@ kv::RoadSectionRecord Section(int i) {
     r.IriLeft = 1200;
     r.RutCenter = 3250;
   }
+  SetSampleRatingInputs(r, i);
   return r;
 }
 

@@ -1,0 +1,22 @@
+// Condition rating: what the rest of the program calls.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+// The rating models of "models.crs" (data folder, else program folder):
+// 0 read, 1 missing or refused (its message shown, no models).
+int LoadModels();
+// The coefficient sections of "crsrater.ini" for the models loaded; always 0.
+int LoadRaterModels();
+// The index of a road-section record's model among the models loaded, or -1.
+int ModelIndexForRecord(int32_t record);
+// The model CRS of a record by the model CurrentModel (rating/models.h):
+// 0.0 without a model or its coefficients, -1.0 when a sensor value the
+// model needs is zero; unrounded.
+double ComputeModelCrs(int32_t record);
+// 0 for a flexible surface (None, Other and pavements below 700), 1 rigid.
+int PavementFamily(int32_t pavement);
+
+}  // namespace kv
