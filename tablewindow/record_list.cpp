@@ -1,4 +1,4 @@
-#include "distress/record_list.h"
+#include "tablewindow/record_list.h"
 
 #include "platform/keys.h"
 #include "platform/text.h"
