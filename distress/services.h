@@ -237,10 +237,6 @@ int DistressRecordPassesFilters();  // the staging record: 0 passes
 
 namespace kv {
 
-// The field list dialog (ID_LIST_FIELDS_RS) listing the distress columns;
-// the chosen column is left in ChosenField (roaddb/filters.h).
-bool ListFieldsRsDistrDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
-
 // ---------------------------------------------------------------------------
 // The distress database window and the lane marks of the set it holds.
 
