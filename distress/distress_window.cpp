@@ -82,6 +82,7 @@ int CloseDistressDatabaseWindow() {
   if (LaneMarksChanged == 1) SaveLaneMarks(DistressCurrentSet);
   if (!ConfirmDistressChanges()) return 1;
   DistressChanged = 0;
+  DistressLoadedFiltered = 0;
   WindowHandle w = DistressWindow;
   DistressWindow = nullptr;
   DestroyTableWindow(w, DistressOptions.distressDatabaseWindowRect);

@@ -243,6 +243,10 @@ namespace kv {
 // The distress table of the set loaded last and its unsaved state.
 extern int32_t DistressCurrentSet;
 extern int32_t DistressChanged;
+// 1 while the table holds a set's file as the load filters let it through:
+// a save then asks before it replaces the set's file. Only a load of a
+// set or of all sets, or closing the window, sets it again.
+extern int32_t DistressLoadedFiltered;
 extern int32_t LaneMarksChanged;
 // Writes the lane marks of the set when they changed; reads them.
 int SaveLaneMarks(int32_t set);

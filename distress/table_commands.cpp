@@ -42,8 +42,10 @@ void Redraw() {
 }
 
 // Saves the table to a set's file after the set-number check: with no set
-// loaded the user is asked whether the file of that number is meant.
-// false when the user declined.
+// loaded the user is asked whether the file of that number is meant. A
+// table loaded through the load filters holds only part of the set's
+// file, so the user is asked before it replaces the file; NO keeps the
+// file and the table's changes. false when the user declined.
 bool SaveWithSetCheck() {
   std::string path = DistressFilePath(DistressCurrentSet);
   if (DistressCurrentSet < 1) {
@@ -52,7 +54,17 @@ bool SaveWithSetCheck() {
                     "", MsgButtons::YesNo) != kIdYes)
       return false;
   }
+  if (DistressLoadedFiltered == 1) {
+    if (ShowMessage(Owner(),
+                    Format("The table holds only the records that passed the load filters.\nReplace %s with them ? ",
+                           path.c_str()),
+                    "", MsgButtons::YesNo) != kIdYes) {
+      DistressChanged = 1;
+      return false;
+    }
+  }
   SaveDistressFileAndMarks(Owner(), path);
+  if (DbErrorLevel != 1) DistressLoadedFiltered = 0;
   return true;
 }
 
@@ -97,6 +109,7 @@ int LoadDistressSet(int32_t set) {
   DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
   LoadDistressFileAt(DistressFilePath(set), set);
+  DistressLoadedFiltered = DistressFilterCount > 0 ? 1 : 0;
   DistressCurrentSet = set;
   if (DistressWindow) SetMenuItemText(DistressWindow, kDistrLoadSet, Format("Load Set %d ", set));
   SetDistressWindowScroll(DistressFirstShown);
@@ -109,6 +122,7 @@ int SaveAndLoadAllDistress() {
   if (AskDistressFilters() == -1) return 0;
   DistressChanged = DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
+  DistressLoadedFiltered = 0;  // a save writes set 0's file, no set's own
   if (RoadSectionCount > 0) CollectDatabaseSets();  // the sets of the records as loaded now
   for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {
     int32_t set = DatabaseSetTable[size_t(i)];
@@ -188,8 +202,10 @@ const TableCommands& DistressCommands() {
       SaveDistressFile(path, from, end);
       return DbErrorLevel == 0;
     };
+    // A paste takes every record cut or copied, whatever filters the
+    // last load had: a record left out would be lost at the next save.
     c.pasteRecords = [](int32_t after, const std::string& path) {
-      LoadDistressFile(after, path, kDistressLoadFiltered);
+      LoadDistressFile(after, path, kDistressLoadAll);
       return DbErrorLevel == 1 ? DbErrorText : std::string();
     };
     c.eraseRecords = [](int32_t from, int32_t n) {
