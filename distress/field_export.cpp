@@ -4,6 +4,7 @@
 #include "distress/distress_list.h"
 #include "distress/field_text.h"
 #include "distress/services.h"
+#include "tablewindow/record_list.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -36,21 +37,11 @@ constexpr double kMetresPerFoot = 0.304801;
 constexpr size_t kTitleLineLimit = 170;
 
 std::vector<int> MarkedRoadFields() {
-  std::vector<int> out;
-  for (int i = 0; i < MarkedFieldCount && i < int(MarkedFieldList.size()); ++i) {
-    const int f = MarkedFieldList[size_t(i)];
-    if (f >= 0 && f < kFieldCount) out.push_back(f);
-  }
-  return out;
+  return MarkedColumnsOf(MarkedFieldList.data(), MarkedFieldCount, int(MarkedFieldList.size()), kFieldCount);
 }
 
 std::vector<int> MarkedDistressColumns() {
-  std::vector<int> out;
-  for (int i = 0; i < DistressMarkedFieldCount && i < kDistressColumns; ++i) {
-    const int c = DistressMarkedFields[size_t(i)];
-    if (c >= 0 && c < kDistressColumns) out.push_back(c);
-  }
-  return out;
+  return MarkedColumnsOf(DistressMarkedFields.data(), DistressMarkedFieldCount, kDistressColumns, kDistressColumns);
 }
 
 int32_t ReferenceImage(const DistressRecord& r) { return r.StartImDis == 0 ? r.StartImage : r.StartImDis; }

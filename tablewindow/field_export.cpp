@@ -211,6 +211,16 @@ int RunTableFieldParameters(WindowHandle owner, const TableFieldParameters& p) {
 
 namespace {
 
+// The file dialog over the data folder's text files.
+FileDialogRequest TextFileRequest(const std::string& title) {
+  FileDialogRequest req;
+  req.title = title;
+  req.initialPath = Format("%s*.TXT", DataPath.c_str());
+  req.filterName = "Text Files";
+  req.filterPattern = "*.TXT";
+  return req;
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
   SafeFileWriter out(path);
   if (!out.ok()) return false;
@@ -226,11 +236,7 @@ int ExportTableRows(WindowHandle owner, int32_t first, int32_t last, int32_t cou
     ShowMessage(owner, "Invalid number of records");
     return 1;
   }
-  FileDialogRequest req;
-  req.title = "EXPORT FIELD DATA (.TXT)";
-  req.initialPath = Format("%s*.TXT", DataPath.c_str());
-  req.filterName = "Text Files";
-  req.filterPattern = "*.TXT";
+  FileDialogRequest req = TextFileRequest("EXPORT FIELD DATA (.TXT)");
   req.save = true;
   req.overwritePrompt = true;
   const auto answer = RunFileDialog(owner, req);
@@ -263,11 +269,7 @@ void PrintTableFile(WindowHandle owner, const std::string& path) {
 }
 
 int ImportTableFile(WindowHandle owner, const std::function<int(std::string_view data)>& read) {
-  FileDialogRequest req;
-  req.title = "IMPORT FIELD DATA";
-  req.initialPath = Format("%s*.TXT", DataPath.c_str());
-  req.filterName = "Text Files";
-  req.filterPattern = "*.TXT";
+  FileDialogRequest req = TextFileRequest("IMPORT FIELD DATA");
   req.mustExist = true;
   const auto answer = RunFileDialog(owner, req);
   if (!answer || answer->path.empty()) return 1;

@@ -280,6 +280,13 @@ std::string RecordListWindow::Goto(double number) {
   return "";
 }
 
+std::vector<int> MarkedColumnsOf(const int32_t* list, int32_t count, int capacity, int columns) {
+  std::vector<int> out;
+  for (int i = 0; i < count && i < capacity; ++i)
+    if (list[i] >= 0 && list[i] < columns) out.push_back(list[i]);
+  return out;
+}
+
 int AskUnsavedChanges(const std::string& text) {
   int32_t a = AskYesNo(nullptr, text, "SAVE CHANGES?");
   return a == 0 ? kIdYes : a == 1 ? kIdNo : kIdCancel;

@@ -140,6 +140,10 @@ class RecordListWindow {
   int lastY_ = 0;
 };
 
+// The entries of a marked-column list that name a column (0..columns-1),
+// in marking order: the first count of capacity entries.
+std::vector<int> MarkedColumnsOf(const int32_t* list, int32_t count, int capacity, int columns);
+
 // Sorts records from..to of a table in place, keeping equal records in
 // their order; compare answers negative, 0 or positive.
 template <class Record, class Compare>
