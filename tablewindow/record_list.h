@@ -9,8 +9,9 @@
 // Everything here is plain C++: the layout of each line (what text goes at
 // which x in which colour), the column bounds, the hit tests, marking,
 // drag scrolling, the generic commands (Mark Records, Goto, Unmark, the
-// stable sort, the find range tests) and the rectangle rule. The widget
-// (record_list_widget.h) only draws the pieces.
+// stable sort) and the rectangle rule. The window (table_window.h) only
+// draws the pieces; the commands over a table's records are in
+// table_commands.h.
 #pragma once
 
 #include "platform/settings_types.h"

@@ -1,13 +1,27 @@
-// The Qt window of a table: a list drawn into a screen-sized picture that
-// every paint copies, the scroll bars, the menu bar, and the mouse and keys
-// passed to the list logic (tablewindow/record_list.h) and to the window's
-// own commands.
+// The table window that every table of the program uses, and its Qt
+// window: a list drawn into a screen-sized picture that every paint copies,
+// the scroll bars, the menu bar, and the mouse and keys passed to the list
+// logic and to the window's own commands.
 //
-// A window supplies one TableWindowInstance: its class name and caption,
-// its menu and the command callback the menu and the Delete key call, the
-// list (model and state), the clicks that do more than mark (the images a
-// left click shows, the cell editor of a right click) and its close. The
-// distress database window is the first instance (distress/distress_window.cpp).
+// A window of the program is an instance of this layer. What it gives:
+// - its list: a RecordListModel (columns, titles, widths, cell texts, the
+//   grey rows) and a RecordListState over its own globals
+//   (record_list.h);
+// - its window: a TableWindowInstance, below (class name, caption, menu,
+//   the command callback, the clicks that do more than mark, its close);
+// - its cell editor: a CellEditModel with its CellEditDialogs (dialog
+//   names, caption, control ids, the widest width; cell_edit.h);
+// - its table commands: a TableCommands (the transfer file and the saving,
+//   pasting and removing of records, the sort of a range, the find test and
+//   the find dialog's ids; table_commands.h);
+// - its field export: the rows it writes and a TableFieldParameters for its
+//   parameters dialog (field_export.h);
+// - its load filters and print configuration: a TableLoadFilters with what
+//   each column accepts (load_filters.h) and a TablePrintConfig over its
+//   marked columns, widths and titles (print_config.h).
+// Nothing here knows a table of the program; the distress database window
+// is the first instance (distress/distress_window.cpp and the files beside
+// it).
 #pragma once
 
 #include "platform/menu.h"
