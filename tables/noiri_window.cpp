@@ -518,6 +518,27 @@ RecordListWindow& NoIriListWindow() { return NoIriList(); }
 const TableCommands& NoIriTableCommands() { return Commands(); }
 const CellEditModel& NoIriCellEditModel() { return CellModel(); }
 
+const DialogTemplate& NoIriKeyTextsTemplate() {
+  static const DialogTemplate t = KeyTextsTemplate();
+  return t;
+}
+const DialogTemplate& NoIriFindTemplate() {
+  static const DialogTemplate t = TableFindTemplate(Commands().find);
+  return t;
+}
+const DialogTemplate& NoIriCellEditTemplate() {
+  static const DialogTemplate t = CellEditTemplate(CellDialogs());
+  return t;
+}
+const DialogTemplate& NoIriHiddenColumnsTemplate() {
+  static const DialogTemplate t = HiddenColumnsTemplate(CellDialogs());
+  return t;
+}
+const DialogTemplate& NoIriFieldParametersTemplate() {
+  static const DialogTemplate t = TableFieldParametersTemplate(FieldParameters());
+  return t;
+}
+
 WindowHandle NoIriWindowHandle() { return Window; }
 
 int PaintNoIriList() {
