@@ -358,8 +358,12 @@ std::string ExportRow(int32_t r, const TableLineFormat& f) {
   return EndExportLine(row.text, f);
 }
 
+// A print joins its fields with the delimiter, or with a blank when the
+// delimiter is none (code 0), which the printed text would end at.
+char PrintDelimiter(const TableLineFormat& f) { return f.delimiter == '\0' ? ' ' : f.delimiter; }
+
 std::string PrintTitleLine(const TableLineFormat& f) {
-  DelimitedRow row(f.delimiter);
+  DelimitedRow row(PrintDelimiter(f));
   if (f.lineNumbers) row.Add(" Line");
   for (int c : MarkedFields()) {
     if (row.text.size() > 170) break;
@@ -369,10 +373,12 @@ std::string PrintTitleLine(const TableLineFormat& f) {
 }
 
 std::string PrintRow(int32_t r, int number, const TableLineFormat& f) {
-  DelimitedRow row(f.delimiter);
+  DelimitedRow row(PrintDelimiter(f));
   if (f.lineNumbers) row.Add(Format("%5d", number));
   for (int c : MarkedFields()) row.Add(FitToWidth(NoIriFieldText(NoIriTable[size_t(r)], c), NoIriColumnWidths[size_t(c)]));
-  return EndExportLine(row.text, f);
+  TableLineFormat print = f;
+  print.delimiter = PrintDelimiter(f);
+  return EndExportLine(row.text, print);
 }
 
 int ExportCommand() {
