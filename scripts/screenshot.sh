@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes pictures of the main window, the digital image window, the sensor
-# data graph, the gyro graph and the GPS map window on the sample survey,
-# with no screen: build/screenshots/main_window.png, image_window.png,
-# sensor_graph.png, gyro_graph.png and map_window.png.
+# data graph, the gyro graph, the GPS map window and the No IRIs Database
+# window on the sample survey, with no screen: build/screenshots/
+# main_window.png, image_window.png, sensor_graph.png, gyro_graph.png,
+# map_window.png and noiri_window.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -38,6 +39,9 @@ COMMAND 190
 CLICKROW 8
 MOUSE MapWClass MOVE 200 150
 SNAPSHOT $root/build/screenshots/map_window.png MapWClass
+CLICKROW 0
+COMMAND 40218
+SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -48,3 +52,4 @@ echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/noiri_window.png"
