@@ -335,6 +335,40 @@ TEST_F(NoIriWindowTest, ThePrintConfigurationRoundTrips) {
   SetNoIriDefaultWidths();
 }
 
+TEST_F(NoIriWindowTest, PrintsTheMarkedFieldsEachInItsOwnWidth) {
+  NoIriTable = {{5, 3600, 3900, 50, 1200}, {5, 4000, 4100, 1, 66}};
+  NoIriMarkedFrom = NoIriMarkedTo = 0;
+  // Ctrl+click on the blank last column marks field 6 ("Start Lat").
+  RecordListWindow& list = NoIriListWindow();
+  list.LayoutHeader(Measure, 3000);
+  MarkFields({kNoIriColLen, kNoIriColDescription});
+  list.LeftDown(list.Bounds()[size_t(kNoIriColStartLat)] + 2, 2, false, true);
+  ASSERT_EQ(NoIriMarkedFieldCount, 3);
+  EXPECT_EQ(NoIriMarkedFields[2], kNoIriColStartLat);
+  NoIriColumnWidths[kNoIriColLen] = 7;
+  NoIriColumnWidths[kNoIriColDescription] = 12;
+  auto& o = FieldExportOptions;
+  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
+  o.delimiter = '|';
+  o.leading = o.trailing = o.newlineChr = 0;
+  o.returnChr = o.includeLineNum = 1;
+  script::Push("SET 2177 1");
+  script::Push("SET 2178 2");
+  script::Push("PRESS 1");
+  script::Push("PRESS 2");  // the page layout cancelled: nothing printed
+  NoIriWindowCommand(40230);
+  o.delimiter = saved[0];
+  o.leading = saved[1];
+  o.trailing = saved[2];
+  o.returnChr = saved[3];
+  o.newlineChr = saved[4];
+  o.includeLineNum = saved[5];
+  EXPECT_EQ(PrintColumnTitles, " Line|    Len| Description|Start La");  // cut to its width
+  EXPECT_EQ(kvtest::ReadFile(DataPath + "export.tmp"),
+            "    1|  100.0|            |        \r    2|    5.5|            |        \r");
+  SetNoIriDefaultWidths();
+}
+
 TEST_F(NoIriWindowTest, CloseAsksAboutUnsavedSectionsAndEmptiesTheTable) {
   NoIriTable = {{5, 10, 20, 1, 1200}};
   NoIriChanged = 1;
