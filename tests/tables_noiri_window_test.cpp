@@ -10,7 +10,9 @@
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
+#include "shell/db_messages.h"
 #include "shell/folders.h"
+#include "shell/hooks.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
 #include "tablewindow/table_window.h"
@@ -21,6 +23,7 @@
 #include "test_util.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -381,6 +384,30 @@ TEST_F(NoIriWindowTest, CloseAsksAboutUnsavedSectionsAndEmptiesTheTable) {
   EXPECT_EQ(NoIriWindowOpen, 0);
   EXPECT_TRUE(NoIriTable.empty());
   EXPECT_EQ(NoIriWindowSet, 0);
+}
+
+// Closing the program with unsaved sections asks; Cancel keeps it running,
+// and so does a Yes whose save failed.
+TEST_F(NoIriWindowTest, ShuttingDownAsksAboutUnsavedSections) {
+  QMainWindow window;
+  WindowHandle saved = MainWindowHandle;
+  MainWindowHandle = &window;
+  MakeFolder(dir_.path() + "5");
+  const std::string path = NoIriFilePath(5);
+  kvtest::WriteFile(path, "!5!1!1!2!3!\r\n");
+  ::chmod(path.c_str(), 0444);
+  NoIriTable = {{5, 10, 20, 1, 1200}};
+  NoIriChanged = 1;
+  script::Push("PRESS 2");
+  EXPECT_EQ(MainWindowShutDown(), 0);
+  EXPECT_EQ(DbErrorText.rfind("No-IRI Data Not Saved.", 0), 0u);
+  EXPECT_EQ(MainWindowHandle, &window);
+  script::Push("PRESS 1");
+  EXPECT_EQ(MainWindowShutDown(), 0);
+  EXPECT_EQ(MainWindowHandle, &window);
+  EXPECT_EQ(NoIriChanged, 1);
+  ::chmod(path.c_str(), 0644);
+  MainWindowHandle = saved;
 }
 
 }  // namespace
