@@ -16,6 +16,18 @@ int ModelIndexForRecord(int32_t record);
 // 0.0 without a model or its coefficients, -1.0 when a sensor value the
 // model needs is zero; unrounded.
 double ComputeModelCrs(int32_t record);
+// The condition rater (command 40192): "ERROR. Enter set number first."
+// without a set; loads the models each time and opens the rater when they
+// load and it is not open yet. 0 open, 1 not.
+int OpenRater();
+// 1 while the rater is open.
+extern int32_t RaterOpen;
+// The rater follows the current record (its command 2065); nothing while
+// it is closed. Every part of the program that changes the current record
+// calls it.
+void RaterFollowCurrentRecord();
+// An open rater's place into the settings, before they are saved.
+void RememberRaterPosition();
 // 0 for a flexible surface (None, Other and pavements below 700), 1 rigid.
 int PavementFamily(int32_t pavement);
 
