@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes pictures of the main window, the digital image window, the sensor
-# data graph, the gyro graph and the GPS map window on the sample survey,
-# with no screen: build/screenshots/main_window.png, image_window.png,
-# sensor_graph.png, gyro_graph.png and map_window.png.
+# data graph, the gyro graph, the GPS map window and the condition rater on
+# the sample survey, with no screen: build/screenshots/main_window.png,
+# image_window.png, sensor_graph.png, gyro_graph.png, map_window.png and
+# rater.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -38,6 +39,11 @@ COMMAND 190
 CLICKROW 8
 MOUSE MapWClass MOVE 200 150
 SNAPSHOT $root/build/screenshots/map_window.png MapWClass
+COMMAND 40192
+MODELESS ID_DISTR_INPUT_RATER PRESS 2890
+PRESS 2911
+SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
+ANSWER NO
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -48,3 +54,4 @@ echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/rater.png"
