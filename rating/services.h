@@ -8,7 +8,12 @@
 // the rater's level flags (the first 24 distress groups' DenL to PntH bytes)
 // and the threshold rules, the surface families, the remaining-life texts; the
 // distress-button letters, the remaining-life field and the dialog
-// ID_RATER_CRS_CRITERIA by control id (`model_dialogs.h`); its settings
+// ID_RATER_CRS_CRITERIA by control id (`model_dialogs.h`); the condition
+// rater: its rules over the current record, its pick lists and the county
+// names of "crsrater.ini" without widgets (`rater.h`), and its modeless
+// window ID_DISTR_INPUT_RATER with the pick, surface, manual-CRS, date and
+// severity dialogs (`rater_window.h`), which every change of the current
+// record asks to follow (`RaterFollowCurrentRecord`); its settings
 // (`settings.h`)
 #pragma once
 
