@@ -1,6 +1,7 @@
 // The condition rater: its pick lists and county names, its dialogs by
 // control id, its rules over the current record, and the window that
 // follows the current record.
+#include "app/record_list.h"
 #include "platform/dialog.h"
 #include "platform/script.h"
 #include "platform/text.h"
@@ -15,6 +16,8 @@
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "test_util.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -561,6 +564,65 @@ TEST_F(Rater, TheWindowRatesAndFollowsTheCurrentRecord) {
   Rec(1).IriLeft = Rec(1).IriRight = 100;
   RaterFollowCurrentRecord();
   EXPECT_FLOAT_EQ(Rec(1).ConditionRating, 7.0f);
+}
+
+TEST_F(Rater, EveryChangeOfTheCurrentRecordIsFollowed) {
+  Load({Section650("US1"), Section650("I35"), Section650("SH7")});
+  ASSERT_TRUE(LoadTheModels());
+  struct Caller {
+    const char* name;
+    void (*change)();  // makes record 1 or 2 current as its caller does
+  } callers[] = {
+      {"record list right click",
+       [] {
+         const int saved = RecordListRowHeight;
+         RecordListRowHeight = 16;
+         TopRecord = 0;
+         ListRightDown(-100, 2 * 16 + 1);  // row 2 holds record 1; no column there
+         RecordListRowHeight = saved;
+       }},
+      {"first image of a record",
+       [] {
+         CurrentRecord = SelectionEndRecord = 2;
+         ShowRecordFirstImage(2);
+       }},
+      {"position status",
+       [] {
+         CurrentRecord = SelectionEndRecord = FoundRecord = 1;
+         UpdatePositionStatus(nullptr);
+       }},
+      {"location search",
+       [] {
+         LocationRequest.district = LocationRequest.county = 0;
+         LocationRequest.road = "SH7";
+         LocationRequest.direction = "";
+         LocationRequest.milepointMode = 1;
+         LocationRequest.milepoint = 0.5;
+         LocationRangeLow = 0.0;
+         LocationRangeHigh = 1.0;
+         GoToLocation();
+       }},
+  };
+  for (const int open : {1, 0}) {
+    CurrentSet = 1;
+    CurrentRecord = SelectionEndRecord = 0;
+    if (open) ASSERT_EQ(OpenRater(), 0);
+    for (const Caller& c : callers) {
+      CurrentRecord = SelectionEndRecord = 0;
+      if (open) RaterFollowCurrentRecord();
+      for (int i = 0; i < 3; ++i) Rec(i).ConditionRating = 0;
+      c.change();
+      const int shown = CurrentRecord;
+      ASSERT_NE(shown, 0) << c.name << " open " << open;
+      // An open rater shows the record and stores its model CRS; a closed
+      // one stores nothing.
+      if (open) EXPECT_EQ(RaterWindow->GetText(kRaterRoad), TextOf(Rec(shown).Road)) << c.name;
+      EXPECT_FLOAT_EQ(Rec(shown).ConditionRating, open ? 7.9f : 0.0f) << c.name << " open " << open;
+    }
+    if (RaterWindow) RaterWindow->CloseBox();
+    Pump();
+    script::ClearMessages();
+  }
 }
 
 TEST_F(Rater, WithNoRecordTheWindowDoesNothing) {
