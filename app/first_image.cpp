@@ -117,7 +117,7 @@ int ShowRecordFirstImage(int32_t record) {
   // Per-set signs belong to another edition (IsSignsPerSetMode is 0 here).
 
   if (InoGraphWindowOpen == 1) {
-    InoGraphRecord = FindInoRecordForImage(CurrentImage);
+    InoProfileIndex = FindInoRecordForImage(CurrentImage);
     FormatLocationStatus(CurrentRecord, CurrentImage);
     InoGraphCommand(90);
   }

@@ -183,7 +183,7 @@ int SelectSet(int32_t s, int32_t noRefresh) {
     FollowSensorGraph(FoundRecord);
   }
   if (InoGraphWindowOpen == 1) {
-    InoGraphRecord = FindInoRecordForImage(CurrentImage);
+    InoProfileIndex = FindInoRecordForImage(CurrentImage);
     FormatLocationStatus(SelectionEndRecord, CurrentImage);
     InoGraphCommand(90);
   }
