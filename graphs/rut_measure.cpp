@@ -12,7 +12,8 @@ struct P {
   double x, z;
 };
 
-// The usable points of a side, ordered by x.
+// The usable points of a side as heights (-z: the van measures z downward),
+// ordered by x.
 std::vector<P> UsablePoints(const InoExtractParameters& params, const InoSideProfile& side) {
   std::vector<P> pts;
   const int n = std::clamp(side.count, 0, kInoSideSlots);
@@ -23,7 +24,7 @@ std::vector<P> UsablePoints(const InoExtractParameters& params, const InoSidePro
     if (p.x == 0.0f && p.z == 0.0f) continue;
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
     if (std::fabs(double(p.x)) > half) continue;
-    pts.push_back({p.x, p.z});
+    pts.push_back({p.x, -double(p.z)});
   }
   std::stable_sort(pts.begin(), pts.end(), [](const P& a, const P& b) { return a.x < b.x; });
   return pts;
@@ -145,9 +146,9 @@ InoSideRut MeasureInoSide(const InoExtractParameters& params, const InoSideProfi
                                                 : StraightedgeOver(pts, kStraightedgeMm);
   r.valid = 1;
   r.support1x = float(pts[size_t(u.a)].x);
-  r.support1z = float(pts[size_t(u.a)].z);
+  r.support1z = float(-pts[size_t(u.a)].z);
   r.support2x = float(pts[size_t(u.b)].x);
-  r.support2z = float(pts[size_t(u.b)].z);
+  r.support2z = float(-pts[size_t(u.b)].z);
   r.position = float(pts[size_t(u.deepest)].x);
   r.depth = float(std::max(u.depth, 0.0));
   r.area = float(AreaUnder(pts, u.a, u.b));

@@ -1,5 +1,6 @@
 // The rut measurement of a transverse profile: two half profiles (the left
-// and the right sensor, each up to 640 points in millimetres) in, per side a
+// and the right sensor, each up to 640 points in millimetres, z measured
+// downward from the sensor, so that a rut has the larger z) in, per side a
 // rut (its two supports, its place, depth and area) out.
 //
 // Each sensor sees a field of kInoSensorFieldMm millimetres centred on its
@@ -17,7 +18,8 @@
 // - Wire: a wire stretched over the whole half profile (its upper hull);
 //   the rut is the deepest point under it, perpendicular to the hull edge
 //   above that point.
-// Supports are the two points the bar or wire rests on, the rut's place is
+// Bar and wire lie on the road's heights (-z). Supports (x and z as the
+// profile has them) are the two points the bar or wire rests on, the rut's place is
 // the x of its deepest point, and the area (square millimetres) is the area
 // between the bar or wire and the profile from support to support.
 #pragma once

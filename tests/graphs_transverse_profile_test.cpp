@@ -24,13 +24,14 @@ namespace {
 
 constexpr double kStep = 3.125;  // 384 steps to the bar
 
-// A half profile over the field: point k at x = -1000 + 3.125 k, z = f(x).
+// A half profile over the field: point k at x = -1000 + 3.125 k, the
+// road's height f(x) (the van's z is measured downward: -f).
 InoSideProfile Half(const std::function<double(double)>& f, int points = kInoSidePoints, int first = 0) {
   InoSideProfile s;
   s.count = points;
   for (int k = 0; k < points; ++k) {
     const double x = -1000.0 + kStep * (k + first);
-    s.points[size_t(k)] = {float(x), float(f(x))};
+    s.points[size_t(k)] = {float(x), float(-f(x))};
   }
   return s;
 }
@@ -115,12 +116,12 @@ TEST(InoRutValues, SpacingAndTheRutsAtTheCentreLaneOffset) {
   r.side[1] = {1, -300.0f, 3.0f, 0.0f, 0.0f, 1500.0f, 12.7f, 1290.32f};
   InoLibraryProfile p;
   p.side[0].count = 3;
-  p.side[0].points[0] = {100.0f, -1.0f};
-  p.side[0].points[1] = {125.0f, -5.0f};  // nearest to 1000 - 876.3
-  p.side[0].points[2] = {150.0f, -7.0f};
+  p.side[0].points[0] = {100.0f, 1.0f};
+  p.side[0].points[1] = {125.0f, 5.0f};  // nearest to 1000 - 876.3
+  p.side[0].points[2] = {150.0f, 7.0f};
   p.side[1].count = 2;
-  p.side[1].points[0] = {-125.0f, -2.0f};  // nearest to 876.3 - 1000
-  p.side[1].points[1] = {-200.0f, -9.0f};
+  p.side[1].points[0] = {-125.0f, 2.0f};  // nearest to 876.3 - 1000
+  p.side[1].points[1] = {-200.0f, 9.0f};
   const InoRutValues v = InoRutValuesOf(r, p, 32.0);
   EXPECT_FLOAT_EQ(v.depth[0], 1.0f);
   EXPECT_FLOAT_EQ(v.depth[1], 0.5f);
@@ -129,7 +130,7 @@ TEST(InoRutValues, SpacingAndTheRutsAtTheCentreLaneOffset) {
   EXPECT_NEAR(v.spacing, 39.37, 0.005);
   EXPECT_NEAR(v.atOffset[0], 5.0 / 25.4, 1e-9);
   const double s = -0.01, t = 876.3 - 1000.0;
-  EXPECT_NEAR(v.atOffset[1], std::fabs(s * t + 0.0 + 2.0) / std::sqrt(s * s + 1.0) / 25.4, 1e-6);
+  EXPECT_NEAR(v.atOffset[1], std::fabs(s * t + 0.0 - 2.0) / std::sqrt(s * s + 1.0) / 25.4, 1e-6);
   // Offset targets outside the supports stay 0; one side without a rut
   // leaves spacing and offsets 0.
   EXPECT_EQ(InoRutValuesOf(r, p, 0.0).atOffset[0], 0.0);

@@ -64,7 +64,7 @@ InoSideProfile RutSide(double d, double centre) {
   for (int k = 0; k < kInoSidePoints; ++k) {
     const double x = -1000.0 + 3.125 * k;
     const double u = (x - centre) / 150.0;
-    s.points[size_t(k)] = {float(x), float(std::fabs(u) < 1 ? -d * (1 - u * u) - 2.0 : -2.0)};
+    s.points[size_t(k)] = {float(x), float(std::fabs(u) < 1 ? d * (1 - u * u) + 2.0 : 2.0)};  // z downward
   }
   return s;
 }
