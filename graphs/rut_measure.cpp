@@ -94,28 +94,137 @@ Under WireOver(const std::vector<P>& pts, int first, int last) {
   return best;
 }
 
+// Range maxima and minima of the heights (a sparse table).
+class HeightRanges {
+ public:
+  explicit HeightRanges(const std::vector<P>& pts) {
+    const int n = int(pts.size());
+    int levels = 1;
+    while ((1 << levels) <= n) ++levels;
+    hi_.assign(size_t(levels), std::vector<double>(size_t(n)));
+    lo_.assign(size_t(levels), std::vector<double>(size_t(n)));
+    for (int i = 0; i < n; ++i) hi_[0][size_t(i)] = lo_[0][size_t(i)] = pts[size_t(i)].z;
+    for (int l = 1; l < levels; ++l)
+      for (int i = 0; i + (1 << l) <= n; ++i) {
+        const size_t h = size_t(1) << (l - 1);
+        hi_[size_t(l)][size_t(i)] = std::max(hi_[size_t(l - 1)][size_t(i)], hi_[size_t(l - 1)][size_t(i) + h]);
+        lo_[size_t(l)][size_t(i)] = std::min(lo_[size_t(l - 1)][size_t(i)], lo_[size_t(l - 1)][size_t(i) + h]);
+      }
+  }
+  // Over the points first..last (first <= last).
+  double Max(int first, int last) const {
+    const int l = Level(last - first + 1);
+    return std::max(hi_[size_t(l)][size_t(first)], hi_[size_t(l)][size_t(last - (1 << l) + 1)]);
+  }
+  double Min(int first, int last) const {
+    const int l = Level(last - first + 1);
+    return std::min(lo_[size_t(l)][size_t(first)], lo_[size_t(l)][size_t(last - (1 << l) + 1)]);
+  }
+
+ private:
+  static int Level(int count) { return 31 - __builtin_clz(unsigned(count)); }
+  std::vector<std::vector<double>> hi_, lo_;
+};
+
+double Slope(const std::vector<P>& pts, int a, int b) {
+  return (pts[size_t(b)].z - pts[size_t(a)].z) / (pts[size_t(b)].x - pts[size_t(a)].x);
+}
+
+// Where the bar resting with its left end on point a rests with its other
+// end: among the points within its length to the right of a, the one the
+// line from a rises most steeply to, the farthest on ties; -1 when there is
+// none. Found on upper hulls: the points are cut into blocks of the bar's
+// length; the points within reach of a are the rest of its own block
+// (whose hull is built from the right, a's neighbour on it being the
+// steepest) and the start of the next block (whose hull is built from the
+// left as the reach grows, the steepest found by bisection). Points that
+// share an x are searched one by one.
+std::vector<int> BarEnds(const std::vector<P>& pts, double length) {
+  const int n = int(pts.size());
+  std::vector<int> ends(size_t(n), -1);
+  bool distinct = true;
+  for (int i = 1; i < n; ++i) distinct = distinct && pts[size_t(i)].x > pts[size_t(i - 1)].x;
+  if (!distinct) {
+    for (int a = 0; a + 1 < n; ++a) {
+      double steepest = -INFINITY;
+      for (int b = a + 1; b < n && pts[size_t(b)].x - pts[size_t(a)].x <= length; ++b) {
+        const double dx = pts[size_t(b)].x - pts[size_t(a)].x;
+        const double s = dx > 0 ? (pts[size_t(b)].z - pts[size_t(a)].z) / dx : INFINITY;
+        if (s >= steepest) {
+          steepest = s;
+          ends[size_t(a)] = b;
+        }
+      }
+    }
+    return ends;
+  }
+  const double x0 = pts.front().x;
+  std::vector<int> blockStart;
+  for (int i = 0; i < n; ++i) {
+    const int64_t block = int64_t(std::floor((pts[size_t(i)].x - x0) / length));
+    while (int64_t(blockStart.size()) <= block) blockStart.push_back(i);
+  }
+  blockStart.push_back(n);
+  const int blocks = int(blockStart.size()) - 1;
+  std::vector<int> hull;
+  hull.reserve(size_t(n));
+  for (int j = 0; j < blocks; ++j) {
+    const int bs = blockStart[size_t(j)], be = blockStart[size_t(j) + 1] - 1;
+    // The rest of the own block, from the right.
+    hull.clear();
+    for (int a = be; a >= bs; --a) {
+      while (hull.size() >= 2 && Slope(pts, a, hull.back()) <= Slope(pts, a, hull[hull.size() - 2])) hull.pop_back();
+      if (!hull.empty()) ends[size_t(a)] = hull.back();
+      hull.push_back(a);
+    }
+    if (j + 1 >= blocks) continue;
+    // The start of the next block, from the left.
+    const int cs = blockStart[size_t(j) + 1], ce = blockStart[size_t(j) + 2] - 1;
+    hull.clear();
+    int next = cs;
+    for (int a = bs; a <= be; ++a) {
+      while (next <= ce && pts[size_t(next)].x - pts[size_t(a)].x <= length) {
+        while (hull.size() >= 2 &&
+               Slope(pts, hull[hull.size() - 2], hull.back()) <= Slope(pts, hull[hull.size() - 2], next))
+          hull.pop_back();
+        hull.push_back(next++);
+      }
+      if (hull.empty()) continue;
+      // Slopes from a along the hull rise to the steepest, then fall.
+      size_t lo = 0, hi = hull.size() - 1;
+      while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (Slope(pts, a, hull[mid]) <= Slope(pts, a, hull[mid + 1])) lo = mid + 1;
+        else hi = mid;
+      }
+      const int far = hull[lo];
+      const int own = ends[size_t(a)];
+      if (own < 0 || Slope(pts, a, far) >= Slope(pts, a, own)) ends[size_t(a)] = far;
+    }
+  }
+  return ends;
+}
+
 // The bar: for each point it may rest on at its left end, the farthest
 // point within the bar's length that nothing between rises above (the
 // steepest line from it, the farthest on ties) is where its other end
-// rests; the deepest gap under any such resting place is the rut.
+// rests; the deepest gap under any such resting place is the rut. A rest
+// whose ends stand no higher above its lowest point than the deepest gap
+// found so far is not searched for its gap.
 Under StraightedgeOver(const std::vector<P>& pts, double length) {
   const int n = int(pts.size());
   if (pts.back().x - pts.front().x <= length) return WireOver(pts, 0, n - 1);
+  const HeightRanges ranges(pts);
+  const std::vector<int> ends = BarEnds(pts, length);
   Under best;
   for (int a = 0; a + 1 < n; ++a) {
-    double steepest = -INFINITY;
-    int end = -1;
-    for (int b = a + 1; b < n && pts[size_t(b)].x - pts[size_t(a)].x <= length; ++b) {
-      const double dx = pts[size_t(b)].x - pts[size_t(a)].x;
-      const double s = dx > 0 ? (pts[size_t(b)].z - pts[size_t(a)].z) / dx : INFINITY;
-      if (s >= steepest) {
-        steepest = s;
-        end = b;
-      }
-    }
+    const int end = ends[size_t(a)];
     // A rest that ends where the deepest one so far ends and starts under
     // it lies below it: it holds no deeper gap.
     if (end < a + 2 || (best.depth >= 0 && end == best.b && a > best.a)) continue;
+    if (best.depth >= 0 &&
+        std::max(pts[size_t(a)].z, pts[size_t(end)].z) - ranges.Min(a + 1, end - 1) <= best.depth)
+      continue;
     const Under u = GapUnder(pts, a, end);
     if (u.depth > best.depth) best = u;
   }
