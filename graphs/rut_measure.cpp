@@ -26,7 +26,8 @@ std::vector<P> UsablePoints(const InoExtractParameters& params, const InoSidePro
     if (std::fabs(double(p.x)) > half) continue;
     pts.push_back({p.x, -double(p.z)});
   }
-  std::stable_sort(pts.begin(), pts.end(), [](const P& a, const P& b) { return a.x < b.x; });
+  const auto byX = [](const P& a, const P& b) { return a.x < b.x; };
+  if (!std::is_sorted(pts.begin(), pts.end(), byX)) std::stable_sort(pts.begin(), pts.end(), byX);
   return pts;
 }
 
@@ -94,36 +95,31 @@ Under WireOver(const std::vector<P>& pts, int first, int last) {
   return best;
 }
 
-// Range maxima and minima of the heights (a sparse table).
-class HeightRanges {
+// Range minima of the heights (a sparse table).
+class HeightMinima {
  public:
-  explicit HeightRanges(const std::vector<P>& pts) {
-    const int n = int(pts.size());
+  explicit HeightMinima(const std::vector<P>& pts) : n_(int(pts.size())) {
     int levels = 1;
-    while ((1 << levels) <= n) ++levels;
-    hi_.assign(size_t(levels), std::vector<double>(size_t(n)));
-    lo_.assign(size_t(levels), std::vector<double>(size_t(n)));
-    for (int i = 0; i < n; ++i) hi_[0][size_t(i)] = lo_[0][size_t(i)] = pts[size_t(i)].z;
-    for (int l = 1; l < levels; ++l)
-      for (int i = 0; i + (1 << l) <= n; ++i) {
-        const size_t h = size_t(1) << (l - 1);
-        hi_[size_t(l)][size_t(i)] = std::max(hi_[size_t(l - 1)][size_t(i)], hi_[size_t(l - 1)][size_t(i) + h]);
-        lo_[size_t(l)][size_t(i)] = std::min(lo_[size_t(l - 1)][size_t(i)], lo_[size_t(l - 1)][size_t(i) + h]);
-      }
+    while ((1 << levels) <= n_) ++levels;
+    lo_.resize(size_t(levels) * size_t(n_));
+    for (int i = 0; i < n_; ++i) lo_[size_t(i)] = pts[size_t(i)].z;
+    for (int l = 1; l < levels; ++l) {
+      const double* prev = &lo_[size_t(l - 1) * size_t(n_)];
+      double* cur = &lo_[size_t(l) * size_t(n_)];
+      const int h = 1 << (l - 1);
+      for (int i = 0; i + (1 << l) <= n_; ++i) cur[i] = std::min(prev[i], prev[i + h]);
+    }
   }
   // Over the points first..last (first <= last).
-  double Max(int first, int last) const {
-    const int l = Level(last - first + 1);
-    return std::max(hi_[size_t(l)][size_t(first)], hi_[size_t(l)][size_t(last - (1 << l) + 1)]);
-  }
   double Min(int first, int last) const {
-    const int l = Level(last - first + 1);
-    return std::min(lo_[size_t(l)][size_t(first)], lo_[size_t(l)][size_t(last - (1 << l) + 1)]);
+    const int l = 31 - __builtin_clz(unsigned(last - first + 1));
+    const double* row = &lo_[size_t(l) * size_t(n_)];
+    return std::min(row[first], row[last - (1 << l) + 1]);
   }
 
  private:
-  static int Level(int count) { return 31 - __builtin_clz(unsigned(count)); }
-  std::vector<std::vector<double>> hi_, lo_;
+  int n_;
+  std::vector<double> lo_;
 };
 
 double Slope(const std::vector<P>& pts, int a, int b) {
@@ -214,7 +210,7 @@ std::vector<int> BarEnds(const std::vector<P>& pts, double length) {
 Under StraightedgeOver(const std::vector<P>& pts, double length) {
   const int n = int(pts.size());
   if (pts.back().x - pts.front().x <= length) return WireOver(pts, 0, n - 1);
-  const HeightRanges ranges(pts);
+  const HeightMinima ranges(pts);
   const std::vector<int> ends = BarEnds(pts, length);
   Under best;
   for (int a = 0; a + 1 < n; ++a) {
