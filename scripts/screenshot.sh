@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes pictures of the main window, the digital image window, the sensor
-# data graph, the gyro graph and the GPS map window on the sample survey,
-# with no screen: build/screenshots/main_window.png, image_window.png,
-# sensor_graph.png, gyro_graph.png and map_window.png.
+# data graph, the gyro graph, the transverse profile graph and the GPS map
+# window on the sample survey, with no screen: build/screenshots/
+# main_window.png, image_window.png, sensor_graph.png, gyro_graph.png,
+# transverse_profile.png and map_window.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -29,6 +30,9 @@ PRESS 1
 SNAPSHOT $root/build/screenshots/sensor_graph.png GraphWClass
 COMMAND 40162
 SNAPSHOT $root/build/screenshots/gyro_graph.png GraphGyroWClass
+COMMAND 40255
+PRESS 1
+SNAPSHOT $root/build/screenshots/transverse_profile.png INOGraphWClass
 COMMAND 40146
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
@@ -47,4 +51,5 @@ echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
+echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
