@@ -10,6 +10,17 @@ void CloseMapLibrary();
 
 int MapRecordsStep();           // timer 13
 int DeleteRecordsFromMapStep(); // timer 14
+// Main window command 40308 "Map Records": the marked records drawn on the
+// map, one a tick of timer 13 of the map window (nothing while it is closed).
+void MapRecordsCommand();
+// Main window command 40309 "Delete Records From Map": asked first, then the
+// marked records' lines deleted, one record a tick of timer 14.
+void DeleteRecordsFromMapCommand();
+// Main window commands 40312 and 40250: record colour 1 or 2 from the colour
+// chooser (Cancel keeps the colour); 40249 flips the colour switch and names
+// the menu item after it.
+int ChooseRecordColour(int which);
+int ToggleMapColourSwitch();
 int BlinkSelectedGpsPoint();    // timer 23
 int BlinkSelected360Point();    // timer 24
 int MapSignRecordsStep();       // timer 31
