@@ -412,7 +412,10 @@ int DeleteRecordsFromMapStep() {
 int DeleteRecordsFromMap(int32_t first, int32_t last) {
   if (MapWindow.open != 1) return 0;
   last = std::min(last, RoadSectionCount - 1);
-  for (int32_t r = std::max(first, 0); r <= last; ++r) DeleteOneRecord(r, r == last, false);
+  // Only the records on the map have lines: the others' sets are not loaded
+  // (closing the map goes over every record of the database).
+  for (int32_t r = std::max(first, 0); r <= last; ++r)
+    if (RoadSectionTable[size_t(r)].Flags[kBpl14Flag] != 0) DeleteOneRecord(r, r == last, false);
   WritePendingMapObjects();
   CloseProgress();
   CurrentSet = 0;

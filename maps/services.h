@@ -52,7 +52,9 @@ int RedrawMapIfOpen();
 int MapSeverityLines();
 // Closes the map window when it is open, with its document and palette.
 int CloseMapWindow();
-// Takes the lines of records first to last off the map (while it is open).
+// Takes the lines of records first to last off the map (while it is open),
+// in one pass: the records on the map only, each of their sets made current
+// quietly; then the current set is 0, so that the next display loads it again.
 int DeleteRecordsFromMap(int32_t first, int32_t last);
 // Main window command 40146 "Create Map": the map window with its zoom
 // palette (maps/map_window.h); nothing when it is open already.
