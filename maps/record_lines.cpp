@@ -348,6 +348,7 @@ int MapOneRecord(int32_t record) {
       made = true;
     if (made) r.Flags[kBpl14Flag] = 1;
   }
+  CloseAppendFile();
   if (MapOptions.mapSwitchColors == 1) MapAlternateColour = MapAlternateColour == 1 ? 0 : 1;
   return 1;
 }
@@ -383,7 +384,6 @@ int MapRecordsStep() {
   ShowProgress(Format("Mapping Rec %d ", MapWalk.next + 1));
   FocusWindow(MapWindow.window);
   MapOneRecord(MapWalk.next);
-  CloseAppendFile();
   CloseProgress();
   ++MapWalk.next;
   if (WithinMarkedRange(MapWalk.next) && StartWalkTimer(kMapRecordsTimer)) return 0;
