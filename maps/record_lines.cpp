@@ -170,6 +170,12 @@ bool WithinMarkedRange(int32_t record) {
   return record <= SelectionEndRecord && record < RoadSectionCount;
 }
 
+// One walk at a time: the two share their state.
+bool WalkRunning() {
+  return MapWalk.owner &&
+         (TimerRunning(MapWalk.owner, kMapRecordsTimer) || TimerRunning(MapWalk.owner, kDeleteRecordsTimer));
+}
+
 bool StartWalkTimer(int id) {
   return MapWalk.owner && TimerProcPointer && StartTimer(MapWalk.owner, id, 10, TimerProcPointer);
 }
@@ -425,7 +431,7 @@ int DeleteRecordsFromMap(int32_t first, int32_t last) {
 }
 
 void MapRecordsCommand() {
-  if (MapWindow.open != 1 || RoadSectionCount <= 0) return;
+  if (MapWindow.open != 1 || RoadSectionCount <= 0 || WalkRunning()) return;
   MapJobStop = 0;
   MapWalk.next = CurrentRecord;
   MapWalk.owner = MapWindow.window;
@@ -435,7 +441,7 @@ void MapRecordsCommand() {
 }
 
 void DeleteRecordsFromMapCommand() {
-  if (MapWindow.open != 1 || RoadSectionCount <= 0) return;
+  if (MapWindow.open != 1 || RoadSectionCount <= 0 || WalkRunning()) return;
   const int32_t answer =
       CurrentRecord == SelectionEndRecord
           ? AskAreYouSure(MapWindow.window, "Delete Road Section", Format("Rec. %d from Map", CurrentRecord + 1))

@@ -11,10 +11,12 @@ void CloseMapLibrary();
 int MapRecordsStep();           // timer 13
 int DeleteRecordsFromMapStep(); // timer 14
 // Main window command 40308 "Map Records": the marked records drawn on the
-// map, one a tick of timer 13 of the map window (nothing while it is closed).
+// map, one a tick of timer 13 of the map window (nothing while it is closed
+// or a walk of the map's records runs).
 void MapRecordsCommand();
 // Main window command 40309 "Delete Records From Map": asked first, then the
-// marked records' lines deleted, one record a tick of timer 14.
+// marked records' lines deleted, one record a tick of timer 14 (nothing while
+// a walk runs).
 void DeleteRecordsFromMapCommand();
 // Main window commands 40312 and 40250: record colour 1 or 2 from the colour
 // chooser (Cancel keeps the colour); 40249 flips the colour switch and names

@@ -373,6 +373,24 @@ TEST_F(RecordLinesTest, EscapeEndsTheWalkAtTheNextTickAndStillCentres) {
   EXPECT_EQ(SelectionEndRecord, 0);
 }
 
+TEST_F(RecordLinesTest, OneWalkRunsAtATime) {
+  Add(5, 110, 140);
+  Add(5, 150, 200);
+  Mark(0, 1);
+  MainWindowCommand(40308);
+  ASSERT_TRUE(FireTimer(MapWindow.window, 13));
+  // Neither a delete nor a second mapping starts meanwhile (no question asked).
+  MainWindowCommand(40309);
+  EXPECT_FALSE(TimerRunning(MapWindow.window, 14));
+  MapWalk.next = 0;
+  MainWindowCommand(40308);
+  EXPECT_EQ(MapWalk.next, 0);
+  MapWalk.next = 1;
+  ASSERT_TRUE(FireTimer(MapWindow.window, 13));
+  EXPECT_FALSE(TimerRunning(MapWindow.window, 13));
+  EXPECT_EQ(Lines().size(), 5u);
+}
+
 TEST_F(RecordLinesTest, AWalkWhoseMapClosesEnds) {
   Add(5, 110, 140);
   Add(5, 150, 200);
