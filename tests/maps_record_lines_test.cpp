@@ -274,6 +274,15 @@ void ExpectNear(MapPoint a, MapPoint b, const std::string& what) {
   EXPECT_NEAR(a.y, b.y, 1e-9) << what;
 }
 
+TEST_F(RecordLinesTest, ReadMapObjectsFileLoadsTheSetsFileSortedOrNothing) {
+  kvtest::WriteFile(MapObjectFilePath(5), "160 175 2\n110 130 0\n130 160 1\n");
+  ReadMapObjectsFile(5);
+  EXPECT_EQ(TableText(), "110 130 0\n130 160 1\n160 175 2\n");
+  // A set without a file has no objects.
+  ReadMapObjectsFile(6);
+  EXPECT_EQ(MapObjectTableCount, 0);
+}
+
 TEST_F(RecordLinesTest, ARecordIsDrawnAlongTheTrackOneLinePerPairOfFixes) {
   // Fixes at 100, 130, 160 and 190; the record from 110 to 175.
   SetFixes(4);

@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "maps/map_rules.h"
 #include "maps/map_window.h"
+#include "maps/record_lines.h"
 #include "maps/services.h"
 #include "maps/settings.h"
 #include "platform/dialog.h"
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -675,6 +677,14 @@ TEST_F(MapOnSample, MarkedRecordsOfBothSetsAreDrawnAlongTheirTracks) {
   EXPECT_EQ(CurrentRecord, 18);
   EXPECT_EQ(SelectionEndRecord, 18);
   for (int32_t set : {1, 2}) EXPECT_TRUE(std::filesystem::exists(SetFilePath(set, "maphobj"))) << set;
+  // Set selection reads the objects of the set it makes current.
+  ASSERT_EQ(SelectSet(1, 1), 0);
+  const int32_t set1 = MapObjectTableCount;
+  ASSERT_EQ(SelectSet(2, 1), 0);
+  EXPECT_GT(set1, 20);
+  EXPECT_GT(MapObjectTableCount, 20);
+  const std::string file = kvtest::ReadFile(SetFilePath(2, "maphobj"));
+  EXPECT_EQ(MapObjectTableCount, int32_t(std::count(file.begin(), file.end(), '\n')));
   // Record 19 alone centres the view on its lines, where a click picks it.
   CurrentRecord = SelectionEndRecord = 19;
   MainWindowCommand(40308);
