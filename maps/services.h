@@ -1,4 +1,32 @@
 // GPS and maps: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// GPS and maps. Built: the map layer in place of the mapping library
+// (`map_layer.h`, whose header states the scale, the projection, the handles
+// and the refresh values: documents with their objects and shape-file layers;
+// `map_document.h` what a document holds; `map_renderer.h` the one QPainter
+// renderer of the window's off-screen picture and of a printed page, which
+// draws only what lies in view; the document file "MAP1.BMM" and the saved
+// layers in `map_files.cpp`; shape files read whole with shapelib in
+// `map_shapes.cpp`), the map window MapWClass with its zoom palette
+// ID_GPS_GRAPHICAL_MENU, its zoom, pan, rectangle zoom, measure, pick, record
+// label and the marker `ShowPositionOnMap` (`map_window.h`: the logic as plain
+// functions over `MapWindow`, the overlay painted over the picture;
+// `map_window_qt.cpp` the Qt window; its rules as pure functions in
+// `map_rules.h`); the road-section records on the map (`record_lines.h`: the
+// lines of a marked record along its set's GPS track, one per pair of fixes,
+// named "%03d %07ld %07ld", the scan started at the record's first fix found
+// by bisection while the GPS table rises; a record without a loadable set as
+// two black points; the current set's object table, kept sorted by start
+// image, and the per-set object files "maphobj.<set>" in the set's folder, a
+// table with deletions written back before another table is read or a walk
+// ends; the mapping walk on timer 13 and the delete walk on timer 14 of the
+// map window, one record a tick; cut and the map's close deleting in one pass
+// over the records on the map; delete and highlight touch only objects that
+// still bear their line's name; the record colours and their switch); what
+// the window asks of the later map jobs (GPS and 360 points, report
+// overlays, shape layers) goes through `map_jobs.h`, stand-ins until they are
+// built, as is the rest of `services.h`
 #pragma once
 
 namespace kv {
