@@ -39,6 +39,9 @@
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
 #include "maps/map_layer.h"
+#include "maps/map_jobs.h"
+#include "maps/map_window.h"
+#include "maps/record_lines.h"
 #include "rating/models.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
@@ -81,6 +84,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <initializer_list>
 
 namespace kvfuzz {
@@ -1274,6 +1278,45 @@ void ReadMapDocument(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// A set's map object file: read into the object table, which comes sorted
+// and within its capacity; then the lines of a record over every image are
+// highlighted and deleted on a document that holds a marker and one line
+// of the record: whatever handles the file names, only that line goes.
+void ReadMapObjects(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(SetFilePath(kSet, "maphobj"), data, size);
+  ReadMapObjectsFile(kSet);
+  Check(MapObjectTableCount >= 0 && MapObjectTableCount <= kMapObjectCapacity, "object count outside the table");
+  for (int32_t i = 1; i < MapObjectTableCount; ++i)
+    Check(MapObjectTable[size_t(i - 1)].startImage <= MapObjectTable[size_t(i)].startImage, "objects not sorted");
+  MapLibStart("");
+  MapHandle = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  Check(MapHandle > 0, "no map document");
+  const int32_t marker = MapCreateObject(MapHandle, kMapPoint);
+  const int32_t line = MapCreateObject(MapHandle, kMapLine);
+  const std::string name = MapRecordLineName(kSet, 10, 20);
+  MapSetObjectName(MapHandle, line, name, int(name.size()));
+  CurrentSet = kSet;
+  RoadSectionTable[0].StartImage = std::numeric_limits<int32_t>::min();
+  RoadSectionTable[0].EndImage = std::numeric_limits<int32_t>::max();
+  HighlightRecordObjects(0);
+  UnhighlightRecordObjects(0);
+  const bool deleted = DeleteRecordObjects(0) > 0;
+  std::string left;
+  Check(MapGetObjectName(MapHandle, marker, left, 64) == 0, "the marker deleted");
+  WritePendingMapObjects();
+  const int32_t before = MapObjectTableCount;
+  ReadMapObjectsFile(kSet);
+  Check(MapObjectTableCount == before, "the table written is not the one read back");
+  for (int32_t i = 0; deleted && i < MapObjectTableCount; ++i)
+    Check(MapObjectTable[size_t(i)].handle >= 0, "a deleted line written back");
+  MapDocClose(MapHandle);
+  MapHandle = 0;
+  MapLibStop();
+  ForgetMapRecordObjects();
+  CurrentSet = 0;
+}
+
 // A shape layer: the input is the length of the .shp part (4 bytes,
 // little-endian), the .shp bytes, then the .shx bytes. Whatever opens
 // draws in a wide, a narrow and a deep view.
@@ -1477,6 +1520,7 @@ const std::vector<Reader> kReaders = {
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
     {"map_document", ReadMapDocument},
+    {"map_objects", ReadMapObjects},
     {"shape_layer", ReadShapeLayer},
     {"rating_models", ReadRatingModels},
     {"rating_coefficients", ReadRatingCoefficients},

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the main window, the digital image window, the sensor
-# data graph, the gyro graph, the transverse profile graph and the GPS map
-# window on the sample survey, with no screen: build/screenshots/
-# main_window.png, image_window.png, sensor_graph.png, gyro_graph.png,
-# transverse_profile.png and map_window.png.
+# Takes pictures of the program's windows on the sample survey, with no
+# screen, into build/screenshots/: the main window, the digital image
+# window, the graphs, the GPS map and what each later window adds. The last
+# lines of this script name every picture it saves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -42,6 +41,18 @@ COMMAND 190
 CLICKROW 8
 MOUSE MapWClass MOVE 200 150
 SNAPSHOT $root/build/screenshots/map_window.png MapWClass
+COMMAND 40312
+COLOR 0 160 0
+COMMAND 40250
+COLOR 200 100 0
+COMMAND 40249
+CLICKROW 2
+CLICKROW 27 SHIFT
+COMMAND 40308
+IDLE
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+SNAPSHOT $root/build/screenshots/map_records.png MapWClass
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -53,3 +64,4 @@ echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/map_records.png"
