@@ -119,8 +119,11 @@ int ShowRecordFirstImage(int32_t record) {
   // Per-set signs belong to another edition (IsSignsPerSetMode is 0 here).
 
   if (InoGraphWindowOpen == 1) {
-    InoGraphRecord = FindInoRecordForImage(CurrentImage);
-    FormatLocationStatus(CurrentRecord, CurrentImage);
+    LoadInoImageIndex(CurrentSet, 0);
+    InoProfileIndex = FindInoRecordForImage(CurrentImage);
+    // The location of the profile's image, which the window draws.
+    const bool found = InoProfileIndex >= 0 && InoProfileIndex < int32_t(InoImageIndex.size());
+    FormatLocationStatus(CurrentRecord, found ? InoImageIndex[size_t(InoProfileIndex)] : CurrentImage);
     InoGraphCommand(90);
   }
   RaterFollowCurrentRecord();

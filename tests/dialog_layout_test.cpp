@@ -15,6 +15,7 @@
 #include "distress/type_editor.h"
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
+#include "graphs/transverse_window.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -172,6 +173,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {WhichPathTemplate, {}},
       {SensorGraphsTemplate, {{1560, "100.00000"}}},
       {GraphPageTemplate, {}},
+      {SensorGraphsInoTemplate, {{2213, "-1.000000"}, {2214, "3.000000"}}},
+      {GraphPageInoTemplate, {}},
       {PrinterDataTemplate, {}},
       {PrintDlgBoxTemplate, {}},
       {EnterFkNamesTemplate, {}},
