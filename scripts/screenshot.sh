@@ -53,6 +53,11 @@ IDLE
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 SNAPSHOT $root/build/screenshots/map_records.png MapWClass
+COMMAND 40192
+MODELESS ID_DISTR_INPUT_RATER PRESS 2890
+PRESS 2911
+SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
+ANSWER NO
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -64,4 +69,5 @@ echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
