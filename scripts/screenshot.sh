@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the main window, the digital image window, the sensor
-# data graph, the gyro graph, the GPS map window and the No IRIs Database
-# window on the sample survey, with no screen: build/screenshots/
-# main_window.png, image_window.png, sensor_graph.png, gyro_graph.png,
-# map_window.png and noiri_window.png.
+# Takes pictures of the program's windows on the sample survey, with no
+# screen, into build/screenshots/: the main window, the digital image
+# window, the graphs, the GPS map and what each later window adds. The last
+# lines of this script name every picture it saves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -30,6 +29,9 @@ PRESS 1
 SNAPSHOT $root/build/screenshots/sensor_graph.png GraphWClass
 COMMAND 40162
 SNAPSHOT $root/build/screenshots/gyro_graph.png GraphGyroWClass
+COMMAND 40255
+PRESS 1
+SNAPSHOT $root/build/screenshots/transverse_profile.png INOGraphWClass
 COMMAND 40146
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
@@ -42,6 +44,23 @@ SNAPSHOT $root/build/screenshots/map_window.png MapWClass
 CLICKROW 0
 COMMAND 40218
 SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
+COMMAND 40312
+COLOR 0 160 0
+COMMAND 40250
+COLOR 200 100 0
+COMMAND 40249
+CLICKROW 2
+CLICKROW 27 SHIFT
+COMMAND 40308
+IDLE
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+SNAPSHOT $root/build/screenshots/map_records.png MapWClass
+COMMAND 40192
+MODELESS ID_DISTR_INPUT_RATER PRESS 2890
+PRESS 2911
+SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
+ANSWER NO
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -51,5 +70,8 @@ echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
+echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/noiri_window.png"
+echo "$root/build/screenshots/rater.png"
+echo "$root/build/screenshots/map_records.png"

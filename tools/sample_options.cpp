@@ -75,6 +75,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // The sensor graph below the image window, the gyro graph beside it.
   kv::GraphOptions.sensorDataGraphWindowRect = {720, 400, 80, 760};
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
+  // The transverse profile graph over the right of the screen.
+  kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
   // The No IRIs Database window below the main window.
   kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
