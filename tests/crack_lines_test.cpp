@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +121,94 @@ TEST(CrackLineFilters, MeansAreTruncatedIntegerMeans) {
   // Moving down, the 100 leaves the window at row 35: rows from 28 see it
   // no more and still mark; the running sums give the same as fresh sums.
   for (int y = 8; y <= 41 - 8; ++y) EXPECT_EQ(c.Pixel(20, y)[2], 255) << y;
+}
+
+// The filters of half-length 7 worked out pixel by pixel from their lines,
+// without running sums: the pixels tested and, per pixel, the centre line
+// and the two side lines.
+struct ReferenceFilter {
+  Filter filter;
+  int xFrom, xTo, yFrom, yTo;  // the tested range: from .. size - to
+  std::function<void(int, int, int&, int&, int&)> means;
+};
+std::vector<ReferenceFilter> ReferenceFilters(const CrackImageContext& c) {
+  auto v = [&c](int x, int y) { return int(c.Pixel(x, y)[0]); };
+  return {
+      {DiagonalLineFilterDownRight, 8, 8, 8, 8,
+       [v](int x, int y, int& m, int& s1, int& s2) {
+         int a = 0, b = 0, d = 0;
+         for (int t = -4; t <= 4; ++t) a += v(x + t, y + t);
+         for (int t = 0; t <= 9; ++t) b += v(x - 7 + t, y - 2 + t), d += v(x - 2 + t, y - 7 + t);
+         m = a / 9, s1 = b / 10, s2 = d / 10;
+       }},
+      {DiagonalLineFilterDownLeft, 7, 8, 8, 8,
+       [v](int x, int y, int& m, int& s1, int& s2) {
+         int a = 0, b = 0, d = 0;
+         for (int t = -4; t <= 4; ++t) a += v(x - t, y + t);
+         for (int t = 0; t <= 9; ++t) b += v(x + 2 - t, y - 7 + t), d += v(x + 7 - t, y - 2 + t);
+         m = a / 9, s1 = b / 10, s2 = d / 10;
+       }},
+      {HorizontalLineFilter, 8, 8, 7, 8,
+       [v](int x, int y, int& m, int& s1, int& s2) {
+         int a = 0, b = 0, d = 0;
+         for (int t = -7; t <= 7; ++t) a += v(x + t, y), b += v(x + t, y + 4), d += v(x + t, y - 4);
+         m = a / 15, s1 = b / 15, s2 = d / 15;
+       }},
+      {VerticalLineFilter, 7, 8, 8, 8,
+       [v](int x, int y, int& m, int& s1, int& s2) {
+         int a = 0, b = 0, d = 0;
+         for (int t = -7; t <= 7; ++t) a += v(x, y + t), b += v(x - 4, y + t), d += v(x + 4, y + t);
+         m = a / 15, s1 = b / 15, s2 = d / 15;
+       }},
+  };
+}
+
+TEST(CrackLineFilters, RunningSumsMarkWhatTheLinesThemselvesGive) {
+  // A picture of slow waves and noise, so that both tests mark in places
+  // at a small threshold.
+  CrackImageContext picture;
+  Plane(picture, 83, 67, 150);
+  uint32_t state = 99;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      state = state * 1103515245u + 12345u;
+      const int wave = int(40 * std::sin(x * 0.37) + 30 * std::cos(y * 0.29 + x * 0.11));
+      SetGrey(picture, x, y, uint8_t(std::clamp(120 + wave + int((state >> 16) % 21) - 10, 5, 250)));
+    }
+  for (const int plane : {1, 2})
+    for (const int threshold : {0, 3, 8}) {
+      const std::vector<ReferenceFilter> filters = ReferenceFilters(picture);
+      for (size_t f = 0; f < filters.size(); ++f) {
+        CrackImageContext c;
+        Plane(c, picture.width, picture.height);
+        std::memcpy(c.pixels.get(), picture.pixels.get(), size_t(c.stride) * size_t(c.height));
+        CrackThreshold = threshold;
+        filters[f].filter(c, 7, plane);
+        int marks = 0;
+        for (int y = 0; y < c.height; ++y)
+          for (int x = 0; x < c.width; ++x) {
+            bool want = false;
+            if (x >= filters[f].xFrom && x <= c.width - filters[f].xTo && y >= filters[f].yFrom &&
+                y <= c.height - filters[f].yTo) {
+              int m, s1, s2;
+              filters[f].means(x, y, m, s1, s2);
+              if (plane == 1) {
+                want = m > s1 + threshold && m > s2 + threshold;
+              } else {
+                const int r = s1 < 100 && s2 < 100 ? threshold / 2 : threshold;
+                want = s1 < 220 && s2 < 220 && m < s1 - r && m < s2 - r;
+              }
+            }
+            const bool got = c.Pixel(x, y)[plane] == 255;
+            marks += got;
+            if (got != want) {
+              ADD_FAILURE() << "filter " << f << " plane " << plane << " T " << threshold << " at " << x << ", " << y;
+              return;
+            }
+          }
+        EXPECT_GT(marks, 0) << "filter " << f << " plane " << plane << " T " << threshold;
+      }
+    }
 }
 
 TEST(CrackLineFilters, TheOutermostSevenRowsAndColumnsAreNeverMarked) {
