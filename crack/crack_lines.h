@@ -22,8 +22,10 @@ extern int32_t CrackThreshold;
 // brighter-line pixels blue, a pixel of both passes red), the crack files
 // at the two paths, and the sealed points magenta. The flag and the zone
 // are taken and not used: the filters cover the whole picture and the
-// tracing keeps to CrackLaneLeft .. CrackLaneRight. When the working plane
-// cannot be had nothing is done and no file is written.
+// tracing keeps to CrackLaneLeft .. CrackLaneRight. A context without
+// pixels gets crack files without cracks; when the copy of channel 1 it
+// keeps for the sealed points cannot be allocated nothing is done and no
+// file is written.
 void DetectDarkAndLightCracks(CrackImageContext& context, int flag, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                               const std::string& pixelsPath, const std::string& lengthPath);
 

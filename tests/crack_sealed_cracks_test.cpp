@@ -109,7 +109,8 @@ TEST(CrackSealedPoints, ComponentLengthsIsolatedChainAndSquare) {
   EXPECT_EQ(c.sealedY[1], 10);
   EXPECT_EQ(c.sealedX[10], 29);
   for (size_t i = 1; i < c.sealedX.size(); ++i)
-    EXPECT_TRUE(c.sealedY[i - 1] < c.sealedY[i] || (c.sealedY[i - 1] == c.sealedY[i] && c.sealedX[i - 1] < c.sealedX[i]));
+    EXPECT_TRUE(c.sealedY[i - 1] < c.sealedY[i] ||
+                (c.sealedY[i - 1] == c.sealedY[i] && c.sealedX[i - 1] < c.sealedX[i]));
   // Every point black, the rest as it was.
   for (size_t i = 0; i < c.sealedX.size(); ++i) {
     const uint8_t* p = c.Pixel(c.sealedX[i], c.sealedY[i]);
@@ -220,7 +221,8 @@ TEST(CrackSealedDetect, NoPointsGiveAnEmptyPixelFileAndZeroLengths) {
   CrackImageContext c;
   Plane(c, 120, 90, 140);
   const std::vector<uint8_t> before(c.pixels.get(), c.pixels.get() + size_t(c.stride) * size_t(c.height));
-  const std::string pixels = dir.path() + "p_sealed_crack_pixels.txt", length = dir.path() + "p_sealed_crack_length.txt";
+  const std::string pixels = dir.path() + "p_sealed_crack_pixels.txt";
+  const std::string length = dir.path() + "p_sealed_crack_length.txt";
   DetectSealedCracks(c, 0, 0, c.width, c.height, pixels, length);
   EXPECT_EQ(c.sealedCount, 0);
   EXPECT_EQ(c.sealedPixelsPath, pixels);
