@@ -1,4 +1,22 @@
 // Graphs and profile views: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// the graphs and profile views. Built: the chart layer every chart window
+// draws through (`chart.h`: one `Chart` interface with the operations, codes
+// and calling order of the charts, documented there; `MakeQtChart` over Qt
+// Charts, whose series are reduced to the plot's pixel columns and drawn as
+// polylines over the plot, rendering into its window, an off-screen image or
+// the printer of `platform/printer.h` at 90 % of the page's limiting side with
+// its texts in points; `MakeRecordingChart`, which keeps the calls for tests;
+// windows make their charts through `MakeChart`); the sensor data graph
+// (`sensor_graph.h`: the series from the index files in channel slots 0 to 3
+// and the page data, `sensor_graph_data.cpp`; the window GraphWClass with its
+// options dialog ID_SENSOR_GRAPHS, the pager ID_GRAPH_PAGE and the empty gyro
+// window GraphGyroWClass, `sensor_graph_window.cpp`; the main window's
+// commands 40100, 40105, 40106, 40162, 40347, the following of each image
+// display `FollowSensorGraph` and the charts freed at exit,
+// `sensor_graph_commands.cpp`); the IRI graph text export of timer 33
+// (`iri_graph_export.cpp`); the rest still stand-ins
 #pragma once
 
 namespace kv {

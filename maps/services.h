@@ -1,4 +1,21 @@
 // GPS and maps: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// GPS and maps. Built: the map layer in place of the mapping library
+// (`map_layer.h`, whose header states the scale, the projection, the handles
+// and the refresh values: documents with their objects and shape-file layers;
+// `map_document.h` what a document holds; `map_renderer.h` the one QPainter
+// renderer of the window's off-screen picture and of a printed page, which
+// draws only what lies in view; the document file "MAP1.BMM" and the saved
+// layers in `map_files.cpp`; shape files read whole with shapelib in
+// `map_shapes.cpp`), the map window MapWClass with its zoom palette
+// ID_GPS_GRAPHICAL_MENU, its zoom, pan, rectangle zoom, measure, pick, record
+// label and the marker `ShowPositionOnMap` (`map_window.h`: the logic as plain
+// functions over `MapWindow`, the overlay painted over the picture;
+// `map_window_qt.cpp` the Qt window; its rules as pure functions in
+// `map_rules.h`); what the window asks of the later map jobs (record lines,
+// GPS and 360 points, report overlays, shape layers) goes through
+// `map_jobs.h`, stand-ins until they are built, as is the rest of `services.h`
 #pragma once
 
 namespace kv {

@@ -1,4 +1,15 @@
 // Condition rating: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// condition rating. Built: the rating models "models.crs" and their
+// coefficient sections "crsrater.ini" (`models.h`: `ModelList`, `ModelTable`,
+// read from the data folder, else the program folder), the model of a record
+// by route class and rating surface, the model CRS from the sensor summaries,
+// the rater's level flags (the first 24 distress groups' DenL to PntH bytes)
+// and the threshold rules, the surface families, the remaining-life texts; the
+// distress-button letters, the remaining-life field and the dialog
+// ID_RATER_CRS_CRITERIA by control id (`model_dialogs.h`); its settings
+// (`settings.h`)
 #pragma once
 
 #include <cstdint>
