@@ -170,6 +170,15 @@ TEST(CrackSealedScan, ATransitionStillActiveAtTheEndOfARowGivesNoPoint) {
   VerticalBand(c, 55, 79, 100);
   ScanSealedCrackRows(c, Whole(c));
   EXPECT_EQ(PointCount(c), c.height - 2);
+  // The same down the columns.
+  Plane(c, 12, 80, 200);
+  HorizontalBand(c, 75, 79, 100);
+  ScanSealedCrackColumns(c, Whole(c));
+  EXPECT_EQ(PointCount(c), 0);
+  Plane(c, 12, 80, 200);
+  HorizontalBand(c, 55, 79, 100);
+  ScanSealedCrackColumns(c, Whole(c));
+  EXPECT_EQ(PointCount(c), c.width - 2);
 }
 
 TEST(CrackSealedScan, ABandWithoutAStepOf30GivesNoPoint) {
