@@ -9,6 +9,7 @@
 #include "app/image_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
+#include "rating/preview_window.h"
 #include "rating/services.h"
 #include "app/distress_commands.h"
 #include "graphs/services.h"
@@ -376,6 +377,7 @@ int MainWindowShutDown() {
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
   RememberRaterPosition();
+  RememberPreviewRect();
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {

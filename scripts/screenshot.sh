@@ -57,15 +57,17 @@ MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 SNAPSHOT $root/build/screenshots/map_records.png MapWClass
 COMMAND 40192
-MODELESS ID_DISTR_INPUT_RATER PRESS 2890
-PRESS 2911
 SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
-ANSWER NO
+MODELESS ID_DISTR_INPUT_RATER PRESS 2876
+PRESS 2951
+PRESS 7
+SNAPSHOT $root/build/screenshots/report_preview.png PreviewWClass
 QUIT
+PRESS 7
 SCRIPT
 cd "$work/sample"
 QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" \
-  KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
+  KORVANE_SCRIPT="$work/shot.kvs" timeout 120 "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
@@ -75,3 +77,4 @@ echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/noiri_window.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
+echo "$root/build/screenshots/report_preview.png"

@@ -19,6 +19,7 @@
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
+#include "rating/rater_reports.h"
 #include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
 #include "tables/noiri_window.h"
@@ -255,6 +256,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
        {{2940, "05/14/2008 09:30"}, {2941, "14/05/08 09:30"}, {2942, "012-08-00:14:32:05"}, {2943, "TXT-ID-1234567"}}},
       {[]() -> const DialogTemplate& { return RaterSeverityTemplate(3); }, {{2910, "V1"}, {2912, "V3"}}},
       {[]() -> const DialogTemplate& { return RaterSeverityTemplate(6); }, {{2910, "A1"}, {2915, "A6"}}},
+      {RaterReportsTemplate, {}},
+      {RaterFiltersTemplate, {{2970, "100.0"}, {2971, "100.0"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);
