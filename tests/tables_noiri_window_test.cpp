@@ -372,6 +372,44 @@ TEST_F(NoIriWindowTest, PrintsTheMarkedFieldsEachInItsOwnWidth) {
   SetNoIriDefaultWidths();
 }
 
+TEST_F(NoIriWindowTest, ExportsAndImportsTheMarkedFields) {
+  NoIriTable = {{5, 3600, 3900, 50, 1200}, {5, 4000, 4100, 1, 66}, {6, 10, 20, 2, 0}};
+  auto& o = FieldExportOptions;
+  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
+  o.delimiter = ',';
+  o.leading = o.trailing = o.includeLineNum = 0;
+  o.returnChr = o.newlineChr = 1;
+  NoIriWindowCommand(40228);
+  EXPECT_EQ(script::Messages().back(), "|No Fields Marked");
+  MarkFields({kNoIriColSet, kNoIriColStart, kNoIriColLen});
+  const std::string path = dir_.path() + "sections.txt";
+  script::Push("SET 2177 1");
+  script::Push("SET 2178 2");
+  script::Push("PRESS 1");
+  script::Push("FILE " + path);
+  NoIriWindowCommand(40228);
+  EXPECT_EQ(kvtest::ReadFile(path), "5,00:02:00:00,100.0\r\r\n5,00:02:13:10,5.5\r\r\n");
+  // Read back into records 2 and 3: the set, the start image and the length.
+  kvtest::WriteFile(path, "7,00:00:10:00,2.0\r\r\n8,00:00:20:00,3.0\r\r\n");
+  script::Push("SET 2177 2");
+  script::Push("SET 2178 3");
+  script::Push("PRESS 1");
+  script::Push("FILE " + path);
+  NoIriWindowCommand(40229);
+  EXPECT_EQ(NoIriTable[1].set, 7);
+  EXPECT_EQ(NoIriTable[1].startImage, 300);
+  EXPECT_EQ(NoIriTable[2].set, 8);
+  EXPECT_EQ(NoIriTable[2].length, 36);
+  EXPECT_EQ(NoIriTable[0].set, 5);
+  EXPECT_EQ(NoIriChanged, 1);
+  o.delimiter = saved[0];
+  o.leading = saved[1];
+  o.trailing = saved[2];
+  o.returnChr = saved[3];
+  o.newlineChr = saved[4];
+  o.includeLineNum = saved[5];
+}
+
 TEST_F(NoIriWindowTest, CloseAsksAboutUnsavedSectionsAndEmptiesTheTable) {
   NoIriTable = {{5, 10, 20, 1, 1200}};
   NoIriChanged = 1;
