@@ -9,7 +9,7 @@
 // input window starts, `SnapToRecordStartImage`, and holds the samples
 // `SampleTable` and the PCI deduct-point table `PciDeductTable`, empty until
 // their files are read, with `EndSampleAtCurrentImage` storing a sample and
-// running the distress summary)
+// running the distress summary.
 #pragma once
 
 namespace kv {
