@@ -17,6 +17,8 @@
 #include "app/set_selection.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "roaddb/config_dialogs.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
@@ -267,6 +269,7 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40218: OpenNoIriWindowCommand(); break;
     case 40135: LoadSignsConfigDialog(MainWindowHandle); break;
     case 40136: SaveSignsConfigDialog(MainWindowHandle); break;
     case 40108: ShowRawFileFormatDialog(); break;
@@ -362,6 +365,14 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  if (NoIriChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "No-IRI Data Not Saved.",
+            [] { return SaveNoIriDatabase(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle); },
+            NoIriChanged) == -1)
+      return 0;
+  }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
@@ -372,6 +383,10 @@ int MainWindowShutDown() {
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
+  }
+  if (WindowHandle noIri = NoIriWindowHandle()) {
+    Rect n = WindowRectOf(noIri);
+    TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
   StoreSeverityWindowRect();
   StoreMapWindowAtExit();

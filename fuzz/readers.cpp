@@ -9,6 +9,8 @@
 #include "shell/batch_log.h"
 #include "shell/config_file.h"
 #include "shell/folders.h"
+#include "shell/db_messages.h"
+#include "tables/noiri_table.h"
 #include "tables/services.h"
 #include "shell/location_records.h"
 #include "shell/printing.h"
@@ -1106,17 +1108,60 @@ void ReadErdProfile(const uint8_t* data, size_t size) {
   if (r == 0) Check(rn1 >= 0.0 && rn1 <= 5.0 && !(iri1 < 0.0), "ERD roughness outside its range");
 }
 
-// The sections handed to the No-IRI table ("noiri.tmp" in the data folder):
-// every section taken is one the file spelled out.
+// The sections handed to the No-IRI table ("noiri.tmp" in the data folder),
+// pasted behind the first of two sections: every section taken is one the
+// file spelled out, and the two stay in their places.
 void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   const std::string saved = DataPath;
   DataPath = ScratchFolder();
   Put(DataPath + "noiri.tmp", data, size);
-  NoIriTable.clear();
-  InsertNoIriTempRecords();
-  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable = {{1, 10, 20, 1, 100}, {2, 30, 40, 2, 200}};
+  LoadNoIriFile(0, DataPath + "noiri.tmp");
+  Check(NoIriTable.size() <= size / 11 + 2, "more sections than lines");
+  Check(NoIriTable.size() <= size_t(kNoIriCapacity), "more sections than the table holds");
+  Check(NoIriTable.front().set == 1 && NoIriTable.back().set == 2, "a section of the table moved");
+  Check(DbErrorLevel >= 0 && DbErrorLevel <= 1, "an opened file reported as not opened");
   NoIriTable.clear();
   DataPath = saved;
+}
+
+// A set's No-IRI file ("noiri.NNN"): loaded at the set's reload, saved back,
+// and read again to the same sections.
+void ReadNoIriSetFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "noiri.007", data, size);
+  NoIriChanged = 0;
+  ReloadNoIriSet(kSet);
+  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable.erase(std::remove_if(NoIriTable.begin(), NoIriTable.end(), [](const NoIriSection& s) { return s.set != kSet; }),
+                   NoIriTable.end());
+  const std::vector<NoIriSection> own = NoIriTable;
+  WriteNoIriFiles();
+  NoIriTable.clear();
+  LoadNoIriFile(-1, Folder() + "noiri.007");
+  Check(NoIriTable.size() == own.size(), "a saved file read back to another count");
+  for (size_t i = 0; i < own.size() && i < NoIriTable.size(); ++i)
+    Check(NoIriTable[i].startImage == own[i].startImage && NoIriTable[i].endImage == own[i].endImage &&
+              NoIriTable[i].key == own[i].key && NoIriTable[i].length == own[i].length,
+          "a saved section read back changed");
+  NoIriTable.clear();
+  NoIriLoadedSet = 0;
+  NoIriChanged = 0;
+}
+
+// A No-IRI print configuration (.c16): read, the marked columns within the
+// 20 columns, the widths and titles kept within their sizes, written back.
+void ReadNoIriPrintConfigFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "list.c16";
+  Put(path, data, size);
+  ReadNoIriPrintConfig(path);
+  script::ClearMessages();
+  Check(NoIriMarkedFieldCount >= 0 && NoIriMarkedFieldCount <= kNoIriColumns, "marked column count outside the list");
+  for (int32_t i = 0; i < NoIriMarkedFieldCount; ++i)
+    Check(NoIriMarkedFields[size_t(i)] >= 0 && NoIriMarkedFields[size_t(i)] < kNoIriColumns,
+          "marked column outside the columns");
+  for (const std::string& t : NoIriColumnNames) Check(t.size() <= 24, "a column title longer than its room");
+  WriteNoIriPrintConfig(ScratchFolder() + "back.c16");
 }
 
 // --- Image calibrations.
@@ -1572,6 +1617,8 @@ const std::vector<Reader> kReaders = {
     {"severity_config", ReadSeverityWindowConfig},
     {"erd_profile", ReadErdProfile},
     {"noiri_transfer", ReadNoIriTransfer},
+    {"noiri_file", ReadNoIriSetFile},
+    {"noiri_print_config", ReadNoIriPrintConfigFile},
     {"distress_print_config", ReadDistressPrintConfig},
     {"distress_field_import", ReadDistressFieldImport},
     {"counties", ReadCounties},

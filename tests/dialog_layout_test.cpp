@@ -22,6 +22,7 @@
 #include "rating/rater_reports.h"
 #include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
+#include "tables/noiri_window.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
@@ -228,6 +229,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditdiTemplate, {{1402, "00:00:00:00 12345678901"}, {1403, "0.000000"}}},
       {EditdiWid0Template, {}},
       {ImpExpFieldsDiTemplate, {{1424, "51997"}, {1425, "51997"}}},
+      {NoIriKeyTextsTemplate, {{2185, "12345678901234567890123"}}},
+      {NoIriFindTemplate, {{1447, "Description"}}},
+      {NoIriCellEditTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
+      {NoIriHiddenColumnsTemplate, {}},
+      {NoIriFieldParametersTemplate, {{2177, "19997"}, {2178, "19997"}}},
       {ColorCorrectionRoadwayTemplate, {{2585, "Change Brightness: YES"}, {2591, "-1000"}, {2488, "255"}}},
       {ColorCorrectionLinescanTemplate, {{2524, "Change Contrast: YES"}, {2532, "-1000"}, {2487, "Not Saving"}}},
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},

@@ -35,6 +35,8 @@ bool WriteLaneMarksAndTraces(const std::string& dataFolder);
 // Marks the distress list's columns that the sample's options and its
 // distress configuration both hold: Name, Severity, Location, Start Image.
 void MarkSampleDistressColumns();
+// The No-IRI files of both sets (after the set data).
+bool WriteNoIriSections(const std::string& dataFolder);
 // The sign item configuration "SAMPLE.c13" of the data folder and the
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);
