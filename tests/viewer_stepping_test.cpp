@@ -35,6 +35,10 @@ std::vector<std::string> g_calls;
 std::array<int32_t, 6> g_rendered{};
 int32_t g_linescan = -99;
 
+// Pictures of camera 5 that are missing: drawing one leaves the camera's
+// load status at -1, as the camera tiling does.
+std::vector<int32_t> g_missing5;
+
 void Call(const std::string& s) { g_calls.push_back(s); }
 
 // The renderer sets the image on show to the first drawn camera's picture,
@@ -42,6 +46,11 @@ void Call(const std::string& s) { g_calls.push_back(s); }
 int RecordRender(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
   g_rendered = {a, b, c, d, e, f};
   Call("render");
+  if (!g_missing5.empty() && CameraShown[4] == 1 && ImageLogTables[4].count > 0) {
+    const int32_t image = LogImageAt(kLogCamera5, e);
+    const bool missing = std::find(g_missing5.begin(), g_missing5.end(), image) != g_missing5.end();
+    CameraLoadStatus[4] = missing ? -1 : 1;
+  }
   for (int camera : {3, 4, 1, 2, 5})
     if (CameraShown[size_t(camera - 1)] == 1 && ImageLogTables[size_t(camera - 1)].count > 0) {
       CurrentImage = LogImageAt(camera - 1, g_rendered[size_t(camera - 1)]);
@@ -362,6 +371,40 @@ TEST_F(Stepping, RedrawRelocatesOnlyFailedCameras) {
   EXPECT_EQ(Index(2), 8);  // failed: found again at the image on show
   EXPECT_EQ(Index(5), 2);  // not loaded for another reason: stays
   EXPECT_EQ((std::array<int32_t, 6>{8, 8, 0, 0, 2, 0}), g_rendered);
+}
+
+TEST_F(Stepping, ACameraPassesItsMissingPictureAndStaysInStep) {
+  // Camera 5 lost the picture of image 105; alone or beside cameras 1 and
+  // 2, every step forward and back passes it and keeps the cameras together.
+  struct Case {
+    std::array<int, 3> shown;  // cameras 1, 2 and 5
+  } cases[] = {{{0, 0, 1}}, {{1, 1, 1}}, {{1, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown[0] * 10 + c.shown[1]);
+    g_missing5 = {105};
+    SetLog(1, Frames(100, 20));
+    SetLog(2, Frames(100, 20));
+    SetLog(5, Frames(100, 20));
+    CameraShown = {c.shown[0], c.shown[1], 0, 0, c.shown[2], 0, 0, 0};
+    CameraLoadStatus.fill(1);
+    CurrentLogIndexes.fill(2);
+    CurrentImage = 102;
+    std::vector<int32_t> seen;
+    for (int k = 0; k < 8; ++k) {
+      StepSynchronizedImages(0);
+      seen.push_back(LogImageAt(kLogCamera5, Index(5)));
+      if (c.shown[0] == 1) EXPECT_EQ(Index(1), Index(5));
+    }
+    EXPECT_EQ((std::vector<int32_t>{103, 104, 105, 106, 107, 108, 109, 110}), seen);
+    seen.clear();
+    for (int k = 0; k < 8; ++k) {
+      StepSynchronizedImages(1);
+      seen.push_back(LogImageAt(kLogCamera5, Index(5)));
+      if (c.shown[0] == 1) EXPECT_EQ(Index(1), Index(5));
+    }
+    EXPECT_EQ((std::vector<int32_t>{109, 108, 107, 106, 105, 104, 103, 102}), seen);
+  }
+  g_missing5.clear();
 }
 
 TEST_F(Stepping, NothingMovesWhileNoImageWindowIsOpen) {

@@ -54,6 +54,9 @@ void ChooseFolder(int folder) {
   const std::string text = RefreshFolderText(folder);
   SetPanelField(kRefreshField, text);
   SetPanelField(kImagesFromField, text);
+  // The panel takes its picture source from the field, as its Save button
+  // does, before the images are drawn again.
+  PointLogsAtRefreshFolder();
   StepOrRefreshImages(-1, 0, CurrentImage);
 }
 

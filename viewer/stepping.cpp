@@ -232,6 +232,31 @@ void FollowInOppositeDirection(int32_t record, int direction) {
   call.markOppositeWindowNA();
 }
 
+// The image a step reached, at which a camera whose last picture failed
+// is looked for again: the redraw stays at the image on show, a skip at the
+// new skip position. Otherwise it is the slowest (forward) or fastest
+// (back) current image of the other shown roadway cameras whose pictures
+// loaded; without one, of the rear and line-scan cameras (whose pictures
+// lie further apart); without those, the failed camera's own entry after
+// the step.
+int32_t ImageTheStepReached(int failed, int direction, int32_t d, int32_t shownBefore) {
+  if (direction == -1) return shownBefore;
+  if (d > 0) return SkipPositionImage;
+  for (std::initializer_list<int> group : {std::initializer_list<int>{1, 2, 5}, std::initializer_list<int>{6, 7}}) {
+    bool found = false;
+    int32_t reached = 0;
+    for (int camera : group) {
+      if (camera == failed || !Shown(camera) || !HasEntries(camera) || CameraLoadStatus[size_t(camera - 1)] == -1)
+        continue;
+      const int32_t image = Current(camera);
+      if (!found || (direction == 0 ? image < reached : image > reached)) reached = image;
+      found = true;
+    }
+    if (found) return reached;
+  }
+  return HasEntries(failed) ? Current(failed) : shownBefore;
+}
+
 }  // namespace
 
 namespace {
@@ -291,10 +316,12 @@ int StepSynchronizedImages(int direction) {
     else if (ImageSteppingMode() > 0) LeadCameraStep(direction);
     else MergedStep(direction);
   }
-  // 5. Cameras whose last picture failed to load are looked for again.
+  // 5. Cameras whose last picture failed to load are looked for again, at
+  // the image the step reached: looked for at the image shown before, a
+  // camera would land on its missing picture again and never pass it.
   for (int camera : {1, 2, 5, 6, 7})
     if (Shown(camera) && CameraLoadStatus[size_t(camera - 1)] == -1)
-      Idx(camera) = FindForCamera(camera, shownBefore, direction);
+      Idx(camera) = FindForCamera(camera, ImageTheStepReached(camera, direction, d, shownBefore), direction);
   // 6. The line scan skips the pictures with (or without) distress features
   // while the distress window is open and one of its filters is on.
   if (Shown(7) && ImageWindowOpenFlags.lineScan == 1 && DistressWindowOpen == 1 &&
@@ -368,6 +395,11 @@ std::string RefreshFolderOfText(std::string text) {
 
 int SetRefreshImageLogPaths() {
   if (VideoOverlayShown != 1 || !DigitizePanelHandle) return 0;
+  return PointLogsAtRefreshFolder();
+}
+
+int PointLogsAtRefreshFolder() {
+  if (!DigitizePanelHandle) return 0;
   const std::string text = DigitizePanelHandle->HasControl(1035) ? DigitizePanelHandle->GetText(1035, 99) : "";
   ViewerOptions.imageControlPanelTextField1035 = text;
   const std::string folder = RefreshFolderOfText(text);
