@@ -407,6 +407,21 @@ TEST_F(Stepping, ACameraPassesItsMissingPictureAndStaysInStep) {
   g_missing5.clear();
 }
 
+TEST_F(Stepping, AGoodStepClearsTheErrorLineOfTheDisplayBefore) {
+  SetLog(1, Frames(100, 20));
+  panel->SetText(kPanelStatusLine, "ERROR. Cant Find 00:00:03:10 Left Shoulder in log_5.001");
+  StepSynchronizedImages(0);
+  EXPECT_EQ(panel->GetText(kPanelStatusLine), "");
+  // An error of the step itself stays on the line.
+  CameraShown = {1, 0, 0, 0, 0, 0, 0, 0};
+  DisplayDriverCalls.renderCameraImages = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    ShowLogMessage("ERROR. Cant Find 00:00:03:11 Roadway in log_road.001");
+    return 0;
+  };
+  StepSynchronizedImages(0);
+  EXPECT_EQ(panel->GetText(kPanelStatusLine), "ERROR. Cant Find 00:00:03:11 Roadway in log_road.001");
+}
+
 TEST_F(Stepping, NothingMovesWhileNoImageWindowIsOpen) {
   SetLog(1, Frames(100, 20));
   ImageWindowOpenFlags.digitalImage = 0;

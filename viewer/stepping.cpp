@@ -291,6 +291,10 @@ int StepSynchronizedImages(int direction) {
   // 1.
   if (ImageWindowOpenFlags.digitalImage != 1 && ImageWindowOpenFlags.lineScan != 1) return 0;
   if (direction != 0 && direction != 1) direction = -1;
+  // The message line shows what this step's display has to say, as every
+  // display does: an error of an earlier display is cleared by a good one.
+  LogMessagesHeld = 0;
+  ShowLogMessage("");
   // 2. The skip distance.
   int32_t skip = ReadSkipField();
   if (skip < 2 && skip != 0) {
@@ -350,6 +354,11 @@ int StepSynchronizedImages(int direction) {
   if (AgencyProfileHas("DisplayImagesSet"))
     for (int camera : {1, 2, 5})
       if (Shown(camera)) ++Idx(camera);
+  // A step leaves the exact image a display jumped to, whichever way it was
+  // asked for (the play buttons, the panel, the line-scan window's keys):
+  // the line scan takes the picture it draws as the position before its
+  // overlays are drawn, not one step late.
+  if (direction != -1) ExactImageShown = 0;
   // 8.-10. The drawing.
   call.renderCameraImages(Idx(1), Idx(2), Idx(3), Idx(4), Idx(5), Idx(6));
   if (Shown(7)) {
