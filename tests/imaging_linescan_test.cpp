@@ -398,12 +398,16 @@ TEST_F(LinescanWindow, AStepAfterAJumpDrawsTheOverlayOfThePictureOnShow) {
   StepSynchronizedImages(0);
   StepSynchronizedImages(0);
   StepSynchronizedImages(1);
+  const int32_t position = SkipPositionImage;
+  CurrentLogIndexes.fill(0);
+  CurrentImage = SkipPositionImage = 0;
+  ExactImageShown = 1;
   CameraShown = shown;
   DistressWindowOpen = 0;
   RoadSectionCount = 0;
   RoadSectionTable[0] = RoadSectionRecord{};
   EXPECT_EQ(g_overlayPositions, (std::vector<int32_t>{1010, 1020, 1010}));
-  EXPECT_EQ(SkipPositionImage, 1010);
+  EXPECT_EQ(position, 1010);
 }
 
 TEST_F(LinescanWindow, OppositeViewAtMinusAHalf) {
