@@ -2,9 +2,11 @@
 // step requests and its buttons, with recorders in place of the renderers
 // and the windows that follow the position.
 #include "app/image_commands.h"
+#include "app/position_panel.h"
 #include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/files.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
@@ -601,6 +603,70 @@ TEST_F(PanelRequests, ARecordBoundaryMarkDecidesTheStep) {
   RecordBoundaryMarks = RecordBoundaryMarkValues{};
   DigitizePanelStepRequest(kStepBackRequest, false);
   EXPECT_EQ(Index(1), 19);
+}
+
+TEST_F(PanelRequests, WithTheLineScanOnNoStepSkipsARoadwayPictureAtARecordBoundary) {
+  // As on the sample: a roadway picture every frame, a line-scan picture
+  // every sixth; record 0 holds 1800 to 1920, record 1 1950 to 2100. The
+  // line scan runs up to ten frames ahead of the roadway camera, and it is
+  // drawn last, so the image on show is the line scan's. A step forward
+  // from the record's last picture before its end goes to the next
+  // record's second picture (its start plus one), a step back from the
+  // start to the picture before the end, with or without the line scan.
+  TenFeetPerImage();
+  ImageDistanceCount = 0;
+  for (int k = 0; k < 500; ++k) ImageDistanceTable[size_t(ImageDistanceCount++)] = {1780 + k, 132 * k};
+  SetLog(1, Frames(1790, 400));
+  SetLog(7, Frames(1790, 70, 6));
+  CameraShown = {1, 0, 0, 0, 0, 0, 1, 0};
+  ImageWindowOpenFlags.lineScan = 1;
+  for (int r = 0; r < 2; ++r) {
+    RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+    RoadSectionTable[size_t(r)].Set = 1;
+  }
+  RoadSectionTable[0].StartImage = 1800;
+  RoadSectionTable[0].EndImage = 1920;
+  RoadSectionTable[1].StartImage = 1950;
+  RoadSectionTable[1].EndImage = 2100;
+  RoadSectionCount = 2;
+  Dialog* status = CreateModelessDialog(nullptr, DisplayVideoTcTemplate(), [](Dialog&, DlgMsg, int, int) { return false; });
+  static Dialog* s_status = nullptr;
+  s_status = status;
+  DisplayDriverCalls.renderLinescanImage = [](int32_t i, int) {
+    CurrentImage = LogImageAt(kLogCamera7, i);
+    return 0;
+  };
+  DisplayDriverCalls.findRecordBySetImage = [](int32_t image, int32_t set) { return FindRecordBySetImage(image, set); };
+  DisplayDriverCalls.updatePositionStatus = [] { return UpdatePositionStatus(s_status); };
+  CurrentLogIndexes.fill(0);
+  CurrentImage = 1790;
+  StepSynchronizedImages(-1);
+  std::vector<int32_t> seen;
+  for (int k = 0; k < 400 && LogImageAt(kLogCamera1, Index(1)) < 2000; ++k) {
+    DigitizePanelStepRequest(kStepForwardRequest, true);
+    seen.push_back(LogImageAt(kLogCamera1, Index(1)));
+  }
+  std::vector<int32_t> missed;
+  for (int32_t image = 1800; image <= 2000; ++image)
+    if ((image <= 1919 || image >= 1951) && std::find(seen.begin(), seen.end(), image) == seen.end())
+      missed.push_back(image);
+  EXPECT_EQ(missed, std::vector<int32_t>{});
+  // And back again over the boundary.
+  seen.clear();
+  for (int k = 0; k < 400 && LogImageAt(kLogCamera1, Index(1)) > 1850; ++k) {
+    DigitizePanelStepRequest(kStepBackRequest, true);
+    seen.push_back(LogImageAt(kLogCamera1, Index(1)));
+  }
+  missed.clear();
+  for (int32_t image = 1850; image <= 1990; ++image)
+    if ((image <= 1919 || image >= 1950) && std::find(seen.begin(), seen.end(), image) == seen.end())
+      missed.push_back(image);
+  EXPECT_EQ(missed, std::vector<int32_t>{});
+  DestroyDialog(status);
+  for (int r = 0; r < 2; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  RecordBoundaryMarks = RecordBoundaryMarkValues{};
+  SectionMessageState = 0;
 }
 
 TEST_F(PanelRequests, APendingSectionMessageIsShownOnce) {
