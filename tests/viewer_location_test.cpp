@@ -763,11 +763,12 @@ TEST_F(OtherLocationDialogTest, WithoutACountyListEveryListIsForAnyCounty) {
   EXPECT_EQ(s.counts.at(2046), 3);
   EXPECT_EQ(s.selected.at(2046), "  10.000-  12.500    10.000-  12.500    I");
   EXPECT_EQ(LocationRequest.county, 4);  // the current record's, kept
-  // A district change refills the roads and empties the lists after them.
+  // A district change refills the roads, and the road it pre-selects fills
+  // the lists after it.
   EXPECT_EQ(g_states[1].selected.at(2044), "SR 7");
   EXPECT_EQ(g_states[1].counts.at(2044), 1);
-  EXPECT_EQ(g_states[1].counts.at(2045), 0);
-  EXPECT_EQ(g_states[1].counts.at(2046), 0);
+  EXPECT_EQ(g_states[1].selected.at(2045), "I");
+  EXPECT_EQ(g_states[1].selected.at(2046), "  12.500-  15.000    12.500-  15.000    I");
 
   // OK searches with the county ignored: the first record of the range,
   // in county 3.
