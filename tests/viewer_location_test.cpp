@@ -13,6 +13,10 @@
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "test_util.h"
+#include "roaddb/database_sets.h"
+#include "shell/hooks.h"
+
+#include <QWidget>
 #include "viewer/image_window.h"
 #include "viewer/location_dialogs.h"
 #include "viewer/location_search.h"
@@ -283,6 +287,28 @@ TEST_F(LocationSearchTest, TheRecordFoundBecomesCurrentAndTheListScrollsToIt) {
   Request(4, 0, "", "", 0, 0.0);
   EXPECT_EQ(GoToLocation(), 4);
   EXPECT_EQ(TopRecord, 4);  // at the bottom line: scrolled to the top
+}
+
+TEST_F(LocationSearchTest, TheRecordFoundIsTheRecordOnShowAndThePositionPanelComesToTheFront) {
+  static QWidget* s_panel = nullptr;
+  QWidget panel;
+  s_panel = &panel;
+  static int32_t s_shown = -1;
+  s_shown = -1;
+  Program.positionPanelWindow = [] { return s_panel; };
+  Program.showImageRecord = [](int32_t r) {
+    s_shown = r;
+    return 0;
+  };
+  FoundRecord = -1;
+  LocationRaiseWindows = 1;
+  Request(2, 4, "", "", 0, 0.0);
+  EXPECT_EQ(GoToLocation(), 4);
+  LocationRaiseWindows = 0;
+  EXPECT_EQ(FoundRecord, 3);
+  EXPECT_EQ(s_shown, 3);
+  EXPECT_TRUE(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+  s_panel = nullptr;
 }
 
 TEST_F(LocationSearchTest, NoMatchLeavesTheRecordAndNamesTheRequest) {
