@@ -580,6 +580,9 @@ DialogTemplate MakeTemplate(const char* name, int width, std::vector<ControlDef>
 }
 
 constexpr const char* kRangeHeading = "  References           Mile Points";
+// The range list is wide enough for its entries whole, their two pairs of
+// four-digit milepoints and the direction letter.
+constexpr int kRangeListWidth = 186;
 
 }  // namespace
 
@@ -629,27 +632,27 @@ const DialogTemplate& EnterLocation1Template() { return LocationDialogTemplate(K
 
 const DialogTemplate& LocationDialogTemplate(LocationDialogKind kind) {
   static const DialogTemplate one = MakeTemplate(
-      "DIGITIZE_ENTER_LOCATION1", 291,
+      "DIGITIZE_ENTER_LOCATION1", 370,
       {Label("District", 7, 34), List(kDistrictList, 7, 34), Label("County", 45, 50), List(kCountyList, 45, 50),
        Label("Roads", 99, 50), List(kRoadList, 99, 50), Label("Dir", 153, 20), List(kDirectionList, 153, 20),
-       Label(kRangeHeading, 177, 112), List(kRangeList, 177, 112)},
+       Label(kRangeHeading, 177, kRangeListWidth), List(kRangeList, 177, kRangeListWidth)},
       "Enter Mile", 40);
   static const DialogTemplate two = MakeTemplate(
-      "DIGITIZE_ENTER_LOCATION2", 289,
+      "DIGITIZE_ENTER_LOCATION2", 350,
       {Label("District", 7, 34), List(kDistrictList, 7, 34), Label("Roads", 45, 80), List(kRoadList, 45, 80),
-       Label("Dir", 129, 24), List(kDirectionList, 129, 24), Label(kRangeHeading, 157, 125),
-       List(kRangeList, 157, 125)},
+       Label("Dir", 129, 24), List(kDirectionList, 129, 24), Label(kRangeHeading, 157, kRangeListWidth),
+       List(kRangeList, 157, kRangeListWidth)},
       "Enter Mile", 40);
   static const DialogTemplate three = MakeTemplate(
       "DIGITIZE_ENTER_LOCATION3", 332,
       {Label("Roads", 7, 100), List(kRoadList, 7, 100), Label("Dir", 111, 24), List(kDirectionList, 111, 24),
-       Label(kRangeHeading, 139, 186), List(kRangeList, 139, 186)},
+       Label(kRangeHeading, 139, kRangeListWidth), List(kRangeList, 139, kRangeListWidth)},
       "Enter Mile Point:", 64);
   static const DialogTemplate four = MakeTemplate(
-      "DIGITIZE_ENTER_LOCATION4", 343,
+      "DIGITIZE_ENTER_LOCATION4", 408,
       {Label("District", 7, 34), List(kDistrictList, 7, 34), Label("County", 45, 50), List(kCountyList, 45, 50),
        Label("Route", 99, 60), List(kRoadList, 99, 60), Label("SegNum", 163, 48), List(kDirectionList, 163, 48),
-       Label(kRangeHeading, 215, 121), List(kRangeList, 215, 121)},
+       Label(kRangeHeading, 215, kRangeListWidth), List(kRangeList, 215, kRangeListWidth)},
       "Enter Mile", 40);
   static const DialogTemplate galdren = MakeTemplate(
       "DIGITIZE_ENTER_LOCATION_GALDREN", 310,
