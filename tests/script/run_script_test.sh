@@ -105,6 +105,23 @@ while read -r name bytes; do
   size=$(stat -c %s "$work/sample/$name" 2>/dev/null || echo missing)
   if [ "$size" != "$bytes" ]; then echo "$name: $size bytes, expected $bytes"; status=1; fi
 done < <(grep '^#expect-size ' "$script" | sed 's/^#expect-size //')
+# "#expect-records NAME BYTES OFFSET LOW HIGH": the file holds records of
+# BYTES bytes, each starting with its image number (int32), the images never
+# falling, and the float32 at byte OFFSET of every record within LOW..HIGH.
+while read -r name bytes offset low high; do
+  [ -z "$name" ] && continue
+  file="$work/sample/$name"
+  size=$(stat -c %s "$file" 2>/dev/null || echo 0)
+  if [ "$size" -eq 0 ] || [ $((size % bytes)) -ne 0 ]; then
+    echo "$name: $size bytes, not records of $bytes"; status=1; continue
+  fi
+  if ! od -An -v -w"$bytes" -t d4 "$file" | awk 'NR > 1 && $1 < last { exit 1 } { last = $1 }'; then
+    echo "$name: the images fall"; status=1
+  fi
+  bad=$(od -An -v -w"$bytes" -j"$offset" -t f4 "$file" |
+        awk -v lo="$low" -v hi="$high" 'NF && ($1 < lo || $1 > hi) { n++; if (!first) first = $1 } END { if (n) print n " values outside, the first " first }')
+  if [ -n "$bad" ]; then echo "$name: $bad ($low..$high)"; status=1; fi
+done < <(grep '^#expect-records ' "$script" | sed 's/^#expect-records //')
 # "#expect-absent NAME": the run left no such file (NAME as for the others;
 # "../drive_c/" names the folder of drive C).
 while read -r name; do
