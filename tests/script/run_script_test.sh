@@ -122,6 +122,31 @@ while read -r name bytes offset low high; do
         awk -v lo="$low" -v hi="$high" 'NF && ($1 < lo || $1 > hi) { n++; if (!first) first = $1 } END { if (n) print n " values outside, the first " first }')
   if [ -n "$bad" ]; then echo "$name: $bad ($low..$high)"; status=1; fi
 done < <(grep '^#expect-records ' "$script" | sed 's/^#expect-records //')
+# "#expect-means NAME SET COLUMN TOLERANCE": the mean of the index file's
+# values over each road-section record of SET (from its start image up to
+# its end image, as "sample_targets.txt" of the program folder lists them)
+# lies within TOLERANCE of that record's target in COLUMN of the list; a
+# record without values (inside a detour) is passed over, but more than
+# half of the records must have some.
+while read -r name set column tolerance; do
+  [ -z "$name" ] && continue
+  file="$work/sample/$name"
+  [ -s "$file" ] || { echo "$name: no values"; status=1; continue; }
+  result=$(paste <(od -An -v -w8 -t d4 "$file" | awk '{ print $1 }') <(od -An -v -w8 -j4 -t f4 "$file" | awk '{ print $1 }') |
+    awk -v set="$set" -v col="$column" -v tol="$tolerance" '
+      FNR == NR { if ($0 !~ /^#/ && $2 == set) { n++; s[n] = $3; e[n] = $4; t[n] = $col; r[n] = $1 } next }
+      { for (i = 1; i <= n; i++) if ($1 >= s[i] && $1 < e[i]) { sum[i] += $2; c[i]++ } }
+      END {
+        for (i = 1; i <= n; i++) {
+          if (!c[i]) continue
+          used++
+          d = sum[i] / c[i] - t[i]
+          if (d > tol || d < -tol) printf "record %d: mean %.3f, target %.3f; ", r[i], sum[i] / c[i], t[i]
+        }
+        if (used * 2 <= n) printf "only %d of %d records have values", used, n
+      }' "$work/sample/sample_targets.txt" -)
+  if [ -n "$result" ]; then echo "$name: $result"; status=1; fi
+done < <(grep '^#expect-means ' "$script" | sed 's/^#expect-means //')
 # "#expect-absent NAME": the run left no such file (NAME as for the others;
 # "../drive_c/" names the folder of drive C).
 while read -r name; do
