@@ -147,6 +147,14 @@ while read -r name set column tolerance; do
       }' "$work/sample/sample_targets.txt" -)
   if [ -n "$result" ]; then echo "$name: $result"; status=1; fi
 done < <(grep '^#expect-means ' "$script" | sed 's/^#expect-means //')
+# "#expect-png NAME WIDTH HEIGHT": the file is a PNG picture of that size.
+while read -r name width height; do
+  [ -z "$name" ] && continue
+  file="$work/sample/$name"
+  got=$(od -An -v -N24 -t u1 "$file" 2>/dev/null | tr -s ' \n' ' ' |
+        awk '$2 == 80 && $3 == 78 && $4 == 71 { printf "%d %d", (($17 * 256 + $18) * 256 + $19) * 256 + $20, (($21 * 256 + $22) * 256 + $23) * 256 + $24 }')
+  if [ "$got" != "$width $height" ]; then echo "$name: picture ${got:-none}, expected $width $height"; status=1; fi
+done < <(grep '^#expect-png ' "$script" | sed 's/^#expect-png //')
 # "#expect-absent NAME": the run left no such file (NAME as for the others;
 # "../drive_c/" names the folder of drive C).
 while read -r name; do
