@@ -141,6 +141,8 @@ bool DatabaseCommand(int id) {
     case 141:  // cut: the records go only when they were saved to the transfer file
       if (RoadSectionCount <= 0) return true;
       if (!WriteTransferFile()) return true;
+      // Their lines leave the map before the records leave the table.
+      DeleteRecordsFromMap(CurrentRecord, SelectionEndRecord);
       DeleteSelectedRecords();
       TableChanged(true);
       return true;

@@ -9,8 +9,11 @@
 #include "app/image_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
+#include "rating/services.h"
 #include "app/distress_commands.h"
 #include "graphs/services.h"
+#include "graphs/sensor_graph.h"
+#include "app/set_selection.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
 #include "roaddb/config_dialogs.h"
@@ -193,6 +196,37 @@ bool CreateMainWindow() {
   return true;
 }
 
+namespace {
+
+// "Open Transverse Profile Graph": the sensor graph steps aside while the
+// window opens and comes back after it.
+void TransverseProfileOpenCommand() {
+  const bool graphWasOpen = GraphWindowOpen == 1;
+  if (graphWasOpen) CloseSensorGraphWindow();
+  if (InoGraphWindowOpen == 0 && OpenTransverseProfileWindow(0) == 0) {
+    if (CurrentSet == 0 && SelectionEndRecord >= 0 && SelectionEndRecord < RoadSectionCount) {
+      const int32_t quiet = QuietSetLoad;
+      QuietSetLoad = 1;
+      app::SelectSet(RoadSectionTable[size_t(SelectionEndRecord)].Set, 0);
+      QuietSetLoad = quiet;
+    }
+    LoadInoImageIndex(CurrentSet, 0);
+    InoProfileIndex = FindInoRecordForImage(CurrentImage);
+    const int32_t image =
+        InoProfileIndex >= 0 && InoProfileIndex < int32_t(InoImageIndex.size()) ? InoImageIndex[size_t(InoProfileIndex)]
+                                                                                : CurrentImage;
+    FormatLocationStatus(SelectionEndRecord, image);
+    InoGraphCommand(90);
+    OpenTransverseProfilePager();
+  }
+  if (graphWasOpen) {
+    SensorGraphReopen = 1;
+    MainWindowCommand(40100);
+  }
+}
+
+}  // namespace
+
 void MainWindowCommand(int id) {
   // A command first stops the full drawing of a quick line-scan image.
   KillTimer(MainWindowHandle, 26);
@@ -204,6 +238,11 @@ void MainWindowCommand(int id) {
   if (MapCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
+    case 40255: TransverseProfileOpenCommand(); break;
+    case 40259:
+      if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
+      else ShowMessage(MainWindowHandle, "ERROR. Transverse Graph must be open");
+      break;
     case 104:
       ListFontIndex = ListFontIndex + 1 > 5 ? 0 : ListFontIndex + 1;
       SelectListFont(ListFontIndex);
@@ -272,6 +311,7 @@ void MainWindowCommand(int id) {
     case 40245: HorizontalCurvatureCommand(); break;
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
+    case 40192: OpenRater(); break;
     default: break;
   }
 }
@@ -324,6 +364,7 @@ int MainWindowShutDown() {
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
+  RememberRaterPosition();
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {

@@ -567,7 +567,7 @@ void DescribeOptionValues(OptionTable& t) {
   t.Int(3991, GraphOptions.transverseProfileGraphWindowRect.height, 0);
   t.Int(3992, GraphOptions.transverseProfileGraphWindowRect.y, 0);
   t.Int(3993, GraphOptions.transverseProfileGraphWindowRect.x, 0);
-  t.Int(3994, GraphOptions.transverseProfileGraphOptionsFirstOption, 0);
+  t.Int(3994, GraphOptions.transverseProfileGraphOptionsMetric, 0);
   t.Real(3995, GraphOptions.transverseProfileGraphOptionsYAxisMinimum, -1.0);
   t.Real(3996, GraphOptions.transverseProfileGraphOptionsYAxisMaximum, 3.0);
   t.Real(3997, AppOptions.spareReal3997, 1.0);

@@ -1,4 +1,16 @@
 // Automatic crack detection: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// automatic crack detection, plain C++ over FreeImage without Qt. Built: the
+// one working context `CrackContext` (`context.h`: the picture at a third of
+// its size with its three channels as working planes, the painted-line boxes,
+// sealed points, histograms and result paths), loading, the box blur, the
+// brightness correction, the region fills, drawing and the crack map
+// (`image.h`), the painted lines and "_white_lines.txt" (`white_lines.h`), the
+// sealed-crack files (`sealed_cracks.h`); the result files are text with CR
+// LF, each put in place whole (`crack_files.h`). Nothing calls them yet: the
+// run, the overlays and the class boxes are still the stand-ins of
+// `standin.cpp`
 #pragma once
 
 namespace kv {

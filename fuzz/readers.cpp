@@ -39,7 +39,11 @@
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
 #include "maps/map_layer.h"
+#include "maps/map_jobs.h"
+#include "maps/map_window.h"
+#include "maps/record_lines.h"
 #include "rating/models.h"
+#include "rating/rater.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
 #include "reports/services.h"
@@ -47,6 +51,9 @@
 #include "reports/top_data.h"
 #include "reports/van_program_config.h"
 #include "sensors/channels.h"
+#include "graphs/services.h"
+#include "graphs/settings.h"
+#include "graphs/transverse_profile.h"
 #include "sensors/index_files.h"
 #include "reports/sensor_report_settings.h"
 #include "sensors/erd_reader.h"
@@ -78,6 +85,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <initializer_list>
 
 namespace kvfuzz {
@@ -1271,6 +1279,45 @@ void ReadMapDocument(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// A set's map object file: read into the object table, which comes sorted
+// and within its capacity; then the lines of a record over every image are
+// highlighted and deleted on a document that holds a marker and one line
+// of the record: whatever handles the file names, only that line goes.
+void ReadMapObjects(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(SetFilePath(kSet, "maphobj"), data, size);
+  ReadMapObjectsFile(kSet);
+  Check(MapObjectTableCount >= 0 && MapObjectTableCount <= kMapObjectCapacity, "object count outside the table");
+  for (int32_t i = 1; i < MapObjectTableCount; ++i)
+    Check(MapObjectTable[size_t(i - 1)].startImage <= MapObjectTable[size_t(i)].startImage, "objects not sorted");
+  MapLibStart("");
+  MapHandle = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  Check(MapHandle > 0, "no map document");
+  const int32_t marker = MapCreateObject(MapHandle, kMapPoint);
+  const int32_t line = MapCreateObject(MapHandle, kMapLine);
+  const std::string name = MapRecordLineName(kSet, 10, 20);
+  MapSetObjectName(MapHandle, line, name, int(name.size()));
+  CurrentSet = kSet;
+  RoadSectionTable[0].StartImage = std::numeric_limits<int32_t>::min();
+  RoadSectionTable[0].EndImage = std::numeric_limits<int32_t>::max();
+  HighlightRecordObjects(0);
+  UnhighlightRecordObjects(0);
+  const bool deleted = DeleteRecordObjects(0) > 0;
+  std::string left;
+  Check(MapGetObjectName(MapHandle, marker, left, 64) == 0, "the marker deleted");
+  WritePendingMapObjects();
+  const int32_t before = MapObjectTableCount;
+  ReadMapObjectsFile(kSet);
+  Check(MapObjectTableCount == before, "the table written is not the one read back");
+  for (int32_t i = 0; deleted && i < MapObjectTableCount; ++i)
+    Check(MapObjectTable[size_t(i)].handle >= 0, "a deleted line written back");
+  MapDocClose(MapHandle);
+  MapHandle = 0;
+  MapLibStop();
+  ForgetMapRecordObjects();
+  CurrentSet = 0;
+}
+
 // A shape layer: the input is the length of the .shp part (4 bytes,
 // little-endian), the .shp bytes, then the .shx bytes. Whatever opens
 // draws in a wide, a narrow and a deep view.
@@ -1357,6 +1404,87 @@ void ReadRatingCoefficients(const uint8_t* data, size_t size) {
   DataPath = saved;
 }
 
+// The county names of "crsrater.ini", shown by the rater: a table within
+// its capacity whose names fit their field, and a name for every number.
+void ReadRaterCountyNames(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "crsrater.ini", data, size);
+  Check(LoadRaterCountyNames() == 0, "the county names not read");
+  Check(RaterCountyTable.size() <= kRaterCountyCapacity, "more counties than the table holds");
+  for (const RaterCounty& c : RaterCountyTable) {
+    Check(c.name.size() <= kRaterCountyNameLimit, "a county name longer than its field");
+    Check(!RaterCountyName(c.number).empty(), "a county without a name");
+  }
+  RaterCountyTable.clear();
+  DataPath = saved;
+}
+
+// What is done with a set's transverse profiles once indexed: every record
+// looked up by its image and loaded with its display profile (at most 64),
+// and a few records by index, each result checked for range.
+void InoProfileWork() {
+  const int32_t n = InoImageIndexCount;
+  Check(n >= 0 && n <= kInoIndexCapacity && size_t(n) == InoImageIndex.size(), "profile index count outside the table");
+  for (int metric : {0, 1}) {
+    GraphOptions.transverseProfileGraphOptionsMetric = metric;
+    for (int32_t k = 0; k < std::min(n, 64); ++k) {
+      const int32_t image = InoImageIndex[size_t(k)];
+      const int32_t found = FindInoRecordForImage(image);
+      Check(found >= -1 && found < n, "profile lookup outside the index");
+      for (int32_t probe : {image, image - 1, image + 1}) {
+        const int32_t r = FindInoRecordForImage(probe);
+        Check(r >= -1 && r < n, "profile lookup outside the index");
+      }
+      if (LoadInoTransverseProfile(kSet, image, 0, 1) == 0 || LoadInoTransverseProfile(kSet, -1, k, 1) == 0) {
+        for (int s = 0; s < 2; ++s) {
+          Check(InoRutDepths[size_t(s)] == -9.0f || (InoRutDepths[size_t(s)] >= 0 && std::isfinite(InoRutDepths[size_t(s)])),
+                "a rut depth that is no depth");
+          Check(InoRutAreas[size_t(s)] >= 0 && std::isfinite(InoRutAreas[size_t(s)]), "a rut area that is no area");
+          Check(std::isfinite(InoRutsAtOffset[size_t(s)]), "a rut at the offset that is no number");
+        }
+        Check(std::isfinite(InoRutSpacing), "a rut spacing that is no number");
+        for (double v : TransverseDisplayProfile) Check(std::isfinite(v), "a display point that is no number");
+      }
+    }
+    for (int32_t k : {-1, n, n + 1}) Check(LoadInoTransverseProfile(kSet, -1, k, 1) == 1, "a record outside the index read");
+  }
+  GraphOptions.transverseProfileGraphOptionsMetric = 0;
+}
+
+// The bytes as "rut_ino.007", its index rebuilt from it.
+void ReadRutIno(const uint8_t* data, size_t size) {
+  FreshSet();
+  LoadInoImageIndex(0, 0);
+  Put(Folder() + "rut_ino.007", data, size);
+  Check(LoadInoImageIndex(kSet, 0) == 0, "the profile file was not indexed");
+  Check(size_t(InoImageIndexCount) <= size / kRutInoRecordBytes, "a profile indexed that is not whole");
+  InoProfileWork();
+  LoadInoImageIndex(0, 0);
+}
+
+// The bytes as "imageino.007" beside a profile file of three records.
+void ReadImageIno(const uint8_t* data, size_t size) {
+  FreshSet();
+  LoadInoImageIndex(0, 0);
+  std::string profiles;
+  for (int32_t k = 0; k < 3; ++k) {
+    RutInoRecord r;
+    r.image = 100 + 10 * k;
+    r.count[0] = r.count[1] = 200;
+    for (size_t i = 0; i < 200; ++i) {
+      r.x[0][i] = r.x[1][i] = int32_t(-900000 + 9000 * int32_t(i));
+      r.z[0][i] = r.z[1][i] = int32_t((i % 50) * 200 * (k + 1));
+    }
+    profiles += EncodeRutInoRecord(r);
+  }
+  Put(Folder() + "rut_ino.007", profiles);
+  Put(Folder() + "imageino.007", data, size);
+  Check(LoadInoImageIndex(kSet, 0) == 0, "the profile index was not read");
+  InoProfileWork();
+  LoadInoImageIndex(0, 0);
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -1409,9 +1537,13 @@ const std::vector<Reader> kReaders = {
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
     {"map_document", ReadMapDocument},
+    {"map_objects", ReadMapObjects},
     {"shape_layer", ReadShapeLayer},
     {"rating_models", ReadRatingModels},
     {"rating_coefficients", ReadRatingCoefficients},
+    {"rater_counties", ReadRaterCountyNames},
+    {"rut_ino", ReadRutIno},
+    {"imageino", ReadImageIno},
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the main window, the digital image window, the sensor
-# data graph, the gyro graph and the GPS map window on the sample survey,
-# with no screen: build/screenshots/main_window.png, image_window.png,
-# sensor_graph.png, gyro_graph.png and map_window.png.
+# Takes pictures of the program's windows on the sample survey, with no
+# screen, into build/screenshots/: the main window, the digital image
+# window, the graphs, the GPS map and what each later window adds. The last
+# lines of this script name every picture it saves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -29,6 +29,9 @@ PRESS 1
 SNAPSHOT $root/build/screenshots/sensor_graph.png GraphWClass
 COMMAND 40162
 SNAPSHOT $root/build/screenshots/gyro_graph.png GraphGyroWClass
+COMMAND 40255
+PRESS 1
+SNAPSHOT $root/build/screenshots/transverse_profile.png INOGraphWClass
 COMMAND 40146
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
@@ -38,6 +41,23 @@ COMMAND 190
 CLICKROW 8
 MOUSE MapWClass MOVE 200 150
 SNAPSHOT $root/build/screenshots/map_window.png MapWClass
+COMMAND 40312
+COLOR 0 160 0
+COMMAND 40250
+COLOR 200 100 0
+COMMAND 40249
+CLICKROW 2
+CLICKROW 27 SHIFT
+COMMAND 40308
+IDLE
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+SNAPSHOT $root/build/screenshots/map_records.png MapWClass
+COMMAND 40192
+MODELESS ID_DISTR_INPUT_RATER PRESS 2890
+PRESS 2911
+SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
+ANSWER NO
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -47,4 +67,7 @@ echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
+echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/rater.png"
+echo "$root/build/screenshots/map_records.png"

@@ -1,4 +1,14 @@
 // Event, sample, No-IRI and PCI tables: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// the later subsystems: so far each holds its settings (`settings.h`) and a
+// stand-in of the operations the rest calls (`services.h`, `standin.cpp`; the
+// tables' stand-in already takes the sections of "noiri.tmp" into
+// `NoIriTable`; `tables/sample_start.cpp` holds where a sample of the distress
+// input window starts, `SnapToRecordStartImage`, and holds the samples
+// `SampleTable` and the PCI deduct-point table `PciDeductTable`, empty until
+// their files are read, with `EndSampleAtCurrentImage` storing a sample and
+// running the distress summary)
 #pragma once
 
 namespace kv {

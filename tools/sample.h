@@ -79,4 +79,14 @@ void SetSampleRatingInputs(kv::RoadSectionRecord& r, int i);
 // the data folder.
 bool WriteRatingModels(const std::string& dataFolder);
 
+// The transverse profiles of set 1 ("rut_ino.001"): from image
+// SampleProfileFirstImage (a profile without points) to the set's last
+// image, none where SampleHasProfile is false; the left and right ruts of
+// an image are SampleLeftRutMm and SampleRightRutMm deep.
+bool WriteTransverseProfiles(const std::string& dataFolder);
+int32_t SampleProfileFirstImage();
+double SampleLeftRutMm(int32_t image);
+double SampleRightRutMm(int32_t image);
+bool SampleHasProfile(int32_t image);
+
 }  // namespace sample
