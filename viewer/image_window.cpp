@@ -1,6 +1,7 @@
 #include "viewer/image_window.h"
 
 #include "distress/services.h"
+#include "graphs/services.h"
 #include "imaging/services.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -111,11 +112,14 @@ class ImageWindowClass;
 QPointer<ImageWindowClass> g_window;
 
 // The windows that go with the image window: the control panel, the
-// position status panel and, while camera 7 is shown, the line-scan window.
+// position status panel, the transverse profile window while it is open
+// and, while camera 7 is shown, the line-scan window.
 std::vector<QWidget*> CompanionWindows() {
   std::vector<QWidget*> out;
   if (DigitizePanelHandle && DigitizePanelHandle->Window()) out.push_back(DigitizePanelHandle->Window());
   if (WindowHandle w = PositionPanelWindow()) out.push_back(w);
+  if (InoGraphWindowOpen == 1)
+    if (WindowHandle w = InoGraphWindowHandle()) out.push_back(w);
   if (CameraShown[6] == 1 && LinescanWindowHandle) out.push_back(LinescanWindowHandle);
   return out;
 }
