@@ -5,6 +5,7 @@
 #include "shell/build_switches.h"
 #include "shell/control_colors.h"
 #include "shell/folders.h"
+#include "shell/printing.h"
 #include "app/location.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
@@ -98,6 +99,7 @@ namespace {
 
 // A job runs while any timer but the idle timer 1 of the main window runs.
 bool NoJobRunning() {
+  if (PrintJobRunning()) return false;
   for (auto& [owner, id] : RunningTimers())
     if (!(owner == MainWindowHandle && id == 1)) return false;
   return true;

@@ -384,6 +384,16 @@ void Step() {
     int id = l.args.empty() ? 0 : ParseInt32(l.args[0]);
     if (g_hooks.command) g_hooks.command(id);
     Later(0);
+  } else if (l.verb == "POST") {
+    // The command runs from the queue of events, after this step: the lines
+    // after it run while its work runs the events (between printed pages).
+    TakeAny();
+    g_waitedMs = 0;
+    const int id = l.args.empty() ? 0 : ParseInt32(l.args[0]);
+    QTimer::singleShot(0, qApp, [id] {
+      if (g_hooks.command) g_hooks.command(id);
+    });
+    Later(0);
   } else if (l.verb == "IDLE") {
     if (!g_hooks.idle || g_hooks.idle()) {
       TakeAny();
