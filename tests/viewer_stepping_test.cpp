@@ -793,6 +793,12 @@ class HeldKey : public kvtest::ScriptedTest {
     ImageWindowOpenFlags.digitalImage = 1;
     view = ImageWindowHandle->findChild<QWidget*>("client");
     ASSERT_NE(view, nullptr);
+    // What the window drew on opening (as earlier settings have it) is no
+    // step of the key.
+    Pump();
+    g_painted.clear();
+    g_stepStarts.clear();
+    g_now = 0;
   }
   void TearDown() override {
     SetKeyStepClock(nullptr);
