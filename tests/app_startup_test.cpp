@@ -1,4 +1,11 @@
 #include "app/about_box.h"
+#include "distress/services.h"
+#include "reports/severity_window.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/fields.h"
+#include "sensors/raw_driver.h"
+#include "signs/services.h"
+#include "viewer/sign_height.h"
 #include "shell/control_colors.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -110,6 +117,11 @@ TEST_F(TimerDispatch, RawProcessingEndClosesTheProgressWindowAndWarnsOutsideABat
   StartErrorLog();
   AppendErrorLog("ERROR. something");
   ShowProgress("Processing");
+  // No set is left to process.
+  DatabaseSetTableCount = 0;
+  RawSetIndex = 0;
+  RawFileIndex = 0;
+  CancelRequested = 0;
   ASSERT_TRUE(StartTimer(&owner, 8, 100, MainTimerProc));
   FireTimer(&owner, 8);  // no set is left: the processing ends at once
   KillTimer(&owner, 8);
@@ -120,7 +132,19 @@ TEST_F(TimerDispatch, RawProcessingEndClosesTheProgressWindowAndWarnsOutsideABat
   Pump();
 }
 
-class MainWindowRun : public kvtest::ScriptedTest {};
+class MainWindowRun : public kvtest::ScriptedTest {
+ protected:
+  // Nothing is left unsaved: closing asks no question.
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    RoadSectionsChanged = 0;
+    DistressConfigChanged = 0;
+    SignSetupChanged = 0;
+    SignHeightChanged = 0;
+    LaneMarksChanged = 0;
+    SeverityWindow.configChanged = 0;
+  }
+};
 
 TEST_F(MainWindowRun, ClosingSavesTheSettingsWithTheWindowRectangle) {
   kvtest::TempDir dir;
