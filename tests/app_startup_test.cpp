@@ -117,11 +117,13 @@ TEST_F(TimerDispatch, RawProcessingEndClosesTheProgressWindowAndWarnsOutsideABat
   StartErrorLog();
   AppendErrorLog("ERROR. something");
   ShowProgress("Processing");
-  // No set is left to process.
+  // No set is left to process, and the set shown before it is shown now.
   DatabaseSetTableCount = 0;
   RawSetIndex = 0;
   RawFileIndex = 0;
   CancelRequested = 0;
+  SetBeforeProcessing = CurrentSet;
+  GyroErrorsFound = 0;
   ASSERT_TRUE(StartTimer(&owner, 8, 100, MainTimerProc));
   FireTimer(&owner, 8);  // no set is left: the processing ends at once
   KillTimer(&owner, 8);
