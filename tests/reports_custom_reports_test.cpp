@@ -15,6 +15,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "sample_suite.h"
+#include "shell/status_window.h"
 #include "test_util.h"
 
 #include <filesystem>
@@ -70,6 +71,7 @@ class CustomReports : public kvtest::ScriptedTest {
     savedFormat_ = RawFileFormat;
     savedVan_ = SetVanOptions;
     RestoreStandardRawFileFormat();  // as the program starts: every prefix "PRFT"
+    CancelRequested = 0;             // no Escape pressed before
   }
   void TearDown() override {
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
@@ -388,6 +390,7 @@ class SampleRawReport : public kvtest::SampleSuite {
     savedFormat_ = RawFileFormat;
     savedVan_ = SetVanOptions;
     RestoreStandardRawFileFormat();  // as the program starts: every prefix "PRFT"
+    CancelRequested = 0;             // no Escape pressed before
   }
   void TearDown() override {
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
