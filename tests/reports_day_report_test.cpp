@@ -12,6 +12,7 @@
 #include "sensors/quarter_car.h"
 #include "sensors/raw_format.h"
 #include "setdata/services.h"
+#include "shell/status_window.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "test_util.h"
@@ -213,6 +214,7 @@ class DayReport : public kvtest::ScriptedTest {
     VanProgramConfig = VanProgramConfigValues{};
     RoadSectionCount = 0;
     TopDataReportPath.clear();
+    CancelRequested = 0;  // no Escape pressed before
   }
   void TearDown() override {
     ResetDriveMap();

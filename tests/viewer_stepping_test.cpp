@@ -582,6 +582,7 @@ class Panel : public kvtest::ScriptedTest {
     DisplayDriverCalls = Recorders();
     CameraShown = {0, 0, 1, 1, 0, 0, 0, 0};
     CameraLoadStatus.fill(1);  // the recorders draw nothing that could fail
+    findRecord_ = Program.findRecordAtLocation;
     ASSERT_EQ(OpenDigitizePanel(), 0);
     panel = DigitizePanelHandle;
   }
@@ -600,12 +601,13 @@ class Panel : public kvtest::ScriptedTest {
     CameraShown = {};
     RoadSectionCount = 0;
     CurrentRecord = 0;
-    Program.findRecordAtLocation = nullptr;
+    Program.findRecordAtLocation = findRecord_;  // the program's own again
     ImageLogPaths = {};
     VideoOverlayShown = 0;
     ScriptedTest::TearDown();
   }
   Dialog* panel = nullptr;
+  decltype(Program.findRecordAtLocation) findRecord_ = nullptr;
 };
 
 TEST_F(Panel, OpensWithEveryControlAndTheDownViewsOff) {
