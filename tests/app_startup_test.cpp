@@ -1,11 +1,6 @@
 #include "app/about_box.h"
-#include "distress/services.h"
-#include "reports/severity_window.h"
 #include "roaddb/database_sets.h"
-#include "roaddb/fields.h"
 #include "sensors/raw_driver.h"
-#include "signs/services.h"
-#include "viewer/sign_height.h"
 #include "shell/control_colors.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -20,6 +15,7 @@
 #include "graphs/services.h"
 #include "platform/files.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 #include "viewer/services.h"
 
 using namespace kv;
@@ -139,12 +135,7 @@ class MainWindowRun : public kvtest::ScriptedTest {
   // Nothing is left unsaved: closing asks no question.
   void SetUp() override {
     ScriptedTest::SetUp();
-    RoadSectionsChanged = 0;
-    DistressConfigChanged = 0;
-    SignSetupChanged = 0;
-    SignHeightChanged = 0;
-    LaneMarksChanged = 0;
-    SeverityWindow.configChanged = 0;
+    kvtest::NothingUnsaved();
   }
 };
 

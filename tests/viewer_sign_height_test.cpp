@@ -1,18 +1,16 @@
 // The sign-height calibrations: the measurement, the wizard's Done, the file,
 // the overlay and the mouse editing, driven without the image window.
 #include "app/main_window.h"
-#include "distress/services.h"
 #include "platform/dialog.h"
 #include "platform/script.h"
 #include "platform/text.h"
-#include "reports/severity_window.h"
 #include "roaddb/fields.h"
-#include "signs/services.h"
 #include "shell/error_log.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 #include "viewer/image_measure.h"
 #include "viewer/measure_services.h"
 #include "viewer/settings.h"
@@ -569,10 +567,7 @@ TEST_F(SignHeightTest, ClosingWithChangedCalibrationsAsksAndCancelKeepsRunning) 
   WindowHandle saved = MainWindowHandle;
   MainWindowHandle = &window;
   // Only the calibrations are unsaved.
-  RoadSectionsChanged = 0;
-  DistressConfigChanged = 0;
-  SignSetupChanged = 0;
-  SeverityWindow.configChanged = 0;
+  kvtest::NothingUnsaved();
   SignHeightChanged = 1;
   script::Push("PRESS 2");
   EXPECT_EQ(MainWindowShutDown(), 0);
