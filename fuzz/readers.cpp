@@ -1412,6 +1412,11 @@ void RawFilesOfAVan(const uint8_t* data, size_t size) {
   LoadSetVanOptions(kSet);
   SetRawProcessingFactor();
   LoadDetours(kSet);
+  // The set's image distances, rebuilt from its raw files.
+  RebuildDistanceFlag = 1;
+  LoadImageDistanceData(kSet);
+  RebuildDistanceFlag = 0;
+  CurrentSet = 0;
   IndexStartRawFile = 0;
   RawProcessingSelection = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 }
@@ -1493,9 +1498,6 @@ void ReadRawTexture(const uint8_t* data, size_t size) {
 // table rebuilt from the raw files), read back for its IRI and Ride Number.
 void ReadRawErd(const uint8_t* data, size_t size) {
   RawFilesOfAVan(data, size);
-  RebuildDistanceFlag = 1;
-  LoadImageDistanceData(kSet);
-  RebuildDistanceFlag = 0;
   int32_t first = 10, last = 5000;
   for (int32_t i = 0; i < ImageDistanceCount; ++i) {
     const ImageDistanceEntry& e = ImageDistanceTable[size_t(i)];
