@@ -1461,6 +1461,7 @@ void ReadRawRut(const uint8_t* data, size_t size) {
     ProcessRutLwp(kSet, f);
     ProcessRutRwp(kSet, f);
     if (SetVanOptions.CenterLaser > 0) ProcessRutCenter(kSet, f);
+    ProcessRutBoth(kSet, f, 1, 1);  // the computation of a van with a transverse-profile system
   }
   for (const char* base : {"rutlwp", "rutrwp", "rutcen"}) CheckIndexValues(base);
   ProcessRutLwpForCheck(kSet, 0, "rutlwpck");

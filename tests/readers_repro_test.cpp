@@ -10,12 +10,15 @@
 #include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/binary.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/post_lengths.h"
 #include "roaddb/print_config.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "sensors/raw_format.h"
+#include "sensors/index_files.h"
+#include "sensors/rut.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "distress/services.h"
@@ -379,6 +382,50 @@ TEST_F(ReproRoadSections, OptionsFileFontHeightIsHeldToTheLayoutsRange) {
   ProgramFolder = program;
   DataPath = data;
   SetPath = set;
+}
+
+// Laser counts near the ends of int32 and a centre offset at its end: the
+// rut windows' sums wrap as 32-bit sums (in every walk, also that of the
+// computation beside a transverse-profile system) and the offset is added
+// to the centre's mean in double, without a signed overflow; every depth
+// written is a number.
+TEST_F(ReproSet, RutSumsOfExtremeLasersWrapWithoutOverflow) {
+  std::filesystem::create_directories(Folder());
+  kvtest::WriteFile(Folder() + "options.set",
+                    "OPTIONSSET\r\nKorvane Sample Van KVS1\r\n"
+                    "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n0 0 0\r\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n0 0 0\r\n0.0\r\n"
+                    "0 0 0\r\n2147483647\r\n0 0\r\n0.0 0.0\r\nLaser1 1 Laser2 1 Laser3 1 Laser4 0\r\n0.0\r\n"
+                    "WingLasers 1\r\n45.0 45.0\r\n0.0 0.0\r\nAccel 1 Height 1\r\n0\r\nProfileInRecord 1\r\n"
+                    "Gps 1 Gyro 1\r\nFilterL 300.0 FilterR 300.0\r\nKeyflags 1\r\n"
+                    "C1 1.0 C2 1.0 C3 1.0 C4 1.0 C5 1.0 C6 1.0 C7 1.0\r\nDunmark 1\r\n"
+                    "LaserInchPerBit 0.001 0.001 0.001 0.001 0.001\r\nINOLaser 0\r\nLinescan 1\r\nCenterLaser 1\r\n");
+  std::string bytes(size_t(120) * 56, '\0');
+  for (int i = 0; i < 120; ++i) {
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * 56;
+    for (int k = 0; k < 5; ++k) le::PutI32(p, size_t(k) * 4, i % 2 ? kMax - k : kMax / 2 + k);
+    le::PutI32(p, 20, 1000 + i);
+  }
+  kvtest::WriteFile(Folder() + "PRFT0000.007", bytes);
+  RunningCase = "rut sums of extreme lasers";
+  const SetVanOptionValues savedVan = SetVanOptions;
+  const RawFileLayoutSet savedLayout = RawFileLayout;
+  const RawFileFormatValues savedFormat = RawFileFormat;
+  RestoreStandardRawFileFormat();
+  ASSERT_EQ(LoadSetVanOptions(7), 0);
+  ASSERT_EQ(SetVanOptions.CentreCountOffset, kMax);
+  IndexStartRawFile = 0;
+  EXPECT_EQ(ProcessRutLwp(7, 0), 0);
+  EXPECT_EQ(ProcessRutCenter(7, 0), 0);
+  EXPECT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
+  for (const char* base : {"rutlwp", "rutcen", "rutrwp"}) {
+    const std::string index = Read(Format("%s.007", base));
+    EXPECT_EQ(index.size(), 16u) << base;
+    const auto* p = reinterpret_cast<const uint8_t*>(index.data());
+    for (size_t at = 0; at + 8 <= index.size(); at += 8) EXPECT_TRUE(std::isfinite(le::GetF32(p, at + 4))) << base;
+  }
+  SetVanOptions = savedVan;
+  RawFileLayout = savedLayout;
+  RawFileFormat = savedFormat;
 }
 
 // Small values of the table files at the ends of int32: their low byte
