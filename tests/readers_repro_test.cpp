@@ -17,6 +17,7 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "sensors/raw_format.h"
+#include "imaging/image_lib.h"
 #include "sensors/index_files.h"
 #include "sensors/rut.h"
 #include "sensors/van_options.h"
@@ -426,6 +427,51 @@ TEST_F(ReproSet, RutSumsOfExtremeLasersWrapWithoutOverflow) {
   SetVanOptions = savedVan;
   RawFileLayout = savedLayout;
   RawFileFormat = savedFormat;
+}
+
+// A damaged camera picture (cut short, or with bytes changed) fails alone:
+// every good picture loaded after it still loads, on the same thread.
+TEST(ReproPictures, ADamagedJpegLeavesTheNextPicturesLoadable) {
+  kvtest::TempDir dir;
+  const std::string good = kvtest::ReadFile(std::string(KV_FUZZ_CORPUS) + "camera_picture/sample-button.jpg");
+  ASSERT_GT(good.size(), 1000u);
+  kvtest::WriteFile(dir.path() + "good.jpg", good);
+  std::vector<std::string> damaged;
+  for (size_t cut : {2u, 20u, 100u, 300u, 600u, 900u, 1200u}) damaged.push_back(good.substr(0, cut));
+  for (size_t at = 2; at < good.size(); at += 37) {
+    std::string bytes = good;
+    bytes[at] = char(bytes[at] ^ 0x5a);
+    damaged.push_back(bytes);
+  }
+  for (size_t k = 0; k < damaged.size(); ++k) {
+    ImgClearCache();
+    kvtest::WriteFile(dir.path() + "damaged.jpg", damaged[k]);
+    Bitmap b;
+    ImgLoadFile(dir.path() + "damaged.jpg", b);
+    ImgLoadFile(dir.path() + "damaged.jpg", b, 8, 8);
+    Bitmap g;
+    ImgClearCache();
+    ASSERT_EQ(ImgLoadFile(dir.path() + "good.jpg", g), kImgSuccess) << "after damaged picture " << k;
+    ASSERT_EQ(ImgLoadFile(dir.path() + "good.jpg", g, 8, 8), kImgSuccess) << "after damaged picture " << k;
+  }
+  ImgClearCache();
+}
+
+// A picture wider or taller than 30000 pixels is refused by every loader,
+// as the JPEG one refuses it: once loaded it could be saved, but never read
+// back.
+TEST(ReproPictures, PicturesBeyondThirtyThousandPixelsAreRefused) {
+  kvtest::TempDir dir;
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{30001, 1}, {1, 41729}, {30000, 1}}) {
+    QImage img(w, h, QImage::Format_Grayscale8);
+    img.fill(128);
+    const std::string path = dir.path() + "wide.png";
+    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    ImgClearCache();
+    Bitmap b;
+    EXPECT_EQ(ImgLoadFile(path, b), w > 30000 || h > 30000 ? kImgBadFile : kImgSuccess) << w << " x " << h;
+  }
+  ImgClearCache();
 }
 
 // Small values of the table files at the ends of int32: their low byte
