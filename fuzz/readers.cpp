@@ -733,7 +733,7 @@ void ReadLrsFile(const uint8_t* data, size_t size) {
   std::vector<uint8_t> record(64, 0);
   std::copy_n(data, std::min<size_t>(size, 64), record.begin());
   const LocationRecord location = ReadLocationRecord(record.data());
-  Check(location.road.size() <= 39, "road name longer than its field");
+  Check(location.road.size() <= kLocationRoadBytes, "road name longer than its field");
   const kv::LrsRecord lrs = ReadLrsRecord(record.data());
   TestCall(lrs);
   kv::LrsRecord back;
@@ -1674,7 +1674,7 @@ void ReadLocationClient(const uint8_t* data, size_t size) {
   ::LrsRecord back{};
   if (TestRead(&back) == 1) {
     const kv::LrsRecord v = ReadLrsRecord(reinterpret_cast<const uint8_t*>(&back));
-    Check(v.route.size() <= 23, "a route longer than its field");
+    Check(v.route.size() <= kLrsRouteBytes, "a route longer than its field");
   }
   server.join();
   ::unlink(path.c_str());
@@ -1691,7 +1691,7 @@ void ReadLocationClient(const uint8_t* data, size_t size) {
     Check(message.size() <= kLocationRecordSize, "a message longer than asked for");
     if (message.size() == kLocationRecordSize) {
       const LocationRecord r = ReadLocationRecord(message.data());
-      Check(r.road.size() <= 39, "a road name longer than its field");
+      Check(r.road.size() <= kLocationRoadBytes, "a road name longer than its field");
     }
   }
   writer.join();

@@ -18,6 +18,9 @@
 #include "roaddb/sec_file.h"
 #include "sensors/raw_format.h"
 #include "imaging/image_lib.h"
+#include "locationlib/korvane_location.h"
+#include "locationlib/socket_io.h"
+#include "shell/location_protocol.h"
 #include "sensors/index_files.h"
 #include "sensors/rut.h"
 #include "sensors/van_options.h"
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 using namespace kv;
 
@@ -472,6 +476,45 @@ TEST(ReproPictures, PicturesBeyondThirtyThousandPixelsAreRefused) {
     EXPECT_EQ(ImgLoadFile(path, b), w > 30000 || h > 30000 ? kImgBadFile : kImgSuccess) << w << " x " << h;
   }
   ImgClearCache();
+}
+
+// An answer to TestCall that names no section (an index below -1, from a
+// program that is not Korvane) is no match: -1, with errno telling of the
+// protocol, never the number itself.
+TEST(ReproLocationLibrary, TestCallRefusesAnIndexBelowMinusOne) {
+  kvtest::TempDir run;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedDir = saved ? saved : "";
+  ::chmod(run.path().c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+  namespace lp = location_protocol;
+  namespace io = location_io;
+  const std::string path = lp::SocketPath(lp::kServerSocketName);
+  sockaddr_un addr;
+  ASSERT_TRUE(io::FillAddress(path, addr));
+  io::Fd listener(::socket(AF_UNIX, SOCK_STREAM, 0));
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener.get(), 4), 0);
+  for (int32_t answer : {int32_t(0xdfffffff), -2, kMin, -1, 3}) {
+    std::thread server([&] {
+      io::Fd peer(::accept(listener.get(), nullptr, nullptr));
+      std::vector<uint8_t> request, reply(4);
+      io::ReceiveMessage(peer.get(), request, lp::kMaxRequestPayload, 5000);
+      le::PutI32(reply.data(), 0, answer);
+      io::SendMessage(peer.get(), reply);
+    });
+    ::LrsRecord record{};
+    record.district = 5;
+    std::strcpy(record.route, "US-287");
+    errno = 0;
+    const int32_t found = TestCall(&record);
+    server.join();
+    EXPECT_EQ(found, answer < -1 ? -1 : answer) << answer;
+    EXPECT_EQ(errno, answer < -1 ? EPROTO : 0) << answer;
+  }
+  ::unlink(path.c_str());
+  if (saved) setenv("XDG_RUNTIME_DIR", savedDir.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Small values of the table files at the ends of int32: their low byte
