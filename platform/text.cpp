@@ -219,9 +219,9 @@ std::string FormatV(const char* fmt, va_list args) {
         if (!str) str = "(null)";
         std::string body = s.precision >= 0 ? std::string(str, strnlen(str, size_t(s.precision)))
                                             : std::string(str);
-        Conversion padSpec = s;
-        padSpec.zero = false;
-        Pad(out, body, padSpec);
+        Conversion padding = s;
+        padding.zero = false;
+        Pad(out, body, padding);
         break;
       }
       case 'p': {
