@@ -30,10 +30,6 @@ int32_t Camera3DLineCount = 0;
 namespace kv {
 
 int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
-int ReportInoRawRutting(const std::string&) { return 0; }
-int ReportInoVolumes(const std::string&) { return 0; }
-int ReportRutDistance(const std::string&) { return 0; }
-int ReportRutAtOffset(const std::string&) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv
