@@ -1,5 +1,6 @@
 // The transverse profile reports: their lines built from known values, and
 // whole runs over a small rut_ino of set 1 compared with golden files.
+#include "app/main_window.h"
 #include "distress/services.h"
 #include "graphs/rut_measure.h"
 #include "graphs/services.h"
@@ -404,6 +405,37 @@ TEST_F(InoReportRun, TitlesWithoutLinesLeaveTheFileEmptyAndTheFieldDialogCanCanc
   // A file that cannot be created: a line in the error log.
   EXPECT_EQ(ReportInoVolumes(dir_.path() + "no/such/folder/x.txt"), 1);
   EXPECT_NE(ErrorLog().find("ERROR. Cant open " + dir_.path() + "no/such/folder/x.txt"), std::string::npos);
+}
+
+// The Sensor menu's commands: the save dialog, the field dialog, the
+// questions, and the error log warning once at the end.
+TEST_F(InoReportRun, TheSensorMenuCommandsWriteTheirReports) {
+  struct Case {
+    int command;
+    std::vector<std::string> questions;
+    std::string firstLine;
+  };
+  const std::vector<Case> cases = {
+      {40273, {}, "   SH 71,     0.0,   1.000,  10.000,  0.39,  0.79\r\n"},
+      {40285, {}, "   SH 71,   1.002,  10.002,   0.39,   0.79,    0.2,    0.4,    0.2,    0.4,    0.6\r\n"},
+      {40288, {"PRESS 1"}, "   SH 71,   1.000,  10.000,  0.39,  0.79,  55.1\r\n"},
+      {40289, {"SET 1252 40", "PRESS 1"}, "   SH 71,   1.000,  10.000,  40.0,"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.path() + Format("command%d.txt", c.command);
+    script::ClearMessages();
+    script::Push("FILE " + path);
+    for (const std::string& q : c.questions) script::Push(q);
+    script::Push("PRESS 1");
+    MainWindowCommand(c.command);
+    const std::string text = kvtest::ReadFile(path);
+    EXPECT_EQ(text.substr(0, c.firstLine.size()), c.firstLine) << c.command;
+    // The record past the last profile: one line in a fresh log, one warning.
+    EXPECT_EQ(ErrorLog(), "ERROR. Can't find rutting data for 00:00:05:00 set 1\r\n") << c.command;
+    EXPECT_EQ(script::Messages(),
+              std::vector<std::string>{"|WARNING. Errors found. Read " + DataPath + "Errors.txt for details."})
+        << c.command;
+  }
 }
 
 }  // namespace
