@@ -7,7 +7,6 @@ namespace kv {
 int AutoRotating360 = 0;
 int Spin3DTransverseGraph() { return 0; }
 int Auto360Rotate() { return 0; }
-int ConvertInoGraphsToTxtStep() { return 0; }
 
 }  // namespace kv
 

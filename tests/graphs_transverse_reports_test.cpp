@@ -7,12 +7,14 @@
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
 #include "graphs/transverse_reports.h"
+#include "graphs/transverse_text_batch.h"
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "roaddb/field_export.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
+#include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -21,6 +23,7 @@
 #include "shell/status_window.h"
 #include "test_util.h"
 #include "viewer/entry_dialogs.h"
+#include "viewer/settings.h"
 
 #include <sys/stat.h>
 
@@ -436,6 +439,116 @@ TEST_F(InoReportRun, TheSensorMenuCommandsWriteTheirReports) {
               std::vector<std::string>{"|WARNING. Errors found. Read " + DataPath + "Errors.txt for details."})
         << c.command;
   }
+}
+
+// --- The text batch.
+
+class InoTextBatchRun : public InoReportState {
+ protected:
+  void SetUp() override {
+    InoReportState::SetUp();
+    DataPath = SetPath = dir_.path();
+    savedSelect_ = Program.selectSet;
+    Program.selectSet = FakeSelectSet;
+    CurrentSet = 1;
+    savedLog_ = ImageLogTables[0];
+    savedFolder_ = CameraImageFolder[0];
+    savedShown_ = CameraShown;
+    savedTexts_ = InoRutTexts;
+    savedWindow_ = InoGraphWindowOpen;
+    CameraImageFolder[0] = dir_.path() + "cam1/";
+    for (const char* folder : {"cam1", "cam1/1", "cam1/1/0"}) ::mkdir((dir_.path() + folder).c_str(), 0777);
+    ImageLogTables[0] = ImageLogTable{};
+    // Two records of ten log images, and a third in minute folder 1, which is missing.
+    for (int32_t image = 1000; image < 1100; image += 10) ImageLogTables[0].entries.push_back({image});
+    for (int32_t image = 1200; image < 1300; image += 10) ImageLogTables[0].entries.push_back({image});
+    for (int32_t image = 1800; image < 1803; ++image) ImageLogTables[0].entries.push_back({image});
+    ImageLogTables[0].count = int32_t(ImageLogTables[0].entries.size());
+    AddRecord(1, 1000, 1095);
+    AddRecord(1, 1200, 1290);
+    AddRecord(1, 1800, 1802);
+    CurrentRecord = 0;
+    SelectionEndRecord = 1;
+    InoRutTexts = {"0.42", "NA"};
+    for (int i = 0; i < 1280; ++i) TransverseDisplayProfile[size_t(i)] = 1.0 + i / 10 * 0.5 + (i % 10) * 0.01;
+  }
+  void TearDown() override {
+    Program.selectSet = savedSelect_;
+    ImageLogTables[0] = savedLog_;
+    CameraImageFolder[0] = savedFolder_;
+    CameraShown = savedShown_;
+    InoRutTexts = savedTexts_;
+    InoGraphWindowOpen = savedWindow_;
+    InoTextBatch = InoTextBatchValues{};
+    InoReportState::TearDown();
+  }
+  // Runs the started batch tick by tick to its end.
+  void RunToTheEnd() {
+    for (int tick = 0; tick < 100 && InoTextBatch.running == 1; ++tick) ConvertInoGraphsToTxtStep();
+    EXPECT_EQ(InoTextBatch.running, 0);
+  }
+  std::string ErrorFile() { return kvtest::ReadFile(DataPath + "Convert_INO_Graph_to_TXT.err"); }
+  kvtest::TempDir dir_;
+  decltype(Program.selectSet) savedSelect_ = nullptr;
+  ImageLogTable savedLog_;
+  std::string savedFolder_;
+  decltype(CameraShown) savedShown_{};
+  decltype(InoRutTexts) savedTexts_;
+  int32_t savedWindow_ = 0;
+};
+
+TEST_F(InoTextBatchRun, TwoRecordsOfTenImagesWriteTwentyFilesAndCountEighteen) {
+  ASSERT_EQ(ConvertInoGraphsToTxt(), 0);
+  RunToTheEnd();
+  EXPECT_EQ(script::Messages(),
+            std::vector<std::string>{"|NOTE: Creation of INO Graphs to TXT Complete. Total=18 Erros=0 "});
+  // Beside each camera 1 JPEG, its name with "B.txt".
+  const std::string jpeg = ImageFilePath(0, 1, 1000);
+  ASSERT_EQ(jpeg.substr(jpeg.size() - 5), "1.jpg");
+  EXPECT_EQ(InoProfileTextPath(1, 1000), jpeg.substr(0, jpeg.size() - 5) + "B.txt");
+  int files = 0;
+  for (int32_t image = 1000; image < 1300; image += 10) files += std::filesystem::exists(InoProfileTextPath(1, image));
+  EXPECT_EQ(files, 20);
+  const std::string text = kvtest::ReadFile(InoProfileTextPath(1, 1210));
+  ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 129);
+  EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "0.42,NA\r\n");
+  // Line 2 + k: k and the mean of display points 10k .. 10k + 9.
+  EXPECT_NE(text.find("\r\n0.000000,1.045000\r\n1.000000,1.545000\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n127.000000,64.545000\r\n"), std::string::npos);
+  EXPECT_EQ(ErrorFile(), "");
+}
+
+TEST_F(InoTextBatchRun, AMissingMinuteFolderIsAnErrorLineAndTheRunGoesOn) {
+  SelectionEndRecord = 2;
+  CurrentRecord = 1;
+  ASSERT_EQ(ConvertInoGraphsToTxt(), 0);
+  RunToTheEnd();
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{
+                                    "|NOTE: Creation of INO Graphs to TXT Complete. Total=11 Erros=3 ",
+                                    "|Check file " + DataPath + "Convert_INO_Graph_to_TXT.err"}));
+  const std::string errors = ErrorFile();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3);
+  EXPECT_EQ(errors.substr(0, errors.find("\r\n")),
+            "ERROR. Cant Save Graph Data for " + TimeCodeOf(1800) + " Record 3 File " + InoProfileTextPath(1, 1800) +
+                " ");
+  EXPECT_TRUE(std::filesystem::exists(InoProfileTextPath(1, 1290)));
+}
+
+TEST_F(InoTextBatchRun, TheCommandRefusesWithoutTheWindowOrCameraOne) {
+  InoGraphWindowOpen = 0;
+  CameraShown[0] = 1;
+  MainWindowCommand(40348);
+  InoGraphWindowOpen = 1;
+  CameraShown[0] = 0;
+  MainWindowCommand(40348);
+  CameraShown[0] = 1;
+  script::Push("ANSWER NO");
+  MainWindowCommand(40348);
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. INO Sensor Graph Must be Open",
+                                                          "|ERROR. Perspective Roadway Image 1 Must be Open",
+                                                          "|Create INO Graph TXT Files for Rec 1 to Rec 2 ? "}));
+  EXPECT_EQ(InoTextBatch.running, 0);
+  EXPECT_FALSE(std::filesystem::exists(InoProfileTextPath(1, 1000)));
 }
 
 }  // namespace
