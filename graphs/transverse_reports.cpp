@@ -186,41 +186,12 @@ void Finish(SafeFileWriter& out, const std::string& path) {
   if (!out.Commit()) AppendErrorLog(Format("ERROR. Cant write %s", path.c_str()));
 }
 
-int RunInoReport(InoReportKind kind, const std::string& path) {
-  SafeFileWriter out(path);
-  if (!out.ok()) {
-    AppendErrorLog(Format("ERROR. Cant open %s", path.c_str()));
-    return 1;
-  }
-  InoReportChoices choices;
-  if (kind == InoReportKind::kRutDistance) {
-    const double answer = AskNumber("Enter Minimum Rutting (in):", 0.2);
-    if (answer < 0.0) return Finish(out, path), 0;
-    choices.minimumRut = float(answer);
-  } else if (kind == InoReportKind::kRutAtOffset) {
-    const double answer = AskNumber("Enter Offset from Centerlane(in):", CenterlaneOffsetRef());
-    if (answer < 0.0) return Finish(out, path), 0;
-    // A refused offset is not kept: the views and the next question go on
-    // with the one before.
-    if (answer < 10.0 || answer > 60.0) {
-      ShowMessage(MainWindowHandle, Format("ERROR. Invalid value %.1lf. Try Again", answer));
-      Finish(out, path);
-      return 1;
-    }
-    CenterlaneOffsetRef() = answer;
-  }
-  choices.offset = CenterlaneOffsetRef();
-  ExportFromRecord = CurrentRecord;
-  ExportToRecord = SelectionEndRecord;
-  RunImpExpFieldsDialog(MainWindowHandle);
-  if (DialogCancelFlag == -1) return Finish(out, path), 1;
-  if (ExportToRecord < ExportFromRecord) {
-    ShowMessage(MainWindowHandle, "Invalid number of records");
-    Finish(out, path);
-    return 1;
-  }
+}  // namespace
+
+std::string InoReportText(InoReportKind kind, const InoReportChoices& choices) {
   const int32_t savedSet = CurrentSet;
   const int32_t savedQuiet = QuietSetLoad;
+  std::string text;
   InoReportCounters counters;
   BuildInoReportHeader(kind);
   bool titleDone = FieldExportOptions.exportFieldTitles != 1;
@@ -273,10 +244,10 @@ int RunInoReport(InoReportKind kind, const std::string& path) {
       bool write = true;
       const std::string line = BuildInoReportLine(kind, r, p, choices, counters, write);
       if (!titleDone) {
-        out.Write(InoReportTitleLine);
+        text += InoReportTitleLine;
         titleDone = true;
       }
-      if (write) out.Write(line);
+      if (write) text += line;
       // The next profile, while it lies in the record. A record that goes
       // on past the last profile has lost the rest of its data.
       const int32_t next = j + 1;
@@ -291,10 +262,49 @@ int RunInoReport(InoReportKind kind, const std::string& path) {
       if (InoImageIndex[size_t(next)] > rec.EndImage) break;
     }
   }
-  Finish(out, path);
   QuietSetLoad = savedQuiet;
   if (CurrentSet != savedSet) SelectSet(savedSet, 1);
   CloseProgress();
+  return text;
+}
+
+namespace {
+
+int RunInoReport(InoReportKind kind, const std::string& path) {
+  SafeFileWriter out(path);
+  if (!out.ok()) {
+    AppendErrorLog(Format("ERROR. Cant open %s", path.c_str()));
+    return 1;
+  }
+  InoReportChoices choices;
+  if (kind == InoReportKind::kRutDistance) {
+    const double answer = AskNumber("Enter Minimum Rutting (in):", 0.2);
+    if (answer < 0.0) return Finish(out, path), 0;
+    choices.minimumRut = float(answer);
+  } else if (kind == InoReportKind::kRutAtOffset) {
+    const double answer = AskNumber("Enter Offset from Centerlane(in):", CenterlaneOffsetRef());
+    if (answer < 0.0) return Finish(out, path), 0;
+    // A refused offset is not kept: the views and the next question go on
+    // with the one before.
+    if (answer < 10.0 || answer > 60.0) {
+      ShowMessage(MainWindowHandle, Format("ERROR. Invalid value %.1lf. Try Again", answer));
+      Finish(out, path);
+      return 1;
+    }
+    CenterlaneOffsetRef() = answer;
+  }
+  choices.offset = CenterlaneOffsetRef();
+  ExportFromRecord = CurrentRecord;
+  ExportToRecord = SelectionEndRecord;
+  RunImpExpFieldsDialog(MainWindowHandle);
+  if (DialogCancelFlag == -1) return Finish(out, path), 1;
+  if (ExportToRecord < ExportFromRecord) {
+    ShowMessage(MainWindowHandle, "Invalid number of records");
+    Finish(out, path);
+    return 1;
+  }
+  out.Write(InoReportText(kind, choices));
+  Finish(out, path);
   return 0;
 }
 

@@ -73,6 +73,12 @@ std::string InoReportLineEnd();
 std::string BuildInoReportLine(InoReportKind kind, int32_t record, const InoReportPoint& point,
                                const InoReportChoices& choices, InoReportCounters& counters, bool& write);
 
+// The lines of a report over the records CurrentRecord .. SelectionEndRecord
+// (title first when asked and a line was built): each record's set made
+// current, its profiles loaded and measured; problems go to the error log.
+// The set of before is current again at the end.
+std::string InoReportText(InoReportKind kind, const InoReportChoices& choices);
+
 // The volume in cubic feet over a distance step (inches) for an area
 // (square inches).
 double InoRutVolume(double stepInches, double areaSquareInches);
