@@ -51,7 +51,7 @@ FILE $work/last.txt
 PRESS 1
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/reports.kvs" timeout 120 "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
+KORVANE_SCRIPT="$work/reports.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
 status=0
 fail() { echo "$1"; status=1; }
 [ "$(grep -c '^DIALOG ID_IMP_EXP_FIELDS' "$work/stderr")" = 5 ] || fail "the field dialog did not open five times"
@@ -85,7 +85,7 @@ ANSWER YES
 IDLE
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/batch.kvs" timeout 120 "$korvane" 2>"$work/batch.err" || { cat "$work/batch.err"; exit 1; }
+KORVANE_SCRIPT="$work/batch.kvs" timeout "$run_limit" "$korvane" 2>"$work/batch.err" || { cat "$work/batch.err"; exit 1; }
 grep -qxF 'MESSAGE |Create INO Graph TXT Files for Rec 1 to Rec 1 ? ' "$work/batch.err" ||
   fail "the batch did not ask for the first record"
 total=$(sed -n 's/^MESSAGE |NOTE: Creation of INO Graphs to TXT Complete. Total=\([0-9]*\) Erros=0 $/\1/p' "$work/batch.err")
