@@ -83,7 +83,7 @@ RecordListWindow& List() {
     m.fillerWidth = 10;
     m.headerSeparatorDrawn = 22;
     m.cellSeparatorDrawn = 6;
-    m.maxLineChars = 250;
+    m.maxLineChars = 5000;  // the screen width ends a line
     m.horizontalRange = 620;
     m.pageRows = 10;
     m.pageChars = 25;
