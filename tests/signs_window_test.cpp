@@ -3,6 +3,8 @@
 // editor, find, filters, clear Mode, the point list, opening on a set and
 // closing with unsaved changes.
 #include "app/main_window.h"
+#include "maps/map_window.h"
+#include "platform/timers.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/menu.h"
@@ -432,6 +434,19 @@ TEST_F(SignsWindowTest, AClickShowsTheSignsPosition) {
   EXPECT_EQ(SignMarkedLast, 3);
   EXPECT_NEAR(SignPickLatitude, 40.25, 1e-9);
   EXPECT_NEAR(SignPickLongitude, -88.5, 1e-9);
+}
+
+// The sign mapping runs on the map window's timer 31, only while it is open.
+TEST_F(SignsWindowTest, SignMappingArmsTheMapWindowsTimer) {
+  WindowHandle saved = MapWindow.window;
+  MapWindow.window = nullptr;
+  SignsWindowCommand(kSignsMapSigns);
+  EXPECT_TRUE(RunningTimers().empty() || !TimerRunning(SignsWindowHandleNow(), 31));
+  MapWindow.window = SignsWindowHandleNow();  // any window stands in for the map
+  SignsWindowCommand(kSignsMapSigns);
+  EXPECT_EQ(TimerInterval(SignsWindowHandleNow(), 31), 10);
+  KillTimer(SignsWindowHandleNow(), 31);
+  MapWindow.window = saved;
 }
 
 }  // namespace
