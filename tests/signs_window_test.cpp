@@ -33,6 +33,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -447,6 +449,48 @@ TEST_F(SignsWindowTest, SignMappingArmsTheMapWindowsTimer) {
   EXPECT_EQ(TimerInterval(SignsWindowHandleNow(), 31), 10);
   KillTimer(SignsWindowHandleNow(), 31);
   MapWindow.window = saved;
+}
+
+// The per-set sign mode's loader: the set of the current road-section
+// record, and the list moved to the section's first sign.
+TEST_F(SignsWindowTest, LoadSignsSetFollowsTheRecordsSet) {
+  // The file holds the route of the road section that holds each sign.
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionTable[0].Set = 7;
+  SetTextMember(RoadSectionTable[0].Road, "SR 9");
+  RoadSectionTable[0].D = 'N';
+  RoadSectionTable[0].FDiPost = 1.5f;
+  RoadSectionTable[0].TDiPost = 3.0f;
+  RoadSectionCount = 1;
+  ::mkdir((dir_.path() + "7").c_str(), 0755);
+  std::string text;
+  for (int i = 0; i < 3; ++i) {
+    SignRecord r;
+    r.Set = 7;
+    SetTextMember(r.Road, "SR 9");
+    r.Dir = 'N';
+    r.PostSTart = float(i);
+    text += SignFileLine(r);
+  }
+  kvtest::WriteFile(SignSetFilePath(7), text);
+  CurrentRecord = SelectionEndRecord = 0;
+  SignsLoadedSet = 5;
+  SignsDirty = 1;
+  script::Push("PRESS 2");  // Signs DB Changes not saved. Cancel
+  LoadSignsSet();
+  EXPECT_EQ(SignsLoadedSet, 5);
+  EXPECT_EQ(SignCount, 25);
+  script::Push("PRESS 7");  // No
+  LoadSignsSet();
+  EXPECT_EQ(SignsLoadedSet, 7);
+  EXPECT_EQ(SignCount, 3);
+  EXPECT_EQ(SignsDirty, 0);
+  EXPECT_EQ(MenuItemText(SignsWindowHandleNow(), kSignsLoadSet), "Set Number 7 ");
+  EXPECT_EQ(SignTopRow, 2);
+  EXPECT_EQ(SignMarkedFirst, 2);
+  EXPECT_EQ(SignMarkedLast, 2);
+  RoadSectionCount = 0;
+  RoadSectionTable[0] = RoadSectionRecord{};
 }
 
 }  // namespace
