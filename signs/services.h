@@ -13,9 +13,13 @@
 // day and a year byte of years since 1970 (39 is 2009) in `InstDate`,
 // `SurveyDate` and `RaDate` alike: the list and the editors show and store it
 // so, record creation converts the road section's year and century into it,
-// and filters and find compare full years, a typed two-digit year below 90
-// meaning 20yy, else 19yy. The per-set sign mode, off in this build, is
-// reached in tests through `SignsPerSetModeOverride`. The rest still stand-ins
+// and filters compare full years, a typed two-digit year below 90 meaning
+// 20yy, else 19yy (the window's find reads above 95 as 19yy, else 20yy). The per-set sign mode, off in this build, is
+// reached in tests through `SignsPerSetModeOverride`. The table follows the
+// current set and answers the position lookups (`set_loading.h`); the
+// window's commands (`commands.h`), the point list "sign_lat_lon.txt"
+// (`point_list.h`) and the signs database window over the table window
+// (`signs_window.h`). The rest still stand-ins
 #pragma once
 
 namespace kv {
