@@ -344,8 +344,11 @@ int CreateCustomExportFiles(WindowHandle owner) {
   if (SignsDirty == 1) {
     int32_t answer = AskYesNo(owner, "Signs DB Changes Not Saved.", "SAVE CHANGES?");
     if (answer == -1) return 1;
-    if (answer == 0 && SignsLoadedSet > 0)
-      SaveSignsDatabase(owner, Format("%s%d/signinv.%03d", SetPath.c_str(), SignsLoadedSet, SignsLoadedSet));
+    if (answer == 0) {
+      // After Load All each set's records go into their own set's file.
+      SaveSignsTable(owner);
+      if (SignsDirty == 1) return 1;  // the write failed: nothing is lost
+    }
     SignsDirty = 0;
   }
   if (AgencyProfileHas("Tollark") || AgencyProfileHas("HOLVERADE_PILOT")) {

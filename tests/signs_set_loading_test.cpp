@@ -10,6 +10,7 @@
 #include "platform/script.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
+#include "roaddb/report_dialogs.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
@@ -238,6 +239,29 @@ TEST_F(SignSetLoading, LocationChangeAsksAndStoresRadians) {
   EXPECT_NEAR(SignTable[0].LongitudeStart, -89.25 * 0.017453292519943295, 1e-12);
   EXPECT_EQ(SignTable[0].Mode, 0);
   EXPECT_EQ(SignsDirty, 1);
+}
+
+// The custom exports ask first too: after Load All, Yes saves every set's
+// file; a failed write keeps the changes and stops the export.
+TEST_F(SignSetLoading, CustomExportsSaveEverySetAndStopOnAFailedWrite) {
+  ::mkdir((dir_.path() + "3").c_str(), 0755);
+  Table({Sign(3, "A1"), Sign(1, "B1")});
+  SignsLoadedSet = 0;
+  SignsDirty = 1;
+  script::Push("PRESS 1");  // SAVE CHANGES? Yes; set 1 has no folder
+  EXPECT_EQ(CreateCustomExportFiles(nullptr), 1);
+  EXPECT_EQ(SignsDirty, 1);
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(SignSetFilePath(3), saved));
+  EXPECT_NE(saved.find("!A1!"), std::string::npos);
+  EXPECT_EQ(saved.find("!B1!"), std::string::npos);
+  ::mkdir((dir_.path() + "1").c_str(), 0755);
+  script::Push("PRESS 1");
+  script::Push("FILE");  // the export's own file dialog, cancelled
+  CreateCustomExportFiles(nullptr);
+  EXPECT_EQ(SignsDirty, 0);
+  ASSERT_TRUE(ReadWholeFile(SignSetFilePath(1), saved));
+  EXPECT_NE(saved.find("!B1!"), std::string::npos);
 }
 
 }  // namespace
