@@ -10,6 +10,7 @@
 #include "platform/menu.h"
 #include "platform/script.h"
 #include "platform/window.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
 #include "roaddb/filters.h"
 #include "setdata/services.h"
@@ -491,6 +492,35 @@ TEST_F(SignsWindowTest, LoadSignsSetFollowsTheRecordsSet) {
   EXPECT_EQ(SignMarkedLast, 2);
   RoadSectionCount = 0;
   RoadSectionTable[0] = RoadSectionRecord{};
+}
+
+// Load Set: the chosen set's file, its number in the menu; Cancel at the
+// save question keeps the table.
+TEST_F(SignsWindowTest, LoadSetLoadsTheChosenSet) {
+  ::mkdir((dir_.path() + "8").c_str(), 0755);
+  SignRecord r;
+  r.Set = 8;
+  SetTextMember(r.Name, "eight");
+  kvtest::WriteFile(SignSetFilePath(8), SignFileLine(r) + SignFileLine(r));
+  DatabaseSetTable[0] = 5;
+  DatabaseSetTable[1] = 8;
+  DatabaseSetTableCount = 2;
+  SignsDirty = 1;
+  script::Push("PRESS 2");  // SAVE CHANGES? Cancel
+  SignsWindowCommand(kSignsLoadSet);
+  EXPECT_EQ(SignCount, 25);
+  EXPECT_EQ(SignsDirty, 1);
+  script::Push("PRESS 7");  // No
+  script::Push("SELECT 1061 1");
+  script::Push("PRESS 1");
+  script::Push("PRESS 7");  // Use Filters ? No
+  SignsWindowCommand(kSignsLoadSet);
+  DatabaseSetTableCount = 0;
+  EXPECT_EQ(SignsLoadedSet, 8);
+  ASSERT_EQ(SignCount, 2);
+  EXPECT_EQ(std::string(TextOf(SignTable[1].Name)), "eight");
+  EXPECT_EQ(SignsDirty, 0);
+  EXPECT_EQ(MenuItemText(SignsWindowHandleNow(), kSignsLoadSet), "Load Set 8 ");
 }
 
 }  // namespace
