@@ -90,7 +90,7 @@ void ClearLoadedSetMarkers() {
   CurrentSet = 0;
   DistressCurrentSet = 0;
   SamplesCurrentSet = 0;
-  SignsCurrentSet = 0;
+  SignsLoadedSet = 0;
 }
 
 // Saves the database; a save that failed is logged, as the run cannot ask.

@@ -42,6 +42,7 @@
 #include "roaddb/fields.h"
 #include "setdata/services.h"
 #include "signs/services.h"
+#include "signs/settings.h"
 #include "sensors/services.h"
 #include "platform/text.h"
 #include "platform/keys.h"
@@ -257,6 +258,7 @@ void MainWindowCommand(int id) {
       MetricUnits = MetricUnits ? 0 : 1;
       SetUnitsMenuText();
       if (PositionStatusPanelOpen == 1) UpdatePositionStatus(PositionStatusPanel);
+      LayoutSignsList();
       RepaintRecordList();
       break;
     case 40137:
@@ -271,7 +273,11 @@ void MainWindowCommand(int id) {
       }
       break;
     case 40218: OpenNoIriWindowCommand(); break;
-    case 40135: LoadSignsConfigDialog(MainWindowHandle); break;
+    case 40012: OpenSignsWindowCommand(); break;
+    case 40135:
+      LoadSignsConfigDialog(MainWindowHandle);
+      LayoutSignsList();
+      break;
     case 40136: SaveSignsConfigDialog(MainWindowHandle); break;
     case 40108: ShowRawFileFormatDialog(); break;
     case 40097:
@@ -337,6 +343,7 @@ int MainWindowShutDown() {
   ReopenFlags.positionStatusPanel = PositionStatusPanelOpen;
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   ReopenFlags.distressInputDialog = DistressInputOpen;
+  ReopenFlags.signsDatabaseWindow = SignsWindowOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
   if (SignSetupChanged == 1) {
     Beep();
@@ -372,6 +379,14 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  if (SignsDirty == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Signs DB Changes Not Saved.",
+            [] { return SaveSignsTable(SignsWindowHandleNow() ? SignsWindowHandleNow() : MainWindowHandle); },
+            SignsDirty) == -1)
+      return 0;
+  }
   if (NoIriChanged == 1) {
     Beep();
     if (AskSaveChanges(
@@ -390,6 +405,10 @@ int MainWindowShutDown() {
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
+  }
+  if (WindowHandle signs = SignsWindowHandleNow()) {
+    Rect n = WindowRectOf(signs);
+    SignOptions.signsDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
   if (WindowHandle noIri = NoIriWindowHandle()) {
     Rect n = WindowRectOf(noIri);

@@ -84,6 +84,9 @@ int SelectSet(int32_t s, int32_t noRefresh) {
   if (!OfferSave(SamplesChanged, SamplesWindow, "Sample Data Not Saved.", SamplesCurrentSet, "samples",
                  SaveSamplesFile))
     return 1;
+  // The signs are asked before the set changes, so that Cancel keeps the
+  // table and the set together.
+  if (!ConfirmSignsSetChange()) return 1;
 
   DmiWarningCount = 0;
   ResetGraphMessageLimits();

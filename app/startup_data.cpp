@@ -39,7 +39,7 @@ void DropDatabase() {
   CurrentSet = 0;
   DistressCurrentSet = 0;
   SamplesCurrentSet = 0;
-  SignsCurrentSet = 0;
+  SignsLoadedSet = 0;
 }
 
 // The database of the last run: asked for when its name is a real one. The

@@ -54,6 +54,9 @@ int ToggleMapColourSwitch();
 int BlinkSelectedGpsPoint();    // timer 23
 int BlinkSelected360Point();    // timer 24
 int MapSignRecordsStep();       // timer 31
+// Arms timer 31 (10 ms) on the map window: 0, or 1 when the map window is
+// not open.
+int StartSignMapping();
 
 }  // namespace kv
 

@@ -341,12 +341,15 @@ int ImportShapeFileDialog(WindowHandle owner) {
 }
 
 int CreateCustomExportFiles(WindowHandle owner) {
-  if (SignsChanged == 1) {
+  if (SignsDirty == 1) {
     int32_t answer = AskYesNo(owner, "Signs DB Changes Not Saved.", "SAVE CHANGES?");
     if (answer == -1) return 1;
-    if (answer == 0 && SignsCurrentSet > 0)
-      SaveSignsDatabase(owner, Format("%s%d/signinv.%03d", SetPath.c_str(), SignsCurrentSet, SignsCurrentSet));
-    SignsChanged = 0;
+    if (answer == 0) {
+      // After Load All each set's records go into their own set's file.
+      SaveSignsTable(owner);
+      if (SignsDirty == 1) return 1;  // the write failed: nothing is lost
+    }
+    SignsDirty = 0;
   }
   if (AgencyProfileHas("Tollark") || AgencyProfileHas("HOLVERADE_PILOT")) {
     WriteAgencyExportA();

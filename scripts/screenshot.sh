@@ -44,6 +44,9 @@ SNAPSHOT $root/build/screenshots/map_window.png MapWClass
 CLICKROW 0
 COMMAND 40218
 SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
+COMMAND 40012
+MOUSE SignsWClass CLICK 60 40
+SNAPSHOT $root/build/screenshots/signs_window.png SignsWClass
 COMMAND 40312
 COLOR 0 160 0
 COMMAND 40250
@@ -75,6 +78,7 @@ echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/noiri_window.png"
+echo "$root/build/screenshots/signs_window.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
 echo "$root/build/screenshots/report_preview.png"

@@ -13,9 +13,13 @@
 // day and a year byte of years since 1970 (39 is 2009) in `InstDate`,
 // `SurveyDate` and `RaDate` alike: the list and the editors show and store it
 // so, record creation converts the road section's year and century into it,
-// and filters and find compare full years, a typed two-digit year below 90
-// meaning 20yy, else 19yy. The per-set sign mode, off in this build, is
-// reached in tests through `SignsPerSetModeOverride`. The rest still stand-ins
+// and filters compare full years, a typed two-digit year below 90 meaning
+// 20yy, else 19yy (the window's find reads above 95 as 19yy, else 20yy). The per-set sign mode, off in this build, is
+// reached in tests through `SignsPerSetModeOverride`. The table follows the
+// current set and answers the position lookups (`set_loading.h`); the
+// window's commands (`commands.h`), the point list "sign_lat_lon.txt"
+// (`point_list.h`) and the signs database window over the table window
+// (`signs_window.h`). The rest still stand-ins
 #pragma once
 
 namespace kv {
@@ -34,6 +38,9 @@ namespace kv {
 // When the signs table changed, asks to save it (Cancel keeps the old set),
 // then loads the set's sign inventory file.
 int PromptLoadSignsSet(int32_t set);
+// Set selection asks this before the current set changes: false keeps the
+// old set (Cancel, or a save that failed).
+bool ConfirmSignsSetChange();
 // The sign item configuration (signs/config.h): its file's reader, 1 once
 // a file was read, and 1 while an item was programmed and not saved.
 int LoadSignsConfig(const std::string& path);
@@ -41,10 +48,27 @@ extern int32_t SignConfigLoaded;
 extern int32_t SignSetupChanged;
 // Column widths of the 100 sign list fields (0 hides a column).
 extern std::array<int32_t, 100> SignColumnWidths;
-// The set whose sign inventory is loaded.
-extern int32_t SignsCurrentSet;
-// The lowest and highest image of the loaded inventory records: 0 found, 1 none.
-int GetSignsImageRange(int32_t& first, int32_t& last);
+// The set whose inventory file the table holds; 0 for none or, after
+// Load All, for every set.
+extern int32_t SignsLoadedSet;
+// The lowest StartImage and highest EndImage of the records of a set: 0
+// found, 1 none (also for an empty table).
+int GetSignsImageRange(int32_t set, int32_t& first, int32_t& last);
+// The sign of SignsLoadedSet starting first after the digitizing step's
+// current image becomes its current and end image: 0, or 1 when none.
+int FindNextSignAfterImage();
+// The first sign of the set in the road section SelectionEndRecord (its
+// road, district, county, direction and milepoints): 0 found, 1 none.
+int FindSignInSection(int32_t set);
+// The signs database window: opened (0) or not (1); its grid redrawn
+// when open; its commands; its close (1 when the user kept it open).
+int CreateSignsWindow();
+int LayoutSignsList();
+int SignsWindowCommand(int id);
+int CloseSignsWindow();
+// The main window's command 40012: opens the window (when closed) on the
+// current set.
+int OpenSignsWindowCommand();
 
 }  // namespace kv
 
@@ -58,10 +82,17 @@ int SaveSignsConfig(const std::string& path);
 int SaveMarkedSigns(const std::string& path);
 int UpdateSignsFile(const std::string& path);
 int LoadSignsSet();
-// Writes all inventory records to the signinv file at the path.
+// Writes all inventory records to the signinv file at the path; a failed
+// write is shown and keeps SignsDirty.
 int SaveSignsDatabase(WindowHandle owner, const std::string& path);
 // 1 while the sign table has unsaved changes.
-extern int32_t SignsChanged;
+extern int32_t SignsDirty;
+// Saves the table where it came from: the file of SignsLoadedSet, or
+// after Load All each set's records into that set's file. 0.
+int SaveSignsTable(WindowHandle owner);
+// The signs window, null while closed; 1 while it is open.
+WindowHandle SignsWindowHandleNow();
+extern int32_t SignsWindowOpen;
 }  // namespace kv
 
 namespace kv {

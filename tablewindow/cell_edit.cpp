@@ -53,7 +53,8 @@ CellEditTexts StartCellEdit(const CellEditModel& m, int column, int32_t record) 
 
 void ApplyCellEdit(const CellEditModel& m, int column, const CellEditTexts& start, const CellEditTexts& typed,
                    int hint) {
-  const int width = std::clamp(ParseInt32(typed.width), 0, DialogsOf(m).maxWidth);
+  const int widest = m.maxWidth ? m.maxWidth(column) : DialogsOf(m).maxWidth;
+  const int width = std::clamp(ParseInt32(typed.width), 0, widest);
   const int count = std::clamp(ParseInt32(typed.columns), 1, 1000);
   for (int c = column; c < std::min(column + count, m.columns); ++c) m.setWidth(c, width);
   if (!typed.title.empty()) m.setTitle(column, typed.title);
@@ -67,7 +68,10 @@ void ApplyCellEdit(const CellEditModel& m, int column, const CellEditTexts& star
   // given: the text of a field may be rounded (a width of 11 inches shows
   // as 0.9 ft), so storing an untouched text would change the field.
   if (!typed.value.empty() && (typed.value != start.value || step != 0.0))
-    for (int32_t r = first; r <= last; ++r) m.parse(column, r, typed.value, double(r - first) * step, hint);
+    for (int32_t r = first; r <= last; ++r) {
+      m.parse(column, r, typed.value, double(r - first) * step, hint);
+      if (m.edited) m.edited(r);
+    }
   if (m.changed) m.changed();
 }
 

@@ -47,6 +47,10 @@ struct CellEditModel {
   // The width Unhide restores (the column's natural width).
   std::function<int(int column)> naturalWidth;
   std::function<void()> changed;  // the table now has unsaved changes
+  // Where a window differs: the widest width of a column (the dialogs'
+  // maxWidth when empty), and each record a typed value went to.
+  std::function<int(int column)> maxWidth;
+  std::function<void(int32_t record)> edited;
   const CellEditDialogs* dialogs = nullptr;
 };
 

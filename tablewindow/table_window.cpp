@@ -204,6 +204,7 @@ void TableListView::keyPressEvent(QKeyEvent* e) {
     if (in.command) in.command(in.deleteCommand);
     return;
   }
+  if (in.key && in.key(vk)) return;
   if (owner_->List().Key(vk)) {
     owner_->SyncScroll();
     owner_->Redraw();

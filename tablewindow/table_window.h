@@ -42,6 +42,8 @@ struct TableWindowInstance {
   std::vector<PopupDef> menu;
   std::function<void(int id)> command;        // a menu item, or the Delete key's command
   int deleteCommand = 0;                      // what Delete runs; 0 none
+  // A key the instance takes before the list scrolls: true when taken.
+  std::function<bool(int vk)> key;
   std::function<RecordListWindow&()> list;
   // The list's text measure, which the window sets to its font.
   TextMeasure* measure = nullptr;

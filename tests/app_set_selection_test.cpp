@@ -12,6 +12,8 @@
 #include "shell/db_messages.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
+#include "signs/records.h"
+#include "signs/services.h"
 #include "tables/services.h"
 #include "viewer/services.h"
 #include "test_util.h"
@@ -144,6 +146,34 @@ TEST_F(SetSelectionTest, CancelKeepsTheCurrentSetWithItsEdits) {
     EXPECT_EQ(DistressCurrentSet, 5);
     EXPECT_TRUE(steps.empty());
   }
+}
+
+// Cancel at the signs' question stops the set change before anything of
+// the new set is loaded: the signs table and the current set stay together.
+TEST_F(SetSelectionTest, CancelAtTheSignsQuestionKeepsTheSet) {
+  ASSERT_EQ(SelectSet(5, 1), 0);
+  steps.clear();
+  SignCount = 1;
+  SignTable[0] = SignRecord{};
+  SignTable[0].Set = 5;
+  SignsLoadedSet = 5;
+  SignsDirty = 1;
+  script::Push("PRESS 2");  // SAVE CHANGES Set 5? Cancel
+  EXPECT_EQ(SelectSet(6, 1), 1);
+  EXPECT_EQ(DialogLine2, "SAVE CHANGES Set 5?");
+  EXPECT_EQ(CurrentSet, 5);
+  EXPECT_EQ(SignsLoadedSet, 5);
+  EXPECT_EQ(SignsDirty, 1);
+  EXPECT_EQ(SignCount, 1);
+  EXPECT_TRUE(steps.empty());
+  // No drops the changes once: the set changes without a second question.
+  script::Push("PRESS 7");
+  EXPECT_EQ(SelectSet(6, 1), 0);
+  EXPECT_EQ(CurrentSet, 6);
+  EXPECT_EQ(SignsLoadedSet, 6);
+  EXPECT_EQ(SignsDirty, 0);
+  SignCount = 0;
+  SignsLoadedSet = 0;
 }
 
 TEST_F(SetSelectionTest, SetMissingFromTheConfigurationIsLoggedEachTime) {

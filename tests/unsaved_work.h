@@ -14,6 +14,7 @@ inline void NothingUnsaved() {
   kv::RoadSectionsChanged = 0;
   kv::DistressConfigChanged = 0;
   kv::SignSetupChanged = 0;
+  kv::SignsDirty = 0;
   kv::SignHeightChanged = 0;
   kv::LaneMarksChanged = 0;
   kv::SeverityWindow.configChanged = 0;

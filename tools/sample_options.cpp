@@ -25,6 +25,7 @@
 #include "roaddb/settings.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
+#include "signs/settings.h"
 #include "tables/settings.h"
 #include "viewer/settings.h"
 
@@ -79,6 +80,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
   // The No IRIs Database window below the main window.
   kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
+  // The Signs/Inventory Database window beside it.
+  kv::SignOptions.signsDatabaseWindowRect = {900, 300, 180, 640};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet

@@ -110,9 +110,9 @@ void InitAuto(Dialog& dlg) {
   if (range == 1 && CurrentSet > 0 && ImageRangeOfSet(CurrentSet) == 0) {
     from = SetImageRange.start;
     to = SetImageRange.end;
-  } else if (range == 2 && SignsCurrentSet > 0) {
+  } else if (range == 2 && SignsLoadedSet > 0) {
     int32_t first = 0, last = 0;
-    if (GetSignsImageRange(first, last) == 0) {
+    if (GetSignsImageRange(SignsLoadedSet, first, last) == 0) {
       from = first;
       to = last;
     }
