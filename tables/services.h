@@ -137,4 +137,19 @@ struct PciDeductRecord {
   float LowPnts = 0.0f, MedPnts = 0.0f, HighPnts = 0.0f, SevPnts = 0.0f;
 };
 extern std::vector<PciDeductRecord> PciDeductTable;
+
+// The PCI/PCR deduct-point window: open flag, unsaved table edits and
+// unsaved list setup (widths, titles, marked fields).
+extern int32_t PciTablesWindowOpen;
+extern int32_t PciTableChanged;
+extern int32_t PciSetupChanged;
+// Command 40096: when closed, creates the window and loads the table file
+// (TableOptions.lastPCITablesFile). 0, or 1 when it could not be created.
+int OpenPciTablesWindow();
+// The deduct-point table file chosen and its saving (the question of the
+// shut-down): the save dialog and, when a file was chosen, the save.
+int SavePciTablesWithDialog(WindowHandle owner);
+WindowHandle PciTablesWindowHandle();
+// Keeps the window's rectangle for the options file (the shut-down).
+void StorePciTablesWindowRect();
 }  // namespace kv

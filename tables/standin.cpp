@@ -45,9 +45,7 @@ int32_t NoIriWindowOpen = 0;
 int PaintNoIriList() { return 0; }
 int InvalidateNoIriWindow() { return 0; }
 std::array<int32_t, 20> SamplesColumnWidths{};
-std::array<int32_t, 20> PciColumnWidths{};
 int CloseSamplesWindow() { return 0; }
-int ClosePciTablesWindow() { return 0; }
 
 }  // namespace kv
 
@@ -55,8 +53,6 @@ namespace kv {
 
 int WriteSamplesPrintConfig(const std::string&) { return 0; }
 int ReadSamplesPrintConfig(const std::string&) { return 0; }
-int WritePciPrintConfig(const std::string&) { return 0; }
-int ReadPciPrintConfig(const std::string&) { return 0; }
 int SaveFunctionKeyPrintConfig(const std::string&) { return 0; }
 int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
 int WriteNoIriPrintConfig(const std::string&) { return 0; }
@@ -151,8 +147,7 @@ int InsertNoIriTempRecords() {
 
 }  // namespace kv
 
-// The samples and the PCI deduct-point table stay empty until their files
-// and windows are built; ending a sample already stores it and runs the
+// The samples stay empty until their files and windows are built; ending a sample already stores it and runs the
 // distress summary.
 #include "distress/services.h"
 #include "roaddb/fields.h"
@@ -164,7 +159,6 @@ int InsertNoIriTempRecords() {
 namespace kv {
 
 std::vector<SampleRecord> SampleTable;
-std::vector<PciDeductRecord> PciDeductTable;
 
 int EndSampleAtCurrentImage() {
   SampleRecord s{SampleSet, SampleStartImage, CurrentImage, 0};
