@@ -93,6 +93,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
                  "!3!5.000000!30.000000!50.000000!70.000000!90.000000!\r\n"))
     return false;
   kv::TableOptions.lastPCITablesFile = dataFolder + "SAMPLE.pci";
+  kv::TableOptions.pCIPCRDeductWindowRect = {560, 260, 700, 160};
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
   kv::OperatorNumber = 7;  // the rater the operator question proposes
