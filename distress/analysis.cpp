@@ -220,27 +220,32 @@ double SeverityPoints(const PciDeductRecord& row, int severity) {
   }
 }
 
+// The points of row k of a feature's rows (in table order) at density x,
+// when row k is the first whose density is x or above: its own at x, else
+// interpolated from the feature's row before it (from (0, 0) for the first).
+template <class Rows>
+double PointsFromRow(const Rows& rows, size_t k, double x, int severity) {
+  const PciDeductRecord& row = *rows[k];
+  const double points = SeverityPoints(row, severity);
+  if (double(row.density) == x) return points;
+  double lowDensity = 0.0, lowPoints = 0.0;
+  if (k > 0) {
+    lowDensity = rows[k - 1]->density;
+    lowPoints = SeverityPoints(*rows[k - 1], severity);
+  }
+  double span = double(row.density) - lowDensity;
+  if (!(span > 0.0)) span = 1.0;
+  return lowPoints + (x - lowDensity) * (points - lowPoints) / span;
+}
+
 // The lookup over the rows of one feature, in table order: from (0, 0)
 // below the first row, between two rows of the feature, and the last row's
 // points above it.
 template <class Rows>
 double LookUpFeatureRows(const Rows& rows, double x, int severity) {
-  double lowDensity = 0.0, lowPoints = 0.0;
-  bool any = false;
-  for (const PciDeductRecord* row : rows) {
-    const double density = row->density;
-    const double points = SeverityPoints(*row, severity);
-    if (density == x) return points;
-    if (density > x) {
-      double span = density - lowDensity;
-      if (!(span > 0.0)) span = 1.0;
-      return lowPoints + (x - lowDensity) * (points - lowPoints) / span;
-    }
-    lowDensity = density;
-    lowPoints = points;
-    any = true;
-  }
-  return any ? lowPoints : 0.0;
+  for (size_t k = 0; k < rows.size(); ++k)
+    if (double(rows[k]->density) >= x) return PointsFromRow(rows, k, x, severity);
+  return rows.empty() ? 0.0 : SeverityPoints(*rows.back(), severity);
 }
 
 }  // namespace
@@ -250,6 +255,27 @@ PciDeductIndex IndexPciDeductRows(const std::vector<PciDeductRecord>& table) {
   index.size = table.size();
   for (const PciDeductRecord& row : table)
     if (row.feature >= 0 && row.feature < kDistressTypeCount) index.rows[size_t(row.feature)].push_back(&row);
+  if (index.size < 2) return index;  // every point 0
+  // The points of every whole density a record holds: for each density
+  // the feature's first row at or above it, found in one pass (the rows
+  // seen so far cover every density up to the highest of them).
+  for (int f = 0; f < kDistressTypeCount; ++f) {
+    const auto& rows = index.rows[size_t(f)];
+    if (rows.empty()) continue;
+    std::array<int32_t, 256> first;
+    first.fill(-1);
+    int d = 0;
+    for (size_t k = 0; k < rows.size() && d < 256; ++k)
+      while (d < 256 && double(d) <= double(rows[k]->density)) first[size_t(d++)] = int32_t(k);
+    for (int s = 0; s < kDistressSeverities; ++s) {
+      auto& points = index.points[size_t(f)][size_t(s)];
+      for (int x = 1; x < 256; ++x) {
+        const double p = first[size_t(x)] >= 0 ? PointsFromRow(rows, size_t(first[size_t(x)]), double(x), s)
+                                               : SeverityPoints(*rows.back(), s);
+        points[size_t(x)] = HoldToByte(std::trunc(p));
+      }
+    }
+  }
   return index;
 }
 
@@ -271,8 +297,7 @@ int ComputeDistressDeductPoints(RoadSectionRecord& r, const PciDeductIndex& inde
     if (DistressTypeNames[size_t(t)].empty()) continue;
     auto& block = r.DistressGroups[size_t(t)];
     for (int s = 0; s < kDistressSeverities; ++s) {
-      const double p = DeductPointsFromIndex(index, double(block[size_t(kDensityByte[s])]), t, s);
-      block[size_t(kPointsByte[s])] = HoldToByte(std::trunc(p));
+      block[size_t(kPointsByte[s])] = index.points[size_t(t)][size_t(s)][block[size_t(kDensityByte[s])]];
     }
   }
   return 0;

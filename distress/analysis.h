@@ -57,6 +57,8 @@ int ComputeDistressDeductPoints(RoadSectionRecord& r);
 struct PciDeductIndex {
   size_t size = 0;  // rows of the table indexed
   std::array<std::vector<const PciDeductRecord*>, kDistressTypeCount> rows;
+  // The points byte of each feature, severity 0..3 and whole density 0..255.
+  std::array<std::array<std::array<uint8_t, 256>, 4>, kDistressTypeCount> points{};
 };
 PciDeductIndex IndexPciDeductRows(const std::vector<PciDeductRecord>& table);
 double DeductPointsFromIndex(const PciDeductIndex& index, double density, int f, int severity);

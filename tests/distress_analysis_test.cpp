@@ -234,6 +234,29 @@ TEST_F(DistressAnalysis, DeductLookupTable) {
   EXPECT_DOUBLE_EQ(DeductPointsFromIndex(IndexPciDeductRows(PciDeductTable), 5, 4, 0), 4.0);
 }
 
+TEST_F(DistressAnalysis, IndexedDeductPointsAreTheLookups) {
+  // Rows out of order, repeated and fractional densities, points above a
+  // byte and below 0, a feature outside the types: every whole density of
+  // every type and severity gives the byte of the plain lookup.
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  PciDeductTable.clear();
+  for (int i = 0; i < 300; ++i)
+    PciDeductTable.push_back({int32_t(next(8)) - 1, float(next(1200)) / 10.0f, float(next(400)) - 50.0f,
+                              float(next(300)), float(next(100)) / 3.0f, float(next(600))});
+  const PciDeductIndex index = IndexPciDeductRows(PciDeductTable);
+  for (int t = 0; t < 8; ++t)
+    for (int s = 0; s < 4; ++s)
+      for (int d = 0; d < 256; ++d) {
+        const double p = std::trunc(InterpolateDeductPoints(d, t, s));
+        const int want = p > 255.0 ? 255 : p < 0.0 ? 0 : int(p);
+        ASSERT_EQ(index.points[size_t(t)][size_t(s)][size_t(d)], want) << t << " " << s << " " << d;
+      }
+}
+
 TEST_F(DistressAnalysis, DeductPointsOfNamedTypesHeldToTheirByte) {
   RoadSectionRecord r;
   r.DistressGroups[kCount][kGroupDenL] = 5;
