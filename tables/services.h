@@ -1,14 +1,16 @@
 // Event, sample, No-IRI and PCI tables: what the rest of the program calls.
 //
 // What the folder holds, in detail:
-// the later subsystems: so far each holds its settings (`settings.h`) and a
-// stand-in of the operations the rest calls (`services.h`, `standin.cpp`; the
-// tables' stand-in already takes the sections of "noiri.tmp" into
-// `NoIriTable`; `tables/sample_start.cpp` holds where a sample of the distress
-// input window starts, `SnapToRecordStartImage`, and holds the samples
-// `SampleTable` and the PCI deduct-point table `PciDeductTable`, empty until
-// their files are read, with `EndSampleAtCurrentImage` storing a sample and
-// running the distress summary)
+// the PCI/PCR deduct-point table `PciDeductTable` with its ".pci" file
+// (`pci_table.h`) and its window "PCI/PCR Deduct Pnts" (`pci_window.h`),
+// which loads the table when it opens and empties it when it closes; the
+// settings (`settings.h`) and stand-ins of the other tables' operations
+// (`standin.cpp`; the tables' stand-in already takes the sections of
+// "noiri.tmp" into `NoIriTable`; `tables/sample_start.cpp` holds where a
+// sample of the distress input window starts, `SnapToRecordStartImage`,
+// and the samples `SampleTable`, empty until their file is read, with
+// `EndSampleAtCurrentImage` storing a sample and running the distress
+// summary)
 #pragma once
 
 namespace kv {
@@ -130,7 +132,7 @@ int EndSampleAtCurrentImage();
 
 // The PCI deduct-point table in the row order of its window: per distress
 // type index (feature) rows of rising density with the deduct points of
-// each severity.
+// each severity; filled only while its window is open, at most 1997 rows.
 struct PciDeductRecord {
   int32_t feature = 0;
   float density = 0.0f;
