@@ -52,7 +52,15 @@ float& ValueOf(PciDeductRecord& r, int column) {
   }
 }
 
-double ValueOf(const PciDeductRecord& r, int column) { return ValueOf(const_cast<PciDeductRecord&>(r), column); }
+double ValueOf(const PciDeductRecord& r, int column) {
+  switch (column) {
+    case 1: return r.density;
+    case 2: return r.LowPnts;
+    case 3: return r.MedPnts;
+    case 4: return r.HighPnts;
+    default: return r.SevPnts;
+  }
+}
 
 std::vector<int> MarkedPciColumns() {
   return MarkedColumnsOf(PciMarkedFields.data(), PciMarkedFieldCount, kPciColumns, kPciShownColumns);
@@ -349,7 +357,6 @@ bool PciWindowCommand(int id) {
       if (LoadPciTablesDialog(PciTablesWindow) == 0) {
         ReloadPciTablesFile(PciTablesWindow);
         SetOpenItemText();
-        PciFirstChar = std::clamp(PciFirstChar, int32_t(0), int32_t(100));
       }
       break;
     case kPciSave: SavePciTablesWithDialog(PciTablesWindow); break;
