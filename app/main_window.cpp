@@ -4,6 +4,7 @@
 #include "app/batch.h"
 #include "shell/batch_log.h"
 #include "shell/error_log.h"
+#include "shell/printing.h"
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
@@ -17,6 +18,8 @@
 #include "app/set_selection.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "roaddb/config_dialogs.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
@@ -269,6 +272,7 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40218: OpenNoIriWindowCommand(); break;
     case 40135: LoadSignsConfigDialog(MainWindowHandle); break;
     case 40136: SaveSignsConfigDialog(MainWindowHandle); break;
     case 40108: ShowRawFileFormatDialog(); break;
@@ -322,6 +326,12 @@ void MainWindowCommand(int id) {
 int MainWindowShutDown() {
   if (!MainWindowHandle) return 0;
   WindowHandle w = MainWindowHandle;
+  // A report printing runs the events between its pages: the program stays
+  // until it has printed (or the user cancelled it).
+  if (PrintJobRunning()) {
+    ShowMessage(w, kPrintingRefusesQuit);
+    return 0;
+  }
   // 1., 2. The windows open now are opened again at the next start.
   w->show();
   ReopenFlags.imageControlPanel = DigitizePanelHandle ? 1 : 0;
@@ -379,6 +389,14 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  if (NoIriChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "No-IRI Data Not Saved.",
+            [] { return SaveNoIriDatabase(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle); },
+            NoIriChanged) == -1)
+      return 0;
+  }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
@@ -389,6 +407,10 @@ int MainWindowShutDown() {
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
+  }
+  if (WindowHandle noIri = NoIriWindowHandle()) {
+    Rect n = WindowRectOf(noIri);
+    TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
   StoreSeverityWindowRect();
   if (PciTablesWindowOpen == 1) {

@@ -41,6 +41,9 @@ COMMAND 190
 CLICKROW 8
 MOUSE MapWClass MOVE 200 150
 SNAPSHOT $root/build/screenshots/map_window.png MapWClass
+CLICKROW 0
+COMMAND 40218
+SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
 COMMAND 40312
 COLOR 0 160 0
 COMMAND 40250
@@ -73,6 +76,7 @@ echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/noiri_window.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
 echo "$root/build/screenshots/report_preview.png"

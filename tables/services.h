@@ -1,16 +1,16 @@
 // Event, sample, No-IRI and PCI tables: what the rest of the program calls.
 //
 // What the folder holds, in detail:
-// the PCI/PCR deduct-point table `PciDeductTable` with its ".pci" file
-// (`pci_table.h`) and its window "PCI/PCR Deduct Pnts" (`pci_window.h`),
-// which loads the table when it opens and empties it when it closes; the
-// settings (`settings.h`) and stand-ins of the other tables' operations
-// (`standin.cpp`; the tables' stand-in already takes the sections of
-// "noiri.tmp" into `NoIriTable`; `tables/sample_start.cpp` holds where a
-// sample of the distress input window starts, `SnapToRecordStartImage`,
-// and the samples `SampleTable`, empty until their file is read, with
-// `EndSampleAtCurrentImage` storing a sample and running the distress
-// summary)
+// the No-IRI sections: their table and files in `tables/noiri_table.h`,
+// their window in `tables/noiri_window.cpp`; the PCI/PCR deduct-point table
+// `PciDeductTable` with its ".pci" file (`pci_table.h`) and its window
+// "PCI/PCR Deduct Pnts" (`pci_window.h`), which loads the table when it
+// opens and empties it when it closes; the settings (`settings.h`) and
+// stand-ins of the other tables' operations (`standin.cpp`);
+// `tables/sample_start.cpp` holds where a sample of the distress input
+// window starts, `SnapToRecordStartImage`, and the samples `SampleTable`,
+// empty until their file is read, with `EndSampleAtCurrentImage` storing a
+// sample and running the distress summary.
 #pragma once
 
 namespace kv {
@@ -58,8 +58,8 @@ int RedrawFunctionKeyList();
 int InvalidateFunctionKeyWindow();
 // The sections without valid roughness of a set and their window.
 int ReloadNoIriSet(int32_t set);
-// The No-IRI table: sections of a set without valid roughness. Empty until
-// the tables are built (so every image answers 0); tests fill it.
+// The No-IRI table: the sections without valid roughness of the loaded set
+// (or of every set after a load of all), in load order; at most 19997.
 struct NoIriSection {
   int32_t set = 0;
   int32_t startImage = 0;
@@ -71,10 +71,22 @@ extern std::vector<NoIriSection> NoIriTable;
 // 1 when a section of the No-IRI table has the set and holds the image
 // (start and end included), else 0.
 int IsImageInNoIriSection(int32_t set, int32_t image);
+// The No-IRI window: the set it shows (0 every set), its open flag, and
+// its list laid out again and repainted.
 extern int32_t NoIriWindowSet;
 extern int32_t NoIriWindowOpen;
 int PaintNoIriList();
 int InvalidateNoIriWindow();
+// Command 40218 of the main window: opens the window when it is closed.
+int OpenNoIriWindowCommand();
+// Closes the window after its questions: 1 when the user kept it open.
+int CloseNoIriWindow();
+// The window's commands by menu id (tests and scripts drive them so).
+int NoIriWindowCommand(int id);
+WindowHandle NoIriWindowHandle();
+// Writes the files of the table's sets; the changes stay unsaved when a
+// file could not be written (its message shown).
+int SaveNoIriDatabase(WindowHandle owner);
 // Column widths of the samples list and of the PCI deduct list.
 extern std::array<int32_t, 20> SamplesColumnWidths;
 extern std::array<int32_t, 20> PciColumnWidths;
@@ -93,6 +105,7 @@ int ReadPciPrintConfig(const std::string& path);
 int SaveFunctionKeyPrintConfig(const std::string& path);
 int LoadFunctionKeyPrintConfig(const std::string& path);
 int WriteNoIriPrintConfig(const std::string& path);
+int ReadNoIriPrintConfig(const std::string& path);
 }  // namespace kv
 
 namespace kv {
@@ -105,8 +118,10 @@ namespace kv {
 // 1 when the No-IRI table holds sections not yet saved.
 extern int32_t NoIriChanged;
 // Appends the sections of "noiri.tmp" in the data folder to the No-IRI
-// table. A file that cannot be opened adds nothing and says nothing; a line
-// that is not a section stops the reading with DbErrorText shown. Returns 0.
+// table, opening its window first when it is closed; the table counts as
+// changed. A file that cannot be opened adds nothing and says nothing; a
+// line that is not a section stops the reading with DbErrorText shown.
+// Returns 0.
 int InsertNoIriTempRecords();
 }  // namespace kv
 

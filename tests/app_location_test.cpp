@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -172,10 +173,13 @@ TEST(LocationRecords, LocationRecordLayout) {
   EXPECT_EQ(back.milepoint, 12.5);
   EXPECT_EQ(back.direction, 'D');
 
-  // A road filling all 40 bytes ends at the field's end; a longer one is cut to 39.
+  // A road filling all 40 bytes without a NUL is read as its first 39, as
+  // much as the record carries; a longer one is written cut to 39.
   std::memset(b + 8, 'R', 40);
   b[48] = 'X';
-  EXPECT_EQ(ReadLocationRecord(b).road, std::string(40, 'R'));
+  EXPECT_EQ(ReadLocationRecord(b).road, std::string(39, 'R'));
+  std::memset(b, 'A', 48);
+  EXPECT_EQ(ReadLocationRecord(b).road, std::string(39, 'A'));
   r.road = std::string(60, 'Q');
   WriteLocationRecord(r, b);
   EXPECT_EQ(ReadLocationRecord(b).road, std::string(39, 'Q'));
@@ -195,8 +199,9 @@ TEST(LocationRecords, LrsRecordLayout) {
   EXPECT_EQ(b[34], 0);
   EXPECT_EQ(b[35], 0);
   EXPECT_EQ(le::GetF64(b, 36), 17.345);
+  // A route filling all 24 bytes without a NUL is read as its first 23.
   std::memset(b + 8, 'Z', 24);
-  EXPECT_EQ(ReadLrsRecord(b).route, std::string(24, 'Z'));
+  EXPECT_EQ(ReadLrsRecord(b).route, std::string(23, 'Z'));
 }
 
 TEST_F(LocationTest, FindRecordAtLocation) {
@@ -535,6 +540,34 @@ TEST_F(LocationTest, ServerSocketAnswersEveryRequest) {
   client.join();
   ASSERT_TRUE(answered);
   EXPECT_EQ(le::GetI32(big.data(), 0), 0);
+}
+
+// A client that holds the server's every connection open without sending
+// anything keeps no one out: each newcomer beyond the sixteen takes the
+// place of the oldest connection that has sent nothing, and is answered.
+TEST_F(LocationTest, SilentConnectionsKeepNoOneOut) {
+  ASSERT_EQ(CreateServerWindow(), 0);
+  LoadSections({{5, 7, "US-287", 'I', 0.f, 0.f, 0.f, 1.f}, {5, 7, "US-287", 'I', 0.f, 0.f, 1.f, 2.f}});
+  std::deque<io::Fd> silent;
+  for (int i = 0; i < 20; ++i) {
+    silent.emplace_back(io::ConnectTo(run.path() + "KorvaneII Server"));
+    ASSERT_TRUE(silent.back().ok()) << i;
+  }
+  auto closed = [&](size_t i) {
+    pollfd p{silent[i].get(), POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, 0) > 0 && ::recv(silent[i].get(), &c, 1, MSG_DONTWAIT) == 0;
+  };
+  // The four beyond sixteen closed the four oldest.
+  EXPECT_TRUE(PumpUntil([&] { return closed(0) && closed(1) && closed(2) && closed(3); }));
+  std::vector<uint8_t> record(64), answer;
+  WriteLocationRecord({5, 7, "US-287", 1.5, 'I'}, record.data());
+  ASSERT_TRUE(Ask(record, answer));
+  ASSERT_EQ(answer.size(), 4u);
+  EXPECT_EQ(le::GetI32(answer.data(), 0), 1);
+  EXPECT_EQ(CurrentRecord, 1);
+  EXPECT_TRUE(PumpUntil([&] { return closed(4); }));
+  for (size_t i = 5; i < silent.size(); ++i) EXPECT_FALSE(closed(i)) << i;
 }
 
 TEST_F(LocationTest, FollowerGetsTheLocationShown) {
