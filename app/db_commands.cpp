@@ -12,6 +12,7 @@
 #include "app/record_list.h"
 #include "app/set_selection.h"
 #include "shell/settings.h"
+#include "tables/services.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -88,6 +89,7 @@ void CloseDataWindows() {
   // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
   // and profile windows close here, in that order, once they exist.
   CloseDistressDatabaseWindow();
+  ClosePciTablesWindow();
   CloseSensorGraphWindow();
   CloseGyroGraphWindow();
   CloseNoIriWindow();

@@ -11,6 +11,7 @@
 #include "roaddb/settings.h"
 #include "shell/folders.h"
 #include "setdata/services.h"
+#include "tables/services.h"
 #include "viewer/services.h"
 #include "platform/message_box.h"
 #include "roaddb/config_dialogs.h"
@@ -56,6 +57,7 @@ bool DistressCommand(int id) {
         RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
       }
       return true;
+    case 40096: OpenPciTablesWindow(); return true;  // the PCI/PCR deduct-point window
     case 40095: UpdateDbDistressCommand(w); return true;  // the distress analysis of the marked records
     case kDetailedDistressFileCommand: DetailedDistressFileCommand(w); return true;
     case 40265: ShowDistressOperatorDialog(w); return true;

@@ -20,6 +20,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "tables/services.h"
+#include "tables/settings.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -93,7 +94,8 @@ int DistressInputCommand() {
     PaintSamplesList();
     InvalidateSamplesWindow();
   }
-  // 9. The PCI deduct window is not built yet.
+  // 9. The PCI deduct window, when it was open at the last close.
+  if (PciTablesWindowOpen == 0 && TableOptions.pCIPCRDeductWindowRectangleWasSavedExit == 1) OpenPciTablesWindow();
   // 10.
   FreeDistressSlots();
   // 11.

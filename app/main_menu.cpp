@@ -58,7 +58,7 @@ const std::vector<PopupDef>& CursorMenu() {
       {"Distress",
        {{40131, "Load Distress Configuration"}, {40132, "Save Distress Configuration"},
         {40337, "Clear Distress Configuration"}, {0, ""}, {40047, "Distress Features Input"},
-        {40048, "Distress Features Database"},
+        {40048, "Distress Features Database"}, {40096, "PCI/PCR Deduct Pnts"},
         {40265, "Operator Number"},
         {40272, "Distress Box Options"}, {0, ""}, {40095, "Update DB Distress"},
         {40184, "Detailed Distress File"}}},

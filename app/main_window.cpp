@@ -36,6 +36,8 @@
 #include "app/options.h"
 #include "app/position_panel.h"
 #include "shell/settings.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "app/startup.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -344,11 +346,26 @@ int MainWindowShutDown() {
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   ReopenFlags.distressInputDialog = DistressInputOpen;
   ReopenFlags.signsDatabaseWindow = SignsWindowOpen;
+  ReopenFlags.pCIPCRDeductWindow = PciTablesWindowOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
   if (SignSetupChanged == 1) {
     Beep();
     if (AskSaveChanges(
             "Signs Setup Not Saved.", [] { return SaveSignsConfigDialog(MainWindowHandle); }, SignSetupChanged) == -1)
+      return 0;
+  }
+  if (PciSetupChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "PCI Setup Not Saved.", [] { return SavePciPrintConfigDialog(PciTablesWindowHandle()); }, PciSetupChanged) ==
+        -1)
+      return 0;
+  }
+  if (PciTableChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Table DB Changes Not Saved.", [] { return SavePciTablesWithDialog(PciTablesWindowHandle()); },
+            PciTableChanged) == -1)
       return 0;
   }
   if (DistressConfigChanged == 1) {
@@ -415,6 +432,10 @@ int MainWindowShutDown() {
     TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
   StoreSeverityWindowRect();
+  if (PciTablesWindowOpen == 1) {
+    StorePciTablesWindowRect();
+    TableOptions.pCIPCRDeductWindowRectangleWasSavedExit = 1;
+  }
   StoreMapWindowAtExit();
   StoreDistressInputWindowAtExit();
   if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);

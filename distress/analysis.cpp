@@ -209,45 +209,102 @@ int ComputeDistressDensities(RoadSectionRecord& r) {
   return 0;
 }
 
-double InterpolateDeductPoints(double x, int f, int severity) {
-  if (!(x > 0.0) || PciDeductTable.size() < 2) return 0.0;
-  auto points = [severity](const PciDeductRecord& row) -> double {
-    switch (severity) {
-      case 1: return row.MedPnts;
-      case 2: return row.HighPnts;
-      case 3: return row.SevPnts;
-      default: return row.LowPnts;
-    }
-  };
-  const bool plain = severity < 0 || severity >= kDistressSeverities;
-  // The lower end: the feature's last row below x, else density 0 with 0 points.
-  double lowDensity = 0.0, lowPoints = 0.0;
-  for (const PciDeductRecord& row : PciDeductTable) {
-    if (row.feature != f) continue;
-    const double density = row.density;
-    if (density == x) return plain ? row.LowPnts : points(row);
-    if (density > x) {
-      if (plain) return row.LowPnts;
-      double span = density - lowDensity;
-      if (!(span > 0.0)) span = 1.0;
-      return lowPoints + (x - lowDensity) * (points(row) - lowPoints) / span;
-    }
-    lowDensity = density;
-    lowPoints = points(row);
+namespace {
+
+double SeverityPoints(const PciDeductRecord& row, int severity) {
+  switch (severity) {
+    case 1: return row.MedPnts;
+    case 2: return row.HighPnts;
+    case 3: return row.SevPnts;
+    default: return row.LowPnts;  // low, and any value outside 0..3
   }
-  return 0.0;
 }
 
-int ComputeDistressDeductPoints(RoadSectionRecord& r) {
+// The points of row k of a feature's rows (in table order) at density x,
+// when row k is the first whose density is x or above: its own at x, else
+// interpolated from the feature's row before it (from (0, 0) for the first).
+template <class Rows>
+double PointsFromRow(const Rows& rows, size_t k, double x, int severity) {
+  const PciDeductRecord& row = *rows[k];
+  const double points = SeverityPoints(row, severity);
+  if (double(row.density) == x) return points;
+  double lowDensity = 0.0, lowPoints = 0.0;
+  if (k > 0) {
+    lowDensity = rows[k - 1]->density;
+    lowPoints = SeverityPoints(*rows[k - 1], severity);
+  }
+  double span = double(row.density) - lowDensity;
+  if (!(span > 0.0)) span = 1.0;
+  return lowPoints + (x - lowDensity) * (points - lowPoints) / span;
+}
+
+// The lookup over the rows of one feature, in table order: from (0, 0)
+// below the first row, between two rows of the feature, and the last row's
+// points above it.
+template <class Rows>
+double LookUpFeatureRows(const Rows& rows, double x, int severity) {
+  for (size_t k = 0; k < rows.size(); ++k)
+    if (double(rows[k]->density) >= x) return PointsFromRow(rows, k, x, severity);
+  return rows.empty() ? 0.0 : SeverityPoints(*rows.back(), severity);
+}
+
+}  // namespace
+
+PciDeductIndex IndexPciDeductRows(const std::vector<PciDeductRecord>& table) {
+  PciDeductIndex index;
+  index.size = table.size();
+  for (const PciDeductRecord& row : table)
+    if (row.feature >= 0 && row.feature < kDistressTypeCount) index.rows[size_t(row.feature)].push_back(&row);
+  if (index.size < 2) return index;  // every point 0
+  // The points of every whole density a record holds: for each density
+  // the feature's first row at or above it, found in one pass (the rows
+  // seen so far cover every density up to the highest of them).
+  for (int f = 0; f < kDistressTypeCount; ++f) {
+    const auto& rows = index.rows[size_t(f)];
+    if (rows.empty()) continue;
+    std::array<int32_t, 256> first;
+    first.fill(-1);
+    int d = 0;
+    for (size_t k = 0; k < rows.size() && d < 256; ++k)
+      while (d < 256 && double(d) <= double(rows[k]->density)) first[size_t(d++)] = int32_t(k);
+    for (int s = 0; s < kDistressSeverities; ++s) {
+      auto& points = index.points[size_t(f)][size_t(s)];
+      for (int x = 1; x < 256; ++x) {
+        const double p = first[size_t(x)] >= 0 ? PointsFromRow(rows, size_t(first[size_t(x)]), double(x), s)
+                                               : SeverityPoints(*rows.back(), s);
+        points[size_t(x)] = HoldToByte(std::trunc(p));
+      }
+    }
+  }
+  return index;
+}
+
+double DeductPointsFromIndex(const PciDeductIndex& index, double x, int f, int severity) {
+  if (!(x > 0.0) || index.size < 2 || f < 0 || f >= kDistressTypeCount) return 0.0;
+  return LookUpFeatureRows(index.rows[size_t(f)], x, severity);
+}
+
+double InterpolateDeductPoints(double x, int f, int severity) {
+  if (!(x > 0.0) || PciDeductTable.size() < 2) return 0.0;
+  std::vector<const PciDeductRecord*> rows;
+  for (const PciDeductRecord& row : PciDeductTable)
+    if (row.feature == f) rows.push_back(&row);
+  return LookUpFeatureRows(rows, x, severity);
+}
+
+int ComputeDistressDeductPoints(RoadSectionRecord& r, const PciDeductIndex& index) {
   for (int t = 0; t < kDistressTypeCount; ++t) {
     if (DistressTypeNames[size_t(t)].empty()) continue;
     auto& block = r.DistressGroups[size_t(t)];
     for (int s = 0; s < kDistressSeverities; ++s) {
-      const double p = InterpolateDeductPoints(double(block[size_t(kDensityByte[s])]), t, s);
-      block[size_t(kPointsByte[s])] = HoldToByte(std::trunc(p));
+      block[size_t(kPointsByte[s])] = index.points[size_t(t)][size_t(s)][block[size_t(kDensityByte[s])]];
     }
   }
   return 0;
+}
+
+int ComputeDistressDeductPoints(RoadSectionRecord& r) {
+  return ComputeDistressDeductPoints(r, IndexPciDeductRows(PciDeductTable));
 }
 
 int SetRecordPci(RoadSectionRecord& r) {
@@ -264,6 +321,8 @@ int RunDistressAnalysis() {
   const int32_t last = std::min(RoadSectionCount - 1, std::max(CurrentRecord, SelectionEndRecord));
   int32_t analysed = 0;
   int stopped = 0;
+  // The deduct table does not change while the records are analysed.
+  const PciDeductIndex deductIndex = IndexPciDeductRows(PciDeductTable);
   for (int32_t i = first; i <= last; ++i) {
     QuietSetLoad = 1;
     RoadSectionRecord& r = RoadSectionTable[size_t(i)];
@@ -311,7 +370,7 @@ int RunDistressAnalysis() {
     r.NumSam = samples;
     r.LengSam = HoldToInt32(double(summed));
     ComputeDistressDensities(r);
-    ComputeDistressDeductPoints(r);
+    ComputeDistressDeductPoints(r, deductIndex);
     SetRecordPci(r);
   }
   CloseProgress();

@@ -11,6 +11,11 @@
 
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "roaddb/record.h"
+#include "tables/services.h"
+
+#include <array>
+#include <vector>
 
 #include <cstdint>
 
@@ -47,13 +52,27 @@ double FeatureOverlapLength(int32_t a, int32_t b, int32_t s, int32_t e, const Di
 // UseSamplesOnly for the length of the record.
 int ComputeDistressDensities(RoadSectionRecord& r);
 int ComputeDistressDeductPoints(RoadSectionRecord& r);
+// The rows of the PCI deduct-point table per feature (0..49), in table
+// order; pointers into the table, so valid until the table changes.
+struct PciDeductIndex {
+  size_t size = 0;  // rows of the table indexed
+  std::array<std::vector<const PciDeductRecord*>, kDistressTypeCount> rows;
+  // The points byte of each feature, severity 0..3 and whole density 0..255.
+  std::array<std::array<std::array<uint8_t, 256>, 4>, kDistressTypeCount> points{};
+};
+PciDeductIndex IndexPciDeductRows(const std::vector<PciDeductRecord>& table);
+double DeductPointsFromIndex(const PciDeductIndex& index, double density, int f, int severity);
+int ComputeDistressDeductPoints(RoadSectionRecord& r, const PciDeductIndex& index);
 int SetRecordPci(RoadSectionRecord& r);
 // The density of a raw percentage as the 8-bit field keeps it: raw + 0.5
 // truncated, a positive raw below one half becoming 1, held to 0..100.
 uint8_t DensityPercent(double raw);
 
-// The deduct points of a density of type f at severity s (0..3) from the
-// PCI deduct-point table.
+// The deduct points of a density of type f at severity s (0 low .. 3
+// severe; any other value reads the low column) from the PCI deduct-point
+// table: only the feature's rows count, in table order; below its first row
+// from density 0 with 0 points, above its last row that row's points; 0 for
+// a density not above 0 or a table of fewer than two rows.
 double InterpolateDeductPoints(double density, int f, int severity);
 
 // The dialog UPDATE_DB_DISTRESS ("Use Samples Only").

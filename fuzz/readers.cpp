@@ -43,6 +43,9 @@
 #include "crack/white_lines.h"
 #include "distress/lane_marks.h"
 #include "distress/print_config.h"
+#include "distress/analysis.h"
+#include "tables/pci_table.h"
+#include "tables/pci_window.h"
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
 #include "maps/map_layer.h"
@@ -1146,6 +1149,39 @@ void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   DataPath = saved;
 }
 
+// A PCI deduct-point table file (.pci): loaded into an empty table and
+// behind a row of a full one, never past the capacity, and written back.
+void ReadPciTables(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "deduct.pci";
+  Put(path, data, size);
+  PciDeductTable.clear();
+  LoadPciTablesFile(0, path);
+  Check(PciDeductTable.size() <= size_t(kPciDeductCapacity), "more rows than the table holds");
+  Check(PciDeductTable.size() <= size / 13 + 1, "more rows than lines");
+  const size_t first = PciDeductTable.size();
+  LoadPciTablesFile(int32_t(first / 2), path);
+  Check(PciDeductTable.size() <= size_t(kPciDeductCapacity), "more rows than the table holds");
+  Check(first == 0 || PciDeductTable.size() >= first, "rows lost by an insertion");
+  for (int s = -1; s < 5; ++s) InterpolateDeductPoints(7.5, PciDeductTable.empty() ? 0 : PciDeductTable[0].feature, s);
+  WritePciTablesFile(ScratchFolder() + "back.pci", 0, int32_t(PciDeductTable.size()));
+  PciDeductTable.clear();
+}
+
+// A PCI print configuration (.cf8): read, the marked columns within the
+// 20 columns, written back.
+void ReadPciPrintConfigFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "list.cf8";
+  Put(path, data, size);
+  ReadPciPrintConfig(path);
+  script::ClearMessages();
+  Check(PciMarkedFieldCount >= 0 && PciMarkedFieldCount <= kPciColumns, "marked column count outside the list");
+  for (int32_t i = 0; i < PciMarkedFieldCount; ++i)
+    Check(PciMarkedFields[size_t(i)] >= 0 && PciMarkedFields[size_t(i)] < kPciColumns,
+          "marked column outside the columns");
+  for (int32_t w : PciColumnWidths) Check(w >= 0, "negative column width");
+  WritePciPrintConfig(ScratchFolder() + "back.cf8");
+}
+
 // A set's No-IRI file ("noiri.NNN"): loaded at the set's reload, saved back,
 // and read again to the same sections.
 void ReadNoIriSetFile(const uint8_t* data, size_t size) {
@@ -1988,6 +2024,8 @@ const std::vector<Reader> kReaders = {
     {"pav_file", ReadPav},
     {"sec_fill_merge", ReadSecFillMerge},
     {"print_config", ReadPrintConfig},
+    {"pci_tables", ReadPciTables},
+    {"pci_print_config", ReadPciPrintConfigFile},
     {"sensor_print_config", ReadSensorPrintConfig},
     {"field_import", ReadFieldImport},
     {"from_to_text", ReadFromToText},

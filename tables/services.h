@@ -1,15 +1,16 @@
 // Event, sample, No-IRI and PCI tables: what the rest of the program calls.
 //
 // What the folder holds, in detail:
-// the later subsystems: so far each holds its settings (`settings.h`) and a
-// stand-in of the operations the rest calls (`services.h`, `standin.cpp`);
-// the No-IRI sections are built: their table and files in
-// `tables/noiri_table.h`, their window in `tables/noiri_window.cpp`;
-// `tables/sample_start.cpp` holds where a sample of the distress
-// input window starts, `SnapToRecordStartImage`, and holds the samples
-// `SampleTable` and the PCI deduct-point table `PciDeductTable`, empty until
-// their files are read, with `EndSampleAtCurrentImage` storing a sample and
-// running the distress summary.
+// the No-IRI sections: their table and files in `tables/noiri_table.h`,
+// their window in `tables/noiri_window.cpp`; the PCI/PCR deduct-point table
+// `PciDeductTable` with its ".pci" file (`pci_table.h`) and its window
+// "PCI/PCR Deduct Pnts" (`pci_window.h`), which loads the table when it
+// opens and empties it when it closes; the settings (`settings.h`) and
+// stand-ins of the other tables' operations (`standin.cpp`);
+// `tables/sample_start.cpp` holds where a sample of the distress input
+// window starts, `SnapToRecordStartImage`, and the samples `SampleTable`,
+// empty until their file is read, with `EndSampleAtCurrentImage` storing a
+// sample and running the distress summary.
 #pragma once
 
 namespace kv {
@@ -146,11 +147,26 @@ int EndSampleAtCurrentImage();
 
 // The PCI deduct-point table in the row order of its window: per distress
 // type index (feature) rows of rising density with the deduct points of
-// each severity.
+// each severity; filled only while its window is open, at most 1997 rows.
 struct PciDeductRecord {
   int32_t feature = 0;
   float density = 0.0f;
   float LowPnts = 0.0f, MedPnts = 0.0f, HighPnts = 0.0f, SevPnts = 0.0f;
 };
 extern std::vector<PciDeductRecord> PciDeductTable;
+
+// The PCI/PCR deduct-point window: open flag, unsaved table edits and
+// unsaved list setup (widths, titles, marked fields).
+extern int32_t PciTablesWindowOpen;
+extern int32_t PciTableChanged;
+extern int32_t PciSetupChanged;
+// Command 40096: when closed, creates the window and loads the table file
+// (TableOptions.lastPCITablesFile). 0, or 1 when it could not be created.
+int OpenPciTablesWindow();
+// The deduct-point table file chosen and its saving (the question of the
+// shut-down): the save dialog and, when a file was chosen, the save.
+int SavePciTablesWithDialog(WindowHandle owner);
+WindowHandle PciTablesWindowHandle();
+// Keeps the window's rectangle for the options file (the shut-down).
+void StorePciTablesWindowRect();
 }  // namespace kv

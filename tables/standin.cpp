@@ -34,9 +34,7 @@ int32_t FunctionKeyWindowOpen = 0;
 int RedrawFunctionKeyList() { return 0; }
 int InvalidateFunctionKeyWindow() { return 0; }
 std::array<int32_t, 20> SamplesColumnWidths{};
-std::array<int32_t, 20> PciColumnWidths{};
 int CloseSamplesWindow() { return 0; }
-int ClosePciTablesWindow() { return 0; }
 
 }  // namespace kv
 
@@ -44,17 +42,14 @@ namespace kv {
 
 int WriteSamplesPrintConfig(const std::string&) { return 0; }
 int ReadSamplesPrintConfig(const std::string&) { return 0; }
-int WritePciPrintConfig(const std::string&) { return 0; }
-int ReadPciPrintConfig(const std::string&) { return 0; }
 int SaveFunctionKeyPrintConfig(const std::string&) { return 0; }
 int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
 
 }  // namespace kv
 
 
-// The samples and the PCI deduct-point table stay empty until their files
-// and windows are built; ending a sample already stores it and runs the
-// distress summary.
+// The samples stay empty until their files and windows are built; ending a
+// sample already stores it and runs the distress summary.
 #include "distress/services.h"
 #include "roaddb/fields.h"
 #include "setdata/services.h"
@@ -65,7 +60,6 @@ int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
 namespace kv {
 
 std::vector<SampleRecord> SampleTable;
-std::vector<PciDeductRecord> PciDeductTable;
 
 int EndSampleAtCurrentImage() {
   SampleRecord s{SampleSet, SampleStartImage, CurrentImage, 0};

@@ -181,14 +181,14 @@ TEST_F(DistressAnalysis, DeductPointsInterpolateWithinTheRowsOfTheirFeature) {
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(7, 3, 0), 14.0);
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(10, 3, 0), 20.0);
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(5, 3, 0), 10.0);
-  EXPECT_DOUBLE_EQ(InterpolateDeductPoints(12, 3, 0), 0.0);
+  EXPECT_DOUBLE_EQ(InterpolateDeductPoints(12, 3, 0), 20.0);  // above the last row: its points
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(7, 3, 1), 34.0);
   // Below the feature's first row: from density 0 with 0 points.
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(2, 3, 0), 4.0);
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(0, 3, 0), 0.0);
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(7, 2, 0), 0.0);  // no rows of its own
-  // A severity outside 0..3 takes the row's Low points, without interpolation.
-  EXPECT_DOUBLE_EQ(InterpolateDeductPoints(7, 3, 5), 20.0);
+  // A severity outside 0..3 interpolates the Low column.
+  EXPECT_DOUBLE_EQ(InterpolateDeductPoints(7, 3, 5), 14.0);
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(5, 3, -1), 10.0);
   // Fewer than two rows give nothing.
   PciDeductTable = {{3, 5.0f, 10, 0, 0, 0}};
@@ -196,6 +196,65 @@ TEST_F(DistressAnalysis, DeductPointsInterpolateWithinTheRowsOfTheirFeature) {
   // Two rows of one density: the later one is the lower end.
   PciDeductTable = {{3, 5.0f, 10, 0, 0, 0}, {3, 5.0f, 30, 0, 0, 0}, {3, 6.0f, 40, 0, 0, 0}};
   EXPECT_DOUBLE_EQ(InterpolateDeductPoints(5.5, 3, 0), 35.0);
+}
+
+TEST_F(DistressAnalysis, DeductLookupTable) {
+  const std::vector<PciDeductRecord> curve = {
+      {3, 0.0f, 0, 0, 0, 0}, {3, 10.0f, 5, 10, 20, 30}, {3, 20.0f, 10, 20, 40, 60}};
+  const struct {
+    double density;
+    int feature, severity;
+    double points;
+  } cases[] = {
+      {15, 3, 1, 15}, {10, 3, 1, 10}, {5, 3, 1, 5}, {0, 3, 1, 0},
+      // More distress never lowers the deduct: above the last row its points.
+      {25, 3, 1, 20}, {100, 3, 3, 60},
+      {15, 3, 0, 7.5}, {15, 3, 2, 30}, {15, 3, 3, 45},
+      // Any other severity interpolates the low column.
+      {15, 3, 4, 7.5}, {15, 3, -1, 7.5}, {25, 3, 9, 10},
+  };
+  for (const PciDeductRecord& first : {PciDeductRecord{0, 0.0f, 0, 0, 0, 0}, PciDeductRecord{7, 90.0f, 99, 99, 99, 99}}) {
+    PciDeductTable = {first};
+    PciDeductTable.insert(PciDeductTable.end(), curve.begin(), curve.end());
+    const PciDeductIndex index = IndexPciDeductRows(PciDeductTable);
+    for (const auto& c : cases) {
+      EXPECT_DOUBLE_EQ(InterpolateDeductPoints(c.density, c.feature, c.severity), c.points)
+          << c.density << " " << c.severity;
+      EXPECT_DOUBLE_EQ(DeductPointsFromIndex(index, c.density, c.feature, c.severity), c.points)
+          << c.density << " " << c.severity;
+    }
+  }
+  // A feature whose only row is the table's first row finds its points.
+  PciDeductTable = {{1, 10.0f, 8, 0, 0, 0}, {2, 50.0f, 40, 0, 0, 0}};
+  EXPECT_DOUBLE_EQ(InterpolateDeductPoints(5, 1, 0), 4.0);
+  EXPECT_DOUBLE_EQ(InterpolateDeductPoints(10, 1, 0), 8.0);
+  // Feature 4's first row after a row of feature 2 starts from (0, 0).
+  PciDeductTable = {{0, 0.0f, 0, 0, 0, 0}, {2, 50.0f, 40, 0, 0, 0}, {4, 10.0f, 8, 0, 0, 0}};
+  EXPECT_DOUBLE_EQ(InterpolateDeductPoints(5, 4, 0), 4.0);
+  EXPECT_DOUBLE_EQ(DeductPointsFromIndex(IndexPciDeductRows(PciDeductTable), 5, 4, 0), 4.0);
+}
+
+TEST_F(DistressAnalysis, IndexedDeductPointsAreTheLookups) {
+  // Rows out of order, repeated and fractional densities, points above a
+  // byte and below 0, a feature outside the types: every whole density of
+  // every type and severity gives the byte of the plain lookup.
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  PciDeductTable.clear();
+  for (int i = 0; i < 300; ++i)
+    PciDeductTable.push_back({int32_t(next(8)) - 1, float(next(1200)) / 10.0f, float(next(400)) - 50.0f,
+                              float(next(300)), float(next(100)) / 3.0f, float(next(600))});
+  const PciDeductIndex index = IndexPciDeductRows(PciDeductTable);
+  for (int t = 0; t < 8; ++t)
+    for (int s = 0; s < 4; ++s)
+      for (int d = 0; d < 256; ++d) {
+        const double p = std::trunc(InterpolateDeductPoints(d, t, s));
+        const int want = p > 255.0 ? 255 : p < 0.0 ? 0 : int(p);
+        ASSERT_EQ(index.points[size_t(t)][size_t(s)][size_t(d)], want) << t << " " << s << " " << d;
+      }
 }
 
 TEST_F(DistressAnalysis, DeductPointsOfNamedTypesHeldToTheirByte) {

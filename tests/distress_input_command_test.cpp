@@ -17,6 +17,9 @@
 
 #include <filesystem>
 
+#include "tables/services.h"
+#include "tables/settings.h"
+
 using namespace kv;
 
 namespace {
@@ -108,6 +111,26 @@ TEST_F(StartOfRating, OpensTheDatabaseOnTheSetAndTheInputWindow) {
   EXPECT_EQ(DistressChanged, 0);
   EXPECT_EQ(DistressCurrentSet, 0);
   EXPECT_TRUE(FileExists(dir_.path() + "1/distress.001"));
+}
+
+TEST_F(StartOfRating, ReopensTheDeductWindowOpenAtTheLastClose) {
+  const TableSettings saved = TableOptions;
+  kvtest::WriteFile(dir_.path() + "d.pci", "!2!0!0!0!0!0!\r\n!2!10!5!6!7!8!\r\n");
+  TableOptions.lastPCITablesFile = dir_.path() + "d.pci";
+  // Not open at the last close: it stays closed.
+  TableOptions.pCIPCRDeductWindowRectangleWasSavedExit = 0;
+  script::Push("PRESS 1");
+  EXPECT_EQ(DistressInputCommand(), 0);
+  EXPECT_EQ(PciTablesWindowOpen, 0);
+  CloseDistressInputDialog();
+  TableOptions.pCIPCRDeductWindowRectangleWasSavedExit = 1;
+  script::Push("PRESS 1");
+  EXPECT_EQ(DistressInputCommand(), 0);
+  EXPECT_EQ(PciTablesWindowOpen, 1);
+  EXPECT_EQ(PciDeductTable.size(), 2u);
+  EXPECT_EQ(ClosePciTablesWindow(), 0);
+  EXPECT_TRUE(PciDeductTable.empty());
+  TableOptions = saved;
 }
 
 TEST_F(StartOfRating, TheStartUpReopensWithoutTheOperatorQuestion) {

@@ -24,6 +24,7 @@
 #include "roaddb/print_config.h"
 #include "roaddb/settings.h"
 #include "sensors/settings.h"
+#include "tables/settings.h"
 #include "setdata/services.h"
 #include "signs/settings.h"
 #include "tables/settings.h"
@@ -84,6 +85,21 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::SignOptions.signsDatabaseWindowRect = {900, 300, 180, 640};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
+  // The PCI deduct-point tables the deduct window loads: curves of
+  // Alligator (0), Long Crack (1) and Pothole (3), each from density 0.
+  if (!WriteFile(dataFolder + "SAMPLE.pci",
+                 "!0!0.000000!0.000000!0.000000!0.000000!0.000000!\r\n"
+                 "!0!10.000000!15.000000!25.000000!40.000000!55.000000!\r\n"
+                 "!0!50.000000!45.000000!60.000000!75.000000!90.000000!\r\n"
+                 "!1!0.000000!0.000000!0.000000!0.000000!0.000000!\r\n"
+                 "!1!20.000000!10.000000!20.000000!35.000000!50.000000!\r\n"
+                 "!1!100.000000!30.000000!45.000000!65.000000!80.000000!\r\n"
+                 "!3!0.000000!0.000000!0.000000!0.000000!0.000000!\r\n"
+                 "!3!1.000000!8.000000!20.000000!35.000000!50.000000!\r\n"
+                 "!3!5.000000!30.000000!50.000000!70.000000!90.000000!\r\n"))
+    return false;
+  kv::TableOptions.lastPCITablesFile = dataFolder + "SAMPLE.pci";
+  kv::TableOptions.pCIPCRDeductWindowRect = {560, 260, 700, 160};
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
   kv::OperatorNumber = 7;  // the rater the operator question proposes
