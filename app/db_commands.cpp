@@ -43,6 +43,7 @@
 #include <algorithm>
 #include "viewer/entry_dialogs.h"
 #include "viewer/services.h"
+#include "tables/services.h"
 
 namespace kv {
 
@@ -89,6 +90,7 @@ void CloseDataWindows() {
   CloseDistressDatabaseWindow();
   CloseSensorGraphWindow();
   CloseGyroGraphWindow();
+  CloseFunctionKeyDatabaseWindow();
   CloseMapWindow();
 }
 

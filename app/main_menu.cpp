@@ -62,6 +62,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {40265, "Operator Number"},
         {40272, "Distress Box Options"}, {0, ""}, {40095, "Update DB Distress"},
         {40184, "Detailed Distress File"}}},
+      {"Tables", {{40198, "Function Keys Database"}, {40214, "Create Function Key Files"}}},
       {"Signs", {{40135, "Load Signs Configuration"}, {40136, "Save Signs Configuration"}}},
       {"GPS",
        {{40146, "Create Map"}, {0, ""}, {40312, "Select First Color"}, {40250, "Select Second Color"},

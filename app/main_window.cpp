@@ -10,6 +10,7 @@
 #include "app/map_commands.h"
 #include "maps/services.h"
 #include "app/distress_commands.h"
+#include "app/function_key_commands.h"
 #include "graphs/services.h"
 #include "graphs/sensor_graph.h"
 #include "app/set_selection.h"
@@ -37,6 +38,8 @@
 #include "roaddb/fields.h"
 #include "setdata/services.h"
 #include "signs/services.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "sensors/services.h"
 #include "platform/text.h"
 #include "platform/keys.h"
@@ -232,6 +235,7 @@ void MainWindowCommand(int id) {
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
   if (DistressCommand(id)) return;
+  if (FunctionKeyCommand(id)) return;
   if (SensorGraphMenuCommand(id)) return;
   if (SignHeightCommand(id)) return;
   if (MapCommand(id)) return;
@@ -331,6 +335,14 @@ int MainWindowShutDown() {
             "Signs Setup Not Saved.", [] { return SaveSignsConfigDialog(MainWindowHandle); }, SignSetupChanged) == -1)
       return 0;
   }
+  if (FunctionKeyDbChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Function Key DB Changes Not Saved.",
+            [] { return SaveFunctionKeyFiles(FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle); },
+            FunctionKeyDbChanged) == -1)
+      return 0;
+  }
   if (DistressConfigChanged == 1) {
     Beep();
     if (AskSaveChanges(
@@ -369,6 +381,10 @@ int MainWindowShutDown() {
     PositionPanelRect = PositionStatusPanel->WindowRect();
   }
   StoreSeverityWindowRect();
+  if (FunctionKeyWindow) {
+    const Rect k = WindowRectOf(FunctionKeyWindow);
+    TableOptions.eventkeyDatabaseWindowRect = {k.width, k.height, k.left, k.top};
+  }
   StoreMapWindowAtExit();
   StoreDistressInputWindowAtExit();
   if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);

@@ -3,12 +3,6 @@
 
 namespace kv {
 
-int FunctionKeyCreationStep() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int32_t SamplesCurrentSet = 0;
 int32_t SamplesChanged = 0;
 WindowHandle SamplesWindow = nullptr;
@@ -28,11 +22,6 @@ SamplesListPosition SamplesWindowPosition;
 int32_t SamplesFollowOff = 0;
 int FindSampleForImages(int32_t, int32_t, int32_t) { return 1; }
 int32_t CurrentSample = 0;
-int ReloadFunctionKeySet(int32_t) { return 0; }
-int32_t FunctionKeyWindowSet = 0;
-int32_t FunctionKeyWindowOpen = 0;
-int RedrawFunctionKeyList() { return 0; }
-int InvalidateFunctionKeyWindow() { return 0; }
 int ReloadNoIriSet(int32_t) { return 0; }
 std::vector<NoIriSection> NoIriTable;
 int IsImageInNoIriSection(int32_t set, int32_t image) {
@@ -57,8 +46,6 @@ int WriteSamplesPrintConfig(const std::string&) { return 0; }
 int ReadSamplesPrintConfig(const std::string&) { return 0; }
 int WritePciPrintConfig(const std::string&) { return 0; }
 int ReadPciPrintConfig(const std::string&) { return 0; }
-int SaveFunctionKeyPrintConfig(const std::string&) { return 0; }
-int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
 int WriteNoIriPrintConfig(const std::string&) { return 0; }
 
 }  // namespace kv
