@@ -94,7 +94,7 @@ bool WriteSetFile(int32_t set) {
 
 void EndJob() {
   FunctionKeyCreation.running = 0;
-  CloseProgress();
+  if (QuietSetLoad != 1) CloseProgress();
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ int RecordLocationAtImage(int32_t set, int32_t image) {
 
 int CreateFunctionKeyFile(int32_t set, int32_t fileIndex) {
   FunctionKeyCreationState& s = FunctionKeyCreation;
-  ShowProgress(Format("Creating FKey files. Set %d. File %d.", set, fileIndex));
+  if (QuietSetLoad != 1) ShowProgress(Format("Creating FKey files. Set %d. File %d.", set, fileIndex));
   if (fileIndex == 0) {
     s.lines.clear();
     ClearKeyState();

@@ -80,6 +80,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
+  SetSampleFunctionKeyTexts();
   kv::OperatorNumber = 7;  // the rater the operator question proposes
   kv::DistressOptions.distressInputDialogPos = {40, 60};
 
