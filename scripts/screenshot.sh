@@ -53,6 +53,8 @@ IDLE
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 SNAPSHOT $root/build/screenshots/map_records.png MapWClass
+COMMAND 40198
+SNAPSHOT $root/build/screenshots/function_keys_window.png FukeyWClass
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -65,3 +67,4 @@ echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/map_records.png"
+echo "$root/build/screenshots/function_keys_window.png"

@@ -8,6 +8,8 @@
 // configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
+#include "tables/settings.h"
+
 #include "graphs/settings.h"
 
 #include "platform/files.h"
@@ -81,6 +83,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
   SetSampleFunctionKeyTexts();
+  kv::TableOptions.eventkeyDatabaseWindowRect = {900, 320, 80, 440};  // the event keys below the image window
   kv::OperatorNumber = 7;  // the rater the operator question proposes
   kv::DistressOptions.distressInputDialogPos = {40, 60};
 
