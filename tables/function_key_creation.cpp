@@ -32,6 +32,7 @@ namespace {
 constexpr int kCreationTimer = 12;
 constexpr int kCreationTimerMs = 100;
 constexpr int kFirstBitKey = 2, kLastBitKey = 9;
+constexpr uint32_t kBitKeys = 0x1FE;  // the bits of keys 2 to 9
 
 bool StartTimer12() {
   return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kCreationTimer, kCreationTimerMs, TimerProcPointer);
@@ -159,23 +160,32 @@ int CreateFunctionKeyFile(int32_t set, int32_t fileIndex) {
       const bool holdsBits = bitsAt + 4 <= size_t(recordBytes);
       const size_t byteAt = size_t(RawFileFormat.KeyOffset) + 3;
       const bool holdsByte = SetVanOptions.Keyflags > 0 && byteAt < size_t(recordBytes);
+      // Every key's record count grows with each record: one count serves them.
+      int64_t count = s.count[size_t(kFirstBitKey)];
+      uint32_t held = 0;
+      for (int32_t k = kFirstBitKey; k <= kLastBitKey; ++k)
+        if (s.started[size_t(k)] == 1) held |= uint32_t(1) << (k - 1);
+      const uint8_t* first = records > 0 ? file.Record(0) : nullptr;
       for (int64_t i = 0; i < records; ++i) {
-        const uint8_t* p = file.Record(i);
+        const uint8_t* p = first + size_t(i) * size_t(recordBytes);
         const int32_t image = holdsImage ? le::GetI32(p, imageAt) : 0;
         if (bits) {
-          const int32_t word = holdsBits ? le::GetI32(p, bitsAt) : 0;
-          for (int32_t k = kFirstBitKey; k <= kLastBitKey; ++k) {
-            const bool down = (uint32_t(word) & (uint32_t(1) << (k - 1))) != 0;
-            if (down && s.started[size_t(k)] == 0) {
-              s.started[size_t(k)] = 1;
-              s.startImage[size_t(k)] = image;
-              s.startCount[size_t(k)] = s.count[size_t(k)];
-            } else if (!down && s.started[size_t(k)] == 1) {
-              AddEvent(set, k, s.startImage[size_t(k)], image, s.count[size_t(k)] - s.startCount[size_t(k)], feet);
-              s.started[size_t(k)] = 0;
+          // The keys change seldom: only a record whose keys differ from
+          // those held is looked at key by key.
+          const uint32_t down = holdsBits ? le::GetU32(p, bitsAt) & kBitKeys : 0;
+          if (down != held) {
+            for (int32_t k = kFirstBitKey; k <= kLastBitKey; ++k) {
+              const uint32_t bit = uint32_t(1) << (k - 1);
+              if ((down & bit) && !(held & bit)) {
+                s.startImage[size_t(k)] = image;
+                s.startCount[size_t(k)] = count;
+              } else if (!(down & bit) && (held & bit)) {
+                AddEvent(set, k, s.startImage[size_t(k)], image, count - s.startCount[size_t(k)], feet);
+              }
             }
+            held = down;
           }
-          for (int32_t k = kFirstBitKey; k <= kLastBitKey; ++k) ++s.count[size_t(k)];
+          ++count;
         } else {
           const int32_t byte = holdsByte ? p[byteAt] : 0;
           if (byte == 0) {
@@ -189,9 +199,15 @@ int CreateFunctionKeyFile(int32_t set, int32_t fileIndex) {
           ++s.singleCount;
         }
       }
+      for (int32_t k = kFirstBitKey; k <= kLastBitKey; ++k) {
+        s.started[size_t(k)] = (held >> (k - 1)) & 1;
+        s.count[size_t(k)] = count;
+      }
     }
   }
-  WriteSetFile(set);
+  // The set's file is replaced once, after its last raw file: a job
+  // cancelled part way leaves the set's old file whole.
+  if (fileIndex + 1 >= RawFileNumberList.count) WriteSetFile(set);
   return 0;
 }
 

@@ -64,7 +64,8 @@ int CreateFunctionKeyFilesCommand();
 int StartFunctionKeyCreation();
 // One tick of timer 12: 0 while the job goes on, 1 when it ended.
 int FunctionKeyCreationStep();
-// One raw file of a set (the file at fileIndex of RawFileNumberList).
+// One raw file of a set (the file at fileIndex of RawFileNumberList); after
+// the set's last one its funkeys file is written.
 int CreateFunctionKeyFile(int32_t set, int32_t fileIndex);
 // Fills FunctionKeyEventLocation for an image of a set. Returns 0.
 int RecordLocationAtImage(int32_t set, int32_t image);
