@@ -241,7 +241,13 @@ int ReloadFunctionKeySet(int32_t set) {
   FunctionKeyDbTable.clear();
   FunctionKeyDbChanged = 0;
   FunctionKeyTopRow = FunctionKeyMarkedFrom = FunctionKeyMarkedTo = FunctionKeyAnchor = 0;
-  LoadFunctionKeyFile(0, FunctionKeyFilePath(set));
+  // A set without a funkeys file has no events: that is no error to report.
+  const int32_t level = DbErrorLevel;
+  const std::string text = DbErrorText;
+  if (LoadFunctionKeyFile(0, FunctionKeyFilePath(set)) == 2) {
+    DbErrorLevel = level;
+    DbErrorText = text;
+  }
   FunctionKeyWindowSet = set;
   return 0;
 }
