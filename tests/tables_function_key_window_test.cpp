@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "roaddb/field_export.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "shell/folders.h"
@@ -238,6 +239,54 @@ TEST_F(FunctionKeyWindowTest, TheKeyDescriptionsAreEditedInTheirDialog) {
   script::Push("PRESS 2");
   FunctionKeyWindowCommand(kFkDescriptions);
   EXPECT_EQ(FunctionKeyTexts[2], "Bridge");
+}
+
+TEST_F(FunctionKeyWindowTest, ExportsFindsAndImportsTheMarkedFields) {
+  auto& o = FieldExportOptions;
+  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
+  o.delimiter = ';';
+  o.leading = o.trailing = o.includeLineNum = o.newlineChr = 0;
+  o.returnChr = 1;
+  FunctionKeyMarkedFields[0] = kFkKey;
+  FunctionKeyMarkedFields[1] = kFkLength;
+  FunctionKeyMarkedFields[2] = kFkRoad;
+  FunctionKeyMarkedFieldCount = 3;
+  const std::string path = dir_.path() + "events.txt";
+  script::Push("SET 2141 2");
+  script::Push("SET 2142 4");
+  script::Push("PRESS 1");
+  script::Push("FILE " + path);
+  FunctionKeyWindowCommand(kFkExportFields);
+  EXPECT_EQ(kvtest::ReadFile(path), "2;100.0;b\r3;100.0;c\r4;100.0;d\r");
+  // Find: the first event after the marked one whose road holds "E".
+  FunctionKeyMarkedFieldCount = 3;
+  script::Push("SET 1445 E");
+  script::Push("PRESS 1");
+  FunctionKeyWindowCommand(kFkFind);
+  EXPECT_EQ(FunctionKeyMarkedFrom, 4);
+  EXPECT_EQ(FunctionKeyTopRow, 4);
+  // The file read back into events 5 and 6.
+  kvtest::WriteFile(path, "7;50.5;x\r8;25;y\r");
+  script::Push("SET 2141 5");
+  script::Push("SET 2142 6");
+  script::Push("PRESS 1");
+  script::Push("FILE " + path);
+  FunctionKeyWindowCommand(kFkImportFields);
+  EXPECT_EQ(Keys(), (std::vector<int32_t>{1, 2, 3, 4, 7, 8}));
+  EXPECT_EQ(FunctionKeyDbTable[4].length, 606);  // 50.5 ft
+  EXPECT_EQ(FunctionKeyDbTable[5].road, "y");
+  EXPECT_EQ(FunctionKeyDbChanged, 1);
+  // Without marked fields nothing is asked.
+  FunctionKeyWindowCommand(kFkUnmark);
+  FunctionKeyWindowCommand(kFkExportFields);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|No Fields Marked");
+  o.delimiter = saved[0];
+  o.leading = saved[1];
+  o.trailing = saved[2];
+  o.returnChr = saved[3];
+  o.newlineChr = saved[4];
+  o.includeLineNum = saved[5];
 }
 
 }  // namespace
