@@ -9,6 +9,7 @@
 #include "app/image_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
+#include "rating/services.h"
 #include "app/distress_commands.h"
 #include "app/function_key_commands.h"
 #include "graphs/services.h"
@@ -314,6 +315,7 @@ void MainWindowCommand(int id) {
     case 40245: HorizontalCurvatureCommand(); break;
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
+    case 40192: OpenRater(); break;
     default: break;
   }
 }
@@ -374,6 +376,7 @@ int MainWindowShutDown() {
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
+  RememberRaterPosition();
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {

@@ -49,6 +49,7 @@
 #include "maps/map_window.h"
 #include "maps/record_lines.h"
 #include "rating/models.h"
+#include "rating/rater.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
 #include "reports/services.h"
@@ -1489,6 +1490,22 @@ void ReadRatingCoefficients(const uint8_t* data, size_t size) {
   DataPath = saved;
 }
 
+// The county names of "crsrater.ini", shown by the rater: a table within
+// its capacity whose names fit their field, and a name for every number.
+void ReadRaterCountyNames(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "crsrater.ini", data, size);
+  Check(LoadRaterCountyNames() == 0, "the county names not read");
+  Check(RaterCountyTable.size() <= kRaterCountyCapacity, "more counties than the table holds");
+  for (const RaterCounty& c : RaterCountyTable) {
+    Check(c.name.size() <= kRaterCountyNameLimit, "a county name longer than its field");
+    Check(!RaterCountyName(c.number).empty(), "a county without a name");
+  }
+  RaterCountyTable.clear();
+  DataPath = saved;
+}
+
 // What is done with a set's transverse profiles once indexed: every record
 // looked up by its image and loaded with its display profile (at most 64),
 // and a few records by index, each result checked for range.
@@ -1613,6 +1630,7 @@ const std::vector<Reader> kReaders = {
     {"shape_layer", ReadShapeLayer},
     {"rating_models", ReadRatingModels},
     {"rating_coefficients", ReadRatingCoefficients},
+    {"rater_counties", ReadRaterCountyNames},
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
 };

@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace kv {
@@ -50,6 +51,22 @@ std::vector<Dialog*>& Modeless() {
   return list;
 }
 }  // namespace
+
+// A line edit that tells when it takes the focus.
+class FocusLineEdit : public QLineEdit {
+ public:
+  FocusLineEdit(const QString& text, QWidget* parent, std::function<void()> onFocus)
+      : QLineEdit(text, parent), onFocus_(std::move(onFocus)) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    if (onFocus_) onFocus_();
+  }
+
+ private:
+  std::function<void()> onFocus_;
+};
 
 struct ControlEntry {
   Ctl kind;
@@ -85,7 +102,11 @@ class DialogWidget : public QDialog {
             });
             w = e;
           } else {
-            auto* e = new QLineEdit(text, this);
+            QLineEdit* e = c.notifyFocus ? new FocusLineEdit(text, this,
+                                                             [this, id = c.id] {
+                                                               d_->Send(DlgMsg::Command, id, kNotifySetFocus);
+                                                             })
+                                         : new QLineEdit(text, this);
             e->setReadOnly(c.readOnly);
             connect(e, &QLineEdit::textEdited, this,
                     [this, id = c.id] { d_->Send(DlgMsg::Command, id, kNotifyEditChange); });
@@ -512,6 +533,10 @@ void Dialog::Choose(int id, int index) {
 }
 
 void Dialog::DoubleClick(int id) { Send(DlgMsg::Command, id, kNotifyDoubleClick); }
+
+void Dialog::FocusIn(int id) {
+  if (HasControl(id)) Send(DlgMsg::Command, id, kNotifySetFocus);
+}
 
 void Dialog::Type(int id, std::string_view text) {
   SetText(id, text);

@@ -44,6 +44,7 @@ struct ControlDef {
   bool multiline = false;          // edit fields
   bool readOnly = false;           // edit fields
   bool centred = false;            // static texts
+  bool notifyFocus = false;        // edit fields: taking the focus sends kNotifySetFocus
 };
 
 struct DialogTemplate {
@@ -71,6 +72,7 @@ enum : int {
   kNotifySelChange = 1,
   kNotifyDoubleClick = 2,
   kNotifyEditChange = 3,
+  kNotifySetFocus = 4,
 };
 
 class Dialog;
@@ -165,6 +167,8 @@ class Dialog {
   void DoubleClick(int id);
   void Type(int id, std::string_view text);
   void CloseBox();
+  // The user puts the keyboard focus into control id (a click or Tab).
+  void FocusIn(int id);
 
   // Free storage for the dialog procedure.
   void* userData = nullptr;

@@ -55,6 +55,11 @@ MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 SNAPSHOT $root/build/screenshots/map_records.png MapWClass
 COMMAND 40198
 SNAPSHOT $root/build/screenshots/function_keys_window.png FukeyWClass
+COMMAND 40192
+MODELESS ID_DISTR_INPUT_RATER PRESS 2890
+PRESS 2911
+SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
+ANSWER NO
 QUIT
 SCRIPT
 cd "$work/sample"
@@ -66,5 +71,6 @@ echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
 echo "$root/build/screenshots/function_keys_window.png"

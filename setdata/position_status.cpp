@@ -5,6 +5,8 @@
 // current road-section record.
 #include "setdata/services.h"
 
+#include "rating/services.h"
+
 #include "distress/services.h"
 #include "graphs/services.h"
 #include "platform/message_box.h"
@@ -179,6 +181,7 @@ void ShowChosenFields(const PanelText& out, int32_t r) {
 }
 
 void FollowInOtherWindows(int32_t r) {
+  RaterFollowCurrentRecord();
   if (InoGraphWindowOpen == 1) {
     FormatLocationStatus(r, CurrentImage);
     InoGraphCommand(90);

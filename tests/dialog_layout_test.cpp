@@ -19,6 +19,7 @@
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
+#include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
@@ -244,6 +245,16 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterDateTemplate, {{2222, "12"}, {2223, "31"}, {2224, "2024"}}},
       {EnterTopDataTemplate, {{2219, "Sample Survey"}, {2227, "123456"}}},
       {RaterCrsCriteriaTemplate, {}},
+      {RaterTemplate,
+       {{2850, "FM-2222 NORTHBOUND XX"}, {2854, "Cedar_Hollow_County"}, {2855, "district_07_sections.sec"},
+        {2856, "1234.50"}, {2862, "P_ASPH_SEALED"}, {2864, "Locked Section"}, {2865, "Split Section"},
+        {2900, "6 to 10 years but closer to 10 years"}, {2870, "K2"}}},
+      {RaterRouteListTemplate, {}},
+      {RaterManualCrsTemplate, {}},
+      {RaterDateInfoTemplate,
+       {{2940, "05/14/2008 09:30"}, {2941, "14/05/08 09:30"}, {2942, "012-08-00:14:32:05"}, {2943, "TXT-ID-1234567"}}},
+      {[]() -> const DialogTemplate& { return RaterSeverityTemplate(3); }, {{2910, "V1"}, {2912, "V3"}}},
+      {[]() -> const DialogTemplate& { return RaterSeverityTemplate(6); }, {{2910, "A1"}, {2915, "A6"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -2,6 +2,8 @@
 // record found.
 #include "viewer/location_search.h"
 
+#include "rating/services.h"
+
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -248,6 +250,7 @@ int GoToLocationUnder(const LocationSwitches& sw) {
   if (!shown) AnswerWithoutImage(r);
   PaintRecordList();
   RepaintRecordList();
+  RaterFollowCurrentRecord();
   return 4;
 }
 
