@@ -6,6 +6,7 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "distress/services.h"
+#include "tables/services.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
@@ -91,6 +92,7 @@ void CloseDataWindows() {
   CloseSensorGraphWindow();
   CloseGyroGraphWindow();
   CloseFunctionKeyDatabaseWindow();
+  CloseNoIriWindow();
   CloseMapWindow();
 }
 

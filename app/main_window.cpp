@@ -9,6 +9,7 @@
 #include "app/image_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
+#include "rating/preview_window.h"
 #include "rating/services.h"
 #include "app/distress_commands.h"
 #include "app/function_key_commands.h"
@@ -17,6 +18,8 @@
 #include "app/set_selection.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "roaddb/config_dialogs.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
@@ -270,6 +273,7 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40218: OpenNoIriWindowCommand(); break;
     case 40135: LoadSignsConfigDialog(MainWindowHandle); break;
     case 40136: SaveSignsConfigDialog(MainWindowHandle); break;
     case 40108: ShowRawFileFormatDialog(); break;
@@ -373,15 +377,28 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  if (NoIriChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "No-IRI Data Not Saved.",
+            [] { return SaveNoIriDatabase(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle); },
+            NoIriChanged) == -1)
+      return 0;
+  }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
   RememberRaterPosition();
+  RememberPreviewRect();
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
+  }
+  if (WindowHandle noIri = NoIriWindowHandle()) {
+    Rect n = WindowRectOf(noIri);
+    TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
   StoreSeverityWindowRect();
   if (FunctionKeyWindow) {

@@ -15,6 +15,7 @@
 #include "tables/function_key_creation.h"
 #include "tables/function_key_window.h"
 #include "tables/function_keys.h"
+#include "tables/noiri_table.h"
 #include "tables/services.h"
 #include "shell/location_records.h"
 #include "shell/printing.h"
@@ -38,7 +39,10 @@
 #include "distress/config_file.h"
 #include "distress/field_export.h"
 #include "crack/context.h"
+#include "crack/crack_lines.h"
+#include "crack/crack_segments.h"
 #include "crack/image.h"
+#include "crack/sealed_cracks.h"
 #include "crack/white_lines.h"
 #include "distress/lane_marks.h"
 #include "distress/print_config.h"
@@ -91,6 +95,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <initializer_list>
 
@@ -1005,7 +1010,10 @@ void ReadLaneMarks(const uint8_t* data, size_t size) {
 // A line-scan picture's pixels as the crack stages see them: the first two
 // bytes give its size (up to 96 x 96, as small as 1 x 1), the rest its
 // bytes, repeated. The painted lines are looked for and their boxes stay
-// inside the picture; fills, lines and the crack map stay inside it too.
+// inside the picture; the sealed cracks and the crack lines are looked for
+// between lane edges the input chooses, their points and pixels stay in the
+// lane and their files keep their form; fills, lines and the crack map stay
+// inside the picture too.
 void ReadCrackPicture(const uint8_t* data, size_t size) {
   if (size < 3) return;
   CrackImageContext& c = CrackContext;
@@ -1029,6 +1037,47 @@ void ReadCrackPicture(const uint8_t* data, size_t size) {
     Check(0 <= c.boxTop[k] && c.boxTop[k] <= c.boxBottom[k] && c.boxBottom[k] < c.height, "a box outside the picture");
   }
   auto at = [&](size_t k) { return int32_t(data[k % size]) - 16; };
+  const int32_t laneLeft = data[23 % size] % (c.width + 1);
+  const int32_t laneRight = laneLeft + data[24 % size] % (c.width - laneLeft + 1);
+  CrackLaneLeft = laneLeft;
+  CrackLaneRight = laneRight;
+  CrackZoneStart = at(25);
+  CrackZoneEnd = at(25) + data[26 % size] % 16;
+  MinCrackLengthPixels = data[27 % size] % 12;
+  const std::string sealedPixels = ScratchFolder() + "c_sealed_crack_pixels.txt";
+  const std::string sealedLength = ScratchFolder() + "c_sealed_crack_length.txt";
+  DetectSealedCracks(c, laneLeft, 0, laneRight, c.height, sealedPixels, sealedLength);
+  Check(c.sealedCount >= 0 && size_t(c.sealedCount) == c.sealedX.size() && c.sealedX.size() == c.sealedY.size(),
+        "sealed points miscounted");
+  Check(c.sealedLengthH >= 0 && c.sealedLengthV >= 0 && c.sealedLengthH + c.sealedLengthV < c.sealedCount + 1,
+        "sealed lengths beyond their points");
+  for (size_t i = 0; i < c.sealedX.size(); ++i) {
+    const int32_t x = c.sealedX[i], y = c.sealedY[i];
+    Check(laneLeft <= x && x < laneRight && 0 <= y && y < c.height, "a sealed point outside the lane");
+    if (laneLeft <= x && x < laneRight && 0 <= y && y < c.height) {
+      const uint8_t* p = c.Pixel(x, y);
+      Check(p[0] == 0 && p[1] == 0 && p[2] == 0, "a sealed point not black");
+    }
+  }
+  const std::string crackPixels = ScratchFolder() + "c_crack_pixels.txt";
+  const std::string crackLength = ScratchFolder() + "c_crack_lenght.txt";
+  DetectDarkAndLightCracks(c, 1, laneLeft, 0, laneRight, c.height, crackPixels, crackLength);
+  {
+    std::ifstream in(crackPixels, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      int number = 0, x = 0, y = 0, flag = 0, width = 0;
+      Check(std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d", &number, &x, &y, &flag, &width) == 5,
+            "a crack pixel line without its five numbers");
+      Check(number >= 1 && number <= c.crackCounter, "a crack segment numbered beyond the count");
+      Check(laneLeft <= x && x <= laneRight && x < c.width && 0 <= y && y < c.height, "a crack pixel outside the lane");
+      Check((flag == 0 || flag == 1) && width >= 1 && width <= 6, "a crack pixel's flag or width out of range");
+    }
+    std::ifstream lengths(crackLength, std::ios::binary);
+    int lines = 0;
+    while (std::getline(lengths, line)) ++lines;
+    Check(lines == 41, "a crack length file not of 41 lines");
+  }
   int32_t l, t, r, b;
   GrowRegion(c, at(3), at(4), data[5 % size] % 3, data[6 % size], l, t, r, b);
   MeasureRegion(c, at(7), at(8), data[9 % size] % 3, data[10 % size]);
@@ -1037,8 +1086,6 @@ void ReadCrackPicture(const uint8_t* data, size_t size) {
   c.sealedX = {at(19), at(20)};
   c.sealedY = {at(21), at(22)};
   c.sealedCount = 2;
-  c.sealedPixelsPath = ScratchFolder() + "c_sealed_crack_pixels.txt";
-  c.sealedLengthPath = ScratchFolder() + "c_sealed_crack_length.txt";
   SaveCrackMap(c, ScratchFolder() + "c_crack_map.none");
   FreeCrackContext(c);
 }
@@ -1066,19 +1113,22 @@ void ReadErdProfile(const uint8_t* data, size_t size) {
   if (r == 0) Check(rn1 >= 0.0 && rn1 <= 5.0 && !(iri1 < 0.0), "ERD roughness outside its range");
 }
 
-// The sections handed to the No-IRI table ("noiri.tmp" in the data folder):
-// every section taken is one the file spelled out.
+// The sections handed to the No-IRI table ("noiri.tmp" in the data folder),
+// pasted behind the first of two sections: every section taken is one the
+// file spelled out, and the two stay in their places.
 void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   const std::string saved = DataPath;
   DataPath = ScratchFolder();
   Put(DataPath + "noiri.tmp", data, size);
-  NoIriTable.clear();
-  InsertNoIriTempRecords();
-  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable = {{1, 10, 20, 1, 100}, {2, 30, 40, 2, 200}};
+  LoadNoIriFile(0, DataPath + "noiri.tmp");
+  Check(NoIriTable.size() <= size / 11 + 2, "more sections than lines");
+  Check(NoIriTable.size() <= size_t(kNoIriCapacity), "more sections than the table holds");
+  Check(NoIriTable.front().set == 1 && NoIriTable.back().set == 2, "a section of the table moved");
+  Check(DbErrorLevel >= 0 && DbErrorLevel <= 1, "an opened file reported as not opened");
   NoIriTable.clear();
   DataPath = saved;
 }
-
 
 // --- Event keys.
 
@@ -1157,6 +1207,45 @@ void ReadFunctionKeyRawFile(const uint8_t* data, size_t size) {
   CurrentSet = 0;
   RestoreStandardRawFileFormat();
   SetVanOptions = SetVanOptionValues{};
+}
+
+// A set's No-IRI file ("noiri.NNN"): loaded at the set's reload, saved back,
+// and read again to the same sections.
+void ReadNoIriSetFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "noiri.007", data, size);
+  NoIriChanged = 0;
+  ReloadNoIriSet(kSet);
+  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable.erase(std::remove_if(NoIriTable.begin(), NoIriTable.end(), [](const NoIriSection& s) { return s.set != kSet; }),
+                   NoIriTable.end());
+  const std::vector<NoIriSection> own = NoIriTable;
+  WriteNoIriFiles();
+  NoIriTable.clear();
+  LoadNoIriFile(-1, Folder() + "noiri.007");
+  Check(NoIriTable.size() == own.size(), "a saved file read back to another count");
+  for (size_t i = 0; i < own.size() && i < NoIriTable.size(); ++i)
+    Check(NoIriTable[i].startImage == own[i].startImage && NoIriTable[i].endImage == own[i].endImage &&
+              NoIriTable[i].key == own[i].key && NoIriTable[i].length == own[i].length,
+          "a saved section read back changed");
+  NoIriTable.clear();
+  NoIriLoadedSet = 0;
+  NoIriChanged = 0;
+}
+
+// A No-IRI print configuration (.c16): read, the marked columns within the
+// 20 columns, the widths and titles kept within their sizes, written back.
+void ReadNoIriPrintConfigFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "list.c16";
+  Put(path, data, size);
+  ReadNoIriPrintConfig(path);
+  script::ClearMessages();
+  Check(NoIriMarkedFieldCount >= 0 && NoIriMarkedFieldCount <= kNoIriColumns, "marked column count outside the list");
+  for (int32_t i = 0; i < NoIriMarkedFieldCount; ++i)
+    Check(NoIriMarkedFields[size_t(i)] >= 0 && NoIriMarkedFields[size_t(i)] < kNoIriColumns,
+          "marked column outside the columns");
+  for (const std::string& t : NoIriColumnNames) Check(t.size() <= 24, "a column title longer than its room");
+  WriteNoIriPrintConfig(ScratchFolder() + "back.c16");
 }
 
 // --- Image calibrations.
@@ -1615,6 +1704,8 @@ const std::vector<Reader> kReaders = {
     {"funkeys_file", ReadFunctionKeyFile},
     {"funkeys_print_config", ReadFunctionKeyPrintConfig},
     {"funkeys_raw", ReadFunctionKeyRawFile},
+    {"noiri_file", ReadNoIriSetFile},
+    {"noiri_print_config", ReadNoIriPrintConfigFile},
     {"distress_print_config", ReadDistressPrintConfig},
     {"distress_field_import", ReadDistressFieldImport},
     {"counties", ReadCounties},

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -532,6 +533,25 @@ void Dialog::Choose(int id, int index) {
   Send(DlgMsg::Command, id, kNotifySelChange);
 }
 
+void Dialog::ClickItem(int id, int index) {
+  const ControlEntry* e = widget_->Find(id);
+  auto* l = e ? qobject_cast<QListWidget*>(e->widget) : nullptr;
+  if (!l || index < 0 || index >= l->count()) {
+    script::Note("SCRIPT no entry " + std::to_string(index) + " in list " + std::to_string(id) + " of " + name_);
+    return;
+  }
+  // As the mouse does it: a press and a release over the entry. A click on
+  // the entry already selected changes nothing and so tells nobody.
+  l->scrollToItem(l->item(index));
+  const QPoint at = l->visualItemRect(l->item(index)).center();
+  QWidget* viewport = l->viewport();
+  const QPointF global = viewport->mapToGlobal(QPointF(at));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &release);
+}
+
 void Dialog::DoubleClick(int id) { Send(DlgMsg::Command, id, kNotifyDoubleClick); }
 
 void Dialog::FocusIn(int id) {
@@ -561,7 +581,7 @@ void RunScripted(Dialog& d, int defaultId) {
       if (QWidget* w = d.Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
       continue;
     }
-    auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "DBLCLK", "PRESS", "CLOSE"});
+    auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "CLICKITEM", "DBLCLK", "PRESS", "CLOSE"});
     if (!line) {
       // No answer in the script: OK, then Cancel, then give up.
       if (fallbacks == 0) d.Press(defaultId);
@@ -583,6 +603,8 @@ void RunScripted(Dialog& d, int defaultId) {
       if (d.IsChecked(id) != want) d.Press(id);
     } else if (line->verb == "SELECT") {
       d.Choose(id, ParseInt32(tail));
+    } else if (line->verb == "CLICKITEM") {
+      d.ClickItem(id, ParseInt32(tail));
     } else if (line->verb == "DBLCLK") {
       d.DoubleClick(id);
     } else if (line->verb == "PRESS") {

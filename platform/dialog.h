@@ -164,6 +164,9 @@ class Dialog {
   // typing into an edit, the close box, Escape.
   void Press(int id);
   void Choose(int id, int index);
+  // A left click with the mouse on entry index of list id: only a change of
+  // the selection notifies, as with a person's click.
+  void ClickItem(int id, int index);
   void DoubleClick(int id);
   void Type(int id, std::string_view text);
   void CloseBox();

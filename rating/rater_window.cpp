@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "rating/rater_reports.h"
 #include "rating/settings.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
@@ -143,7 +144,8 @@ const DialogTemplate& RaterTemplate() {
     button(kRaterSurfaceButton, "Surface", 222, 164, 72);
     button(kRaterLockButton, "Lock", 6, 182, 50);
     button(kRaterUnlockButton, "Unlock", 60, 182, 50);
-    button(kRaterManualCrsButton, "Manual CRS", 114, 182, 104);
+    button(kRaterManualCrsButton, "Manual CRS", 114, 182, 50);
+    button(kRaterReportsButton, "Reports", 168, 182, 50);
     button(kRaterRemainingLifeButton, "Remaining Life", 222, 182, 72);
     return d;
   }();
@@ -250,6 +252,7 @@ bool DistrInputRaterDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
           }
           return true;
         case kRaterDateInfoButton: RunOverRater(RaterDateInfoTemplate(), RaterDateInfoDlgProc); return true;
+        case kRaterReportsButton: RunOverRater(RaterReportsTemplate(), RaterReportsDlgProc); return true;
         default: return false;
       }
     }

@@ -45,6 +45,7 @@ enum RaterControl : int {
   kRaterSurfaceButton = 2867,
   kRaterRemainingLifeButton = 2868,
   kRaterDateInfoButton = 2869,
+  kRaterReportsButton = 2876,
 };
 // The command that asks the rater to follow the current record.
 inline constexpr int kRaterFollowCommand = 2065;

@@ -13,8 +13,10 @@
 // names of "crsrater.ini" without widgets (`rater.h`), and its modeless
 // window ID_DISTR_INPUT_RATER with the pick, surface, manual-CRS, date and
 // severity dialogs (`rater_window.h`), which every change of the current
-// record asks to follow (`RaterFollowCurrentRecord`); its settings
-// (`settings.h`)
+// record asks to follow (`RaterFollowCurrentRecord`); the rater's eleven
+// reports, their filters and the CRS upload file (`rater_reports.h`) and the
+// print-preview window that shows and prints them (`preview_window.h`); its
+// settings (`settings.h`)
 #pragma once
 
 #include <cstdint>

@@ -41,6 +41,9 @@ COMMAND 190
 CLICKROW 8
 MOUSE MapWClass MOVE 200 150
 SNAPSHOT $root/build/screenshots/map_window.png MapWClass
+CLICKROW 0
+COMMAND 40218
+SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
 COMMAND 40312
 COLOR 0 160 0
 COMMAND 40250
@@ -56,21 +59,25 @@ SNAPSHOT $root/build/screenshots/map_records.png MapWClass
 COMMAND 40198
 SNAPSHOT $root/build/screenshots/function_keys_window.png FukeyWClass
 COMMAND 40192
-MODELESS ID_DISTR_INPUT_RATER PRESS 2890
-PRESS 2911
 SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
-ANSWER NO
+MODELESS ID_DISTR_INPUT_RATER PRESS 2876
+PRESS 2951
+PRESS 7
+SNAPSHOT $root/build/screenshots/report_preview.png PreviewWClass
 QUIT
+PRESS 7
 SCRIPT
 cd "$work/sample"
 QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" \
-  KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
+  KORVANE_SCRIPT="$work/shot.kvs" timeout 120 "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/noiri_window.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
 echo "$root/build/screenshots/function_keys_window.png"
+echo "$root/build/screenshots/report_preview.png"

@@ -606,7 +606,9 @@ TEST_F(Rater, EveryChangeOfTheCurrentRecordIsFollowed) {
   for (const int open : {1, 0}) {
     CurrentSet = 1;
     CurrentRecord = SelectionEndRecord = 0;
-    if (open) ASSERT_EQ(OpenRater(), 0);
+    if (open) {
+      ASSERT_EQ(OpenRater(), 0);
+    }
     for (const Caller& c : callers) {
       CurrentRecord = SelectionEndRecord = 0;
       if (open) RaterFollowCurrentRecord();
@@ -616,7 +618,9 @@ TEST_F(Rater, EveryChangeOfTheCurrentRecordIsFollowed) {
       ASSERT_NE(shown, 0) << c.name << " open " << open;
       // An open rater shows the record and stores its model CRS; a closed
       // one stores nothing.
-      if (open) EXPECT_EQ(RaterWindow->GetText(kRaterRoad), TextOf(Rec(shown).Road)) << c.name;
+      if (open) {
+        EXPECT_EQ(RaterWindow->GetText(kRaterRoad), TextOf(Rec(shown).Road)) << c.name;
+      }
       EXPECT_FLOAT_EQ(Rec(shown).ConditionRating, open ? 7.9f : 0.0f) << c.name << " open " << open;
     }
     if (RaterWindow) RaterWindow->CloseBox();
