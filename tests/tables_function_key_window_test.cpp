@@ -56,8 +56,10 @@ class FunctionKeyWindowTest : public kvtest::ScriptedTest {
     FunctionKeySetupChanged = 0;
     CloseFunctionKeyDatabaseWindow();
     Pump();
-    NoIriTable.clear();
     NoIriChanged = 0;
+    CloseNoIriWindow();  // the hand-over opens it
+    Pump();
+    NoIriTable.clear();
     FunctionKeyTexts.fill("");
     SelectionEndRecord = -1;
     RoadSectionCount = 0;

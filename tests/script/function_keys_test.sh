@@ -5,7 +5,7 @@
 #    idle they are the generator's, byte for byte.
 # 2. "Function Keys Database" opens from the menu on set 1's events; two of
 #    them go to the No-IRI table ("noiri.tmp": ten-field lines ending in a
-#    line feed), the table is saved (lengths as whole inches, CR LF), and
+#    line feed; the No-IRI sections saved at the close hold them), the table is saved (lengths as whole inches, CR LF), and
 #    three fields of every event are printed into a PDF whose text is at
 #    least 8 points high.
 #   function_keys_test.sh KORVANE MAKE_SAMPLE
@@ -97,8 +97,11 @@ PRESS 1
 PRINTER $work/sample/events.pdf
 IDLE
 QUIT
+PRESS 1
 END
 run window
+# The No-IRI table took them and, saved at the close, holds them in set 1's file.
+grep -qxF "DIALOG ID_YES_NO" "$work/stderr" || fail "no question about the unsaved No-IRI sections"
 lines=$(wc -l <"$data/noiri.tmp" 2>/dev/null || echo missing)
 [ "$lines" = 2 ] || fail "noiri.tmp: $lines lines, expected 2"
 grep -q $'\r' "$data/noiri.tmp" && fail "noiri.tmp has carriage returns"
@@ -109,6 +112,9 @@ expected="$(printf '%s\n%s\n' "$second" "$third" | whole)"
 [ "$(cat "$data/noiri.tmp")" = "$expected" ] || fail "noiri.tmp holds $(cat "$data/noiri.tmp")"
 fields=$(head -1 "$data/noiri.tmp" | awk -F'!' '{ print NF - 2 }')
 [ "$fields" = 10 ] || fail "noiri.tmp: $fields fields a line"
+for line in "$(sed -n 1p "$data/noiri.tmp" | cut -d'!' -f1-6)!" "$(sed -n 2p "$data/noiri.tmp" | cut -d'!' -f1-6)!"; do
+  grep -qxF "$line" <(tr -d '\r' <"$data/1/noiri.001") || fail "noiri.001 does not hold $line"
+done
 # The save writes set 1's events with their lengths in whole inches.
 [ "$(tr -d '\r' <"$data/1/funkeys.001")" = "$(tr -d '\r' <"$work/made/1" | whole)" ] ||
   fail "the saved funkeys.001 is not set 1's events"
