@@ -94,6 +94,7 @@ class FunctionKeyCreationTest : public kvtest::ScriptedTest {
     for (int32_t i = 0; i <= 1000; ++i) ImageDistanceTable[size_t(i)] = {kFirstImage + i, i * 132};
     ImageDistanceCount = 1001;
     savedPostMode_ = ReferencePostMode;
+    ReferencePostMode = 0;  // the second milepoint pair unless a test asks
     CancelRequested = 0;
   }
   void TearDown() override {
