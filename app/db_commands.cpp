@@ -219,6 +219,18 @@ bool DatabaseCommand(int id) {
       SaveSensorReport();
       ShowErrorLogWarning();
       return true;
+    // The transverse profile reports, each through its save dialog.
+    case 40273:
+    case 40285:
+    case 40288:
+    case 40289:
+      StartErrorLog();
+      if (id == 40273) SaveTransverseRuttingDialog(w);
+      else if (id == 40285) SaveTransverseVolumesDialog(w);
+      else if (id == 40288) SaveRutDistanceDialog(w);
+      else SaveRutAtOffsetDialog(w);
+      ShowErrorLogWarning();
+      return true;
     case 40109: LoadSensorReportConfigDialog(w); RepaintRecordList(); return true;  // sensor report layout (.cf9)
     case 40110: SaveSensorReportConfigDialog(w); return true;
     case 40130: {  // "Create ERD file" of the record at the selection's end

@@ -44,8 +44,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"},
-        // The gyro window and the IRI graph text export, placed here for the user.
-        {40162, "Open Gyro Graph"}, {40347, "IRI Graphs to TXT Files"}, {0, ""},
+        // The gyro window and the IRI and transverse profile text batches, placed here for the user.
+        {40162, "Open Gyro Graph"}, {40347, "IRI Graphs to TXT Files"}, {40348, "INO Graphs to TXT Files"}, {0, ""},
         {40255, "Open Transverse Profile Graph"}, {40259, "Save Transverse Profile"},
         {40273, "Save Raw Rutting Report"}, {40288, "Save Distance Between Ruts Report"},
         {40289, "Save Centerlane Offset Rut Report"}, {40278, "Open Transverse Profile 3D Grayscale Graph"},

@@ -2,10 +2,16 @@
 // rut_ino file one by one, as the rut processing does (the file opened for
 // each profile), beside reading the same records of 10292 bytes through one
 // open ("per_read", expected at most 4 and linear); and rebuilding the image
-// index beside reading the file ("per_read", expected at most 2).
+// index beside reading the file ("per_read", expected at most 2); and a
+// transverse profile report over one record holding every profile beside
+// the load-and-measure loop of the same profiles in the same run
+// ("per_load", expected at most 1.5 and linear).
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
+#include "graphs/transverse_reports.h"
+#include "roaddb/field_export.h"
+#include "shell/settings.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
@@ -144,6 +150,57 @@ void BM_ImageInoRebuild(benchmark::State& state) {
   RoadSectionCount = 0;
   std::filesystem::remove_all(root);
 }
+void BM_InoReportOverProfiles(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const std::string root = MakeProfiles(n);
+  Prepare(root, n);
+  CurrentSet = 1;
+  CurrentRecord = SelectionEndRecord = 0;
+  MarkedFieldCount = 0;
+  FieldExportOptions.delimiter = ',';
+  FieldExportOptions.newlineChr = 1;
+  FieldExportOptions.includeLineNum = 1;
+  FieldExportOptions.exportFieldTitles = 1;
+  ImageDistanceCount = 0;
+  for (int64_t k = 0; k <= n; ++k)
+    ImageDistanceTable[size_t(ImageDistanceCount++)] = {int32_t(1000 + k), int32_t(k * 132)};
+  LoadInoImageIndex(0, 0);
+  LoadInoImageIndex(1, 0);
+  double report = 0, load = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    double sum = 0;
+    for (int64_t k = 0; k < n; ++k) {
+      if (LoadInoTransverseProfile(1, int32_t(1000 + k), 0, 0) != 0) std::abort();
+      sum += InoRutDepths[0] + InoRutDepths[1];
+    }
+    benchmark::DoNotOptimize(sum);
+    const auto t1 = std::chrono::steady_clock::now();
+    const std::string text = InoReportText(InoReportKind::kVolumes, InoReportChoices{});
+    if (text.size() < size_t(n) * 60) std::abort();
+    const auto t2 = std::chrono::steady_clock::now();
+    load += std::chrono::duration<double>(t1 - t0).count();
+    const double w = std::chrono::duration<double>(t2 - t1).count();
+    report += w;
+    state.SetIterationTime(w);
+  }
+  state.counters["per_load"] = load > 0 ? report / load : 0.0;
+  state.SetComplexityN(n);
+  LoadInoImageIndex(0, 0);
+  RoadSectionCount = 0;
+  ImageDistanceCount = 0;
+  CurrentSet = 0;
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_InoReportOverProfiles)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 BENCHMARK(BM_ImageInoRebuild)->Arg(32000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

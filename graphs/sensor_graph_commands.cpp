@@ -3,6 +3,7 @@
 #include "graphs/sensor_graph.h"
 
 #include "graphs/services.h"
+#include "graphs/transverse_text_batch.h"
 #include "graphs/settings.h"
 #include "setdata/services.h"
 
@@ -37,6 +38,7 @@ bool SensorGraphMenuCommand(int id) {
       if (GyroGraphWindowOpen == 0) OpenGyroGraphWindow();
       return true;
     case 40347: IriGraphTextCommand(); return true;
+    case 40348: InoGraphTextCommand(); return true;
     default: return false;
   }
 }

@@ -22,8 +22,13 @@
 // with the program's own rut measurement by straightedge or wire
 // (`rut_measure.h`); the window INOGraphWClass with its options
 // ID_SENSOR_GRAPHS_INO, the pager ID_GRAPH_PAGE_INO and the saved profile
-// (`transverse_window.h`; app/ sends it 40255 and 40259); the rest still
-// stand-ins
+// (`transverse_window.h`; app/ sends it 40255 and 40259); the four
+// transverse profile reports that the save dialogs of roaddb/ call
+// (`transverse_reports.h`: raw rutting, volumes, distance between ruts,
+// ruts at the centre-lane offset; app/ sends 40273, 40285, 40288, 40289
+// inside an error log); the text batch of command 40348 and timer 34
+// (`transverse_text_batch.h`: B.txt beside the camera 1 images); the rest
+// still stand-ins
 #pragma once
 
 #include "platform/window.h"
@@ -83,7 +88,8 @@ int SensorGraphCommand(int command);
 // holding it, -1 none) is built and drawn.
 int FollowSensorGraph(int32_t record);
 // The main window's sensor graph commands: 40100 open/close, 40105 print,
-// 40106 copy, 40162 the gyro window, 40347 the IRI graph text export.
+// 40106 copy, 40162 the gyro window, 40347 the IRI graph text export,
+// 40348 the transverse profile text batch.
 // True when the command was one of them.
 bool SensorGraphMenuCommand(int id);
 // The main window's closing: frees the charts of the open graph windows
@@ -124,6 +130,9 @@ int ReportInoRawRutting(const std::string& path);
 int ReportInoVolumes(const std::string& path);
 int ReportRutDistance(const std::string& path);
 int ReportRutAtOffset(const std::string& path);
+// Each: 0 when the report ran (also when a question was cancelled), 1 when
+// it did not start (file not created, offset refused, field dialog
+// cancelled or its range reversed).
 // The vertical clearance report to VerticalClearanceReportPath.
 int WriteVerticalClearanceReport();
 }  // namespace kv

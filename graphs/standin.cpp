@@ -7,7 +7,6 @@ namespace kv {
 int AutoRotating360 = 0;
 int Spin3DTransverseGraph() { return 0; }
 int Auto360Rotate() { return 0; }
-int ConvertInoGraphsToTxtStep() { return 0; }
 
 }  // namespace kv
 
@@ -30,10 +29,6 @@ int32_t Camera3DLineCount = 0;
 namespace kv {
 
 int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
-int ReportInoRawRutting(const std::string&) { return 0; }
-int ReportInoVolumes(const std::string&) { return 0; }
-int ReportRutDistance(const std::string&) { return 0; }
-int ReportRutAtOffset(const std::string&) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv

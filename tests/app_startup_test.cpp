@@ -172,6 +172,10 @@ TEST_F(MainWindowRun, TheMenuCarriesTheCommandsAndTheRefreshGreysThisEditionsGap
   EXPECT_EQ(MenuItemText(MainWindowHandle, 104), "Using Font 2");
   EXPECT_TRUE(MenuItemEnabled(MainWindowHandle, 40255));   // transverse profile is on
   EXPECT_FALSE(MenuItemEnabled(MainWindowHandle, 40308));  // map commands wait for the map
+  // The transverse profile reports are on; their text batch is greyed.
+  for (int id : {40273, 40285, 40288, 40289}) EXPECT_TRUE(MenuItemEnabled(MainWindowHandle, id)) << id;
+  EXPECT_EQ(MenuItemText(MainWindowHandle, 40348), "INO Graphs to TXT Files");
+  EXPECT_FALSE(MenuItemEnabled(MainWindowHandle, 40348));
   EXPECT_EQ(MenuItemText(MainWindowHandle, 40249), "Switch Colors: No ");
   // The font command cycles 1 .. 6 in the menu.
   ListFontIndex = 5;

@@ -86,8 +86,8 @@ void SetSampleRatingInputs(kv::RoadSectionRecord& r, int i);
 bool WriteRatingModels(const std::string& dataFolder);
 
 // The transverse profiles of set 1 ("rut_ino.001"): from image
-// SampleProfileFirstImage (a profile without points) to the set's last
-// image, none where SampleHasProfile is false; the left and right ruts of
+// SampleProfileFirstImage (a profile without points) to 30 images before
+// the set's last image, none where SampleHasProfile is false; the left and right ruts of
 // an image are SampleLeftRutMm and SampleRightRutMm deep.
 bool WriteTransverseProfiles(const std::string& dataFolder);
 int32_t SampleProfileFirstImage();

@@ -1,7 +1,9 @@
 // The van's transverse profiles of set 1 (rut_ino.001): a profile at every
 // image of the set's records, each with a left and a right rut of known
 // depth, except a stretch without profiles and a first profile without any
-// point. The image index is left for the program to build.
+// point; the profiles stop 30 images before the set's last image, so the
+// last record ends past them. The image index is left for the program to
+// build.
 #include "tools/sample.h"
 
 #include "graphs/transverse_profile.h"
@@ -25,7 +27,7 @@ bool WriteTransverseProfiles(const std::string& dataFolder) {
     if (r.Set == 1) last = std::max(last, r.EndImage);
   }
   std::string bytes;
-  for (int32_t image = SampleProfileFirstImage(); image <= last; ++image) {
+  for (int32_t image = SampleProfileFirstImage(); image <= last - 30; ++image) {
     if (!SampleHasProfile(image)) continue;
     kv::RutInoRecord rec;
     rec.image = image;
