@@ -45,6 +45,7 @@
 #include <algorithm>
 #include "viewer/entry_dialogs.h"
 #include "viewer/services.h"
+#include "tables/services.h"
 
 namespace kv {
 
@@ -92,6 +93,7 @@ void CloseDataWindows() {
   ClosePciTablesWindow();
   CloseSensorGraphWindow();
   CloseGyroGraphWindow();
+  CloseFunctionKeyDatabaseWindow();
   CloseNoIriWindow();
   CloseMapWindow();
 }

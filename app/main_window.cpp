@@ -13,6 +13,7 @@
 #include "rating/preview_window.h"
 #include "rating/services.h"
 #include "app/distress_commands.h"
+#include "app/function_key_commands.h"
 #include "graphs/services.h"
 #include "graphs/sensor_graph.h"
 #include "app/set_selection.h"
@@ -45,6 +46,8 @@
 #include "setdata/services.h"
 #include "signs/services.h"
 #include "signs/settings.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "sensors/services.h"
 #include "platform/text.h"
 #include "platform/keys.h"
@@ -240,6 +243,7 @@ void MainWindowCommand(int id) {
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
   if (DistressCommand(id)) return;
+  if (FunctionKeyCommand(id)) return;
   if (SensorGraphMenuCommand(id)) return;
   if (SignHeightCommand(id)) return;
   if (MapCommand(id)) return;
@@ -368,6 +372,14 @@ int MainWindowShutDown() {
             PciTableChanged) == -1)
       return 0;
   }
+  if (FunctionKeyDbChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Function Key DB Changes Not Saved.",
+            [] { return SaveFunctionKeyFiles(FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle); },
+            FunctionKeyDbChanged) == -1)
+      return 0;
+  }
   if (DistressConfigChanged == 1) {
     Beep();
     if (AskSaveChanges(
@@ -435,6 +447,10 @@ int MainWindowShutDown() {
   if (PciTablesWindowOpen == 1) {
     StorePciTablesWindowRect();
     TableOptions.pCIPCRDeductWindowRectangleWasSavedExit = 1;
+  }
+  if (FunctionKeyWindow) {
+    const Rect k = WindowRectOf(FunctionKeyWindow);
+    TableOptions.eventkeyDatabaseWindowRect = {k.width, k.height, k.left, k.top};
   }
   StoreMapWindowAtExit();
   StoreDistressInputWindowAtExit();

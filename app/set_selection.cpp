@@ -164,8 +164,7 @@ int SelectSet(int32_t s, int32_t noRefresh) {
   Trace("PromptLoadSignsSet");
   PromptLoadSignsSet(CurrentSet);
   Trace("ReloadFunctionKeySet");
-  ReloadFunctionKeySet(CurrentSet);
-  FunctionKeyWindowSet = CurrentSet;
+  ReloadFunctionKeySet(CurrentSet);  // records the table's set when it loaded
   if (FunctionKeyWindowOpen == 1) {
     RedrawFunctionKeyList();
     InvalidateFunctionKeyWindow();

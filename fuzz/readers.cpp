@@ -11,7 +11,12 @@
 #include "shell/batch_log.h"
 #include "shell/config_file.h"
 #include "shell/folders.h"
+#include "roaddb/database_sets.h"
 #include "shell/db_messages.h"
+#include "shell/status_window.h"
+#include "tables/function_key_creation.h"
+#include "tables/function_key_window.h"
+#include "tables/function_keys.h"
 #include "tables/noiri_table.h"
 #include "tables/services.h"
 #include "shell/location_records.h"
@@ -1182,6 +1187,85 @@ void ReadPciPrintConfigFile(const uint8_t* data, size_t size) {
   WritePciPrintConfig(ScratchFolder() + "back.cf8");
 }
 
+// --- Event keys.
+
+// A funkeys file read into the table twice (the second after its first
+// record), saved to its sets' files and read back.
+void ReadFunctionKeyFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = Folder() + "funkeys.007";
+  Put(path, data, size);
+  FunctionKeyDbTable.clear();
+  FunctionKeyFilterCount = 0;
+  FunctionKeyWindowSet = 0;
+  LoadFunctionKeyFile(0, path);
+  const size_t first = FunctionKeyDbTable.size();
+  Check(first <= size / 11 + 1, "more events than lines");
+  LoadFunctionKeyFile(0, path);
+  Check(FunctionKeyDbTable.size() == 2 * first, "a second read of the file took another count");
+  for (const FunctionKeyDbRecord& r : FunctionKeyDbTable) {
+    Check(r.road.size() <= kFunctionKeyRoadLength, "a road longer than its field");
+    for (int c = 0; c < kFunctionKeyColumns; ++c) FunctionKeyCellText(r, c, 8);
+  }
+  // Only the set of the scratch folder is saved (others have no folder).
+  std::vector<FunctionKeyDbRecord> kept;
+  for (FunctionKeyDbRecord r : FunctionKeyDbTable)
+    if (r.set == kSet) kept.push_back(r);
+  FunctionKeyDbTable = kept;
+  WriteFunctionKeyRange(ScratchFolder() + "funkeys.tmp", 0, int32_t(kept.size()));
+  SaveFunctionKeyFiles(nullptr);
+  FunctionKeyDbTable.clear();
+  LoadFunctionKeyFile(0, path);
+  Check(FunctionKeyDbTable.size() == kept.size(), "the saved file reads back another count");
+  FunctionKeyDbTable.clear();
+  FunctionKeyDbChanged = 0;
+  script::ClearMessages();
+}
+
+// An event-key print configuration (.c15) read, checked and written back.
+void ReadFunctionKeyPrintConfig(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "keys.c15";
+  Put(path, data, size);
+  ResetFunctionKeyColumns();
+  FunctionKeyMarkedFieldCount = 0;
+  LoadFunctionKeyPrintConfig(path);
+  script::ClearMessages();
+  Check(FunctionKeyMarkedFieldCount >= 0 && FunctionKeyMarkedFieldCount <= kFunctionKeyFieldSlots,
+        "marked column count outside the list");
+  for (int32_t i = 0; i < FunctionKeyMarkedFieldCount; ++i)
+    Check(FunctionKeyMarkedFields[size_t(i)] >= 0 && FunctionKeyMarkedFields[size_t(i)] < kFunctionKeyFieldSlots,
+          "marked column outside the columns");
+  for (int32_t w : FunctionKeyColumnWidths) Check(w >= 0 && w <= 255, "a width outside a byte");
+  SaveFunctionKeyPrintConfig(ScratchFolder() + "back.c15");
+  FunctionKeySetupChanged = 0;
+}
+
+// The events of a raw file in the sample van's layout (the key word of the
+// Dunmark record), as the creation of the funkeys files finds them.
+void ReadFunctionKeyRawFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "options.set", kSampleVanOptions);
+  Put(Folder() + "PRFT0000.007", data, size);
+  CollectDatabaseSets();
+  ListRawSensorFiles(kSet);
+  LoadSetVanOptions(kSet);
+  FunctionKeyCreation = FunctionKeyCreationState{};
+  CurrentSet = kSet;  // no set selection for the locations
+  CreateFunctionKeyFile(kSet, 0);
+  CloseProgress();
+  FunctionKeyDbTable.clear();
+  FunctionKeyFilterCount = 0;
+  LoadFunctionKeyFile(0, Folder() + "funkeys.007");
+  Check(DbErrorLevel == 0, "the events written do not read back");
+  for (const FunctionKeyDbRecord& r : FunctionKeyDbTable)
+    Check(r.set == kSet && r.key >= 2 && r.key <= 9 && r.length >= 0, "an event of another set, key or length");
+  FunctionKeyDbTable.clear();
+  FunctionKeyCreation = FunctionKeyCreationState{};
+  CurrentSet = 0;
+  RestoreStandardRawFileFormat();
+  SetVanOptions = SetVanOptionValues{};
+}
+
 // A set's No-IRI file ("noiri.NNN"): loaded at the set's reload, saved back,
 // and read again to the same sections.
 void ReadNoIriSetFile(const uint8_t* data, size_t size) {
@@ -2047,6 +2131,9 @@ const std::vector<Reader> kReaders = {
     {"severity_config", ReadSeverityWindowConfig},
     {"erd_profile", ReadErdProfile},
     {"noiri_transfer", ReadNoIriTransfer},
+    {"funkeys_file", ReadFunctionKeyFile},
+    {"funkeys_print_config", ReadFunctionKeyPrintConfig},
+    {"funkeys_raw", ReadFunctionKeyRawFile},
     {"noiri_file", ReadNoIriSetFile},
     {"noiri_print_config", ReadNoIriPrintConfigFile},
     {"distress_print_config", ReadDistressPrintConfig},

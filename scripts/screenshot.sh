@@ -61,6 +61,8 @@ MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 SNAPSHOT $root/build/screenshots/map_records.png MapWClass
 COMMAND 40096
 SNAPSHOT $root/build/screenshots/pci_deduct.png PcicaWClass
+COMMAND 40198
+SNAPSHOT $root/build/screenshots/function_keys_window.png FukeyWClass
 COMMAND 40192
 SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
 MODELESS ID_DISTR_INPUT_RATER PRESS 2876
@@ -83,5 +85,6 @@ echo "$root/build/screenshots/noiri_window.png"
 echo "$root/build/screenshots/signs_window.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
+echo "$root/build/screenshots/function_keys_window.png"
 echo "$root/build/screenshots/report_preview.png"
 echo "$root/build/screenshots/pci_deduct.png"

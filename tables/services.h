@@ -15,7 +15,8 @@
 
 namespace kv {
 
-// The step of timer 12: creating the event-key table from raw data.
+// The step of timer 12: creating the funkeys files from the raw files
+// (tables/function_key_creation.h); 0 while the job goes on, 1 at its end.
 int FunctionKeyCreationStep();
 
 }  // namespace kv
@@ -50,9 +51,21 @@ extern int32_t SamplesFollowOff;
 // CurrentSample), else non-zero.
 int FindSampleForImages(int32_t first, int32_t last, int32_t set);
 extern int32_t CurrentSample;
-// The event-key table of a set and its window.
+// The event-key table of a set and its window (tables/function_keys.h,
+// tables/function_key_window.h). The reload asks about unsaved changes
+// first ("Function Key DB Changes Not Saved."): 1 when the user kept them
+// (the table as it was), else 0 with the set's file loaded and the set
+// recorded in FunctionKeyWindowSet (0 after Load All or a close).
 int ReloadFunctionKeySet(int32_t set);
 extern int32_t FunctionKeyWindowSet;
+extern int32_t FunctionKeyDbChanged;
+int SaveFunctionKeyFiles(WindowHandle owner);
+int OpenFunctionKeyDatabaseWindow();
+int CloseFunctionKeyDatabaseWindow();
+void LoadFunctionKeyPrintConfigOnce();
+extern WindowHandle FunctionKeyWindow;
+// 40214: "Create FKey Files ?", then the creation on timer 12.
+int CreateFunctionKeyFilesCommand();
 extern int32_t FunctionKeyWindowOpen;
 int RedrawFunctionKeyList();
 int InvalidateFunctionKeyWindow();

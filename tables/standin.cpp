@@ -3,12 +3,6 @@
 
 namespace kv {
 
-int FunctionKeyCreationStep() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int32_t SamplesCurrentSet = 0;
 int32_t SamplesChanged = 0;
 WindowHandle SamplesWindow = nullptr;
@@ -28,11 +22,6 @@ SamplesListPosition SamplesWindowPosition;
 int32_t SamplesFollowOff = 0;
 int FindSampleForImages(int32_t, int32_t, int32_t) { return 1; }
 int32_t CurrentSample = 0;
-int ReloadFunctionKeySet(int32_t) { return 0; }
-int32_t FunctionKeyWindowSet = 0;
-int32_t FunctionKeyWindowOpen = 0;
-int RedrawFunctionKeyList() { return 0; }
-int InvalidateFunctionKeyWindow() { return 0; }
 std::array<int32_t, 20> SamplesColumnWidths{};
 int CloseSamplesWindow() { return 0; }
 
@@ -42,8 +31,6 @@ namespace kv {
 
 int WriteSamplesPrintConfig(const std::string&) { return 0; }
 int ReadSamplesPrintConfig(const std::string&) { return 0; }
-int SaveFunctionKeyPrintConfig(const std::string&) { return 0; }
-int LoadFunctionKeyPrintConfig(const std::string&) { return 0; }
 
 }  // namespace kv
 

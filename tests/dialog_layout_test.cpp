@@ -43,6 +43,7 @@
 #include "shell/printing.h"
 #include "shell/shell_dialogs.h"
 #include "shell/status_window.h"
+#include "tables/function_key_window.h"
 #include "test_util.h"
 #include "viewer/location_dialogs.h"
 #include "viewer/calibrations.h"
@@ -241,6 +242,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditdiFindTemplate, {{1435, longestCaption}}},
       {EditdiTemplate, {{1402, "00:00:00:00 12345678901"}, {1403, "0.000000"}}},
       {EditdiWid0Template, {}},
+      {FunctionKeyCellEditTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
+      {FunctionKeyHiddenColumnsTemplate, {}},
+      {FunctionKeyFindTemplate, {{1447, "Description"}}},
+      {FunctionKeyFieldParametersTemplate, {{2141, "19997"}, {2142, "19997"}}},
+      {FunctionKeyDescriptionsTemplate, {{2162, "12345678901234567890123"}}},
       {ImpExpFieldsDiTemplate, {{1424, "51997"}, {1425, "51997"}}},
       {NoIriKeyTextsTemplate, {{2185, "12345678901234567890123"}}},
       {NoIriFindTemplate, {{1447, "Description"}}},

@@ -65,6 +65,10 @@ bool WriteDayLog(const std::string& programFolder, const std::string& dataFolder
 // What the severity analysis reads: the sets' roughness, rut, texture and
 // faulting index files, its settings, "SAMPLE.c12" and "IRISEV.cf1".
 bool WriteSeverityData(const std::string& programFolder, const std::string& dataFolder);
+// The funkeys files of both sets, from their raw files by the program's
+// creation of them (after the set data), and the texts of the keys.
+bool WriteFunctionKeys(const std::string& dataFolder);
+void SetSampleFunctionKeyTexts();
 // The sample's database loaded for the program's processing of its sets
 // (quietly, in the standard raw layout), and the state put back after it.
 bool StartSampleProcessing(const std::string& dataFolder);

@@ -8,6 +8,8 @@
 // configuration "rawiri.cf1" of a batch request.
 #include "tools/sample.h"
 
+#include "tables/settings.h"
+
 #include "graphs/settings.h"
 
 #include "platform/files.h"
@@ -102,6 +104,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::TableOptions.pCIPCRDeductWindowRect = {560, 260, 700, 160};
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
+  SetSampleFunctionKeyTexts();
+  kv::TableOptions.eventkeyDatabaseWindowRect = {900, 320, 80, 440};  // the event keys below the image window
   kv::OperatorNumber = 7;  // the rater the operator question proposes
   kv::DistressOptions.distressInputDialogPos = {40, 60};
 
