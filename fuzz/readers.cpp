@@ -1146,7 +1146,8 @@ void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   Put(DataPath + "noiri.tmp", data, size);
   NoIriTable = {{1, 10, 20, 1, 100}, {2, 30, 40, 2, 200}};
   LoadNoIriFile(0, DataPath + "noiri.tmp");
-  Check(NoIriTable.size() <= size / 11 + 2, "more sections than lines");
+  // At most one section a line, beside the two the table held.
+  Check(NoIriTable.size() <= size_t(std::count(data, data + size, uint8_t('\n'))) + 1 + 2, "more sections than lines");
   Check(NoIriTable.size() <= size_t(kNoIriCapacity), "more sections than the table holds");
   Check(NoIriTable.front().set == 1 && NoIriTable.back().set == 2, "a section of the table moved");
   Check(DbErrorLevel >= 0 && DbErrorLevel <= 1, "an opened file reported as not opened");
@@ -1646,8 +1647,17 @@ void ReadRaterCountyNames(const uint8_t* data, size_t size) {
   Check(RaterCountyTable.size() <= kRaterCountyCapacity, "more counties than the table holds");
   for (const RaterCounty& c : RaterCountyTable) {
     Check(c.name.size() <= kRaterCountyNameLimit, "a county name longer than its field");
-    Check(!RaterCountyName(c.number).empty(), "a county without a name");
+    // A county is shown by the first name the file gives its number, which
+    // may be empty ("13="); a number the file does not name shows itself.
+    const auto first = std::find_if(RaterCountyTable.begin(), RaterCountyTable.end(),
+                                    [&](const RaterCounty& o) { return o.number == c.number; });
+    Check(RaterCountyName(c.number) == first->name, "a county shown by another name");
   }
+  int32_t unnamed = 0;
+  while (std::any_of(RaterCountyTable.begin(), RaterCountyTable.end(),
+                     [&](const RaterCounty& o) { return o.number == unnamed; }))
+    ++unnamed;
+  Check(RaterCountyName(unnamed) == std::to_string(unnamed), "a county the file does not name shown by a name");
   RaterCountyTable.clear();
   DataPath = saved;
 }
