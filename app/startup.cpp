@@ -22,6 +22,7 @@
 #include "platform/text.h"
 #include "platform/timers.h"
 #include "roaddb/fields.h"
+#include "roaddb/timecode.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
 #include "viewer/services.h"
@@ -117,6 +118,19 @@ bool ScriptSwitchCamera(int camera, bool on) {
   return true;
 }
 
+// For a FRAMES line of a script: the current image, then camera:picture for
+// every camera on show ("-" when its log has no entry there).
+std::string ScriptFrames() {
+  std::string text = TimeCodeOf(CurrentImage);
+  for (int c = 0; c < 7; ++c) {
+    if (CameraShown[size_t(c)] != 1) continue;
+    const ImageLogTable& log = ImageLogTables[size_t(c)];
+    const int32_t i = CurrentLogIndexes[size_t(c)];
+    text += Format(" %d:%s", c + 1, i >= 0 && i < log.count ? TimeCodeOf(log.entries[size_t(i)].image).c_str() : "-");
+  }
+  return text;
+}
+
 }  // namespace
 
 int RunKorvane(int argc, char** argv) {
@@ -207,7 +221,7 @@ int RunKorvane(int argc, char** argv) {
                          [](const std::string& path) {
                            if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
                          },
-                         ScriptSwitchCamera});
+                         ScriptSwitchCamera, ScriptFrames});
 
   // 21. The message loop.
   int code = app.exec();

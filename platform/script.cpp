@@ -443,6 +443,11 @@ void Step() {
     if ((state != "ON" && state != "OFF") || !g_hooks.camera || !g_hooks.camera(camera, state == "ON"))
       Note("SCRIPT line " + std::to_string(l.number) + ": no camera switch " + l.rest);
     Later(0);
+  } else if (l.verb == "FRAMES") {
+    TakeAny();
+    g_waitedMs = 0;
+    Note("FRAMES " + (g_hooks.frames ? g_hooks.frames() : std::string()));
+    Later(0);
   } else if (l.verb == "CLICKROW") {
     TakeAny();
     g_waitedMs = 0;

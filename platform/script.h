@@ -64,6 +64,9 @@ struct RunnerHooks {
   // Shows or hides camera n of the digital image window; false when the
   // program does not switch that camera this way.
   std::function<bool(int camera, bool on)> camera;
+  // The pictures on show, for a FRAMES line: the current image and what
+  // each shown camera shows.
+  std::function<std::string()> frames;
 };
 void StartRunner(RunnerHooks hooks);
 

@@ -16,6 +16,7 @@
 #include "test_util.h"
 #include "viewer/image_window.h"
 #include "viewer/location_search.h"
+#include "viewer/picture_frame.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -681,17 +682,29 @@ TEST_F(Panel, TheRearAndLineScanCameraButtons) {
   panel->Press(1964);
   EXPECT_EQ(CameraShown[5], 0);
   EXPECT_EQ(panel->GetText(1964), " ");
-  // Camera 7 only while the line-scan window is open: the panel opened it.
+  // Camera 7 shows the line-scan window that the panel opened.
   ASSERT_EQ(ImageWindowOpenFlags.lineScan, 1);
   panel->Press(1965);
   EXPECT_EQ(CameraShown[6], 1);
   EXPECT_EQ(panel->GetText(1965), "7");
   panel->Press(1965);
   EXPECT_EQ(CameraShown[6], 0);
-  CloseLinescanWindow();
+  // After the window's close box the button makes it again.
   panel->Press(1965);
+  ASSERT_TRUE(LinescanFrame());
+  LinescanFrame()->close();
+  Pump();
+  EXPECT_EQ(LinescanFrame(), nullptr);
   EXPECT_EQ(CameraShown[6], 0);
   EXPECT_EQ(panel->GetText(1965), " ");
+  panel->Press(1965);
+  ASSERT_TRUE(LinescanFrame());
+  EXPECT_TRUE(LinescanFrame()->isVisible());
+  EXPECT_EQ(CameraShown[6], 1);
+  EXPECT_EQ(ImageWindowOpenFlags.lineScan, 1);
+  EXPECT_EQ(panel->GetText(1965), "7");
+  panel->Press(1965);
+  CloseLinescanWindow();
 }
 
 TEST_F(Panel, ChangeDirAsksForTheOtherDirection) {

@@ -251,12 +251,20 @@ bool PanelPictureCameraButton(Dialog& panel, int id) {
   if (id == kCamera7Button) {
     PictureFrame* linescan = LinescanFrame();
     if (CameraShown[6] != 1) {
-      // The line scan shows in its window only: it is made when the panel opens.
-      if (!linescan) return true;
+      // The line scan shows in its window only: it is made when the panel
+      // opens, and again here after its close box.
+      if (!linescan && (CreateLinescanWindow() != 0 || !LinescanFrame())) return true;
       SetButtonText(panel, kCamera7Button, "7");
       CameraShown[6] = 1;
+      // The window's first draw (as it shows) paints its entry and makes that
+      // entry's image the current one: the entry is the picture on show, and
+      // every window then stays at the image it showed.
+      const int32_t image = CurrentImage;
+      const int32_t i = FindImageInLog(kLogCamera7, image, -1);
+      CurrentLogIndexes[kLogCamera7] = i < 0 ? 0 : i;
       ShowLinescanFrame();
-      DisplayImagesAtImage(CurrentImage, -1, CurrentSet, 1);
+      CurrentImage = image;
+      DisplayImagesAtImage(image, -1, CurrentSet, 1);
     } else {
       SetButtonText(panel, kCamera7Button, " ");
       if (linescan) linescan->hide();
