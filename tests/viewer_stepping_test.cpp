@@ -707,6 +707,28 @@ TEST_F(Panel, TheRearAndLineScanCameraButtons) {
   CloseLinescanWindow();
 }
 
+TEST_F(Panel, OpeningWithCamerasOnShowsThePictureOnShowAtOnce) {
+  panel->CloseBox();
+  Pump();
+  ASSERT_EQ(DigitizePanelHandle, nullptr);
+  SetLog(1, Frames(100, 10));
+  SetLog(2, Frames(100, 10));
+  CameraShown = {1, 1, 0, 0, 0, 0, 0, 0};
+  CurrentSet = 1;
+  CurrentImage = 104;
+  CurrentLogIndexes.fill(0);
+  g_calls.clear();
+  g_rendered = {};
+  ASSERT_EQ(OpenDigitizePanel(), 0);
+  panel = DigitizePanelHandle;
+  EXPECT_EQ(ImageWindowOpenFlags.digitalImage, 1);
+  // The image window drew cameras 1 and 2 at the image on show.
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "render"), g_calls.end());
+  EXPECT_EQ(g_rendered[0], 4);
+  EXPECT_EQ(g_rendered[1], 4);
+  EXPECT_EQ(CurrentImage, 104);
+}
+
 TEST_F(Panel, ChangeDirAsksForTheOtherDirection) {
   RoadSectionCount = 1;
   RoadSectionRecord& rec = RoadSectionTable[0];
