@@ -189,7 +189,13 @@ int OpenDistressDatabaseWindow() {
   if (DistressWindow) return 0;
   Rect screen = ScreenRect();
   SavedRect& saved = DistressOptions.distressDatabaseWindowRect;
-  saved = ClampListWindowRect(saved, screen.width, screen.height);
+  if (saved.width < 1 || saved.height < 1) {
+    // Never placed: beside the windows open, in a size that fits the screen.
+    const Rect r = PlaceBesideOpenWindows(std::min(720, screen.width / 2), std::min(420, screen.height / 2));
+    saved = {r.width, r.height, r.left, r.top};
+  } else {
+    saved = ClampListWindowRect(saved, screen.width, screen.height);
+  }
   auto* w = new DistressMainWindow();
   DistressWindow = w;
   BuildMenuBar(w, DistrMenu(), [](int id) { DistressWindowCommand(id); });

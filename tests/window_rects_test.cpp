@@ -124,4 +124,56 @@ TEST_F(WindowRects, TheOuterRectangleReadsBack) {
   EXPECT_LE(inner.height, after.height);
 }
 
+TEST(WindowPlaces, AFirstPlaceIsBesideTheOpenWindows) {
+  const Rect screen{0, 0, 1600, 1000};
+  struct Case {
+    const char* what;
+    std::vector<Rect> open;
+    int width, height;
+    Rect place;
+  } cases[] = {
+      {"nothing open: the top left", {}, 600, 400, {0, 0, 600, 400}},
+      {"right of the main window", {{60, 60, 900, 600}}, 600, 400, {964, 60, 600, 400}},
+      {"no room on the right: below", {{0, 0, 1200, 500}}, 600, 400, {0, 504, 600, 400}},
+      {"right of the first, below the second",
+       {{0, 0, 900, 500}, {904, 0, 696, 500}},
+       700,
+       400,
+       {0, 504, 700, 400}},
+      {"too big for the screen: made to fit", {}, 2000, 1200, {0, 0, 1600, 1000}},
+      {"no free place: the least covered, on the screen",
+       {{0, 0, 1600, 1000}, {100, 100, 1500, 900}},
+       400,
+       300,
+       {0, 0, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    const Rect r = PlaceBeside(c.open, screen, c.width, c.height);
+    EXPECT_EQ(Text(r), Text(c.place)) << c.what;
+  }
+}
+
+TEST_F(WindowRects, TheDistressDatabaseWindowFirstOpensBesideTheMainWindow) {
+  const DistressSettings distress = DistressOptions;
+  QWidget main;
+  const Rect screen = ScreenRect();
+  const Rect mainRect{screen.left + 10, screen.top + 10, screen.width / 3, screen.height / 3};
+  SetWindowRect(&main, mainRect);
+  main.show();
+  Pump();
+  DistressOptions.distressDatabaseWindowRect = {};
+  ASSERT_EQ(OpenDistressDatabaseWindow(), 0);
+  Pump();
+  const Rect r = WindowRectOf(DistressWindow);
+  EXPECT_GE(r.width, 300) << Text(r);
+  EXPECT_GE(r.height, 200) << Text(r);
+  EXPECT_LE(r.left + r.width, screen.left + screen.width) << Text(r);
+  EXPECT_LE(r.top + r.height, screen.top + screen.height) << Text(r);
+  const bool apart = r.left >= mainRect.left + mainRect.width || r.top >= mainRect.top + mainRect.height;
+  EXPECT_TRUE(apart) << Text(r) << " over " << Text(WindowRectOf(&main));
+  DistressChanged = 0;
+  CloseDistressDatabaseWindow();
+  DistressOptions = distress;
+}
+
 }  // namespace
