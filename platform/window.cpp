@@ -109,9 +109,14 @@ namespace kv {
 
 void SetWindowTopmost(WindowHandle w, bool on) {
   if (!w) return;
-  bool visible = w->isVisible();
+  // A shown window changes the hint of its native window only: changing
+  // the widget's flags hides and re-creates it, and the modeless windows it
+  // owns and its painting did not come back with it.
+  if (w->isVisible() && w->windowHandle()) {
+    w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    return;
+  }
   w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  if (visible) w->show();
 }
 
 }  // namespace kv
