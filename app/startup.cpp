@@ -6,6 +6,7 @@
 #include "shell/control_colors.h"
 #include "shell/folders.h"
 #include "app/location.h"
+#include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/options.h"
@@ -17,6 +18,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/locale.h"
+#include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/script.h"
 #include "platform/text.h"
@@ -32,7 +34,10 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 
 namespace kv {
@@ -131,6 +136,55 @@ std::string ScriptFrames() {
   return text;
 }
 
+// For a STATE line: a short digest of each part of what the user can see
+// change, so that a test can tell whether a command did anything.
+std::string ScriptState() {
+  auto digest = [](const std::string& text) { return Format("%016llx", (unsigned long long)std::hash<std::string>{}(text)); };
+  std::vector<std::string> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) windows.push_back(w->objectName().toStdString() + ":" + w->windowTitle().toStdString());
+  for (Dialog* d : OpenModelessDialogs()) windows.push_back("modeless:" + d->Name());
+  std::sort(windows.begin(), windows.end());
+  // The window in front and the main window's status line.
+  if (QWidget* active = QApplication::activeWindow()) windows.push_back("front:" + active->objectName().toStdString());
+  windows.push_back("status:" + MainStatusText());
+  std::string shown;
+  for (const std::string& w : windows) shown += w + ";";
+  std::string options;
+  for (const OptionTable::Entry& e : OptionValues().entries()) options += e.write() + " ";
+  const QImage& list = RecordListImage();
+  const std::string listBits(reinterpret_cast<const char*>(list.constBits()), size_t(list.sizeInBytes()));
+  std::string menu;
+  for (const PopupDef& p : CursorMenu())
+    for (const MenuItemDef& item : p.items)
+      if (item.id != 0)
+        menu += MenuItemText(MainWindowHandle, item.id) + (MenuItemEnabled(MainWindowHandle, item.id) ? "+" : "-");
+  std::string files;
+  std::error_code ec;
+  for (const std::string& folder : {ProgramFolder, DataPath, NativePath("c:\\")}) {
+    if (folder.empty()) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      files += it->path().string() + Format(" %llu %lld;", (unsigned long long)it->file_size(ec),
+                                            (long long)it->last_write_time(ec).time_since_epoch().count());
+    }
+  }
+  return "windows=" + digest(shown) + " list=" + digest(listBits) + " menu=" + digest(menu) +
+         " options=" + digest(options) + " files=" + digest(files) + " shown=" + shown;
+}
+
+// For a MENU line: every item of the main window's menu.
+std::vector<std::string> ScriptMenu() {
+  std::vector<std::string> items;
+  for (const PopupDef& p : CursorMenu())
+    for (const MenuItemDef& item : p.items)
+      if (item.id != 0)
+        items.push_back(Format("%d|%s|%d", item.id, MenuItemText(MainWindowHandle, item.id).c_str(),
+                               MenuItemEnabled(MainWindowHandle, item.id) ? 1 : 0));
+  return items;
+}
+
 }  // namespace
 
 int RunKorvane(int argc, char** argv) {
@@ -221,7 +275,7 @@ int RunKorvane(int argc, char** argv) {
                          [](const std::string& path) {
                            if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
                          },
-                         ScriptSwitchCamera, ScriptFrames});
+                         ScriptSwitchCamera, ScriptFrames, ScriptState, ScriptMenu});
 
   // 21. The message loop.
   int code = app.exec();

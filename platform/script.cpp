@@ -448,6 +448,17 @@ void Step() {
     g_waitedMs = 0;
     Note("FRAMES " + (g_hooks.frames ? g_hooks.frames() : std::string()));
     Later(0);
+  } else if (l.verb == "STATE") {
+    TakeAny();
+    g_waitedMs = 0;
+    Note("STATE " + l.rest + "|" + (g_hooks.state ? g_hooks.state() : std::string()));
+    Later(0);
+  } else if (l.verb == "MENU") {
+    TakeAny();
+    g_waitedMs = 0;
+    if (g_hooks.menu)
+      for (const std::string& item : g_hooks.menu()) Note("MENU " + item);
+    Later(0);
   } else if (l.verb == "CLICKROW") {
     TakeAny();
     g_waitedMs = 0;

@@ -67,6 +67,11 @@ struct RunnerHooks {
   // The pictures on show, for a FRAMES line: the current image and what
   // each shown camera shows.
   std::function<std::string()> frames;
+  // For a STATE line: what a command can change that a user sees (the
+  // windows on show, the list, the menu, the settings, the files).
+  std::function<std::string()> state;
+  // For a MENU line: one "id|text|enabled" entry per main-window menu item.
+  std::function<std::vector<std::string>()> menu;
 };
 void StartRunner(RunnerHooks hooks);
 
