@@ -31,6 +31,8 @@
 #include "viewer/settings.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QPixmap>
 #include <QWidget>
 
@@ -174,6 +176,25 @@ std::string ScriptState() {
          " options=" + digest(options) + " files=" + digest(files) + " shown=" + shown;
 }
 
+// For a SCREENHASH line: what the window system shows of a window of the
+// program (its object name) or of a part of the main window.
+std::string ScriptScreenHash(const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  QWidget* w = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    if (top->objectName() == wanted) w = top;
+    else if (QWidget* part = top->findChild<QWidget*>(wanted)) w = part;
+    if (w) break;
+  }
+  if (!w || !w->screen()) return "";
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  const QImage image = w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+  if (image.isNull()) return "";
+  const std::string bits(reinterpret_cast<const char*>(image.constBits()), size_t(image.sizeInBytes()));
+  return Format("%016llx", (unsigned long long)std::hash<std::string>{}(bits));
+}
+
 // For a MENU line: every item of the main window's menu.
 std::vector<std::string> ScriptMenu() {
   std::vector<std::string> items;
@@ -275,7 +296,7 @@ int RunKorvane(int argc, char** argv) {
                          [](const std::string& path) {
                            if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
                          },
-                         ScriptSwitchCamera, ScriptFrames, ScriptState, ScriptMenu});
+                         ScriptSwitchCamera, ScriptFrames, ScriptState, ScriptMenu, ScriptScreenHash});
 
   // 21. The message loop.
   int code = app.exec();

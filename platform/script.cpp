@@ -453,6 +453,12 @@ void Step() {
     g_waitedMs = 0;
     Note("STATE " + l.rest + "|" + (g_hooks.state ? g_hooks.state() : std::string()));
     Later(0);
+  } else if (l.verb == "SCREENHASH") {
+    TakeAny();
+    g_waitedMs = 0;
+    const std::string name = l.args.empty() ? std::string() : l.args[0];
+    Note("SCREENHASH " + l.rest + "|" + (g_hooks.screenHash ? g_hooks.screenHash(name) : std::string()));
+    Later(0);
   } else if (l.verb == "MENU") {
     TakeAny();
     g_waitedMs = 0;

@@ -72,6 +72,9 @@ struct RunnerHooks {
   std::function<std::string()> state;
   // For a MENU line: one "id|text|enabled" entry per main-window menu item.
   std::function<std::vector<std::string>()> menu;
+  // For a SCREENHASH line: a digest of the pixels the window system shows
+  // where the window (or main-window part) NAME is; empty when there is none.
+  std::function<std::string(const std::string& name)> screenHash;
 };
 void StartRunner(RunnerHooks hooks);
 

@@ -13,6 +13,7 @@
 #include "test_util.h"
 #include "viewer/image_window.h"
 #include "viewer/location_calibration.h"
+#include "viewer/picture_frame.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
@@ -174,6 +175,28 @@ TEST_F(WindowRects, TheDistressDatabaseWindowFirstOpensBesideTheMainWindow) {
   DistressChanged = 0;
   CloseDistressDatabaseWindow();
   DistressOptions = distress;
+}
+
+TEST_F(WindowRects, TheBackViewNeverPlacedOpensBesideTheOpenWindows) {
+  const ViewerSettings viewer = ViewerOptions;
+  QWidget main;
+  const Rect screen = ScreenRect();
+  // Over the options file's first place of the back view.
+  const Rect mainRect{screen.left + 20, screen.top + 20, screen.width / 2 + 100, screen.height / 3};
+  SetWindowRect(&main, mainRect);
+  main.show();
+  Pump();
+  // The options file's first value: 400 x 300 at (400, 50).
+  ViewerOptions.backViewWindowRect = {400, 300, 400, 50};
+  ASSERT_EQ(CreateBackViewWindow(), 0);
+  Pump();
+  const Rect r = WindowRectOf(BackViewFrame());
+  EXPECT_EQ(r.width, 400) << Text(r);
+  const bool apart = r.left >= mainRect.left + mainRect.width || r.top >= mainRect.top + mainRect.height;
+  EXPECT_TRUE(apart) << Text(r) << " over " << Text(WindowRectOf(&main));
+  CloseBackViewWindow();
+  Pump();
+  ViewerOptions = viewer;
 }
 
 }  // namespace

@@ -161,6 +161,11 @@ Rect SanitizeLinescanWindowRect(Rect r, Rect screen) {
   return r;
 }
 
+Rect FirstPictureWindowPlace(Rect r) {
+  if (r.left == 400 && r.top == 50 && r.width == 400 && r.height == 300) return PlaceBesideOpenWindows(r.width, r.height);
+  return r;
+}
+
 Rect SanitizePictureWindowRect(Rect r, Rect screen) {
   for (int* v : {&r.left, &r.top, &r.width, &r.height})
     if (*v > 9000 || *v < 10) *v = 100;
