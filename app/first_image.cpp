@@ -1,5 +1,7 @@
 #include "app/first_image.h"
 
+#include "rating/services.h"
+
 #include "shell/build_switches.h"
 #include "shell/config_file.h"
 #include "app/main_window.h"
@@ -117,10 +119,14 @@ int ShowRecordFirstImage(int32_t record) {
   // Per-set signs belong to another edition (IsSignsPerSetMode is 0 here).
 
   if (InoGraphWindowOpen == 1) {
-    InoGraphRecord = FindInoRecordForImage(CurrentImage);
-    FormatLocationStatus(CurrentRecord, CurrentImage);
+    LoadInoImageIndex(CurrentSet, 0);
+    InoProfileIndex = FindInoRecordForImage(CurrentImage);
+    // The location of the profile's image, which the window draws.
+    const bool found = InoProfileIndex >= 0 && InoProfileIndex < int32_t(InoImageIndex.size());
+    FormatLocationStatus(CurrentRecord, found ? InoImageIndex[size_t(InoProfileIndex)] : CurrentImage);
     InoGraphCommand(90);
   }
+  RaterFollowCurrentRecord();
   return 0;
 }
 }  // namespace app

@@ -9,10 +9,16 @@
 #include "app/image_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
+#include "rating/preview_window.h"
+#include "rating/services.h"
 #include "app/distress_commands.h"
 #include "graphs/services.h"
+#include "graphs/sensor_graph.h"
+#include "app/set_selection.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "roaddb/config_dialogs.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
@@ -212,6 +218,37 @@ bool CreateMainWindow() {
   return true;
 }
 
+namespace {
+
+// "Open Transverse Profile Graph": the sensor graph steps aside while the
+// window opens and comes back after it.
+void TransverseProfileOpenCommand() {
+  const bool graphWasOpen = GraphWindowOpen == 1;
+  if (graphWasOpen) CloseSensorGraphWindow();
+  if (InoGraphWindowOpen == 0 && OpenTransverseProfileWindow(0) == 0) {
+    if (CurrentSet == 0 && SelectionEndRecord >= 0 && SelectionEndRecord < RoadSectionCount) {
+      const int32_t quiet = QuietSetLoad;
+      QuietSetLoad = 1;
+      app::SelectSet(RoadSectionTable[size_t(SelectionEndRecord)].Set, 0);
+      QuietSetLoad = quiet;
+    }
+    LoadInoImageIndex(CurrentSet, 0);
+    InoProfileIndex = FindInoRecordForImage(CurrentImage);
+    const int32_t image =
+        InoProfileIndex >= 0 && InoProfileIndex < int32_t(InoImageIndex.size()) ? InoImageIndex[size_t(InoProfileIndex)]
+                                                                                : CurrentImage;
+    FormatLocationStatus(SelectionEndRecord, image);
+    InoGraphCommand(90);
+    OpenTransverseProfilePager();
+  }
+  if (graphWasOpen) {
+    SensorGraphReopen = 1;
+    MainWindowCommand(40100);
+  }
+}
+
+}  // namespace
+
 void MainWindowCommand(int id) {
   // A command first stops the full drawing of a quick line-scan image.
   KillTimer(MainWindowHandle, 26);
@@ -233,6 +270,11 @@ void MainWindowCommand(int id) {
   if (MapCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
+    case 40255: TransverseProfileOpenCommand(); break;
+    case 40259:
+      if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
+      else ShowMessage(MainWindowHandle, "ERROR. Transverse Graph must be open");
+      break;
     case 104:
       ListFontIndex = ListFontIndex + 1 > 5 ? 0 : ListFontIndex + 1;
       SelectListFont(ListFontIndex);
@@ -256,6 +298,7 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40218: OpenNoIriWindowCommand(); break;
     case 40135: LoadSignsConfigDialog(MainWindowHandle); break;
     case 40136: SaveSignsConfigDialog(MainWindowHandle); break;
     case 40108: ShowRawFileFormatDialog(); break;
@@ -302,6 +345,7 @@ void MainWindowCommand(int id) {
     case 40245: HorizontalCurvatureCommand(); break;
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
+    case 40192: OpenRater(); break;
     default: break;
   }
 }
@@ -351,14 +395,28 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  if (NoIriChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "No-IRI Data Not Saved.",
+            [] { return SaveNoIriDatabase(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle); },
+            NoIriChanged) == -1)
+      return 0;
+  }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
+  RememberRaterPosition();
+  RememberPreviewRect();
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
+  }
+  if (WindowHandle noIri = NoIriWindowHandle()) {
+    Rect n = WindowRectOf(noIri);
+    TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
   StoreSeverityWindowRect();
   StoreMapWindowAtExit();

@@ -183,8 +183,11 @@ int SelectSet(int32_t s, int32_t noRefresh) {
     FollowSensorGraph(FoundRecord);
   }
   if (InoGraphWindowOpen == 1) {
-    InoGraphRecord = FindInoRecordForImage(CurrentImage);
-    FormatLocationStatus(SelectionEndRecord, CurrentImage);
+    LoadInoImageIndex(CurrentSet, 0);
+    InoProfileIndex = FindInoRecordForImage(CurrentImage);
+    // The location of the profile's image, which the window draws.
+    const bool found = InoProfileIndex >= 0 && InoProfileIndex < int32_t(InoImageIndex.size());
+    FormatLocationStatus(SelectionEndRecord, found ? InoImageIndex[size_t(InoProfileIndex)] : CurrentImage);
     InoGraphCommand(90);
   }
   if (noRefresh == 0) {

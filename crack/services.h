@@ -1,4 +1,20 @@
 // Automatic crack detection: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// automatic crack detection, plain C++ over FreeImage without Qt. Built: the
+// one working context `CrackContext` (`context.h`: the picture at a third of
+// its size with its three channels as working planes, the painted-line boxes,
+// sealed points, histograms and result paths), loading, the box blur, the
+// brightness correction, the region fills, drawing and the crack map
+// (`image.h`), the painted lines and "_white_lines.txt" (`white_lines.h`), the
+// sealed cracks with their two files (`sealed_cracks.h`), the darker and
+// brighter crack lines with their threshold rounds and cleaning
+// (`crack_lines.h`), the segment tracing with "_crack_pixels.txt" and
+// "_crack_lenght.txt" and the lane, zone and length settings the pipeline
+// sets (`crack_segments.h`); the result files are text with CR LF, each put
+// in place whole (`crack_files.h`). Nothing calls them yet but the tests and
+// the crack picture fuzz target: the run, the overlays and the class boxes
+// are still the stand-ins of `standin.cpp`
 #pragma once
 
 namespace kv {

@@ -25,6 +25,7 @@ int32_t SkipNextDistressFollow = 0;
 int32_t CurrentDistressRecord = -1;
 int32_t DistressCurrentSet = 0;
 int32_t DistressChanged = 0;
+int32_t DistressLoadedFiltered = 0;
 TextMeasure DistressListMeasure = [](const std::string& s) { return int(s.size()) * 7; };
 
 int DistressDrawnWidth(int column, int width) {

@@ -3,7 +3,7 @@
 // following of the images and its table commands.
 #pragma once
 
-#include "distress/record_list.h"
+#include "tablewindow/record_list.h"
 #include "distress/services.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -97,7 +97,6 @@ const DialogTemplate& SetsDistressTemplate();   // ID_SETS_DISTRESS
 bool SetsDistressDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 extern int32_t ChosenDistressSet;               // the set chosen, -1 after Cancel
 const DialogTemplate& EditdiFindTemplate();     // ID_EDITDI_FIND
-bool EditdiFindDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 const DialogTemplate& DistressReplaceTemplate();  // ID_DISTRESS_REPLACE
 bool DistressReplaceDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 

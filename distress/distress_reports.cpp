@@ -40,21 +40,11 @@ constexpr const char* kSeverityWords[kDistressSeverities] = {"Low   ", "Medium",
 constexpr int kDensityFields[kDistressSeverities] = {kGroupDenL, kGroupDenM, kGroupDenH, kGroupDenS};
 
 std::vector<int> MarkedRoadFieldNumbers() {
-  std::vector<int> out;
-  for (int i = 0; i < MarkedFieldCount && i < int(MarkedFieldList.size()); ++i) {
-    const int f = MarkedFieldList[size_t(i)];
-    if (f >= 0 && f < kFieldCount) out.push_back(f);
-  }
-  return out;
+  return MarkedColumnsOf(MarkedFieldList.data(), MarkedFieldCount, int(MarkedFieldList.size()), kFieldCount);
 }
 
 std::vector<int> MarkedDistressColumnNumbers() {
-  std::vector<int> out;
-  for (int i = 0; i < DistressMarkedFieldCount && i < kDistressColumns; ++i) {
-    const int c = DistressMarkedFields[size_t(i)];
-    if (c >= 0 && c < kDistressColumns) out.push_back(c);
-  }
-  return out;
+  return MarkedColumnsOf(DistressMarkedFields.data(), DistressMarkedFieldCount, kDistressColumns, kDistressColumns);
 }
 
 // A line's columns: after the first written column each further one is

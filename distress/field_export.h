@@ -1,11 +1,13 @@
 // The marked columns of a range of distress records, each joined with the
 // road section that holds it, written to a delimited text file, printed,
 // or filled from a delimited text file; the parameters dialog
-// ID_IMP_EXP_FIELDS_DI that the three commands share.
+// ID_IMP_EXP_FIELDS_DI that the three commands share: the distress
+// instance of the table window's field export (tablewindow/field_export.h).
 #pragma once
 
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "tablewindow/field_export.h"
 
 #include <cstdint>
 #include <string>
@@ -21,11 +23,8 @@ extern int32_t DetailRangeLast;
 extern int32_t DetailedFileMode;
 
 // The line format of FieldExportOptions.
-struct DistressLineFormat {
-  char delimiter = ',';
-  bool leading = false, trailing = false, returnChr = false, newlineChr = false, lineNumbers = false;
-};
-DistressLineFormat CurrentDistressLineFormat();
+using DistressLineFormat = TableLineFormat;
+inline DistressLineFormat CurrentDistressLineFormat() { return CurrentTableLineFormat(); }
 
 // The road section of a record: the first road-section record of its set
 // whose images (start to end, inclusive) hold its reference image
@@ -58,7 +57,6 @@ inline constexpr int kDistrExportFields = 40059, kDistrImportFields = 40060, kDi
 bool DistressFieldCommand(int id);
 
 const DialogTemplate& ImpExpFieldsDiTemplate();  // ID_IMP_EXP_FIELDS_DI
-bool ImpExpFieldsDiDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 // Runs the dialog (the range limited to the table afterwards, also after
 // Cancel).
 int RunDistressFieldParameters(WindowHandle owner);

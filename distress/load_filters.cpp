@@ -1,6 +1,7 @@
-// The filters of a distress load: the questions that set them up and the
-// test of a record against them.
+// The filters of a distress load: the table window's load filters over
+// the distress columns, and what each column accepts.
 #include "distress/services.h"
+#include "tablewindow/load_filters.h"
 
 #include "shell/hooks.h"
 #include "shell/nocase.h"
@@ -17,65 +18,28 @@ int32_t DistressFilterCount = 0;
 
 namespace {
 
-constexpr int kFieldList = 1263;
 constexpr double kMetresPerFoot = 0.304801;
 
 WindowHandle Owner() { return DistressWindow ? DistressWindow : MainWindowHandle; }
 
 bool IsTimeCodeColumn(int column) { return column == kColStartImage || column == kColEndImage; }
 
+const TableLoadFilters& DistressLoadFilters() {
+  static const TableLoadFilters f = [] {
+    TableLoadFilters d;
+    d.owner = Owner;
+    d.columns = kDistressColumns;
+    d.title = [](int c) { return DistressFieldNames[size_t(c)]; };
+    d.timeCode = IsTimeCodeColumn;
+    d.count = &DistressFilterCount;
+    return d;
+  }();
+  return f;
+}
+
 }  // namespace
 
-bool ListFieldsRsDistrDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
-  switch (msg) {
-    case DlgMsg::Init:
-      dlg.ListClear(kFieldList);
-      for (const std::string& title : DistressFieldNames) dlg.ListAdd(kFieldList, title);
-      dlg.ListSelect(kFieldList, 0);
-      ChosenField = -1;
-      return true;
-    case DlgMsg::Command:
-      return FieldListCommand(dlg, id, code);
-    default:
-      return false;
-  }
-}
-
-int AskDistressFilters() {
-  DistressFilterCount = 0;
-  int32_t answer = AskYesNo(Owner(), "Use Filters ?", "");
-  if (answer == 1) return 0;
-  if (answer == -1) return -1;
-  while (DistressFilterCount < kMaxRecordFilters) {
-    ChosenField = -1;
-    RunModalDialog(Owner(), ListFieldsRsTemplate(), ListFieldsRsDistrDlgProc);
-    const int32_t column = ChosenField;
-    if (column < 0 || column >= kDistressColumns) return 0;
-    FromText.clear();
-    ToText.clear();
-    if (IsTimeCodeColumn(column)) FromText = ToText = "hr:mn:sc:fr";
-    FromToTitle = Format("Field: %s", DistressFieldNames[size_t(column)].c_str());
-    RunModalDialog(Owner(), EnterFromToTemplate(), EnterFromToDlgProc);
-    if (FromToAnswer == -1) return 0;
-    bool invalid = FromText.empty();
-    if (IsTimeCodeColumn(column))
-      invalid = invalid || ValidateFilterTimeCode(FromText) != 0 || ValidateFilterTimeCode(ToText) != 0;
-    if (invalid) {
-      ShowMessage(Owner(), Format("ERROR. Invalid data %s, %s", FromText.c_str(), ToText.c_str()));
-    } else {
-      const size_t entry = size_t(DistressFilterCount);
-      RecordFilterTable.fields[entry] = column;
-      RecordFilterTable.from[entry] = FitText(FromText, kFilterTextCapacity);
-      RecordFilterTable.to[entry] = FitText(ToText, kFilterTextCapacity);
-      ++DistressFilterCount;
-    }
-    if (DistressFilterCount >= kMaxRecordFilters) return 0;
-    answer = AskYesNo(Owner(), "Use more Filters ?", "");
-    if (answer == 1) return 0;
-    if (answer == -1) return -1;
-  }
-  return 0;
-}
+int AskDistressFilters() { return AskLoadFilters(DistressLoadFilters()); }
 
 namespace {
 
@@ -132,11 +96,9 @@ bool Accepts(const DistressRecord& r, int column, const std::string& from, const
 }  // namespace
 
 int DistressRecordFailsFilters(const DistressRecord& r) {
-  for (int32_t i = 0; i < DistressFilterCount && i < kMaxRecordFilters; ++i)
-    if (!Accepts(r, RecordFilterTable.fields[size_t(i)], RecordFilterTable.from[size_t(i)],
-                 RecordFilterTable.to[size_t(i)]))
-      return 1;
-  return 0;
+  return FailsLoadFilters(DistressFilterCount, [&r](int column, const std::string& from, const std::string& to) {
+    return Accepts(r, column, from, to);
+  });
 }
 
 int DistressRecordPassesFilters() { return DistressRecordFailsFilters(DistressStagingRecord); }

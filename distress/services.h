@@ -5,6 +5,64 @@
 // and not yet ended, the rated features of the loaded sets (DistressTable,
 // one "distress.NNN" file per set) with their column catalogue, name tables
 // and load filters, and the two lookups that the road-section fields use.
+//
+// What the folder holds, in detail:
+// distress rating: the 50 distress types with their names and rules
+// (`DistressTypeRules`), the 10 active feature slots and the distress
+// configuration file ".c11" as a table of file items for both layouts
+// (`config_file.h`), the rated features (`DistressRecord`, `DistressTable`)
+// with the column catalogue, name tables, the per-set file "distress.NNN" with
+// insertion and the load filters (`records.cpp`, `load_filters.cpp`), and the
+// type lookups of the road-section fields (`DistressMeasureKind`,
+// `DistressTypeFromRoadField`); the recorder and the hot keys (`recorder.h`:
+// `RecordDistressFeature` and `DistressHotKey` over an explicit inputs record
+// of the view, the input window's texts and the set lookups,
+// `CurrentRecorderInputs` filling it from the program), the operator and box
+// options dialogs (`operator_dialogs.h`); the distress database window, the
+// first instance of the table window (tablewindow/table_window.h), with its
+// column model and follow (`distress_list.h`), its table commands and their
+// record callbacks (`table_commands.cpp`), the mouse over the list as plain
+// functions with the images they show through `DistressListClickCalls`
+// (`list_mouse.cpp`) and its instance of the window, menu and close
+// (DistrWClass, `distress_window.cpp`); the input window "Distress
+// Features Input" ID_DISTR_INPUT (`input_window.h`: its type-button, sample
+// and stop rules as plain functions, the dialog procedure over the recorder's
+// `DistressInputFields`, the refresh after every position change; the width
+// strip's lane zones and drag in `lane_zone.h`, its band and mouse in
+// `width_strip.cpp`), the type editor ID_DISTR_EDIT_PROGRAM with
+// `ChooseDistressColour` (`type_editor.h`) and the rules of the picture
+// buttons' example pictures (`picture_buttons.h`: next, previous, the picture
+// of a click, the places, the comments of a picture's ".txt" companion, what
+// the popup shows; the input window makes the 50 buttons under its type
+// buttons, draws the pictures on them through `DrawPictureFileInWindow` and
+// shows each clicked picture in the imaging layer's popup); the one text form
+// and parse of each distress column (`field_text.h`: `FormatDistressField`,
+// `ParseDistressField`), and the distress instances of the table window's
+// cell editor ID_EDITDI with Unhide (`cell_edit.h`), of the export, import
+// and printing of the marked columns with the parameters dialog
+// ID_IMP_EXP_FIELDS_DI (`field_export.h`), of the load filters
+// (`load_filters.cpp`) and of the print configuration ".cf6"
+// (`print_config.h`); the distress analysis (`analysis.h`:
+// `RunDistressAnalysis` over the marked records, the extents of
+// `ComputeDistressSample` and `FeatureOverlapLength`, the densities,
+// `InterpolateDeductPoints` over the PCI deduct-point table, `SetRecordPci`,
+// and command 40095 with its dialog UPDATE_DB_DISTRESS); the distress overlay
+// (`overlay.h`: `DrawDistressOverlay` computes a display list per target
+// window with the box table and `CurrentDistressRecord`, the wheel-path view
+// over cameras 3 and 4, the legend of the open features and the marker; the
+// normal and span views of the line-scan window with the strip and the traces
+// in `overlay_linescan.cpp`, read through the view's injectable top-image and
+// trace loaders; `overlay_paint.cpp` paints a list over its window's picture);
+// the lane-edge marks of a set in "distress_marks.NNN", written for the set
+// they were read for, the lane edges of an image, the lane-edge lines and the
+// wheel-path band ticks (`lane_marks.h`); the distress reports
+// (`distress_reports.h`: the densities above 100 percent of the database
+// analysis, written to "density.tmp", printed and deleted, and the detailed
+// distress file of command 40184, one delimited line per feature of each
+// road-section record with its distance and milepoint, each set's table sorted
+// by start image in memory only); what the line-scan window writes into the
+// input window and reads of the box table (`linescan_access.cpp`); everything
+// others call is in `services.h`
 #pragma once
 
 #include "platform/window.h"
@@ -237,16 +295,16 @@ int DistressRecordPassesFilters();  // the staging record: 0 passes
 
 namespace kv {
 
-// The field list dialog (ID_LIST_FIELDS_RS) listing the distress columns;
-// the chosen column is left in ChosenField (roaddb/filters.h).
-bool ListFieldsRsDistrDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
-
 // ---------------------------------------------------------------------------
 // The distress database window and the lane marks of the set it holds.
 
 // The distress table of the set loaded last and its unsaved state.
 extern int32_t DistressCurrentSet;
 extern int32_t DistressChanged;
+// 1 while the table holds a set's file as the load filters let it through:
+// a save then asks before it replaces the set's file. Only a load of a
+// set or of all sets, or closing the window, sets it again.
+extern int32_t DistressLoadedFiltered;
 extern int32_t LaneMarksChanged;
 // Writes the lane marks of the set when they changed; reads them.
 int SaveLaneMarks(int32_t set);

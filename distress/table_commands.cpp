@@ -3,6 +3,7 @@
 // unmark, sort, flip and replace.
 #include "distress/distress_list.h"
 #include "distress/field_export.h"
+#include "tablewindow/table_commands.h"
 
 #include "distress/settings.h"
 #include "imaging/services.h"
@@ -41,8 +42,10 @@ void Redraw() {
 }
 
 // Saves the table to a set's file after the set-number check: with no set
-// loaded the user is asked whether the file of that number is meant.
-// false when the user declined.
+// loaded the user is asked whether the file of that number is meant. A
+// table loaded through the load filters holds only part of the set's
+// file, so the user is asked before it replaces the file; NO keeps the
+// file and the table's changes. false when the user declined.
 bool SaveWithSetCheck() {
   std::string path = DistressFilePath(DistressCurrentSet);
   if (DistressCurrentSet < 1) {
@@ -51,7 +54,17 @@ bool SaveWithSetCheck() {
                     "", MsgButtons::YesNo) != kIdYes)
       return false;
   }
+  if (DistressLoadedFiltered == 1) {
+    if (ShowMessage(Owner(),
+                    Format("The table holds only the records that passed the load filters.\nReplace %s with them ? ",
+                           path.c_str()),
+                    "", MsgButtons::YesNo) != kIdYes) {
+      DistressChanged = 1;
+      return false;
+    }
+  }
   SaveDistressFileAndMarks(Owner(), path);
+  if (DbErrorLevel != 1) DistressLoadedFiltered = 0;
   return true;
 }
 
@@ -96,6 +109,7 @@ int LoadDistressSet(int32_t set) {
   DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
   LoadDistressFileAt(DistressFilePath(set), set);
+  DistressLoadedFiltered = DistressFilterCount > 0 ? 1 : 0;
   DistressCurrentSet = set;
   if (DistressWindow) SetMenuItemText(DistressWindow, kDistrLoadSet, Format("Load Set %d ", set));
   SetDistressWindowScroll(DistressFirstShown);
@@ -108,6 +122,7 @@ int SaveAndLoadAllDistress() {
   if (AskDistressFilters() == -1) return 0;
   DistressChanged = DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
+  DistressLoadedFiltered = 0;  // a save writes set 0's file, no set's own
   if (RoadSectionCount > 0) CollectDatabaseSets();  // the sets of the records as loaded now
   for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {
     int32_t set = DatabaseSetTable[size_t(i)];
@@ -132,116 +147,107 @@ int LoadDistressSetCommand() {
   return 0;
 }
 
-int DeleteMarkedDistress() {
-  // Trace files stay: their names follow from the record, so a paste of
-  // the cut records finds them again.
-  int32_t from = std::clamp(DistressMarkedFrom, int32_t(0), DistressCount);
-  int32_t to = std::clamp(DistressMarkedTo, from - 1, DistressCount - 1);
-  int32_t n = to - from + 1;
-  if (n > 0) {
-    std::move(DistressTable.begin() + to + 1, DistressTable.begin() + DistressCount, DistressTable.begin() + from);
-    DistressCount -= n;
-  }
-  DistressMarkedFrom = DistressMarkedTo = from;
-  DistressChanged = 1;
-  if (DistressMarkedFrom >= DistressCount) DistressMarkedFrom = DistressMarkedTo = DistressCount - 1;
-  if (DistressMarkedFrom < 0) DistressMarkedFrom = DistressMarkedTo = 0;
-  if (DistressFirstShown >= DistressMarkedFrom) DistressFirstShown = DistressMarkedFrom;
-  return 0;
-}
-
 namespace {
-// Writes the marked records into the transfer file: false (the file
-// removed and a message shown) when that failed.
-bool WriteTransfer() {
-  std::string path = DistressTransferPath();
-  SaveDistressFile(path, DistressMarkedFrom, DistressMarkedTo + 1);
-  if (DbErrorLevel == 0) return true;
-  RemoveFile(path);
-  ShowMessage(Owner(), "ERROR. Can't save records");
-  return false;
-}
-}  // namespace
 
-int CutDistressRecords() {
-  if (DistressCount <= 0) return 0;
-  // Nothing is removed unless the records are safe in the transfer file.
-  if (!WriteTransfer()) return 0;
-  DeleteMarkedDistress();
-  SetDistressWindowScroll(DistressFirstShown);
-  DistressChanged = 1;
-  SelectedDistressRecord = DistressMarkedFrom;
-  // The images are shown again without the removed record. Only for the
-  // set on show: another set would be selected, and selecting a set loads
-  // its distress file in place of the table (all sets loaded, say).
-  if (DistressCount > 0 && DistressTable[size_t(DistressMarkedTo)].Set == CurrentSet)
-    DisplayImagesAtImage(CurrentImage, 0, CurrentSet, 3);
-  Redraw();
-  return 0;
-}
-
-int CopyDistressRecords() {
-  if (DistressCount <= 0) return 0;
-  WriteTransfer();
-  DistressMarkedTo = DistressMarkedFrom;
-  Redraw();
-  return 0;
-}
-
-int PasteDistressRecords() {
-  LoadDistressFile(DistressMarkedTo, DistressTransferPath(), kDistressLoadFiltered);
-  if (DbErrorLevel == 1) ShowMessage(Owner(), DbErrorText);
-  SetDistressWindowScroll(DistressFirstShown);
-  DistressChanged = 1;
-  Redraw();
-  return 0;
-}
-
-int FindDistressValue(int column) {
-  const std::string& from = DistressFindFrom;
-  const std::string& to = DistressFindTo;
-  if (from.empty()) return 0;
+bool DistressMatches(const DistressRecord& r, int column, const std::string& from, const std::string& to) {
   auto inRange = [](double v, double lo, double hi) { return lo <= v && v <= hi; };
   auto inchesOf = [](const std::string& t) {
     int32_t whole = ParseInt32(t);
     return MetricUnits ? double(int32_t(whole * 3.28083 * 12.0)) : double(whole * 12);
   };
   auto named = [&](const char* name) { return ContainsNoCase(from, name, int(from.size())) == 0; };
-  auto matches = [&](const DistressRecord& r) {
-    switch (column) {
-      case kColName: return named(DistressTypeName(r.Type).c_str());
-      case kColSeverity: return named(DistressSeverityName(r.Severity));
-      case kColLocation: return named(DistressLocationName(r.Location));
-      case kColSeal: return named(DistressSealName(r.Seal));
-      case kColPavement: return named(PavementTypeName(r.Pavement));
-      case kColWidth: return inRange(r.Width, inchesOf(from), inchesOf(to));
-      case kColLength: return inRange(r.Length, inchesOf(from), inchesOf(to));
-      case kColSet: return inRange(r.Set, ParseInt32(from), ParseInt32(to));
-      case kColOperator: return inRange(r.Operator, ParseInt32(from), ParseInt32(to));
-      case kColStartImage: return inRange(r.StartImage, ParseTimeCode(from), ParseTimeCode(to));
-      case kColEndImage: return inRange(r.EndImage, ParseTimeCode(from), ParseTimeCode(to));
-      case kColStartImDis: return inRange(r.StartImDis, ParseTimeCode(from), ParseTimeCode(to));
-      case kColEndImDis: return inRange(r.EndImDis, ParseTimeCode(from), ParseTimeCode(to));
-      case kColDiff: return inRange(double(r.EndImage) - r.StartImage, ParseInt32(from), ParseInt32(to));
-      case kColStartLat: return inRange(r.StartLat, ParseDouble(from), ParseDouble(to));
-      case kColStartLon: return inRange(r.StartLon, ParseDouble(from), ParseDouble(to));
-      case kColEndLat: return inRange(r.EndLat, ParseDouble(from), ParseDouble(to));
-      case kColEndLon: return inRange(r.EndLon, ParseDouble(from), ParseDouble(to));
-      case kColStartX: return inRange(std::trunc(r.StartX), ParseDouble(from), ParseDouble(to));
-      case kColStartY: return inRange(std::trunc(r.StartY), ParseDouble(from), ParseDouble(to));
-      case kColEndX: return inRange(std::trunc(r.EndX), ParseDouble(from), ParseDouble(to));
-      case kColEndY: return inRange(std::trunc(r.EndY), ParseDouble(from), ParseDouble(to));
-      default: return false;
-    }
-  };
-  for (int32_t i = DistressMarkedFrom + 1; i < DistressCount; ++i)
-    if (matches(DistressTable[size_t(i)])) {
-      DistressFirstShown = i;
-      DistressList().MarkOnly(i);
-      return 0;
-    }
+  switch (column) {
+    case kColName: return named(DistressTypeName(r.Type).c_str());
+    case kColSeverity: return named(DistressSeverityName(r.Severity));
+    case kColLocation: return named(DistressLocationName(r.Location));
+    case kColSeal: return named(DistressSealName(r.Seal));
+    case kColPavement: return named(PavementTypeName(r.Pavement));
+    case kColWidth: return inRange(r.Width, inchesOf(from), inchesOf(to));
+    case kColLength: return inRange(r.Length, inchesOf(from), inchesOf(to));
+    case kColSet: return inRange(r.Set, ParseInt32(from), ParseInt32(to));
+    case kColOperator: return inRange(r.Operator, ParseInt32(from), ParseInt32(to));
+    case kColStartImage: return inRange(r.StartImage, ParseTimeCode(from), ParseTimeCode(to));
+    case kColEndImage: return inRange(r.EndImage, ParseTimeCode(from), ParseTimeCode(to));
+    case kColStartImDis: return inRange(r.StartImDis, ParseTimeCode(from), ParseTimeCode(to));
+    case kColEndImDis: return inRange(r.EndImDis, ParseTimeCode(from), ParseTimeCode(to));
+    case kColDiff: return inRange(double(r.EndImage) - r.StartImage, ParseInt32(from), ParseInt32(to));
+    case kColStartLat: return inRange(r.StartLat, ParseDouble(from), ParseDouble(to));
+    case kColStartLon: return inRange(r.StartLon, ParseDouble(from), ParseDouble(to));
+    case kColEndLat: return inRange(r.EndLat, ParseDouble(from), ParseDouble(to));
+    case kColEndLon: return inRange(r.EndLon, ParseDouble(from), ParseDouble(to));
+    case kColStartX: return inRange(std::trunc(r.StartX), ParseDouble(from), ParseDouble(to));
+    case kColStartY: return inRange(std::trunc(r.StartY), ParseDouble(from), ParseDouble(to));
+    case kColEndX: return inRange(std::trunc(r.EndX), ParseDouble(from), ParseDouble(to));
+    case kColEndY: return inRange(std::trunc(r.EndY), ParseDouble(from), ParseDouble(to));
+    default: return false;
+  }
+}
+
+const TableFindDialog& DistressFindDialog() {
+  static const TableFindDialog d{"ID_EDITDI_FIND", "Find distress record", 1433, 1434, 1435};
+  return d;
+}
+
+// The distress table under the shared table commands.
+const TableCommands& DistressCommands() {
+  static const TableCommands t = [] {
+    TableCommands c;
+    c.list = []() -> RecordListWindow& { return DistressList(); };
+    c.owner = Owner;
+    c.redraw = Redraw;
+    c.syncScroll = [] { SetDistressWindowScroll(DistressFirstShown); };
+    c.changed = [] { DistressChanged = 1; };
+    c.transferPath = DistressTransferPath;
+    c.saveRecords = [](const std::string& path, int32_t from, int32_t end) {
+      SaveDistressFile(path, from, end);
+      return DbErrorLevel == 0;
+    };
+    // A paste takes every record cut or copied, whatever filters the
+    // last load had: a record left out would be lost at the next save.
+    c.pasteRecords = [](int32_t after, const std::string& path) {
+      LoadDistressFile(after, path, kDistressLoadAll);
+      return DbErrorLevel == 1 ? DbErrorText : std::string();
+    };
+    c.eraseRecords = [](int32_t from, int32_t n) {
+      std::move(DistressTable.begin() + from + n, DistressTable.begin() + DistressCount, DistressTable.begin() + from);
+      DistressCount -= n;
+    };
+    // The images are shown again without the removed record. Only for the
+    // set on show: another set would be selected, and selecting a set loads
+    // its distress file in place of the table (all sets loaded, say).
+    c.afterCut = [] {
+      if (DistressCount > 0 && DistressTable[size_t(DistressMarkedTo)].Set == CurrentSet)
+        DisplayImagesAtImage(CurrentImage, 0, CurrentSet, 3);
+    };
+    c.sortRange = [](int32_t from, int32_t to, int column) {
+      StableSortRange(DistressTable.data(), from, to, [column](const DistressRecord& a, const DistressRecord& b) {
+        return CompareDistressRecords(a, b, column);
+      });
+    };
+    c.matches = [](int32_t record, int column, const std::string& from, const std::string& to) {
+      return DistressMatches(DistressTable[size_t(record)], column, from, to);
+    };
+    c.find = DistressFindDialog();
+    c.findFrom = &DistressFindFrom;
+    c.findTo = &DistressFindTo;
+    return c;
+  }();
+  return t;
+}
+
+}  // namespace
+
+int DeleteMarkedDistress() {
+  // Trace files stay: their names follow from the record, so a paste of
+  // the cut records finds them again.
+  DeleteMarkedRecords(DistressCommands());
   return 0;
 }
+
+int CutDistressRecords() { return CutRecords(DistressCommands()); }
+int CopyDistressRecords() { return CopyRecords(DistressCommands()); }
+int PasteDistressRecords() { return PasteRecords(DistressCommands()); }
+int FindDistressValue(int column) { return FindNextRecord(DistressCommands(), column); }
 
 int CompareDistressRecords(const DistressRecord& a, const DistressRecord& b, int column) {
   auto names = [](const char* x, const char* y) { return CompareSortTexts(x, y); };
@@ -273,29 +279,8 @@ int CompareDistressRecords(const DistressRecord& a, const DistressRecord& b, int
   }
 }
 
-namespace {
-int SortMarked(int descending) {
-  int column = DistressList().LastMarkedField();
-  if (column < 0) {
-    ShowMessage(Owner(), "Nothing to sort by. Mark field first.");
-    return 0;
-  }
-  int32_t from = std::max(DistressMarkedFrom, int32_t(0)), to = std::min(DistressMarkedTo, DistressCount - 1);
-  if (to - from < 1) return 0;
-  SortDescending = descending;
-  StableSortRange(DistressTable.data(), from, to,
-                  [column](const DistressRecord& a, const DistressRecord& b) {
-                    return CompareDistressRecords(a, b, column);
-                  });
-  SortDescending = 0;
-  DistressChanged = 1;
-  Redraw();
-  return 0;
-}
-}  // namespace
-
-int SortDistressAscending() { return SortMarked(0); }
-int SortDistressDescending() { return SortMarked(1); }
+int SortDistressAscending() { return SortMarkedRecords(DistressCommands(), 0); }
+int SortDistressDescending() { return SortMarkedRecords(DistressCommands(), 1); }
 
 int FlipDistressRecords() {
   if (!AskOk(Format("Flip Distress Records %d to %d", DistressMarkedFrom + 1, DistressMarkedTo + 1), Owner()))
@@ -348,44 +333,6 @@ int LastTypeNamed(const std::string& text) {
   return found;
 }
 
-int FindCommand() {
-  int column = DistressList().LastMarkedField();
-  if (column < 0) {
-    ShowMessage(Owner(), "Nothing to find. Mark fields first.");
-    return 0;
-  }
-  if (RunModalDialog(Owner(), EditdiFindTemplate(), EditdiFindDlgProc) == kIdOk) FindDistressValue(column);
-  SetDistressWindowScroll(DistressFirstShown);
-  Redraw();
-  return 0;
-}
-
-int GotoCommand() {
-  NumberEntryPrompt = "Enter record";
-  NumberEntryValue = DistressMarkedTo + 1;
-  if (RunModalDialog(Owner(), EnterFeetTemplate(), EnterFeetDlgProc) != 1) return 0;
-  std::string error = DistressList().Goto(NumberEntryValue);
-  if (!error.empty()) {
-    ShowMessage(Owner(), error);
-    return 0;
-  }
-  SetDistressWindowScroll(DistressFirstShown);
-  Redraw();
-  return 0;
-}
-
-int MarkRecordsCommand() {
-  FromToTitle = "Mark Records:";
-  FromText = "1";
-  ToText = Format("%d", DistressCount);
-  RunModalDialog(Owner(), EnterFromToTemplate(), EnterFromToDlgProc);
-  if (FromToAnswer != 0) return 0;
-  std::string error = DistressList().MarkRecords(FromText, ToText);
-  if (!error.empty()) ShowMessage(Owner(), error);
-  Redraw();
-  return 0;
-}
-
 int ReplaceCommand() {
   if (DistressList().LastMarkedField() < 0) {
     ShowMessage(Owner(), "Nothing to replace. Mark fields first.");
@@ -416,9 +363,9 @@ bool DistressWindowCommand(int id) {
     case kDistrCut: CutDistressRecords(); return true;
     case kDistrCopy: CopyDistressRecords(); return true;
     case kDistrPaste: PasteDistressRecords(); return true;
-    case kDistrMarkRecords: MarkRecordsCommand(); return true;
-    case kDistrFind: FindCommand(); return true;
-    case kDistrGoto: GotoCommand(); return true;
+    case kDistrMarkRecords: MarkRecordsCommand(DistressCommands()); return true;
+    case kDistrFind: FindRecordCommand(DistressCommands()); return true;
+    case kDistrGoto: GotoRecordCommand(DistressCommands()); return true;
     case kDistrUnmark:
       DistressList().UnmarkFields();
       Redraw();
@@ -479,46 +426,8 @@ bool SetsDistressDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
 }
 
 const DialogTemplate& EditdiFindTemplate() {
-  static const DialogTemplate t{"ID_EDITDI_FIND", "Find distress record", 200, 96,
-                                {
-                                    {Ctl::Static, -1, "Find the first record with a value", 8, 6, 184, 10},
-                                    {Ctl::Static, -1, "Between this", 8, 22, 56, 10},
-                                    {Ctl::Edit, 1433, "", 68, 20, 124, 12},
-                                    {Ctl::Static, -1, "and this", 8, 38, 56, 10},
-                                    {Ctl::Edit, 1434, "", 68, 36, 124, 12},
-                                    {Ctl::Static, -1, "in field", 8, 54, 56, 10},
-                                    {Ctl::Static, 1435, "", 68, 54, 124, 10},
-                                    {Ctl::DefaultButton, 1, "OK", 48, 74, 40, 14},
-                                    {Ctl::Button, 2, "Cancel", 112, 74, 40, 14},
-                                }};
+  static const DialogTemplate t = TableFindTemplate(DistressFindDialog());
   return t;
-}
-
-bool EditdiFindDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
-  switch (msg) {
-    case DlgMsg::Init: {
-      int column = DistressList().LastMarkedField();
-      dlg.SetText(1435, column >= 0 ? DistressFieldNames[size_t(column)] : "");
-      dlg.SetEditLimit(1433, kFromToTextLimit);
-      dlg.SetEditLimit(1434, kFromToTextLimit);
-      dlg.SetText(1433, DistressFindFrom);
-      dlg.SetText(1434, DistressFindTo);
-      return true;
-    }
-    case DlgMsg::Command:
-      if (id == 1) {
-        DistressFindFrom = dlg.GetText(1433, kFromToTextLimit);
-        DistressFindTo = dlg.GetText(1434, kFromToTextLimit);
-        dlg.End(kIdOk);
-        return true;
-      }
-      if (id == 2) {
-        dlg.End(kIdCancel);
-        return true;
-      }
-      return false;
-    default: return false;
-  }
 }
 
 const DialogTemplate& DistressReplaceTemplate() {

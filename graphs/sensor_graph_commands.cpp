@@ -44,6 +44,7 @@ bool SensorGraphMenuCommand(int id) {
 void FreeGraphChartsAtExit() {
   FreeSensorGraphChart();
   FreeGyroGraphChart();
+  if (InoGraphWindowOpen == 1) CloseInoGraphChart();
   StoreGraphWindowRects();
 }
 

@@ -1,5 +1,32 @@
 // Graphs and profile views: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// the graphs and profile views. Built: the chart layer every chart window
+// draws through (`chart.h`: one `Chart` interface with the operations, codes
+// and calling order of the charts, documented there; `MakeQtChart` over Qt
+// Charts, whose series are reduced to the plot's pixel columns and drawn as
+// polylines over the plot, rendering into its window, an off-screen image or
+// the printer of `platform/printer.h` at 90 % of the page's limiting side with
+// its texts in points; `MakeRecordingChart`, which keeps the calls for tests;
+// windows make their charts through `MakeChart`); the sensor data graph
+// (`sensor_graph.h`: the series from the index files in channel slots 0 to 3
+// and the page data, `sensor_graph_data.cpp`; the window GraphWClass with its
+// options dialog ID_SENSOR_GRAPHS, the pager ID_GRAPH_PAGE and the empty gyro
+// window GraphGyroWClass, `sensor_graph_window.cpp`; the main window's
+// commands 40100, 40105, 40106, 40162, 40347, the following of each image
+// display `FollowSensorGraph` and the charts freed at exit,
+// `sensor_graph_commands.cpp`); the IRI graph text export of timer 33
+// (`iri_graph_export.cpp`); the van's transverse profiles
+// (`transverse_profile.h`: rut_ino.NNN and imageino.NNN, the image lookup,
+// the display profile, `LoadInoTransverseProfile` and its shared results)
+// with the program's own rut measurement by straightedge or wire
+// (`rut_measure.h`); the window INOGraphWClass with its options
+// ID_SENSOR_GRAPHS_INO, the pager ID_GRAPH_PAGE_INO and the saved profile
+// (`transverse_window.h`; app/ sends it 40255 and 40259); the rest still
+// stand-ins
 #pragma once
+
+#include "platform/window.h"
 
 namespace kv {
 
@@ -64,12 +91,18 @@ bool SensorGraphMenuCommand(int id);
 void FreeGraphChartsAtExit();
 // Closes the gyro window when it is open.
 int CloseGyroGraphWindow();
-// The transverse profile window: open flag, the profile record of an image,
-// the record it shows, and a command to it (90 reload).
+// The transverse profile window: open flag and a command to it (90 draws
+// the profile of the current image, 96 the one at InoProfileIndex).
 extern int32_t InoGraphWindowOpen;
-int32_t FindInoRecordForImage(int32_t image);
-extern int32_t InoGraphRecord;
 int InoGraphCommand(int command);
+// Its window while it is open, else null.
+WindowHandle InoGraphWindowHandle();
+// Opens the window (skipDialog 0 asks its options first): 0 open, 1 not.
+int OpenTransverseProfileWindow(int skipDialog);
+// Creates the window's pager (the "<<" and ">>" dialog) when it has none.
+int OpenTransverseProfilePager();
+// Frees the window's chart (the main window's closing).
+int CloseInoGraphChart();
 // Closes the sensor data graph when it is open.
 int CloseSensorGraphWindow();
 // The mean, minimum and maximum macrotexture (millimetres) of a set's
@@ -104,23 +137,38 @@ int ShowSurfaceImage3D(int, int, int);
 
 #include <cstdint>
 
+#include <array>
+#include <string>
+#include <vector>
+
 namespace kv {
-// The image index of a set's transverse-profile file: loaded from its index
-// file (rebuild 0) or built again from the profile file (rebuild 1), into
-// InoImageCount entries; 0 on success, 1 when the profile file is needed and
-// missing (the index is then empty).
-// (FindInoRecordForImage above looks an image up in it.)
+// The van's transverse profiles (graphs/transverse_profile.h).
+// The image index of a set: loaded from imageino.NNN, or rebuilt from
+// rut_ino.NNN when that is missing or rebuild is 1; 0, or 1 when neither
+// can be opened. Set 0 empties it.
 int LoadInoImageIndex(int32_t set, int32_t rebuild);
-extern int32_t InoImageCount;
-// LoadInoTransverseProfile reads the profile of an image (or the first one
-// after it) and leaves its rut depths in InoProfileRut: 0 read, non-zero
-// when there is no profile or no file.
-struct InoProfileRutValues {
-  float left = -9.0f, right = -9.0f;  // inches; -9 for a side without a result
-  int32_t image = 0;                  // the image of the profile read
-};
-extern InoProfileRutValues InoProfileRut;
-int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t flagA, int32_t flagB);
+extern std::vector<int32_t> InoImageIndex;  // record k's image
+extern int32_t InoImageIndexCount;
+// The record of an image: the one of the image, else the first after it
+// when an earlier one exists, else -1.
+int32_t FindInoRecordForImage(int32_t image);
+// Loads a profile (the record of image, or record index when image < 0)
+// and measures its ruts: 0 read, 1 no record or no file. display 1 also
+// builds TransverseDisplayProfile. The results stay until the next profile
+// read.
+int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t index, int32_t display);
+extern std::array<float, 2> InoRutDepths;   // inches, -9 for a side without a rut
+extern std::array<float, 2> InoRutAreas;    // square inches, 0 without a rut
+extern float InoRutSpacing;                 // inches between the ruts, 0 unless both
+extern std::array<double, 2> InoRutsAtOffset;  // inches at the centre-lane offset, 0 none
+extern std::array<int32_t, 2> InoSideStatus;   // the sides' status, 1000 good
+extern int32_t InoProfileIndex;             // the record used
+extern int32_t InoProfileImage;             // its image
+// The display profile: left half 0..639, right 640..1279, in inches or
+// millimetres (the window's unit), lifted by 1.0 in or 25.4 mm.
+extern std::array<double, 1280> TransverseDisplayProfile;
+// The rut depths of the last drawn profile as "%.2f" inches, or "NA".
+extern std::array<std::string, 2> InoRutTexts;
 }  // namespace kv
 
 namespace kv {

@@ -49,7 +49,7 @@ struct GraphSettings {
   int32_t graphOptionsRQILWP{};  // value 3900: graph options: "RQI LWP" (0/1)
   int32_t graphOptionsRQIRWP{};  // value 3901: graph options: "RQI RWP" (0/1)
   SavedRect transverseProfileGraphWindowRect{};
-  int32_t transverseProfileGraphOptionsFirstOption{};  // value 3994: transverse profile graph options: first option (integer)
+  int32_t transverseProfileGraphOptionsMetric{};  // value 3994: transverse profile graph in millimetres (1) or inches (0)
   double transverseProfileGraphOptionsYAxisMinimum{};  // value 3995: transverse profile graph options: Y axis minimum
   double transverseProfileGraphOptionsYAxisMaximum{};  // value 3996: transverse profile graph options: Y axis maximum
   double profilerCertificationFilesStartDistanceSmoothSection{};  // value 4010: profiler certification files: start distance of the smooth section (feet)

@@ -5,8 +5,6 @@
 namespace kv {
 
 int AutoRotating360 = 0;
-int InitInoSystem() { return 0; }
-void ReleaseInoSystem() {}
 int Spin3DTransverseGraph() { return 0; }
 int Auto360Rotate() { return 0; }
 int ConvertInoGraphsToTxtStep() { return 0; }
@@ -26,17 +24,12 @@ int BuildVerticalIndex(int32_t) { return 0; }
 int BuildMacrotextureImageIndex(int32_t) { return 0; }
 int Read3DCameraOptions(int32_t) { return 0; }
 int32_t Camera3DLineCount = 0;
-int32_t InoGraphWindowOpen = 0;
-int32_t FindInoRecordForImage(int32_t) { return -1; }
-int32_t InoGraphRecord = -1;
-int InoGraphCommand(int) { return 0; }
 
 }  // namespace kv
 
 namespace kv {
 
 int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
-int SaveTransverseProfile(const std::string&) { return 0; }
 int ReportInoRawRutting(const std::string&) { return 0; }
 int ReportInoVolumes(const std::string&) { return 0; }
 int ReportRutDistance(const std::string&) { return 0; }
@@ -49,14 +42,6 @@ namespace kv {
 
 int ShowSurfaceImage3D(int, int, int) { return 0; }
 
-// Without the laser-rut library no index is loaded and no profile read.
-int32_t InoImageCount = 0;
-InoProfileRutValues InoProfileRut;
-int LoadInoImageIndex(int32_t, int32_t) {
-  InoImageCount = 0;
-  return 1;
-}
-int LoadInoTransverseProfile(int32_t, int32_t, int32_t, int32_t) { return 1; }
 
 }  // namespace kv
 

@@ -1,4 +1,25 @@
 // Image rendering: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// the imaging layer (`image_lib.h`, below) and the camera tiling
+// `RenderCameraImages` (`camera_tiling.cpp`); the line-scan strip stitched
+// from two pictures with its composite, thumbnails, captions, progress bar and
+// overlays, the opposite-direction, stacked and filtered views
+// (`linescan.cpp`, its seams for tests in `linescan.h`); the rear view, its
+// zoom, the crack picture, the Ctrl-C command and the magnifier glasses
+// (`rear_crack.cpp`); the zoomed view with its crop temp.jpg
+// (`camera_zoom.cpp`, the pieces of a region in `camera_zoom.h`); the colour
+// correction's pipeline, its three windows laid out from their control ids and
+// the saving switch-off (`color_correction.h`,
+// `color_correction_windows.cpp`); the distress button pictures
+// (`button_pictures.h`): their files under "Distress_Buttons_Images" found
+// whatever their case, the topmost frameless popup `ButtonJpgWClass` under its
+// button with its placement as a pure function of the three rectangles,
+// `DrawPictureFileInWindow` stretching a picture onto a push button
+// (`button_pictures.cpp`), the dialogs ID_DISTRESS_BUTTON_IMAGE_SAVE and
+// ID_ENTER_JPG_COMMENT with the storing, cut and change of a picture, commands
+// 40266 to 40268 (`button_picture_dialogs.cpp`; a copy or text file that
+// cannot be written is said and leaves nothing half-written)
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,43 @@
 // Sensor reports and severity: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// the curvature reports from the gyro data (`curvature.h`: stretches, the
+// turning-run scan, the horizontal and vertical candidates and work files, the
+// joining of pieces, both reports and commands 40245/40246) and the heading
+// peaks of the gyro curve files (`heading_peaks.h`); the sensor raw-file
+// configuration (.c10, `raw_file_config`), the van program's configuration
+// reader (`van_program_config`: one table of position runs and kinds), the
+// crew's top data and oil-change log with their drive-C files and the head of
+// the day report (`top_data`, dialog ID_ENTER_TOP_DATA); the severity analysis
+// (`severity`: the window mean, the Low/Medium/High runs of a record and its
+// shares; `severity_run`: the run on timer 10, as many records per tick as fit
+// in about 25 ms, with set selection, channel loading and the timer through
+// the replaceable `SeverityRunCalls`, and the dialog ID_SENSOR_REPORTS_SEVE;
+// `severity_window`: the Sensor Severity window's layout, selection, sort,
+// Mark Records and the .c12 file as plain logic on a `ListSurface`,
+// `severity_window_qt.cpp` the Qt window `SensoWClass`; `severity_export`: the
+// window's printed report of its lines with the totals and the "noiri.tmp"
+// transfer to the No-IRI table); the outside-limits check of the database
+// analysis (`outside_limits`: the findings of the marked records in
+// "c:\sensor.tmp", printed and deleted); the sensor report: its settings over
+// the options values with dialog ID_SENSOR_REPORTS and the print configuration
+// ".cf9" (`sensor_report_settings`), the statistics of one interval as a plain
+// function over a channel and lookups passed in, finding an interval's samples
+// by bisection when the images rise (`sensor_report_stats`), the title line
+// and rows (`sensor_report_rows.cpp`) and the run that timer 9 steps, as many
+// intervals per tick as fit in about 25 ms (`sensor_report_run`); the
+// data-collection day report (`day_report`: the van's day log parsed into
+// productivity, sets and databases as plain functions, the section texts, the
+// date dialog ID_ENTER_DATE and command 40260 `CreateDayReport`; names from
+// the log that could reach outside their folder are refused with a report
+// line); the custom reports of command 40291 (`custom_reports.h`: the custom
+// sensor report over the 1 ft index files in its own four channels
+// `CustomSensorChannels`, `custom_sensor_report.cpp`, with the command; the
+// custom faulting report over the fault files in channel slots 0 to 2 and the
+// custom raw sensor report over the set's raw files read field by field,
+// `custom_fault_raw_reports.cpp`; the three share one frame of file, head
+// line, record loop and commit, `WriteCustomReport`; no menu item sends 40291,
+// and the agency profile with `CustomSensorReportVariant` chooses the variant)
 #pragma once
 
 namespace kv {

@@ -40,12 +40,12 @@ constexpr std::array<MethodRow, 6> kMethodRows{{
 
 bool Matches(int want, bool have) { return want < 0 || (want == 1) == have; }
 
-int GraphsIndexCount() { return InoImageCount; }
+int GraphsIndexCount() { return InoImageIndexCount; }
 int GraphsProfile(int32_t set, int32_t image, float& left, float& right, int32_t& profileImage) {
   const int r = LoadInoTransverseProfile(set, image, 0, 0);
-  left = InoProfileRut.left;
-  right = InoProfileRut.right;
-  profileImage = InoProfileRut.image;
+  left = InoRutDepths[0];
+  right = InoRutDepths[1];
+  profileImage = InoProfileImage;
   return r;
 }
 

@@ -5,6 +5,16 @@
 // the status samples of the sensor index files), their files and rebuilds,
 // the lookups that leave their results in SetLookupResults, and the small
 // geodesy library (setdata/geodesy.h).
+//
+// What the folder holds, in detail:
+// set data: the per-set image-distance, speed, event-key, GPS, heading, GPS
+// quality, gyro, detour and status-sample tables, their files and rebuilds
+// from raw files, the lookups (`SetLookupResults`) and geodesy; the camera
+// image logs with their sorted caches and finders (`image_logs.cpp`), the
+// image display driver `DisplayImagesAtImage` (`display_driver.cpp`; its calls
+// into other subsystems go through `DisplayDriverCalls`, which tests replace
+// with recorders); the position status panel's texts, trip counters and record
+// boundary marks `UpdatePositionStatus` (`position_status.cpp`)
 #pragma once
 
 #include "platform/dialog.h"

@@ -1,4 +1,21 @@
 // Sign inventory: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// sign inventory. Built: the item configuration of 1000 kinds of item, the 18
+// value lists and the long items started and not ended, with its file ".c13"
+// (`config.h`: one walk over the file's order serves the writer and the
+// reader); the record `SignRecord` (a plain struct, its 512-byte data block
+// what clear and copy move), `SignTable` and the per-set file "signinv.NNN"
+// with its older field counts, insertion, new records' IDs and the load
+// filters (`records.h`); the 84 list fields: titles, widths, list cells, the
+// field text `FormatSignField` and the storing of an edited text
+// `ParseSignField` in both units (`fields.h`). A date is three bytes, month,
+// day and a year byte of years since 1970 (39 is 2009) in `InstDate`,
+// `SurveyDate` and `RaDate` alike: the list and the editors show and store it
+// so, record creation converts the road section's year and century into it,
+// and filters and find compare full years, a typed two-digit year below 90
+// meaning 20yy, else 19yy. The per-set sign mode, off in this build, is
+// reached in tests through `SignsPerSetModeOverride`. The rest still stand-ins
 #pragma once
 
 namespace kv {

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "roaddb/database_sets.h"
+#include "roaddb/filters.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
@@ -365,6 +366,81 @@ TEST_F(DistressWindowTest, PasteFillsAnEmptyTableOrFollowsTheLastMarked) {
   DistressMarkedTo = 4;
   DistressWindowCommand(kDistrPaste);
   EXPECT_EQ(Widths(), (std::vector<int32_t>{0, 1, 2, 3, 4, 101, 102, 103, 5, 6, 7, 8, 9}));
+}
+
+// A filter on the name that keeps the "Longitudinal" records (type 2).
+void FilterLongitudinal() {
+  RecordFilterTable.fields[0] = kColName;
+  RecordFilterTable.from[0] = "Longitudinal";
+  RecordFilterTable.to[0] = "";
+  DistressFilterCount = 1;
+}
+
+TEST_F(DistressWindowTest, PasteTakesEveryRecordWhateverTheLoadFilters) {
+  Fill({Feature(2, 0, 1, 2, 0, 101), Feature(5, 0, 1, 2, 0, 102), Feature(2, 0, 1, 2, 0, 103)});
+  SaveDistressFile(DistressTransferPath(), 0, 3);
+  DistressCount = 0;
+  FilterLongitudinal();  // as a filtered load left them
+  DistressWindowCommand(kDistrPaste);
+  EXPECT_EQ(Widths(), (std::vector<int32_t>{101, 102, 103}));
+}
+
+TEST_F(DistressWindowTest, SaveAfterAFilteredLoadSetAsksBeforeReplacingTheSetsFile) {
+  WriteSet(3, {Feature(2, 3, 10, 20, 0, 31), Feature(5, 3, 30, 40, 0, 32), Feature(2, 3, 50, 60, 0, 33)});
+  const std::string path = DistressFilePath(3);
+  const std::string whole = kvtest::ReadFile(path);
+  DatabaseSetTable[0] = 3;
+  DatabaseSetTableCount = 1;
+  auto loadSet = [](bool filtered) {
+    script::Push("SELECT 2584 0");
+    script::Push("PRESS 1");
+    if (filtered) {
+      script::Push("PRESS 1");  // Use Filters ? YES
+      script::Push("PRESS 1");  // the first column, "Name"
+      script::Push("SET 1264 Longitudinal");
+      script::Push("PRESS 1");
+      script::Push("PRESS 7");  // Use more Filters ? NO
+    } else {
+      script::Push("PRESS 7");  // Use Filters ? NO
+    }
+    DistressWindowCommand(kDistrLoadSet);
+  };
+  loadSet(true);
+  ASSERT_EQ(Widths(), (std::vector<int32_t>{31, 33}));
+  const std::string question =
+      "|The table holds only the records that passed the load filters.\nReplace " + path + " with them ? ";
+  // NO keeps the file and leaves the table marked changed.
+  script::ClearMessages();
+  script::Push("ANSWER NO");
+  DistressWindowCommand(kDistrSave);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], question);
+  EXPECT_EQ(kvtest::ReadFile(path), whole);
+  EXPECT_EQ(DistressChanged, 1);
+  // Cutting every record and pasting them back leaves the table a part.
+  DistressMarkedFrom = 0;
+  DistressMarkedTo = 1;
+  DistressWindowCommand(kDistrCut);
+  DistressWindowCommand(kDistrPaste);
+  ASSERT_EQ(Widths(), (std::vector<int32_t>{31, 33}));
+  script::ClearMessages();
+  script::Push("ANSWER NO");
+  DistressWindowCommand(kDistrSave);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(kvtest::ReadFile(path), whole);
+  // YES replaces it with the records shown.
+  script::Push("ANSWER YES");
+  DistressWindowCommand(kDistrSave);
+  const std::string saved = kvtest::ReadFile(path);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 2);
+  EXPECT_EQ(DistressChanged, 0);
+  // A load of the whole set saves without the question.
+  WriteSet(3, {Feature(2, 3, 10, 20, 0, 31), Feature(5, 3, 30, 40, 0, 32)});
+  loadSet(false);
+  ASSERT_EQ(Widths(), (std::vector<int32_t>{31, 32}));
+  script::ClearMessages();
+  DistressWindowCommand(kDistrSave);
+  EXPECT_TRUE(script::Messages().empty());
 }
 
 TEST_F(DistressWindowTest, CutMovesTheMarkedRecordsIntoTheTransferFile) {

@@ -11,7 +11,7 @@ subsystems="roaddb setdata imaging viewer sensors reports distress tables signs 
 status=0
 
 # Includes: nothing below app/ includes an app/ header.
-hits=$(grep -rnE '#include "app/' platform shell locationlib $subsystems 2>/dev/null || true)
+hits=$(grep -rnE '#include "app/' platform shell locationlib tablewindow $subsystems 2>/dev/null || true)
 if [ -n "$hits" ]; then
   echo "An app/ header is included below app/:"
   echo "$hits"
@@ -21,6 +21,14 @@ fi
 hits=$(grep -rnE '#include "[a-z]+/' shell | grep -vE '#include "(platform|shell)/' || true)
 if [ -n "$hits" ]; then
   echo "shell/ includes a header above it:"
+  echo "$hits"
+  status=1
+fi
+# The table window lies below the table subsystems: it includes none of
+# their headers, so a window's own code stays in its instance.
+hits=$(grep -rnE '#include "(distress|tables|signs)/' tablewindow || true)
+if [ -n "$hits" ]; then
+  echo "tablewindow/ includes a header of a table subsystem:"
   echo "$hits"
   status=1
 fi

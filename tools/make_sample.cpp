@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteDistress(data);
   ok = ok && sample::WriteLaneMarksAndTraces(data);
   ok = ok && sample::WriteSigns(data);
+  ok = ok && sample::WriteNoIriSections(data);
   ok = ok && sample::WriteMainConfig(root, data);
   ok = ok && sample::WriteOptions(root, data);
   ok = ok && sample::WriteVanFiles(root, data);
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteRqiData(data);
   ok = ok && sample::WriteSensorReportConfig(data);
   ok = ok && sample::WriteRatingModels(data);
+  ok = ok && sample::WriteTransverseProfiles(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());
     return 1;

@@ -25,6 +25,7 @@
 #include "roaddb/settings.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
+#include "tables/settings.h"
 #include "viewer/settings.h"
 
 namespace sample {
@@ -74,6 +75,10 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // The sensor graph below the image window, the gyro graph beside it.
   kv::GraphOptions.sensorDataGraphWindowRect = {720, 400, 80, 760};
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
+  // The transverse profile graph over the right of the screen.
+  kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
+  // The No IRIs Database window below the main window.
+  kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet

@@ -182,7 +182,7 @@ void InitPanel(Dialog& dlg) {
   // the first step; the line scan's first draw must not move the image.
   const int32_t image = CurrentImage;
   if (Shown(7)) {
-    const int32_t i = FindImageInLog(kLogCamera7, image, -1);
+    const int32_t i = FindImageInLinescanLog(image, -1);
     CurrentLogIndexes[kLogCamera7] = i < 0 ? 0 : i;
   }
   if (DigitizePanelCompanions.createLinescanWindow) DigitizePanelCompanions.createLinescanWindow();

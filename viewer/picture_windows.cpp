@@ -261,15 +261,15 @@ bool PanelPictureCameraButton(Dialog& panel, int id) {
       if (!linescan && (CreateLinescanWindow() != 0 || !LinescanFrame())) return true;
       SetButtonText(panel, kCamera7Button, "7");
       CameraShown[6] = 1;
-      // The window's first draw (as it shows) paints its entry and makes that
-      // entry's image the current one: the entry is the picture on show, and
-      // every window then stays at the image it showed.
-      const int32_t image = CurrentImage;
-      const int32_t i = FindImageInLog(kLogCamera7, image, -1);
+      // The entry first, as for camera 6: the line-scan log stepped with the
+      // others while hidden, and the window shown draws its entry at once,
+      // moving the current image to it. The display is of the image on show.
+      const int32_t at = CurrentImage;
+      const int32_t i = FindImageInLinescanLog(at, -1);
       CurrentLogIndexes[kLogCamera7] = i < 0 ? 0 : i;
       ShowLinescanFrame();
-      CurrentImage = image;
-      DisplayImagesAtImage(image, -1, CurrentSet, 1);
+      CurrentImage = at;
+      DisplayImagesAtImage(at, -1, CurrentSet, 1);
     } else {
       SetButtonText(panel, kCamera7Button, " ");
       if (linescan) linescan->hide();

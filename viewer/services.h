@@ -1,4 +1,74 @@
 // Image viewer windows: what the rest of the program calls.
+//
+// What the folder holds, in detail:
+// the digital image window `ZEL319WClass` with its off-screen image
+// (`image_window.h`), the control panel DIGITIZE_CONTROL with its step
+// requests and buttons in one dispatch place (`digitize_panel.cpp`), the
+// synchronised stepping `StepSynchronizedImages` (`stepping.cpp`; its drawing
+// and follow-ups go through `DisplayDriverCalls`), the play buttons and play
+// keys as plain functions (`play_buttons.h`: press, latched press, release,
+// `DigitizePanelKeyProc`; timers 4 and 5; the other keys go to the distress
+// hot keys through `PanelKeyCalls`) with their round Qt buttons DIGITALplus
+// and DIGITALminus and the key control's filter (`play_widgets.cpp`), the
+// panel's option dialogs DIGITIZE_CONTROL_1, DIGITIZE_CONTROL_2 and
+// ID_DIGITIZE_AUTO with `StartAutoDigitize` (`digitize_options.cpp`), the
+// entry dialogs ID_ENTER_FEET (the program's one number and short-text entry),
+// ID_ENTER_VTR_FIND and ID_IMAGE_SETTINGS (`entry_dialogs.h`); the image width
+// and height calibrations `ImageCalibrations`: their one text form,
+// "allcalib.txt", storing, deleting, the camera check and the markers as plain
+// functions (`calibrations.h`), their drawing into the image window, the name
+// box and ID_DISTRESS_CALIBRATE (`calibration_views.cpp`), the .cf5 file
+// (`cf5_file.h`); the image window's measuring clicks as plain functions of
+// the pointer (`image_measure.h`; what they call of the measuring calibrations
+// and wizards goes through `MeasureCalls`, `measure_services.h`, and what they
+// draw through `MeasureDrawing`); the roadway location calibration: its text
+// file (read with LF or CR LF, saved through `SafeFileWriter`), loading with
+// the camera check, the overlay, the two wizards CALIBRATE_IMAGE_LOCATION and
+// CALIBRATE_IMAGE_LOCATION_NO_LINESCAN with the distance entry
+// ID_ENTER_DISTANCE_OFFSET and command 40338 (`location_calibration.h`), and
+// the location of a clicked point (distance ahead, offset, bearing, position,
+// milepoint) as a pure function with its box ROADWAY_IMAGE_MILEPOINT_LAT_LON
+// (`point_location.h`); the line-scan marks and readings hung on
+// `LinescanGestures`: lane edges by Ctrl-click, the crack zone, the crack
+// display cycle, the location wizard's line-scan point, the time-code box and
+// the crack class boxes' highlighting, stretching by their edges and Delete
+// (`linescan_marks.h`, their outside calls through `LinescanMarkCalls`, the
+// boxes' tables, hit tests, drawing and class files through crack/'s
+// stand-ins); the line-scan window with its menu, keys and wheel as step
+// requests, the magnifier with its trail repair and the one order of
+// precedence of the pointer gestures over the picture, whose later gestures
+// hang on `LinescanGestures` (`linescan_window.cpp`), its brightness panel
+// IMAGE_CONTROL_1, zoom-out, thumbnails and time-code dialogs
+// (`linescan_dialogs.cpp`), the back view with its Ctrl-drag zoom and the
+// crack window beside the line scan (`back_crack_windows.cpp`), their shared
+// frame with the off-screen image, the saved rectangles and the panel's camera
+// buttons 1964 and 1965 (`picture_windows.h`, `picture_frame.h`); the
+// opposite-direction window is a surface only; the location search
+// `GoToLocation` over a pure record match and the agency searches
+// `GoToMilepointInRecordA`/`B` (`location_search.h`, which also holds
+// `LocationSwitches`, the profile and build switches the search and dialogs
+// run under, replaceable in tests), the six location dialogs
+// DIGITIZE_ENTER_LOCATION1 to 4, _GALDREN and _CORSALT in one procedure with
+// `EnterLocation` choosing among them (`location_dialogs.h`), the distress
+// features drawn over the line scan: boxes, free-hand and measuring traces,
+// start markers, the selection of a drawn feature and Delete, hung on
+// `LinescanGestures` (`linescan_distress.cpp`, its plain functions and fakes
+// in `linescan_distress.h`), the one conversion of a pointer row into the
+// image under it `MapDistressToLinescan` (`linescan_cursor.cpp`), the trace
+// files "Distress_Traces_<set>/<minute>/<box>.dis" of traced features with
+// their length (`distress_traces.h`), texts written onto the image and
+// line-scan pictures (`window_text.cpp`), the county table of "counties.txt"
+// (read at every load of a road-section file) and the location status lines of
+// a record (`location_status.h`); the sign-height calibrations: their file,
+// the wizard's Done, the measurement, the overlay as lines and the mouse
+// editing as plain functions (`sign_height.h`), the wizard
+// CALIBRATE_IMAGE_SIGN_HEIGHT, the result box ROADWAY_IMAGE_SIGN_HEIGHT, the
+// overlay painted into the image window's off-screen image and the commands
+// 40029, 40030, 40031 and 40346 (`sign_height_wizard.cpp`); the digital image
+// window's brightness/contrast panel IMAGE_CONTROL_1
+// (`image_control_panel.cpp`) and the refresh-folder chooser
+// ID_DISTRESS_REFRESH of command 40017 (`refresh_folders.cpp`), both in
+// `picture_controls.h`; the rest still stand-ins
 #pragma once
 
 #include "platform/dialog.h"
@@ -310,6 +380,10 @@ int DigitizePanelStepRequest(int request, bool fromButton);
 int StepSynchronizedImages(int direction);
 // Points the logs of cameras 1 and 2 at the refresh folder of field 1035. 0.
 int SetRefreshImageLogPaths();
+// The logs of cameras 1 and 2 pointed at the panel's refresh-folder field,
+// whatever the overlay shows: the panel's Save button while the overlay
+// shows, and the refresh-folder chooser on every choice.
+int PointLogsAtRefreshFolder();
 // The refresh folder made of a field's text: the first comma becomes a
 // path separator and ends the text, a separator is appended; empty stays
 // empty.

@@ -9,8 +9,9 @@
 // Everything here is plain C++: the layout of each line (what text goes at
 // which x in which colour), the column bounds, the hit tests, marking,
 // drag scrolling, the generic commands (Mark Records, Goto, Unmark, the
-// stable sort, the find range tests) and the rectangle rule. The widget
-// (record_list_widget.h) only draws the pieces.
+// stable sort) and the rectangle rule. The window (table_window.h) only
+// draws the pieces; the commands over a table's records are in
+// table_commands.h.
 #pragma once
 
 #include "platform/settings_types.h"
@@ -139,6 +140,10 @@ class RecordListWindow {
   bool dragging_ = false;
   int lastY_ = 0;
 };
+
+// The entries of a marked-column list that name a column (0..columns-1),
+// in marking order: the first count of capacity entries.
+std::vector<int> MarkedColumnsOf(const int32_t* list, int32_t count, int capacity, int columns);
 
 // Sorts records from..to of a table in place, keeping equal records in
 // their order; compare answers negative, 0 or positive.

@@ -1,4 +1,4 @@
-#include "distress/record_list.h"
+#include "tablewindow/record_list.h"
 
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -278,6 +278,13 @@ std::string RecordListWindow::Goto(double number) {
   *s_.firstShown = n - 1;
   MarkOnly(n - 1);
   return "";
+}
+
+std::vector<int> MarkedColumnsOf(const int32_t* list, int32_t count, int capacity, int columns) {
+  std::vector<int> out;
+  for (int i = 0; i < count && i < capacity; ++i)
+    if (list[i] >= 0 && list[i] < columns) out.push_back(list[i]);
+  return out;
 }
 
 int AskUnsavedChanges(const std::string& text) {

@@ -1,0 +1,397 @@
+// The transverse profile files, the image index, the display profile and
+// the loading of a profile with its ruts.
+#include "graphs/transverse_profile.h"
+
+#include "graphs/services.h"
+#include "graphs/settings.h"
+#include "platform/binary.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "roaddb/record_rules.h"
+#include "roaddb/timecode.h"
+#include "setdata/services.h"
+#include "shell/hooks.h"
+#include "shell/status_window.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace kv {
+
+std::vector<int32_t> InoImageIndex;
+int32_t InoImageIndexCount = 0;
+int32_t InoImageIndexSet = -1;
+int32_t InoSearchCursor = 1;
+
+std::array<float, 2> InoRutDepths{-9.0f, -9.0f};
+std::array<float, 2> InoRutAreas{0.0f, 0.0f};
+float InoRutSpacing = 0.0f;
+std::array<double, 2> InoRutsAtOffset{0.0, 0.0};
+std::array<int32_t, 2> InoSideStatus{0, 0};
+int32_t InoProfileIndex = -1;
+int32_t InoProfileImage = 0;
+std::array<double, kInoDisplayPoints> TransverseDisplayProfile{};
+
+namespace {
+
+constexpr size_t kPointsAt = 28;
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+}  // namespace
+
+std::string ImageInoPath(int32_t set) { return SetFilePath(set, "imageino"); }
+std::string RutInoPath(int32_t set) { return SetFilePath(set, "rut_ino"); }
+
+RutInoRecord ParseRutInoRecord(const uint8_t* p) {
+  RutInoRecord r;
+  r.image = le::GetI32(p, 0);
+  for (int s = 0; s < 2; ++s) {
+    r.count[s] = std::clamp(le::GetI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
+    r.sideValue[s] = le::GetI32(p, 12 + 4 * size_t(s));
+    r.status[s] = le::GetI32(p, 20 + 4 * size_t(s));
+  }
+  for (size_t i = 0; i < size_t(kInoSidePoints); ++i) {
+    const size_t at = kPointsAt + 16 * i;
+    r.x[0][i] = le::GetI32(p, at);
+    r.z[0][i] = le::GetI32(p, at + 4);
+    r.x[1][i] = le::GetI32(p, at + 8);
+    r.z[1][i] = le::GetI32(p, at + 12);
+  }
+  return r;
+}
+
+std::string EncodeRutInoRecord(const RutInoRecord& r) {
+  std::string out(kRutInoRecordBytes, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(out.data());
+  le::PutI32(p, 0, r.image);
+  for (size_t s = 0; s < 2; ++s) {
+    le::PutI32(p, 4 + 4 * s, r.count[s]);
+    le::PutI32(p, 12 + 4 * s, r.sideValue[s]);
+    le::PutI32(p, 20 + 4 * s, r.status[s]);
+  }
+  for (size_t i = 0; i < size_t(kInoSidePoints); ++i) {
+    const size_t at = kPointsAt + 16 * i;
+    le::PutI32(p, at, r.x[0][i]);
+    le::PutI32(p, at + 4, r.z[0][i]);
+    le::PutI32(p, at + 8, r.x[1][i]);
+    le::PutI32(p, at + 12, r.z[1][i]);
+  }
+  return out;
+}
+
+bool ReadRutInoRecord(FILE* f, int32_t k, RutInoRecord& out) {
+  if (!f || k < 0) return false;
+  if (fseeko(f, off_t(k) * off_t(kRutInoRecordBytes), SEEK_SET) != 0) return false;
+  uint8_t buf[kRutInoRecordBytes];
+  if (std::fread(buf, 1, sizeof buf, f) != sizeof buf) return false;
+  out = ParseRutInoRecord(buf);
+  return true;
+}
+
+std::vector<int32_t> ParseImageInoText(const std::string& text) {
+  std::vector<int32_t> out;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (int32_t(out.size()) < kInoIndexCapacity) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f')) ++p;
+    if (p >= end) break;
+    if (*p == '+') ++p;
+    int64_t v = 0;
+    const auto r = std::from_chars(p, end, v);
+    if (r.ec != std::errc() || v < INT32_MIN || v > INT32_MAX) break;
+    out.push_back(int32_t(v));
+    p = r.ptr;
+  }
+  return out;
+}
+
+int InoRasterIndex(int side, double xMm) {
+  const double step = std::trunc(xMm / kInoRasterStepMm);
+  if (side == 0) return int(std::clamp(320.0 - step, 0.0, 639.0));
+  return int(std::clamp(960.0 - step, 640.0, 1279.0));
+}
+
+InoRaster BuildInoRaster(const RutInoRecord& rec, bool metric) {
+  InoRaster r{};
+  for (int s = 0; s < 2; ++s) {
+    const int n = std::clamp(rec.count[s], 0, kInoSidePoints);
+    for (int i = 0; i < n; ++i) {
+      const double x = rec.x[size_t(s)][size_t(i)] / 1000.0;
+      // The height as a double before it is negated: INT32_MIN has no
+      // negative in 32 bits.
+      const double z = double(rec.z[size_t(s)][size_t(i)]) / 1000.0;
+      r[size_t(InoRasterIndex(s, x))] = metric ? -z : -z / 25.4;
+    }
+  }
+  return r;
+}
+
+double InoDisplayOffset(bool metric) { return metric ? 25.4 : 1.0; }
+
+InoRaster PostProcessInoRaster(const InoRaster& raster, bool metric) {
+  InoRaster p = raster;
+  InoRaster out{};
+  constexpr int kHalf = kInoSidePoints;
+  for (int h = 0; h < 2; ++h) {
+    double* v = p.data() + h * kHalf;
+    // Gaps: leading, inner on the straight line, trailing.
+    int first = 0;
+    while (first < kHalf && v[first] == 0.0) ++first;
+    if (first < kHalf) {
+      for (int k = 0; k < first; ++k) v[k] = v[first];
+    } else {
+      // No point at all: the value before the half (the left half's last).
+      const double before = h > 0 ? p[size_t(h * kHalf - 1)] : 0.0;
+      for (int k = 0; k < kHalf; ++k) v[k] = before;
+    }
+    int k = first;
+    while (k < kHalf) {
+      if (v[k] != 0.0) {
+        ++k;
+        continue;
+      }
+      int b = k;
+      while (b < kHalf && v[b] == 0.0) ++b;
+      if (b >= kHalf) {
+        // Trailing: the value just before the run (for an empty right half,
+        // the left half's last value).
+        const double before = h * kHalf + k > 0 ? p[size_t(h * kHalf + k - 1)] : 0.0;
+        for (int t = k; t < kHalf; ++t) v[t] = before;
+        break;
+      }
+      const double a0 = v[k - 1], b0 = v[b];
+      for (int t = 0; t < b - k; ++t) v[k + t] = a0 + (t + 1) * (b0 - a0) / double(b - k + 1);
+      k = b;
+    }
+    // Detrending over a moving window.
+    double prefix[kHalf + 1];
+    prefix[0] = 0.0;
+    for (int j = 0; j < kHalf; ++j) prefix[j + 1] = prefix[j] + v[j];
+    for (int j = 0; j < kHalf; ++j) {
+      int w = 2 * j + 1;
+      if (2 * j > 498) w = 500;
+      if (j + w / 2 > kHalf) w = 2 * (kHalf - j);
+      const int start = j - w / 2;
+      const double m = (prefix[start + w] - prefix[start]) / w;
+      out[size_t(h * kHalf + j)] = v[j] - m;
+    }
+  }
+  double mean = 0.0;
+  for (double o : out) mean += o;
+  mean /= kInoDisplayPoints;
+  double sq = 0.0;
+  for (double o : out) sq += (mean - o) * (mean - o);
+  const double limit = 1.5 * std::sqrt(sq / (kInoDisplayPoints - 1));
+  const double lift = InoDisplayOffset(metric);
+  for (double& o : out) {
+    if (o > limit) o = limit;
+    if (o < -limit) o = -limit;
+    o += lift;
+  }
+  return out;
+}
+
+int32_t InoTruncationMm(int32_t laneFeet) {
+  int32_t inches = 6;
+  if (laneFeet >= 1 && laneFeet <= 13) inches = (14 - laneFeet) * 12 / 2 + 6;
+  return int32_t(std::trunc(inches * 25.4));
+}
+
+InoLibraryProfile InoProfileOfRecord(const RutInoRecord& rec) {
+  InoLibraryProfile prof;
+  for (int s = 0; s < 2; ++s) {
+    InoSideProfile& side = prof.side[s];
+    side.count = rec.count[s];
+    side.sideValue = rec.sideValue[s];
+    side.status = rec.status[s];
+    for (size_t i = 0; i < size_t(kInoSidePoints); ++i)
+      side.points[i] = {float(rec.x[size_t(s)][i] / 1000.0), float(rec.z[size_t(s)][i] / 1000.0)};
+  }
+  return prof;
+}
+
+namespace {
+
+// The depth (inches) at target x of a side between its supports, 0 when the
+// target lies outside them.
+double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
+  if (!(r.support1x <= t && t <= r.support2x)) return 0.0;
+  const int n = std::clamp(side.count, 0, kInoSideSlots);
+  int nearest = -1;
+  double best = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const InoPoint& p = side.points[size_t(i)];
+    if (p.x == 0.0f && p.z == 0.0f) continue;
+    const double d = std::fabs(double(p.x) - t);
+    if (nearest < 0 || d < best) {
+      nearest = i;
+      best = d;
+    }
+  }
+  if (nearest < 0) return 0.0;
+  const double dx = double(r.support2x) - r.support1x;
+  const double s = dx != 0.0 ? (double(r.support2z) - r.support1z) / dx : 0.0;
+  const double c = r.support1z - s * r.support1x;
+  const double z = side.points[size_t(nearest)].z;
+  return std::fabs(s * t + c - z) / std::sqrt(s * s + 1.0) / 25.4;
+}
+
+}  // namespace
+
+InoRutValues InoRutValuesOf(const InoRutResult& result, const InoLibraryProfile& profile,
+                            double centerlaneOffsetInches) {
+  InoRutValues v;
+  for (int s = 0; s < 2; ++s) {
+    if (result.side[s].valid != 1) continue;
+    v.depth[size_t(s)] = float(result.side[s].depth / 25.4);
+    v.area[size_t(s)] = float(result.side[s].area / 645.16);
+  }
+  if (result.side[0].valid == 1 && result.side[1].valid == 1) {
+    v.spacing = float((2000.0 + result.side[0].position - result.side[1].position) / 25.4);
+    const double target = (centerlaneOffsetInches + 2.5) * 25.4;
+    v.atOffset[0] = RutAtTarget(result.side[0], profile.side[0], 1000.0 - target);
+    v.atOffset[1] = RutAtTarget(result.side[1], profile.side[1], target - 1000.0);
+  }
+  return v;
+}
+
+void ClearInoImageIndex() {
+  InoImageIndex.clear();
+  InoImageIndexCount = 0;
+  InoImageIndexSet = -1;
+}
+
+int InitInoSystem() { return 0; }
+void ReleaseInoSystem() {}
+
+int LoadInoImageIndex(int32_t set, int32_t rebuild) {
+  if (set == 0) {
+    ClearInoImageIndex();
+    return 0;
+  }
+  if (rebuild == 0 && set == InoImageIndexSet) return 0;
+  ClearInoImageIndex();
+  InoSearchCursor = 1;
+  if (rebuild == 0) {
+    std::string text;
+    const std::string path = ImageInoPath(set);
+    if (FileExists(FindPathNoCase(path)) && ReadWholeFile(FindPathNoCase(path), text)) {
+      InoImageIndex = ParseImageInoText(text);
+      InoImageIndexCount = int32_t(InoImageIndex.size());
+      InoImageIndexSet = set;
+      return 0;
+    }
+  }
+  File in(OpenFile(RutInoPath(set), "rb"));
+  if (!in) {
+    CloseProgress();
+    return 1;
+  }
+  InoImageIndexSet = set;
+  SafeFileWriter out(ImageInoPath(set));
+  if (!out.ok()) return 0;
+  // Whole records only, many at a time.
+  constexpr size_t kChunk = 64;
+  std::vector<uint8_t> buf(kChunk * kRutInoRecordBytes);
+  std::vector<int32_t> images;
+  std::string lines;
+  int32_t threshold = 0;
+  bool full = false;
+  while (!full) {
+    const size_t got = std::fread(buf.data(), 1, buf.size(), in.get());
+    const size_t records = got / kRutInoRecordBytes;
+    for (size_t r = 0; r < records; ++r) {
+      const int32_t image = le::GetI32(buf.data(), r * kRutInoRecordBytes);
+      images.push_back(image);
+      char line[16];
+      const auto res = std::to_chars(line, line + sizeof line, image);
+      lines.append(line, res.ptr);
+      lines += '\n';
+      if (QuietSetLoad == 0 && image > threshold) {
+        while (image > threshold && threshold <= INT32_MAX - 200) threshold += 200;
+        FormatTimeCode(image);
+        ShowProgress(Format("Creating Imageino.%03d File. %s", set, TimeCodeText.c_str()));
+      }
+      if (int32_t(images.size()) >= kInoIndexCapacity) {
+        full = true;
+        break;
+      }
+    }
+    if (got < buf.size()) break;
+  }
+  out.Write(lines);
+  if (out.Commit()) {
+    InoImageIndex = std::move(images);
+    InoImageIndexCount = int32_t(InoImageIndex.size());
+  }
+  if (QuietSetLoad == 0) CloseProgress();
+  return 0;
+}
+
+int32_t FindInoRecordForImage(int32_t image) {
+  const int32_t n = std::min(InoImageIndexCount, int32_t(InoImageIndex.size()));
+  if (InoSearchCursor < 1) InoSearchCursor = 1;
+  auto scan = [&](int32_t from, bool second) -> int32_t {
+    bool passed = false;
+    for (int32_t k = from; k < n; ++k) {
+      const int32_t v = InoImageIndex[size_t(k)];
+      if (v == image) {
+        InoSearchCursor = k - 1;
+        if (second && InoSearchCursor < 1) InoSearchCursor = 1;
+        return k;
+      }
+      if (v > image) return passed ? k : -1;
+      passed = true;
+    }
+    return -1;
+  };
+  const int32_t first = scan(InoSearchCursor, false);
+  if (first >= 0) return first;
+  return scan(0, true);
+}
+
+int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t index, int32_t display) {
+  InoRutsAtOffset = {0.0, 0.0};
+  const int32_t k = image >= 0 ? FindInoRecordForImage(image) : index;
+  InoProfileIndex = k;
+  if (k < 0 || k >= InoImageIndexCount || k >= int32_t(InoImageIndex.size())) return 1;
+  InoProfileImage = InoImageIndex[size_t(k)];
+  File in(OpenFile(RutInoPath(set), "rb"));
+  RutInoRecord rec;
+  if (!in || !ReadRutInoRecord(in.get(), k, rec)) return 1;
+  InoSideStatus = {rec.status[0], rec.status[1]};
+  InoLibraryProfile profile = InoProfileOfRecord(rec);
+  InoRutSpacing = 0.0f;
+  int32_t x = InoTruncationMm(0);
+  if (image >= 0) x = InoTruncationMm(FindRecordByteInRange(set, image));
+  TruncateInoProfile(2, profile, float(x - 1000), 1000.0f);
+  TruncateInoProfile(1, profile, -1000.0f, float(1000 - x));
+  InoRutResult result;
+  const int r = ExtractInoRuts(InoExtractParameters{}, profile, result);
+  InoRutValues values;
+  if (r == kInoReady) {
+    values = InoRutValuesOf(result, profile, GraphOptions.transverseProfileOffsetFromCentreLaneInches);
+  } else if (r == kInoPostProcessingDisabled) {
+    ShowMessage(MainWindowHandle, "ERROR. INO Post-processing software flag disabled");
+  }
+  InoRutSpacing = values.spacing;
+  InoRutsAtOffset = values.atOffset;
+  if (display == 1) {
+    const bool metric = GraphOptions.transverseProfileGraphOptionsMetric != 0;
+    TransverseDisplayProfile = PostProcessInoRaster(BuildInoRaster(rec, metric), metric);
+  }
+  InoRutDepths = values.depth;
+  InoRutAreas = values.area;
+  return 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,370 @@
+// The van's transverse profiles: rut_ino records and the imageino index,
+// the lookup of an image's profile, the display raster and its
+// post-processing, the truncation by lane width and the rut measurement on
+// half profiles of known depth.
+#include "graphs/rut_measure.h"
+#include "graphs/services.h"
+#include "graphs/settings.h"
+#include "graphs/transverse_profile.h"
+#include "platform/files.h"
+#include "roaddb/record.h"
+#include "setdata/services.h"
+#include "shell/folders.h"
+#include "test_util.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+constexpr double kStep = 3.125;  // 384 steps to the bar
+
+// A half profile over the field: point k at x = -1000 + 3.125 k, the
+// road's height f(x) (the van's z is measured downward: -f).
+InoSideProfile Half(const std::function<double(double)>& f, int points = kInoSidePoints, int first = 0) {
+  InoSideProfile s;
+  s.count = points;
+  for (int k = 0; k < points; ++k) {
+    const double x = -1000.0 + kStep * (k + first);
+    s.points[size_t(k)] = {float(x), float(-f(x))};
+  }
+  return s;
+}
+
+// A rut: a parabola of depth d and half width w about c, flat beside it.
+std::function<double(double)> Rut(double d, double w, double c, double slope = 0.0) {
+  return [=](double x) {
+    const double u = (x - c) / w;
+    return slope * x + (std::fabs(u) < 1.0 ? -d * (1.0 - u * u) : 0.0);
+  };
+}
+
+InoSideRut Measure(const InoSideProfile& s, InoRutMethod m) { return MeasureInoSide(InoExtractParameters{}, s, m); }
+
+}  // namespace
+
+TEST(InoRutMeasure, KnownDepthsByStraightedgeAndWire) {
+  struct Case {
+    const char* what;
+    InoSideProfile side;
+    double straightedge, wire;  // expected depths, mm
+  };
+  const double slope = 0.03, tilt = std::sqrt(1.0 + slope * slope);
+  InoSideProfile dropouts = Half(Rut(12.0, 150.0, -100.0));
+  for (int k = 1; k < kInoSidePoints; k += 5) dropouts.points[size_t(k)] = {};  // the centre (k 288) stays
+  const std::vector<Case> cases = {
+      {"a rut narrower than the bar", Half(Rut(10.0, 150.0, -100.0)), 10.0, 10.0},
+      // The bar rests inside a rut wider than itself: d L^2 / (4 w^2).
+      {"a rut wider than the bar", Half(Rut(9.0, 900.0, 0.0)), 9.0 * 1200.0 * 1200.0 / (4.0 * 900.0 * 900.0), 9.0},
+      {"a rut on a cross slope", Half(Rut(10.0, 150.0, -100.0, slope)), 10.0 / tilt, 10.0 / tilt},
+      {"a plain cross slope", Half(Rut(0.0, 1.0, 0.0, slope)), 0.0, 0.0},
+      {"dropouts", dropouts, 12.0, 12.0},
+      // 250 points span 778 mm: the bar covers it whole.
+      {"a profile shorter than the bar", Half(Rut(8.0, 100.0, -600.0), 250), 8.0, 8.0},
+  };
+  for (const Case& c : cases) {
+    const InoSideRut s = Measure(c.side, InoRutMethod::kStraightedge);
+    const InoSideRut w = Measure(c.side, InoRutMethod::kWire);
+    EXPECT_EQ(s.valid, 1) << c.what;
+    EXPECT_EQ(w.valid, 1) << c.what;
+    EXPECT_NEAR(s.depth, c.straightedge, 2e-3) << c.what;
+    EXPECT_NEAR(w.depth, c.wire, 2e-3) << c.what;
+  }
+  // The narrow rut: its place, supports around it and the area 4/3 d w.
+  const InoSideRut r = Measure(Half(Rut(10.0, 150.0, -100.0)), InoRutMethod::kStraightedge);
+  EXPECT_NEAR(r.position, -100.0, 1e-3);
+  EXPECT_LE(r.support1x, -250.0);
+  EXPECT_GE(r.support2x, 50.0);
+  EXPECT_LE(r.support2x - r.support1x, 1200.0);
+  EXPECT_NEAR(r.area, 4.0 / 3.0 * 10.0 * 150.0, 2.0);
+  EXPECT_NEAR(Measure(Half(Rut(10.0, 150.0, -100.0)), InoRutMethod::kWire).area, 2000.0, 2.0);
+}
+
+TEST(InoRutMeasure, TooFewPointsHaveNoRutAndMissingOnesAreIgnored) {
+  EXPECT_EQ(Measure(Half(Rut(5.0, 20.0, -950.0), 39), InoRutMethod::kStraightedge).valid, 0);
+  EXPECT_EQ(Measure(Half(Rut(5.0, 20.0, -950.0), 40), InoRutMethod::kWire).valid, 1);
+  // Points of (0, 0) do not count, nor those outside the sensor's field.
+  InoSideProfile s = Half(Rut(5.0, 20.0, -950.0), 40);
+  s.points[0] = {};
+  EXPECT_EQ(Measure(s, InoRutMethod::kWire).valid, 0);
+  InoSideProfile far = Half([](double) { return 0.0; }, 60, 700);  // x from 1187.5 mm
+  EXPECT_EQ(Measure(far, InoRutMethod::kStraightedge).valid, 0);
+}
+
+TEST(InoRutMeasure, TruncationKeepsTheRangeAndClearsTheRest) {
+  InoLibraryProfile p;
+  p.side[0] = Half(Rut(0.0, 1.0, 0.0, 0.01));
+  p.side[1] = p.side[0];
+  TruncateInoProfile(1, p, -1000.0f, 543.0f);
+  EXPECT_EQ(p.side[0].count, 494);  // x -1000 .. 540.625
+  EXPECT_FLOAT_EQ(p.side[0].points[493].x, 540.625f);
+  EXPECT_FLOAT_EQ(p.side[0].points[494].x, 0.0f);
+  EXPECT_EQ(p.side[1].count, kInoSidePoints);
+  TruncateInoProfile(2, p, -543.0f, 1000.0f);
+  EXPECT_EQ(p.side[1].count, 493);  // x -540.625 .. 996.875
+  EXPECT_FLOAT_EQ(p.side[1].points[0].x, -540.625f);
+}
+
+TEST(InoRutValues, SpacingAndTheRutsAtTheCentreLaneOffset) {
+  InoRutResult r;
+  r.side[0] = {1, 0.0f, 0.0f, 300.0f, 0.0f, 500.0f, 25.4f, 645.16f};
+  r.side[1] = {1, -300.0f, 3.0f, 0.0f, 0.0f, 1500.0f, 12.7f, 1290.32f};
+  InoLibraryProfile p;
+  p.side[0].count = 3;
+  p.side[0].points[0] = {100.0f, 1.0f};
+  p.side[0].points[1] = {125.0f, 5.0f};  // nearest to 1000 - 876.3
+  p.side[0].points[2] = {150.0f, 7.0f};
+  p.side[1].count = 2;
+  p.side[1].points[0] = {-125.0f, 2.0f};  // nearest to 876.3 - 1000
+  p.side[1].points[1] = {-200.0f, 9.0f};
+  const InoRutValues v = InoRutValuesOf(r, p, 32.0);
+  EXPECT_FLOAT_EQ(v.depth[0], 1.0f);
+  EXPECT_FLOAT_EQ(v.depth[1], 0.5f);
+  EXPECT_FLOAT_EQ(v.area[0], 1.0f);
+  EXPECT_FLOAT_EQ(v.area[1], 2.0f);
+  EXPECT_NEAR(v.spacing, 39.37, 0.005);
+  EXPECT_NEAR(v.atOffset[0], 5.0 / 25.4, 1e-9);
+  const double s = -0.01, t = 876.3 - 1000.0;
+  EXPECT_NEAR(v.atOffset[1], std::fabs(s * t + 0.0 - 2.0) / std::sqrt(s * s + 1.0) / 25.4, 1e-6);
+  // Offset targets outside the supports stay 0; one side without a rut
+  // leaves spacing and offsets 0.
+  EXPECT_EQ(InoRutValuesOf(r, p, 0.0).atOffset[0], 0.0);
+  r.side[1].valid = 0;
+  const InoRutValues one = InoRutValuesOf(r, p, 32.0);
+  EXPECT_EQ(one.depth[1], -9.0f);
+  EXPECT_EQ(one.area[1], 0.0f);
+  EXPECT_EQ(one.spacing, 0.0f);
+  EXPECT_EQ(one.atOffset[0], 0.0);
+}
+
+TEST(InoRaster, PlacesOfPointsAndTruncationWidths) {
+  EXPECT_EQ(InoRasterIndex(0, 100.0), 289);
+  EXPECT_EQ(InoRasterIndex(1, -100.0), 991);
+  EXPECT_EQ(InoRasterIndex(0, -5000.0), 639);
+  EXPECT_EQ(InoRasterIndex(1, 5000.0), 640);
+  EXPECT_EQ(InoTruncationMm(12), 457);
+  EXPECT_EQ(InoTruncationMm(10), 762);
+  EXPECT_EQ(InoTruncationMm(13), 304);
+  EXPECT_EQ(InoTruncationMm(0), 152);
+  EXPECT_EQ(InoTruncationMm(14), 152);
+  // Points as -z, in inches or millimetres; only the counted ones; a height
+  // of INT32_MIN is negated without overflow.
+  RutInoRecord rec;
+  rec.count[0] = 2;
+  rec.x[0][0] = 100000;
+  rec.z[0][0] = -25400;
+  rec.x[0][1] = 0;
+  rec.z[0][1] = INT32_MIN;
+  rec.x[0][2] = 200000;
+  rec.z[0][2] = 5000;
+  const InoRaster in = BuildInoRaster(rec, false);
+  EXPECT_DOUBLE_EQ(in[289], 1.0);
+  EXPECT_DOUBLE_EQ(in[320], 2147483.648 / 25.4);
+  EXPECT_EQ(in[320 - 62], 0.0);
+  EXPECT_DOUBLE_EQ(BuildInoRaster(rec, true)[289], 25.4);
+}
+
+TEST(InoRaster, PostProcessing) {
+  // No point at all: a flat line at the lift.
+  for (bool metric : {false, true}) {
+    const InoRaster out = PostProcessInoRaster(InoRaster{}, metric);
+    for (double v : out) ASSERT_DOUBLE_EQ(v, metric ? 25.4 : 1.0);
+  }
+  // A spike: point 0 of each half detrends to 0, the spike is clipped at
+  // 1.5 sigma of the detrended values.
+  InoRaster r{};
+  for (int i = 0; i < 1280; ++i) r[size_t(i)] = 0.5 + 0.001 * (i % 640);
+  r[300] = 20.0;
+  const InoRaster out = PostProcessInoRaster(r, false);
+  EXPECT_DOUBLE_EQ(out[0], 1.0);
+  EXPECT_DOUBLE_EQ(out[640], 1.0);
+  const double top = *std::max_element(out.begin(), out.end()) - 1.0;
+  EXPECT_DOUBLE_EQ(out[300] - 1.0, top);
+  // The detrended values without the clip, for their sigma.
+  std::vector<double> d(1280);
+  for (int h = 0; h < 2; ++h)
+    for (int j = 0; j < 640; ++j) {
+      int w = 2 * j + 1;
+      if (2 * j > 498) w = 500;
+      if (j + w / 2 > 640) w = 2 * (640 - j);
+      double m = 0;
+      for (int k = j - w / 2; k < j - w / 2 + w; ++k) m += r[size_t(h * 640 + k)];
+      d[size_t(h * 640 + j)] = r[size_t(h * 640 + j)] - m / w;
+    }
+  double mu = 0, sq = 0;
+  for (double v : d) mu += v;
+  mu /= 1280;
+  for (double v : d) sq += (mu - v) * (mu - v);
+  const double sigma = std::sqrt(sq / 1279);
+  EXPECT_NEAR(top, 1.5 * sigma, 1e-9);
+  EXPECT_LT(top, d[300]);
+  // Gaps: inner ones on the straight line, leading and trailing ones flat.
+  InoRaster g{};
+  g[10] = 1.0;
+  g[20] = 2.0;
+  const InoRaster filled = PostProcessInoRaster(g, false);
+  InoRaster straight{};
+  for (int i = 0; i < 640; ++i) straight[size_t(i)] = i <= 10 ? 1.0 : i >= 20 ? 2.0 : 1.0 + (i - 10) / 10.0;
+  for (int i = 640; i < 1280; ++i) straight[size_t(i)] = 2.0;  // the empty right half takes the left's last
+  const InoRaster expect = PostProcessInoRaster(straight, false);
+  for (int i = 0; i < 1280; ++i) ASSERT_NEAR(filled[size_t(i)], expect[size_t(i)], 1e-12) << i;
+}
+
+TEST(ImageIno, ParsingStopsAtALineWithoutANumber) {
+  EXPECT_EQ(ParseImageInoText("12\n15\n\n17\r\nx\n19\n"), (std::vector<int32_t>{12, 15, 17}));
+  EXPECT_EQ(ParseImageInoText("-3\n99999999999\n4\n"), (std::vector<int32_t>{-3}));
+  EXPECT_TRUE(ParseImageInoText("").empty());
+}
+
+namespace {
+
+// A record whose sides are the half profiles given (millimetres).
+RutInoRecord RecordOf(int32_t image, const InoSideProfile& left, const InoSideProfile& right) {
+  RutInoRecord r;
+  r.image = image;
+  r.status[0] = r.status[1] = 1000;
+  const InoSideProfile* sides[2] = {&left, &right};
+  for (int s = 0; s < 2; ++s) {
+    r.count[s] = sides[s]->count;
+    for (int i = 0; i < sides[s]->count && i < kInoSidePoints; ++i) {
+      r.x[size_t(s)][size_t(i)] = int32_t(std::lround(sides[s]->points[size_t(i)].x * 1000.0));
+      r.z[size_t(s)][size_t(i)] = int32_t(std::lround(sides[s]->points[size_t(i)].z * 1000.0));
+    }
+  }
+  return r;
+}
+
+class InoFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DataPath = SetPath = dir_.path();
+    ::mkdir((dir_.path() + "1").c_str(), 0777);
+    QuietSetLoad = 1;
+    saved_ = GraphOptions;
+    GraphOptions.transverseProfileOffsetFromCentreLaneInches = 32.0;
+    GraphOptions.transverseProfileGraphOptionsMetric = 0;
+    LoadInoImageIndex(0, 0);
+    RoadSectionCount = 0;
+  }
+  void TearDown() override {
+    LoadInoImageIndex(0, 0);
+    GraphOptions = saved_;
+    RoadSectionCount = 0;
+  }
+  void Write(const std::vector<RutInoRecord>& records, size_t cut = 0) {
+    std::string bytes;
+    for (const RutInoRecord& r : records) bytes += EncodeRutInoRecord(r);
+    bytes.resize(bytes.size() - cut);
+    kvtest::WriteFile(RutInoPath(1), bytes);
+  }
+  kvtest::TempDir dir_;
+  GraphSettings saved_;
+};
+
+}  // namespace
+
+TEST_F(InoFiles, RebuildWritesOneLinePerRecordAndSetZeroEmpties) {
+  const InoSideProfile flat = Half([](double) { return -1.0; });
+  Write({RecordOf(100, flat, flat), RecordOf(104, flat, flat), RecordOf(110, flat, flat)});
+  EXPECT_EQ(LoadInoImageIndex(1, 0), 0);
+  EXPECT_EQ(InoImageIndexCount, 3);
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(ImageInoPath(1), text));
+  EXPECT_EQ(text, "100\n104\n110\n");
+  // Loaded again from the text, the same; set 0 empties.
+  LoadInoImageIndex(0, 0);
+  EXPECT_EQ(InoImageIndexCount, 0);
+  kvtest::WriteFile(ImageInoPath(1), "100\n104\n");
+  EXPECT_EQ(LoadInoImageIndex(1, 0), 0);
+  EXPECT_EQ(InoImageIndexCount, 2);
+  EXPECT_EQ(LoadInoImageIndex(1, 1), 0);  // rebuilt
+  EXPECT_EQ(InoImageIndexCount, 3);
+  // No file at all.
+  LoadInoImageIndex(0, 0);
+  ::mkdir((dir_.path() + "2").c_str(), 0777);
+  EXPECT_EQ(LoadInoImageIndex(2, 0), 1);
+  EXPECT_EQ(InoImageIndexCount, 0);
+}
+
+TEST_F(InoFiles, FindingTheRecordOfAnImage) {
+  const InoSideProfile flat = Half([](double) { return -1.0; });
+  Write({RecordOf(100, flat, flat), RecordOf(104, flat, flat), RecordOf(110, flat, flat)});
+  LoadInoImageIndex(1, 0);
+  struct Case {
+    int32_t image, record;
+  };
+  for (const Case& c : std::vector<Case>{{104, 1}, {100, 0}, {110, 2}, {101, 1}, {105, 2}, {99, -1}, {111, -1},
+                                         {103, 1}, {100, 0}})
+    EXPECT_EQ(FindInoRecordForImage(c.image), c.record) << c.image;
+}
+
+TEST_F(InoFiles, LoadingMeasuresTheRutsInInches) {
+  const InoSideProfile left = Half(Rut(10.0, 150.0, -300.0));
+  const InoSideProfile right = Half(Rut(20.0, 150.0, 300.0));
+  Write({RecordOf(100, left, right)});
+  LoadInoImageIndex(1, 0);
+  ASSERT_EQ(LoadInoTransverseProfile(1, 100, 0, 1), 0);
+  EXPECT_EQ(InoProfileIndex, 0);
+  EXPECT_EQ(InoProfileImage, 100);
+  EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);
+  EXPECT_NEAR(InoRutDepths[1], 20.0 / 25.4, 1e-4);
+  EXPECT_NEAR(InoRutAreas[0], 2000.0 / 645.16, 0.005);
+  EXPECT_NEAR(InoRutAreas[1], 4000.0 / 645.16, 0.005);
+  EXPECT_NEAR(InoRutSpacing, (2000.0 - 300.0 - 300.0) / 25.4, 1e-3);
+  EXPECT_EQ(InoSideStatus, (std::array<int32_t, 2>{1000, 1000}));
+  // Not found: 1, and the depths stay.
+  EXPECT_EQ(LoadInoTransverseProfile(1, 50, 0, 1), 1);
+  EXPECT_EQ(InoProfileIndex, -1);
+  EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);
+}
+
+TEST_F(InoFiles, TheLaneWidthTruncatesTheProfile) {
+  // A left rut at 700 mm: kept by the 6 in truncation (to 848 mm), cut off
+  // by that of a 12 ft lane (to 543 mm).
+  const InoSideProfile left = Half(Rut(10.0, 60.0, 700.0));
+  const InoSideProfile right = Half([](double) { return 0.5; });
+  Write({RecordOf(100, left, right)});
+  RoadSectionRecord rec;
+  rec.Set = 1;
+  rec.StartImage = 90;
+  rec.EndImage = 120;
+  rec.LW = 12;
+  RoadSectionTable[0] = rec;
+  RoadSectionCount = 1;
+  LoadInoImageIndex(1, 0);
+  ASSERT_EQ(LoadInoTransverseProfile(1, 100, 0, 0), 0);
+  EXPECT_NEAR(InoRutDepths[0], 0.0, 1e-4);
+  ASSERT_EQ(LoadInoTransverseProfile(1, -1, 0, 0), 0);  // by index: 6 in
+  EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);
+  RoadSectionTable[0].LW = 14;  // 6 in as well
+  ASSERT_EQ(LoadInoTransverseProfile(1, 100, 0, 0), 0);
+  EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);
+}
+
+TEST_F(InoFiles, CountsAreHeldToTheRecordAndAShortRecordIsNotRead) {
+  RutInoRecord big = RecordOf(100, Half(Rut(10.0, 150.0, -300.0)), Half(Rut(10.0, 150.0, 300.0)));
+  big.count[0] = 100000;
+  big.count[1] = -7;
+  const InoSideProfile flat = Half([](double) { return -1.0; });
+  Write({big, RecordOf(104, flat, flat)}, 100);  // the second record cut short
+  LoadInoImageIndex(1, 0);
+  EXPECT_EQ(InoImageIndexCount, 1);  // only whole records are indexed
+  ASSERT_EQ(LoadInoTransverseProfile(1, 100, 0, 1), 0);
+  EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);  // 640 points
+  EXPECT_EQ(InoRutDepths[1], -9.0f);               // none
+  // A stale index naming the cut record: not read, nothing changes.
+  kvtest::WriteFile(ImageInoPath(1), "100\n104\n");
+  LoadInoImageIndex(1, 1);
+  LoadInoImageIndex(0, 0);
+  kvtest::WriteFile(ImageInoPath(1), "100\n104\n");
+  LoadInoImageIndex(1, 0);
+  EXPECT_EQ(InoImageIndexCount, 2);
+  EXPECT_EQ(LoadInoTransverseProfile(1, 104, 0, 1), 1);
+  EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);
+  EXPECT_EQ(ParseRutInoRecord(reinterpret_cast<const uint8_t*>(EncodeRutInoRecord(big).data())).count[0], 640);
+}
