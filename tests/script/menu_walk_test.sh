@@ -32,7 +32,7 @@ not_built=(
 )
 
 printf 'PRESS 1\nPRESS 7\nMENU\nQUIT\n' >"$work/menu.kvs"
-KORVANE_SCRIPT="$work/menu.kvs" timeout 60 "$korvane" 2>"$work/menu.err" || { cat "$work/menu.err"; exit 1; }
+KORVANE_SCRIPT="$work/menu.kvs" timeout "$run_limit" "$korvane" 2>"$work/menu.err" || { cat "$work/menu.err"; exit 1; }
 grep '^MENU ' "$work/menu.err" | sed 's/^MENU //' >"$work/items"
 [ "$(wc -l <"$work/items")" -gt 50 ] || { echo "the menu lists $(wc -l <"$work/items") items"; exit 1; }
 
@@ -45,7 +45,7 @@ grep '^MENU ' "$work/menu.err" | sed 's/^MENU //' >"$work/items"
   # The end: the changes the walk made are not saved.
   printf 'QUIT\nPRESS 7\n'
 } >"$work/walk.kvs"
-KORVANE_SCRIPT="$work/walk.kvs" timeout 600 "$korvane" >/dev/null 2>"$work/walk.err"
+KORVANE_SCRIPT="$work/walk.kvs" timeout "$run_limit" "$korvane" >/dev/null 2>"$work/walk.err"
 code=$?
 [ $code -eq 0 ] || { echo "korvane exited with $code"; grep -v '^STATE ' "$work/walk.err" | tail -20; exit 1; }
 

@@ -29,7 +29,7 @@ samples() { for i in 1 2 3 4 5 6; do printf 'SCREENHASH RecordList %s\n' "$1"; d
   samples after2
   printf 'QUIT\nPRESS 7\n'
 } >"$work/script.kvs"
-KORVANE_SCRIPT="$work/script.kvs" timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" "$korvane" 2>"$work/stderr" ||
+KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" xvfb-run -a -s "-screen 0 1600x1000x24" "$korvane" 2>"$work/stderr" ||
   { echo "korvane failed"; cat "$work/stderr"; exit 1; }
 hashes() { grep "^SCREENHASH RecordList $1|" "$work/stderr" | sed 's/^[^|]*|//' | sort -u; }
 status=0

@@ -35,7 +35,7 @@ COMMAND 102
 FILE $sample/DATA/SAMPLE.sec
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/first.kvs" timeout 60 "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
+KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
 grep -q '^!1000!50!0!EDITED-1!' DATA/SAMPLE.sec || { echo "the edit was not saved"; head -2 DATA/SAMPLE.sec; exit 1; }
 
 cd "$work" && start 0 && cd "$sample" || exit 1
@@ -48,7 +48,7 @@ COMMAND 102
 FILE $sample/DATA/AGAIN.sec
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/second.kvs" timeout 60 "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
+KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
 grep -q '^!1000!50!0!EDITED-1!' DATA/AGAIN.sec || { echo "the second run did not load the edit"; exit 1; }
 if grep -q '^SCRIPT \|^MESSAGE ' "$work/first.err" "$work/second.err"; then grep '^SCRIPT \|^MESSAGE ' "$work"/*.err; exit 1; fi
 
