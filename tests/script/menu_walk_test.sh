@@ -21,8 +21,6 @@ cp -r "$work/sample/drive_c/." "$work/drive_c/"
 
 # Items of subsystems that are not built yet: id and why.
 not_built=(
-  "40255 Open Transverse Profile Graph: the transverse profiles"
-  "40259 Save Transverse Profile: the transverse profiles"
   "40273 Save Raw Rutting Report: the transverse profiles"
   "40288 Save Distance Between Ruts Report: the transverse profiles"
   "40289 Save Centerlane Offset Rut Report: the transverse profiles"
