@@ -137,13 +137,20 @@ bool DatabaseCommand(int id) {
     case 121: ExportRecordRange(w); return true;
     case 40027: ExportBlankRecordsToVan(w); return true;
     case 40195: ExportPopulatedRecordsToVan(w); return true;
-    case 143:  // copy
-      if (RoadSectionCount <= 0) return true;
+    case 143: {  // copy
+      if (RoadSectionCount <= 0) {
+        ShowMainStatus("No records to copy");
+        return true;
+      }
+      const int32_t copied = SelectionEndRecord - CurrentRecord + 1;
       if (!WriteTransferFile()) return true;
       SelectionEndRecord = CurrentRecord;
       CollectDatabaseSets();
       RepaintRecordList();
+      ShowMainStatus(copied == 1 ? std::string("1 record copied: Paste Records puts it in")
+                                 : Format("%d records copied: Paste Records puts them in", int(copied)));
       return true;
+    }
     case 141:  // cut: the records go only when they were saved to the transfer file
       if (RoadSectionCount <= 0) return true;
       if (!WriteTransferFile()) return true;
@@ -177,10 +184,14 @@ bool DatabaseCommand(int id) {
       }
       return true;
     }
-    case 40004:
+    case 40004: {
+      const int32_t marked = MarkedFieldCount;
       MarkedFieldCount = 0;
       RepaintRecordList();
+      ShowMainStatus(marked == 0 ? std::string("No fields were marked")
+                                 : Format("%d marked fields unmarked", int(marked)));
       return true;
+    }
     case 40037: {  // Mark Records
       FromText = "1";
       ToText = Format("%d", RoadSectionCount);
@@ -198,7 +209,10 @@ bool DatabaseCommand(int id) {
       return true;
     }
     case 40007: ExportMarkedFieldsCommand(w); RepaintRecordList(); return true;
-    case 40261: ReportMissingImagedis(); return true;
+    case 40261:
+      if (FindSetsMissingImagedis().empty()) ShowMainStatus("Every set of the database has its Imagedis file");
+      else ReportMissingImagedis();
+      return true;
     case 40008:
       ImportMarkedFieldsCommand(w);
       RoadSectionsChanged = 1;

@@ -14,6 +14,7 @@
 #include "tables/services.h"
 #include "viewer/services.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "roaddb/config_dialogs.h"
 
 namespace kv {
@@ -44,8 +45,10 @@ bool DistressCommand(int id) {
         ShowMessage(w, "ERROR. Open Distress Input Window First");
       }
       return true;
-    case 40048:  // the distress database window
-      if (DistressWindowOpen == 0 && OpenDistressDatabaseWindow() == 0) {
+    case 40048:  // the distress database window; when open, brought to the front
+      if (DistressWindowOpen == 1 && DistressWindow) {
+        BringWindowToFront(DistressWindow);
+      } else if (DistressWindowOpen == 0 && OpenDistressDatabaseWindow() == 0) {
         DistressWindowOpen = 1;
         LoadDistressPrintConfigOnce();
         LoadDistressSet(CurrentSet);
@@ -54,7 +57,10 @@ bool DistressCommand(int id) {
         // The line-scan frame again at full size, without a skip distance.
         if (DigitizePanelHandle) DigitizePanelHandle->SetText(kPanelSkipField, "0");
         LinescanThumbnailFirst = 0;
+        // The line scan's draw keeps the image on show in every window.
+        const int32_t image = CurrentImage;
         RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
+        CurrentImage = image;
       }
       return true;
     case 40096: OpenPciTablesWindow(); return true;  // the PCI/PCR deduct-point window

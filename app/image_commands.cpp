@@ -19,6 +19,9 @@
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "viewer/calibrations.h"
+#include "viewer/settings.h"
+#include "viewer/sign_height.h"
+#include "platform/window.h"
 #include "viewer/entry_dialogs.h"
 #include "viewer/location_calibration.h"
 #include "viewer/picture_controls.h"
@@ -118,8 +121,36 @@ bool ImageCommand(int id) {
       OpenDigitizePanel();
       if (PositionStatusPanelOpen == 0) MainWindowCommand(190);
       return true;
-    case 190: OpenPositionPanel(); return true;
-    case 40005: SelectStatusFields(); return true;
+    case 190:  // brought to the front when open
+      if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
+        BringWindowToFront(PositionStatusPanel->Window());
+        ShowMainStatus("Image Data is open: brought to the front");
+      } else {
+        OpenPositionPanel();
+      }
+      return true;
+    case 40252: {
+      auto stored = [] {
+        return std::count_if(ImageCalibrations.begin() + 1, ImageCalibrations.end(),
+                             [](const ImageCalibrationRecord& c) { return c.kind > 0; });
+      };
+      const auto before = stored();
+      CalibrationCommand(id);
+      ShowMainStatus(stored() < before ? "Current calibration deleted"
+                                       : "Nothing deleted: the calibration on show is not a stored one");
+      return true;
+    }
+    case 40346:  // asks first
+      if (AskYesNo(MainWindowHandle, "Clear all sign height calibrations?", "") != 0) return true;
+      SignHeightCommand(id);
+      ShowMainStatus("Sign height calibrations cleared");
+      return true;
+    case 40005:
+      SelectStatusFields();
+      ShowMainStatus(StatusPanelFieldCount == 0
+                         ? std::string("No fields marked: Image Data shows no record fields")
+                         : Format("Image Data shows the %d marked fields", int(StatusPanelFieldCount)));
+      return true;
     case 40033: EnterRoadwayOffset(); return true;
     case 40316: SaveShiftedImages(); return true;
     case 40305:

@@ -62,6 +62,8 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,6 +137,10 @@ class CursorWindow : public QMainWindow {
     grid->addWidget(vbar_, 0, 1);
     grid->addWidget(hbar_, 1, 0);
     setCentralWidget(central);
+    status_ = new QLabel();
+    status_->setObjectName("MainStatus");
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(status_, 1);
     connect(vbar_, &QScrollBar::actionTriggered, this, [this](int a) { Scroll(true, a); });
     connect(hbar_, &QScrollBar::actionTriggered, this, [this](int a) { Scroll(false, a); });
   }
@@ -148,6 +154,9 @@ class CursorWindow : public QMainWindow {
     hbar_->setValue(FirstListColumn);
     view_->update();
   }
+
+  void SetStatus(const std::string& text) { status_->setText(QString::fromStdString(Cp1252ToUtf8(text))); }
+  std::string Status() const { return status_->text().toStdString(); }
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -176,6 +185,7 @@ class CursorWindow : public QMainWindow {
   }
 
   RecordListView* view_;
+  QLabel* status_;
   QScrollBar* vbar_;
   QScrollBar* hbar_;
 };
@@ -185,6 +195,15 @@ void SyncMainWindow() {
 }
 
 }  // namespace
+
+void ShowMainStatus(const std::string& text) {
+  if (auto* w = dynamic_cast<CursorWindow*>(MainWindowHandle)) w->SetStatus(text);
+}
+
+std::string MainStatusText() {
+  if (auto* w = dynamic_cast<CursorWindow*>(MainWindowHandle)) return w->Status();
+  return "";
+}
 
 bool CreateMainWindow() {
   Rect screen = ScreenRect();
@@ -244,6 +263,16 @@ void MainWindowCommand(int id) {
   if (ImageCommand(id)) return;
   if (DistressCommand(id)) return;
   if (FunctionKeyCommand(id)) return;
+  if ((id == 40105 || id == 40106) && GraphWindowOpen != 1) {
+    ShowMainStatus(id == 40105 ? "Nothing to print: Sensor > Open/Close Graph opens the sensor graph"
+                               : "Nothing to copy: Sensor > Open/Close Graph opens the sensor graph");
+    return;
+  }
+  if (id == 40106) {
+    SensorGraphMenuCommand(id);
+    ShowMainStatus("Sensor graph copied to the clipboard");
+    return;
+  }
   if (SensorGraphMenuCommand(id)) return;
   if (SignHeightCommand(id)) return;
   if (MapCommand(id)) return;
@@ -307,6 +336,7 @@ void MainWindowCommand(int id) {
     case 40247:
       FillRecordAverageSpeed();
       if (RoadSectionsChanged == 1) RepaintRecordList();
+      ShowMainStatus("Average speed of every record with a set filled in (field AvgSp)");
       break;
     case 40113:  // severity analysis
       StartErrorLog();

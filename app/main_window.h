@@ -5,6 +5,8 @@
 
 #include "platform/window.h"
 
+#include <string>
+
 namespace kv {
 
 inline constexpr const char* kMainWindowTitle = "Korvane II. Road Condition Information System.";
@@ -13,6 +15,10 @@ inline constexpr const char* kMainWindowTitle = "Korvane II. Road Condition Info
 bool CreateMainWindow();
 // Carries out a menu command of the main window.
 void MainWindowCommand(int id);
+// The main window's status line: what a command did when it shows nothing
+// else (the records copied, the speeds filled in).
+void ShowMainStatus(const std::string& text);
+std::string MainStatusText();
 // Closes the main window as the user would.
 void CloseMainWindow();
 // What closing the main window does: the settings are saved and the

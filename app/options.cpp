@@ -2,6 +2,7 @@
 
 #include "shell/folders.h"
 #include "shell/nocase.h"
+#include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "viewer/services.h"
@@ -60,6 +61,11 @@ void OptionTable::Text(int value, std::string& s, size_t capacity, std::string i
                 s = FitText(v, capacity);
                 return true;
               }});
+}
+
+void OptionTable::DatabaseName(int value, size_t capacity) {
+  Text(value, RoadSectionDbName, capacity, "");
+  entries_.back().write = [] { return OptionTextToken(PreviousDatabaseName()); };
 }
 
 void OptionTable::Word(int value, std::string& s, size_t capacity, std::string initial) {

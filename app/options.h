@@ -42,6 +42,9 @@ class OptionTable {
   void Real(int value, double& setting, double initial);
   // A text of at most capacity-1 characters; blanks are written as "*".
   void Text(int value, std::string& setting, size_t capacity, std::string initial);
+  // The database name: read into RoadSectionDbName, written as the file the
+  // table came from (a filtered table's "*" never reaches the file).
+  void DatabaseName(int value, size_t capacity);
   // A word, written unchanged; an empty word is written as "*".
   void Word(int value, std::string& setting, size_t capacity, std::string initial);
   // Written as 0, read and discarded.

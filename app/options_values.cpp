@@ -38,7 +38,7 @@ std::string& EventKeyNameSlot(int slot) {
 
 void DescribeOptionValues(OptionTable& t) {
   t.Text(1, DataPath, 256, "");
-  t.Text(2, RoadSectionDbName, 256, "");
+  t.DatabaseName(2, 256);
   t.Text(3, AppOptions.spareText3, 256, "");
   t.Int(4, TopRecord, 0);
   t.Int(5, FirstListColumn, 0);

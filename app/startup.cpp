@@ -9,6 +9,7 @@
 #include "shell/folders.h"
 #include "shell/printing.h"
 #include "app/location.h"
+#include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/options.h"
@@ -20,21 +21,28 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/locale.h"
+#include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "platform/timers.h"
 #include "roaddb/fields.h"
+#include "roaddb/timecode.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 
 namespace kv {
@@ -124,6 +132,87 @@ bool ScriptSwitchCamera(int camera, bool on) {
     DigitizePanelHandle->SetText(camera == 3 ? 1890 : 1891, on ? std::string(1, char('0' + camera)) : " ");
   StepOrRefreshImages(-1, 0, CurrentImage);
   return true;
+}
+
+// For a FRAMES line of a script: the current image, then camera:picture for
+// every camera on show ("-" when its log has no entry there).
+std::string ScriptFrames() {
+  std::string text = TimeCodeOf(CurrentImage);
+  for (int c = 0; c < 7; ++c) {
+    if (CameraShown[size_t(c)] != 1) continue;
+    const ImageLogTable& log = ImageLogTables[size_t(c)];
+    const int32_t i = CurrentLogIndexes[size_t(c)];
+    text += Format(" %d:%s", c + 1, i >= 0 && i < log.count ? TimeCodeOf(log.entries[size_t(i)].image).c_str() : "-");
+  }
+  return text;
+}
+
+// For a STATE line: a short digest of each part of what the user can see
+// change, so that a test can tell whether a command did anything.
+std::string ScriptState() {
+  auto digest = [](const std::string& text) { return Format("%016llx", (unsigned long long)std::hash<std::string>{}(text)); };
+  std::vector<std::string> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) windows.push_back(w->objectName().toStdString() + ":" + w->windowTitle().toStdString());
+  for (Dialog* d : OpenModelessDialogs()) windows.push_back("modeless:" + d->Name());
+  std::sort(windows.begin(), windows.end());
+  // The window in front and the main window's status line.
+  if (QWidget* active = QApplication::activeWindow()) windows.push_back("front:" + active->objectName().toStdString());
+  windows.push_back("status:" + MainStatusText());
+  std::string shown;
+  for (const std::string& w : windows) shown += w + ";";
+  std::string options;
+  for (const OptionTable::Entry& e : OptionValues().entries()) options += e.write() + " ";
+  const QImage& list = RecordListImage();
+  const std::string listBits(reinterpret_cast<const char*>(list.constBits()), size_t(list.sizeInBytes()));
+  std::string menu;
+  for (const PopupDef& p : CursorMenu())
+    for (const MenuItemDef& item : p.items)
+      if (item.id != 0)
+        menu += MenuItemText(MainWindowHandle, item.id) + (MenuItemEnabled(MainWindowHandle, item.id) ? "+" : "-");
+  std::string files;
+  std::error_code ec;
+  for (const std::string& folder : {ProgramFolder, DataPath, NativePath("c:\\")}) {
+    if (folder.empty()) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      files += it->path().string() + Format(" %llu %lld;", (unsigned long long)it->file_size(ec),
+                                            (long long)it->last_write_time(ec).time_since_epoch().count());
+    }
+  }
+  return "windows=" + digest(shown) + " list=" + digest(listBits) + " menu=" + digest(menu) +
+         " options=" + digest(options) + " files=" + digest(files) + " shown=" + shown;
+}
+
+// For a SCREENHASH line: what the window system shows of a window of the
+// program (its object name) or of a part of the main window.
+std::string ScriptScreenHash(const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  QWidget* w = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    if (top->objectName() == wanted) w = top;
+    else if (QWidget* part = top->findChild<QWidget*>(wanted)) w = part;
+    if (w) break;
+  }
+  if (!w || !w->screen()) return "";
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  const QImage image = w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+  if (image.isNull()) return "";
+  const std::string bits(reinterpret_cast<const char*>(image.constBits()), size_t(image.sizeInBytes()));
+  return Format("%016llx", (unsigned long long)std::hash<std::string>{}(bits));
+}
+
+// For a MENU line: every item of the main window's menu.
+std::vector<std::string> ScriptMenu() {
+  std::vector<std::string> items;
+  for (const PopupDef& p : CursorMenu())
+    for (const MenuItemDef& item : p.items)
+      if (item.id != 0)
+        items.push_back(Format("%d|%s|%d", item.id, MenuItemText(MainWindowHandle, item.id).c_str(),
+                               MenuItemEnabled(MainWindowHandle, item.id) ? 1 : 0));
+  return items;
 }
 
 }  // namespace
@@ -216,7 +305,7 @@ int RunKorvane(int argc, char** argv) {
                          [](const std::string& path) {
                            if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
                          },
-                         ScriptSwitchCamera});
+                         ScriptSwitchCamera, ScriptFrames, ScriptState, ScriptMenu, ScriptScreenHash});
 
   // 21. The message loop.
   int code = app.exec();

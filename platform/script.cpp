@@ -486,6 +486,28 @@ void Step() {
     if ((state != "ON" && state != "OFF") || !g_hooks.camera || !g_hooks.camera(camera, state == "ON"))
       Note("SCRIPT line " + std::to_string(l.number) + ": no camera switch " + l.rest);
     Later(0);
+  } else if (l.verb == "FRAMES") {
+    TakeAny();
+    g_waitedMs = 0;
+    Note("FRAMES " + (g_hooks.frames ? g_hooks.frames() : std::string()));
+    Later(0);
+  } else if (l.verb == "STATE") {
+    TakeAny();
+    g_waitedMs = 0;
+    Note("STATE " + l.rest + "|" + (g_hooks.state ? g_hooks.state() : std::string()));
+    Later(0);
+  } else if (l.verb == "SCREENHASH") {
+    TakeAny();
+    g_waitedMs = 0;
+    const std::string name = l.args.empty() ? std::string() : l.args[0];
+    Note("SCREENHASH " + l.rest + "|" + (g_hooks.screenHash ? g_hooks.screenHash(name) : std::string()));
+    Later(0);
+  } else if (l.verb == "MENU") {
+    TakeAny();
+    g_waitedMs = 0;
+    if (g_hooks.menu)
+      for (const std::string& item : g_hooks.menu()) Note("MENU " + item);
+    Later(0);
   } else if (l.verb == "CLICKROW") {
     TakeAny();
     g_waitedMs = 0;

@@ -64,6 +64,17 @@ struct RunnerHooks {
   // Shows or hides camera n of the digital image window; false when the
   // program does not switch that camera this way.
   std::function<bool(int camera, bool on)> camera;
+  // The pictures on show, for a FRAMES line: the current image and what
+  // each shown camera shows.
+  std::function<std::string()> frames;
+  // For a STATE line: what a command can change that a user sees (the
+  // windows on show, the list, the menu, the settings, the files).
+  std::function<std::string()> state;
+  // For a MENU line: one "id|text|enabled" entry per main-window menu item.
+  std::function<std::vector<std::string>()> menu;
+  // For a SCREENHASH line: a digest of the pixels the window system shows
+  // where the window (or main-window part) NAME is; empty when there is none.
+  std::function<std::string(const std::string& name)> screenHash;
 };
 void StartRunner(RunnerHooks hooks);
 

@@ -42,6 +42,51 @@ Rect ScreenRect() {
   return {g.x(), g.y(), g.width(), g.height()};
 }
 
+namespace {
+
+int Overlap(const Rect& a, const Rect& b) {
+  const int w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const int h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+Rect PlaceBeside(const std::vector<Rect>& open, Rect screen, int width, int height) {
+  width = std::clamp(width, 1, std::max(1, screen.width));
+  height = std::clamp(height, 1, std::max(1, screen.height));
+  constexpr int kGap = 4;
+  std::vector<Rect> candidates{{screen.left, screen.top, width, height}};
+  for (const Rect& o : open) {
+    candidates.push_back({o.left + o.width + kGap, o.top, width, height});
+    candidates.push_back({o.left, o.top + o.height + kGap, width, height});
+    candidates.push_back({o.left + o.width + kGap, screen.top, width, height});
+    candidates.push_back({screen.left, o.top + o.height + kGap, width, height});
+  }
+  Rect best{};
+  long bestCover = -1;
+  for (Rect c : candidates) {
+    // Kept on the screen.
+    c.left = std::clamp(c.left, screen.left, screen.left + screen.width - width);
+    c.top = std::clamp(c.top, screen.top, screen.top + screen.height - height);
+    long cover = 0;
+    for (const Rect& o : open) cover += Overlap(c, o);
+    if (bestCover < 0 || cover < bestCover) {
+      best = c;
+      bestCover = cover;
+    }
+    if (cover == 0) break;
+  }
+  return best;
+}
+
+Rect PlaceBesideOpenWindows(int width, int height) {
+  std::vector<Rect> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->isMinimized()) open.push_back(WindowRectOf(w));
+  return PlaceBeside(open, ScreenRect(), width, height);
+}
+
 }  // namespace kv
 
 namespace kv {
@@ -50,15 +95,28 @@ void FocusWindow(WindowHandle w) {
   if (w) w->setFocus();
 }
 
+void BringWindowToFront(WindowHandle w) {
+  if (!w) return;
+  if (w->isMinimized()) w->showNormal();
+  else w->show();
+  w->raise();
+  w->activateWindow();
+}
+
 }  // namespace kv
 
 namespace kv {
 
 void SetWindowTopmost(WindowHandle w, bool on) {
   if (!w) return;
-  bool visible = w->isVisible();
+  // A shown window changes the hint of its native window only: changing
+  // the widget's flags hides and re-creates it, and the modeless windows it
+  // owns and its painting did not come back with it.
+  if (w->isVisible() && w->windowHandle()) {
+    w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    return;
+  }
   w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  if (visible) w->show();
 }
 
 }  // namespace kv

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+#include <vector>
+
 namespace kv {
 
 using WindowHandle = QWidget*;
@@ -41,12 +43,23 @@ void SetWindowRect(WindowHandle w, Rect outer);
 // The size of the screen in pixels.
 Rect ScreenRect();
 
+// The place of a window opening for the first time (no rectangle kept): a
+// rectangle of the size asked (made to fit the screen) beside the windows
+// already open, right of or below one of them, where it covers none of them
+// and stays on the screen; when there is no such place, the one that covers
+// the least of them. `open` are their outer rectangles.
+Rect PlaceBeside(const std::vector<Rect>& open, Rect screen, int width, int height);
+// The same among the visible top-level windows of the program.
+Rect PlaceBesideOpenWindows(int width, int height);
+
 }  // namespace kv
 
 namespace kv {
 
 // Gives the keyboard focus to a window.
 void FocusWindow(WindowHandle w);
+// Shows a window that is open (restored when minimised) in front of the others.
+void BringWindowToFront(WindowHandle w);
 
 }  // namespace kv
 

@@ -130,7 +130,9 @@ int OpenRoadSectionFile() {
 }
 
 void MarkFilteredDatabaseName() {
-  if (RecordFiltersUsed == 1) RoadSectionDbName = "*";
+  if (RecordFiltersUsed != 1) return;
+  if (RoadSectionDbName != "*") FilteredDatabaseSource = RoadSectionDbName;
+  RoadSectionDbName = "*";
 }
 
 int ImportRoadSectionFile(WindowHandle owner) {

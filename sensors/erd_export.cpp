@@ -178,6 +178,17 @@ bool Create(ErdOutput& out, const std::string& path) {
   return false;
 }
 
+// A companion that cannot be written: in a Ride Number run it is said once
+// for the whole run (every record would fail the same way) and the profile
+// itself is still written, since the Ride Numbers come from it alone.
+bool CompanionProblemSaid = false;
+
+void ReportCompanionProblem(const std::string& path, bool rideNumbers) {
+  if (rideNumbers && CompanionProblemSaid) return;
+  if (rideNumbers) CompanionProblemSaid = true;
+  ReportSensorProblem(Format("ERROR. Cant create %s", path.c_str()));
+}
+
 // Replaces line 2 of a header, whose fields keep their widths.
 void RewriteLine2(std::string& header, int32_t channels, int32_t points, double step) {
   const size_t a = header.find(kLineEnd) + 2;
@@ -186,6 +197,8 @@ void RewriteLine2(std::string& header, int32_t channels, int32_t points, double 
 }
 
 }  // namespace
+
+void ResetErdCompanionReports() { CompanionProblemSaid = false; }
 
 int ErdLongWaveWindow(double rangeFeet, double step) {
   const double span = std::min(ErdExportSpanConstant(), 2.0 * rangeFeet);
@@ -239,10 +252,17 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
   // a stopped export leaves the files that were there.
   ErdOutput output, bounce[2];
   if (!Create(output, path)) return 1;
-  const bool bounceOn[2] = {flags.lwp, flags.rwp};
+  bool bounceOn[2] = {flags.lwp, flags.rwp};
   const char* bounceNames[2] = {"c:\\BounceL.erd", "c:\\BounceR.erd"};
-  for (int k = 0; k < 2; ++k)
-    if (bounceOn[k] && !Create(bounce[k], NativePath(bounceNames[k]))) return 1;
+  for (int k = 0; k < 2; ++k) {
+    if (!bounceOn[k]) continue;
+    bounce[k].path = NativePath(bounceNames[k]);
+    bounce[k].file = std::make_unique<SafeFileWriter>(bounce[k].path);
+    if (bounce[k].ok()) continue;
+    ReportCompanionProblem(bounce[k].path, flags.rideNumbers);
+    if (!flags.rideNumbers) return 1;
+    bounceOn[k] = false;
+  }
   const std::string road = TextOf(rec.Road);
   std::vector<const char*> names;
   if (flags.rideNumbers || flags.lwp) names.push_back("LElev.  ");
@@ -367,8 +387,9 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
   const int32_t channels = flags.rideNumbers ? (flags.lwp || flags.rwp ? int(flags.lwp) + int(flags.rwp) : 2)
                                              : int(flags.lwp) + int(flags.rwp) + int(flags.average);
   RewriteLine2(output.header, channels, points, step);
-  // 16. The companions first: an output whose companion could not be saved
-  // is not saved either.
+  // 16. The companions first: an output of the menu command whose companion
+  // could not be saved is not saved either; a Ride Number run keeps its
+  // profile, which is all it reads.
   bool saved = true;
   for (int k = 0; k < 2 && saved; ++k) {
     if (!bounceOn[k]) continue;
@@ -376,8 +397,8 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
     bounce[k].file->Write(bounce[k].header);
     bounce[k].file->Write(bounce[k].data);
     if (!bounce[k].file->Commit()) {
-      ReportSensorProblem(Format("ERROR. Cant create %s", bounce[k].path.c_str()));
-      saved = false;
+      ReportCompanionProblem(bounce[k].path, flags.rideNumbers);
+      if (!flags.rideNumbers) saved = false;
     }
   }
   if (saved) {

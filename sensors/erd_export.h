@@ -38,6 +38,10 @@ int SetDataRangeDistance(int32_t a, int32_t b, int32_t& inches);
 // the start image (a range in the set's last raw file), else -1.
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage);
 
+// A Ride Number run says a companion file that cannot be written only once;
+// each run starts by calling this.
+void ResetErdCompanionReports();
+
 // The window of the long-wave removal for a range (feet) at a step (feet):
 // trunc(min(1200, 2 x range) / step), at most 10000.
 int ErdLongWaveWindow(double rangeFeet, double step);

@@ -80,6 +80,7 @@ int ComputeRecordRideNumbers(int32_t firstRecord, int32_t lastRecord) {
   const bool average = SensorOptions.databaseSensorUpdateRideAverage == 1;
   const std::string temp = DataPath + "temp.erd";
   SetErdChannels(0, 0, 0);
+  ResetErdCompanionReports();
   for (int32_t r = std::max(firstRecord, 0); r <= lastRecord && r < RoadSectionCount; ++r) {
     RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
     if (rec.Set == 0) continue;

@@ -181,7 +181,11 @@ int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode) {
   if (Shown(7)) {
     LinescanThumbnailFirst = 1;
     ExactImageShown = 1;
+    // The line scan draws its entry, which may begin before the image asked
+    // for: the image asked for stays the current one, as in every camera.
+    const int32_t requested = CurrentImage;
     call.renderLinescanImage(i7, 0);
+    CurrentImage = requested;
     // The line scan shows a requested image: the pointer rows map over the
     // stitched pictures until the play buttons step.
     LinescanJumpFlag = 1;

@@ -8,6 +8,10 @@ int32_t SelectionAnchorRecord = 0;
 int32_t FirstListColumn = 0;
 int32_t ListFontIndex = 0;
 std::string RoadSectionDbName;
+std::string FilteredDatabaseSource;
+std::string PreviousDatabaseName() {
+  return RoadSectionDbName == "*" && !FilteredDatabaseSource.empty() ? FilteredDatabaseSource : RoadSectionDbName;
+}
 SavedRect MainWindowRect;
 std::array<int32_t, 1000> MarkedFieldList{};
 int32_t MarkedFieldCount = 0;

@@ -61,6 +61,11 @@ extern int32_t SelectionAnchorRecord;  // record where a range selection started
 extern int32_t FirstListColumn;        // first visible column
 extern int32_t ListFontIndex;          // font of the list, 0-5
 extern std::string RoadSectionDbName;  // road-section database file name
+// The file a filtered table was loaded from while RoadSectionDbName is "*":
+// the options file keeps it as the database of the last run.
+extern std::string FilteredDatabaseSource;
+// The database name the options file keeps.
+std::string PreviousDatabaseName();
 extern SavedRect MainWindowRect;
 // Road-section fields marked in the list, in marking order.
 extern std::array<int32_t, 1000> MarkedFieldList;

@@ -216,7 +216,13 @@ void TableListView::keyPressEvent(QKeyEvent* e) {
 
 WindowHandle CreateTableWindow(const TableWindowInstance& instance, SavedRect& saved) {
   Rect screen = ScreenRect();
-  saved = ClampListWindowRect(saved, screen.width, screen.height);
+  if (saved.width < 1 || saved.height < 1) {
+    // Never placed: beside the windows open, in a size that fits the screen.
+    const Rect r = PlaceBesideOpenWindows(std::min(720, screen.width / 2), std::min(420, screen.height / 2));
+    saved = {r.width, r.height, r.left, r.top};
+  } else {
+    saved = ClampListWindowRect(saved, screen.width, screen.height);
+  }
   auto* w = new TableMainWindow(instance);
   auto command = instance.command;
   BuildMenuBar(w, instance.menu, [command](int id) {

@@ -4,11 +4,16 @@
 #include "platform/message_box.h"
 #include "platform/script.h"
 #include "platform/timers.h"
+#include "platform/window.h"
 #include "test_util.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QGuiApplication>
+#include <QCoreApplication>
 
 using namespace kv;
 
@@ -224,5 +229,73 @@ TEST_F(DialogTest, ModelessDialogsLiveUntilDestroyed) {
   EXPECT_FALSE(d->Ended());
   DestroyDialog(d);
   EXPECT_TRUE(OpenModelessDialogs().empty());
+  Pump();
+}
+
+// "On Top" and back on a shown main window with a modeless window of its
+// own: both stay shown, the native window stays the one it was (so that its
+// painting goes on), and the hint follows.
+TEST_F(DialogTest, OnTopAndBackKeepTheWindowAndItsModelessWindows) {
+  QWidget main;
+  main.resize(300, 200);
+  main.show();
+  Pump();
+  Dialog* d = CreateModelessDialog(&main, TestTemplate(), TestProc);
+  ASSERT_NE(d, nullptr);
+  Pump();
+  ASSERT_TRUE(d->Window()->isVisible());
+  QWindow* native = main.windowHandle();
+  ASSERT_NE(native, nullptr);
+  for (bool on : {true, false}) {
+    SetWindowTopmost(&main, on);
+    Pump();
+    EXPECT_TRUE(main.isVisible()) << on;
+    EXPECT_EQ(main.windowHandle(), native) << on;
+    EXPECT_EQ(bool(main.windowHandle()->flags() & Qt::WindowStaysOnTopHint), on);
+    EXPECT_TRUE(d->Window()->isVisible()) << on;
+  }
+  DestroyDialog(d);
+  Pump();
+}
+
+namespace {
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+}  // namespace
+
+// The same on a window system that maps windows (ctest runs it under Xvfb
+// as OnTopUnderX11): a window that went "On Top" and back with a modeless
+// window of its own still paints what changes in it.
+TEST_F(DialogTest, OnTopAndBackKeepPaintingOnTheWindowSystem) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a window system (xcb)";
+  QWidget main;
+  main.resize(300, 200);
+  auto* list = new PaintCounter();
+  list->setParent(&main);
+  list->resize(300, 200);
+  main.show();
+  Dialog* d = CreateModelessDialog(&main, TestTemplate(), TestProc);
+  ASSERT_NE(d, nullptr);
+  auto painted = [&] {
+    const int before = list->paints;
+    list->update();
+    QElapsedTimer t;
+    t.start();
+    // Waits for the window system's answer (an expose, a paint), at most 5 s.
+    while (list->paints == before && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return list->paints > before;
+  };
+  ASSERT_TRUE(painted());
+  for (bool on : {true, false}) {
+    SetWindowTopmost(&main, on);
+    EXPECT_TRUE(painted()) << on;
+    EXPECT_TRUE(d->Window()->isVisible()) << on;
+  }
+  DestroyDialog(d);
   Pump();
 }

@@ -4,6 +4,7 @@
 // the temporary file that is never read twice, and the sample survey's
 // records, lower on the rougher roads.
 #include "platform/files.h"
+#include "platform/script.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
@@ -276,6 +277,53 @@ TEST(RideNumbersOfTheSample, RougherRecordsRideWorse) {
   }
   ASSERT_NE(roughest, smoothest);
   EXPECT_LT(RoadSectionTable[size_t(roughest)].RideValues[0], RoadSectionTable[size_t(smoothest)].RideValues[0]);
+  for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  CurrentSet = 0;
+  ErdRideNumberMode = 0;
+  SensorOptions = savedOptions;
+  ResetDriveMap();
+}
+
+// Drive C without room for the companion files: the run says so once, not
+// once a record, and every record still gets the Ride Numbers of its own
+// profile, with nothing in the error log.
+TEST(RideNumbersOfTheSample, ACompanionThatCannotBeWrittenIsSaidOnce) {
+  kvtest::TempDir folder;
+  ASSERT_EQ(kvtest::CopySample(folder.path() + "sample"), 0);
+  const SensorSettings savedOptions = SensorOptions;
+  DataPath = SetPath = folder.path() + "sample/DATA/";
+  ::mkdir((folder.path() + "c").c_str(), 0777);
+  ::mkdir((folder.path() + "c/BounceL.erd").c_str(), 0777);  // a folder where the file should go
+  SetDriveFolder('C', folder.path() + "c/");
+  RestoreStandardRawFileFormat();
+  FileDialogPath = DataPath + "SAMPLE.sec";
+  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  StartErrorLog();
+  script::ClearMessages();
+  SensorOptions.databaseSensorUpdateRideLWP = 1;
+  SensorOptions.databaseSensorUpdateRideRWP = 1;
+  SensorOptions.databaseSensorUpdateRideAverage = 0;
+  const int32_t last = 2;
+  ASSERT_EQ(LoadImageDistanceData(RoadSectionTable[0].Set), 0);
+  CurrentSet = RoadSectionTable[0].Set;
+  ComputeRecordRideNumbers(0, last);
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_NE(script::Messages()[0].find("ERROR. Cant create"), std::string::npos) << script::Messages()[0];
+  EXPECT_NE(script::Messages()[0].find("BounceL.erd"), std::string::npos) << script::Messages()[0];
+  EXPECT_EQ(kvtest::ReadFile(DataPath + "Errors.txt"), "");
+  for (int32_t i = 0; i <= last; ++i) {
+    const auto& v = RoadSectionTable[size_t(i)].RideValues;
+    EXPECT_GT(v[0], 0.0f) << i;
+    EXPECT_GT(v[1], 0.0f) << i;
+  }
+  // The right companion was written beside the blocked one.
+  EXPECT_GT(kvtest::ReadFile(folder.path() + "c/BounceR.erd").size(), 100u);
+  // The next run says it again.
+  script::ClearMessages();
+  ComputeRecordRideNumbers(0, 0);
+  EXPECT_EQ(script::Messages().size(), 1u);
+  script::ClearMessages();
   for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
   RoadSectionCount = 0;
   CurrentSet = 0;

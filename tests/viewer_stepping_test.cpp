@@ -18,6 +18,7 @@
 #include "test_util.h"
 #include "viewer/image_window.h"
 #include "viewer/location_search.h"
+#include "viewer/picture_frame.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -807,17 +808,51 @@ TEST_F(Panel, TheRearAndLineScanCameraButtons) {
   panel->Press(1964);
   EXPECT_EQ(CameraShown[5], 0);
   EXPECT_EQ(panel->GetText(1964), " ");
-  // Camera 7 only while the line-scan window is open: the panel opened it.
+  // Camera 7 shows the line-scan window that the panel opened.
   ASSERT_EQ(ImageWindowOpenFlags.lineScan, 1);
   panel->Press(1965);
   EXPECT_EQ(CameraShown[6], 1);
   EXPECT_EQ(panel->GetText(1965), "7");
   panel->Press(1965);
   EXPECT_EQ(CameraShown[6], 0);
-  CloseLinescanWindow();
+  // After the window's close box the button makes it again.
   panel->Press(1965);
+  ASSERT_TRUE(LinescanFrame());
+  LinescanFrame()->close();
+  Pump();
+  EXPECT_EQ(LinescanFrame(), nullptr);
   EXPECT_EQ(CameraShown[6], 0);
   EXPECT_EQ(panel->GetText(1965), " ");
+  panel->Press(1965);
+  ASSERT_TRUE(LinescanFrame());
+  EXPECT_TRUE(LinescanFrame()->isVisible());
+  EXPECT_EQ(CameraShown[6], 1);
+  EXPECT_EQ(ImageWindowOpenFlags.lineScan, 1);
+  EXPECT_EQ(panel->GetText(1965), "7");
+  panel->Press(1965);
+  CloseLinescanWindow();
+}
+
+TEST_F(Panel, OpeningWithCamerasOnShowsThePictureOnShowAtOnce) {
+  panel->CloseBox();
+  Pump();
+  ASSERT_EQ(DigitizePanelHandle, nullptr);
+  SetLog(1, Frames(100, 10));
+  SetLog(2, Frames(100, 10));
+  CameraShown = {1, 1, 0, 0, 0, 0, 0, 0};
+  CurrentSet = 1;
+  CurrentImage = 104;
+  CurrentLogIndexes.fill(0);
+  g_calls.clear();
+  g_rendered = {};
+  ASSERT_EQ(OpenDigitizePanel(), 0);
+  panel = DigitizePanelHandle;
+  EXPECT_EQ(ImageWindowOpenFlags.digitalImage, 1);
+  // The image window drew cameras 1 and 2 at the image on show.
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "render"), g_calls.end());
+  EXPECT_EQ(g_rendered[0], 4);
+  EXPECT_EQ(g_rendered[1], 4);
+  EXPECT_EQ(CurrentImage, 104);
 }
 
 TEST_F(Panel, ChangeDirAsksForTheOtherDirection) {

@@ -13,6 +13,7 @@
 #include "test_util.h"
 #include "viewer/image_window.h"
 #include "viewer/location_calibration.h"
+#include "viewer/picture_frame.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
@@ -122,6 +123,80 @@ TEST_F(WindowRects, TheOuterRectangleReadsBack) {
   EXPECT_EQ(Text({w.geometry().x(), w.geometry().y(), w.width(), w.height()}), Text(inner));
   EXPECT_LE(inner.width, after.width);
   EXPECT_LE(inner.height, after.height);
+}
+
+TEST(WindowPlaces, AFirstPlaceIsBesideTheOpenWindows) {
+  const Rect screen{0, 0, 1600, 1000};
+  struct Case {
+    const char* what;
+    std::vector<Rect> open;
+    int width, height;
+    Rect place;
+  } cases[] = {
+      {"nothing open: the top left", {}, 600, 400, {0, 0, 600, 400}},
+      {"right of the main window", {{60, 60, 900, 600}}, 600, 400, {964, 60, 600, 400}},
+      {"no room on the right: below", {{0, 0, 1200, 500}}, 600, 400, {0, 504, 600, 400}},
+      {"right of the first, below the second",
+       {{0, 0, 900, 500}, {904, 0, 696, 500}},
+       700,
+       400,
+       {0, 504, 700, 400}},
+      {"too big for the screen: made to fit", {}, 2000, 1200, {0, 0, 1600, 1000}},
+      {"no free place: the least covered, on the screen",
+       {{0, 0, 1600, 1000}, {100, 100, 1500, 900}},
+       400,
+       300,
+       {0, 0, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    const Rect r = PlaceBeside(c.open, screen, c.width, c.height);
+    EXPECT_EQ(Text(r), Text(c.place)) << c.what;
+  }
+}
+
+TEST_F(WindowRects, TheDistressDatabaseWindowFirstOpensBesideTheMainWindow) {
+  const DistressSettings distress = DistressOptions;
+  QWidget main;
+  const Rect screen = ScreenRect();
+  const Rect mainRect{screen.left + 10, screen.top + 10, screen.width / 3, screen.height / 3};
+  SetWindowRect(&main, mainRect);
+  main.show();
+  Pump();
+  DistressOptions.distressDatabaseWindowRect = {};
+  ASSERT_EQ(OpenDistressDatabaseWindow(), 0);
+  Pump();
+  const Rect r = WindowRectOf(DistressWindow);
+  EXPECT_GE(r.width, 300) << Text(r);
+  EXPECT_GE(r.height, 200) << Text(r);
+  EXPECT_LE(r.left + r.width, screen.left + screen.width) << Text(r);
+  EXPECT_LE(r.top + r.height, screen.top + screen.height) << Text(r);
+  const bool apart = r.left >= mainRect.left + mainRect.width || r.top >= mainRect.top + mainRect.height;
+  EXPECT_TRUE(apart) << Text(r) << " over " << Text(WindowRectOf(&main));
+  DistressChanged = 0;
+  CloseDistressDatabaseWindow();
+  DistressOptions = distress;
+}
+
+TEST_F(WindowRects, TheBackViewNeverPlacedOpensBesideTheOpenWindows) {
+  const ViewerSettings viewer = ViewerOptions;
+  QWidget main;
+  const Rect screen = ScreenRect();
+  // Over the options file's first place of the back view.
+  const Rect mainRect{screen.left + 20, screen.top + 20, screen.width / 2 + 100, screen.height / 3};
+  SetWindowRect(&main, mainRect);
+  main.show();
+  Pump();
+  // The options file's first value: 400 x 300 at (400, 50).
+  ViewerOptions.backViewWindowRect = {400, 300, 400, 50};
+  ASSERT_EQ(CreateBackViewWindow(), 0);
+  Pump();
+  const Rect r = WindowRectOf(BackViewFrame());
+  EXPECT_EQ(r.width, 400) << Text(r);
+  const bool apart = r.left >= mainRect.left + mainRect.width || r.top >= mainRect.top + mainRect.height;
+  EXPECT_TRUE(apart) << Text(r) << " over " << Text(WindowRectOf(&main));
+  CloseBackViewWindow();
+  Pump();
+  ViewerOptions = viewer;
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ PictureFrame* CrackFrame() { return g_crack; }
 
 int CreateBackViewWindow() {
   if (g_backView) return 0;
-  const Rect r = SanitizePictureWindowRect(SavedRectOf(ViewerOptions.backViewWindowRect), ScreenRect());
+  const Rect r =
+      FirstPictureWindowPlace(SanitizePictureWindowRect(SavedRectOf(ViewerOptions.backViewWindowRect), ScreenRect()));
   // A caption and a sizing border, no close, minimise or maximise box: the
   // panel's camera-6 button closes it.
   PictureFrame* w = MakePictureFrame("BackViewWClass", kBackViewWindowTitle,

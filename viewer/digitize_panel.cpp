@@ -178,7 +178,16 @@ void InitPanel(Dialog& dlg) {
   if (Shown(6) && DigitizePanelCompanions.createBackViewWindow) DigitizePanelCompanions.createBackViewWindow();
   SetButton(dlg, 1965, 7, Shown(7));
   for (int id : {1966, 1967}) dlg.SetText(id, " ");
+  // The windows opened show the picture on show at once, not white until
+  // the first step; the line scan's first draw must not move the image.
+  const int32_t image = CurrentImage;
+  if (Shown(7)) {
+    const int32_t i = FindImageInLinescanLog(image, -1);
+    CurrentLogIndexes[kLogCamera7] = i < 0 ? 0 : i;
+  }
   if (DigitizePanelCompanions.createLinescanWindow) DigitizePanelCompanions.createLinescanWindow();
+  CurrentImage = image;
+  if (CurrentSet > 0 && (roadway || Shown(6) || Shown(7))) DisplayImagesAtImage(image, -1, CurrentSet, 1);
 }
 
 void ClosePanel(Dialog& dlg) {

@@ -198,10 +198,10 @@ int CreateLinescanWindow() {
   if (g_linescan) return 0;
   // Every display this program runs on has full colour: the refusal of a
   // display with colour planes has nothing to refuse.
-  const Rect r = SanitizeLinescanWindowRect(
+  const Rect r = FirstPictureWindowPlace(SanitizeLinescanWindowRect(
       {ViewerOptions.linescanWindowRect.x, ViewerOptions.linescanWindowRect.y, ViewerOptions.linescanWindowRect.width,
        ViewerOptions.linescanWindowRect.height},
-      ScreenRect());
+      ScreenRect()));
   // A caption and a sizing border only: no system menu, minimise or maximise box.
   PictureFrame* w = MakePictureFrame("LineScanWClass", kLinescanWindowTitle,
                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, r);

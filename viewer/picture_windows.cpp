@@ -161,6 +161,11 @@ Rect SanitizeLinescanWindowRect(Rect r, Rect screen) {
   return r;
 }
 
+Rect FirstPictureWindowPlace(Rect r) {
+  if (r.left == 400 && r.top == 50 && r.width == 400 && r.height == 300) return PlaceBesideOpenWindows(r.width, r.height);
+  return r;
+}
+
 Rect SanitizePictureWindowRect(Rect r, Rect screen) {
   for (int* v : {&r.left, &r.top, &r.width, &r.height})
     if (*v > 9000 || *v < 10) *v = 100;
@@ -251,8 +256,9 @@ bool PanelPictureCameraButton(Dialog& panel, int id) {
   if (id == kCamera7Button) {
     PictureFrame* linescan = LinescanFrame();
     if (CameraShown[6] != 1) {
-      // The line scan shows in its window only: it is made when the panel opens.
-      if (!linescan) return true;
+      // The line scan shows in its window only: it is made when the panel
+      // opens, and again here after its close box.
+      if (!linescan && (CreateLinescanWindow() != 0 || !LinescanFrame())) return true;
       SetButtonText(panel, kCamera7Button, "7");
       CameraShown[6] = 1;
       // The entry first, as for camera 6: the line-scan log stepped with the
@@ -262,6 +268,7 @@ bool PanelPictureCameraButton(Dialog& panel, int id) {
       const int32_t i = FindImageInLinescanLog(at, -1);
       CurrentLogIndexes[kLogCamera7] = i < 0 ? 0 : i;
       ShowLinescanFrame();
+      CurrentImage = at;
       DisplayImagesAtImage(at, -1, CurrentSet, 1);
     } else {
       SetButtonText(panel, kCamera7Button, " ");

@@ -48,6 +48,11 @@ extern WindowHandle CrackWindowHandle;
 // screen width - width and a top beyond screen height - height become 100.
 Rect SanitizeLinescanWindowRect(Rect r, Rect screen);
 Rect SanitizePictureWindowRect(Rect r, Rect screen);
+// The line scan and the back view keep their rectangles in the options file,
+// which starts both at 400 x 300 at (400, 50), over the main window and over
+// each other: a rectangle still at that first value (never placed) becomes a
+// place of the same size beside the windows open.
+Rect FirstPictureWindowPlace(Rect r);
 // The crack window beside the line-scan window: its width, height and top,
 // its left the line-scan window's left minus its width (plus its right edge
 // when that is negative).
