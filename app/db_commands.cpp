@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include "viewer/entry_dialogs.h"
+#include "tables/services.h"
 #include "viewer/services.h"
 
 namespace kv {
@@ -87,6 +88,7 @@ void CloseDataWindows() {
   // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
   // and profile windows close here, in that order, once they exist.
   CloseDistressDatabaseWindow();
+  CloseSamplesWindow();
   CloseSensorGraphWindow();
   CloseGyroGraphWindow();
   CloseMapWindow();

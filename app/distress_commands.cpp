@@ -1,5 +1,6 @@
 #include "app/distress_commands.h"
 
+#include "app/db_commands.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
 #include "distress/distress_list.h"
@@ -8,7 +9,10 @@
 #include "distress/services.h"
 #include "distress/settings.h"
 #include "imaging/services.h"
+#include "roaddb/fields.h"
 #include "roaddb/settings.h"
+#include "shell/error_log.h"
+#include "tables/services.h"
 #include "shell/folders.h"
 #include "setdata/services.h"
 #include "viewer/services.h"
@@ -55,6 +59,25 @@ bool DistressCommand(int id) {
         LinescanThumbnailFirst = 0;
         RenderLinescanImage(CurrentLogIndexes[kLogCamera7], 0);
       }
+      return true;
+    case 40064:  // the samples database window on the current set
+      OpenSamplesWindow();
+      return true;
+    case 40094:  // the samples counted into the marked records
+      RestoreSet = CurrentSet;
+      StartErrorLog();
+      SampleTableSet = 0;
+      CurrentSet = 0;
+      CountSamplesInRecords();
+      RoadSectionsChanged = 1;
+      RepaintRecordList();
+      if (CurrentSet != RestoreSet) SelectSet(RestoreSet, 1);
+      ShowErrorLogWarning();
+      return true;
+    case 40167:  // the samples report
+      RestoreSet = CurrentSet;
+      PrintSamplesReport();
+      if (CurrentSet != RestoreSet) SelectSet(RestoreSet, 1);
       return true;
     case 40095: UpdateDbDistressCommand(w); return true;  // the distress analysis of the marked records
     case kDetailedDistressFileCommand: DetailedDistressFileCommand(w); return true;

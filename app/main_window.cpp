@@ -16,6 +16,7 @@
 #include "distress/input_window.h"
 #include "distress/services.h"
 #include "roaddb/config_dialogs.h"
+#include "tables/services.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
 #include "platform/message_box.h"
@@ -324,6 +325,7 @@ int MainWindowShutDown() {
   ReopenFlags.positionStatusPanel = PositionStatusPanelOpen;
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   ReopenFlags.distressInputDialog = DistressInputOpen;
+  ReopenFlags.samplesWindow = SamplesWindowOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
   if (SignSetupChanged == 1) {
     Beep();
@@ -336,6 +338,21 @@ int MainWindowShutDown() {
     if (AskSaveChanges(
             "Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); },
             DistressConfigChanged) == -1)
+      return 0;
+  }
+  if (SamplesSetupChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Sample Setup Not Saved.",
+            [] { return SaveSamplesPrintConfigDialog(SamplesWindow ? SamplesWindow : MainWindowHandle); },
+            SamplesSetupChanged) == -1)
+      return 0;
+  }
+  if (SamplesChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Sample Data Not Saved.", [] { return SaveSampleTable(SamplesWindow ? SamplesWindow : MainWindowHandle); },
+            SamplesChanged) == -1)
       return 0;
   }
   if (SeverityWindow.configChanged == 1) {
@@ -371,6 +388,7 @@ int MainWindowShutDown() {
   StoreSeverityWindowRect();
   StoreMapWindowAtExit();
   StoreDistressInputWindowAtExit();
+  StoreSamplesWindowAtExit();
   if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);
   StoreLinescanWindowAtExit();
   StoreRefreshDialogAtExit();

@@ -81,9 +81,7 @@ int SelectSet(int32_t s, int32_t noRefresh) {
   if (!OfferSave(DistressChanged, DistressWindow, "Distress Data Not Saved.", DistressCurrentSet, "distress",
                  SaveDistressFileAndMarks))
     return 1;
-  if (!OfferSave(SamplesChanged, SamplesWindow, "Sample Data Not Saved.", SamplesCurrentSet, "samples",
-                 SaveSamplesFile))
-    return 1;
+  if (OfferSampleSave(SamplesWindow, "Sample Data Not Saved.") == -1) return 1;
 
   DmiWarningCount = 0;
   ResetGraphMessageLimits();

@@ -60,7 +60,7 @@ class StartOfRating : public kvtest::ScriptedTest {
     CurrentSet = CurrentImage = 0;
     DistressCurrentSet = DistressCount = 0;
     DistressConfigRead = 0;
-    SamplesCurrentSet = 0;
+    SampleTableSet = 0;
     OperatorNumber = 0;
     ScriptedTest::TearDown();
   }
@@ -93,7 +93,7 @@ TEST_F(StartOfRating, OpensTheDatabaseOnTheSetAndTheInputWindow) {
   EXPECT_EQ(DistressInputWindow->Caption(), "Distress Features Input. Operator Number:7 ");
   EXPECT_EQ(DistressWindowOpen, 1);
   EXPECT_EQ(DistressCurrentSet, 1);
-  EXPECT_EQ(SamplesCurrentSet, 1);
+  EXPECT_EQ(SampleTableSet, 1);
   EXPECT_EQ(ActiveDistressSlots[4].SlotType, -1);
   // Again while it is open: pending distress edits are saved, nothing else.
   Dialog* window = DistressInputWindow;
