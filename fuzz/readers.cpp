@@ -9,6 +9,8 @@
 #include "shell/batch_log.h"
 #include "shell/config_file.h"
 #include "shell/folders.h"
+#include "tables/samples.h"
+#include "tables/samples_window.h"
 #include "tables/services.h"
 #include "shell/location_records.h"
 #include "shell/printing.h"
@@ -1425,6 +1427,46 @@ void ReadImageIno(const uint8_t* data, size_t size) {
   LoadInoImageIndex(0, 0);
 }
 
+// The bytes as "samples.007": loaded as a set's samples, behind a record
+// of a table that holds some, counted into the record, reported on and
+// written back.
+void ReadSamplesFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "samples.007", data, size);
+  LoadSetSamples(kSet);
+  Check(SampleTable.size() <= size_t(kSamplesLoadLimit), "more samples than a load keeps");
+  SampleTable.assign(3, SampleRecord{kSet, 20, 30, 120});
+  LoadSamplesFile(1, Folder() + "samples.007");
+  Check(SampleTable.size() <= size_t(kSamplesLoadLimit), "more samples than an insertion keeps");
+  CurrentRecord = SelectionEndRecord = 0;
+  CheckSamplesAgainstRecord(0);
+  for (size_t i = 0; i < SampleTable.size() && i < 64; ++i) {
+    FormatSampleField(int32_t(i), kSampleLength);
+    FindSampleForImages(SampleTable[i].startImage, SampleTable[i].endImage, kSet);
+  }
+  SamplesReportLines();
+  WriteSamplesFile(Folder() + "back.007", 0, int32_t(SampleTable.size()));
+  SampleTable.clear();
+  SampleTableSet = 0;
+  SamplesChanged = 0;
+  script::ClearMessages();
+}
+
+// A samples print configuration (.cf7): read, the marked columns within
+// the list's 20, written back.
+void ReadSamplesPrintConfigFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "list.cf7";
+  Put(path, data, size);
+  ReadSamplesPrintConfig(path);
+  script::ClearMessages();
+  Check(SampleMarkedFieldCount >= 0 && SampleMarkedFieldCount <= kSampleColumns, "marked column count outside the list");
+  for (int32_t i = 0; i < SampleMarkedFieldCount; ++i)
+    Check(SampleMarkedFields[size_t(i)] >= 0 && SampleMarkedFields[size_t(i)] < kSampleColumns,
+          "marked column outside the columns");
+  for (int32_t w : SamplesColumnWidths) Check(w >= 0, "a negative column width");
+  WriteSamplesPrintConfig(ScratchFolder() + "back.cf7");
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -1482,6 +1524,8 @@ const std::vector<Reader> kReaders = {
     {"rating_coefficients", ReadRatingCoefficients},
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
+    {"samples_file", ReadSamplesFile},
+    {"samples_print_config", ReadSamplesPrintConfigFile},
 };
 
 }  // namespace
