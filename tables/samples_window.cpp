@@ -699,7 +699,15 @@ int OpenSamplesWindow() {
   SamplesWindowOpen = 1;
   if (SamplesPrintConfigLoaded == 0)
     ReadSamplesPrintConfig(DataPath + RoadDbOptions.lastSamplesPrintConfigurationFile);
-  LoadSetSamples(CurrentSet);
+  // Samples marked while the window was closed are the current set's
+  // table already: a reload would drop them.
+  if (!(SamplesChanged == 1 && SampleTableSet == CurrentSet && CurrentSet > 0)) {
+    if (OfferSampleSave(SamplesWindow, "Sample Data Not Saved.") == 0) {
+      SamplesChanged = 0;
+      LoadSetSamples(CurrentSet);
+    }
+  }
+  SamplesLoadSetShown(SampleTableSet);
   Redraw();
   return 0;
 }

@@ -390,6 +390,18 @@ TEST_F(SamplesTest, TheWindowFollowsTogglesAndIgnoresClicksWhileASampleIsOpen) {
   Pump();
 }
 
+TEST_F(SamplesTest, OpeningTheWindowKeepsSamplesMarkedWhileItWasClosed) {
+  kvtest::WriteFile(File(1), "!1!10!20!120!\r\n");
+  SampleTableSet = 1;  // loaded by the set selection, then a sample marked
+  SampleTable = {{1, 10, 20, 120}, {1, 100, 200, 1200}};
+  SamplesChanged = 1;
+  ASSERT_EQ(OpenSamplesWindow(), 0);
+  EXPECT_EQ(SampleTable.size(), 2u);
+  EXPECT_EQ(SamplesChanged, 1);
+  EXPECT_TRUE(script::Messages().empty());
+  SamplesChanged = 0;
+}
+
 TEST_F(SamplesTest, ExportOfOneRecordIsRefusedPrintOfOneIsNot) {
   SampleTable = {{1, 10, 20, 120}, {1, 30, 40, 1800}};
   SampleMarkedFields[0] = kSampleSet;

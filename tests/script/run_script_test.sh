@@ -99,6 +99,19 @@ while read -r name text; do
   echo "$name does not show: $text"
   status=1
 done < <(grep '^#expect-pdf ' "$script" | sed 's/^#expect-pdf //')
+# "#expect-pdf-points NAME POINTS WORD": the PDF prints WORD with letters
+# at least POINTS points high (its box from the text extraction).
+while read -r name points word; do
+  [ -z "$name" ] && continue
+  if ! command -v pdftotext >/dev/null; then echo "no pdftotext: $name not checked"; continue; fi
+  high=$(pdftotext -bbox "$work/sample/$name" - 2>/dev/null |
+    awk -v w="$word" -F'"' '/<word / { t = $0; sub(/.*">/, "", t); sub(/<\/word>.*/, "", t);
+      if (t == w) { h = $8 - $4; if (h > best) best = h } } END { printf "%.2f", best + 0 }')
+  if ! awk -v h="$high" -v p="$points" 'BEGIN { exit !(h >= p) }'; then
+    echo "$name prints $word $high points high, less than $points"
+    status=1
+  fi
+done < <(grep '^#expect-pdf-points ' "$script" | sed 's/^#expect-pdf-points //')
 # "#expect-size NAME BYTES": the file the run left has that many bytes.
 while read -r name bytes; do
   [ -z "$name" ] && continue
