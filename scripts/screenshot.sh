@@ -3,7 +3,8 @@
 # data graph, the gyro graph, the transverse profile graph and the GPS map
 # window on the sample survey, with no screen: build/screenshots/
 # main_window.png, image_window.png, sensor_graph.png, gyro_graph.png,
-# transverse_profile.png and map_window.png.
+# transverse_profile.png and map_window.png; and the samples database window
+# on set 1 (samples_window.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -21,6 +22,8 @@ SNAPSHOT $root/build/screenshots/main_window.png
 COMMAND 40003
 CLICKROW 1
 SNAPSHOT $root/build/screenshots/image_window.png ZEL319WClass
+COMMAND 40064
+SNAPSHOT $root/build/screenshots/samples_window.png SamplWClass
 COMMAND 40100
 CHECK 1513 1
 CHECK 1515 1
@@ -53,3 +56,4 @@ echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/samples_window.png"

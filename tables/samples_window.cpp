@@ -310,6 +310,16 @@ const CellEditModel& SampleCellModel() {
   return m;
 }
 
+const DialogTemplate& EditsaTemplate() {
+  static const DialogTemplate t = CellEditTemplate(SampleCellDialogs());
+  return t;
+}
+
+const DialogTemplate& EditsaWid0Template() {
+  static const DialogTemplate t = HiddenColumnsTemplate(SampleCellDialogs());
+  return t;
+}
+
 int EditSampleCell(WindowHandle owner, int32_t record, int column) {
   if (column < 0 || column >= kSampleColumns) return 0;
   const int ok = RunCellEditDialog(owner, SampleCellModel(), column, record);
@@ -392,6 +402,15 @@ const TableLoadFilters& SampleLoadFilters() {
   }();
   return f;
 }
+
+}  // namespace
+
+const DialogTemplate& EditsaFindTemplate() {
+  static const DialogTemplate t = TableFindTemplate(SampleCommands().find);
+  return t;
+}
+
+namespace {
 
 // The question before a load drops the table's changes: false on Cancel.
 bool ConfirmLoad() {

@@ -75,6 +75,11 @@ int SaveSamplesCommand();
 int ToggleSampleFollow();
 std::string SampleFollowText();
 
+// The window's dialogs: the cell editor (ID_EDITSA), its hidden columns
+// (ID_EDITSA_WID0), Find (ID_EDITSA_FIND) and the field parameters.
+const DialogTemplate& EditsaTemplate();
+const DialogTemplate& EditsaWid0Template();
+const DialogTemplate& EditsaFindTemplate();
 // Field export, import and print of the marked columns.
 const DialogTemplate& ImpExpFieldsSaTemplate();
 std::string SamplePrintTitleLine(const TableLineFormat& f);

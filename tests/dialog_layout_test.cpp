@@ -40,6 +40,7 @@
 #include "shell/printing.h"
 #include "shell/shell_dialogs.h"
 #include "shell/status_window.h"
+#include "tables/samples_window.h"
 #include "test_util.h"
 #include "viewer/location_dialogs.h"
 #include "viewer/calibrations.h"
@@ -238,6 +239,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterDateTemplate, {{2222, "12"}, {2223, "31"}, {2224, "2024"}}},
       {EnterTopDataTemplate, {{2219, "Sample Survey"}, {2227, "123456"}}},
       {RaterCrsCriteriaTemplate, {}},
+      {EditsaTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
+      {EditsaWid0Template, {}},
+      {EditsaFindTemplate, {{1447, "Start Image"}}},
+      {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

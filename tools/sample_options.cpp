@@ -25,6 +25,7 @@
 #include "roaddb/settings.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
+#include "tables/settings.h"
 #include "viewer/settings.h"
 
 namespace sample {
@@ -76,6 +77,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   // The transverse profile graph over the right of the screen.
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
+  // The samples database window below the main window's list.
+  kv::TableOptions.samplesWindowRect = {480, 260, 80, 420};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
