@@ -333,13 +333,6 @@ int MainWindowShutDown() {
             "Signs Setup Not Saved.", [] { return SaveSignsConfigDialog(MainWindowHandle); }, SignSetupChanged) == -1)
       return 0;
   }
-  if (DistressConfigChanged == 1) {
-    Beep();
-    if (AskSaveChanges(
-            "Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); },
-            DistressConfigChanged) == -1)
-      return 0;
-  }
   if (SamplesSetupChanged == 1) {
     Beep();
     if (AskSaveChanges(
@@ -353,6 +346,13 @@ int MainWindowShutDown() {
     if (AskSaveChanges(
             "Sample Data Not Saved.", [] { return SaveSampleTable(SamplesWindow ? SamplesWindow : MainWindowHandle); },
             SamplesChanged) == -1)
+      return 0;
+  }
+  if (DistressConfigChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); },
+            DistressConfigChanged) == -1)
       return 0;
   }
   if (SeverityWindow.configChanged == 1) {

@@ -683,7 +683,12 @@ bool SamplesWindowCommand(int id) {
     case kSamplCopy: CopyRecords(t); break;
     case kSamplPaste: PasteRecords(t); break;
     case kSamplMarkRecords: MarkRecordsCommand(t); break;
-    case kSamplFind: FindRecordCommand(t); break;
+    case kSamplFind: {
+      const int32_t before = SampleMarkedTo;
+      FindRecordCommand(t);
+      if (SampleMarkedTo != before) ShowMarkedSampleImages();
+      break;
+    }
     case kSamplGoto:
       GotoRecordCommand(t);
       ShowMarkedSampleImages();

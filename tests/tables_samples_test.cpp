@@ -1,6 +1,7 @@
 // The samples table: its file, the ends of a sample snapped to the records,
 // marking, saving, counting into the records, the samples window and the
 // samples report.
+#include "app/main_window.h"
 #include "distress/services.h"
 #include "platform/files.h"
 #include "platform/menu.h"
@@ -24,6 +25,7 @@
 #include "tablewindow/table_commands.h"
 #include "test_util.h"
 
+#include <QMainWindow>
 #include <QWidget>
 
 #include <filesystem>
@@ -434,6 +436,28 @@ TEST_F(SamplesTest, CutKeepsTheRowsWhenTheTransferFileCannotBeWritten) {
   EXPECT_EQ(SampleTable.size(), 1u);
   EXPECT_EQ(kvtest::ReadFile(dir_.path() + "samples.tmp"), "!1!10!20!120!\r\n");
   EXPECT_EQ(SamplesChanged, 1);
+}
+
+TEST_F(SamplesTest, ClosingTheProgramAsksAboutUnsavedSamples) {
+  QMainWindow window;
+  const WindowHandle saved = MainWindowHandle;
+  MainWindowHandle = &window;
+  AddRecord(1, 0, 100);
+  kvtest::WriteFile(File(1), "");
+  ASSERT_EQ(OpenSamplesWindow(), 0);
+  SampleTable = {{1, 10, 20, 120}};
+  SamplesChanged = 1;
+  script::Push("PRESS 2");  // Cancel: the program keeps running
+  EXPECT_EQ(MainWindowShutDown(), 0);
+  EXPECT_EQ(DbErrorText, "Sample Data Not Saved.");
+  EXPECT_EQ(ReopenFlags.samplesWindow, 1);
+  EXPECT_EQ(MainWindowHandle, &window);
+  EXPECT_EQ(SamplesChanged, 1);
+  EXPECT_EQ(kvtest::ReadFile(File(1)), "");
+  StoreSamplesWindowAtExit();
+  EXPECT_EQ(TableOptions.samplesWindowRectangleWasSavedExit, 1);
+  ReopenFlags.samplesWindow = 0;
+  MainWindowHandle = saved;
 }
 
 // --- The report.
