@@ -7,6 +7,7 @@
 #include "distress/services.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/help.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -41,7 +42,8 @@ namespace kv {
 
 WindowHandle SamplesWindow = nullptr;
 int32_t SamplesWindowOpen = 0;
-int32_t SampleTopRow = 0, SampleFirstChar = 0, SampleMarkedFrom = 0, SampleMarkedTo = 0, SampleAnchor = 0;
+int32_t SampleTopRow = 0, SampleMarkedFrom = 0, SampleMarkedTo = 0, SampleAnchor = 0;
+int32_t& SampleFirstChar = TableOptions.samplesWindowFirstVisibleColumn;
 int32_t SampleFollowed = -1;
 std::array<int32_t, kSampleColumns> SampleMarkedFields{};
 int32_t SampleMarkedFieldCount = 0;
@@ -283,6 +285,7 @@ const CellEditDialogs& SampleCellDialogs() {
     e.unhideCaption = "Fields hidden (Width=0)";
     e.ids = {1436, 1437, 1438, 1439, 1440, 1441, 1442, 1443, 1444, 1448};
     e.maxWidth = 25;
+    e.help = [](WindowHandle dialog) { ShowHelp(SamplesWindow ? SamplesWindow : dialog, ProgramFolder + "kvr.hlp"); };
     return e;
   }();
   return d;

@@ -41,7 +41,8 @@ enum : int {
 };
 
 // Where the list stands and what it marks.
-extern int32_t SampleTopRow, SampleFirstChar, SampleMarkedFrom, SampleMarkedTo, SampleAnchor;
+extern int32_t SampleTopRow, SampleMarkedFrom, SampleMarkedTo, SampleAnchor;
+extern int32_t& SampleFirstChar;  // the first character shown; the options file keeps it
 extern int32_t SampleFollowed;  // the row the list last followed a record to (-1 none)
 extern std::array<int32_t, kSampleColumns> SampleMarkedFields;
 extern int32_t SampleMarkedFieldCount;
