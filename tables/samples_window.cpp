@@ -642,7 +642,9 @@ const std::vector<PopupDef>& SamplMenu() {
        {{kSamplMarkRecords, "&Mark Records"}, {0, ""}, {kSamplFind, "&Find"}, {kSamplGoto, "&Goto"}, {0, ""},
         {kSamplUnmark, "&Unmark Fields"}, {0, ""}, {kSamplExport, "&Export Fields"},
         {kSamplImport, "&Import Fields"}, {kSamplPrint, "P&rint Fields"}, {kSamplLoadConfig, "&Load Config"},
-        {kSamplSaveConfig, "&Save Config"}, {0, ""}, {kSamplCut, "Cut Records"}, {kSamplCopy, "Copy Records"},
+        {kSamplSaveConfig, "&Save Config"},
+        // Commands the window answers without an item of their own, placed here for the user.
+        {0, ""}, {kSamplCut, "Cut Records"}, {kSamplCopy, "Copy Records"},
         {kSamplPaste, "Paste Records"}}},
       {"Options", {{kSamplFollow, "Follow DB/Image=ON"}}},
   };
@@ -657,7 +659,6 @@ TableWindowInstance SamplesWindowInstance() {
   in.horizontalBarName = "SamplesHScroll";
   in.menu = SamplMenu();
   in.command = [](int id) { SamplesWindowCommand(id); };
-  in.deleteCommand = kSamplCut;
   in.list = []() -> RecordListWindow& { return SamplesList(); };
   in.measure = &SamplesListMeasure;
   in.leftDown = SamplesListLeftDown;
