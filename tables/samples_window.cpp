@@ -617,12 +617,10 @@ TablePrintConfig SamplesPrintConfig() {
 }  // namespace
 
 int WriteSamplesPrintConfig(const std::string& path) {
-  FILE* f = OpenFile(path, "wa");
-  if (!f) return 0;
-  const std::string text = TablePrintConfigText(SamplesPrintConfig());
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-  SamplesSetupChanged = 0;
+  SafeFileWriter out(path);
+  if (!out.ok()) return 0;
+  out.Write(TablePrintConfigText(SamplesPrintConfig()));
+  if (out.Commit()) SamplesSetupChanged = 0;
   return 0;
 }
 

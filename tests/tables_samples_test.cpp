@@ -460,6 +460,37 @@ TEST_F(SamplesTest, ClosingTheProgramAsksAboutUnsavedSamples) {
   MainWindowHandle = saved;
 }
 
+TEST_F(SamplesTest, ThePrintConfigurationKeepsTheColumns) {
+  const auto widths = SamplesColumnWidths;
+  const auto names = SampleColumnNames;
+  SampleMarkedFields.fill(0);
+  SampleMarkedFields[0] = kSampleEnd;
+  SampleMarkedFieldCount = 1;
+  SamplesColumnWidths[kSampleEnd] = 12;
+  SampleColumnNames[kSampleEnd] = "Last Image";
+  SamplesSetupChanged = 1;
+  const std::string path = dir_.path() + "list.cf7";
+  WriteSamplesPrintConfig(path);
+  EXPECT_EQ(SamplesSetupChanged, 0);
+  EXPECT_EQ(kvtest::ReadFile(path).rfind("printcfgsamp ", 0), 0u);
+  EXPECT_NE(kvtest::ReadFile(path).find(" Last*Image "), std::string::npos);
+  SampleMarkedFieldCount = 0;
+  SamplesColumnWidths = widths;
+  SampleColumnNames = names;
+  ReadSamplesPrintConfig(path);
+  EXPECT_EQ(SampleMarkedFieldCount, 1);
+  EXPECT_EQ(SampleMarkedFields[0], kSampleEnd);
+  EXPECT_EQ(SamplesColumnWidths[kSampleEnd], 12);
+  EXPECT_EQ(SampleColumnNames[kSampleEnd], "Last Image");
+  kvtest::WriteFile(path, "printcfgdist22 44 0 0 1 1 57\n");
+  ReadSamplesPrintConfig(path);
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|Invalid Print Configuration File " + path}));
+  EXPECT_EQ(SampleColumnNames[kSampleEnd], "Last Image");
+  SampleMarkedFieldCount = 0;
+  SamplesColumnWidths = widths;
+  SampleColumnNames = names;
+}
+
 // --- The report.
 
 TEST_F(SamplesTest, TheReportListsEachRecordsSamples) {
