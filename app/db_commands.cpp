@@ -6,6 +6,7 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "distress/services.h"
+#include "tables/services.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
@@ -91,6 +92,7 @@ void CloseDataWindows() {
   CloseSamplesWindow();
   CloseSensorGraphWindow();
   CloseGyroGraphWindow();
+  CloseNoIriWindow();
   CloseMapWindow();
 }
 
@@ -143,6 +145,8 @@ bool DatabaseCommand(int id) {
     case 141:  // cut: the records go only when they were saved to the transfer file
       if (RoadSectionCount <= 0) return true;
       if (!WriteTransferFile()) return true;
+      // Their lines leave the map before the records leave the table.
+      DeleteRecordsFromMap(CurrentRecord, SelectionEndRecord);
       DeleteSelectedRecords();
       TableChanged(true);
       return true;

@@ -1,5 +1,7 @@
 #include "app/first_image.h"
 
+#include "rating/services.h"
+
 #include "shell/build_switches.h"
 #include "shell/config_file.h"
 #include "app/main_window.h"
@@ -111,6 +113,7 @@ int ShowRecordFirstImage(int32_t record) {
     FormatLocationStatus(CurrentRecord, found ? InoImageIndex[size_t(InoProfileIndex)] : CurrentImage);
     InoGraphCommand(90);
   }
+  RaterFollowCurrentRecord();
   return 0;
 }
 }  // namespace app

@@ -37,7 +37,9 @@ void ShowControlPanelStatus(const std::string& text) {
 int ShowImageRecordInList(int32_t r) {
   if (r == ShownImageRecord && r == SelectionEndRecord) return 0;
   CurrentRecord = SelectionEndRecord = ShownImageRecord = r;
-  if (KeepListPosition == 0) TopRecord = r;
+  // The list scrolls only when the record leaves it: stepping through the
+  // records shown keeps the list where the operator has it.
+  if (KeepListPosition == 0 && (r < TopRecord || r >= LastVisibleRecord)) TopRecord = r;
   app::RepaintRecordList();
   return 0;
 }
@@ -58,6 +60,10 @@ int UpdateOpenPositionPanel() {
   }
   UpdatePositionStatus(PositionStatusPanel);
   return 0;
+}
+
+WindowHandle OpenPositionPanelWindow() {
+  return PositionStatusPanelOpen == 1 && PositionStatusPanel ? PositionStatusPanel->Window() : nullptr;
 }
 
 }  // namespace
@@ -81,6 +87,7 @@ void InstallProgramHooks() {
   Program.showPickedRecord = ShowPickedRecordInList;
   Program.showImageRecord = ShowImageRecordInList;
   Program.updatePositionPanel = UpdateOpenPositionPanel;
+  Program.positionPanelWindow = OpenPositionPanelWindow;
   Program.sendLrsTestRequest = SendLrsTestRequest;
   TimerProcPointer = MainTimerProc;
   InstallLinescanDistressGestures();

@@ -63,6 +63,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {40265, "Operator Number"},
         {40272, "Distress Box Options"}, {0, ""}, {40095, "Update DB Distress"},
         {40184, "Detailed Distress File"}}},
+      {"Tables", {{40218, "No IRIs Database"}}},
       {"Signs", {{40135, "Load Signs Configuration"}, {40136, "Save Signs Configuration"}}},
       {"GPS",
        {{40146, "Create Map"}, {0, ""}, {40312, "Select First Color"}, {40250, "Select Second Color"},
@@ -70,6 +71,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {40270, "Create Shape File"}, {40310, "Select Color for Shape File"}, {40307, "Open Shape File"},
         {40311, "Open Shape File List Window"}, {0, ""}, {40303, "Map 360 Images Captured. On/Off"},
         {40304, "Select Color for 360 Image Points"}}},
+      {"Rating", {{40192, "Condition Rater"}}},
       {"Help", {{40118, "Brellis Services System"}, {100, "Version"}}},
   };
   return menu;

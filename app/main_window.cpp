@@ -9,12 +9,16 @@
 #include "app/image_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
+#include "rating/preview_window.h"
+#include "rating/services.h"
 #include "app/distress_commands.h"
 #include "graphs/services.h"
 #include "graphs/sensor_graph.h"
 #include "app/set_selection.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
+#include "tables/services.h"
+#include "tables/settings.h"
 #include "roaddb/config_dialogs.h"
 #include "tables/services.h"
 #include "shell/folders.h"
@@ -266,6 +270,7 @@ void MainWindowCommand(int id) {
         OnTopState = 1;
       }
       break;
+    case 40218: OpenNoIriWindowCommand(); break;
     case 40135: LoadSignsConfigDialog(MainWindowHandle); break;
     case 40136: SaveSignsConfigDialog(MainWindowHandle); break;
     case 40108: ShowRawFileFormatDialog(); break;
@@ -311,6 +316,7 @@ void MainWindowCommand(int id) {
     case 40245: HorizontalCurvatureCommand(); break;
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
+    case 40192: OpenRater(); break;
     default: break;
   }
 }
@@ -376,14 +382,28 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
+  if (NoIriChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "No-IRI Data Not Saved.",
+            [] { return SaveNoIriDatabase(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle); },
+            NoIriChanged) == -1)
+      return 0;
+  }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
   // 5. The places of the windows.
+  RememberRaterPosition();
+  RememberPreviewRect();
   Rect r = WindowRectOf(w);
   MainWindowRect = {r.width, r.height, r.left, r.top};
   if (PositionStatusPanelOpen == 1 && PositionStatusPanel) {
     PositionStatusPanel->ShowNormal();
     PositionPanelRect = PositionStatusPanel->WindowRect();
+  }
+  if (WindowHandle noIri = NoIriWindowHandle()) {
+    Rect n = WindowRectOf(noIri);
+    TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
   StoreSeverityWindowRect();
   StoreMapWindowAtExit();

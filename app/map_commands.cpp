@@ -7,6 +7,11 @@ namespace kv {
 bool MapCommand(int id) {
   switch (id) {
     case 40146: CreateMapCommand(); return true;
+    case 40308: MapRecordsCommand(); return true;
+    case 40309: DeleteRecordsFromMapCommand(); return true;
+    case 40312: ChooseRecordColour(1); return true;
+    case 40250: ChooseRecordColour(2); return true;
+    case 40249: ToggleMapColourSwitch(); return true;
     default: return false;
   }
 }

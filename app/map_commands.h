@@ -1,6 +1,8 @@
 // The main window's commands of the GPS map: Create Map (40146) opens the
-// map window with its zoom palette. The other map commands arrive with the
-// jobs that carry them out.
+// map window with its zoom palette; Map Records (40308) and Delete Records
+// From Map (40309) start the record walks; 40312 and 40250 choose the record
+// colours and 40249 switches their alternation. The other map commands
+// arrive with the jobs that carry them out.
 #pragma once
 
 namespace kv {

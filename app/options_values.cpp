@@ -649,7 +649,9 @@ void DescribeOptionValues(OptionTable& t) {
   t.Int(4338, GraphOptions.verticalClearanceWindowRect.x, 400);
   t.Int(4339, GraphOptions.verticalClearanceWindowRect.y, 50);
   t.Int(4340, DistressOptions.distressOverlayOptionD, 0);
-  t.Int(4341, DistressOptions.distressOverlayOptionE, 0);
+  // The overlay shows every operator's features until one is chosen: with
+  // 0 it would show only operator 0's, which no rater has.
+  t.Int(4341, DistressOptions.distressOverlayOptionE, 1);
   t.Int(4342, DistressOptions.distressOverlayValueF, 0);
   t.Int(4343, DistressOptions.distressOverlayOptionG, 0);
   t.Int(4344, DistressOptions.distressOverlayOptionH, 0);

@@ -1,4 +1,6 @@
 #include "app/record_list.h"
+
+#include "rating/services.h"
 #include "shell/status_window.h"
 
 #include "shell/error_log.h"
@@ -260,6 +262,7 @@ void ListRightDown(int x, int y) {
     if (f >= 0 && f < kFieldCount && int8_t(ColumnWidths[size_t(f)]) > 0) MarkedFieldList[size_t(kept++)] = f;
   }
   MarkedFieldCount = kept;
+  RaterFollowCurrentRecord();
   RepaintRecordList();
 }
 

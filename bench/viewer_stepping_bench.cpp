@@ -21,7 +21,9 @@
 #include "platform/keys.h"
 #include "platform/timers.h"
 #include "shell/hooks.h"
+#include "imaging/linescan.h"
 #include "viewer/image_window.h"
+#include "viewer/picture_windows.h"
 #include "viewer/play_buttons.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
@@ -35,6 +37,8 @@
 #include <turbojpeg.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -180,6 +184,163 @@ void BM_StepThroughSetBesideDecode(benchmark::State& state) {
   state.counters["scale_w"] = TJSCALED(1920, sf);
 }
 BENCHMARK(BM_StepThroughSetBesideDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The sample survey's own pictures of set 1 with every camera the control
+// panel shows: cameras 5, 1 and 2 in the image window, the rear view in its
+// window and the line scan in its own (its thumbnail first, as while
+// stepping), stepped forward over the sample's first records, which hold
+// its full-size pictures and the picture camera 5 lost. Beside each step,
+// in the same iteration, the same pictures are read and decoded with
+// TurboJPEG at the scales their windows need (the line-scan picture only
+// when the step moved to another one, as the display decodes it once), so
+// that the ratio compares like with like; the goal is painting at most 25 %
+// over the decode alone.
+const std::string& SampleDataFolder() {
+  static const std::string folder = [] {
+    const std::string root = (std::filesystem::temp_directory_path() / "kvbench-stepping").string() + "/";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    const std::string command = std::string(KV_MAKE_SAMPLE) + " " + root + "sample >/dev/null";
+    if (std::system(command.c_str()) != 0) std::abort();
+    return root + "sample/DATA/";
+  }();
+  return folder;
+}
+
+// A camera log of the sample as the van writes it: 80-byte records, the
+// image number at byte 4.
+void LoadSampleLog(int log, const std::string& name) {
+  const std::string bytes = ReadAll(SampleDataFolder() + "1/" + name);
+  ImageLogTable& t = ImageLogTables[size_t(log)];
+  t.entries.clear();
+  for (size_t at = 0; at + 80 <= bytes.size(); at += 80) {
+    int32_t image = 0;
+    std::memcpy(&image, bytes.data() + at + 4, 4);
+    t.entries.push_back({image});
+  }
+  t.count = int32_t(t.entries.size());
+  CameraImageFolder[size_t(log)] = SampleDataFolder();
+  LogFindHints[size_t(log)] = 0;
+}
+
+// The smallest TurboJPEG scale of a w x h picture that covers the window.
+tjscalingfactor CoverScale(int w, int h, int coverW, int coverH) {
+  int count = 0;
+  tjscalingfactor* factors = tjGetScalingFactors(&count);
+  tjscalingfactor sf{1, 1};
+  for (int k = 0; k < count; ++k)
+    if (factors[k].num <= factors[k].denom && TJSCALED(w, factors[k]) >= coverW && TJSCALED(h, factors[k]) >= coverH &&
+        TJSCALED(w, factors[k]) < TJSCALED(w, sf))
+      sf = factors[k];
+  return sf;
+}
+
+struct DecodeJob {
+  std::string path;
+  int coverW, coverH;
+};
+
+// The pictures read and decoded side by side on the display's workers, each
+// at the smallest scale that covers its window.
+void DecodeSide(const std::vector<DecodeJob>& pictures) {
+  std::vector<std::function<void()>> jobs;
+  for (const DecodeJob& d : pictures) {
+    jobs.emplace_back([d] {
+      thread_local BaselineHandle handle;
+      const std::string bytes = ReadAll(d.path);
+      if (bytes.empty()) return;  // the lost picture
+      int w = 0, h = 0, sub = 0, space = 0;
+      const auto* jpeg = reinterpret_cast<const unsigned char*>(bytes.data());
+      if (tjDecompressHeader3(handle.tj, jpeg, (unsigned long)bytes.size(), &w, &h, &sub, &space) != 0) return;
+      const tjscalingfactor sf = CoverScale(w, h, d.coverW, d.coverH);
+      const size_t size = size_t(TJSCALED(w, sf)) * TJSCALED(h, sf) * 4;
+      thread_local std::unique_ptr<unsigned char[]> pixels;
+      thread_local size_t capacity = 0;
+      if (capacity < size) {
+        pixels.reset(new unsigned char[size]);
+        capacity = size;
+      }
+      tjDecompress2(handle.tj, jpeg, (unsigned long)bytes.size(), pixels.get(), TJSCALED(w, sf), 0, TJSCALED(h, sf),
+                    TJPF_BGRX, TJFLAG_FASTDCT);
+      benchmark::DoNotOptimize(pixels.get());
+    });
+  }
+  ImgRunSideBySide(jobs);
+}
+
+void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
+  LoadSampleLog(kLogCamera1, "log_road.001");
+  LoadSampleLog(kLogCamera2, "log_2.001");
+  LoadSampleLog(kLogCamera5, "log_5.001");
+  LoadSampleLog(kLogCamera6, "log_6.001");
+  LoadSampleLog(kLogCamera7, "log_7.001");
+  CurrentSet = 1;
+  CameraBrightness.fill(0);
+  CameraContrast.fill(0);
+  CameraShown = {1, 1, 0, 0, 1, 1, 1, 0};
+  if (ImageWindowOpenFlags.digitalImage != 1) {
+    ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
+    CreateImageWindow();
+    ImageWindowOpenFlags.digitalImage = 1;
+  }
+  ViewerOptions.linescanWindowRect = {400, 300, 1060, 60};
+  CreateLinescanWindow();
+  CreateBackViewWindow();
+  QCoreApplication::processEvents();
+  ImgClearCache();
+  const int tileW = ImageWindowClientWidth() / 3, tileH = ImageWindowClientHeight();
+  const QSize rear = PictureWindowClientSize(PictureWindow::BackView);
+  const QSize strip = PictureWindowClientSize(PictureWindow::LineScan);
+  // The full-size stretch of the sample: its first 240 frames.
+  const int32_t last = std::min<int32_t>(ImageLogTables[kLogCamera1].count, 230);
+  auto start = [] {
+    CurrentLogIndexes.fill(kFirstShownEntry);
+    CurrentLogIndexes[kLogCamera7] = 0;
+    CurrentImage = LogImageAt(kLogCamera1, kFirstShownEntry);
+    StepOrRefreshImages(-1, 0, CurrentImage);
+    QCoreApplication::processEvents();
+  };
+  start();
+  using Clock = std::chrono::steady_clock;
+  double stepSeconds = 0.0, decodeSeconds = 0.0;
+  int64_t steps = 0;
+  int32_t lastStrip = -1;
+  for (auto _ : state) {
+    if (CurrentLogIndexes[kLogCamera1] >= last - 1) {
+      start();
+      lastStrip = -1;
+    }
+    const auto t0 = Clock::now();
+    StepOrRefreshImages(0, 0, CurrentImage);
+    QCoreApplication::processEvents();
+    const auto t1 = Clock::now();
+    std::vector<DecodeJob> pictures;
+    for (int log : {kLogCamera5, kLogCamera1, kLogCamera2})
+      pictures.push_back({ImageFilePath(log, 1, LogImageAt(log, CurrentLogIndexes[size_t(log)])), tileW, tileH});
+    pictures.push_back({ImageFilePath(kLogCamera6, 1, LogImageAt(kLogCamera6, CurrentLogIndexes[kLogCamera6])),
+                        rear.width(), rear.height()});
+    const int32_t s = CurrentLogIndexes[kLogCamera7];
+    if (s != lastStrip) {
+      const std::string full = ImageFilePath(kLogCamera7, 1, LogImageAt(kLogCamera7, s));
+      const bool thumbnailFirst = LinescanLoadOrder(ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice, 1)[0] == 'T';
+      pictures.push_back({thumbnailFirst ? LinescanThumbnailPath(full) : full, strip.width(), strip.height()});
+      lastStrip = s;
+    }
+    DecodeSide(pictures);
+    const auto t2 = Clock::now();
+    stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+    decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
+    ++steps;
+  }
+  KillTimer(MainWindowHandle, 26);
+  if (steps > 0 && stepSeconds > 0 && decodeSeconds > 0) {
+    state.counters["steps_per_s"] = double(steps) / stepSeconds;
+    state.counters["decode_only_per_s"] = double(steps) / decodeSeconds;
+    state.counters["over_decode_pct"] = (stepSeconds / decodeSeconds - 1.0) * 100.0;
+  }
+  CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+}
+BENCHMARK(BM_StepSampleEveryCameraBesideDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Runs the event loop for ms milliseconds.
 void RunLoop(int ms) {

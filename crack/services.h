@@ -7,10 +7,14 @@
 // sealed points, histograms and result paths), loading, the box blur, the
 // brightness correction, the region fills, drawing and the crack map
 // (`image.h`), the painted lines and "_white_lines.txt" (`white_lines.h`), the
-// sealed-crack files (`sealed_cracks.h`); the result files are text with CR
-// LF, each put in place whole (`crack_files.h`). Nothing calls them yet: the
-// run, the overlays and the class boxes are still the stand-ins of
-// `standin.cpp`
+// sealed cracks with their two files (`sealed_cracks.h`), the darker and
+// brighter crack lines with their threshold rounds and cleaning
+// (`crack_lines.h`), the segment tracing with "_crack_pixels.txt" and
+// "_crack_lenght.txt" and the lane, zone and length settings the pipeline
+// sets (`crack_segments.h`); the result files are text with CR LF, each put
+// in place whole (`crack_files.h`). Nothing calls them yet but the tests and
+// the crack picture fuzz target: the run, the overlays and the class boxes
+// are still the stand-ins of `standin.cpp`
 #pragma once
 
 namespace kv {

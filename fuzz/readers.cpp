@@ -9,6 +9,8 @@
 #include "shell/batch_log.h"
 #include "shell/config_file.h"
 #include "shell/folders.h"
+#include "shell/db_messages.h"
+#include "tables/noiri_table.h"
 #include "tables/samples.h"
 #include "tables/samples_window.h"
 #include "tables/services.h"
@@ -34,14 +36,21 @@
 #include "distress/config_file.h"
 #include "distress/field_export.h"
 #include "crack/context.h"
+#include "crack/crack_lines.h"
+#include "crack/crack_segments.h"
 #include "crack/image.h"
+#include "crack/sealed_cracks.h"
 #include "crack/white_lines.h"
 #include "distress/lane_marks.h"
 #include "distress/print_config.h"
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
 #include "maps/map_layer.h"
+#include "maps/map_jobs.h"
+#include "maps/map_window.h"
+#include "maps/record_lines.h"
 #include "rating/models.h"
+#include "rating/rater.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
 #include "reports/services.h"
@@ -83,6 +92,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <initializer_list>
 
 namespace kvfuzz {
@@ -996,7 +1007,10 @@ void ReadLaneMarks(const uint8_t* data, size_t size) {
 // A line-scan picture's pixels as the crack stages see them: the first two
 // bytes give its size (up to 96 x 96, as small as 1 x 1), the rest its
 // bytes, repeated. The painted lines are looked for and their boxes stay
-// inside the picture; fills, lines and the crack map stay inside it too.
+// inside the picture; the sealed cracks and the crack lines are looked for
+// between lane edges the input chooses, their points and pixels stay in the
+// lane and their files keep their form; fills, lines and the crack map stay
+// inside the picture too.
 void ReadCrackPicture(const uint8_t* data, size_t size) {
   if (size < 3) return;
   CrackImageContext& c = CrackContext;
@@ -1020,6 +1034,47 @@ void ReadCrackPicture(const uint8_t* data, size_t size) {
     Check(0 <= c.boxTop[k] && c.boxTop[k] <= c.boxBottom[k] && c.boxBottom[k] < c.height, "a box outside the picture");
   }
   auto at = [&](size_t k) { return int32_t(data[k % size]) - 16; };
+  const int32_t laneLeft = data[23 % size] % (c.width + 1);
+  const int32_t laneRight = laneLeft + data[24 % size] % (c.width - laneLeft + 1);
+  CrackLaneLeft = laneLeft;
+  CrackLaneRight = laneRight;
+  CrackZoneStart = at(25);
+  CrackZoneEnd = at(25) + data[26 % size] % 16;
+  MinCrackLengthPixels = data[27 % size] % 12;
+  const std::string sealedPixels = ScratchFolder() + "c_sealed_crack_pixels.txt";
+  const std::string sealedLength = ScratchFolder() + "c_sealed_crack_length.txt";
+  DetectSealedCracks(c, laneLeft, 0, laneRight, c.height, sealedPixels, sealedLength);
+  Check(c.sealedCount >= 0 && size_t(c.sealedCount) == c.sealedX.size() && c.sealedX.size() == c.sealedY.size(),
+        "sealed points miscounted");
+  Check(c.sealedLengthH >= 0 && c.sealedLengthV >= 0 && c.sealedLengthH + c.sealedLengthV < c.sealedCount + 1,
+        "sealed lengths beyond their points");
+  for (size_t i = 0; i < c.sealedX.size(); ++i) {
+    const int32_t x = c.sealedX[i], y = c.sealedY[i];
+    Check(laneLeft <= x && x < laneRight && 0 <= y && y < c.height, "a sealed point outside the lane");
+    if (laneLeft <= x && x < laneRight && 0 <= y && y < c.height) {
+      const uint8_t* p = c.Pixel(x, y);
+      Check(p[0] == 0 && p[1] == 0 && p[2] == 0, "a sealed point not black");
+    }
+  }
+  const std::string crackPixels = ScratchFolder() + "c_crack_pixels.txt";
+  const std::string crackLength = ScratchFolder() + "c_crack_lenght.txt";
+  DetectDarkAndLightCracks(c, 1, laneLeft, 0, laneRight, c.height, crackPixels, crackLength);
+  {
+    std::ifstream in(crackPixels, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      int number = 0, x = 0, y = 0, flag = 0, width = 0;
+      Check(std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d", &number, &x, &y, &flag, &width) == 5,
+            "a crack pixel line without its five numbers");
+      Check(number >= 1 && number <= c.crackCounter, "a crack segment numbered beyond the count");
+      Check(laneLeft <= x && x <= laneRight && x < c.width && 0 <= y && y < c.height, "a crack pixel outside the lane");
+      Check((flag == 0 || flag == 1) && width >= 1 && width <= 6, "a crack pixel's flag or width out of range");
+    }
+    std::ifstream lengths(crackLength, std::ios::binary);
+    int lines = 0;
+    while (std::getline(lengths, line)) ++lines;
+    Check(lines == 41, "a crack length file not of 41 lines");
+  }
   int32_t l, t, r, b;
   GrowRegion(c, at(3), at(4), data[5 % size] % 3, data[6 % size], l, t, r, b);
   MeasureRegion(c, at(7), at(8), data[9 % size] % 3, data[10 % size]);
@@ -1028,8 +1083,6 @@ void ReadCrackPicture(const uint8_t* data, size_t size) {
   c.sealedX = {at(19), at(20)};
   c.sealedY = {at(21), at(22)};
   c.sealedCount = 2;
-  c.sealedPixelsPath = ScratchFolder() + "c_sealed_crack_pixels.txt";
-  c.sealedLengthPath = ScratchFolder() + "c_sealed_crack_length.txt";
   SaveCrackMap(c, ScratchFolder() + "c_crack_map.none");
   FreeCrackContext(c);
 }
@@ -1057,17 +1110,60 @@ void ReadErdProfile(const uint8_t* data, size_t size) {
   if (r == 0) Check(rn1 >= 0.0 && rn1 <= 5.0 && !(iri1 < 0.0), "ERD roughness outside its range");
 }
 
-// The sections handed to the No-IRI table ("noiri.tmp" in the data folder):
-// every section taken is one the file spelled out.
+// The sections handed to the No-IRI table ("noiri.tmp" in the data folder),
+// pasted behind the first of two sections: every section taken is one the
+// file spelled out, and the two stay in their places.
 void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   const std::string saved = DataPath;
   DataPath = ScratchFolder();
   Put(DataPath + "noiri.tmp", data, size);
-  NoIriTable.clear();
-  InsertNoIriTempRecords();
-  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable = {{1, 10, 20, 1, 100}, {2, 30, 40, 2, 200}};
+  LoadNoIriFile(0, DataPath + "noiri.tmp");
+  Check(NoIriTable.size() <= size / 11 + 2, "more sections than lines");
+  Check(NoIriTable.size() <= size_t(kNoIriCapacity), "more sections than the table holds");
+  Check(NoIriTable.front().set == 1 && NoIriTable.back().set == 2, "a section of the table moved");
+  Check(DbErrorLevel >= 0 && DbErrorLevel <= 1, "an opened file reported as not opened");
   NoIriTable.clear();
   DataPath = saved;
+}
+
+// A set's No-IRI file ("noiri.NNN"): loaded at the set's reload, saved back,
+// and read again to the same sections.
+void ReadNoIriSetFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "noiri.007", data, size);
+  NoIriChanged = 0;
+  ReloadNoIriSet(kSet);
+  Check(NoIriTable.size() <= size / 11 + 1, "more sections than lines");
+  NoIriTable.erase(std::remove_if(NoIriTable.begin(), NoIriTable.end(), [](const NoIriSection& s) { return s.set != kSet; }),
+                   NoIriTable.end());
+  const std::vector<NoIriSection> own = NoIriTable;
+  WriteNoIriFiles();
+  NoIriTable.clear();
+  LoadNoIriFile(-1, Folder() + "noiri.007");
+  Check(NoIriTable.size() == own.size(), "a saved file read back to another count");
+  for (size_t i = 0; i < own.size() && i < NoIriTable.size(); ++i)
+    Check(NoIriTable[i].startImage == own[i].startImage && NoIriTable[i].endImage == own[i].endImage &&
+              NoIriTable[i].key == own[i].key && NoIriTable[i].length == own[i].length,
+          "a saved section read back changed");
+  NoIriTable.clear();
+  NoIriLoadedSet = 0;
+  NoIriChanged = 0;
+}
+
+// A No-IRI print configuration (.c16): read, the marked columns within the
+// 20 columns, the widths and titles kept within their sizes, written back.
+void ReadNoIriPrintConfigFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "list.c16";
+  Put(path, data, size);
+  ReadNoIriPrintConfig(path);
+  script::ClearMessages();
+  Check(NoIriMarkedFieldCount >= 0 && NoIriMarkedFieldCount <= kNoIriColumns, "marked column count outside the list");
+  for (int32_t i = 0; i < NoIriMarkedFieldCount; ++i)
+    Check(NoIriMarkedFields[size_t(i)] >= 0 && NoIriMarkedFields[size_t(i)] < kNoIriColumns,
+          "marked column outside the columns");
+  for (const std::string& t : NoIriColumnNames) Check(t.size() <= 24, "a column title longer than its room");
+  WriteNoIriPrintConfig(ScratchFolder() + "back.c16");
 }
 
 // --- Image calibrations.
@@ -1276,6 +1372,45 @@ void ReadMapDocument(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// A set's map object file: read into the object table, which comes sorted
+// and within its capacity; then the lines of a record over every image are
+// highlighted and deleted on a document that holds a marker and one line
+// of the record: whatever handles the file names, only that line goes.
+void ReadMapObjects(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(SetFilePath(kSet, "maphobj"), data, size);
+  ReadMapObjectsFile(kSet);
+  Check(MapObjectTableCount >= 0 && MapObjectTableCount <= kMapObjectCapacity, "object count outside the table");
+  for (int32_t i = 1; i < MapObjectTableCount; ++i)
+    Check(MapObjectTable[size_t(i - 1)].startImage <= MapObjectTable[size_t(i)].startImage, "objects not sorted");
+  MapLibStart("");
+  MapHandle = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  Check(MapHandle > 0, "no map document");
+  const int32_t marker = MapCreateObject(MapHandle, kMapPoint);
+  const int32_t line = MapCreateObject(MapHandle, kMapLine);
+  const std::string name = MapRecordLineName(kSet, 10, 20);
+  MapSetObjectName(MapHandle, line, name, int(name.size()));
+  CurrentSet = kSet;
+  RoadSectionTable[0].StartImage = std::numeric_limits<int32_t>::min();
+  RoadSectionTable[0].EndImage = std::numeric_limits<int32_t>::max();
+  HighlightRecordObjects(0);
+  UnhighlightRecordObjects(0);
+  const bool deleted = DeleteRecordObjects(0) > 0;
+  std::string left;
+  Check(MapGetObjectName(MapHandle, marker, left, 64) == 0, "the marker deleted");
+  WritePendingMapObjects();
+  const int32_t before = MapObjectTableCount;
+  ReadMapObjectsFile(kSet);
+  Check(MapObjectTableCount == before, "the table written is not the one read back");
+  for (int32_t i = 0; deleted && i < MapObjectTableCount; ++i)
+    Check(MapObjectTable[size_t(i)].handle >= 0, "a deleted line written back");
+  MapDocClose(MapHandle);
+  MapHandle = 0;
+  MapLibStop();
+  ForgetMapRecordObjects();
+  CurrentSet = 0;
+}
+
 // A shape layer: the input is the length of the .shp part (4 bytes,
 // little-endian), the .shp bytes, then the .shx bytes. Whatever opens
 // draws in a wide, a narrow and a deep view.
@@ -1359,6 +1494,22 @@ void ReadRatingCoefficients(const uint8_t* data, size_t size) {
   RoadSectionCount = 0;
   ModelTable.clear();
   ModelList = {};
+  DataPath = saved;
+}
+
+// The county names of "crsrater.ini", shown by the rater: a table within
+// its capacity whose names fit their field, and a name for every number.
+void ReadRaterCountyNames(const uint8_t* data, size_t size) {
+  const std::string saved = DataPath;
+  DataPath = ScratchFolder();
+  Put(DataPath + "crsrater.ini", data, size);
+  Check(LoadRaterCountyNames() == 0, "the county names not read");
+  Check(RaterCountyTable.size() <= kRaterCountyCapacity, "more counties than the table holds");
+  for (const RaterCounty& c : RaterCountyTable) {
+    Check(c.name.size() <= kRaterCountyNameLimit, "a county name longer than its field");
+    Check(!RaterCountyName(c.number).empty(), "a county without a name");
+  }
+  RaterCountyTable.clear();
   DataPath = saved;
 }
 
@@ -1449,6 +1600,7 @@ void ReadSamplesFile(const uint8_t* data, size_t size) {
   SampleTable.clear();
   SampleTableSet = 0;
   SamplesChanged = 0;
+  RoadSectionsChanged = 0;  // the report's set loads leave the records as they were
   script::ClearMessages();
 }
 
@@ -1508,6 +1660,8 @@ const std::vector<Reader> kReaders = {
     {"severity_config", ReadSeverityWindowConfig},
     {"erd_profile", ReadErdProfile},
     {"noiri_transfer", ReadNoIriTransfer},
+    {"noiri_file", ReadNoIriSetFile},
+    {"noiri_print_config", ReadNoIriPrintConfigFile},
     {"distress_print_config", ReadDistressPrintConfig},
     {"distress_field_import", ReadDistressFieldImport},
     {"counties", ReadCounties},
@@ -1519,9 +1673,11 @@ const std::vector<Reader> kReaders = {
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
     {"map_document", ReadMapDocument},
+    {"map_objects", ReadMapObjects},
     {"shape_layer", ReadShapeLayer},
     {"rating_models", ReadRatingModels},
     {"rating_coefficients", ReadRatingCoefficients},
+    {"rater_counties", ReadRaterCountyNames},
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
     {"samples_file", ReadSamplesFile},

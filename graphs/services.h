@@ -26,6 +26,8 @@
 // stand-ins
 #pragma once
 
+#include "platform/window.h"
+
 namespace kv {
 
 // The charting library: opened at start-up (non-zero on failure), closed at exit.
@@ -93,6 +95,8 @@ int CloseGyroGraphWindow();
 // the profile of the current image, 96 the one at InoProfileIndex).
 extern int32_t InoGraphWindowOpen;
 int InoGraphCommand(int command);
+// Its window while it is open, else null.
+WindowHandle InoGraphWindowHandle();
 // Opens the window (skipDialog 0 asks its options first): 0 open, 1 not.
 int OpenTransverseProfileWindow(int skipDialog);
 // Creates the window's pager (the "<<" and ">>" dialog) when it has none.

@@ -93,6 +93,18 @@ const DialogTemplate& DistressButtonImageSaveTemplate() {
   return t;
 }
 
+FileDialogRequest ButtonPictureOpenRequest() {
+  FileDialogRequest request;
+  request.title = "Open";
+  request.filterName = "JPG files (*.jpg/jpeg)";
+  request.filterPattern = "*.jp*g";
+  request.moreFilters = {{"BMP files (*.bmp)", "*.bmp"}, {"GIF files (*.gif)", "*.gif"}, {"All Files (*.*)", "*.*"}};
+  request.initialPath = DataPath;
+  request.defaultExtension = "jpg";
+  request.mustExist = true;
+  return request;
+}
+
 bool DistressButtonImageSaveDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
@@ -118,14 +130,7 @@ bool DistressButtonImageSaveDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
         }
         ButtonImageSource = 0;
         if (dlg.IsChecked(kChosenFileBox)) {
-          FileDialogRequest request;
-          request.title = "Open";
-          request.filterName = "JPG files (*.jpg/jpeg)";
-          request.filterPattern = "*.jp*g";
-          request.initialPath = DataPath;
-          request.defaultExtension = "jpg";
-          request.mustExist = true;
-          if (const auto chosen = RunFileDialog(dlg.Window(), request)) {
+          if (const auto chosen = RunFileDialog(dlg.Window(), ButtonPictureOpenRequest())) {
             ButtonImageFile = chosen->path.substr(0, kFileChars);
             ButtonImageTarget = ReadButtonNumber(dlg) - 1;
             ButtonImageSource = 9;

@@ -11,6 +11,8 @@
 // whatever their case.
 #pragma once
 
+#include "platform/common_dialogs.h"
+
 #include "platform/dialog.h"
 #include "platform/settings_types.h"
 
@@ -36,6 +38,8 @@ extern int32_t ButtonImageDialogCancelled;
 // ID_DISTRESS_BUTTON_IMAGE_SAVE and ID_ENTER_JPG_COMMENT.
 const DialogTemplate& DistressButtonImageSaveTemplate();
 bool DistressButtonImageSaveDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
+// The open-file dialog of a chosen picture: JPG, BMP, GIF and all files.
+FileDialogRequest ButtonPictureOpenRequest();
 const DialogTemplate& EnterJpgCommentTemplate();
 bool EnterJpgCommentDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 

@@ -1,7 +1,7 @@
 // What the map window asks of the map's other jobs: the record lines and
 // their object files, the GPS points, the 360 points, the report overlays
-// and the shape layers. Until each job is built its calls are stand-ins
-// (standin.cpp) that find nothing to remove.
+// and the shape layers. The record lines are built (record_lines.cpp); the
+// other jobs' calls are stand-ins (standin.cpp) that find nothing to remove.
 #pragma once
 
 #include "platform/settings_types.h"
@@ -16,7 +16,7 @@ uint32_t MapColour(const SavedColor& c);
 uint32_t MapRecordColour(int which);
 
 // The record lines: the object files of the sets mapped in this document
-// deleted, the lines of a record made wide and narrow again, the sums the
+// deleted (with the object table and the list of sets), the lines of a record made wide and narrow again, the sums the
 // record walk centres the map with cleared.
 int DeleteMappedSetObjectFiles();
 int HighlightRecordObjects(int32_t record);

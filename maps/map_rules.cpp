@@ -78,13 +78,17 @@ RectangleZoom RectangleZoomFor(int x0, int y0, int x1, int y1, int clientWidth) 
 }
 
 bool ReadMapRecordName(std::string_view name, int32_t& set, int32_t& image) {
-  if (name.size() < 11) return false;
-  auto trimmed = [](std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return t;
+  // The set, then the start image, each up to the next blank: "%03d" is a
+  // width at least, so a set of four digits is read whole.
+  auto word = [&name]() {
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    const size_t end = std::min(name.find(' '), name.size());
+    const std::string_view w = name.substr(0, end);
+    name.remove_prefix(end);
+    return w;
   };
-  return TryParseInt32(trimmed(name.substr(0, 3)), set) && TryParseInt32(trimmed(name.substr(4, 7)), image);
+  const std::string_view s = word(), i = word();
+  return TryParseInt32(s, set) && TryParseInt32(i, image);
 }
 
 }  // namespace kv

@@ -66,8 +66,9 @@ struct RectangleZoom {
 };
 RectangleZoom RectangleZoomFor(int x0, int y0, int x1, int y1, int clientWidth);
 
-// A record line's name "%03d %07ld %07ld" read back: characters 1-3 the
-// set, 5-11 the start image; false when they are not numbers.
+// A record line's name "%03d %07ld %07ld" read back: its first word the
+// set, its second the start image (a set of four digits makes the name one
+// character longer); false when they are not numbers.
 bool ReadMapRecordName(std::string_view name, int32_t& set, int32_t& image);
 
 }  // namespace kv

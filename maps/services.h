@@ -13,9 +13,20 @@
 // label and the marker `ShowPositionOnMap` (`map_window.h`: the logic as plain
 // functions over `MapWindow`, the overlay painted over the picture;
 // `map_window_qt.cpp` the Qt window; its rules as pure functions in
-// `map_rules.h`); what the window asks of the later map jobs (record lines,
-// GPS and 360 points, report overlays, shape layers) goes through
-// `map_jobs.h`, stand-ins until they are built, as is the rest of `services.h`
+// `map_rules.h`); the road-section records on the map (`record_lines.h`: the
+// lines of a marked record along its set's GPS track, one per pair of fixes,
+// named "%03d %07ld %07ld", the scan started at the record's first fix found
+// by bisection while the GPS table rises; a record without a loadable set as
+// two black points; the current set's object table, kept sorted by start
+// image, and the per-set object files "maphobj.<set>" in the set's folder, a
+// table with deletions written back before another table is read or a walk
+// ends; the mapping walk on timer 13 and the delete walk on timer 14 of the
+// map window, one record a tick; cut and the map's close deleting in one pass
+// over the records on the map; delete and highlight touch only objects that
+// still bear their line's name; the record colours and their switch); what
+// the window asks of the later map jobs (GPS and 360 points, report
+// overlays, shape layers) goes through `map_jobs.h`, stand-ins until they are
+// built, as is the rest of `services.h`
 #pragma once
 
 namespace kv {
@@ -27,6 +38,19 @@ void CloseMapLibrary();
 
 int MapRecordsStep();           // timer 13
 int DeleteRecordsFromMapStep(); // timer 14
+// Main window command 40308 "Map Records": the marked records drawn on the
+// map, one a tick of timer 13 of the map window (nothing while it is closed
+// or a walk of the map's records runs).
+void MapRecordsCommand();
+// Main window command 40309 "Delete Records From Map": asked first, then the
+// marked records' lines deleted, one record a tick of timer 14 (nothing while
+// a walk runs).
+void DeleteRecordsFromMapCommand();
+// Main window commands 40312 and 40250: record colour 1 or 2 from the colour
+// chooser (Cancel keeps the colour); 40249 flips the colour switch and names
+// the menu item after it.
+int ChooseRecordColour(int which);
+int ToggleMapColourSwitch();
 int BlinkSelectedGpsPoint();    // timer 23
 int BlinkSelected360Point();    // timer 24
 int MapSignRecordsStep();       // timer 31
@@ -58,7 +82,9 @@ int RedrawMapIfOpen();
 int MapSeverityLines();
 // Closes the map window when it is open, with its document and palette.
 int CloseMapWindow();
-// Takes the lines of records first to last off the map (while it is open).
+// Takes the lines of records first to last off the map (while it is open),
+// in one pass: the records on the map only, each of their sets made current
+// quietly; then the current set is 0, so that the next display loads it again.
 int DeleteRecordsFromMap(int32_t first, int32_t last);
 // Main window command 40146 "Create Map": the map window with its zoom
 // palette (maps/map_window.h); nothing when it is open already.

@@ -4,8 +4,6 @@
 
 namespace kv {
 
-int MapRecordsStep() { return 0; }
-int DeleteRecordsFromMapStep() { return 0; }
 int BlinkSelectedGpsPoint() { return 0; }
 int BlinkSelected360Point() { return 0; }
 int MapSignRecordsStep() { return 0; }
@@ -20,9 +18,7 @@ int MapJobStop = 0;
 
 namespace kv {
 
-int ReadMapObjectsFile(int32_t) { return 0; }
 int MapSeverityLines() { return 0; }
-int DeleteRecordsFromMap(int32_t, int32_t) { return 0; }
 
 }  // namespace kv
 
@@ -48,10 +44,6 @@ int Map360PointsOfRecord() { return 0; }
 
 namespace kv {
 
-int DeleteMappedSetObjectFiles() { return 0; }
-int HighlightRecordObjects(int32_t) { return 0; }
-int UnhighlightRecordObjects(int32_t) { return 0; }
-void ClearMapCentreSums() {}
 int RemoveGpsPointsFromMap() { return 0; }
 int32_t GpsPointsOnMap = 0;
 int Toggle360PointsOnMap() { return 0; }

@@ -40,8 +40,7 @@ std::optional<FileDialogAnswer> RunFileDialog(WindowHandle owner, const FileDial
     }
     return Finish(Utf8ToCp1252(line->rest), r);
   }
-  QString filter = QString::fromStdString(Cp1252ToUtf8(r.filterName)) + " (" +
-                   QString::fromStdString(r.filterPattern.empty() ? "*" : r.filterPattern) + ")";
+  const QString filter = QString::fromStdString(Cp1252ToUtf8(FileDialogFilterText(r)));
   QString title = QString::fromStdString(Cp1252ToUtf8(r.title));
   QString start = QString::fromStdString(Cp1252ToUtf8(r.initialPath));
   QString chosen;
@@ -53,6 +52,12 @@ std::optional<FileDialogAnswer> RunFileDialog(WindowHandle owner, const FileDial
     chosen = QFileDialog::getOpenFileName(owner, title, start, filter);
   }
   return Finish(Utf8ToCp1252(chosen.toStdString()), r);
+}
+
+std::string FileDialogFilterText(const FileDialogRequest& r) {
+  std::string text = r.filterName + " (" + (r.filterPattern.empty() ? "*" : r.filterPattern) + ")";
+  for (const auto& [name, pattern] : r.moreFilters) text += ";;" + name + " (" + pattern + ")";
+  return text;
 }
 
 std::optional<uint32_t> RunColorDialog(WindowHandle owner, uint32_t initial) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -18,7 +20,12 @@ struct FileDialogRequest {
   bool save = false;
   bool overwritePrompt = false;  // save: ask before replacing an existing file
   bool mustExist = false;        // open: path and file must exist
+  // Further filter entries after the first, description and wildcard each.
+  std::vector<std::pair<std::string, std::string>> moreFilters;
 };
+
+// The filter list as the file dialog shows it, entries separated by ";;".
+std::string FileDialogFilterText(const FileDialogRequest& request);
 
 struct FileDialogAnswer {
   std::string path;   // full path

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace kv {
@@ -50,6 +52,22 @@ std::vector<Dialog*>& Modeless() {
   return list;
 }
 }  // namespace
+
+// A line edit that tells when it takes the focus.
+class FocusLineEdit : public QLineEdit {
+ public:
+  FocusLineEdit(const QString& text, QWidget* parent, std::function<void()> onFocus)
+      : QLineEdit(text, parent), onFocus_(std::move(onFocus)) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    if (onFocus_) onFocus_();
+  }
+
+ private:
+  std::function<void()> onFocus_;
+};
 
 struct ControlEntry {
   Ctl kind;
@@ -85,7 +103,11 @@ class DialogWidget : public QDialog {
             });
             w = e;
           } else {
-            auto* e = new QLineEdit(text, this);
+            QLineEdit* e = c.notifyFocus ? new FocusLineEdit(text, this,
+                                                             [this, id = c.id] {
+                                                               d_->Send(DlgMsg::Command, id, kNotifySetFocus);
+                                                             })
+                                         : new QLineEdit(text, this);
             e->setReadOnly(c.readOnly);
             connect(e, &QLineEdit::textEdited, this,
                     [this, id = c.id] { d_->Send(DlgMsg::Command, id, kNotifyEditChange); });
@@ -511,7 +533,30 @@ void Dialog::Choose(int id, int index) {
   Send(DlgMsg::Command, id, kNotifySelChange);
 }
 
+void Dialog::ClickItem(int id, int index) {
+  const ControlEntry* e = widget_->Find(id);
+  auto* l = e ? qobject_cast<QListWidget*>(e->widget) : nullptr;
+  if (!l || index < 0 || index >= l->count()) {
+    script::Note("SCRIPT no entry " + std::to_string(index) + " in list " + std::to_string(id) + " of " + name_);
+    return;
+  }
+  // As the mouse does it: a press and a release over the entry. A click on
+  // the entry already selected changes nothing and so tells nobody.
+  l->scrollToItem(l->item(index));
+  const QPoint at = l->visualItemRect(l->item(index)).center();
+  QWidget* viewport = l->viewport();
+  const QPointF global = viewport->mapToGlobal(QPointF(at));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &release);
+}
+
 void Dialog::DoubleClick(int id) { Send(DlgMsg::Command, id, kNotifyDoubleClick); }
+
+void Dialog::FocusIn(int id) {
+  if (HasControl(id)) Send(DlgMsg::Command, id, kNotifySetFocus);
+}
 
 void Dialog::Type(int id, std::string_view text) {
   SetText(id, text);
@@ -536,7 +581,7 @@ void RunScripted(Dialog& d, int defaultId) {
       if (QWidget* w = d.Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
       continue;
     }
-    auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "DBLCLK", "PRESS", "CLOSE"});
+    auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "CLICKITEM", "DBLCLK", "PRESS", "CLOSE"});
     if (!line) {
       // No answer in the script: OK, then Cancel, then give up.
       if (fallbacks == 0) d.Press(defaultId);
@@ -558,6 +603,8 @@ void RunScripted(Dialog& d, int defaultId) {
       if (d.IsChecked(id) != want) d.Press(id);
     } else if (line->verb == "SELECT") {
       d.Choose(id, ParseInt32(tail));
+    } else if (line->verb == "CLICKITEM") {
+      d.ClickItem(id, ParseInt32(tail));
     } else if (line->verb == "DBLCLK") {
       d.DoubleClick(id);
     } else if (line->verb == "PRESS") {

@@ -44,6 +44,7 @@ struct ControlDef {
   bool multiline = false;          // edit fields
   bool readOnly = false;           // edit fields
   bool centred = false;            // static texts
+  bool notifyFocus = false;        // edit fields: taking the focus sends kNotifySetFocus
 };
 
 struct DialogTemplate {
@@ -71,6 +72,7 @@ enum : int {
   kNotifySelChange = 1,
   kNotifyDoubleClick = 2,
   kNotifyEditChange = 3,
+  kNotifySetFocus = 4,
 };
 
 class Dialog;
@@ -162,9 +164,14 @@ class Dialog {
   // typing into an edit, the close box, Escape.
   void Press(int id);
   void Choose(int id, int index);
+  // A left click with the mouse on entry index of list id: only a change of
+  // the selection notifies, as with a person's click.
+  void ClickItem(int id, int index);
   void DoubleClick(int id);
   void Type(int id, std::string_view text);
   void CloseBox();
+  // The user puts the keyboard focus into control id (a click or Tab).
+  void FocusIn(int id);
 
   // Free storage for the dialog procedure.
   void* userData = nullptr;

@@ -354,6 +354,8 @@ bool RunWindowLine(const Line& line) {
       d->Press(id);
     } else if (what == "CHECK") {
       if (d->IsChecked(id) != (num(3) != 0)) d->Press(id);
+    } else if (what == "FOCUS") {
+      d->FocusIn(id);
     }
     return true;
   }

@@ -8,8 +8,15 @@
 // the rater's level flags (the first 24 distress groups' DenL to PntH bytes)
 // and the threshold rules, the surface families, the remaining-life texts; the
 // distress-button letters, the remaining-life field and the dialog
-// ID_RATER_CRS_CRITERIA by control id (`model_dialogs.h`); its settings
-// (`settings.h`)
+// ID_RATER_CRS_CRITERIA by control id (`model_dialogs.h`); the condition
+// rater: its rules over the current record, its pick lists and the county
+// names of "crsrater.ini" without widgets (`rater.h`), and its modeless
+// window ID_DISTR_INPUT_RATER with the pick, surface, manual-CRS, date and
+// severity dialogs (`rater_window.h`), which every change of the current
+// record asks to follow (`RaterFollowCurrentRecord`); the rater's eleven
+// reports, their filters and the CRS upload file (`rater_reports.h`) and the
+// print-preview window that shows and prints them (`preview_window.h`); its
+// settings (`settings.h`)
 #pragma once
 
 #include <cstdint>
@@ -27,6 +34,18 @@ int ModelIndexForRecord(int32_t record);
 // 0.0 without a model or its coefficients, -1.0 when a sensor value the
 // model needs is zero; unrounded.
 double ComputeModelCrs(int32_t record);
+// The condition rater (command 40192): "ERROR. Enter set number first."
+// without a set; loads the models each time and opens the rater when they
+// load and it is not open yet. 0 open, 1 not.
+int OpenRater();
+// 1 while the rater is open.
+extern int32_t RaterOpen;
+// The rater follows the current record (its command 2065); nothing while
+// it is closed. Every part of the program that changes the current record
+// calls it.
+void RaterFollowCurrentRecord();
+// An open rater's place into the settings, before they are saved.
+void RememberRaterPosition();
 // 0 for a flexible surface (None, Other and pavements below 700), 1 rigid.
 int PavementFamily(int32_t pavement);
 

@@ -125,7 +125,9 @@ const ConfigKind kMapPrint{"c14", "SAVE PRINT MAP CONFIGURATION VALUES (.C14)",
 const ConfigKind kFunctionKeyPrint{"c15", "SAVE FUNCTION KEY CONFIGURATION VALUES (.C15)",
                                    "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C15)", SaveFunctionKeyPrintConfig,
                                    LoadFunctionKeyPrintConfig};
-const ConfigKind kNoIriPrint{"c16", "SAVE NOIRI CONFIGURATION VALUES (.C16)", "", WriteNoIriPrintConfig, nullptr};
+const ConfigKind kNoIriPrint{"c16", "SAVE NOIRI CONFIGURATION VALUES (.C16)",
+                             "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C16)", WriteNoIriPrintConfig,
+                             ReadNoIriPrintConfig};
 
 // Fills the shared request for a dialog of the kind.
 void PrepareDialog(const ConfigKind& k, const std::string& title, bool save, const std::string& proposed) {
@@ -201,6 +203,7 @@ int LoadMapPrintConfigDialog(WindowHandle o) { return LoadKind(o, kMapPrint); }
 int SaveFunctionKeyPrintConfigDialog(WindowHandle o) { return SaveKind(o, kFunctionKeyPrint); }
 int LoadFunctionKeyPrintConfigDialog(WindowHandle o) { return LoadKind(o, kFunctionKeyPrint); }
 int SaveNoiriPrintConfigDialog(WindowHandle o) { return SaveKind(o, kNoIriPrint); }
+int LoadNoiriPrintConfigDialog(WindowHandle o) { return LoadKind(o, kNoIriPrint); }
 
 int SavePciTablesDialog(WindowHandle owner) {
   std::string& name = NameOf(kPciTables);

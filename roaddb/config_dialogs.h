@@ -56,6 +56,7 @@ int LoadMapPrintConfigDialog(WindowHandle owner);
 int SaveFunctionKeyPrintConfigDialog(WindowHandle owner);  // .c15
 int LoadFunctionKeyPrintConfigDialog(WindowHandle owner);
 int SaveNoiriPrintConfigDialog(WindowHandle owner);   // .c16
+int LoadNoiriPrintConfigDialog(WindowHandle owner);
 // The PCI deduct point tables: the remembered name (ConfigFileName("pci"))
 // holds the chosen file afterwards, which the PCI window then writes or reads.
 int SavePciTablesDialog(WindowHandle owner);

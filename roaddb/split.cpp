@@ -1,5 +1,7 @@
 #include "roaddb/split.h"
 
+#include "rating/services.h"
+
 #include "shell/hooks.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -379,6 +381,8 @@ int SplitRecordAtImage() {
   if (db) std::swap(b.FDiPost, b.TDiPost);
   LastSplitRecord = rec;
   a.RatingSplit = b.RatingSplit = 1;
+  // An open rater rates the halves anew.
+  if (RaterOpen == 1) a.ConditionRating = b.ConditionRating = 0;
   if (SplitAtImageRecompute != 0) {
     CurrentRecord = rec;
     SelectionEndRecord = rec + 1;
@@ -386,6 +390,7 @@ int SplitRecordAtImage() {
   }
   CurrentRecord = SelectionEndRecord = rec;
   RoadSectionsChanged = 1;
+  RaterFollowCurrentRecord();
   return 0;
 }
 
@@ -402,6 +407,10 @@ int UndoSplit() {
   CurrentRecord = SelectionEndRecord = first + 1;
   DatabaseCommand(141);  // the second half
   CurrentRecord = SelectionEndRecord = first;
+  if (RaterOpen == 1 && first < RoadSectionCount) {
+    RoadSectionTable[size_t(first)].ConditionRating = 0;
+    RaterFollowCurrentRecord();
+  }
   LastSplitRecord = -1;
   return 0;
 }

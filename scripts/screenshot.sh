@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Takes pictures of the main window, the digital image window, the sensor
-# data graph, the gyro graph, the transverse profile graph and the GPS map
-# window on the sample survey, with no screen: build/screenshots/
-# main_window.png, image_window.png, sensor_graph.png, gyro_graph.png,
-# transverse_profile.png and map_window.png; and the samples database window
-# on set 1 (samples_window.png).
+# Takes pictures of the program's windows on the sample survey, with no
+# screen, into build/screenshots/: the main window, the digital image
+# window, the graphs, the GPS map and what each later window adds. The last
+# lines of this script name every picture it saves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -45,11 +43,33 @@ COMMAND 190
 CLICKROW 8
 MOUSE MapWClass MOVE 200 150
 SNAPSHOT $root/build/screenshots/map_window.png MapWClass
+CLICKROW 0
+COMMAND 40218
+SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
+COMMAND 40312
+COLOR 0 160 0
+COMMAND 40250
+COLOR 200 100 0
+COMMAND 40249
+CLICKROW 2
+CLICKROW 27 SHIFT
+COMMAND 40308
+IDLE
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
+SNAPSHOT $root/build/screenshots/map_records.png MapWClass
+COMMAND 40192
+SNAPSHOT $root/build/screenshots/rater.png ID_DISTR_INPUT_RATER
+MODELESS ID_DISTR_INPUT_RATER PRESS 2876
+PRESS 2951
+PRESS 7
+SNAPSHOT $root/build/screenshots/report_preview.png PreviewWClass
 QUIT
+PRESS 7
 SCRIPT
 cd "$work/sample"
 QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" \
-  KORVANE_SCRIPT="$work/shot.kvs" "$root/build/app/korvane" 2>/dev/null
+  KORVANE_SCRIPT="$work/shot.kvs" timeout 120 "$root/build/app/korvane" 2>/dev/null
 echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
@@ -57,3 +77,7 @@ echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/samples_window.png"
+echo "$root/build/screenshots/noiri_window.png"
+echo "$root/build/screenshots/rater.png"
+echo "$root/build/screenshots/map_records.png"
+echo "$root/build/screenshots/report_preview.png"

@@ -551,6 +551,14 @@ int FindImageAtMilepoint(int32_t record, double milepoint) {
   double miles;
   if (ToUpperAscii(r.DD) == 'D') miles = double(std::max(from, to)) - milepoint;
   else miles = milepoint - double(std::min(from, to));
+  // A milepoint outside the record has no image in it: the offset would
+  // run on into the neighbouring record or before the start. A thousandth
+  // of a mile is the record's end still, as the milepoints are told apart
+  // in thousandths.
+  constexpr double kEndMargin = 0.001;
+  const double span = std::fabs(double(to) - double(from));
+  if (miles < -kEndMargin || miles > span + kEndMargin) return 1;
+  miles = std::clamp(miles, 0.0, span);
   const int32_t offset = TruncToInt(miles * 5280.0 * 12.0);
   if (FindImageAtOffset(r.StartImage, offset) != 0) return 1;
   SetLookupResults.MilepointImage = SetLookupResults.OffsetImageResult;

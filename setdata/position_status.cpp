@@ -5,6 +5,8 @@
 // current road-section record.
 #include "setdata/services.h"
 
+#include "rating/services.h"
+
 #include "distress/services.h"
 #include "graphs/services.h"
 #include "platform/message_box.h"
@@ -179,6 +181,7 @@ void ShowChosenFields(const PanelText& out, int32_t r) {
 }
 
 void FollowInOtherWindows(int32_t r) {
+  RaterFollowCurrentRecord();
   if (InoGraphWindowOpen == 1) {
     FormatLocationStatus(r, CurrentImage);
     InoGraphCommand(90);
@@ -198,6 +201,21 @@ bool Outside(const RoadSectionRecord& rec, int32_t image, bool endIncluded) {
   return endIncluded ? image > rec.EndImage : image >= rec.EndImage;
 }
 
+// The record of the current set that holds an image, -1 none; the lookup
+// of the display without its side effects.
+int32_t RecordHoldingImage(int32_t image) {
+  const int32_t last = RoadSectionCount - 1;
+  for (int32_t r = 0; r <= last; ++r) {
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+    if (rec.Set == CurrentSet && image >= rec.StartImage && image < rec.EndImage) return r;
+  }
+  if (last >= 0) {
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(last)];
+    if (rec.Set == CurrentSet && image == rec.EndImage) return last;
+  }
+  return -1;
+}
+
 // Step 14: where the next and the previous step go.
 void MarkRecordBoundaries(int32_t r) {
   int32_t s = 0;
@@ -209,8 +227,11 @@ void MarkRecordBoundaries(int32_t r) {
     }
   }
   RecordBoundaryMarks = RecordBoundaryMarkValues{};
+  // The lead camera: the pavement cameras, then the roadway cameras, whose
+  // every picture the operator steps through; the line scan, whose pictures
+  // lie frames apart and run ahead of the roadway, leads only alone.
   int lead = -1;
-  for (int camera : {3, 4, 7, 1, 2, 5, 6})
+  for (int camera : {3, 4, 1, 2, 5, 6, 7})
     if (CameraShown[size_t(camera - 1)] == 1 && ImageLogTables[size_t(camera - 1)].count > 0) {
       lead = camera - 1;
       break;
@@ -224,6 +245,18 @@ void MarkRecordBoundaries(int32_t r) {
   const int32_t here = t.entries[size_t(i)].image;
   int32_t next = i + 1 < t.count ? t.entries[size_t(i) + 1].image : here;
   int32_t prev = i >= 1 ? t.entries[size_t(i) - 1].image : here;
+  // The cameras do not keep the same pace: the line scan's pictures lie
+  // frames apart and run ahead of the roadway cameras. The next step goes
+  // to the nearest next picture of any shown camera, so that the jump into
+  // the next record skips none of them (and back the same).
+  for (int camera : {3, 4, 7, 1, 2, 5, 6}) {
+    const int log = camera - 1;
+    const ImageLogTable& c = ImageLogTables[size_t(log)];
+    if (log == lead || CameraShown[size_t(log)] != 1 || c.count <= 0) continue;
+    const int32_t j = ClampLogIndex(log, CurrentLogIndexes[size_t(log)]);
+    if (j + 1 < c.count) next = std::min(next, c.entries[size_t(j) + 1].image);
+    if (j >= 1) prev = std::max(prev, c.entries[size_t(j) - 1].image);
+  }
   if (s > 0) {
     const bool roadway = lead == kLogCamera1 || lead == kLogCamera2 || lead == kLogCamera5;
     const int32_t step = roadway ? s - int32_t(SetDataOptions.roadwayImagesOffsetFeet * 12.0) : s;
@@ -232,24 +265,30 @@ void MarkRecordBoundaries(int32_t r) {
   }
   RecordBoundaryMarks.forward.image = next;
   RecordBoundaryMarks.back.image = prev;
+  // The record left or entered is the one that holds the lead's picture,
+  // which need not be the image drawn last (the line scan's).
+  if (s == 0 && here != CurrentImage) r = RecordHoldingImage(here);
   if (r < 0 || r >= RoadSectionCount) {
     RecordBoundaryMarks.back.mark = 2;
     return;
   }
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-  if (Outside(rec, next, false)) {
+  // A step forward leaves the record past its end, a step back before its
+  // start: a camera still short of the record (its pictures lag behind the
+  // image on show) is not past it.
+  if (rec.Set != CurrentSet || next >= rec.EndImage) {
     if (r + 1 < RoadSectionCount) {
       const RoadSectionRecord& following = RoadSectionTable[size_t(r) + 1];
       if (Outside(following, next, true)) {
         int32_t plus = 1;
-        if (CameraShown[6] == 1) plus = AgencyProfileHas("Quenmark") ? 15 : 0;
+        if (lead == kLogCamera7) plus = AgencyProfileHas("Quenmark") ? 15 : 0;
         RecordBoundaryMarks.forward = {1, following.StartImage + plus, following.Set};
       }
     } else {
       RecordBoundaryMarks.forward.mark = 2;
     }
   }
-  if (Outside(rec, prev, true)) {
+  if (rec.Set != CurrentSet || prev < rec.StartImage) {
     if (r > 0) {
       const RoadSectionRecord& preceding = RoadSectionTable[size_t(r) - 1];
       if (Outside(preceding, prev, true)) RecordBoundaryMarks.back = {1, preceding.EndImage - 1, preceding.Set};

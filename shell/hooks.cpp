@@ -34,6 +34,7 @@ int WriteLrsAnswerFile() { return Program.writeLrsAnswerFile ? Program.writeLrsA
 int ShowImageRecord(int32_t record) { return Program.showImageRecord ? Program.showImageRecord(record) : 0; }
 int ShowPickedRecord(int32_t record) { return Program.showPickedRecord ? Program.showPickedRecord(record) : 0; }
 int UpdatePositionPanel() { return Program.updatePositionPanel ? Program.updatePositionPanel() : 1; }
+WindowHandle PositionPanelWindow() { return Program.positionPanelWindow ? Program.positionPanelWindow() : nullptr; }
 int RunLrsTestRequest() { return Program.sendLrsTestRequest ? Program.sendLrsTestRequest() : 0; }
 
 }  // namespace kv

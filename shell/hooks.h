@@ -38,6 +38,7 @@ struct ProgramHooks {
   int (*showImageRecord)(int32_t record) = nullptr;
   int (*showPickedRecord)(int32_t record) = nullptr;
   int (*updatePositionPanel)() = nullptr;
+  WindowHandle (*positionPanelWindow)() = nullptr;
   int (*sendLrsTestRequest)() = nullptr;
 };
 extern ProgramHooks Program;
@@ -97,6 +98,8 @@ int ShowImageRecord(int32_t record);
 int ShowPickedRecord(int32_t record);
 // Refreshes the open position status panel: 0 done, 1 when it is not open.
 int UpdatePositionPanel();
+// The position status panel's window, null while it is not open.
+WindowHandle PositionPanelWindow();
 // Runs the fixed location request of the location interface as if another
 // program had sent it (the control panel's Test button). 0.
 int RunLrsTestRequest();

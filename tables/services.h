@@ -1,13 +1,13 @@
 // Event, sample, No-IRI and PCI tables: what the rest of the program calls.
 //
 // What the folder holds, in detail:
-// the samples (`samples.h`: the table, its files, marking, counting and
-// following; `samples_report.cpp`; the samples database window,
-// `samples_window.cpp`, an instance of the table window); the settings
-// (`settings.h`) and a stand-in of the other tables' operations
-// (`standin.cpp`; it already takes the sections of "noiri.tmp" into
-// `NoIriTable`), and the PCI deduct-point table `PciDeductTable`, empty
-// until its file is read.
+// the No-IRI sections: their table and files in `tables/noiri_table.h`,
+// their window in `tables/noiri_window.cpp`; the samples (`samples.h`: the
+// table, its files, marking, counting and following; `samples_report.cpp`;
+// the samples database window, `samples_window.cpp`, an instance of the
+// table window); the settings (`settings.h`) and a stand-in of the other
+// tables' operations (`standin.cpp`), and the PCI deduct-point table
+// `PciDeductTable`, empty until its file is read.
 #pragma once
 
 namespace kv {
@@ -86,8 +86,8 @@ int RedrawFunctionKeyList();
 int InvalidateFunctionKeyWindow();
 // The sections without valid roughness of a set and their window.
 int ReloadNoIriSet(int32_t set);
-// The No-IRI table: sections of a set without valid roughness. Empty until
-// the tables are built (so every image answers 0); tests fill it.
+// The No-IRI table: the sections without valid roughness of the loaded set
+// (or of every set after a load of all), in load order; at most 19997.
 struct NoIriSection {
   int32_t set = 0;
   int32_t startImage = 0;
@@ -99,10 +99,22 @@ extern std::vector<NoIriSection> NoIriTable;
 // 1 when a section of the No-IRI table has the set and holds the image
 // (start and end included), else 0.
 int IsImageInNoIriSection(int32_t set, int32_t image);
+// The No-IRI window: the set it shows (0 every set), its open flag, and
+// its list laid out again and repainted.
 extern int32_t NoIriWindowSet;
 extern int32_t NoIriWindowOpen;
 int PaintNoIriList();
 int InvalidateNoIriWindow();
+// Command 40218 of the main window: opens the window when it is closed.
+int OpenNoIriWindowCommand();
+// Closes the window after its questions: 1 when the user kept it open.
+int CloseNoIriWindow();
+// The window's commands by menu id (tests and scripts drive them so).
+int NoIriWindowCommand(int id);
+WindowHandle NoIriWindowHandle();
+// Writes the files of the table's sets; the changes stay unsaved when a
+// file could not be written (its message shown).
+int SaveNoIriDatabase(WindowHandle owner);
 // Column widths of the samples list and of the PCI deduct list.
 extern std::array<int32_t, 20> SamplesColumnWidths;
 extern std::array<int32_t, 20> PciColumnWidths;
@@ -122,6 +134,7 @@ int ReadPciPrintConfig(const std::string& path);
 int SaveFunctionKeyPrintConfig(const std::string& path);
 int LoadFunctionKeyPrintConfig(const std::string& path);
 int WriteNoIriPrintConfig(const std::string& path);
+int ReadNoIriPrintConfig(const std::string& path);
 }  // namespace kv
 
 namespace kv {
@@ -134,8 +147,10 @@ namespace kv {
 // 1 when the No-IRI table holds sections not yet saved.
 extern int32_t NoIriChanged;
 // Appends the sections of "noiri.tmp" in the data folder to the No-IRI
-// table. A file that cannot be opened adds nothing and says nothing; a line
-// that is not a section stops the reading with DbErrorText shown. Returns 0.
+// table, opening its window first when it is closed; the table counts as
+// changed. A file that cannot be opened adds nothing and says nothing; a
+// line that is not a section stops the reading with DbErrorText shown.
+// Returns 0.
 int InsertNoIriTempRecords();
 }  // namespace kv
 

@@ -110,6 +110,8 @@ TEST_F(OptionsFile, TheTableHoldsEveryValueWithItsInitialSetting) {
       {1580, "999"},  {1581, "48"},      {3728, "9999"}, {3908, "300"},    {3911, "2400"},
       {3995, "-1.000000"}, {4007, "100"}, {4304, "1"}, {4349, "100"},      {4357, "26.400000"},
       {4461, "-10.000000"}, {4463, "300"}, {4464, "600"}, {4553, "2"}, {4555, "0.000000"},
+      {4341, "1"},  // the overlay shows every operator's features
+      {4342, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(t[size_t(c.value)], c.token) << "value " << c.value;
   for (int field : {0, 41, 791, 792})

@@ -2,6 +2,7 @@
 // mouse and keys, and the database commands of the main window.
 #include "app/db_commands.h"
 #include "shell/folders.h"
+#include "shell/hooks.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/record_list.h"
@@ -353,4 +354,26 @@ TEST_F(DatabaseCommands, SaveAndExport) {
   RoadSectionCount = 0;
   DatabaseCommand(102);
   EXPECT_EQ(script::Messages().back(), "|WARNING. Nothing to save");
+}
+
+TEST(ImageRecordInList, TheListScrollsOnlyWhenTheRecordOfTheImageLeavesIt) {
+  // Rows 10 to 19 are on show; the records of the images shown move on.
+  const int32_t count = RoadSectionCount;
+  RoadSectionCount = 40;
+  struct Case {
+    int32_t record, top;
+  } cases[] = {{12, 10}, {18, 10}, {19, 19}, {30, 30}, {31, 30}, {5, 5}};
+  TopRecord = 10;
+  LastVisibleRecord = 19;
+  for (const Case& c : cases) {
+    ShowImageRecord(c.record);
+    EXPECT_EQ(TopRecord, c.top) << c.record;
+    EXPECT_EQ(CurrentRecord, c.record);
+    EXPECT_EQ(SelectionEndRecord, c.record);
+    LastVisibleRecord = TopRecord + 9;
+  }
+  RoadSectionCount = count;
+  TopRecord = LastVisibleRecord = 0;
+  CurrentRecord = SelectionEndRecord = 0;
+  ShownImageRecord = -1;
 }

@@ -19,7 +19,10 @@
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
+#include "rating/rater_reports.h"
+#include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
+#include "tables/noiri_window.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
@@ -58,9 +61,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <cstdlib>
@@ -109,6 +114,17 @@ std::string ClippedText(const QWidget* w) {
   } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
     need = fm.horizontalAdvance(g->title()) + 16;
     needHeight = fm.height();
+  } else if (auto* list = qobject_cast<const QListWidget*>(w)) {
+    // Every entry whole across the list, beside its scroll bar.
+    const int room = list->viewport()->width() - list->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < list->count(); ++i) {
+      const QString text = list->item(i)->text();
+      const int width = list->fontMetrics().horizontalAdvance(text) + 4;
+      if (width > room)
+        return "list entry \"" + text.toStdString() + "\" needs " + std::to_string(width) + " px, has " +
+               std::to_string(room);
+    }
+    return {};
   } else {
     return {};
   }
@@ -187,13 +203,13 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {CalibrateImageSignHeightTemplate, {{2736, "*Step 2*"}, {2729, "500"}}},
       {RoadwayImageSignHeightTemplate, {{2738, "Sign Height=999.9ft"}}},
       {ImageCalibNameTemplate, {{2211, "a calibration name of 28 chars"}}},
-      {EnterLocation1Template, {{2047, "99999.999"}}},
+      {EnterLocation1Template, {{2047, "99999.999"}, {2046, "1234.567-1234.567  1234.567-1234.567    D"}}},
       {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Location2); },
-       {{2047, "99999.999"}}},
+       {{2047, "99999.999"}, {2046, "1234.567-1234.567  1234.567-1234.567    D"}}},
       {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Location3); },
-       {{2047, "99999.999"}}},
+       {{2047, "99999.999"}, {2046, "1234.567-1234.567  1234.567-1234.567    D"}}},
       {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Location4); },
-       {{2047, "99999.999"}}},
+       {{2047, "99999.999"}, {2046, "1234.567-1234.567  1234.567-1234.567    D"}}},
       {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Galdren); },
        {{2047, "99999.999"}}},
       {[]() -> const DialogTemplate& { return LocationDialogTemplate(LocationDialogKind::Corsalt); },
@@ -207,7 +223,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DisplayImagesSetTemplate, {{2730, "E"}, {2731, "999"}}},
       {LinescanImageControlTemplate, {{1952, "7"}}},
       {ImageControl1Template, {{1952, "6"}}},
-      {DistressRefreshTemplate, {{1230, "300"}, {1231, "Gravel"}, {1306, "100"}}},
+      {DistressRefreshTemplate, {{1230, "300"}, {1231, "Shoulder pictures 24"}, {1306, "100"}}},
       {DistressButtonImageSaveTemplate, {{2357, "50"}}},
       {EnterJpgCommentTemplate, {{2359, "Wide cracks"}}},
       {EnterLinescanZoomOutTemplate, {{2439, "999"}}},
@@ -227,6 +243,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditdiTemplate, {{1402, "00:00:00:00 12345678901"}, {1403, "0.000000"}}},
       {EditdiWid0Template, {}},
       {ImpExpFieldsDiTemplate, {{1424, "51997"}, {1425, "51997"}}},
+      {NoIriKeyTextsTemplate, {{2185, "12345678901234567890123"}}},
+      {NoIriFindTemplate, {{1447, "Description"}}},
+      {NoIriCellEditTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
+      {NoIriHiddenColumnsTemplate, {}},
+      {NoIriFieldParametersTemplate, {{2177, "19997"}, {2178, "19997"}}},
       {ColorCorrectionRoadwayTemplate, {{2585, "Change Brightness: YES"}, {2591, "-1000"}, {2488, "255"}}},
       {ColorCorrectionLinescanTemplate, {{2524, "Change Contrast: YES"}, {2532, "-1000"}, {2487, "Not Saving"}}},
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
@@ -239,6 +260,18 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterDateTemplate, {{2222, "12"}, {2223, "31"}, {2224, "2024"}}},
       {EnterTopDataTemplate, {{2219, "Sample Survey"}, {2227, "123456"}}},
       {RaterCrsCriteriaTemplate, {}},
+      {RaterTemplate,
+       {{2850, "FM-2222 NORTHBOUND XX"}, {2854, "Cedar_Hollow_County"}, {2855, "district_07_sections.sec"},
+        {2856, "1234.50"}, {2862, "P_ASPH_SEALED"}, {2864, "Locked Section"}, {2865, "Split Section"},
+        {2900, "6 to 10 years but closer to 10 years"}, {2870, "K2"}}},
+      {RaterRouteListTemplate, {}},
+      {RaterManualCrsTemplate, {}},
+      {RaterDateInfoTemplate,
+       {{2940, "05/14/2008 09:30"}, {2941, "14/05/08 09:30"}, {2942, "012-08-00:14:32:05"}, {2943, "TXT-ID-1234567"}}},
+      {[]() -> const DialogTemplate& { return RaterSeverityTemplate(3); }, {{2910, "V1"}, {2912, "V3"}}},
+      {[]() -> const DialogTemplate& { return RaterSeverityTemplate(6); }, {{2910, "A1"}, {2915, "A6"}}},
+      {RaterReportsTemplate, {}},
+      {RaterFiltersTemplate, {{2970, "100.0"}, {2971, "100.0"}}},
       {EditsaTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
@@ -251,7 +284,14 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
     SCOPED_TRACE(t.name);
     Dialog* d = CreateModelessDialog(nullptr, t, NoProc);
     ASSERT_NE(d, nullptr);
-    for (const auto& [id, text] : c.texts) d->SetText(id, text);
+    // A list takes its text as an entry.
+    for (const auto& [id, text] : c.texts) {
+      const ControlDef* def = nullptr;
+      for (const ControlDef& cd : t.controls)
+        if (cd.id == id) def = &cd;
+      if (def && def->kind == Ctl::ListBox) d->ListAdd(id, text);
+      else d->SetText(id, text);
+    }
     QWidget* w = d->Window();
     for (const std::string& fault : LayoutFaults(t, w)) ADD_FAILURE() << t.name << ": " << fault;
     if (shots) {

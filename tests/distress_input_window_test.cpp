@@ -185,6 +185,7 @@ class DistressInputWindowTest : public kvtest::ScriptedTest {
     SampleTable.clear();
     SampleTableSet = 0;
     SamplesChanged = 0;
+    RoadSectionsChanged = 0;  // a sample ended with the summary on changes the records
     ScriptedTest::TearDown();
   }
   Dialog& Open() {

@@ -454,3 +454,14 @@ TEST_F(ButtonPicturesTest, AFailedCopyOrTextIsSaidAndLeavesNothing) {
 }
 
 }  // namespace
+
+TEST(ButtonPictureOpen, TheDialogOffersJpgBmpGifAndAllFiles) {
+  const FileDialogRequest r = ButtonPictureOpenRequest();
+  EXPECT_EQ(r.title, "Open");
+  EXPECT_EQ(FileDialogFilterText(r),
+            "JPG files (*.jpg/jpeg) (*.jp*g);;BMP files (*.bmp) (*.bmp);;GIF files (*.gif) (*.gif);;"
+            "All Files (*.*) (*.*)");
+  EXPECT_EQ(r.defaultExtension, "jpg");
+  EXPECT_TRUE(r.mustExist);
+  EXPECT_FALSE(r.save);
+}

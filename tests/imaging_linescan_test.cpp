@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <array>
 #include <filesystem>
 
 using namespace kv;
@@ -64,6 +65,8 @@ std::string LoadKinds() {
 }
 
 std::vector<std::string> g_overlays;
+// The stepping position each distress overlay was drawn for.
+std::vector<int32_t> g_overlayPositions;
 
 class LinescanWindow : public kvtest::ScriptedTest {
  protected:
@@ -87,7 +90,11 @@ class LinescanWindow : public kvtest::ScriptedTest {
     g_loads.clear();
     g_overlays.clear();
     LinescanOverlayCalls = {
-        [](int32_t, int32_t, int32_t) { g_overlays.push_back("distress"); return 0; },
+        [](int32_t, int32_t, int32_t) {
+          g_overlays.push_back("distress");
+          g_overlayPositions.push_back(SkipPositionImage);
+          return 0;
+        },
         [](int32_t) { g_overlays.push_back("pixels"); return 0; },
         [](int32_t) { g_overlays.push_back("load classes"); return 0; },
         [](int32_t, double) { g_overlays.push_back("classes"); return 0; }};
@@ -370,6 +377,37 @@ TEST_F(LinescanWindow, ProgressBarAndOverlaysFollowTheRecordThatHoldsTheImage) {
   EXPECT_EQ(Client().pixel(199, 0), qRgb(0, 0, 255));
   EXPECT_EQ(Client().pixel(199, 1), qRgb(255, 255, 255));
   EXPECT_NE(Client().pixel(200, 0), qRgb(0, 0, 255));
+}
+
+TEST_F(LinescanWindow, AStepAfterAJumpDrawsTheOverlayOfThePictureOnShow) {
+  // The display jumped to image 1000 (an exact image); the operator then
+  // steps with the line-scan window's own keys, which no play button saw.
+  for (int32_t image : {1000, 1010, 1020}) Put(kLogCamera7, 1, image, Bands(100, 1000, 500, kRed, kGreen));
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionTable[0].StartImage = 900;
+  RoadSectionTable[0].EndImage = 1100;
+  RoadSectionTable[0].Set = 1;
+  RoadSectionCount = 1;
+  DistressWindowOpen = 1;
+  const std::array<int32_t, 8> shown = CameraShown;
+  CameraShown = {0, 0, 0, 0, 0, 0, 1, 0};
+  CurrentLogIndexes[kLogCamera7] = 0;
+  CurrentImage = SkipPositionImage = 1000;
+  ExactImageShown = 1;
+  g_overlayPositions.clear();
+  StepSynchronizedImages(0);
+  StepSynchronizedImages(0);
+  StepSynchronizedImages(1);
+  const int32_t position = SkipPositionImage;
+  CurrentLogIndexes.fill(0);
+  CurrentImage = SkipPositionImage = 0;
+  ExactImageShown = 1;
+  CameraShown = shown;
+  DistressWindowOpen = 0;
+  RoadSectionCount = 0;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  EXPECT_EQ(g_overlayPositions, (std::vector<int32_t>{1010, 1020, 1010}));
+  EXPECT_EQ(position, 1010);
 }
 
 TEST_F(LinescanWindow, OppositeViewAtMinusAHalf) {

@@ -12,6 +12,9 @@
 //   map_window_check measure PICTURE X0 Y0 X1 Y1
 //                                            a dark line between the points and
 //                                            the status text at the bottom
+//   map_window_check count PICTURE R G B MIN MAX
+//                                            between MIN and MAX pixels of the
+//                                            colour (a record colour's lines)
 // The marker is the only red on the map: its place is the centroid of the
 // pure red pixels. Exit 0 when the check holds; a failure is printed.
 #include <QImage>
@@ -76,7 +79,7 @@ std::string Place(const Marker& m) { return "(" + std::to_string(m.x) + ", " + s
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: map_window_check none|zoomed|rectangle|moved|same|measure PICTURE ...");
+  if (argc < 3) return Fail("usage: map_window_check none|zoomed|rectangle|moved|same|measure|count PICTURE ...");
   const std::string what = argv[1];
   const QImage a = Load(argv[2]);
   const double cx = a.width() / 2.0, cy = a.height() / 2.0;
@@ -87,6 +90,18 @@ int main(int argc, char** argv) {
       for (int x = 0; x < a.width(); ++x)
         if (a.pixel(x, y) == qRgb(255, 255, 255)) ++white;
     if (white * 10 < a.width() * a.height() * 9) return Fail("the map is not white");
+    return 0;
+  }
+  if (what == "count" && argc == 8) {
+    const QRgb colour = qRgb(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    const long low = std::atol(argv[6]), high = std::atol(argv[7]);
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) == colour) ++n;
+    std::printf("%s: %ld pixels of %s %s %s\n", argv[2], n, argv[3], argv[4], argv[5]);
+    if (n < low || n > high)
+      return Fail(std::to_string(n) + " pixels of the colour, not " + argv[6] + " to " + argv[7]);
     return 0;
   }
   if (what == "measure" && argc == 7) {

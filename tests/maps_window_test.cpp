@@ -5,8 +5,10 @@
 #include "app/db_commands.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "platform/timers.h"
 #include "maps/map_rules.h"
 #include "maps/map_window.h"
+#include "maps/record_lines.h"
 #include "maps/services.h"
 #include "maps/settings.h"
 #include "platform/dialog.h"
@@ -27,6 +29,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -656,6 +659,47 @@ TEST_F(MapOnSample, TheRecordLabelGivesTheMilepointUnderThePointer) {
   ASSERT_EQ(km.substr(km.size() - 3), "km ") << km;
   EXPECT_NEAR(ParseDouble(km.substr(7)), mp * 1.60935, 0.002) << km;
   MapRightUp();
+}
+
+}  // namespace
+
+namespace {
+
+// Records of both sets of the sample drawn by the walk: each along its own
+// set's track, one line per pair of fixes.
+TEST_F(MapOnSample, MarkedRecordsOfBothSetsAreDrawnAlongTheirTracks) {
+  ASSERT_EQ(OpenMapWindow(), 0);
+  CurrentRecord = 18;
+  SelectionEndRecord = 21;
+  MainWindowCommand(40308);
+  while (TimerRunning(MapWindow.window, 13)) FireTimer(MapWindow.window, 13);
+  for (int32_t r = 18; r <= 21; ++r) EXPECT_EQ(RoadSectionTable[size_t(r)].Flags[kBpl14Flag], 1) << r;
+  EXPECT_EQ(CurrentRecord, 18);
+  EXPECT_EQ(SelectionEndRecord, 18);
+  for (int32_t set : {1, 2}) EXPECT_TRUE(std::filesystem::exists(SetFilePath(set, "maphobj"))) << set;
+  // Set selection reads the objects of the set it makes current.
+  ASSERT_EQ(SelectSet(1, 1), 0);
+  const int32_t set1 = MapObjectTableCount;
+  ASSERT_EQ(SelectSet(2, 1), 0);
+  EXPECT_GT(set1, 20);
+  EXPECT_GT(MapObjectTableCount, 20);
+  const std::string file = kvtest::ReadFile(SetFilePath(2, "maphobj"));
+  EXPECT_EQ(MapObjectTableCount, int32_t(std::count(file.begin(), file.end(), '\n')));
+  // Record 19 alone centres the view on its lines, where a click picks it.
+  CurrentRecord = SelectionEndRecord = 19;
+  MainWindowCommand(40308);
+  while (TimerRunning(MapWindow.window, 13)) FireTimer(MapWindow.window, 13);
+  MapSetScale(MapHandle, 10.0 / 256);
+  MapRedraw(MapHandle);
+  CurrentRecord = SelectionEndRecord = 0;
+  const Rect client = MapClientRect();
+  MapLeftDown(client.width / 2, client.height / 2, false, false);
+  EXPECT_EQ(CurrentRecord, 19);
+  MapLeftUp();
+  EXPECT_EQ(CurrentRecord, 19);
+  CloseMapWindow();
+  for (int32_t set : {1, 2}) EXPECT_FALSE(std::filesystem::exists(SetFilePath(set, "maphobj"))) << set;
+  for (int32_t r = 18; r <= 21; ++r) EXPECT_EQ(RoadSectionTable[size_t(r)].Flags[kBpl14Flag], 0) << r;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ const KindCase kKinds[] = {
     {"c13", SaveSignsConfigDialog, LoadSignsConfigDialog, "SAVE SIGNS CONFIGURATION VALUES (.C13)", "LOAD SIGNS CONFIGURATION VALUES (.C13)"},
     {"c14", SaveMapPrintConfigDialog, LoadMapPrintConfigDialog, "SAVE PRINT MAP CONFIGURATION VALUES (.C14)", "LOAD PRINT MAP CONFIGURATION VALUES FROM FILE (.C14)"},
     {"c15", SaveFunctionKeyPrintConfigDialog, LoadFunctionKeyPrintConfigDialog, "SAVE FUNCTION KEY CONFIGURATION VALUES (.C15)", "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C15)"},
-    {"c16", SaveNoiriPrintConfigDialog, nullptr, "SAVE NOIRI CONFIGURATION VALUES (.C16)", nullptr},
+    {"c16", SaveNoiriPrintConfigDialog, LoadNoiriPrintConfigDialog, "SAVE NOIRI CONFIGURATION VALUES (.C16)", "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C16)"},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/split.h"
+#include "rating/services.h"
 #include "setdata/services.h"
 #include "test_util.h"
 
@@ -234,6 +235,23 @@ TEST_F(SplitTest, FailedLookupLeavesTheRecordWhole) {
   EXPECT_EQ(TextOf(kept.To), "END");
   EXPECT_EQ(RoadSectionTable[4].Set, 0);
   EXPECT_EQ(ErrorLogCount, 1);
+}
+
+TEST_F(SplitTest, AnOpenRaterRatesBothHalvesAnew) {
+  for (const int32_t open : {0, 1}) {
+    Load({Surveyed(1000, 1000)});
+    RoadSectionTable[0].ConditionRating = 6.5f;
+    CurrentRecord = SelectionEndRecord = 0;
+    CurrentImage = 1500;
+    RaterOpen = open;
+    ASSERT_EQ(SplitRecordAtImage(), 0);
+    RaterOpen = 0;
+    ASSERT_EQ(RoadSectionCount, 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(RoadSectionTable[size_t(i)].RatingSplit, 1);
+      EXPECT_FLOAT_EQ(RoadSectionTable[size_t(i)].ConditionRating, open ? 0.0f : 6.5f) << open;
+    }
+  }
 }
 
 TEST_F(SplitTest, BreakInTheDataIsReportedAsDeactivation) {

@@ -154,6 +154,21 @@ TEST_F(SetLookups, MilepointsOfARecord) {
   EXPECT_EQ(FindImageAtMilepoint(0, 10.25), 0);
   EXPECT_EQ(SetLookupResults.MilepointImage, 1250);
   EXPECT_EQ(FindImageAtMilepoint(0, 9.0), 1);
+  // Past the record's ends there is no image of it, though the table runs
+  // on; within a thousandth of a mile the end itself is found.
+  SetTable({{0, 0}, {3000, 3 * 63360}});
+  r.StartImage = 1000;
+  struct Case {
+    double milepoint;
+    int result;
+    int32_t image;
+  } cases[] = {{10.5, 0, 1500}, {11.0, 0, 2000}, {11.0005, 0, 2000}, {9.9995, 0, 1000},
+               {11.5, 1, -1},   {11.002, 1, -1}, {9.5, 1, -1}};
+  for (const Case& c : cases) {
+    SetLookupResults.MilepointImage = -1;
+    EXPECT_EQ(FindImageAtMilepoint(0, c.milepoint), c.result) << c.milepoint;
+    EXPECT_EQ(SetLookupResults.MilepointImage, c.image) << c.milepoint;
+  }
 }
 
 // --- Speed and event keys.

@@ -7,10 +7,13 @@
 #include "setdata/services.h"
 #include "setdata/settings.h"
 #include "test_util.h"
+#include "platform/dialog.h"
+#include "shell/hooks.h"
 #include "viewer/image_window.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
+#include <QApplication>
 #include <QWidget>
 
 using namespace kv;
@@ -145,6 +148,42 @@ TEST_F(ImageWindowTest, TheWheelMovesCameraFourWithinItsLog) {
   EXPECT_EQ(Camera4FrameOffset, 4);
   EXPECT_EQ(CurrentLogIndexes[kLogCamera4], 2);
   EXPECT_EQ(RecordBoundaryMarks.forward.mark, 2);
+}
+
+TEST_F(ImageWindowTest, ThePanelsFollowTheWindowWhenItIsActivatedMinimisedAndRestored) {
+  static const DialogTemplate t{"PANEL_TEST", "", 100, 40, {{Ctl::Static, 1, "x", 2, 2, 40, 10}}};
+  Dialog* panel = CreateModelessDialog(nullptr, t, [](Dialog&, DlgMsg, int, int) { return false; });
+  static QWidget* s_position = nullptr;
+  QWidget position;
+  position.resize(100, 50);
+  s_position = &position;
+  const ProgramHooks saved = Program;
+  Program.positionPanelWindow = [] { return s_position; };
+  Dialog* savedPanel = DigitizePanelHandle;
+  DigitizePanelHandle = panel;
+  QWidget* w = ImageWindowHandle;
+  // Activated: the panels are shown, the image window keeps the focus.
+  panel->Window()->hide();
+  w->show();
+  w->activateWindow();
+  QApplication::setActiveWindow(w);
+  Pump();
+  EXPECT_TRUE(position.isVisible());
+  EXPECT_TRUE(panel->Window()->isVisible());
+  // Minimised and restored, they go with it.
+  w->showMinimized();
+  Pump();
+  EXPECT_TRUE(position.isMinimized());
+  EXPECT_TRUE(panel->Window()->isMinimized());
+  w->showNormal();
+  Pump();
+  EXPECT_FALSE(position.isMinimized());
+  EXPECT_FALSE(panel->Window()->isMinimized());
+  DigitizePanelHandle = savedPanel;
+  Program = saved;
+  s_position = nullptr;
+  DestroyDialog(panel);
+  Pump();
 }
 
 TEST_F(ImageWindowTest, ClosingSavesTheRectangleAndClearsTheFlag) {

@@ -13,6 +13,10 @@
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "test_util.h"
+#include "roaddb/database_sets.h"
+#include "shell/hooks.h"
+
+#include <QWidget>
 #include "viewer/image_window.h"
 #include "viewer/location_dialogs.h"
 #include "viewer/location_search.h"
@@ -285,6 +289,28 @@ TEST_F(LocationSearchTest, TheRecordFoundBecomesCurrentAndTheListScrollsToIt) {
   EXPECT_EQ(TopRecord, 4);  // at the bottom line: scrolled to the top
 }
 
+TEST_F(LocationSearchTest, TheRecordFoundIsTheRecordOnShowAndThePositionPanelComesToTheFront) {
+  static QWidget* s_panel = nullptr;
+  QWidget panel;
+  s_panel = &panel;
+  static int32_t s_shown = -1;
+  s_shown = -1;
+  Program.positionPanelWindow = [] { return s_panel; };
+  Program.showImageRecord = [](int32_t r) {
+    s_shown = r;
+    return 0;
+  };
+  FoundRecord = -1;
+  LocationRaiseWindows = 1;
+  Request(2, 4, "", "", 0, 0.0);
+  EXPECT_EQ(GoToLocation(), 4);
+  LocationRaiseWindows = 0;
+  EXPECT_EQ(FoundRecord, 3);
+  EXPECT_EQ(s_shown, 3);
+  EXPECT_TRUE(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+  s_panel = nullptr;
+}
+
 TEST_F(LocationSearchTest, NoMatchLeavesTheRecordAndNamesTheRequest) {
   CurrentRecord = 1;
   InitFieldCaptions();
@@ -470,6 +496,53 @@ TEST_F(LocationDialogTest, TheMilepointMustLieInTheChosenRange) {
   }
 }
 
+TEST_F(LocationDialogTest, UnderTheMetricOptionMilepointsAreShownTakenAndCheckedInKilometres) {
+  // Record 1 runs from 10 to 12.5 miles, 16.094 to 20.117 km; the image on
+  // show is at 11 miles, which the position status keeps as 17.703 km.
+  MetricUnits = 1;
+  CurrentRecord = 1;
+  CurrentMilepoint = 11.0 * 1.60935;
+  script::Push("PRESS 2");
+  RunRecorded();
+  ASSERT_FALSE(g_states.empty());
+  EXPECT_EQ(g_states.front().selected.at(2046), "  10.000-  12.500    10.000-  12.500    I");
+  EXPECT_EQ(g_states.front().milepoint, "17.703");
+  g_states.clear();
+  script::Push("SELECT 2046 0");
+  script::Push("PRESS 2");
+  RunRecorded();
+  ASSERT_EQ(g_states.size(), 2u);
+  EXPECT_EQ(g_states[1].milepoint, "16.093");
+
+  struct Case {
+    const char* typed;
+    int32_t wantResult;
+    int32_t wantImage;  // -1: no search ran
+    std::string message;
+  } cases[] = {
+      {"17.703", 0, 581, ""},  // 11 miles, converted once
+      {"16.093", 0, 528, ""},  // the ends as the range list offers them
+      {"20.117", 0, 660, ""},
+      {"11", -1, -1, "|ERROR. Point 11.000 Outside Record Range  16.093 -  20.117"},
+      {"20.2", -1, -1, "|ERROR. Point 20.200 Outside Record Range  16.093 -  20.117"},
+  };
+  for (const Case& c : cases) {
+    CurrentRecord = 1;
+    CurrentMilepoint = 11.0 * 1.60935;
+    SkipPositionImage = -1;
+    script::ClearMessages();
+    script::Push(std::string("SET 2047 ") + c.typed);
+    script::Push("PRESS 1");
+    EnterLocation();
+    EXPECT_EQ(LocationDialogResult, c.wantResult) << c.typed;
+    EXPECT_EQ(SkipPositionImage, c.wantImage) << c.typed;
+    if (c.message.empty())
+      EXPECT_TRUE(Shown().empty()) << c.typed;
+    else
+      EXPECT_EQ(Shown(), std::vector<std::string>{c.message}) << c.typed;
+  }
+}
+
 TEST_F(LocationDialogTest, ARangeOfDirectionDOffersItsHighEnd) {
   RoadSectionTable[6] = Rec(2, 3, "SR 7", 'i', 20.0f, 30.0f, 5, 0);
   RoadSectionCount = 7;
@@ -495,36 +568,39 @@ TEST_F(LocationDialogTest, ARangeOfDirectionDOffersItsHighEnd) {
   EXPECT_EQ(LocationChosenRange, "  12.500-  10.000    12.500-  10.000    D");
 }
 
-TEST_F(LocationDialogTest, ADistrictChangeEmptiesTheListsToItsRightAndKeepsTheCounty) {
+TEST_F(LocationDialogTest, ADistrictChangeRefillsTheListsToItsRightAndKeepsTheCounty) {
   CurrentRecord = 1;
   CurrentMilepoint = 11.0;
-  // Districts sort as "2", "4"; district 4 has county 3 too.
+  // Districts sort as "2", "4"; district 4 has county 3 too. Its county,
+  // road, direction and range are pre-selected and fill the lists to their
+  // right at once: a click on them sends nothing, and OK searches.
   script::Push("SELECT 2042 1");
-  script::Push("SELECT 2042 0");
-  script::Push("PRESS 1");
-  SkipPositionImage = -1;
-  EnterLocation();
-  // OK with empty lists runs no search.
-  EXPECT_EQ(LocationDialogResult, -1);
-  EXPECT_EQ(SkipPositionImage, -1);
-
-  script::Push("SELECT 2042 1");
-  script::Push("SELECT 2043 0");
-  script::Push("SELECT 2044 0");
-  script::Push("SELECT 2045 0");
   script::Push("PRESS 2");
   RunRecorded();
-  ASSERT_EQ(g_states.size(), 5u);
+  ASSERT_EQ(g_states.size(), 2u);
   const DialogState& afterDistrict = g_states[1];
   EXPECT_EQ(afterDistrict.selected.at(2043), "3");
   EXPECT_EQ(afterDistrict.counts.at(2043), 1);
-  for (int list : {2044, 2045, 2046}) EXPECT_EQ(afterDistrict.counts.at(list), 0) << list;
-  EXPECT_EQ(g_states[2].selected.at(2044), "SR 7");  // the request road kept
-  EXPECT_EQ(g_states[2].counts.at(2045), 0);
-  EXPECT_EQ(g_states[3].selected.at(2045), "I");
-  EXPECT_EQ(g_states[3].counts.at(2046), 0);
-  EXPECT_EQ(g_states[4].selected.at(2046), "  12.500-  15.000    12.500-  15.000    I");
+  EXPECT_EQ(afterDistrict.selected.at(2044), "SR 7");  // the request road kept
+  EXPECT_EQ(afterDistrict.selected.at(2045), "I");
+  EXPECT_EQ(afterDistrict.counts.at(2046), 1);
+  EXPECT_EQ(afterDistrict.selected.at(2046), "  12.500-  15.000    12.500-  15.000    I");
+  EXPECT_EQ(afterDistrict.milepoint, "12.500");
   EXPECT_EQ(LocationRequest.district, 4);
+
+  // Back to district 2 and OK: the search runs on its pre-selected lists.
+  script::Push("SELECT 2042 1");
+  script::Push("SELECT 2042 0");
+  script::Push("SET 2047 13");
+  script::Push("PRESS 1");
+  SkipPositionImage = -1;
+  EnterLocation();
+  EXPECT_EQ(LocationDialogResult, 0);
+  EXPECT_EQ(LocationRequest.district, 2);
+  EXPECT_EQ(LocationRequest.county, 3);
+  EXPECT_EQ(LocationRequest.road, "SR 7");
+  EXPECT_EQ(LocationRequest.direction, "I");
+  EXPECT_DOUBLE_EQ(LocationRequest.milepoint, 13.0);
 }
 
 TEST_F(LocationDialogTest, ThePointerMovesLeftOfTheFindButtonAfterOkOnly) {
@@ -713,11 +789,12 @@ TEST_F(OtherLocationDialogTest, WithoutACountyListEveryListIsForAnyCounty) {
   EXPECT_EQ(s.counts.at(2046), 3);
   EXPECT_EQ(s.selected.at(2046), "  10.000-  12.500    10.000-  12.500    I");
   EXPECT_EQ(LocationRequest.county, 4);  // the current record's, kept
-  // A district change refills the roads and empties the lists after them.
+  // A district change refills the roads, and the road it pre-selects fills
+  // the lists after it.
   EXPECT_EQ(g_states[1].selected.at(2044), "SR 7");
   EXPECT_EQ(g_states[1].counts.at(2044), 1);
-  EXPECT_EQ(g_states[1].counts.at(2045), 0);
-  EXPECT_EQ(g_states[1].counts.at(2046), 0);
+  EXPECT_EQ(g_states[1].selected.at(2045), "I");
+  EXPECT_EQ(g_states[1].selected.at(2046), "  12.500-  15.000    12.500-  15.000    I");
 
   // OK searches with the county ignored: the first record of the range,
   // in county 3.
@@ -955,8 +1032,9 @@ TEST_F(LocationSearchTest, TheAgencySearchesShowTheMilepointOfTheRecordFound) {
     std::string message;
   } cases[] = {
       {"route 7 section 1 N at 11", true, 0, 1201, 581, ""},
-      // 11 km are 6.835 mi, 3.165 mi before the record's start image 528.
-      {"metric: the kilometres searched in miles", true, 1, 1201, 361, ""},
+      // 11 km are 6.835 mi, 3.165 mi before the record's start: no image of it.
+      {"metric: the kilometres searched in miles", true, 1, 1201, -1,
+       "|ERROR. Can not find image for this point 11.000 in rec 2"},
       {"key CS0107A, I, at 11", false, 0, 1201, 581, ""},
       {"a table ending before the image", false, 0, 500, -1, "|ERROR. Can not find image for this point 11.000 in rec 2"},
   };

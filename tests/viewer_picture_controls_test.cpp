@@ -2,6 +2,7 @@
 // refresh-folder chooser, driven by control id.
 #include "imaging/settings.h"
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "platform/script.h"
 #include "setdata/services.h"
 #include "test_util.h"
@@ -178,6 +179,8 @@ class RefreshFoldersTest : public kvtest::ScriptedTest {
     DestroyDialog(panel_);
     Pump();
     ViewerOptions = options_;
+    ImageLogPaths[0].clear();
+    ImageLogPaths[1].clear();
     ScriptedTest::TearDown();
   }
   Dialog& Open() {
@@ -220,8 +223,12 @@ TEST_F(RefreshFoldersTest, ChoosingAFolderFillsBothFieldsAndClosingRestoresThem)
   EXPECT_EQ(RefreshSelectedFolder, 299);
   EXPECT_EQ(panel_->GetText(1035), "c:\\refresh\\300\\");
   EXPECT_EQ(panel_->GetText(1034), "c:\\refresh\\300\\");
+  // The chosen folder becomes the source of cameras 1 and 2 at once.
+  EXPECT_EQ(ImageLogPaths[0], NativePath("c:\\refresh\\300\\") + "image.000");
+  EXPECT_EQ(ImageLogPaths[1], NativePath("c:\\refresh\\300\\") + "imagelog.000");
   d.Press(1230);
   EXPECT_EQ(panel_->GetText(1035), "c:\\refresh\\298\\");
+  EXPECT_EQ(ImageLogPaths[0], NativePath("c:\\refresh\\298\\") + "image.000");
   d.Move(60, 70);
   d.CloseBox();
   EXPECT_EQ(RefreshDialog, nullptr);

@@ -589,6 +589,24 @@ TEST_F(PictureWindows, TheCrackWindowStaysBesideTheLineScanAndClosesWithIt) {
   EXPECT_EQ(LinescanComposite[0].held, 0);
 }
 
+TEST_F(PictureWindows, TheLineScanTurnedOnShowsTheImageOnShowNotItsStaleEntry) {
+  // Camera 7 off, the other cameras stepped on and its log with them; the
+  // image on show is 1000 when it is turned on again.
+  PanelPictureCameraButton(*panel, 1965);
+  EXPECT_EQ(panel->GetText(1965), " ");
+  CurrentLogIndexes[kLogCamera7] = 2;
+  CurrentImage = 1000;
+  // Shown again at another size, the window draws at once, as the line-scan
+  // window does when the panel first shows it.
+  LinescanWindowHandle->resize(LinescanWindowHandle->width() + 40, LinescanWindowHandle->height() + 20);
+  PanelPictureCameraButton(*panel, 1965);
+  Pump();
+  EXPECT_EQ(panel->GetText(1965), "7");
+  EXPECT_EQ(CurrentLogIndexes[kLogCamera7], 0);
+  EXPECT_EQ(CurrentImage, 1000);
+  EXPECT_EQ(SkipPositionImage, 1000);
+}
+
 TEST_F(PictureWindows, AtTheProgramsEndTheNormalRectangleIsKept) {
   QWidget* w = LinescanWindowHandle;
   SetFrameRect(w, {120, 80, 420, 330});

@@ -2,9 +2,11 @@
 // step requests and its buttons, with recorders in place of the renderers
 // and the windows that follow the position.
 #include "app/image_commands.h"
+#include "app/position_panel.h"
 #include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/files.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
@@ -35,6 +37,10 @@ std::vector<std::string> g_calls;
 std::array<int32_t, 6> g_rendered{};
 int32_t g_linescan = -99;
 
+// Pictures of camera 5 that are missing: drawing one leaves the camera's
+// load status at -1, as the camera tiling does.
+std::vector<int32_t> g_missing5;
+
 void Call(const std::string& s) { g_calls.push_back(s); }
 
 // The renderer sets the image on show to the first drawn camera's picture,
@@ -42,6 +48,11 @@ void Call(const std::string& s) { g_calls.push_back(s); }
 int RecordRender(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
   g_rendered = {a, b, c, d, e, f};
   Call("render");
+  if (!g_missing5.empty() && CameraShown[4] == 1 && ImageLogTables[4].count > 0) {
+    const int32_t image = LogImageAt(kLogCamera5, e);
+    const bool missing = std::find(g_missing5.begin(), g_missing5.end(), image) != g_missing5.end();
+    CameraLoadStatus[4] = missing ? -1 : 1;
+  }
   for (int camera : {3, 4, 1, 2, 5})
     if (CameraShown[size_t(camera - 1)] == 1 && ImageLogTables[size_t(camera - 1)].count > 0) {
       CurrentImage = LogImageAt(camera - 1, g_rendered[size_t(camera - 1)]);
@@ -364,6 +375,55 @@ TEST_F(Stepping, RedrawRelocatesOnlyFailedCameras) {
   EXPECT_EQ((std::array<int32_t, 6>{8, 8, 0, 0, 2, 0}), g_rendered);
 }
 
+TEST_F(Stepping, ACameraPassesItsMissingPictureAndStaysInStep) {
+  // Camera 5 lost the picture of image 105; alone or beside cameras 1 and
+  // 2, every step forward and back passes it and keeps the cameras together.
+  struct Case {
+    std::array<int, 3> shown;  // cameras 1, 2 and 5
+  } cases[] = {{{0, 0, 1}}, {{1, 1, 1}}, {{1, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown[0] * 10 + c.shown[1]);
+    g_missing5 = {105};
+    SetLog(1, Frames(100, 20));
+    SetLog(2, Frames(100, 20));
+    SetLog(5, Frames(100, 20));
+    CameraShown = {c.shown[0], c.shown[1], 0, 0, c.shown[2], 0, 0, 0};
+    CameraLoadStatus.fill(1);
+    CurrentLogIndexes.fill(2);
+    CurrentImage = 102;
+    std::vector<int32_t> seen;
+    for (int k = 0; k < 8; ++k) {
+      StepSynchronizedImages(0);
+      seen.push_back(LogImageAt(kLogCamera5, Index(5)));
+      if (c.shown[0] == 1) EXPECT_EQ(Index(1), Index(5));
+    }
+    EXPECT_EQ((std::vector<int32_t>{103, 104, 105, 106, 107, 108, 109, 110}), seen);
+    seen.clear();
+    for (int k = 0; k < 8; ++k) {
+      StepSynchronizedImages(1);
+      seen.push_back(LogImageAt(kLogCamera5, Index(5)));
+      if (c.shown[0] == 1) EXPECT_EQ(Index(1), Index(5));
+    }
+    EXPECT_EQ((std::vector<int32_t>{109, 108, 107, 106, 105, 104, 103, 102}), seen);
+  }
+  g_missing5.clear();
+}
+
+TEST_F(Stepping, AGoodStepClearsTheErrorLineOfTheDisplayBefore) {
+  SetLog(1, Frames(100, 20));
+  panel->SetText(kPanelStatusLine, "ERROR. Cant Find 00:00:03:10 Left Shoulder in log_5.001");
+  StepSynchronizedImages(0);
+  EXPECT_EQ(panel->GetText(kPanelStatusLine), "");
+  // An error of the step itself stays on the line.
+  CameraShown = {1, 0, 0, 0, 0, 0, 0, 0};
+  DisplayDriverCalls.renderCameraImages = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    ShowLogMessage("ERROR. Cant Find 00:00:03:11 Roadway in log_road.001");
+    return 0;
+  };
+  StepSynchronizedImages(0);
+  EXPECT_EQ(panel->GetText(kPanelStatusLine), "ERROR. Cant Find 00:00:03:11 Roadway in log_road.001");
+}
+
 TEST_F(Stepping, NothingMovesWhileNoImageWindowIsOpen) {
   SetLog(1, Frames(100, 20));
   ImageWindowOpenFlags.digitalImage = 0;
@@ -543,6 +603,70 @@ TEST_F(PanelRequests, ARecordBoundaryMarkDecidesTheStep) {
   RecordBoundaryMarks = RecordBoundaryMarkValues{};
   DigitizePanelStepRequest(kStepBackRequest, false);
   EXPECT_EQ(Index(1), 19);
+}
+
+TEST_F(PanelRequests, WithTheLineScanOnNoStepSkipsARoadwayPictureAtARecordBoundary) {
+  // As on the sample: a roadway picture every frame, a line-scan picture
+  // every sixth; record 0 holds 1800 to 1920, record 1 1950 to 2100. The
+  // line scan runs up to ten frames ahead of the roadway camera, and it is
+  // drawn last, so the image on show is the line scan's. A step forward
+  // from the record's last picture before its end goes to the next
+  // record's second picture (its start plus one), a step back from the
+  // start to the picture before the end, with or without the line scan.
+  TenFeetPerImage();
+  ImageDistanceCount = 0;
+  for (int k = 0; k < 500; ++k) ImageDistanceTable[size_t(ImageDistanceCount++)] = {1780 + k, 132 * k};
+  SetLog(1, Frames(1790, 400));
+  SetLog(7, Frames(1790, 70, 6));
+  CameraShown = {1, 0, 0, 0, 0, 0, 1, 0};
+  ImageWindowOpenFlags.lineScan = 1;
+  for (int r = 0; r < 2; ++r) {
+    RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+    RoadSectionTable[size_t(r)].Set = 1;
+  }
+  RoadSectionTable[0].StartImage = 1800;
+  RoadSectionTable[0].EndImage = 1920;
+  RoadSectionTable[1].StartImage = 1950;
+  RoadSectionTable[1].EndImage = 2100;
+  RoadSectionCount = 2;
+  Dialog* status = CreateModelessDialog(nullptr, DisplayVideoTcTemplate(), [](Dialog&, DlgMsg, int, int) { return false; });
+  static Dialog* s_status = nullptr;
+  s_status = status;
+  DisplayDriverCalls.renderLinescanImage = [](int32_t i, int) {
+    CurrentImage = LogImageAt(kLogCamera7, i);
+    return 0;
+  };
+  DisplayDriverCalls.findRecordBySetImage = [](int32_t image, int32_t set) { return FindRecordBySetImage(image, set); };
+  DisplayDriverCalls.updatePositionStatus = [] { return UpdatePositionStatus(s_status); };
+  CurrentLogIndexes.fill(0);
+  CurrentImage = 1790;
+  StepSynchronizedImages(-1);
+  std::vector<int32_t> seen;
+  for (int k = 0; k < 400 && LogImageAt(kLogCamera1, Index(1)) < 2000; ++k) {
+    DigitizePanelStepRequest(kStepForwardRequest, true);
+    seen.push_back(LogImageAt(kLogCamera1, Index(1)));
+  }
+  std::vector<int32_t> missed;
+  for (int32_t image = 1800; image <= 2000; ++image)
+    if ((image <= 1919 || image >= 1951) && std::find(seen.begin(), seen.end(), image) == seen.end())
+      missed.push_back(image);
+  EXPECT_EQ(missed, std::vector<int32_t>{});
+  // And back again over the boundary.
+  seen.clear();
+  for (int k = 0; k < 400 && LogImageAt(kLogCamera1, Index(1)) > 1850; ++k) {
+    DigitizePanelStepRequest(kStepBackRequest, true);
+    seen.push_back(LogImageAt(kLogCamera1, Index(1)));
+  }
+  missed.clear();
+  for (int32_t image = 1850; image <= 1990; ++image)
+    if ((image <= 1919 || image >= 1950) && std::find(seen.begin(), seen.end(), image) == seen.end())
+      missed.push_back(image);
+  EXPECT_EQ(missed, std::vector<int32_t>{});
+  DestroyDialog(status);
+  for (int r = 0; r < 2; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  RecordBoundaryMarks = RecordBoundaryMarkValues{};
+  SectionMessageState = 0;
 }
 
 TEST_F(PanelRequests, APendingSectionMessageIsShownOnce) {

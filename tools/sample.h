@@ -21,11 +21,19 @@ int SampleSectionCount();
 // The survey sets of the data folder: their cross-reference files and raw files.
 bool WriteSetData(const std::string& dataFolder);
 // The camera logs and pictures of cameras 1, 2 and 5 of a set whose
-// image-distance table is loaded.
-bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage);
+// image-distance table is loaded, over every frame of its records.
+bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage);
 // The rear-view and line-scan pictures and logs of cameras 6 and 7 over the
 // same stretch (the line scan of set 2 flipped).
-bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage);
+bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage,
+                                  int32_t lastRecordImage);
+// The frames that the cameras show: every image of the loaded image-distance
+// table from ten frames before the set's first record to ten after its last.
+std::vector<int32_t> PicturedFrames(int32_t firstRecordImage, int32_t lastRecordImage);
+// The first stretch of frames, over the first records, gets pictures at the
+// cameras' full size; the frames after it get small pictures, so that the
+// sample stays small while every record has its pictures.
+inline constexpr size_t kFullSizeFrames = 240;
 // The distress configuration "SAMPLE.c11" of the data folder and the
 // distress files of the sets.
 bool WriteDistress(const std::string& dataFolder);
@@ -38,6 +46,8 @@ bool WriteLaneMarksAndTraces(const std::string& dataFolder);
 // Marks the distress list's columns that the sample's options and its
 // distress configuration both hold: Name, Severity, Location, Start Image.
 void MarkSampleDistressColumns();
+// The No-IRI files of both sets (after the set data).
+bool WriteNoIriSections(const std::string& dataFolder);
 // The sign item configuration "SAMPLE.c13" of the data folder and the
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);

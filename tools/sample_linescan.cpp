@@ -2,7 +2,8 @@
 // with their logs, over the stretch of the roadway cameras: a rear picture
 // per frame at 1920 x 1080, and every few frames a pavement strip of
 // 4096 x 2048 with its thumbnail "7t.jpg", for some a crack picture
-// "7c.jpg". One full strip of set 1 is missing beside its thumbnail, and the
+// "7c.jpg"; after the first records the rear pictures are 640 x 360 and
+// the strips a quarter across and down. One full strip of set 1 is missing beside its thumbnail, and the
 // strips of set 2 are stored upside down (its "flip_linescan.002"). Plain
 // drawings that compress well, encoded side by side.
 #include "tools/sample.h"
@@ -25,7 +26,7 @@ namespace sample {
 
 namespace {
 
-constexpr int kFrames = 240;         // as many as the roadway cameras have
+constexpr int kSmallRearDivide = 3, kSmallStripDivide = 4;  // the pictures after the first records
 constexpr int kStripEvery = 6;       // frames between two line-scan pictures
 constexpr int kMissingStrip = 5;     // set 1's strip without its full picture
 constexpr int kRearW = 1920, kRearH = 1080;
@@ -72,18 +73,22 @@ void Text(Canvas& c, int x, int y, const std::string& text, int scale) {
   }
 }
 
-// The view back along the road: sky, verge and the road narrowing away.
-Canvas RearScene(int32_t image) {
-  Canvas c(kRearW, kRearH, 0);
-  const int horizon = kRearH / 2;
-  c.Fill(0, 0, kRearW, horizon, 150, 180, 225);
-  c.Fill(0, horizon, kRearW, kRearH, 90, 130, 60);
-  for (int y = horizon; y < kRearH; y += 8) {
-    const int half = 30 + (y - horizon) * 900 / (kRearH - horizon);
-    c.Fill(kRearW / 2 - half, y, kRearW / 2 + half, y + 8, 100, 100, 100);
+// The view back along the road: sky, verge and the road narrowing away, at
+// full size (divide 1) or a part of it across and down.
+Canvas RearScene(int32_t image, int divide) {
+  const int W = kRearW / divide, H = kRearH / divide;
+  Canvas c(W, H, 0);
+  const int horizon = H / 2;
+  c.Fill(0, 0, W, horizon, 150, 180, 225);
+  c.Fill(0, horizon, W, H, 90, 130, 60);
+  const int band = std::max(2, 8 / divide);
+  for (int y = horizon; y < H; y += band) {
+    const int half = (30 + (y - horizon) * divide * 900 / (kRearH - kRearH / 2)) / divide;
+    c.Fill(W / 2 - half, y, W / 2 + half, y + band, 100, 100, 100);
   }
-  c.Fill(30, 30, 30 + 11 * 6 * 6 + 30, 30 + 7 * 6 + 30, 255, 255, 255);
-  Text(c, 45, 45, kv::TimeCodeOf(image), 6);
+  const int scale = std::max(2, 6 / divide), at = 30 / divide;
+  c.Fill(at, at, at + 11 * 6 * scale + at, at + 7 * scale + at, 255, 255, 255);
+  Text(c, at + at / 2, at + at / 2, kv::TimeCodeOf(image), scale);
   return c;
 }
 
@@ -112,13 +117,15 @@ Canvas StripScene(int32_t image, int k, int divide, bool flipped) {
   return c;
 }
 
-// The crack picture: the crack found, black on white.
-Canvas CrackScene(int k, bool flipped) {
-  Canvas c(kCrackW, kCrackH, 255);
-  const int d = kStripW / kCrackW;
+// The crack picture: the crack found, black on white, at full size
+// (divide 1) or a part of it across and down.
+Canvas CrackScene(int k, bool flipped, int divide) {
+  const int w = kCrackW / divide, h = kCrackH / divide;
+  Canvas c(w, h, 255);
+  const int d = kStripW / w;
   for (int x = 600; x < kStripW - 600; x += 32) {
     int y = (600 + ((x / 32 + k * 7) % 23) * 24) / d;
-    if (flipped) y = kCrackH - 1 - y;
+    if (flipped) y = h - 1 - y;
     c.Fill(x / d, y - 1, (x + 32) / d + 1, y + 2, 0, 0, 0);
   }
   return c;
@@ -129,6 +136,7 @@ struct Job {
   int32_t image;
   int k;
   std::string path;
+  bool small;
 };
 
 bool Encode(tjhandle tj, const Canvas& c, const std::string& path) {
@@ -156,13 +164,9 @@ bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 
 
 }  // namespace
 
-bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage) {
-  std::vector<int32_t> frames;
-  for (int32_t i = 0; i < kv::ImageDistanceCount && int(frames.size()) < kFrames; ++i) {
-    const kv::ImageDistanceEntry& e = kv::ImageDistanceTable[size_t(i)];
-    if (!kv::IsBreakEntry(e) && e.image >= firstRecordImage - 10 && (frames.empty() || e.image > frames.back()))
-      frames.push_back(e.image);
-  }
+bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage,
+                                  int32_t lastRecordImage) {
+  const std::vector<int32_t> frames = PicturedFrames(firstRecordImage, lastRecordImage);
   if (frames.empty()) return false;
   const std::string setFolder = dataFolder + std::to_string(set) + "/";
   const bool flipped = set == 2;
@@ -178,14 +182,15 @@ bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_
   for (size_t i = 0; i < frames.size(); ++i) {
     const int32_t image = frames[i];
     ok = ok && MakeDir(setFolder + std::to_string(image / 1800) + "/");
+    const bool small = i >= kFullSizeFrames;
     rear.push_back(image);
-    jobs.push_back({Job::kRear, image, int(i), name(image, "6.jpg")});
+    jobs.push_back({Job::kRear, image, int(i), name(image, "6.jpg"), small});
     if (i % kStripEvery != 0) continue;
     const int k = int(strips.size());
     strips.push_back(image);
-    if (!(set == 1 && k == kMissingStrip)) jobs.push_back({Job::kStrip, image, k, name(image, "7.jpg")});
-    jobs.push_back({Job::kThumb, image, k, name(image, "7t.jpg")});
-    if (k % 3 == 0) jobs.push_back({Job::kCrack, image, k, name(image, "7c.jpg")});
+    if (!(set == 1 && k == kMissingStrip)) jobs.push_back({Job::kStrip, image, k, name(image, "7.jpg"), small});
+    jobs.push_back({Job::kThumb, image, k, name(image, "7t.jpg"), small});
+    if (k % 3 == 0) jobs.push_back({Job::kCrack, image, k, name(image, "7c.jpg"), small});
   }
   ok = ok && WriteFile(setFolder + kv::Format("log_6.%03d", set), LogOf(rear, set));
   ok = ok && WriteFile(setFolder + kv::Format("log_7.%03d", set), LogOf(strips, set));
@@ -207,10 +212,15 @@ bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_
         const Job& j = jobs[i];
         bool done = false;
         switch (j.kind) {
-          case Job::kRear: done = Encode(tj, RearScene(j.image), j.path); break;
-          case Job::kStrip: done = Encode(tj, StripScene(j.image, j.k, 1, flipped), j.path); break;
-          case Job::kThumb: done = Encode(tj, StripScene(j.image, j.k, kStripW / kThumbW, flipped), j.path); break;
-          case Job::kCrack: done = Encode(tj, CrackScene(j.k, flipped), j.path); break;
+          case Job::kRear: done = Encode(tj, RearScene(j.image, j.small ? kSmallRearDivide : 1), j.path); break;
+          case Job::kStrip:
+            done = Encode(tj, StripScene(j.image, j.k, j.small ? kSmallStripDivide : 1, flipped), j.path);
+            break;
+          case Job::kThumb:
+            done = Encode(tj, StripScene(j.image, j.k, (kStripW / kThumbW) * (j.small ? kSmallStripDivide : 1), flipped),
+                          j.path);
+            break;
+          case Job::kCrack: done = Encode(tj, CrackScene(j.k, flipped, j.small ? kSmallStripDivide : 1), j.path); break;
         }
         if (!done) failed = true;
       }

@@ -79,6 +79,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
   // The samples database window below the main window's list.
   kv::TableOptions.samplesWindowRect = {480, 260, 80, 420};
+  // The No IRIs Database window below the main window.
+  kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet

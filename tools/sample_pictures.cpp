@@ -1,9 +1,10 @@
 // The camera pictures of the sample: cameras 1, 2 and 5 of each set, a
-// picture per image over the set's first records (images its image-distance
-// table holds), each 1920 x 1080 and showing its camera, set and time code,
-// with the image logs the van writes beside them. Camera 2 runs a frame
-// behind for a stretch, and one picture of camera 5 is missing. The
-// pictures are plain drawings that compress well, encoded side by side.
+// picture per image over every record of the set (images its image-distance
+// table holds), each showing its camera, set and time code, with the image
+// logs the van writes beside them: 1920 x 1080 over the first records, 640 x
+// 360 after them. Camera 2 runs a frame behind for a stretch, and one
+// picture of camera 5 is missing. The pictures are plain drawings that
+// compress well, encoded side by side.
 #include "tools/sample.h"
 
 #include "platform/binary.h"
@@ -24,8 +25,8 @@ namespace sample {
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kFramesPerCamera = 240;
+constexpr int kFullWidth = 1920, kFullHeight = 1080;
+constexpr int kSmallDivide = 3;  // the small pictures are a third across
 constexpr int kCameras[] = {1, 2, 5};
 
 // A 5 x 7 font of the characters the labels use.
@@ -52,12 +53,17 @@ const char* Glyph(char c) {
   }
 }
 
-using Pixels = std::vector<uint8_t>;  // RGB, kWidth x kHeight
+// An RGB picture of w x h.
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  Pixels(int width, int height) : w(width), h(height), rgb(size_t(width) * height * 3) {}
+};
 
 void Fill(Pixels& p, int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b) {
-  for (int y = std::max(0, y0); y < std::min(kHeight, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(kWidth, x1); ++x) {
-      uint8_t* q = &p[size_t(y * kWidth + x) * 3];
+  for (int y = std::max(0, y0); y < std::min(p.h, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(p.w, x1); ++x) {
+      uint8_t* q = &p.rgb[size_t(y * p.w + x) * 3];
       q[0] = r;
       q[1] = g;
       q[2] = b;
@@ -75,25 +81,28 @@ void Text(Pixels& p, int x, int y, const std::string& text, int scale) {
   }
 }
 
-// The scene of a camera: sky, verge and the road running to the horizon.
-Pixels Scene(int camera, int set) {
-  Pixels p(size_t(kWidth) * kHeight * 3);
-  const int horizon = kHeight * 2 / 5;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      uint8_t* q = &p[size_t(y * kWidth + x) * 3];
+// The scene of a camera: sky, verge and the road running to the horizon,
+// at full size (divide 1) or a part of it across and down.
+Pixels Scene(int camera, int set, int divide) {
+  Pixels p(kFullWidth / divide, kFullHeight / divide);
+  const int W = p.w, H = p.h;
+  const int horizon = H * 2 / 5;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      uint8_t* q = &p.rgb[size_t(y * W + x) * 3];
       if (y < horizon) {
         q[0] = uint8_t(120 + y * 60 / horizon);
         q[1] = uint8_t(160 + y * 50 / horizon);
         q[2] = uint8_t(230 - set * 10);
       } else {
         // The road narrows towards the horizon; the camera looks left, ahead or right.
-        const double depth = double(y - horizon) / (kHeight - horizon);
-        const double centre = kWidth / 2.0 + (camera == 5 ? 500 : camera == 2 ? -500 : 0) * depth;
-        const double halfWidth = 40 + depth * 900;
+        const double depth = double(y - horizon) / (H - horizon);
+        const double centre = W / 2.0 + (camera == 5 ? 500 : camera == 2 ? -500 : 0) * depth / divide;
+        const double halfWidth = (40 + depth * 900) / divide;
         const double d = std::abs(x - centre);
         if (d < halfWidth) {
-          const bool line = std::abs(d - halfWidth * 0.9) < 4 + depth * 10 || (d < 3 + depth * 8 && (y / 40) % 2);
+          const bool line = std::abs(d - halfWidth * 0.9) < (4 + depth * 10) / divide ||
+                            (d < (3 + depth * 8) / divide && (y * divide / 40) % 2);
           const uint8_t v = line ? 235 : uint8_t(90 + 20 * depth);
           q[0] = q[1] = q[2] = v;
         } else {
@@ -113,18 +122,19 @@ struct Picture {
   int camera;
   int32_t image;
   std::string path;
+  bool small;
 };
 
 bool WritePicture(tjhandle tj, const Pixels& scene, const Picture& pic, int set) {
   Pixels p = scene;
   const std::string label = "CAM " + std::to_string(pic.camera) + " SET " + std::to_string(set);
-  Fill(p, 40, 40, 40 + 17 * 6 * 8 + 40, 40 + 2 * 7 * 8 + 80, 255, 255, 255);
-  Text(p, 60, 60, label, 8);
-  Text(p, 60, 60 + 7 * 8 + 24, kv::TimeCodeOf(pic.image), 8);
+  const int scale = pic.small ? 8 / kSmallDivide : 8, at = 40 / (pic.small ? kSmallDivide : 1);
+  Fill(p, at, at, at + 17 * 6 * scale + at, at + 2 * 7 * scale + 2 * at, 255, 255, 255);
+  Text(p, at + at / 2, at + at / 2, label, scale);
+  Text(p, at + at / 2, at + at / 2 + 7 * scale + 3 * scale, kv::TimeCodeOf(pic.image), scale);
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(tj, p.data(), kWidth, kWidth * 3, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 50, TJFLAG_FASTDCT) !=
-      0)
+  if (tjCompress2(tj, p.rgb.data(), p.w, p.w * 3, p.h, TJPF_RGB, &jpeg, &size, TJSAMP_420, 50, TJFLAG_FASTDCT) != 0)
     return false;
   const bool ok = WriteFile(pic.path, std::string(reinterpret_cast<const char*>(jpeg), size));
   tjFree(jpeg);
@@ -147,14 +157,19 @@ std::string LogBytes(const std::vector<int32_t>& images, int set) {
 
 }  // namespace
 
-bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage) {
-  // The frames: images of the image-distance table from ten before the first record.
+std::vector<int32_t> PicturedFrames(int32_t firstRecordImage, int32_t lastRecordImage) {
   std::vector<int32_t> frames;
-  for (int32_t i = 0; i < kv::ImageDistanceCount && int(frames.size()) < kFramesPerCamera; ++i) {
+  for (int32_t i = 0; i < kv::ImageDistanceCount; ++i) {
     const kv::ImageDistanceEntry& e = kv::ImageDistanceTable[size_t(i)];
-    if (!kv::IsBreakEntry(e) && e.image >= firstRecordImage - 10 && (frames.empty() || e.image > frames.back()))
+    if (!kv::IsBreakEntry(e) && e.image >= firstRecordImage - 10 && e.image <= lastRecordImage + 10 &&
+        (frames.empty() || e.image > frames.back()))
       frames.push_back(e.image);
   }
+  return frames;
+}
+
+bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage) {
+  const std::vector<int32_t> frames = PicturedFrames(firstRecordImage, lastRecordImage);
   if (frames.empty()) return false;
   const std::string setFolder = dataFolder + std::to_string(set) + "/";
   std::vector<Picture> pictures;
@@ -175,13 +190,15 @@ bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRe
       std::string digits;
       for (char c : kv::TimeCodeOf(image))
         if (c != ':') digits += c;
-      pictures.push_back({camera, image, folder + kv::Format("%03d%s%d.jpg", set, digits.c_str(), camera)});
+      pictures.push_back(
+          {camera, image, folder + kv::Format("%03d%s%d.jpg", set, digits.c_str(), camera), k >= kFullSizeFrames});
     }
     const char* base = camera == 1 ? "log_road" : camera == 2 ? "log_2" : "log_5";
     ok = ok && WriteFile(setFolder + kv::Format("%s.%03d", base, set), LogBytes(images, set));
   }
   if (!ok) return false;
-  const Pixels scenes[3] = {Scene(1, set), Scene(2, set), Scene(5, set)};
+  const Pixels scenes[2][3] = {{Scene(1, set, 1), Scene(2, set, 1), Scene(5, set, 1)},
+                               {Scene(1, set, kSmallDivide), Scene(2, set, kSmallDivide), Scene(5, set, kSmallDivide)}};
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
@@ -191,7 +208,7 @@ bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRe
       tjhandle tj = tjInitCompress();
       for (size_t i = next++; i < pictures.size() && tj && !failed; i = next++) {
         const Picture& pic = pictures[i];
-        const Pixels& scene = scenes[pic.camera == 1 ? 0 : pic.camera == 2 ? 1 : 2];
+        const Pixels& scene = scenes[pic.small ? 1 : 0][pic.camera == 1 ? 0 : pic.camera == 2 ? 1 : 2];
         if (!WritePicture(tj, scene, pic, set)) failed = true;
       }
       if (!tj) failed = true;

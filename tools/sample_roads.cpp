@@ -136,6 +136,13 @@ kv::RoadSectionRecord Section(int i) {
   r.RideValues[2] = (r.RideValues[0] + r.RideValues[1]) / 2;
   r.RatingModelPavement = n % 6 == 0 ? 999 : 1 + n % 3;
   r.ConditionRating = r.RatingModelPavement == 999 ? 0.0f : float(60 + (i * 7) % 40);
+  // Two sections of US 50 rated and locked, and a pair split from one
+  // section of SR 7, for the rater's route list and its texts.
+  if (i == 16 || i == 17) {
+    r.RatingLocked = 1;
+    r.RatingLockDate = {20, 24, 6, 21, 10, 5};
+  }
+  if (i == 32 || i == 33) r.RatingSplit = 1;
   if (n == 4) {
     kv::SetTextMember(r.RatingComment, "rated on site");
     r.RatingManual = 1;

@@ -643,8 +643,8 @@ bool WriteSetData(const std::string& dataFolder) {
     kv::AllSetsFlag = 0;
     ok = kv::LoadImageDistanceData(set) == 0 && kv::ImageDistanceCount > 0 && kv::VehicleSpeedCount > 0 &&
          kv::FunctionKeyCount > 0;
-    ok = ok && WriteCameraPictures(dataFolder, set, d.firstImage);
-    ok = ok && WriteRearAndLinescanPictures(dataFolder, set, d.firstImage);
+    ok = ok && WriteCameraPictures(dataFolder, set, d.firstImage, d.lastImage);
+    ok = ok && WriteRearAndLinescanPictures(dataFolder, set, d.firstImage, d.lastImage);
     ok = ok && kv::LoadGpsData(set) == 0 && kv::HeadingCount > 0;
     // The gyro2 file from the van's gyro files, by the program's own gyro
     // processing (the headings of the GPS track, the gyro's pitch and roll).

@@ -1,6 +1,7 @@
 #include "viewer/image_window.h"
 
 #include "distress/services.h"
+#include "graphs/services.h"
 #include "imaging/services.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -17,6 +18,7 @@
 #include "viewer/settings.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -29,6 +31,7 @@
 #include <QWheelEvent>
 
 #include <ctime>
+#include <vector>
 
 namespace kv {
 
@@ -108,6 +111,30 @@ class ImageView : public QWidget {
 class ImageWindowClass;
 QPointer<ImageWindowClass> g_window;
 
+// The windows that go with the image window: the control panel, the
+// position status panel, the transverse profile window while it is open
+// and, while camera 7 is shown, the line-scan window.
+std::vector<QWidget*> CompanionWindows() {
+  std::vector<QWidget*> out;
+  if (DigitizePanelHandle && DigitizePanelHandle->Window()) out.push_back(DigitizePanelHandle->Window());
+  if (WindowHandle w = PositionPanelWindow()) out.push_back(w);
+  if (InoGraphWindowOpen == 1)
+    if (WindowHandle w = InoGraphWindowHandle()) out.push_back(w);
+  if (CameraShown[6] == 1 && LinescanWindowHandle) out.push_back(LinescanWindowHandle);
+  return out;
+}
+
+// Activated, the image window shows the position status panel and the
+// control panel, without taking the focus from itself.
+void ShowPanelsBesideImageWindow() {
+  for (WindowHandle w : {PositionPanelWindow(), DigitizePanelHandle ? DigitizePanelHandle->Window() : nullptr}) {
+    if (!w) continue;
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (w->isMinimized()) w->showNormal();
+    else if (!w->isVisible()) w->show();
+  }
+}
+
 class ImageWindowClass : public QMainWindow {
  public:
   ImageWindowClass() {
@@ -123,6 +150,20 @@ class ImageWindowClass : public QMainWindow {
   void resizeEvent(QResizeEvent* e) override {
     QMainWindow::resizeEvent(e);
     PlaceImageControlPanel();
+  }
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) ShowPanelsBesideImageWindow();
+    if (e->type() == QEvent::WindowStateChange) {
+      const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
+      // Minimised and restored, the image window takes its companions along.
+      if (isMinimized() && !was) {
+        for (QWidget* w : CompanionWindows()) w->showMinimized();
+      } else if (!isMinimized() && was) {
+        for (QWidget* w : CompanionWindows())
+          if (w->isMinimized()) w->showNormal();
+      }
+    }
   }
   void closeEvent(QCloseEvent* e) override {
     // Accepted: a refused close would also hold up the program's quit.

@@ -5,6 +5,7 @@
 #include "platform/pointer.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "roaddb/fields.h"
 #include "roaddb/pick_lists.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
@@ -124,6 +125,13 @@ int32_t AreaCounty(Kind k) { return HasCountyList(k) ? LocationRequest.county : 
 
 void ShowMilepoint(Dialog& dlg, double milepoint) { dlg.SetText(kMilepointEdit, Format("%.3lf", milepoint)); }
 
+// The records keep their milepoints in miles. Under the metric option the
+// dialog shows, takes and checks them in kilometres, as the position status
+// panel shows the milepoint of the image; the search converts the position
+// back to miles once.
+constexpr double kKmPerMile = 1.60935;
+double Shown(double miles) { return MetricUnits == 1 ? miles * kKmPerMile : miles; }
+
 // --- The district-county-road dialogs.
 
 void FillCounties(Dialog& dlg) {
@@ -187,7 +195,7 @@ void SelectRangeHoldingMilepoint(Dialog& dlg, Kind k) {
     const std::string entry = dlg.ListText(kRangeList, i);
     const bool parsed = (k == Kind::Galdren || k == Kind::Corsalt) ? AgencyRangeEntryPair(entry, k, low, high)
                                                                   : RangeEntryPair(entry, ReferencePostMode, low, high);
-    if (parsed && low <= CurrentMilepoint && CurrentMilepoint <= high) {
+    if (parsed && Shown(low) <= CurrentMilepoint && CurrentMilepoint <= Shown(high)) {
       holding = i;
       LocationRangeLow = low;
       LocationRangeHigh = high;
@@ -234,6 +242,15 @@ void OpenRoadDialog(Dialog& dlg, Kind k, const LocationSwitches& sw) {
   SelectRangeHoldingMilepoint(dlg, k);
 }
 
+void RoadSelectionChanged(Dialog& dlg, Kind k, int id);
+
+// A refilled list pre-selects its entry without a notification, and a
+// click on an entry already selected sends none: the pre-selected entry
+// fills the lists to its right at once, as its choice would.
+void CascadeFrom(Dialog& dlg, Kind k, int id) {
+  if (dlg.ListSelection(id) >= 0) RoadSelectionChanged(dlg, k, id);
+}
+
 void RoadSelectionChanged(Dialog& dlg, Kind k, int id) {
   switch (id) {
     case kDistrictList:
@@ -246,23 +263,27 @@ void RoadSelectionChanged(Dialog& dlg, Kind k, int id) {
       }
       dlg.ListClear(kDirectionList);
       dlg.ListClear(kRangeList);
+      CascadeFrom(dlg, k, HasCountyList(k) ? kCountyList : kRoadList);
       break;
     case kCountyList:
       LocationRequest.county = CountyEntryCode(SelectedText(dlg, kCountyList));
       FillRoads(dlg, k);
       dlg.ListClear(kDirectionList);
       dlg.ListClear(kRangeList);
+      CascadeFrom(dlg, k, kRoadList);
       break;
     case kRoadList:
       LocationRequest.road = SelectedText(dlg, kRoadList);
       FillDirections(dlg, k, false);
       dlg.ListClear(kRangeList);
+      CascadeFrom(dlg, k, kDirectionList);
       break;
     case kDirectionList:
       if (k == Kind::Location4) LocationRecordNumber = ParseInt32(SelectedText(dlg, kDirectionList));
       else LocationRequest.direction = SelectedText(dlg, kDirectionList);
       FillRanges(dlg, k);
       SelectOrFirst(dlg, kRangeList, LastOccurringIn(dlg, kRangeList, LocationChosenRange));
+      CascadeFrom(dlg, k, kRangeList);
       break;
     case kRangeList: {
       if (dlg.ListSelection(kRangeList) < 0) break;
@@ -273,7 +294,7 @@ void RoadSelectionChanged(Dialog& dlg, Kind k, int id) {
       LocationRangeLow = low;
       LocationRangeHigh = high;
       const char letter = entry.size() > size_t(kRangeLetterColumn) ? entry[kRangeLetterColumn] : 0;
-      ShowMilepoint(dlg, ToUpperAscii(letter) == 'D' ? high : low);
+      ShowMilepoint(dlg, Shown(ToUpperAscii(letter) == 'D' ? high : low));
       break;
     }
     default:
@@ -297,10 +318,16 @@ double TakeMilepoint(Dialog& dlg, Kind k) {
   // Cut to hundredths; the small margin keeps a typed 12.57 (stored a hair
   // below) from becoming 12.56.
   if (k == Kind::Location4) position = std::trunc(position * 100.0 + 1e-7) / 100.0;
-  if (position < LocationRangeLow || position > LocationRangeHigh) {
+  // In kilometres the range's ends are taken as shown, to the thousandth
+  // the edit shows, so that an end offered by the range list is accepted.
+  double low = LocationRangeLow, high = LocationRangeHigh;
+  if (MetricUnits == 1) {
+    low = std::round(Shown(low) * 1000.0) / 1000.0 - 1e-9;
+    high = std::round(Shown(high) * 1000.0) / 1000.0 + 1e-9;
+  }
+  if (position < low || position > high) {
     Beep();
-    ShowMessage(PanelWindow(), Format("ERROR. Point %.3lf Outside Record Range %7.3lf - %7.3lf", position,
-                                      LocationRangeLow, LocationRangeHigh));
+    ShowMessage(PanelWindow(), Format("ERROR. Point %.3lf Outside Record Range %7.3lf - %7.3lf", position, low, high));
     LocationDialogResult = -1;
   }
   return position;
@@ -553,6 +580,9 @@ DialogTemplate MakeTemplate(const char* name, int width, std::vector<ControlDef>
 }
 
 constexpr const char* kRangeHeading = "  References           Mile Points";
+// The range list is wide enough for its entries whole, their two pairs of
+// four-digit milepoints and the direction letter.
+constexpr int kRangeListWidth = 186;
 
 }  // namespace
 
@@ -602,27 +632,27 @@ const DialogTemplate& EnterLocation1Template() { return LocationDialogTemplate(K
 
 const DialogTemplate& LocationDialogTemplate(LocationDialogKind kind) {
   static const DialogTemplate one = MakeTemplate(
-      "DIGITIZE_ENTER_LOCATION1", 291,
+      "DIGITIZE_ENTER_LOCATION1", 370,
       {Label("District", 7, 34), List(kDistrictList, 7, 34), Label("County", 45, 50), List(kCountyList, 45, 50),
        Label("Roads", 99, 50), List(kRoadList, 99, 50), Label("Dir", 153, 20), List(kDirectionList, 153, 20),
-       Label(kRangeHeading, 177, 112), List(kRangeList, 177, 112)},
+       Label(kRangeHeading, 177, kRangeListWidth), List(kRangeList, 177, kRangeListWidth)},
       "Enter Mile", 40);
   static const DialogTemplate two = MakeTemplate(
-      "DIGITIZE_ENTER_LOCATION2", 289,
+      "DIGITIZE_ENTER_LOCATION2", 350,
       {Label("District", 7, 34), List(kDistrictList, 7, 34), Label("Roads", 45, 80), List(kRoadList, 45, 80),
-       Label("Dir", 129, 24), List(kDirectionList, 129, 24), Label(kRangeHeading, 157, 125),
-       List(kRangeList, 157, 125)},
+       Label("Dir", 129, 24), List(kDirectionList, 129, 24), Label(kRangeHeading, 157, kRangeListWidth),
+       List(kRangeList, 157, kRangeListWidth)},
       "Enter Mile", 40);
   static const DialogTemplate three = MakeTemplate(
       "DIGITIZE_ENTER_LOCATION3", 332,
       {Label("Roads", 7, 100), List(kRoadList, 7, 100), Label("Dir", 111, 24), List(kDirectionList, 111, 24),
-       Label(kRangeHeading, 139, 186), List(kRangeList, 139, 186)},
+       Label(kRangeHeading, 139, kRangeListWidth), List(kRangeList, 139, kRangeListWidth)},
       "Enter Mile Point:", 64);
   static const DialogTemplate four = MakeTemplate(
-      "DIGITIZE_ENTER_LOCATION4", 343,
+      "DIGITIZE_ENTER_LOCATION4", 408,
       {Label("District", 7, 34), List(kDistrictList, 7, 34), Label("County", 45, 50), List(kCountyList, 45, 50),
        Label("Route", 99, 60), List(kRoadList, 99, 60), Label("SegNum", 163, 48), List(kDirectionList, 163, 48),
-       Label(kRangeHeading, 215, 121), List(kRangeList, 215, 121)},
+       Label(kRangeHeading, 215, kRangeListWidth), List(kRangeList, 215, kRangeListWidth)},
       "Enter Mile", 40);
   static const DialogTemplate galdren = MakeTemplate(
       "DIGITIZE_ENTER_LOCATION_GALDREN", 310,

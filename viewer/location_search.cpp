@@ -2,9 +2,12 @@
 // record found.
 #include "viewer/location_search.h"
 
+#include "rating/services.h"
+
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/timecode.h"
@@ -96,7 +99,7 @@ void WriteImageNotFound(int32_t image, int32_t set) {
 }
 
 void RaiseWindows() {
-  for (WindowHandle w : {MainWindowHandle, ImageWindowHandle,
+  for (WindowHandle w : {MainWindowHandle, ImageWindowHandle, PositionPanelWindow(),
                          DigitizePanelHandle ? DigitizePanelHandle->Window() : WindowHandle(nullptr),
                          LinescanWindowHandle})
     if (w) SetWindowTopmost(w, true);
@@ -226,6 +229,11 @@ int GoToLocationUnder(const LocationSwitches& sw) {
   if (r < TopRecord || r >= LastVisibleRecord) TopRecord = r;
   CurrentRecord = SelectionEndRecord = r;
   AnnouncedRecord = r;
+  // The record found is the one on show: the record of the image and the
+  // list's record shown follow it, so the display after does not take it
+  // for a change of record.
+  FoundRecord = r;
+  ShowImageRecord(r);
 
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
   const int32_t keptCount = ImageDistanceCount;
@@ -248,6 +256,7 @@ int GoToLocationUnder(const LocationSwitches& sw) {
   if (!shown) AnswerWithoutImage(r);
   PaintRecordList();
   RepaintRecordList();
+  RaterFollowCurrentRecord();
   return 4;
 }
 

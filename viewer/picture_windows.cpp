@@ -255,8 +255,14 @@ bool PanelPictureCameraButton(Dialog& panel, int id) {
       if (!linescan) return true;
       SetButtonText(panel, kCamera7Button, "7");
       CameraShown[6] = 1;
+      // The entry first, as for camera 6: the line-scan log stepped with the
+      // others while hidden, and the window shown draws its entry at once,
+      // moving the current image to it. The display is of the image on show.
+      const int32_t at = CurrentImage;
+      const int32_t i = FindImageInLinescanLog(at, -1);
+      CurrentLogIndexes[kLogCamera7] = i < 0 ? 0 : i;
       ShowLinescanFrame();
-      DisplayImagesAtImage(CurrentImage, -1, CurrentSet, 1);
+      DisplayImagesAtImage(at, -1, CurrentSet, 1);
     } else {
       SetButtonText(panel, kCamera7Button, " ");
       if (linescan) linescan->hide();

@@ -54,6 +54,9 @@ void ChooseFolder(int folder) {
   const std::string text = RefreshFolderText(folder);
   SetPanelField(kRefreshField, text);
   SetPanelField(kImagesFromField, text);
+  // The panel takes its picture source from the field, as its Save button
+  // does, before the images are drawn again.
+  PointLogsAtRefreshFolder();
   StepOrRefreshImages(-1, 0, CurrentImage);
 }
 
@@ -89,16 +92,17 @@ std::string RefreshLabelOf(const std::string& typed) { return typed.substr(0, kR
 const DialogTemplate& DistressRefreshTemplate() {
   static const DialogTemplate t{"ID_DISTRESS_REFRESH",
                                 "Refresh",
-                                53,
+                                88,
                                 76,
                                 {
-                                    {Ctl::Button, kFolderButton, "", 2, 4, 49, 13},
-                                    {Ctl::Button, kFolderButton + 1, "", 2, 19, 49, 13},
-                                    {Ctl::Button, kFolderButton + 2, "", 2, 34, 49, 13},
-                                    {Ctl::Button, kPageBack, "<<", 2, 50, 16, 11},
-                                    {Ctl::Static, kPageNumber, "", 19, 51, 15, 9, false, false, false, true},
-                                    {Ctl::Button, kPageForward, ">>", 35, 50, 16, 11},
-                                    {Ctl::Button, kEditLabel, "Edit", 2, 62, 49, 11},
+                                    // The folder buttons show a label of 20 characters whole.
+                                    {Ctl::Button, kFolderButton, "", 2, 4, 84, 13},
+                                    {Ctl::Button, kFolderButton + 1, "", 2, 19, 84, 13},
+                                    {Ctl::Button, kFolderButton + 2, "", 2, 34, 84, 13},
+                                    {Ctl::Button, kPageBack, "<<", 2, 50, 24, 11},
+                                    {Ctl::Static, kPageNumber, "", 30, 51, 28, 9, false, false, false, true},
+                                    {Ctl::Button, kPageForward, ">>", 62, 50, 24, 11},
+                                    {Ctl::Button, kEditLabel, "Edit", 2, 62, 84, 11},
                                 }};
   return t;
 }

@@ -380,6 +380,10 @@ int DigitizePanelStepRequest(int request, bool fromButton);
 int StepSynchronizedImages(int direction);
 // Points the logs of cameras 1 and 2 at the refresh folder of field 1035. 0.
 int SetRefreshImageLogPaths();
+// The logs of cameras 1 and 2 pointed at the panel's refresh-folder field,
+// whatever the overlay shows: the panel's Save button while the overlay
+// shows, and the refresh-folder chooser on every choice.
+int PointLogsAtRefreshFolder();
 // The refresh folder made of a field's text: the first comma becomes a
 // path separator and ends the text, a separator is appended; empty stays
 // empty.

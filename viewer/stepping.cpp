@@ -232,6 +232,31 @@ void FollowInOppositeDirection(int32_t record, int direction) {
   call.markOppositeWindowNA();
 }
 
+// The image a step reached, at which a camera whose last picture failed
+// is looked for again: the redraw stays at the image on show, a skip at the
+// new skip position. Otherwise it is the slowest (forward) or fastest
+// (back) current image of the other shown roadway cameras whose pictures
+// loaded; without one, of the rear and line-scan cameras (whose pictures
+// lie further apart); without those, the failed camera's own entry after
+// the step.
+int32_t ImageTheStepReached(int failed, int direction, int32_t d, int32_t shownBefore) {
+  if (direction == -1) return shownBefore;
+  if (d > 0) return SkipPositionImage;
+  for (std::initializer_list<int> group : {std::initializer_list<int>{1, 2, 5}, std::initializer_list<int>{6, 7}}) {
+    bool found = false;
+    int32_t reached = 0;
+    for (int camera : group) {
+      if (camera == failed || !Shown(camera) || !HasEntries(camera) || CameraLoadStatus[size_t(camera - 1)] == -1)
+        continue;
+      const int32_t image = Current(camera);
+      if (!found || (direction == 0 ? image < reached : image > reached)) reached = image;
+      found = true;
+    }
+    if (found) return reached;
+  }
+  return HasEntries(failed) ? Current(failed) : shownBefore;
+}
+
 }  // namespace
 
 namespace {
@@ -266,6 +291,10 @@ int StepSynchronizedImages(int direction) {
   // 1.
   if (ImageWindowOpenFlags.digitalImage != 1 && ImageWindowOpenFlags.lineScan != 1) return 0;
   if (direction != 0 && direction != 1) direction = -1;
+  // The message line shows what this step's display has to say, as every
+  // display does: an error of an earlier display is cleared by a good one.
+  LogMessagesHeld = 0;
+  ShowLogMessage("");
   // 2. The skip distance.
   int32_t skip = ReadSkipField();
   if (skip < 2 && skip != 0) {
@@ -291,10 +320,12 @@ int StepSynchronizedImages(int direction) {
     else if (ImageSteppingMode() > 0) LeadCameraStep(direction);
     else MergedStep(direction);
   }
-  // 5. Cameras whose last picture failed to load are looked for again.
+  // 5. Cameras whose last picture failed to load are looked for again, at
+  // the image the step reached: looked for at the image shown before, a
+  // camera would land on its missing picture again and never pass it.
   for (int camera : {1, 2, 5, 6, 7})
     if (Shown(camera) && CameraLoadStatus[size_t(camera - 1)] == -1)
-      Idx(camera) = FindForCamera(camera, shownBefore, direction);
+      Idx(camera) = FindForCamera(camera, ImageTheStepReached(camera, direction, d, shownBefore), direction);
   // 6. The line scan skips the pictures with (or without) distress features
   // while the distress window is open and one of its filters is on.
   if (Shown(7) && ImageWindowOpenFlags.lineScan == 1 && DistressWindowOpen == 1 &&
@@ -323,6 +354,11 @@ int StepSynchronizedImages(int direction) {
   if (AgencyProfileHas("DisplayImagesSet"))
     for (int camera : {1, 2, 5})
       if (Shown(camera)) ++Idx(camera);
+  // A step leaves the exact image a display jumped to, whichever way it was
+  // asked for (the play buttons, the panel, the line-scan window's keys):
+  // the line scan takes the picture it draws as the position before its
+  // overlays are drawn, not one step late.
+  if (direction != -1) ExactImageShown = 0;
   // 8.-10. The drawing.
   call.renderCameraImages(Idx(1), Idx(2), Idx(3), Idx(4), Idx(5), Idx(6));
   if (Shown(7)) {
@@ -368,6 +404,11 @@ std::string RefreshFolderOfText(std::string text) {
 
 int SetRefreshImageLogPaths() {
   if (VideoOverlayShown != 1 || !DigitizePanelHandle) return 0;
+  return PointLogsAtRefreshFolder();
+}
+
+int PointLogsAtRefreshFolder() {
+  if (!DigitizePanelHandle) return 0;
   const std::string text = DigitizePanelHandle->HasControl(1035) ? DigitizePanelHandle->GetText(1035, 99) : "";
   ViewerOptions.imageControlPanelTextField1035 = text;
   const std::string folder = RefreshFolderOfText(text);

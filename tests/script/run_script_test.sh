@@ -118,6 +118,56 @@ while read -r name bytes; do
   size=$(stat -c %s "$work/sample/$name" 2>/dev/null || echo missing)
   if [ "$size" != "$bytes" ]; then echo "$name: $size bytes, expected $bytes"; status=1; fi
 done < <(grep '^#expect-size ' "$script" | sed 's/^#expect-size //')
+# "#expect-records NAME BYTES OFFSET LOW HIGH": the file holds records of
+# BYTES bytes, each starting with its image number (int32), the images never
+# falling, and the float32 at byte OFFSET of every record within LOW..HIGH.
+while read -r name bytes offset low high; do
+  [ -z "$name" ] && continue
+  file="$work/sample/$name"
+  size=$(stat -c %s "$file" 2>/dev/null || echo 0)
+  if [ "$size" -eq 0 ] || [ $((size % bytes)) -ne 0 ]; then
+    echo "$name: $size bytes, not records of $bytes"; status=1; continue
+  fi
+  if ! od -An -v -w"$bytes" -t d4 "$file" | awk 'NR > 1 && $1 < last { exit 1 } { last = $1 }'; then
+    echo "$name: the images fall"; status=1
+  fi
+  bad=$(od -An -v -w"$bytes" -j"$offset" -t f4 "$file" |
+        awk -v lo="$low" -v hi="$high" 'NF && ($1 < lo || $1 > hi) { n++; if (!first) first = $1 } END { if (n) print n " values outside, the first " first }')
+  if [ -n "$bad" ]; then echo "$name: $bad ($low..$high)"; status=1; fi
+done < <(grep '^#expect-records ' "$script" | sed 's/^#expect-records //')
+# "#expect-means NAME SET COLUMN TOLERANCE": the mean of the index file's
+# values over each road-section record of SET (from its start image up to
+# its end image, as "sample_targets.txt" of the program folder lists them)
+# lies within TOLERANCE of that record's target in COLUMN of the list; a
+# record without values (inside a detour) is passed over, but more than
+# half of the records must have some.
+while read -r name set column tolerance; do
+  [ -z "$name" ] && continue
+  file="$work/sample/$name"
+  [ -s "$file" ] || { echo "$name: no values"; status=1; continue; }
+  result=$(paste <(od -An -v -w8 -t d4 "$file" | awk '{ print $1 }') <(od -An -v -w8 -j4 -t f4 "$file" | awk '{ print $1 }') |
+    awk -v set="$set" -v col="$column" -v tol="$tolerance" '
+      FNR == NR { if ($0 !~ /^#/ && $2 == set) { n++; s[n] = $3; e[n] = $4; t[n] = $col; r[n] = $1 } next }
+      { for (i = 1; i <= n; i++) if ($1 >= s[i] && $1 < e[i]) { sum[i] += $2; c[i]++ } }
+      END {
+        for (i = 1; i <= n; i++) {
+          if (!c[i]) continue
+          used++
+          d = sum[i] / c[i] - t[i]
+          if (d > tol || d < -tol) printf "record %d: mean %.3f, target %.3f; ", r[i], sum[i] / c[i], t[i]
+        }
+        if (used * 2 <= n) printf "only %d of %d records have values", used, n
+      }' "$work/sample/sample_targets.txt" -)
+  if [ -n "$result" ]; then echo "$name: $result"; status=1; fi
+done < <(grep '^#expect-means ' "$script" | sed 's/^#expect-means //')
+# "#expect-png NAME WIDTH HEIGHT": the file is a PNG picture of that size.
+while read -r name width height; do
+  [ -z "$name" ] && continue
+  file="$work/sample/$name"
+  got=$(od -An -v -N24 -t u1 "$file" 2>/dev/null | tr -s ' \n' ' ' |
+        awk '$2 == 80 && $3 == 78 && $4 == 71 { printf "%d %d", (($17 * 256 + $18) * 256 + $19) * 256 + $20, (($21 * 256 + $22) * 256 + $23) * 256 + $24 }')
+  if [ "$got" != "$width $height" ]; then echo "$name: picture ${got:-none}, expected $width $height"; status=1; fi
+done < <(grep '^#expect-png ' "$script" | sed 's/^#expect-png //')
 # "#expect-absent NAME": the run left no such file (NAME as for the others;
 # "../drive_c/" names the folder of drive C).
 while read -r name; do

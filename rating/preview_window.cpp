@@ -1,0 +1,269 @@
+#include "rating/preview_window.h"
+
+#include "platform/files.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "rating/settings.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/printing.h"
+#include "shell/settings.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace kv {
+
+PreviewText PreviewLines;
+int32_t PreviewPitch = 9;
+int32_t PreviewWindowOpen = 0;
+WindowHandle PreviewWindowHandle = nullptr;
+
+namespace {
+
+std::string ReportPath() { return DataPath + "tmp.tmp"; }
+
+QFont PreviewFont() {
+  // A proportional face, as the report was always shown; each character is
+  // placed at its own column, so the columns stand in any face.
+  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  f.setPixelSize(16);
+  return f;
+}
+
+QSize ScreenSize() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->size();
+  return {1280, 1024};
+}
+
+class PreviewWindow : public QMainWindow {
+ public:
+  PreviewWindow() {
+    setObjectName("PreviewWClass");
+    setWindowTitle("Preview Print Report");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    const QSize screen = ScreenSize();
+    surface = QImage(screen, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    bar = new QScrollBar(Qt::Vertical, this);
+    connect(bar, &QScrollBar::actionTriggered, this, [this](int action) { ScrollAction(action); });
+  }
+
+  QImage surface;
+  QScrollBar* bar = nullptr;
+
+  void Redraw() {
+    PaintPreviewLines(surface);
+    const int n = int(PreviewLines.lines.size());
+    const QSignalBlocker block(bar);
+    bar->setRange(0, std::max(0, n - 1));
+    bar->setValue(PreviewLines.top);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, surface);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMainWindow::resizeEvent(e);
+    const int w = bar->sizeHint().width();
+    const int top = menuBar() ? menuBar()->height() : 0;
+    bar->setGeometry(width() - w, top, w, height() - top);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    switch (e->key()) {
+      case Qt::Key_PageUp: ScrollPreview(PreviewScroll::PageUp); break;
+      case Qt::Key_PageDown: ScrollPreview(PreviewScroll::PageDown); break;
+      case Qt::Key_Home: ScrollPreview(PreviewScroll::Top); break;
+      case Qt::Key_End: ScrollPreview(PreviewScroll::Bottom); break;
+      case Qt::Key_Up: ScrollPreview(PreviewScroll::LineUp); break;
+      case Qt::Key_Down: ScrollPreview(PreviewScroll::LineDown); break;
+      default: QMainWindow::keyPressEvent(e); return;
+    }
+    Redraw();
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    const int notches = e->angleDelta().y() / 120;
+    for (int k = 0; k < std::abs(notches); ++k)
+      ScrollPreview(notches > 0 ? PreviewScroll::LineUp : PreviewScroll::LineDown);
+    Redraw();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    ClosePreviewWindow();
+  }
+
+ private:
+  void ScrollAction(int action) {
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: ScrollPreview(PreviewScroll::LineUp); break;
+      case QAbstractSlider::SliderSingleStepAdd: ScrollPreview(PreviewScroll::LineDown); break;
+      case QAbstractSlider::SliderPageStepSub: ScrollPreview(PreviewScroll::PageUp); break;
+      case QAbstractSlider::SliderPageStepAdd: ScrollPreview(PreviewScroll::PageDown); break;
+      case QAbstractSlider::SliderToMinimum: ScrollPreview(PreviewScroll::Top); break;
+      case QAbstractSlider::SliderToMaximum: ScrollPreview(PreviewScroll::Bottom); break;
+      case QAbstractSlider::SliderMove: ScrollPreview(PreviewScroll::Thumb, bar->sliderPosition()); break;
+      default: return;
+    }
+    Redraw();
+  }
+};
+
+QPointer<PreviewWindow> g_window;
+
+}  // namespace
+
+std::vector<std::string> PreviewLinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto keep = [&] {
+    if (lines.size() < kPreviewLineCapacity) lines.push_back(line.size() > kPreviewLineLimit ? line.substr(0, kPreviewLineLimit) : line);
+    line.clear();
+  };
+  for (char c : bytes) {
+    if (c == 26) break;  // Ctrl-Z ends the file
+    if (c == '\r' || c == '\n') {
+      keep();
+      continue;
+    }
+    line += c;
+  }
+  keep();  // the text after the last line end, empty or not
+  return lines;
+}
+
+void LoadPreviewFile() {
+  PreviewLines = {};
+  std::string bytes;
+  if (!ReadWholeFile(ReportPath(), bytes)) return;
+  PreviewLines.lines = PreviewLinesOf(bytes);
+}
+
+void ScrollPreview(PreviewScroll action, int32_t thumb) {
+  const int32_t n = int32_t(PreviewLines.lines.size());
+  if (n == 0) return;
+  int64_t top = PreviewLines.top;
+  switch (action) {
+    case PreviewScroll::LineUp: top -= 1; break;
+    case PreviewScroll::LineDown: top += 1; break;
+    case PreviewScroll::PageUp: top -= 10; break;
+    case PreviewScroll::PageDown: top += 10; break;
+    case PreviewScroll::Top: top = 0; break;
+    case PreviewScroll::Bottom: top = n - 1; break;
+    case PreviewScroll::Thumb: top = thumb; break;
+  }
+  PreviewLines.top = int32_t(std::clamp<int64_t>(top, 0, n - 1));
+}
+
+void PaintPreviewLines(QImage& surface) {
+  if (surface.isNull()) return;
+  QPainter p(&surface);
+  p.setFont(PreviewFont());
+  const QFontMetrics fm(p.font());
+  const int h = std::max(1, fm.height());
+  const int height = surface.height();
+  p.fillRect(surface.rect(), Qt::white);
+  p.setPen(Qt::black);
+  p.drawText(0, fm.ascent(), QString::fromStdString(Cp1252ToUtf8(std::string(17, ' ') + PrinterData.title)));
+  int y = 2 * h;
+  const auto& lines = PreviewLines.lines;
+  for (size_t k = size_t(std::max(0, PreviewLines.top)); k < lines.size() && y < height; ++k) {
+    const std::string& line = lines[k];
+    for (size_t c = 0; c < line.size(); ++c) {
+      if (line[c] == ' ') continue;
+      p.drawText(int(c) * PreviewPitch, y + fm.ascent(),
+                 QString::fromStdString(Cp1252ToUtf8(std::string(1, line[c]))));
+    }
+    y += h;
+  }
+}
+
+const QImage* PreviewSurface() { return g_window ? &g_window->surface : nullptr; }
+
+int CreatePreviewWindow() {
+  ClosePreviewWindow();
+  SavedRect r = RatingOptions.printPreviewWindowRect;
+  if (r.width < 1) r.width = 100;
+  if (r.height < 1) r.height = 100;
+  if (r.y < 1) r.y = 100;
+  if (r.x < 1) r.x = 100;
+  auto* w = new PreviewWindow();
+  if (!w) {
+    ShowMessage(MainWindowHandle, "Can't create report preview window");
+    return 1;
+  }
+  BuildMenuBar(w, {{"Print", {{kPreviewPrintCommand, "Print"}}}}, [](int id) {
+    if (id == kPreviewPrintCommand) PrintPreview();
+  });
+  SetWindowRect(w, Rect{r.x, r.y, r.width, r.height});
+  g_window = w;
+  PreviewWindowHandle = w;
+  PreviewLines = {};
+  LoadPreviewFile();
+  w->showMaximized();
+  PreviewWindowOpen = 1;
+  w->Redraw();
+  return 0;
+}
+
+void RememberPreviewRect() {
+  if (!g_window || PreviewWindowOpen != 1) return;
+  if (g_window->isMaximized()) g_window->showNormal();
+  const Rect o = WindowRectOf(g_window.data());
+  RatingOptions.printPreviewWindowRect = {o.width, o.height, o.left, o.top};  // width, height, x, y
+}
+
+void ClosePreviewWindow() {
+  if (!g_window) return;
+  RememberPreviewRect();
+  PreviewWindow* w = g_window.data();
+  g_window = nullptr;
+  PreviewWindowHandle = nullptr;
+  PreviewWindowOpen = 0;
+  PreviewLines = {};
+  w->hide();
+  w->deleteLater();
+}
+
+void PrintPreview() {
+  const WindowHandle owner = g_window ? static_cast<WindowHandle>(g_window.data()) : MainWindowHandle;
+  ShowMessage(owner, "NOTE: Make sure printer is ready.");
+  const std::string path = ReportPath();
+  if (CountReportFileRecords(path) <= 0) return;
+  // The report's first line heads every printed page; the pages print the
+  // lines after it.
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  const size_t cr = bytes.find('\r');
+  PrintColumnTitles = bytes.substr(0, std::min(cr, kPrintColumnTitlesLimit));
+  const std::string body = DataPath + "tmp.prt";
+  {
+    SafeFileWriter out(body);
+    out.Write(cr == std::string::npos ? std::string() : bytes.substr(cr + 1));
+    out.Commit();
+  }
+  PrinterData.pageNumber = 1;
+  if (RunPrinterDataDialog(owner) == 0) {
+    PrinterData.columntitleFlag = 1;
+    PrintReportWithLayout(owner, body, false, 1);
+  }
+  RemoveFile(body);
+  RemoveFile(path);
+}
+
+}  // namespace kv

@@ -1,0 +1,131 @@
+// The detectors together on generated pavement pictures: what they write
+// lies on what was drawn.
+#include "crack/context.h"
+#include "crack/crack_lines.h"
+#include "crack/crack_segments.h"
+#include "crack/image.h"
+#include "crack/sealed_cracks.h"
+#include "crack/white_lines.h"
+#include "tests/test_util.h"
+#include "tools/pavement/synthetic_pavement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kv;
+
+struct Written {
+  int number = 0, x = 0, y = 0, flag = 0, width = 0;
+};
+
+std::vector<Written> Parse(const std::string& text) {
+  std::vector<Written> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    Written w;
+    if (std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d", &w.number, &w.x, &w.y, &w.flag, &w.width) == 5)
+      out.push_back(w);
+    else
+      ADD_FAILURE() << "a line not of five numbers: " << line;
+  }
+  return out;
+}
+
+// The picture through every detector as the pipeline runs them, the lane
+// between the painted lines found; the pixels written.
+std::vector<Written> Detect(const kvtest::TempDir& dir, const pavement::PavementSpec& spec) {
+  const std::string stem = dir.path() + "strip";
+  EXPECT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(spec), stem + ".jpg"));
+  CrackImageContext& c = CrackContext;
+  InitCrackContext(c);
+  EXPECT_EQ(LoadCrackImage(c, stem + ".jpg"), 1);
+  PreprocessCrackImage(c);
+  DetectWhiteLines(c, 0, 0, c.width, c.height, stem + "_white_lines.txt");
+  EXPECT_EQ(c.boxCount, 2);
+  CrackLaneLeft = 0;
+  CrackLaneRight = c.width;
+  if (c.boxCount == 2) {
+    CrackLaneLeft = c.boxRight[0] + 1;
+    CrackLaneRight = c.boxLeft[1];
+  }
+  MinCrackLengthPixels = 10;
+  // The zone band down the middle of the lane.
+  CrackZoneStart = c.width / 2 - 5;
+  CrackZoneEnd = c.width / 2 + 5;
+  DetectSealedCracks(c, CrackLaneLeft, 0, CrackLaneRight, c.height, stem + "_sealed_crack_pixels.txt",
+                     stem + "_sealed_crack_length.txt");
+  DetectDarkAndLightCracks(c, 1, CrackLaneLeft, 0, CrackLaneRight, c.height, stem + "_crack_pixels.txt",
+                           stem + "_crack_lenght.txt");
+  SaveCrackMap(c, stem + "_crack_map.jpg");
+  FreeCrackContext(c);
+  return Parse(kvtest::ReadFile(stem + "_crack_pixels.txt"));
+}
+
+// The share of the drawn centre line's points with a written pixel of the
+// flag within 2 pixels.
+double Recall(const pavement::DrawnLine& drawn, const std::vector<Written>& written, int flag) {
+  if (drawn.centre.empty()) return 0;
+  int found = 0;
+  for (const pavement::Point& p : drawn.centre) {
+    for (const Written& w : written)
+      if (w.flag == flag && std::hypot(w.x - p.x, w.y - p.y) <= 2.0) {
+        ++found;
+        break;
+      }
+  }
+  return double(found) / double(drawn.centre.size());
+}
+
+TEST(CrackDetectionQuality, ADarkCrackAndABrightLineAreWrittenOnTheirCentreLines) {
+  kvtest::TempDir dir;
+  pavement::PavementSpec spec;
+  spec.lines = pavement::LaneEdgeLines(spec.width);
+  // Both from the top edge to the bottom one: the ends of a line drawn
+  // inside the picture are found as small blobs around them.
+  spec.cracks.push_back({{{1200, -30}, {1500, 1000}, {1450, 2100}}, 6, 50});
+  spec.cracks.push_back({{{2700, -30}, {2950, 2100}}, 6, -45});
+  const pavement::PavementPicture picture = pavement::DrawPavement(spec);
+  const pavement::DrawnLine crack = pavement::Reduced(picture.cracks[0], 3);
+  const pavement::DrawnLine line = pavement::Reduced(picture.cracks[1], 3);
+  const std::vector<Written> written = Detect(dir, spec);
+  int onCrack = 0, onLine = 0;
+  for (const Written& w : written) {
+    const pavement::Point p{double(w.x), double(w.y)};
+    const double toCrack = pavement::DistanceToCentre(crack, p), toLine = pavement::DistanceToCentre(line, p);
+    if (w.flag == 1) {
+      EXPECT_LE(toCrack, 2.0) << w.x << ", " << w.y << " (crack)";
+      ++onCrack;
+    } else {
+      EXPECT_LE(toLine, 2.0) << w.x << ", " << w.y << " (line)";
+      ++onLine;
+    }
+  }
+  const double crackRecall = Recall(crack, written, 1), lineRecall = Recall(line, written, 0);
+  std::printf("crack: %d pixels written, recall %.3f; bright line: %d pixels written, recall %.3f\n", onCrack,
+              crackRecall, onLine, lineRecall);
+  EXPECT_GT(crackRecall, 0.9);
+  EXPECT_GT(lineRecall, 0.9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrackDetectionQuality, CleanPavementWritesNoCrackPixels) {
+  kvtest::TempDir dir;
+  for (uint32_t seed : {1u, 7u}) {
+    pavement::PavementSpec spec;
+    spec.seed = seed;
+    spec.lines = pavement::LaneEdgeLines(spec.width);
+    EXPECT_TRUE(Detect(dir, spec).empty()) << seed;
+  }
+}
+
+}  // namespace
