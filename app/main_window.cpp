@@ -4,6 +4,7 @@
 #include "app/batch.h"
 #include "shell/batch_log.h"
 #include "shell/error_log.h"
+#include "shell/printing.h"
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
@@ -324,6 +325,12 @@ void MainWindowCommand(int id) {
 int MainWindowShutDown() {
   if (!MainWindowHandle) return 0;
   WindowHandle w = MainWindowHandle;
+  // A report printing runs the events between its pages: the program stays
+  // until it has printed (or the user cancelled it).
+  if (PrintJobRunning()) {
+    ShowMessage(w, kPrintingRefusesQuit);
+    return 0;
+  }
   // 1., 2. The windows open now are opened again at the next start.
   w->show();
   ReopenFlags.imageControlPanel = DigitizePanelHandle ? 1 : 0;

@@ -1,10 +1,13 @@
 #include "app/startup.h"
 
+#include "app/batch.h"
 #include "app/hooks.h"
 
+#include "shell/batch_log.h"
 #include "shell/build_switches.h"
 #include "shell/control_colors.h"
 #include "shell/folders.h"
+#include "shell/printing.h"
 #include "app/location.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
@@ -96,10 +99,16 @@ SavedRect FitMainWindowRect(SavedRect r, int screenWidth, int screenHeight) {
 
 namespace {
 
-// A job runs while any timer but the idle timer 1 of the main window runs.
+// A job runs while any timer of the program runs but its clocks: the idle
+// timer 1 of the main window, the distress input window's minute (7) and
+// its operator check every five minutes (19), which run as long as those
+// windows are open.
 bool NoJobRunning() {
+  // A print runs the events between its pages; a batch request goes from
+  // one job to the next on timer 1 as well.
+  if (PrintJobRunning() || BatchState != 0 || SeverityChainActive != 0) return false;
   for (auto& [owner, id] : RunningTimers())
-    if (!(owner == MainWindowHandle && id == 1)) return false;
+    if (!(owner == MainWindowHandle && (id == 1 || id == 7 || id == 19))) return false;
   return true;
 }
 

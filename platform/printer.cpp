@@ -9,26 +9,36 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace kv {
 namespace {
 
+// The pages are drawn in dots of kPrinterDotsPerInch; a device of another
+// resolution (a real printer keeps its own) gets them scaled.
 class QtPrinterContext : public PrinterContext {
  public:
-  explicit QtPrinterContext(std::unique_ptr<QPrinter> p) : printer_(std::move(p)) {}
+  explicit QtPrinterContext(std::unique_ptr<QPrinter> p) : printer_(std::move(p)) {
+    printer_->setResolution(kPrinterDotsPerInch);
+    font_ = MakeFont("Courier New", kPrinterDefaultFontDots, 400);
+  }
   ~QtPrinterContext() override {
     if (painter_.isActive()) painter_.end();
   }
-  int PageWidth() const override { return printer_->pageLayout().paintRectPixels(printer_->resolution()).width(); }
-  int PageHeight() const override { return printer_->pageLayout().paintRectPixels(printer_->resolution()).height(); }
+  int PageWidth() const override { return printer_->pageLayout().paintRectPixels(kPrinterDotsPerInch).width(); }
+  int PageHeight() const override { return printer_->pageLayout().paintRectPixels(kPrinterDotsPerInch).height(); }
   bool StartDocument(const std::string& name) override {
     printer_->setDocName(QString::fromStdString(Cp1252ToUtf8(name)));
     firstPage_ = true;
-    return painter_.begin(printer_.get());
+    if (!painter_.begin(printer_.get())) return false;
+    Scale();
+    return true;
   }
   bool StartPage() override {
     if (!painter_.isActive()) return false;
     if (!firstPage_) printer_->newPage();
     firstPage_ = false;
+    Scale();
     painter_.setFont(font_);
     return true;
   }
@@ -39,32 +49,57 @@ class QtPrinterContext : public PrinterContext {
     if (painter_.isActive()) painter_.end();
   }
   void SetFont(const std::string& family, int heightDots, int weight) override {
-    font_ = QFont(QString::fromStdString(family));
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setPixelSize(heightDots > 0 ? heightDots : 1);
-    font_.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    int dots = PrintedFontDots(heightDots);
+    font_ = MakeFont(family, dots, weight);
+    // The whole text, ascent and descent, stays within the largest height.
+    for (int h = QFontMetrics(font_).height(); h > kPrinterLargestFontDots && dots > kPrinterSmallestFontDots;
+         h = QFontMetrics(font_).height()) {
+      dots = std::max(kPrinterSmallestFontDots, std::min(dots - 1, dots * kPrinterLargestFontDots / h));
+      font_ = MakeFont(family, dots, weight);
+    }
     if (painter_.isActive()) painter_.setFont(font_);
   }
   PrinterFontMetrics FontMetrics() const override {
-    QFontMetrics fm(font_, printer_.get());
+    // A font sized in pixels measures the same on any device: in dots.
+    QFontMetrics fm(font_);
     return {fm.height(), fm.leading(), fm.averageCharWidth()};
   }
   void TextOut(int x, int y, std::string_view text) override {
     if (!painter_.isActive()) return;
-    QFontMetrics fm(painter_.font());
+    QFontMetrics fm(font_);
     painter_.drawText(x, y + fm.ascent(), QString::fromStdString(Cp1252ToUtf8(text)));
   }
   QPainter* Painter() override { return painter_.isActive() ? &painter_ : nullptr; }
-  int DotsPerInch() const override { return printer_->resolution(); }
+  int DotsPerInch() const override { return kPrinterDotsPerInch; }
 
  private:
+  static QFont MakeFont(const std::string& family, int dots, int weight) {
+    QFont f(QString::fromStdString(family));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(dots);
+    f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    return f;
+  }
+  void Scale() {
+    const int device = printer_->resolution();
+    painter_.resetTransform();
+    if (device > 0 && device != kPrinterDotsPerInch)
+      painter_.scale(double(device) / kPrinterDotsPerInch, double(device) / kPrinterDotsPerInch);
+  }
+
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
-  QFont font_{"Courier New"};
+  QFont font_;
   bool firstPage_ = true;
 };
 
 }  // namespace
+
+int PrintedFontDots(int heightDots) {
+  if (heightDots == 0) return kPrinterDefaultFontDots;
+  const long long h = heightDots < 0 ? -static_cast<long long>(heightDots) : heightDots;
+  return int(std::clamp<long long>(h, kPrinterSmallestFontDots, kPrinterLargestFontDots));
+}
 
 std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefault) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -11,6 +11,23 @@ class QPainter;
 
 namespace kv {
 
+// The printer's dots. Reports lay their pages out in the dots of the survey
+// office's laser printers, 600 to the inch, whatever device prints them (a
+// device of another resolution draws them scaled). At 600 dots to the inch
+// the reports' own character heights of 57, 60 and 70 dots print at 6.8,
+// 7.2 and 8.4 points.
+inline constexpr int kPrinterDotsPerInch = 600;
+// Printed text is held to a readable size: a character height below 6
+// points prints at 6, and a height of 0 (none chosen) at the printer's
+// default of 10 points; a font whose whole height (ascent and descent)
+// would pass 14 points prints smaller, at 14 points whole height.
+inline constexpr int kPrinterSmallestFontDots = kPrinterDotsPerInch * 6 / 72;   // 50
+inline constexpr int kPrinterLargestFontDots = kPrinterDotsPerInch * 14 / 72;   // 116
+inline constexpr int kPrinterDefaultFontDots = kPrinterDotsPerInch * 10 / 72;   // 83
+// The character height in dots that a font asked for with heightDots gets,
+// before its whole height is held to the largest.
+int PrintedFontDots(int heightDots);
+
 struct PrinterFontMetrics {
   int height = 0;          // dots
   int externalLeading = 0; // dots
@@ -27,7 +44,8 @@ class PrinterContext {
   virtual bool EndPage() = 0;
   virtual bool EndDocument() = 0;
   virtual void AbortDocument() = 0;
-  // A font by character height in dots, as a printer font is asked for.
+  // A font by character height in dots, as a printer font is asked for
+  // (held to a readable size by PrintedFontDots).
   virtual void SetFont(const std::string& family, int heightDots, int weight) = 0;
   virtual PrinterFontMetrics FontMetrics() const = 0;
   virtual void TextOut(int x, int y, std::string_view text) = 0;
@@ -35,7 +53,7 @@ class PrinterContext {
   // (charts); nullptr outside a page or for a printer without one. Its
   // coordinates are the printer's dots, DotsPerInch to the inch.
   virtual QPainter* Painter() { return nullptr; }
-  virtual int DotsPerInch() const { return 96; }
+  virtual int DotsPerInch() const { return kPrinterDotsPerInch; }
 };
 
 // The printer dialog (or the default printer without a dialog). Unattended,

@@ -386,6 +386,16 @@ void Step() {
     int id = l.args.empty() ? 0 : ParseInt32(l.args[0]);
     if (g_hooks.command) g_hooks.command(id);
     Later(0);
+  } else if (l.verb == "POST") {
+    // The command runs from the queue of events, after this step: the lines
+    // after it run while its work runs the events (between printed pages).
+    TakeAny();
+    g_waitedMs = 0;
+    const int id = l.args.empty() ? 0 : ParseInt32(l.args[0]);
+    QTimer::singleShot(0, qApp, [id] {
+      if (g_hooks.command) g_hooks.command(id);
+    });
+    Later(0);
   } else if (l.verb == "IDLE") {
     if (!g_hooks.idle || g_hooks.idle()) {
       TakeAny();
@@ -397,18 +407,49 @@ void Step() {
     TakeAny();
     Later(l.args.empty() ? 0 : ParseInt32(l.args[0]));
   } else if (l.verb == "WAITFILE") {
-    // Waits for another program beside the run to leave a file, at most
-    // the time given.
+    // Waits for another program beside the run to leave a file.
     const std::string path = l.args.empty() ? std::string() : l.args[0];
-    const int limit = l.args.size() > 1 ? ParseInt32(l.args[1]) : 0;
-    static int waited = 0;
-    if (path.empty() || FileExists(path) || waited >= limit) {
+    if (path.empty() || FileExists(path)) {
       TakeAny();
-      waited = 0;
       Later(0);
     } else {
-      waited += 50;
-      Later(50);
+      Later(20);
+    }
+  } else if (l.verb == "WAITTEXT" || l.verb == "WAITCHANGE") {
+    // Waits for what a modeless dialog shows: control id showing a text
+    // that begins with the one given (WAITTEXT NAME id text), or a text
+    // other than the one it showed when the line was reached (WAITCHANGE
+    // NAME id). A dialog not open yet is waited for as well.
+    const Line q = WithQuotedWords(l);
+    const std::string name = q.args.empty() ? std::string() : q.args[0];
+    const int id = q.args.size() > 1 ? ParseInt32(q.args[1]) : 0;
+    std::string want;
+    if (l.verb == "WAITTEXT" && q.args.size() > 2) {
+      size_t at = l.rest.find(q.args[1], l.rest.find(name) + name.size());
+      want = at == std::string::npos ? "" : l.rest.substr(at + q.args[1].size());
+      while (!want.empty() && want.front() == ' ') want.erase(want.begin());
+    }
+    static int waitingLine = -1;
+    static std::string before;
+    Dialog* d = NamedModeless(name);
+    const bool shows = d && d->HasControl(id);
+    const std::string now = shows ? d->GetText(id) : std::string();
+    bool done = false;
+    if (l.verb == "WAITTEXT") {
+      done = shows && now.compare(0, want.size(), want) == 0;
+    } else if (waitingLine != l.number) {
+      // The text when the line is reached, the dialog's or none.
+      waitingLine = l.number;
+      before = shows ? now : std::string("\x01");
+    } else {
+      done = shows && now != before;
+    }
+    if (done) {
+      TakeAny();
+      waitingLine = -1;
+      Later(0);
+    } else {
+      Later(10);
     }
   } else if (l.verb == "CLICK" || l.verb == "RCLICK") {
     TakeAny();
@@ -456,8 +497,12 @@ void Step() {
     if (g_hooks.quit) g_hooks.quit();
     Later(0);  // the program may stay (a Cancel in its questions)
   } else {
-    // An answer for a box or dialog that has not opened yet.
-    if (g_waitedMs >= kAnswerWaitMs) {
+    // An answer for a box or dialog that has not opened yet; while a job
+    // runs it may open any time later.
+    if (g_hooks.idle && !g_hooks.idle()) {
+      g_waitedMs = 0;
+      Later(10);
+    } else if (g_waitedMs >= kAnswerWaitMs) {
       Note("SCRIPT line " + std::to_string(l.number) + " not used: " + l.verb + " " + l.rest);
       TakeAny();
       g_waitedMs = 0;

@@ -66,14 +66,14 @@ inline void WriteLocationRecord(const LocationRecord& r, uint8_t* out) {
   out[kLocationDirectionAt] = uint8_t(r.direction);
 }
 
-// Reads a 64-byte record; the road ends at its first NUL or at the end of its
-// 40 bytes, whichever comes first, so a name without a NUL is never read past
-// its field.
+// Reads a 64-byte record; the road ends at its first NUL or after 39 bytes,
+// whichever comes first: the 40th byte of the field is its NUL, so a name
+// without one is read as far as a record carries it, never past its field.
 inline LocationRecord ReadLocationRecord(const uint8_t* in) {
   LocationRecord r;
   r.district = le::GetI32(in, kLocationDistrictAt);
   r.county = le::GetI32(in, kLocationCountyAt);
-  r.road = le::GetText(in, kLocationRoadAt, kLocationRoadBytes);
+  r.road = le::GetText(in, kLocationRoadAt, kLocationRoadBytes - 1);
   r.milepoint = le::GetF64(in, kLocationMilepointAt);
   r.direction = char(in[kLocationDirectionAt]);
   return r;
@@ -91,11 +91,12 @@ inline void WriteLrsRecord(const LrsRecord& r, uint8_t* out) {
   le::PutF64(out, kLrsMilepointAt, r.milepoint);
 }
 
+// Reads a 44-byte record; the route ends at its first NUL or after 23 bytes.
 inline LrsRecord ReadLrsRecord(const uint8_t* in) {
   LrsRecord r;
   r.district = le::GetI32(in, kLrsDistrictAt);
   r.county = le::GetI32(in, kLrsCountyAt);
-  r.route = le::GetText(in, kLrsRouteAt, kLrsRouteBytes);
+  r.route = le::GetText(in, kLrsRouteAt, kLrsRouteBytes - 1);
   r.direction = char(in[kLrsDirectionAt]);
   r.milepoint = le::GetF64(in, kLrsMilepointAt);
   return r;

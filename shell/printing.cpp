@@ -10,10 +10,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace kv {
 
@@ -24,6 +26,9 @@ Dialog* PrintAbortDialog = nullptr;
 std::string PrintColumnTitles;
 int32_t PrinterDataCancelled = 0;
 PrintDialogRecord SharedPrintDlg;
+
+const char* const kPrintingRefusesQuit =
+    "A report is printing. Quit when it has printed, or press Cancel in its Cancel Printing box first.";
 
 const char* const kPrintLayoutTooSmall =
     "ERROR. The page layout leaves no room for a record line. Make the font height or the margins smaller.";
@@ -253,11 +258,18 @@ const DialogTemplate& PrintDlgBoxTemplate() {
 
 namespace {
 
+// The owner of the job in progress; a window closed while the pages print
+// (the events run between them) is not touched again.
+QPointer<QWidget> g_printOwner;
+bool g_printing = false;
+
 void EnableOwner(bool on) {
-  if (SharedPrintDlg.owner) SharedPrintDlg.owner->setEnabled(on);
+  if (g_printOwner) g_printOwner->setEnabled(on);
 }
 
 }  // namespace
+
+bool PrintJobRunning() { return g_printing; }
 
 bool PrintDlgBoxDlgProc(Dialog& dlg, DlgMsg msg, int, int) {
   switch (msg) {
@@ -298,10 +310,12 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
       return 1;
     }
   }
+  g_printOwner = owner;
   EnableOwner(false);
   PrintCancelled = 0;
   PrintAbortDialog = CreateModelessDialog(owner, PrintDlgBoxTemplate(), PrintDlgBoxDlgProc);
   PrintFileOffset = 0;
+  g_printing = true;
   bool started = printer->StartDocument("Print3: Printing");
   bool failed = !started;
   if (started) {
@@ -309,11 +323,16 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
     if (PrintCancelled == 1 || failed) printer->AbortDocument();
     else failed = !printer->EndDocument();
   }
+  g_printing = false;
   if (PrintCancelled == 0) {
     EnableOwner(true);
-    if (PrintAbortDialog) DestroyDialog(PrintAbortDialog);
+    // The box went with its owner when that window was closed meanwhile.
+    const std::vector<Dialog*> open = OpenModelessDialogs();
+    if (PrintAbortDialog && std::find(open.begin(), open.end(), PrintAbortDialog) != open.end())
+      DestroyDialog(PrintAbortDialog);
     PrintAbortDialog = nullptr;
   }
+  g_printOwner = nullptr;
   printer.reset();
   return (failed || PrintCancelled == 1) ? 1 : 0;
 }

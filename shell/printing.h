@@ -111,6 +111,12 @@ const DialogTemplate& PrintDlgBoxTemplate();
 bool PrintDlgBoxDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 int PrintAbortProc();
 
+// True while PrintReportFile produces its pages: it runs the program's events
+// between pages, and the program must not quit or start another job then.
+bool PrintJobRunning();
+// The message of a quit refused while a report prints.
+extern const char* const kPrintingRefusesQuit;
+
 // The usual order of a report: counts the print file and, when it holds a
 // record, optionally runs ID_PRINTER_DATA, then makes the font height a
 // character height, chooses the printer (the default one with useDefault)

@@ -27,9 +27,7 @@ namespace kv {
 namespace {
 
 constexpr double kInchesPerMile = 63360.0;
-// The page layout the report starts with is in dots of a 600-dpi page;
-// printed, its characters are at least 8 points high.
-constexpr int kLayoutDpi = 600;
+// Printed, the report's characters are at least 8 points high.
 constexpr int kSmallestPoints = 8;
 
 char Letter(char c) { return c == 0 ? ' ' : c; }
@@ -95,18 +93,13 @@ bool AnyOtherSet() {
   return false;
 }
 
-// Prints at the chosen printer's resolution, the layout given back after.
-void PrintAtPrinterResolution(WindowHandle owner, const std::string& path) {
+// Prints the file with its characters at least 8 points high (the page
+// layout's dots are the printer layer's, kPrinterDotsPerInch to the inch);
+// the layout the user saw is given back afterwards.
+void PrintReadable(WindowHandle owner, const std::string& path) {
   const PrinterLayout asked = PrinterData;
-  const int dpi = SharedPrintDlg.printer ? SharedPrintDlg.printer->DotsPerInch() : kLayoutDpi;
-  auto scaled = [dpi](int32_t dots) { return int32_t(std::lround(double(dots) * dpi / kLayoutDpi)); };
-  const int32_t smallest = int32_t(std::ceil(double(kSmallestPoints) * dpi / 72.0));
-  const int32_t height = std::max(scaled(std::abs(PrinterData.fontHeight)), smallest);
-  PrinterData.fontHeight = -height;
-  PrinterData.leftMargin = scaled(PrinterData.leftMargin);
-  PrinterData.topMargin = scaled(PrinterData.topMargin);
-  PrinterData.rightMargin = scaled(PrinterData.rightMargin);
-  PrinterData.bottomMargin = scaled(PrinterData.bottomMargin);
+  const int32_t smallest = int32_t(std::ceil(double(kSmallestPoints) * kPrinterDotsPerInch / 72.0));
+  PrinterData.fontHeight = -std::max(std::abs(PrinterData.fontHeight), smallest);
   PrintReportFile(owner, path);
   PrinterData = asked;
 }
@@ -162,7 +155,7 @@ int PrintSamplesReport() {
     if (RunPrinterDataDialog(owner) == 0) {
       PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
       if (PrinterData.fontHeight > 0) PrinterData.fontHeight = -PrinterData.fontHeight;
-      if (SelectPrinter(owner, 0) == 0) PrintAtPrinterResolution(owner, path);
+      if (SelectPrinter(owner, 0) == 0) PrintReadable(owner, path);
     }
   }
   RemoveFile(path);

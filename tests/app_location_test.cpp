@@ -172,10 +172,13 @@ TEST(LocationRecords, LocationRecordLayout) {
   EXPECT_EQ(back.milepoint, 12.5);
   EXPECT_EQ(back.direction, 'D');
 
-  // A road filling all 40 bytes ends at the field's end; a longer one is cut to 39.
+  // A road filling all 40 bytes without a NUL is read as its first 39, as
+  // much as the record carries; a longer one is written cut to 39.
   std::memset(b + 8, 'R', 40);
   b[48] = 'X';
-  EXPECT_EQ(ReadLocationRecord(b).road, std::string(40, 'R'));
+  EXPECT_EQ(ReadLocationRecord(b).road, std::string(39, 'R'));
+  std::memset(b, 'A', 48);
+  EXPECT_EQ(ReadLocationRecord(b).road, std::string(39, 'A'));
   r.road = std::string(60, 'Q');
   WriteLocationRecord(r, b);
   EXPECT_EQ(ReadLocationRecord(b).road, std::string(39, 'Q'));
@@ -195,8 +198,9 @@ TEST(LocationRecords, LrsRecordLayout) {
   EXPECT_EQ(b[34], 0);
   EXPECT_EQ(b[35], 0);
   EXPECT_EQ(le::GetF64(b, 36), 17.345);
+  // A route filling all 24 bytes without a NUL is read as its first 23.
   std::memset(b + 8, 'Z', 24);
-  EXPECT_EQ(ReadLrsRecord(b).route, std::string(24, 'Z'));
+  EXPECT_EQ(ReadLrsRecord(b).route, std::string(23, 'Z'));
 }
 
 TEST_F(LocationTest, FindRecordAtLocation) {

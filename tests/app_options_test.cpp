@@ -52,6 +52,9 @@ class OptionsFile : public ::testing::Test {
   void SetUp() override {
     ProgramFolder = dir.path();
     file = dir.path() + "option32.dat";
+    // No calibrations stored (they live in the data folder's own file, not
+    // in the settings that InitOptionSettings sets).
+    ImageCalibrations.fill(ImageCalibrationRecord{});
     InitOptionSettings();
     InitFieldCaptions();
   }

@@ -6,8 +6,12 @@
 #include "shell/delimited.h"
 #include "test_util.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <sstream>
+#include <vector>
 
 using namespace kv;
 
@@ -339,4 +343,84 @@ TEST_F(Printing, PrintsAReportIntoAPdfFile) {
   EXPECT_NE(text.find("Quenmark DOT"), std::string::npos);
   EXPECT_NE(text.find("Page 2"), std::string::npos);
   EXPECT_GT(PrinterData.pageNumber, 2);
+}
+
+namespace {
+
+// The words of a printed PDF, as pdftotext -bbox lays them out: the page
+// each stands on and its height in points.
+struct PdfWord {
+  int page = 0;
+  double height = 0;
+  std::string text;
+};
+std::vector<PdfWord> PdfWords(const std::string& pdf, const std::string& scratch) {
+  std::vector<PdfWord> words;
+  if (std::system(("pdftotext -bbox '" + pdf + "' '" + scratch + "'").c_str()) != 0) return words;
+  std::istringstream in(kvtest::ReadFile(scratch));
+  std::string line;
+  int page = 0;
+  auto attribute = [](const std::string& l, const std::string& name) {
+    size_t at = l.find(name + "=\"");
+    return at == std::string::npos ? 0.0 : std::atof(l.c_str() + at + name.size() + 2);
+  };
+  while (std::getline(in, line)) {
+    if (line.find("<page ") != std::string::npos) ++page;
+    if (line.find("<word ") == std::string::npos) continue;
+    const size_t open = line.find('>'), close = line.rfind("</word>");
+    PdfWord w;
+    w.page = page;
+    w.height = attribute(line, "yMax") - attribute(line, "yMin");
+    if (open != std::string::npos && close != std::string::npos && close > open) w.text = line.substr(open + 1, close - open - 1);
+    words.push_back(w);
+  }
+  return words;
+}
+
+}  // namespace
+
+// Every layout height, the reports' own and none at all, prints as text a
+// person can read: between 6 and 14 points, many rows on many pages.
+TEST_F(Printing, EveryFontHeightPrintsReadableText) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  std::string bytes;
+  for (int i = 1; i <= 400; ++i) bytes += "Row " + std::to_string(i) + "\r";
+  const std::string path = dir_.path() + "rows.tmp";
+  kvtest::WriteFile(path, bytes);
+  PrinterData.leftMargin = 200;
+  PrinterData.topMargin = 100;
+  PrinterData.rightMargin = 100;
+  PrinterData.bottomMargin = 100;
+  PrinterData.columntitleFlag = 1;
+  PrintColumnTitles = "Columns";
+  for (int height : {0, 57, -57, 60, -70, 1, -1, 999, -999}) {
+    SCOPED_TRACE(height);
+    PrinterData.fontHeight = height;
+    PrinterData.pageNumber = 1;
+    const std::string pdf = dir_.path() + "rows" + std::to_string(height) + ".pdf";
+    script::Push("PRINTER " + pdf);
+    ASSERT_EQ(PrintReportWithLayout(nullptr, path, false, 0), 0);
+    const std::vector<PdfWord> words = PdfWords(pdf, dir_.path() + "rows.html");
+    ASSERT_FALSE(words.empty());
+    int rows = 0, titles = 0, pages = 0;
+    for (const PdfWord& w : words) {
+      EXPECT_GE(w.height, 6.0) << w.text << " on page " << w.page;
+      EXPECT_LE(w.height, 14.0) << w.text << " on page " << w.page;
+      rows += w.text == "Row";
+      titles += w.text == "Columns";
+      pages = std::max(pages, w.page);
+    }
+    EXPECT_EQ(rows, 400);
+    EXPECT_GT(pages, 3);
+    EXPECT_EQ(titles, pages);
+    EXPECT_EQ(PrinterData.pageNumber, pages + 1);
+  }
+}
+
+// The readable sizes, in the printer's dots.
+TEST(PrinterFont, HeightsAreHeldToReadableSizes) {
+  struct Case { int asked, printed; };
+  for (const Case c : {Case{0, 83}, {57, 57}, {-57, 57}, {70, 70}, {-60, 60}, {1, 50}, {-1, 50}, {49, 50},
+                       {116, 116}, {117, 116}, {999, 116}, {-999, 116}, {INT32_MIN, 116}, {INT32_MAX, 116}})
+    EXPECT_EQ(PrintedFontDots(c.asked), c.printed) << c.asked;
 }

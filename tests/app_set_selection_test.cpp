@@ -13,6 +13,7 @@
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "tables/services.h"
+#include "viewer/services.h"
 #include "test_util.h"
 
 #include <algorithm>
@@ -161,6 +162,7 @@ TEST_F(SetSelectionTest, SetMissingFromTheConfigurationIsLoggedEachTime) {
 }
 
 TEST_F(SetSelectionTest, RestorePositionReloadsTheKeptSet) {
+  ImageWindowOpenFlags.digitalImage = ImageWindowOpenFlags.lineScan = 0;  // no picture to show it
   RoadSectionCount = 5;
   ASSERT_EQ(SelectSet(5, 1), 0);
   CurrentRecord = 3;

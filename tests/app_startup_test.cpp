@@ -1,4 +1,6 @@
 #include "app/about_box.h"
+#include "roaddb/database_sets.h"
+#include "sensors/raw_driver.h"
 #include "shell/control_colors.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -13,6 +15,7 @@
 #include "graphs/services.h"
 #include "platform/files.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 #include "viewer/services.h"
 
 using namespace kv;
@@ -110,6 +113,13 @@ TEST_F(TimerDispatch, RawProcessingEndClosesTheProgressWindowAndWarnsOutsideABat
   StartErrorLog();
   AppendErrorLog("ERROR. something");
   ShowProgress("Processing");
+  // No set is left to process, and the set shown before it is shown now.
+  DatabaseSetTableCount = 0;
+  RawSetIndex = 0;
+  RawFileIndex = 0;
+  CancelRequested = 0;
+  SetBeforeProcessing = CurrentSet;
+  GyroErrorsFound = 0;
   ASSERT_TRUE(StartTimer(&owner, 8, 100, MainTimerProc));
   FireTimer(&owner, 8);  // no set is left: the processing ends at once
   KillTimer(&owner, 8);
@@ -120,7 +130,14 @@ TEST_F(TimerDispatch, RawProcessingEndClosesTheProgressWindowAndWarnsOutsideABat
   Pump();
 }
 
-class MainWindowRun : public kvtest::ScriptedTest {};
+class MainWindowRun : public kvtest::ScriptedTest {
+ protected:
+  // Nothing is left unsaved: closing asks no question.
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    kvtest::NothingUnsaved();
+  }
+};
 
 TEST_F(MainWindowRun, ClosingSavesTheSettingsWithTheWindowRectangle) {
   kvtest::TempDir dir;

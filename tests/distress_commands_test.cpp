@@ -10,6 +10,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 
 using namespace kv;
 
@@ -80,6 +81,7 @@ TEST_F(DistressMenu, LoadsSavesAndClearsTheConfiguration) {
 
 TEST_F(DistressMenu, ClosingAsksAboutAnUnsavedSetup) {
   ASSERT_TRUE(CreateMainWindow());
+  kvtest::NothingUnsaved();
   DistressConfigChanged = 1;
   script::Push("PRESS 2");  // Cancel: the program keeps running
   CloseMainWindow();

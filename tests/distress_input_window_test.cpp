@@ -118,6 +118,7 @@ class DistressInputWindowTest : public kvtest::ScriptedTest {
     options_ = DistressOptions;
     for (std::string& n : DistressTypeNames) n.clear();
     DistressTypeRules = DistressRuleTable{};
+    FeatureBoxDrawn = 0;  // no feature box drawn in a picture before
     DistressTypeNames[0] = "Alligator";
     DistressTypeRules.RequiresLength[0] = 'Y';
     DistressTypeRules.PavementAllowed[0] = {1, 1, 0, 0, 1};

@@ -58,6 +58,9 @@ class DistressWindowTest : public kvtest::ScriptedTest {
     DistressTypeNames[7] = "Transverse";
     DistressTypeNames[9] = "Trans Joint";
     DistressColumnWidths.fill(8);
+    // The column titles as the program starts with them (a distress
+    // configuration read before may have renamed them).
+    for (size_t i = 0; i < DistressFieldNames.size(); ++i) DistressFieldNames[i] = DistressColumnCaptions[i];
     DistressMarkedFieldCount = 0;
     DistressFirstChar = 0;
     DistressFollowOff = 0;

@@ -237,6 +237,9 @@ class DetailedFile : public kvtest::ScriptedTest {
     DistressMarkedFields[0] = kColName;
     DistressMarkedFields[1] = kColSeverity;
     DistressColumnWidths.fill(8);
+    // The column titles as the program starts with them (a distress
+    // configuration read before may have renamed them).
+    for (size_t i = 0; i < DistressFieldNames.size(); ++i) DistressFieldNames[i] = DistressColumnCaptions[i];
     SetLineFormat(',', 0, 0, 0, 1, 0);
     // Images 1000..1100 of set 1, 132 inches (11 ft) apart.
     ImageDistanceCount = 0;

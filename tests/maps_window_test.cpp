@@ -23,6 +23,7 @@
 #include "setdata/geodesy.h"
 #include "sample_suite.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -182,6 +183,7 @@ class MapWindowTest : public kvtest::ScriptedTest {
     }
     CurrentRecord = SelectionEndRecord = TopRecord = 0;
     MapJobStop = 0;
+    kvtest::NothingUnsaved();
   }
   void TearDown() override {
     CloseMapWindow();

@@ -114,13 +114,17 @@ TEST(Timers, StartKillRearmAndRefuse) {
 TEST(Timers, TicksArriveFromTheEventLoopAndAStepMayKillItsOwnTimer) {
   g_ticks.clear();
   ASSERT_TRUE(StartTimer(&g_owner, 9, 1, KillOnTick));
-  QElapsedTimer clock;
-  clock.start();
-  while (g_ticks.empty() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  // A nested loop (as a modal dialog runs) keeps delivering ticks too.
+  while (g_ticks.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // A nested loop (as a modal dialog runs) keeps delivering ticks too: it
+  // runs until the tick of timer 10 has come.
+  kvtest::ForgetApplicationExit();  // a program closed before in this process
   ASSERT_TRUE(StartTimer(&g_owner, 10, 1, KillOnTick));
   QEventLoop nested;
-  QTimer::singleShot(200, &nested, &QEventLoop::quit);
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &nested, [&] {
+    if (g_ticks.size() >= 2) nested.quit();
+  });
+  watch.start(1);
   nested.exec();
   EXPECT_EQ(g_ticks, (std::vector<int>{9, 10}));
   EXPECT_FALSE(TimerRunning(&g_owner, 9));

@@ -15,6 +15,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "sample_suite.h"
+#include "shell/status_window.h"
 #include "test_util.h"
 
 #include <filesystem>
@@ -70,6 +71,7 @@ class CustomReports : public kvtest::ScriptedTest {
     savedFormat_ = RawFileFormat;
     savedVan_ = SetVanOptions;
     RestoreStandardRawFileFormat();  // as the program starts: every prefix "PRFT"
+    CancelRequested = 0;             // no Escape pressed before
   }
   void TearDown() override {
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
@@ -388,8 +390,11 @@ class SampleRawReport : public kvtest::SampleSuite {
     savedFormat_ = RawFileFormat;
     savedVan_ = SetVanOptions;
     RestoreStandardRawFileFormat();  // as the program starts: every prefix "PRFT"
+    CancelRequested = 0;             // no Escape pressed before
   }
   void TearDown() override {
+    for (auto it = changedFiles_.rbegin(); it != changedFiles_.rend(); ++it) kvtest::WriteFile(it->first, it->second);
+    changedFiles_.clear();
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
     RoadSectionCount = 0;
     CurrentRecord = SelectionEndRecord = 0;
@@ -400,10 +405,12 @@ class SampleRawReport : public kvtest::SampleSuite {
     SetPath = savedSet_;
     ScriptedTest::TearDown();
   }
-  // The options of the set with another row in place of one.
+  // The options of the set with another row in place of one, until the
+  // test ends (the tests of the suite share the sample).
   void ReplaceInOptions(int32_t set, const std::string& from, const std::string& to) {
     const std::string path = SetFolder(set) + "options.set";
     std::string text = kvtest::ReadFile(path);
+    changedFiles_.push_back({path, text});
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, from.size(), to);
@@ -413,6 +420,7 @@ class SampleRawReport : public kvtest::SampleSuite {
   RawFileLayoutSet savedLayout_;
   RawFileFormatValues savedFormat_;
   SetVanOptionValues savedVan_;
+  std::vector<std::pair<std::string, std::string>> changedFiles_;  // path, bytes before
 };
 
 // The raw records of a set's files, in file order: image and the three

@@ -8,8 +8,11 @@
 #include "roaddb/record.h"
 #include "roaddb/resurvey_check.h"
 #include "roaddb/sec_file.h"
+#include "sensors/iri_index.h"
+#include "sensors/quarter_car.h"
 #include "sensors/raw_format.h"
 #include "setdata/services.h"
+#include "shell/status_window.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "test_util.h"
@@ -211,6 +214,7 @@ class DayReport : public kvtest::ScriptedTest {
     VanProgramConfig = VanProgramConfigValues{};
     RoadSectionCount = 0;
     TopDataReportPath.clear();
+    CancelRequested = 0;  // no Escape pressed before
   }
   void TearDown() override {
     ResetDriveMap();
@@ -353,6 +357,12 @@ TEST_F(DayReport, AFixtureDayGivesTheGoldenReport) {
 // save writes them knowingly.
 TEST_F(DayReport, RecomputedValuesLeaveTheTableChanged) {
   RestoreStandardRawFileFormat();  // the profile channels of the plain layout
+  RawFileFormat = RawFileFormatValues{};  // no profile words or key field in a record
+  // Raw file 7 goes on from the quarter car's state of the file processed
+  // before it: here none, as at the start of the program.
+  IriLwpState = IriChannelState{};
+  IriRwpState = IriChannelState{};
+  HeldIriValue = HeldIriValueSet{};
   WriteVanConfig();
   WriteDatabase();
   WriteRawFile();

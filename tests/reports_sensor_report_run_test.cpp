@@ -314,6 +314,7 @@ TEST_F(SensorReportRunTest, RowColumns) {
       {"no GPS",
        [] {
          SensorReportSelection.gps = 1;
+         GpsCount = 0;  // no set's GPS loaded
        },
        0.0f, "nofile", "    1, US 50,  +0.0000000,  +0.0000000,  +0.0000000,  +0.0000000,     0.0,     0.0"},
       {"stops without speed", [] { SensorReportSelection.stops = 1; }, 0.0f, "nofile", "    1, US 50,    NA,     0"},

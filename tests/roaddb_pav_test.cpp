@@ -187,6 +187,7 @@ TEST_F(PavTest, SavingAfterOpeningAPavFileProposesNoNameSoThePavFileStays) {
   const std::string dataPath = DataPath, name = RoadSectionDbName;
   DataPath = folder;
   RoadSectionDbName = "route.pav";
+  RecordFiltersUsed = 0;  // no filtered load before
   ASSERT_EQ(OpenRoadSectionFile(), 0);
   ASSERT_GT(RoadSectionCount, 0);
   // The proposed name taken as it stands is a pattern, which saves nothing.

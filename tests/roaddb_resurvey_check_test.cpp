@@ -6,6 +6,7 @@
 #include "roaddb/record.h"
 #include "roaddb/resurvey_check.h"
 #include "roaddb/sec_file.h"
+#include "sensors/raw_format.h"
 #include "sensors/services.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
@@ -35,6 +36,10 @@ class ResurveyCheck : public kvtest::ScriptedTest {
     std::filesystem::create_directories(dir_.path() + "1");
   }
   void TearDown() override {
+    // The raw layout of the van the checks described goes with them.
+    VanProgramConfig = VanProgramConfigValues{};
+    RestoreStandardRawFileFormat();
+    RawFileFormat = RawFileFormatValues{};
     DataPath = keptData_;
     SetPath = keptSet_;
     RoadSectionCount = 0;

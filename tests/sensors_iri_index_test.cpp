@@ -440,6 +440,7 @@ TEST_F(IriIndex, ProfileFilterRunsOnItsOwnChannelState) {
   const auto raw = Bumpy(120, 1000);
   WriteRaw(0, raw);
   ProfileFilterLwp.S = 1234.0f;  // zeroed at the set's start
+  ProfileFilterRwp = ProfileFilterState{};  // which the left channel leaves alone
   EXPECT_EQ(ProcessIriLwp(7, 0), 0);
   ASSERT_EQ(ComputeProfileFilterCoefficients(kDx, 30.0), 0);
   ProfileFilterState filter;

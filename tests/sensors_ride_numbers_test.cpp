@@ -237,6 +237,7 @@ TEST(RideNumbersOfTheSample, RougherRecordsRideWorse) {
   SetDriveFolder('C', folder.path() + "c/");
   RestoreStandardRawFileFormat();
   FileDialogPath = DataPath + "SAMPLE.sec";
+  RoadSectionCount = 0;  // the sample's records alone, not added to a table left before
   ASSERT_EQ(LoadRoadSectionFile(0), 0);
   std::vector<double> iriL(size_t(RoadSectionCount), 0.0);
   {

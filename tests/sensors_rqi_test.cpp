@@ -365,6 +365,7 @@ class RqiProcessing : public kvtest::ScriptedTest {
     savedExclusions_ = FunctionKeyExclusions;
     DataPath = SetPath = dir_.path();
     BatchState = 0;
+    CancelRequested = 0;  // no Escape pressed before
     IndexStartRawFile = 0;
     DetourCount = 0;
     for (int set : {7, 8, 9}) ::mkdir((dir_.path() + std::to_string(set)).c_str(), 0777);

@@ -303,6 +303,7 @@ TEST_F(PositionStatus, TheOpenDistressWindowFollowsTheImageOrUsesUpItsSkip) {
   DistressWindowOpen = 1;
   DistressFollowOff = 0;
   CurrentDistressRecord = -1;
+  SkipNextDistressFollow = 0;  // no display of the list's own is pending
   At(1120, 0);
   EXPECT_EQ(CurrentDistressRecord, 1);
   // After a display the list asked for itself, the next refresh only

@@ -64,6 +64,14 @@ bool WaitUntil(Done done) {
 }
 
 // Starts each test with an empty script queue and message log.
+// A program's close ends its run with QApplication::exit, after which every
+// event loop started in the same process returns at once; this forgets that
+// exit, as the start of a new run does, so that nested loops run again.
+inline void ForgetApplicationExit() {
+  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QCoreApplication::exec();
+}
+
 class ScriptedTest : public ::testing::Test {
  protected:
   void SetUp() override {

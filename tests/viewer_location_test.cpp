@@ -1,6 +1,7 @@
 // The location search and the location dialog: the record match over a
 // small table, the unit conversions, the search's results and messages,
 // and the dialog driven by control id.
+#include "app/record_list.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/script.h"
@@ -149,6 +150,9 @@ class LocationSearchTest : public kvtest::ScriptedTest {
     LrsRequestActive = 0;
     TopRecord = 0;
     LastVisibleRecord = 20;
+    // No record list is drawn (an earlier main window's would count its
+    // own visible rows): the rows in view are the ones set here.
+    RecordListImage() = QImage();
     const std::vector<RoadSectionRecord> recs = {
         Rec(2, 3, "US 9", 'I', 0.0f, 10.0f, 5, 0),      // 0
         Rec(2, 3, "SR 7", 'I', 10.0f, 12.5f, 5, 528),   // 1

@@ -10,6 +10,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 #include "viewer/image_measure.h"
 #include "viewer/measure_services.h"
 #include "viewer/settings.h"
@@ -565,6 +566,8 @@ TEST_F(SignHeightTest, ClosingWithChangedCalibrationsAsksAndCancelKeepsRunning) 
   QMainWindow window;
   WindowHandle saved = MainWindowHandle;
   MainWindowHandle = &window;
+  // Only the calibrations are unsaved.
+  kvtest::NothingUnsaved();
   SignHeightChanged = 1;
   script::Push("PRESS 2");
   EXPECT_EQ(MainWindowShutDown(), 0);

@@ -706,6 +706,7 @@ class Panel : public kvtest::ScriptedTest {
     DisplayDriverCalls = Recorders();
     CameraShown = {0, 0, 1, 1, 0, 0, 0, 0};
     CameraLoadStatus.fill(1);  // the recorders draw nothing that could fail
+    findRecord_ = Program.findRecordAtLocation;
     ASSERT_EQ(OpenDigitizePanel(), 0);
     panel = DigitizePanelHandle;
   }
@@ -724,12 +725,13 @@ class Panel : public kvtest::ScriptedTest {
     CameraShown = {};
     RoadSectionCount = 0;
     CurrentRecord = 0;
-    Program.findRecordAtLocation = nullptr;
+    Program.findRecordAtLocation = findRecord_;  // the program's own again
     ImageLogPaths = {};
     VideoOverlayShown = 0;
     ScriptedTest::TearDown();
   }
   Dialog* panel = nullptr;
+  decltype(Program.findRecordAtLocation) findRecord_ = nullptr;
 };
 
 TEST_F(Panel, OpensWithEveryControlAndTheDownViewsOff) {
@@ -917,6 +919,12 @@ class HeldKey : public kvtest::ScriptedTest {
     ImageWindowOpenFlags.digitalImage = 1;
     view = ImageWindowHandle->findChild<QWidget*>("client");
     ASSERT_NE(view, nullptr);
+    // What the window drew on opening (as earlier settings have it) is no
+    // step of the key.
+    Pump();
+    g_painted.clear();
+    g_stepStarts.clear();
+    g_now = 0;
   }
   void TearDown() override {
     SetKeyStepClock(nullptr);

@@ -29,7 +29,7 @@ run() {
   [ -z "${prepare:-}" ] || "$prepare"
   printf '%s' "$2" | sed "s|DATA_FOLDER|$data|g" >"$work/drive_c/batch.kvr"
   printf '%s\n' "$3" >"$work/script.kvs"
-  (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr")
+  (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
   code=$?
   [ $code -eq 0 ] || fail "$1: korvane exited with $code"
 }
@@ -77,17 +77,15 @@ request() {  # processing configuration, exit value, remove value
 
 # 1. A whole run that closes korvane and removes the request. The script
 #    never quits: korvane must close by itself.
-run full "$(request proc.cf1 YES YES)" "WAIT 50000"
+run full "$(request proc.cf1 YES YES)" ""
 expect_log full "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run.")
 ERROR. Cant open configuration file DATA_FOLDERiri.cf1 to do IRI severity analysis. Database not populated"
 [ ! -e "$work/drive_c/batch.kvr" ] || fail "full: the request file is still there"
 grep -q '^MESSAGE ' "$work/stderr" && fail "full: a batch run shows no message box"
 
-# 2. A run that stays open and keeps its request; the script quits once no
-#    job runs any more.
+# 2. A run that stays open and keeps its request; the script quits once the
+#    batch has ended and no job runs any more.
 run stay "$(request proc.cf1 NO NO)" "IDLE
-WAIT 500
-IDLE
 QUIT"
 expect_log stay "$(echo_lines "Do not exit program after batch run." "Do not remove BATCH.KVR file after batch run.")
 ERROR. Cant open configuration file DATA_FOLDERiri.cf1 to do IRI severity analysis. Database not populated"
@@ -125,7 +123,7 @@ sensor_config() {
   chmod a-w "$data/1/rutcen.001"
 }
 prepare=sensor_config
-run sensors "$(request sensors.cf1 YES YES)" "WAIT 50000"
+run sensors "$(request sensors.cf1 YES YES)" ""
 prepare=
 readonly_line="ERROR. File ${data}1/rutcen.001 is READ ONLY. Change Attribute and try again"
 expect_log sensors "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run." sensors.cf1)
@@ -137,12 +135,12 @@ grep -q '^MESSAGE ' "$work/stderr" && fail "sensors: a batch run shows no messag
 "$check" "${data}SAMPLE.sec" "$work/sample/sample_targets.txt" iri || fail "sensors: the saved database"
 # 7. An IRI severity configuration with update-records: the shares reach
 #    the database file that the stage writes.
-run severity "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" "WAIT 50000"
+run severity "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" ""
 grep -q 'Cant open configuration' "$work/drive_c/batch.rep" && fail "severity: the configuration was not read"
 grep -qF '!52!10008!0!0!' "$data/SAMPLE.sec" || fail "severity: no IRI shares in the database file"
 # 8. A report slot with a configuration writes its sensor report into the
 #    data folder without asking anything.
-run report "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|Report NA first.txt|Report proc.cf1 rep.txt|')" "WAIT 50000"
+run report "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|Report NA first.txt|Report proc.cf1 rep.txt|')" ""
 [ -s "$work/sample/DATA/rep.txt" ] || fail "report: no sensor report written"
 grep -q '^MESSAGE ' "$work/stderr" && fail "report: a batch report shows no message box"
 # 9. Raw processing in a batch with a configuration that computes IRI and
@@ -156,8 +154,8 @@ data="$work/sample/DATA/"
 : >"$data/1/irirwp.001"
 chmod 444 "$data/1/irirwp.001"
 request rawiri.cf1 YES YES | sed "s|DATA_FOLDER|$data|g" >"$work/drive_c/batch.kvr"
-echo "WAIT 50000" >"$work/script.kvs"
-(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr") ||
+: >"$work/script.kvs"
+(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr") ||
   fail "rawiri: korvane did not close by itself"
 readonly_line="ERROR. File ${data}1/irirwp.001 is READ ONLY. Change Attribute and try again"
 expect_log rawiri "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run." rawiri.cf1)

@@ -15,7 +15,7 @@ cd "$work/sample" || exit 1
 
 printf '%s\n' 'PRESS 1' 'PRESS 7' 'COMMAND 40003' 'CLICKROW 1' 'MOUSE ZEL319WClass DOWN 957 231 RIGHT' \
   'MOUSE ZEL319WClass UP 957 231 RIGHT' 'COMMAND 40264' 'SET 2352 10' 'SET 2353 25' 'PRESS 1' 'QUIT' >"$work/first.kvs"
-KORVANE_SCRIPT="$work/first.kvs" timeout 60 "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
+KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
 first=$(cat DATA/allcalib.txt)
 size="$(value 4022) $(value 4023)"
 case "$first" in
@@ -26,7 +26,7 @@ esac
 [ "$size" = "10.000000 25.000000" ] || { echo "first run saved the size $size"; exit 1; }
 
 printf '%s\n' 'PRESS 1' 'PRESS 7' 'QUIT' >"$work/second.kvs"
-KORVANE_SCRIPT="$work/second.kvs" timeout 60 "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
+KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
 [ "$(cat DATA/allcalib.txt)" = "$first" ] || { echo "allcalib.txt after the restart: $(cat DATA/allcalib.txt)"; exit 1; }
 [ "$(value 4022) $(value 4023)" = "$size" ] || { echo "size after the restart: $(value 4022) $(value 4023)"; exit 1; }
 if grep -q '^SCRIPT ' "$work/first.err" "$work/second.err"; then grep '^SCRIPT ' "$work"/*.err; exit 1; fi

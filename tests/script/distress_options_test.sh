@@ -40,7 +40,7 @@ CHECK 2457 1
 PRESS 1
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/first.kvs" timeout 60 "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
+KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
 for d in ID_DISTRESS_OPERATOR ID_DISTRESS_BOX_OPTIONS; do
   grep -q "^DIALOG $d" "$work/first.err" || { echo "the Distress menu opened no $d"; cat "$work/first.err"; exit 1; }
 done
@@ -49,7 +49,7 @@ want="42 2 0 1 1 17 18 0 19 1 0 1"
 
 # A refused operator number keeps the one saved.
 printf 'COMMAND 40265\nSET 2354 256\nPRESS 1\nQUIT\n' >"$work/second.kvs"
-KORVANE_SCRIPT="$work/second.kvs" timeout 60 "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
+KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
 grep -q '^MESSAGE |ERROR. Invalid Operator Number 256$' "$work/second.err" || { echo "no refusal"; cat "$work/second.err"; exit 1; }
 [ "$(saved)" = "$want" ] || { echo "after the refusal '$(saved)', expected '$want'"; exit 1; }
 if grep -q '^SCRIPT ' "$work"/*.err; then grep '^SCRIPT ' "$work"/*.err; exit 1; fi

@@ -65,7 +65,7 @@ fail() {
   echo "SNAPSHOT $work/wheelpath_severity.png ZEL319WClass"
   echo "QUIT"
 } >"$work/script.kvs"
-(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 120 "$korvane" 2>"$work/stderr")
+(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
 code=$?
 [ $code -eq 0 ] || fail "korvane exited with $code"
 grep -q '^SCRIPT ' "$work/stderr" && fail "script lines that did not fit"

@@ -31,7 +31,7 @@ wizard=CALIBRATE_IMAGE_LOCATION_NO_LINESCAN
     "MODELESS $wizard PRESS 2680" 'MOUSE ZEL319WClass CLICK 480 200' \
     "SNAPSHOT $work/wizard.png $wizard" "MODELESS $wizard PRESS 2658" "FILE $cal" 'QUIT'
 } >"$work/first.kvs"
-KORVANE_SCRIPT="$work/first.kvs" timeout 60 "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
+KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
 expected=$(printf '%s\r\n' KorvaneII_Location_Measurements_Calibrations '1 1 0 0 1 0 0 0 ' '960 281' \
   '480 270 10.000000' '480 240 15.000000' '480 210 22.000000' '480 180 35.000000' '480 150 60.000000' \
   '480 125 120.000000' '12.000000 450 150 510 150' '12.000000 350 260 610 260' '480')
@@ -45,7 +45,7 @@ printf '%s\n' 'PRESS 1' 'PRESS 7' 'COMMAND 40003' 'CLICKROW 1' 'MOUSE ZEL319WCla
   "SNAPSHOT $work/point_box.png $box" "SNAPSHOT $work/point.png ZEL319WClass" 'MOUSE ZEL319WClass MOVE 560 212' \
   "TEXT $box 2659" 'MOUSE ZEL319WClass MOVE 560 230' "TEXT $box 2659" 'MOUSE ZEL319WClass UP 560 230' \
   'COMMAND 40339' "FILE $cal" 'QUIT' >"$work/second.kvs"
-KORVANE_SCRIPT="$work/second.kvs" timeout 60 "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
+KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
 texts=$(grep "^TEXT $box 2659|" "$work/second.err" | sed "s/^TEXT $box 2659|//")
 first=$(echo "$texts" | sed -n 1p)
 second=$(echo "$texts" | sed -n 2p)

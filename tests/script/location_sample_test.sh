@@ -23,9 +23,12 @@ fail() {
   for f in "$work"/*.out "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
   exit 1
 }
-wait_for() {  # path, tenths of a second
-  for _ in $(seq "$2"); do [ -e "$1" ] && return 0; sleep 0.1; done
-  return 1
+# Waits until korvane leaves a file; false when it has ended first.
+wait_for() {  # path
+  until [ -e "$1" ]; do
+    kill -0 "$pid" 2>/dev/null || { [ -e "$1" ]; return; }
+    sleep 0.1
+  done
 }
 expect_output() {  # file, expected text
   [ "$(cat "$1")" = "$2" ] || fail "$1: expected '$2', got '$(cat "$1")'"
@@ -36,25 +39,25 @@ cd "$work/sample" || exit 1
 . "$(dirname "$0")/script_env.sh"
 [ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
 
-KORVANE_SCRIPT="$script" timeout 90 "$korvane" 2>"$work/korvane.err" &
+KORVANE_SCRIPT="$script" timeout "$run_limit" "$korvane" 2>"$work/korvane.err" &
 pid=$!
-wait_for "$work/sample/ready.png" 600 || fail "korvane did not open the image window"
+wait_for "$work/sample/ready.png" || fail "korvane did not open the image window"
 [ -S "$XDG_RUNTIME_DIR/KorvaneII Server" ] || fail "korvane opened no server socket"
 
 # A location record: SR 7 (district 5, county 31) westbound, milepoint 7.6,
 # in record 22 of set 2.
-timeout 30 "$locate" send 5 31 "SR 7" D 7.6 >"$work/send.out" 2>"$work/send.err" || fail "send"
+timeout "$run_limit" "$locate" send 5 31 "SR 7" D 7.6 >"$work/send.out" 2>"$work/send.err" || fail "send"
 expect_output "$work/send.out" "1"
-timeout 30 "$locate" read >"$work/read.out" 2>"$work/read.err" || fail "read"
+timeout "$run_limit" "$locate" read >"$work/read.out" 2>"$work/read.err" || fail "read"
 expect_output "$work/read.out" "5,31,SR 7,D,7.600"
 touch "$work/sample/located"
-wait_for "$work/sample/shown.png" 600 || fail "korvane did not write the place sent"
+wait_for "$work/sample/shown.png" || fail "korvane did not write the place sent"
 
 # TestCall of the exported entry, back in set 1: US 50 eastbound at
 # milepoint 10.4 (record 2).
-timeout 30 "$locate" call 4 12 "US 50" I 10.4 >"$work/call.out" 2>"$work/call.err" || fail "call"
+timeout "$run_limit" "$locate" call 4 12 "US 50" I 10.4 >"$work/call.out" 2>"$work/call.err" || fail "call"
 expect_output "$work/call.out" "1"
-timeout 30 "$locate" read >"$work/read2.out" 2>"$work/read2.err" || fail "read"
+timeout "$run_limit" "$locate" read >"$work/read2.out" 2>"$work/read2.err" || fail "read"
 expect_output "$work/read2.out" "4,12,US 50,I,10.400"
 touch "$work/sample/called"
 

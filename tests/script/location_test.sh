@@ -23,10 +23,13 @@ fail() {
   for f in "$work"/*.out "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
   exit 1
 }
-# Waits up to ten seconds for a socket to appear.
-wait_socket() {
-  for _ in $(seq 100); do [ -S "$1" ] && return 0; sleep 0.1; done
-  return 1
+# Waits until a socket appears; false when the program that would open it
+# (process pid) has ended first.
+wait_socket() {  # path, pid
+  until [ -S "$1" ]; do
+    kill -0 "$2" 2>/dev/null || { [ -S "$1" ]; return; }
+    sleep 0.1
+  done
 }
 expect_output() {  # file, expected text
   [ "$(cat "$1")" = "$2" ] || fail "$1: expected '$2', got '$(cat "$1")'"
@@ -34,6 +37,7 @@ expect_output() {  # file, expected text
 
 "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
+run_limit=${KORVANE_RUN_LIMIT:-1200}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export TEMP="$work/temp"
 export XDG_RUNTIME_DIR="$work/run"
@@ -49,41 +53,41 @@ section() {  # number, from, to
 }
 { section 1 0.000 1.000; section 2 1.000 2.000; } >"$work/db/DIST7.SEC"
 
-KORVANE_SCRIPT="$script" timeout 60 "$korvane" 2>"$work/first.err" &
+KORVANE_SCRIPT="$script" timeout "$run_limit" "$korvane" 2>"$work/first.err" &
 first=$!
 pids+=("$first")
-wait_socket "$XDG_RUNTIME_DIR/KorvaneII Server" || fail "korvane opened no server socket"
+wait_socket "$XDG_RUNTIME_DIR/KorvaneII Server" "$first" || fail "korvane opened no server socket"
 
-timeout 30 "$locate" follow 1 >"$work/follow.out" 2>"$work/follow.err" &
+timeout "$run_limit" "$locate" follow 1 >"$work/follow.out" 2>"$work/follow.err" &
 follower=$!
 pids+=("$follower")
-wait_socket "$XDG_RUNTIME_DIR/KorvaneII Caller" || fail "the follower did not listen"
+wait_socket "$XDG_RUNTIME_DIR/KorvaneII Caller" "$follower" || fail "the follower did not listen"
 
 # The request file opens district 7 (a district other than the last one)
 # and locates milepoint 1.5 in the second section; the answer comes back.
-timeout 30 "$locate" file 7 3 FM-9 I 1.5 77 >"$work/file.out" 2>"$work/file.err" || fail "request file"
+timeout "$run_limit" "$locate" file 7 3 FM-9 I 1.5 77 >"$work/file.out" 2>"$work/file.err" || fail "request file"
 expect_output "$work/file.out" "7,3,FM-9,I,1.500,77"
 expect_output "$TEMP/lrs_ret.txt" "7,3,FM-9,I,1.500,77"
 wait "$follower" || fail "follower"
 expect_output "$work/follow.out" "7,3,FM-9,I,1.500"
 
 # TestCall through the library: the first section becomes current.
-timeout 30 "$locate" call 7 3 FM-9 I 0.5 >"$work/call.out" 2>"$work/call.err" || fail "call"
+timeout "$run_limit" "$locate" call 7 3 FM-9 I 0.5 >"$work/call.out" 2>"$work/call.err" || fail "call"
 expect_output "$work/call.out" "0"
-timeout 30 "$locate" call 7 3 "" I 0.5 >"$work/call_empty.out" 2>&1
+timeout "$run_limit" "$locate" call 7 3 "" I 0.5 >"$work/call_empty.out" 2>&1
 [ $? -eq 1 ] || fail "a call with an empty route should find nothing"
 expect_output "$work/call_empty.out" "-1"
-timeout 30 "$locate" read >"$work/read.out" 2>"$work/read.err" || fail "read"
+timeout "$run_limit" "$locate" read >"$work/read.out" 2>"$work/read.err" || fail "read"
 expect_output "$work/read.out" "7,3,,I,0.500"
 # A location record to the server socket.
-timeout 30 "$locate" send 7 3 FM-9 I 1.25 >"$work/send.out" 2>"$work/send.err" || fail "send"
+timeout "$run_limit" "$locate" send 7 3 FM-9 I 1.25 >"$work/send.out" 2>"$work/send.err" || fail "send"
 expect_output "$work/send.out" "1"
-timeout 30 "$locate" read >"$work/read2.out" 2>"$work/read2.err" || fail "read"
+timeout "$run_limit" "$locate" read >"$work/read2.out" 2>"$work/read2.err" || fail "read"
 expect_output "$work/read2.out" "7,3,FM-9,I,1.250"
 
 # A second copy finds the server in use and says so.
 printf 'QUIT\n' >"$work/second.kvs"
-KORVANE_SCRIPT="$work/second.kvs" timeout 60 "$korvane" 2>"$work/second.err" || fail "second copy exited with $?"
+KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || fail "second copy exited with $?"
 grep -qx 'MESSAGE |KorvaneII Server Window Already Open' "$work/second.err" || fail "no Already Open message"
 touch "$work/sample/clients_done"
 

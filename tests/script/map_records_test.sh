@@ -71,7 +71,7 @@ cy=221
   echo "SNAPSHOT $work/list_deleted.png"
   echo "QUIT"
 } >"$work/script.kvs"
-(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 120 "$korvane" 2>"$work/stderr")
+(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
 code=$?
 [ $code -eq 0 ] || fail "korvane exited with $code"
 grep -q '^MESSAGE ' "$work/stderr" && fail "a message box"

@@ -68,7 +68,7 @@ shot() { echo "SNAPSHOT $work/$1.png MapWClass"; }
   shot closed
   echo "QUIT"
 } >"$work/script.kvs"
-(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 120 "$korvane" 2>"$work/stderr")
+(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
 code=$?
 [ $code -eq 0 ] || fail "korvane exited with $code"
 grep -q '^MESSAGE ' "$work/stderr" && fail "a message box"

@@ -20,6 +20,8 @@ cd "$work/sample" || exit 1
 interval=$(value 3908)
 
 # ">>" lies at (6..39, 7..39) of the panel's client area, its centre (22, 23).
+# The script waits for the time code to play on, and for the play timer to
+# have stopped (IDLE) before it reads the time code again.
 cat >"$work/play.kvs" <<EOF
 PRESS 1
 PRESS 7
@@ -27,19 +29,19 @@ COMMAND 40003
 CLICKROW 0
 TEXT DisplayVideoTC 191
 MOUSE DIGITIZE_CONTROL DOWN 22 23
-WAIT 700
+WAITCHANGE DisplayVideoTC 191
 TEXT DisplayVideoTC 1040
 MOUSE DIGITIZE_CONTROL UP 22 23
 TEXT DisplayVideoTC 191
-WAIT 500
+IDLE
 TEXT DisplayVideoTC 191
 KEY DIGITIZE_CONTROL SPACE
 KEY DIGITIZE_CONTROL +
 KEY DIGITIZE_CONTROL +
-WAIT 800
+WAITCHANGE DisplayVideoTC 191
 KEY DIGITIZE_CONTROL SPACE
 TEXT DisplayVideoTC 191
-WAIT 500
+IDLE
 TEXT DisplayVideoTC 191
 SNAPSHOT $work/sample/play_panel.png DIGITIZE_CONTROL
 MODELESS DIGITIZE_CONTROL PRESS 1270
@@ -58,7 +60,7 @@ SNAPSHOT $work/sample/digitize_control_2.png DIGITIZE_CONTROL_2
 PRESS 1
 QUIT
 EOF
-KORVANE_SCRIPT="$work/play.kvs" timeout 60 "$korvane" 2>"$work/play.err" || { cat "$work/play.err"; exit 1; }
+KORVANE_SCRIPT="$work/play.kvs" timeout "$run_limit" "$korvane" 2>"$work/play.err" || { cat "$work/play.err"; exit 1; }
 fail() { echo "$1"; cat "$work/play.err"; exit 1; }
 if grep -q '^SCRIPT ' "$work/play.err"; then fail "script problems"; fi
 grep -q '^MESSAGE ' "$work/play.err" && fail "unexpected message boxes"

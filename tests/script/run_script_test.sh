@@ -37,7 +37,9 @@ grep '^#expect-unchanged ' "$script" | sed 's/^#expect-unchanged //' | while rea
 done || exit 1
 # PROGRAM_FOLDER in the script stands for the sample's program folder.
 sed "s|PROGRAM_FOLDER|$work/sample/|g" "$script" >>"$work/script.kvs"
-KORVANE_SCRIPT="$work/script.kvs" timeout 60 "$korvane" 2>"$work/stderr"
+# The PDF files the sample holds before the run: the others the run printed.
+find "$work/sample" -maxdepth 2 -name '*.pdf' | sort >"$work/pdf_before"
+KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr"
 code=$?
 if [ $code -ne 0 ]; then
   echo "korvane exited with $code"
@@ -99,6 +101,17 @@ while read -r name text; do
   echo "$name does not show: $text"
   status=1
 done < <(grep '^#expect-pdf ' "$script" | sed 's/^#expect-pdf //')
+# "#expect-pdf-pages NAME N": the PDF has N pages; "#expect-pdf-each NAME
+# TEXT": TEXT stands on every page of it (column titles, the foot).
+while read -r name pages; do
+  [ -z "$name" ] && continue
+  got=$(pdf_pages "$work/sample/$name")
+  if [ "$got" != "$pages" ]; then echo "$name: ${got:-no} pages, expected $pages"; status=1; fi
+done < <(grep '^#expect-pdf-pages ' "$script" | sed 's/^#expect-pdf-pages //')
+while read -r name text; do
+  [ -z "$name" ] && continue
+  pdf_on_every_page "$work/sample/$name" "$text" || status=1
+done < <(grep '^#expect-pdf-each ' "$script" | sed 's/^#expect-pdf-each //')
 # "#expect-pdf-points NAME POINTS WORD": the PDF prints WORD with letters
 # at least POINTS points high (its box from the text extraction).
 while read -r name points word; do
@@ -112,6 +125,18 @@ while read -r name points word; do
     status=1
   fi
 done < <(grep '^#expect-pdf-points ' "$script" | sed 's/^#expect-pdf-points //')
+# Every PDF the run printed is checked by the script and can be read: text
+# on every page, between 6 and 14 points high.
+find "$work/sample" -maxdepth 2 -name '*.pdf' | sort | comm -13 "$work/pdf_before" - >"$work/pdf_printed"
+while read -r file; do
+  [ -z "$file" ] && continue
+  name=${file#"$work/sample/"}
+  if ! grep -qE "^#expect-pdf(-pages|-each)? $name " "$script"; then
+    echo "$name was printed, but no #expect-pdf line checks it"
+    status=1
+  fi
+  pdf_readable "$file" || status=1
+done <"$work/pdf_printed"
 # "#expect-size NAME BYTES": the file the run left has that many bytes.
 while read -r name bytes; do
   [ -z "$name" ] && continue

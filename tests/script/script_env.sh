@@ -13,6 +13,13 @@ export TEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/dri
 mkdir -p "$TEMP" "$XDG_RUNTIME_DIR" "$work/drive_c"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# How long one run of korvane (or of a client beside it) may take before it
+# counts as hung: the runs wait for what the program reports, so this only
+# ends a run that would never end.
+run_limit=${KORVANE_RUN_LIMIT:-1200}
+# The checks of printed PDF files.
+. "$(dirname "${BASH_SOURCE[0]}")/pdf_check.sh"
+
 # Value n of the options file of the current folder (1 the first after the
 # token).
 value() { tr -s ' \r\n' '\n\n\n' <option32.dat | sed -n "$(($1 + 1))p"; }

@@ -37,7 +37,7 @@ SNAPSHOT $work/graph.png GraphWClass
 SNAPSHOT $work/gyro.png GraphGyroWClass
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/graph.kvs" timeout 60 "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
+KORVANE_SCRIPT="$work/graph.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
 status=0
 fail() { echo "$1"; status=1; }
 grep -q '^DIALOG ID_SENSOR_GRAPHS' "$work/stderr" || fail "the graph options dialog did not open"
@@ -55,6 +55,8 @@ expect() {
   pages=$(pdfinfo "$work/$pdf.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
   [ "$pages" = 1 ] || fail "$pdf.pdf has $pages pages"
   for t in "$@"; do text "$pdf" | grep -qF -- "$t" || fail "$pdf.pdf does not show: $t"; done
+  # Every text of the page can be read (6 to 14 points).
+  pdf_readable "$work/$pdf.pdf" || fail "$pdf.pdf cannot be read"
   # The title's words stand 8 points or more high.
   local height
   height=$(pdftotext -bbox "$work/$pdf.pdf" - 2>/dev/null |
@@ -78,7 +80,7 @@ ANSWER YES
 IDLE
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/export.kvs" timeout 60 "$korvane" 2>"$work/export.err" || { cat "$work/export.err"; exit 1; }
+KORVANE_SCRIPT="$work/export.kvs" timeout "$run_limit" "$korvane" 2>"$work/export.err" || { cat "$work/export.err"; exit 1; }
 grep -qxF 'MESSAGE |Convert IRI Graph to TXT Files for Rec 1 to Rec 1 ? ' "$work/export.err" ||
   fail "the export did not ask for the first record"
 total=$(sed -n 's/^MESSAGE |NOTE: Convertion of IRI Graphs to TXT Files Complete. Total=\([0-9]*\) Erros=0 $/\1/p' "$work/export.err")

@@ -30,7 +30,7 @@ targets="$work/sample/sample_targets.txt"
 # run NAME [MESSAGE]: korvane in the sample folder on the script in
 # $work/script.kvs; no message box but the one MESSAGE line given.
 run() {
-  (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout 120 "$korvane" 2>"$work/stderr")
+  (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
   code=$?
   [ $code -eq 0 ] || fail "$1: korvane exited with $code"
   grep -q '^SCRIPT ' "$work/stderr" && fail "$1: script lines that did not fit"

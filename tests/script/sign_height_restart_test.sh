@@ -58,7 +58,7 @@ TEXT DIGITIZE_CONTROL 1892
 QUIT
 PRESS 7
 EOF
-KORVANE_SCRIPT="$work/first.kvs" timeout 60 "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
+KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
 status=0
 expect() {  # expect FILE LINE: standard error of a run holds the line
   grep -qxF -- "$2" "$1" || { echo "$(basename "$1") does not hold: $2"; status=1; }
@@ -95,7 +95,7 @@ COMMAND 40346
 COMMAND 40030
 QUIT
 EOF
-KORVANE_SCRIPT="$work/second.kvs" timeout 60 "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
+KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
 expect "$work/second.err" "TEXT ROADWAY_IMAGE_SIGN_HEIGHT 2738|Sign Height=6.0ft"
 expect "$work/second.err" "MESSAGE |ERROR. Nothing to save"
 if grep -q '^SCRIPT ' "$work/first.err" "$work/second.err"; then grep '^SCRIPT ' "$work"/*.err; status=1; fi

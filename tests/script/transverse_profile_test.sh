@@ -37,7 +37,7 @@ FILE $work/paged.txt
 SNAPSHOT $work/profile.png INOGraphWClass
 QUIT
 SCRIPT
-KORVANE_SCRIPT="$work/profile.kvs" timeout 60 "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
+KORVANE_SCRIPT="$work/profile.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
 status=0
 fail() { echo "$1"; status=1; }
 grep -q '^DIALOG ID_SENSOR_GRAPHS_INO' "$work/stderr" || fail "the options dialog did not open"
