@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace kv {
 
@@ -24,7 +25,10 @@ namespace lp = location_protocol;
 // A connection keeps at most one request; one that sends nothing whole in
 // this time is closed.
 constexpr int kRequestTimeoutMs = 5000;
-// More connections at once than this are closed at once.
+// At most this many connections at once. A newcomer beyond it takes the
+// place of the oldest connection that has sent nothing yet, so that a
+// client holding connections open without a word keeps no one out; when
+// every connection has sent something, the newcomer is closed at once.
 constexpr int kMaxConnections = 16;
 
 QByteArray Frame(const std::vector<uint8_t>& payload) {
@@ -42,29 +46,46 @@ struct PendingRequest {
 
 class LocationServer {
  public:
+  // Before the server: its connections, closed as it goes, still find them.
+  std::set<QLocalSocket*> open;     // the connections counted
+  std::list<QLocalSocket*> silent;  // those that have sent nothing, oldest first
   QLocalServer server;
-  int connections = 0;
   std::deque<PendingRequest> queue;
   bool busy = false;
 
+  void Forget(QLocalSocket* s) {
+    open.erase(s);
+    silent.remove(s);
+  }
+
   void Accept() {
     while (QLocalSocket* s = server.nextPendingConnection()) {
-      if (connections >= kMaxConnections) {
+      if (int(open.size()) >= kMaxConnections && !silent.empty()) {
+        QLocalSocket* oldest = silent.front();
+        Forget(oldest);
+        oldest->abort();
+        oldest->deleteLater();
+      }
+      if (int(open.size()) >= kMaxConnections) {
         s->abort();
         s->deleteLater();
         continue;
       }
-      ++connections;
+      open.insert(s);
+      silent.push_back(s);
       auto buffer = std::make_shared<QByteArray>();
       auto* timer = new QTimer(s);
       timer->setSingleShot(true);
       QObject::connect(timer, &QTimer::timeout, s, [s] { s->abort(); });
       timer->start(kRequestTimeoutMs);
       QObject::connect(s, &QLocalSocket::disconnected, s, [this, s] {
-        --connections;
+        Forget(s);
         s->deleteLater();
       });
-      QObject::connect(s, &QLocalSocket::readyRead, s, [this, s, buffer, timer] { Read(s, *buffer, timer); });
+      QObject::connect(s, &QLocalSocket::readyRead, s, [this, s, buffer, timer] {
+        silent.remove(s);
+        Read(s, *buffer, timer);
+      });
     }
   }
 

@@ -30,13 +30,13 @@ std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane
 std::string Picture() {
   static const std::string path = [] {
     std::filesystem::create_directories(Folder());
-    pavement::PavementSpec spec;
-    spec.lines = pavement::LaneEdgeLines(spec.width);
-    spec.cracks.push_back({{{1200, -30}, {1500, 1000}, {1450, 2100}}, 6, 50});
-    spec.cracks.push_back({{{2700, -30}, {2950, 2100}}, 6, -45});
-    spec.sealed.push_back({{{900, -30}, {950, 2100}}, 24, 45});
+    pavement::PavementLayout layout;
+    layout.lines = pavement::LaneEdgeLines(layout.width);
+    layout.cracks.push_back({{{1200, -30}, {1500, 1000}, {1450, 2100}}, 6, 50});
+    layout.cracks.push_back({{{2700, -30}, {2950, 2100}}, 6, -45});
+    layout.sealed.push_back({{{900, -30}, {950, 2100}}, 24, 45});
     const std::string p = Folder() + "strip.jpg";
-    if (!pavement::WritePavementJpeg(pavement::DrawPavement(spec), p)) std::abort();
+    if (!pavement::WritePavementJpeg(pavement::DrawPavement(layout), p)) std::abort();
     return p;
   }();
   return path;

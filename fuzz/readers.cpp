@@ -5,6 +5,8 @@
 #include "app/district_config.h"
 #include "app/hooks.h"
 #include "app/location.h"
+#include "app/location_db.h"
+#include "app/location_server.h"
 #include "app/options.h"
 #include "shell/batch_log.h"
 #include "shell/config_file.h"
@@ -63,7 +65,21 @@
 #include "graphs/transverse_profile.h"
 #include "sensors/index_files.h"
 #include "reports/sensor_report_settings.h"
+#include "sensors/erd_export.h"
 #include "sensors/erd_reader.h"
+#include "sensors/iri_index.h"
+#include "sensors/raw_check.h"
+#include "sensors/raw_driver.h"
+#include "sensors/rqi.h"
+#include "sensors/rut.h"
+#include "sensors/texture_faulting.h"
+#include "imaging/image_lib.h"
+#include "locationlib/korvane_location.h"
+#include "locationlib/socket_io.h"
+#include "reports/curvature.h"
+#include "shell/error_log.h"
+#include "shell/location_protocol.h"
+#include "viewer/image_measure.h"
 #include "sensors/raw_format.h"
 #include "sensors/services.h"
 #include "shell/build_switches.h"
@@ -84,8 +100,12 @@
 #include "viewer/sign_height.h"
 
 #include <QApplication>
+#include <QPainter>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +115,7 @@
 #include <fstream>
 #include <limits>
 #include <initializer_list>
+#include <thread>
 
 namespace kvfuzz {
 
@@ -728,10 +749,10 @@ void ReadLrsFile(const uint8_t* data, size_t size) {
   std::vector<uint8_t> record(64, 0);
   std::copy_n(data, std::min<size_t>(size, 64), record.begin());
   const LocationRecord location = ReadLocationRecord(record.data());
-  Check(location.road.size() <= 39, "road name longer than its field");
-  const LrsRecord lrs = ReadLrsRecord(record.data());
+  Check(location.road.size() <= kLocationRoadBytes, "road name longer than its field");
+  const kv::LrsRecord lrs = ReadLrsRecord(record.data());
   TestCall(lrs);
-  LrsRecord back;
+  kv::LrsRecord back;
   TestRead(back);
 }
 
@@ -1619,6 +1640,377 @@ void ReadSamplesPrintConfigFile(const uint8_t* data, size_t size) {
   WriteSamplesPrintConfig(ScratchFolder() + "back.cf7");
 }
 
+// --- Raw processing over the bytes of one raw file.
+
+// The van of a raw file, by the input's first byte: the sample's Dunmark
+// van (56-byte records, profile words), or the plain 12-byte layout with
+// profile bytes, with and without wing lasers and centre laser. The rest
+// of the input is raw file 0 of the set, its first half also raw file 1.
+void RawFilesOfAVan(const uint8_t* data, size_t size) {
+  FreshSet();
+  SetDriveFolder('C', ScratchFolder());
+  const uint8_t van = size > 0 ? data[0] : 0;
+  std::string options = kSampleVanOptions;
+  auto replace = [&](const char* from, const char* to) {
+    const size_t at = options.find(from);
+    if (at != std::string::npos) options.replace(at, std::strlen(from), to);
+  };
+  if (van % 3 != 0) {
+    replace("Dunmark 1", "Dunmark 0");
+    replace("ProfileInRecord 1", "ProfileInRecord 0");
+    replace("Gps 1 Gyro 1", "Gps 1 Gyro 0");
+  }
+  if (van % 3 == 2) {
+    replace("WingLasers 1", "WingLasers 0");
+    replace("CenterLaser 1", "CenterLaser 0");
+  }
+  Put(Folder() + "options.set", options);
+  const uint8_t* raw = size > 0 ? data + 1 : data;
+  const size_t rawSize = size > 0 ? size - 1 : 0;
+  Put(Folder() + "PRFT0000.007", raw, rawSize);
+  Put(Folder() + "PRFT0001.007", raw, rawSize / 2);
+  SensorOptions.profileFilter = (van & 4) ? 1 : 0;
+  SensorOptions.profileFilterWavelengthFeet = (van & 8) ? 30.0 : 300.0;
+  LoadSetVanOptions(kSet);
+  SetRawProcessingFactor();
+  LoadDetours(kSet);
+  // The set's image distances, rebuilt from its raw files.
+  RebuildDistanceFlag = 1;
+  LoadImageDistanceData(kSet);
+  RebuildDistanceFlag = 0;
+  CurrentSet = 0;
+  IndexStartRawFile = 0;
+  RawProcessingSelection = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+}
+
+// Every record of an index file (image, float value) holds a number.
+void CheckIndexValues(const char* base) {
+  std::string bytes;
+  FILE* f = std::fopen((Folder() + Format("%s.007", base)).c_str(), "rb");
+  if (!f) return;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  std::fclose(f);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t at = 0; at + 8 <= bytes.size(); at += 8)
+    Check(!std::isnan(le::GetF32(p, at + 4)), "an index value that is no number");
+}
+
+// The IRI and HRI of both files, then the check variants.
+void ReadRawIri(const uint8_t* data, size_t size) {
+  RawFilesOfAVan(data, size);
+  for (int32_t f : {0, 1}) {
+    const RawFileReadScope readOnce;
+    ProcessIriLwp(kSet, f);
+    ProcessIriRwp(kSet, f);
+    ProcessHri(kSet, f);
+  }
+  for (const char* base : {"irilwp", "irirwp", "hrindx"}) CheckIndexValues(base);
+  for (int32_t f : {0, 1}) {
+    ProcessIriLwpForCheck(kSet, f);
+    ProcessIriRwpForCheck(kSet, f);
+  }
+  CheckIndexValues(kIriLwpCheckBase);
+  CheckIndexValues(kIriRwpCheckBase);
+}
+
+// The rut depths of each wheel path and the centre, then the check variants.
+void ReadRawRut(const uint8_t* data, size_t size) {
+  RawFilesOfAVan(data, size);
+  for (int32_t f : {0, 1}) {
+    const RawFileReadScope readOnce;
+    ProcessRutLwp(kSet, f);
+    ProcessRutRwp(kSet, f);
+    if (SetVanOptions.CenterLaser > 0) ProcessRutCenter(kSet, f);
+    ProcessRutBoth(kSet, f, 1, 1);  // the computation of a van with a transverse-profile system
+  }
+  for (const char* base : {"rutlwp", "rutrwp", "rutcen"}) CheckIndexValues(base);
+  ProcessRutLwpForCheck(kSet, 0, "rutlwpck");
+  ProcessRutRwpForCheck(kSet, 0, "rutrwpck");
+  ProcessRutCenterForCheck(kSet, 0, "rutcenck");
+}
+
+// The RQI of both wheel paths, filtered here and ahead on other cores.
+void ReadRawRqi(const uint8_t* data, size_t size) {
+  RawFilesOfAVan(data, size);
+  BuildRqiBandFilters(kSet);
+  for (int32_t f : {0, 1}) {
+    const RawFileReadScope readOnce;
+    if (f == 1) StartRqiFilteringAhead(kSet, f);
+    ProcessRqiLwp(kSet, f);
+    ProcessRqiRwp(kSet, f);
+    EndRqiFilteringAhead();
+  }
+  for (const char* base : {"rqilwp", "rqirwp"}) CheckIndexValues(base);
+}
+
+// Texture, faults and joints of both files, as raw processing does them.
+void ReadRawTexture(const uint8_t* data, size_t size) {
+  RawFilesOfAVan(data, size);
+  ResetTextureFaultingState();
+  for (int32_t f : {0, 1}) {
+    const RawFileReadScope readOnce;
+    ProcessTextureFaulting(kSet, f);
+    FinishTextureFaulting();
+  }
+  for (const char* base : {"texlwp", "texcen", "faulwp", "faulting"}) CheckIndexValues(base);
+}
+
+// The profile export of the road-section record's range (the image-distance
+// table rebuilt from the raw files), read back for its IRI and Ride Number.
+void ReadRawErd(const uint8_t* data, size_t size) {
+  RawFilesOfAVan(data, size);
+  int32_t first = 10, last = 5000;
+  for (int32_t i = 0; i < ImageDistanceCount; ++i) {
+    const ImageDistanceEntry& e = ImageDistanceTable[size_t(i)];
+    if (IsBreakEntry(e)) continue;
+    if (first == 10) first = e.image;
+    last = e.image;
+  }
+  RoadSectionTable[0].StartImage = first;
+  RoadSectionTable[0].EndImage = last;
+  CurrentSet = kSet;
+  StartErrorLog();
+  const uint8_t mode = size > 1 ? data[1] : 0;
+  SensorOptions.erdProfileExportProfileLWP = 1;
+  SensorOptions.erdProfileExportProfileRWP = mode & 1;
+  SensorOptions.erdProfileExportModeFlag1WhileRide = (mode >> 1) & 1;
+  SensorOptions.erdProfileExportFeetWavelengthFilter = (mode & 4) ? 50.0 : 300.0;
+  ErdRideNumberMode = (mode >> 3) & 1;
+  const std::string path = Folder() + "out.erd";
+  if (ExportErdProfile(kSet, first, last, path, 0) == 0) {
+    double iri1 = 0, rn1 = 0, iri2 = 0, rn2 = 0;
+    const int r = ReadErdFileIriRn(path, 0.0, iri1, rn1, iri2, rn2);
+    Check(r >= kErdSingularMatrix, "ERD result outside the reader's codes");
+  }
+  ErdRideNumberMode = 0;
+  CurrentSet = 0;
+}
+
+// The check before raw processing over the file (and the same bytes as
+// its gyro file), unattended.
+void ReadRawCheck(const uint8_t* data, size_t size) {
+  RawFilesOfAVan(data, size);
+  Put(Folder() + "GYRO0000.007", data, size);
+  RoadSectionCount = 2;
+  RoadSectionTable[1] = RoadSectionTable[0];
+  RoadSectionTable[1].FiNu = 1;
+  BatchState = 1;
+  RawErrorCounts = {};
+  PrepareRawDataProcessing();
+  BatchState = 0;
+  Check(RawErrorCounts.rawFiles == 0 || RawErrorCounts.rawFiles == 1, "a raw-file flag that is neither");
+}
+
+// --- Pictures through the imaging layer.
+
+// A picture file loaded at full size and at a reduced scale, then (when it
+// is small enough for the every-pixel work to stay quick) its histogram,
+// flips, a trim, painting and a save read back.
+void ReadPicture(const uint8_t* data, size_t size) {
+  ImgClearCache();
+  const std::string path = ScratchFolder() + "picture";
+  Put(path, data, size);
+  Bitmap b;
+  const int loaded = ImgLoadFile(path, b);
+  Check(loaded == kImgSuccess || loaded < 0, "a load result outside the codes");
+  if (loaded != kImgSuccess) {
+    Check(b.Empty(), "a failed load left pixels");
+    return;
+  }
+  Check(b.width > 0 && b.height > 0 && !b.Empty(), "a loaded picture without a size");
+  Bitmap small;
+  if (ImgLoadFile(path, small, std::max(1, b.width / 5), std::max(1, b.height / 5)) == kImgSuccess)
+    Check(small.width == b.width && small.height == b.height, "a reduced decode with another size");
+  if (int64_t(b.width) * b.height > 250000) return;
+  ImgHistogram h{};
+  ImgGetHistogram(b, h, 1);
+  uint64_t total = 0;
+  for (uint32_t v : h) total += v;
+  Check(total == uint64_t(b.width) * uint64_t(b.height), "a histogram that does not count every pixel");
+  ImgFlipBitmap(b);
+  ImgReverseBitmap(b);
+  ImgTrimBitmap(b, 1, 1, b.width / 2 + 1, b.height / 2 + 1);
+  QImage canvas(64, 48, QImage::Format_RGB32);
+  {
+    QPainter painter(&canvas);
+    ImgPaint(painter, small, nullptr, QRect(0, 0, 64, 48));
+    const QRect source(0, 0, std::max(1, small.width / 2), std::max(1, small.height / 2));
+    ImgPaint(painter, small, &source, QRect(0, 0, 32, 24));
+  }
+  const std::string out = ScratchFolder() + "picture_out.jpg";
+  if (ImgSaveFile(out, b, 40) == kImgSuccess) {
+    Bitmap back;
+    Check(ImgLoadFile(out, back) == kImgSuccess, "a saved picture that does not load");
+  }
+  ImgFreeBitmap(b);
+  ImgFreeBitmap(small);
+  ImgClearCache();
+}
+
+// --- The location interface's sockets.
+
+// The socket folder of the location sockets, made private once.
+void UseLocationSocketFolder() {
+  static const bool made = [] {
+    const std::string run = ScratchFolder() + "run";
+    ::mkdir(run.c_str(), 0700);
+    ::chmod(run.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    return true;
+  }();
+  (void)made;
+}
+
+// The bytes sent to the program's server socket by a client, in pieces of
+// a length the first byte gives, the client then closing its side; the
+// server's answer, if any, is one whole message no longer than an answer.
+void ReadLocationFraming(const uint8_t* data, size_t size) {
+  FreshSet();
+  UseLocationSocketFolder();
+  static const int started = StartLocationServer();
+  if (started != kLocationServerListening) return;
+  const size_t piece = size > 0 ? size_t(data[0] % 16) + 1 : 1;
+  location_io::Fd fd(location_io::ConnectTo(location_protocol::SocketPath(location_protocol::kServerSocketName)));
+  Check(fd.ok(), "cannot reach the server socket");
+  std::string answer;
+  bool ended = false;
+  auto pump = [&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    pollfd p{fd.get(), POLLIN, 0};
+    while (!ended && ::poll(&p, 1, 0) > 0) {
+      char buffer[256];
+      const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n <= 0) {
+        ended = true;
+        break;
+      }
+      answer.append(buffer, size_t(n));
+    }
+  };
+  for (size_t at = size > 0 ? 1 : 0; at < size && !ended; at += piece) {
+    location_io::WriteAll(fd.get(), data + at, std::min(piece, size - at));
+    pump();
+  }
+  ::shutdown(fd.get(), SHUT_WR);
+  for (int i = 0; i < 2000 && !ended; ++i) pump();
+  if (!answer.empty()) {
+    Check(answer.size() >= location_protocol::kSizeBytes, "an answer shorter than its size");
+    const uint32_t n = le::GetU32(reinterpret_cast<const uint8_t*>(answer.data()), 0);
+    Check(n <= location_protocol::kMaxAnswerPayload && answer.size() == location_protocol::kSizeBytes + n,
+          "an answer that is not one whole message");
+  }
+}
+
+// The bytes as what the program's server socket answers the location
+// library (TestCall, TestRead) and the client's message reader.
+void ReadLocationClient(const uint8_t* data, size_t size) {
+  UseLocationSocketFolder();
+  const std::string path = location_protocol::SocketPath("KorvaneII Server");
+  StopLocationServer();
+  ::unlink(path.c_str());
+  sockaddr_un addr;
+  Check(location_io::FillAddress(path, addr), "no room for the socket path");
+  location_io::Fd listener(::socket(AF_UNIX, SOCK_STREAM, 0));
+  Check(::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0, "cannot bind");
+  Check(::listen(listener.get(), 4) == 0, "cannot listen");
+  // One connection answered with the bytes for each call.
+  std::thread server([&] {
+    for (int call = 0; call < 2; ++call) {
+      location_io::Fd peer(::accept(listener.get(), nullptr, nullptr));
+      if (!peer.ok()) return;
+      std::vector<uint8_t> request;
+      location_io::ReceiveMessage(peer.get(), request, location_protocol::kMaxRequestPayload, 2000);
+      location_io::WriteAll(peer.get(), data, size);
+    }
+  });
+  ::LrsRecord record{};
+  record.district = 5;
+  record.county = 7;
+  std::strcpy(record.route, "US-287");
+  record.direction = 'I';
+  record.milepoint = 1.5;
+  const int32_t found = TestCall(&record);
+  Check(found >= -1, "a found section below -1");
+  ::LrsRecord back{};
+  if (TestRead(&back) == 1) {
+    const kv::LrsRecord v = ReadLrsRecord(reinterpret_cast<const uint8_t*>(&back));
+    Check(v.route.size() <= kLrsRouteBytes, "a route longer than its field");
+  }
+  server.join();
+  ::unlink(path.c_str());
+  // A following program's reader over the same bytes.
+  int pair[2];
+  Check(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0, "no socket pair");
+  location_io::Fd in(pair[0]), out(pair[1]);
+  std::thread writer([&] {
+    location_io::WriteAll(out.get(), data, size);
+    ::shutdown(out.get(), SHUT_WR);
+  });
+  std::vector<uint8_t> message;
+  while (location_io::ReceiveMessage(in.get(), message, kLocationRecordSize, 2000)) {
+    Check(message.size() <= kLocationRecordSize, "a message longer than asked for");
+    if (message.size() == kLocationRecordSize) {
+      const LocationRecord r = ReadLocationRecord(message.data());
+      Check(r.road.size() <= kLocationRoadBytes, "a road name longer than its field");
+    }
+  }
+  writer.join();
+}
+
+// --- A district's database: the main configuration file (up to the
+// input's first NUL byte, "SCRATCH" standing for the scratch folder) and
+// the district's road-section file (the rest).
+void ReadDistrictDatabase(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const size_t nul = bytes.find('\0');
+  std::string ini(bytes.substr(0, nul));
+  for (size_t at; (at = ini.find("SCRATCH")) != std::string::npos;) ini.replace(at, 7, ScratchFolder());
+  Put(ProgramFolder + "TARVEN32.INI", ini);
+  const std::string_view sec = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);
+  std::error_code ec;
+  std::filesystem::create_directories(ScratchFolder() + "district", ec);
+  for (int d : {0, 5, 12}) Put(ScratchFolder() + Format("district/DIST%d.SEC", d), sec);
+  for (int32_t d : {5, 12, 0, -1}) {
+    OpenDistrictDatabase(d);
+    CheckRoadSections();
+  }
+  ResetRoadSections();
+  DataPath = SetPath = ScratchFolder();
+  std::filesystem::remove(ProgramFolder + "TARVEN32.INI", ec);
+}
+
+// --- "sign_lat_lon.txt": the agency's reference point is two numbers.
+void ReadSignLatLon(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(DataPath + "sign_lat_lon.txt", data, size);
+  ReadAgencyReferencePoint();
+  Check(std::isfinite(AgencyReferencePoint[0]) && std::isfinite(AgencyReferencePoint[1]),
+        "a reference point that is no number");
+}
+
+// --- The curvature reports' work files: the bytes as the horizontal
+// candidates (with an empty pass-2 file) and as the vertical ones.
+void ReadCurvatureWorkFiles(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(CurveWorkPath("Curve_H2.txt"), data, size);
+  Put(CurveWorkPath("Curve_H3.txt"), "");
+  Put(CurveWorkPath("Curve_V2.txt"), data, size);
+  FileDialogPath = ScratchFolder() + "curvature.rep";
+  ReportHorizontalCurvature();
+  ReportVerticalCurvature();
+  WorkFileFields fields;
+  if (fields.Open(CurveWorkPath("Curve_H2.txt"))) {
+    int32_t i;
+    double d;
+    std::string w;
+    for (int k = 0; k < 64; ++k)
+      if (!fields.Int(i) && !fields.Real(d) && !fields.Word(w)) break;
+  }
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -1682,6 +2074,19 @@ const std::vector<Reader> kReaders = {
     {"imageino", ReadImageIno},
     {"samples_file", ReadSamplesFile},
     {"samples_print_config", ReadSamplesPrintConfigFile},
+    {"raw_iri", ReadRawIri},
+    {"raw_rut", ReadRawRut},
+    {"raw_rqi", ReadRawRqi},
+    {"raw_texture", ReadRawTexture},
+    {"raw_erd", ReadRawErd},
+    {"raw_check", ReadRawCheck},
+    {"camera_picture", ReadPicture},
+    {"picture_file", ReadPicture},
+    {"location_framing", ReadLocationFraming},
+    {"location_client", ReadLocationClient},
+    {"district_database", ReadDistrictDatabase},
+    {"sign_lat_lon", ReadSignLatLon},
+    {"curvature_work_files", ReadCurvatureWorkFiles},
 };
 
 }  // namespace

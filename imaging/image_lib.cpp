@@ -349,7 +349,14 @@ void KeepSpare(QImage& img) {
   g_spares.push_back(std::move(img));
 }
 
-bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) {
+// The thread's decoder made anew: one that met an error or a warning
+// (a damaged picture) must not fail the pictures after it.
+void FreshDecoder() {
+  if (t_tj.decoder) tjDestroy(t_tj.decoder);
+  t_tj.decoder = nullptr;
+}
+
+bool DecodeJpegWith(const std::string& bytes, int coverW, int coverH, Decoded& out, bool& warned) {
   tjhandle tj = Decoder();
   if (!tj) return false;
   int w = 0, h = 0, subsamp = 0, colorspace = 0;
@@ -366,6 +373,7 @@ bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) 
                     TJFLAG_FASTDCT) != 0) {
     // A warning (a truncated file) still leaves usable pixels; an error does not.
     if (tjGetErrorCode(tj) != TJERR_WARNING) return false;
+    warned = true;
   }
   ++g_decodes;
   out.width = w;
@@ -373,6 +381,19 @@ bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) 
   out.bits = colorspace == TJCS_GRAY ? 8 : 24;
   out.pixels = std::move(img);
   return true;
+}
+
+// A picture that fails is tried once more with a fresh decoder, and a
+// decoder that warned is not used again.
+bool DecodeJpeg(const std::string& bytes, int coverW, int coverH, Decoded& out) {
+  bool warned = false;
+  bool ok = DecodeJpegWith(bytes, coverW, coverH, out, warned);
+  if (!ok) {
+    FreshDecoder();
+    ok = DecodeJpegWith(bytes, coverW, coverH, out, warned);
+  }
+  if (!ok || warned) FreshDecoder();
+  return ok;
 }
 
 // With stamp, the file was just found at exactly path and is read there.
@@ -389,7 +410,10 @@ bool DecodeFile(const std::string& path, int coverW, int coverH, Decoded& out, i
     return false;
   }
   QImage img;
-  if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
+  // The sides this layer holds, as for a JPEG: a wider picture could be
+  // neither made nor read back once saved.
+  if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())) || img.width() > 30000 ||
+      img.height() > 30000) {
     error = kImgBadFile;
     return false;
   }

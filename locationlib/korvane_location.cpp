@@ -40,8 +40,13 @@ extern "C" __attribute__((visibility("default"))) int32_t TestCall(const LrsReco
     errno = EPROTO;
     return -1;
   }
+  const int32_t found = kv::le::GetI32(answer.data(), 0);
+  if (found < -1) {  // no section has such an index
+    errno = EPROTO;
+    return -1;
+  }
   errno = 0;
-  return kv::le::GetI32(answer.data(), 0);
+  return found;
 }
 
 extern "C" __attribute__((visibility("default"))) int32_t TestRead(LrsRecord* record) {

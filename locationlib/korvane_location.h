@@ -29,7 +29,8 @@ typedef struct LrsRecord {
 /* Shows the first road section of that district, county, route and
  * direction whose milepoint range holds the milepoint. Returns the index of
  * the section found, or -1 when none matched or Korvane could not be reached
- * (errno then tells why; errno is 0 after a plain no-match). */
+ * (errno then tells why, EPROTO for an answer that is no index; errno is 0
+ * after a plain no-match). */
 int32_t TestCall(const LrsRecord* record);
 
 /* Fills the record with the location Korvane was last asked for. Returns 1,

@@ -219,9 +219,9 @@ std::string FormatV(const char* fmt, va_list args) {
         if (!str) str = "(null)";
         std::string body = s.precision >= 0 ? std::string(str, strnlen(str, size_t(s.precision)))
                                             : std::string(str);
-        Conversion padSpec = s;
-        padSpec.zero = false;
-        Pad(out, body, padSpec);
+        Conversion padding = s;
+        padding.zero = false;
+        Pad(out, body, padding);
         break;
       }
       case 'p': {
@@ -263,12 +263,15 @@ double ParseDouble(std::string_view text) {
   double v = 0;
   auto r = std::from_chars(first, last, v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
-    // Keep the C library's answer for overflow: +-HUGE_VAL or 0.
+    // Underflow keeps the C library's answer (0 or a tiny value); overflow
+    // is no number.
     std::string copy(first, size_t(last - first));
-    return std::strtod(copy.c_str(), nullptr);
+    v = std::strtod(copy.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
   }
   if (r.ec != std::errc()) return 0.0;
   if (plus && v < 0) return 0.0;  // "+-1" is not a number
+  if (!std::isfinite(v)) return 0.0;  // "nan" and "inf" are no numbers either
   return v;
 }
 
@@ -301,7 +304,8 @@ bool TryParseDouble(std::string_view text, double& out) {
   if (first == last) return false;
   double v = 0;
   auto r = std::from_chars(first, last, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != last) return false;
+  if (r.ec != std::errc() || r.ptr != last) return false;  // also out of range
+  if (!std::isfinite(v)) return false;                     // "nan" and "inf"
   out = v;
   return true;
 }

@@ -28,12 +28,14 @@ std::string FormatFixed(double value, int decimals);
 
 // atof / atol as the C library has them, but locale-free: leading white space
 // is skipped, the longest valid prefix is converted, no prefix gives 0.
+// Unlike atof, "nan", "inf" and a value beyond the range of a double are
+// no numbers (0): what comes out is always finite.
 double ParseDouble(std::string_view text);
 // A decimal integer with an optional sign; the value is clamped to int32.
 int32_t ParseInt32(std::string_view text);
 
 // Strict forms for readers that must tell a number from another token:
-// the whole text must be the number.
+// the whole text must be the number, a finite one in range.
 bool TryParseDouble(std::string_view text, double& out);
 bool TryParseInt32(std::string_view text, int32_t& out);
 

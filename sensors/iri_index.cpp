@@ -71,6 +71,31 @@ double ProfileSample(const RawSensorRecord& r, ProfileSide side) {
   return 0.0;
 }
 
+// The mean slope (ft/ft) of what the channel's quarter car takes in over
+// the first 11 m of the file's records (all of them in a shorter file),
+// through a fresh copy of the profile filter when the channel is filtered.
+double StartSlope(const RawSensorRecords& decoded, ProfileSide side, double dx, const ProfileFilterState* filter) {
+  const int64_t k = std::min<int64_t>(int64_t(decoded.size()), IriStartSamples(dx));
+  if (k <= 0) return 0.0;
+  ProfileFilterState copy = filter ? *filter : ProfileFilterState{};
+  double sum = 0.0;
+  for (int64_t i = 0; i < k; ++i) {
+    const double sample = ProfileSample(decoded[size_t(i)], side);
+    sum += filter ? ProfileFilterStep(copy, sample) : sample;
+  }
+  const double slope = sum / 1000.0 / (dx * double(k));
+  return std::isfinite(slope) ? slope : 0.0;
+}
+
+// A channel set up for the file that starts a set's index files: its
+// smoothing ring for dx, at rest on the slope of the set's first 11 m.
+void StartChannel(IriChannelState& channel, const RawSensorRecords& decoded, ProfileSide side, double dx,
+                  const ProfileFilterState* filter) {
+  InitIriFilter(channel, dx);
+  ResetIriState(channel);
+  StartIriAtRest(channel, StartSlope(decoded, side, dx, filter));
+}
+
 // The three channels of one raw file stepped side by side: when IRI LWP runs
 // and the right wheel path or the HRI follow it on the same file, it walks
 // the records once with the quarter cars of all three channels in the lanes
@@ -365,12 +390,10 @@ struct AheadChannel {
 AheadChannel AheadRwp, AheadHri;
 
 // The state the channel of a later operation will start this file from.
-IriChannelState StateAtItsTurn(const IriChannelState& now, int32_t rawFile, double dx) {
+IriChannelState StateAtItsTurn(const IriChannelState& now, const RawSensorRecords& decoded, ProfileSide side,
+                               int32_t rawFile, double dx) {
   IriChannelState s = now;
-  if (RawFileStartsIndexFiles(rawFile)) {
-    InitIriFilter(s, dx);
-    ResetIriState(s);
-  }
+  if (RawFileStartsIndexFiles(rawFile)) StartChannel(s, decoded, side, dx, nullptr);
   return s;
 }
 
@@ -383,8 +406,8 @@ bool StepWithFollowers(const RawFileData& raw, const RawSensorRecords& decoded, 
   const bool hri = sel.hri == 1 && ChannelPresent(ProfileSide::kMean);
   if ((!rwp && !hri) || !raw.buffer) return false;
   const IriChannelState* lanes[3] = {&IriLwpState, nullptr, nullptr};
-  const IriChannelState rwpStart = StateAtItsTurn(IriRwpState, rawFile, dx);
-  const IriChannelState hriStart = StateAtItsTurn(IriHriState, rawFile, dx);
+  const IriChannelState rwpStart = StateAtItsTurn(IriRwpState, decoded, ProfileSide::kRight, rawFile, dx);
+  const IriChannelState hriStart = StateAtItsTurn(IriHriState, decoded, ProfileSide::kMean, rawFile, dx);
   lanes[1] = &rwpStart;
   lanes[2] = &hriStart;
   LaneChannels st;
@@ -481,8 +504,12 @@ int ProcessIriChannel(const IriJob& job, int32_t set, int32_t rawFile) {
       ReportSensorProblem(job.coefficientError);
       result = 5;
     }
-    if (usableDx) InitIriFilter(*job.channel, dx);
-    ResetIriState(*job.channel);
+    if (usableDx && read != 1 && result == 0) {
+      StartChannel(*job.channel, raw.Decoded(), job.side, dx, filtered ? job.filter : nullptr);
+    } else {
+      if (usableDx) InitIriFilter(*job.channel, dx);
+      ResetIriState(*job.channel);
+    }
     *job.held = 0.0f;
   } else if (!usableDx && result == 0) {
     result = 5;

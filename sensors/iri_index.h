@@ -7,9 +7,11 @@
 // The raw processing driver calls ProcessIriLwp, ProcessIriRwp and
 // ProcessHri once per raw file of a set in rising file number; the raw file
 // that starts the set's index files (RawFileStartsIndexFiles) also sets the
-// channel up: coefficients, smoothing ring, profile filter, and the
-// quarter-car state and held No-IRI value back to zero, so that a set's
-// index files do not depend on what was processed before it.
+// channel up: coefficients, smoothing ring, profile filter, the quarter
+// car at rest on the slope of the file's first 11 m (so that a set that
+// starts on a grade reads in its first group as further on), and the held
+// No-IRI value back to zero, so that a set's index files do not depend on
+// what was processed before it.
 //
 // The re-survey check computes the same records without the profile filter
 // through the check variants, which write into the index file named by the

@@ -142,6 +142,16 @@ int InitIriFilterHri(double dx) { return InitIriFilter(IriHriState, dx); }
 
 void ResetIriState(IriChannelState& channel) { channel.Z = {}; }
 
+int64_t IriStartSamples(double dx) {
+  const double n = std::trunc(kIriStartLengthFeet / dx);
+  return n >= 1.0 && n < 1e12 ? int64_t(n) : 1;
+}
+
+void StartIriAtRest(IriChannelState& channel, double slope) {
+  channel.ring.fill(slope);
+  channel.Z = {slope, 0.0, slope, 0.0};
+}
+
 double StepIri(IriChannelState& channel, double h, double dx) {
   IriStepper stepper(channel);
   const double r = stepper.Step(h, dx);

@@ -65,6 +65,15 @@ int InitIriFilterHri(double dx);
 // Sets the channel's state vector back to zero, as at program start.
 void ResetIriState(IriChannelState& channel);
 
+// A channel starts a profile at rest on the profile's mean slope over its
+// first 11 m (the standard start of the quarter car): the samples that
+// slope is taken over at interval dx (at least one), and the channel at
+// rest on a slope (ft/ft), its smoothing ring holding that slope and its
+// state (slope, 0, slope, 0). On a level start it is the cleared channel.
+inline constexpr double kIriStartLengthFeet = 11.0 / 0.3048;
+int64_t IriStartSamples(double dx);
+void StartIriAtRest(IriChannelState& channel, double slope);
+
 // One profile sample h through the channel: the rectified slope in in/mi.
 double StepIri(IriChannelState& channel, double h, double dx);
 

@@ -217,7 +217,7 @@ void FrozenValueScan(int32_t r, const CheckedRawFile& data, ErrorFile& out) {
   };
   FrozenChannels<5> lasers;
   int32_t imageOut = 0;
-  const bool wings = SetVanOptions.DunmarkLayout == 1 || SetVanOptions.WingLasers != 0;
+  const bool wings = SetVanOptions.WingLasers != 0;  // in every layout, only a van with wing lasers
   const std::array<bool, 5> tested = {true, true, SetVanOptions.CenterLaser == 1, wings, wings};
   const int64_t n = std::min<int64_t>(data.headRecords, kScanRecords);
   for (int64_t i = 0; i < n; ++i) {

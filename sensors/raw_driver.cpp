@@ -103,7 +103,7 @@ void ReturnToSetBefore() {
 
 void GyroWarning() {
   if (GyroErrorsFound == 1)
-    ReportSensorProblem(Format("WARNING. Errors found while processing gyro raw data files. See %sgyro.err",
+    ReportSensorProblem(Format("WARNING. Errors found while processing gyro raw data files. See %sGYRO.err",
                                DataPath.c_str()));
 }
 

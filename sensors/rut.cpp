@@ -62,6 +62,10 @@ constexpr float kNoProfile = -99.99f;
 constexpr int32_t kWindow = 60, kUserWindow = 10;
 constexpr double kUserCountInches = 0.548 / 1000 * 12;  // inches per count of the user layout
 
+// A laser count into a window sum: the sums wrap at 32 bits as the window
+// sums of a file do (WindowsOf), without a signed overflow.
+void AddWrapping(int32_t& sum, int32_t count) { sum = int32_t(uint32_t(sum) + uint32_t(count)); }
+
 // One output side and its window.
 struct Side {
   int laser = kLaserLwp, wing = kLaserWingLwp;  // the lasers of the side
@@ -96,7 +100,7 @@ float WheelPathDepth(RutMethod method, const Side& s, int32_t n, int32_t set, in
       const double cosWing = left ? v.DunmarkWingCosLwp : v.DunmarkWingCosRwp;
       const double offset = left ? v.DunmarkWingOffsetLwp : v.DunmarkWingOffsetRwp;
       const double d = std::fabs((g * k[size_t(s.wing)] * cosWing + offset +
-                                  double(c + v.CentreCountOffset) * k[kLaserCen] - 2.0 * w * k[size_t(s.laser)]) /
+                                  (double(c) + v.CentreCountOffset) * k[kLaserCen] - 2.0 * w * k[size_t(s.laser)]) /
                                  2.0);
       return CorrectRutDepth(float(d), correction(), false);
     }
@@ -118,7 +122,7 @@ float CentreDepth(RutMethod method, int32_t sumL, int32_t sumR, int32_t sumC, in
   float depth;
   if (method == M::kCentreDunmark) {
     const auto& k = v.LaserInchPerBit;
-    depth = float(std::fabs((r * k[kLaserRwp] + l * k[kLaserLwp] - 2.0 * double(c + v.CentreCountOffset) * k[kLaserCen]) /
+    depth = float(std::fabs((r * k[kLaserRwp] + l * k[kLaserLwp] - 2.0 * (double(c) + v.CentreCountOffset) * k[kLaserCen]) /
                             2.0));
   } else {
     depth = std::fabs((StandardLaserHeight(l) + StandardLaserHeight(r) - 2.0f * StandardLaserHeight(c)) / 2.0f);
@@ -302,9 +306,9 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
     }
     // The record into the window.
     if (op == Op::kCen) {
-      centreL += rec.laser[kLaserLwp];
-      centreR += rec.laser[kLaserRwp];
-      centreC += rec.laser[kLaserCen];
+      AddWrapping(centreL, rec.laser[kLaserLwp]);
+      AddWrapping(centreR, rec.laser[kLaserRwp]);
+      AddWrapping(centreC, rec.laser[kLaserCen]);
     } else if (method == M::kProfile) {
       if (rec.image != lastProfileImage) {
         float left = -9.0f, right = -9.0f;
@@ -325,10 +329,10 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
       for (Side& s : sides) {
         if (!s.wanted) continue;
         const int32_t c = rec.laser[size_t(s.laser)];
-        s.sumWheel += c;
-        s.sumCentre += rec.laser[kLaserCen];
-        s.sumWing += rec.laser[size_t(s.wing)];
-        if (double(c) * kUserCountInches <= 2.5) s.sumUser += c;  // a reading beyond 2.5 in counts as 0
+        AddWrapping(s.sumWheel, c);
+        AddWrapping(s.sumCentre, rec.laser[kLaserCen]);
+        AddWrapping(s.sumWing, rec.laser[size_t(s.wing)]);
+        if (double(c) * kUserCountInches <= 2.5) AddWrapping(s.sumUser, c);  // a reading beyond 2.5 in counts as 0
       }
     }
     if (++n < window) continue;

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -539,6 +540,34 @@ TEST_F(LocationTest, ServerSocketAnswersEveryRequest) {
   client.join();
   ASSERT_TRUE(answered);
   EXPECT_EQ(le::GetI32(big.data(), 0), 0);
+}
+
+// A client that holds the server's every connection open without sending
+// anything keeps no one out: each newcomer beyond the sixteen takes the
+// place of the oldest connection that has sent nothing, and is answered.
+TEST_F(LocationTest, SilentConnectionsKeepNoOneOut) {
+  ASSERT_EQ(CreateServerWindow(), 0);
+  LoadSections({{5, 7, "US-287", 'I', 0.f, 0.f, 0.f, 1.f}, {5, 7, "US-287", 'I', 0.f, 0.f, 1.f, 2.f}});
+  std::deque<io::Fd> silent;
+  for (int i = 0; i < 20; ++i) {
+    silent.emplace_back(io::ConnectTo(run.path() + "KorvaneII Server"));
+    ASSERT_TRUE(silent.back().ok()) << i;
+  }
+  auto closed = [&](size_t i) {
+    pollfd p{silent[i].get(), POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, 0) > 0 && ::recv(silent[i].get(), &c, 1, MSG_DONTWAIT) == 0;
+  };
+  // The four beyond sixteen closed the four oldest.
+  EXPECT_TRUE(PumpUntil([&] { return closed(0) && closed(1) && closed(2) && closed(3); }));
+  std::vector<uint8_t> record(64), answer;
+  WriteLocationRecord({5, 7, "US-287", 1.5, 'I'}, record.data());
+  ASSERT_TRUE(Ask(record, answer));
+  ASSERT_EQ(answer.size(), 4u);
+  EXPECT_EQ(le::GetI32(answer.data(), 0), 1);
+  EXPECT_EQ(CurrentRecord, 1);
+  EXPECT_TRUE(PumpUntil([&] { return closed(4); }));
+  for (size_t i = 5; i < silent.size(); ++i) EXPECT_FALSE(closed(i)) << i;
 }
 
 TEST_F(LocationTest, FollowerGetsTheLocationShown) {

@@ -40,9 +40,9 @@ std::vector<Written> Parse(const std::string& text) {
 
 // The picture through every detector as the pipeline runs them, the lane
 // between the painted lines found; the pixels written.
-std::vector<Written> Detect(const kvtest::TempDir& dir, const pavement::PavementSpec& spec) {
+std::vector<Written> Detect(const kvtest::TempDir& dir, const pavement::PavementLayout& layout) {
   const std::string stem = dir.path() + "strip";
-  EXPECT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(spec), stem + ".jpg"));
+  EXPECT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(layout), stem + ".jpg"));
   CrackImageContext& c = CrackContext;
   InitCrackContext(c);
   EXPECT_EQ(LoadCrackImage(c, stem + ".jpg"), 1);
@@ -85,16 +85,16 @@ double Recall(const pavement::DrawnLine& drawn, const std::vector<Written>& writ
 
 TEST(CrackDetectionQuality, ADarkCrackAndABrightLineAreWrittenOnTheirCentreLines) {
   kvtest::TempDir dir;
-  pavement::PavementSpec spec;
-  spec.lines = pavement::LaneEdgeLines(spec.width);
+  pavement::PavementLayout layout;
+  layout.lines = pavement::LaneEdgeLines(layout.width);
   // Both from the top edge to the bottom one: the ends of a line drawn
   // inside the picture are found as small blobs around them.
-  spec.cracks.push_back({{{1200, -30}, {1500, 1000}, {1450, 2100}}, 6, 50});
-  spec.cracks.push_back({{{2700, -30}, {2950, 2100}}, 6, -45});
-  const pavement::PavementPicture picture = pavement::DrawPavement(spec);
+  layout.cracks.push_back({{{1200, -30}, {1500, 1000}, {1450, 2100}}, 6, 50});
+  layout.cracks.push_back({{{2700, -30}, {2950, 2100}}, 6, -45});
+  const pavement::PavementPicture picture = pavement::DrawPavement(layout);
   const pavement::DrawnLine crack = pavement::Reduced(picture.cracks[0], 3);
   const pavement::DrawnLine line = pavement::Reduced(picture.cracks[1], 3);
-  const std::vector<Written> written = Detect(dir, spec);
+  const std::vector<Written> written = Detect(dir, layout);
   int onCrack = 0, onLine = 0;
   for (const Written& w : written) {
     const pavement::Point p{double(w.x), double(w.y)};
@@ -121,10 +121,10 @@ namespace {
 TEST(CrackDetectionQuality, CleanPavementWritesNoCrackPixels) {
   kvtest::TempDir dir;
   for (uint32_t seed : {1u, 7u}) {
-    pavement::PavementSpec spec;
-    spec.seed = seed;
-    spec.lines = pavement::LaneEdgeLines(spec.width);
-    EXPECT_TRUE(Detect(dir, spec).empty()) << seed;
+    pavement::PavementLayout layout;
+    layout.seed = seed;
+    layout.lines = pavement::LaneEdgeLines(layout.width);
+    EXPECT_TRUE(Detect(dir, layout).empty()) << seed;
   }
 }
 

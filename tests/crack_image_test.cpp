@@ -117,9 +117,9 @@ TEST(CrackImageLoad, ASecondLoadReplacesTheFirstAndAFailedOneLeavesNone) {
 
 TEST(CrackImageLoad, AGeneratedJpegLoadsAtAThird) {
   kvtest::TempDir dir;
-  pavement::PavementSpec spec;
-  spec.lines = pavement::LaneEdgeLines(spec.width);
-  const pavement::PavementPicture picture = pavement::DrawPavement(spec);
+  pavement::PavementLayout layout;
+  layout.lines = pavement::LaneEdgeLines(layout.width);
+  const pavement::PavementPicture picture = pavement::DrawPavement(layout);
   const std::string path = dir.path() + "strip.jpg";
   ASSERT_TRUE(pavement::WritePavementJpeg(picture, path));
   CrackImageContext c;
@@ -309,15 +309,15 @@ TEST(CrackPreprocess, UniformAndTwoLevelPicturesKeepTheirValues) {
 
 TEST(CrackPreprocess, AGeneratedPictureEndsInThreeEqualChannelsWithItsMidRangeAt150) {
   kvtest::TempDir dir;
-  pavement::PavementSpec spec;
-  spec.width = 2048;
-  spec.height = 1024;
-  spec.gradient = 0;
-  spec.lines = pavement::LaneEdgeLines(spec.width);
-  spec.cracks.push_back({{{700, 100}, {900, 500}, {1000, 900}}, 9, 60});
-  spec.sealed.push_back({{{1400, 0}, {1420, 1023}}, 24, 40});
+  pavement::PavementLayout layout;
+  layout.width = 2048;
+  layout.height = 1024;
+  layout.gradient = 0;
+  layout.lines = pavement::LaneEdgeLines(layout.width);
+  layout.cracks.push_back({{{700, 100}, {900, 500}, {1000, 900}}, 9, 60});
+  layout.sealed.push_back({{{1400, 0}, {1420, 1023}}, 24, 40});
   const std::string path = dir.path() + "p.jpg";
-  ASSERT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(spec), path));
+  ASSERT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(layout), path));
   CrackImageContext c;
   InitCrackContext(c);
   ASSERT_EQ(LoadCrackImage(c, path), 1);

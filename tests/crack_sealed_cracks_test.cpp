@@ -279,9 +279,9 @@ TEST(CrackSealedDetect, TheZoneIsRestoredAndTheRestLeftBlurred) {
 struct Lane {
   int32_t left = 0, right = 0;
 };
-Lane PreparedLane(CrackImageContext& c, const kvtest::TempDir& dir, const pavement::PavementSpec& spec) {
+Lane PreparedLane(CrackImageContext& c, const kvtest::TempDir& dir, const pavement::PavementLayout& layout) {
   const std::string path = dir.path() + "strip.jpg";
-  EXPECT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(spec), path));
+  EXPECT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(layout), path));
   InitCrackContext(c);
   EXPECT_EQ(LoadCrackImage(c, path), 1);
   PreprocessCrackImage(c);
@@ -294,13 +294,13 @@ Lane PreparedLane(CrackImageContext& c, const kvtest::TempDir& dir, const paveme
 
 TEST(CrackSealedDetect, AGeneratedSealedBandGivesPointsAlongIt) {
   kvtest::TempDir dir;
-  pavement::PavementSpec spec;
-  spec.height = 900;
-  spec.lines = pavement::LaneEdgeLines(spec.width);
-  spec.sealed.push_back({{{1000, 0}, {1000, 899}}, 24, 45});
-  const pavement::DrawnLine band = pavement::Reduced(pavement::DrawPavement(spec).sealed[0], 3);
+  pavement::PavementLayout layout;
+  layout.height = 900;
+  layout.lines = pavement::LaneEdgeLines(layout.width);
+  layout.sealed.push_back({{{1000, 0}, {1000, 899}}, 24, 45});
+  const pavement::DrawnLine band = pavement::Reduced(pavement::DrawPavement(layout).sealed[0], 3);
   CrackImageContext c;
-  const Lane lane = PreparedLane(c, dir, spec);
+  const Lane lane = PreparedLane(c, dir, layout);
   DetectSealedCracks(c, lane.left, 0, lane.right, c.height, dir.path() + "s_sealed_crack_pixels.txt",
                      dir.path() + "s_sealed_crack_length.txt");
   // Each row crossing the band has a point at either edge of it, just
@@ -325,12 +325,12 @@ TEST(CrackSealedDetect, AGeneratedSealedBandGivesPointsAlongIt) {
 
 TEST(CrackSealedDetect, AGeneratedSealedBandInTheMiddleTenthGivesNone) {
   kvtest::TempDir dir;
-  pavement::PavementSpec spec;
-  spec.height = 900;
-  spec.lines = pavement::LaneEdgeLines(spec.width);
-  spec.sealed.push_back({{{2048, 0}, {2048, 899}}, 24, 45});
+  pavement::PavementLayout layout;
+  layout.height = 900;
+  layout.lines = pavement::LaneEdgeLines(layout.width);
+  layout.sealed.push_back({{{2048, 0}, {2048, 899}}, 24, 45});
   CrackImageContext c;
-  const Lane lane = PreparedLane(c, dir, spec);
+  const Lane lane = PreparedLane(c, dir, layout);
   const int32_t low = (11 * lane.left + 9 * lane.right) / 20, high = (9 * lane.left + 11 * lane.right) / 20;
   ASSERT_LT(low, 2048 / 3 - 8);
   ASSERT_GT(high, 2048 / 3 + 8);

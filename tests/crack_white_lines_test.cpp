@@ -35,8 +35,8 @@ CrackZone Whole(const CrackImageContext& c) { return {0, 0, c.width, c.height}; 
 
 // A generated pavement picture loaded and preprocessed, as the pipeline
 // leaves it before the painted lines are looked for.
-pavement::PavementPicture Prepared(CrackImageContext& c, const kvtest::TempDir& dir, const pavement::PavementSpec& spec) {
-  const pavement::PavementPicture picture = pavement::DrawPavement(spec);
+pavement::PavementPicture Prepared(CrackImageContext& c, const kvtest::TempDir& dir, const pavement::PavementLayout& layout) {
+  const pavement::PavementPicture picture = pavement::DrawPavement(layout);
   const std::string path = dir.path() + "strip.jpg";
   EXPECT_TRUE(pavement::WritePavementJpeg(picture, path));
   InitCrackContext(c);
@@ -47,11 +47,11 @@ pavement::PavementPicture Prepared(CrackImageContext& c, const kvtest::TempDir& 
 
 TEST(CrackWhiteLines, TheLaneLinesNearBothEdgesGiveOneRectangleEach) {
   kvtest::TempDir dir;
-  pavement::PavementSpec spec;
-  spec.lines = pavement::LaneEdgeLines(spec.width);
-  spec.cracks.push_back({{{1500, 200}, {1800, 900}, {2300, 1700}}, 9, 50});
+  pavement::PavementLayout layout;
+  layout.lines = pavement::LaneEdgeLines(layout.width);
+  layout.cracks.push_back({{{1500, 200}, {1800, 900}, {2300, 1700}}, 9, 50});
   CrackImageContext c;
-  const pavement::PavementPicture picture = Prepared(c, dir, spec);
+  const pavement::PavementPicture picture = Prepared(c, dir, layout);
   ASSERT_TRUE(c.HasPixels());
   const std::vector<uint8_t> before(c.pixels.get(), c.pixels.get() + size_t(c.stride) * size_t(c.height));
   const std::string path = dir.path() + "strip_white_lines.txt";
@@ -80,14 +80,14 @@ TEST(CrackWhiteLines, TheLaneLinesNearBothEdgesGiveOneRectangleEach) {
 
 TEST(CrackWhiteLines, AStripeInTheMiddleHalfIsNeverFound) {
   kvtest::TempDir dir;
-  pavement::PavementSpec spec;
-  spec.width = 2048;
-  spec.height = 1024;
+  pavement::PavementLayout layout;
+  layout.width = 2048;
+  layout.height = 1024;
   // Columns 512 to 1535 of the picture are the middle half: stripes at its
   // ends, and one brighter than any lane line in its middle.
-  spec.lines = {{560, 120, 0, -1, 235}, {960, 120, 0, -1, 255}, {1380, 120, 0, -1, 235}};
+  layout.lines = {{560, 120, 0, -1, 235}, {960, 120, 0, -1, 255}, {1380, 120, 0, -1, 235}};
   CrackImageContext c;
-  Prepared(c, dir, spec);
+  Prepared(c, dir, layout);
   const std::string path = dir.path() + "m_white_lines.txt";
   DetectWhiteLines(c, 0, 0, c.width, c.height, path);
   EXPECT_EQ(c.boxCount, 0);

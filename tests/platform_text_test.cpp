@@ -59,6 +59,28 @@ TEST(Parse, BehavesLikeAtofAndAtol) {
   EXPECT_FALSE(TryParseDouble("abc", d));
 }
 
+// What atof would turn into a value that is not a number or not finite is
+// no number: ParseDouble gives 0 for it, TryParseDouble refuses it and
+// leaves the value alone. Underflow keeps its tiny or zero value.
+TEST(Parse, NumbersThatAreNotFiniteAreNoNumbers) {
+  for (const char* text : {"nan", "NaN", "-nan", "+nan", " nan(1)", "inf", "-inf", "+INF", "infinity", "Infinity5",
+                           "1e999", "-1e999", "1e309x", "179769313486231580793728971405303415079934132710037826936173"
+                           "778980444968292764750946649017977587207096330286416692887910946555547851940402630657"
+                           "488671505820681908902000708383676273854845817711531764475730270069855571366959622842"
+                           "914819860834936475292719074168444365510704342711559699508093042880177904174497792"}) {
+    EXPECT_EQ(ParseDouble(text), 0.0) << text;
+    double d = 7.0;
+    EXPECT_FALSE(TryParseDouble(text, d)) << text;
+    EXPECT_EQ(d, 7.0) << text;
+  }
+  EXPECT_EQ(ParseDouble("1e-400"), 0.0);
+  EXPECT_GT(ParseDouble("1e-310"), 0.0);
+  EXPECT_DOUBLE_EQ(ParseDouble("1.7e308"), 1.7e308);
+  double d = 0;
+  EXPECT_TRUE(TryParseDouble("-1.7e308", d));
+  EXPECT_DOUBLE_EQ(d, -1.7e308);
+}
+
 TEST(Cp1252, ConvertsBothWays) {
   std::string bytes = "Caf\xE9 \x80 \x93quoted\x94";
   std::string utf8 = Cp1252ToUtf8(bytes);

@@ -10,12 +10,19 @@
 #include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/binary.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/post_lengths.h"
 #include "roaddb/print_config.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "sensors/raw_format.h"
+#include "imaging/image_lib.h"
+#include "locationlib/korvane_location.h"
+#include "locationlib/socket_io.h"
+#include "shell/location_protocol.h"
+#include "sensors/index_files.h"
+#include "sensors/rut.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "distress/services.h"
@@ -29,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 using namespace kv;
 
@@ -379,6 +387,134 @@ TEST_F(ReproRoadSections, OptionsFileFontHeightIsHeldToTheLayoutsRange) {
   ProgramFolder = program;
   DataPath = data;
   SetPath = set;
+}
+
+// Laser counts near the ends of int32 and a centre offset at its end: the
+// rut windows' sums wrap as 32-bit sums (in every walk, also that of the
+// computation beside a transverse-profile system) and the offset is added
+// to the centre's mean in double, without a signed overflow; every depth
+// written is a number.
+TEST_F(ReproSet, RutSumsOfExtremeLasersWrapWithoutOverflow) {
+  std::filesystem::create_directories(Folder());
+  kvtest::WriteFile(Folder() + "options.set",
+                    "OPTIONSSET\r\nKorvane Sample Van KVS1\r\n"
+                    "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n0 0 0\r\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n0 0 0\r\n0.0\r\n"
+                    "0 0 0\r\n2147483647\r\n0 0\r\n0.0 0.0\r\nLaser1 1 Laser2 1 Laser3 1 Laser4 0\r\n0.0\r\n"
+                    "WingLasers 1\r\n45.0 45.0\r\n0.0 0.0\r\nAccel 1 Height 1\r\n0\r\nProfileInRecord 1\r\n"
+                    "Gps 1 Gyro 1\r\nFilterL 300.0 FilterR 300.0\r\nKeyflags 1\r\n"
+                    "C1 1.0 C2 1.0 C3 1.0 C4 1.0 C5 1.0 C6 1.0 C7 1.0\r\nDunmark 1\r\n"
+                    "LaserInchPerBit 0.001 0.001 0.001 0.001 0.001\r\nINOLaser 0\r\nLinescan 1\r\nCenterLaser 1\r\n");
+  std::string bytes(size_t(120) * 56, '\0');
+  for (int i = 0; i < 120; ++i) {
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * 56;
+    for (int k = 0; k < 5; ++k) le::PutI32(p, size_t(k) * 4, i % 2 ? kMax - k : kMax / 2 + k);
+    le::PutI32(p, 20, 1000 + i);
+  }
+  kvtest::WriteFile(Folder() + "PRFT0000.007", bytes);
+  RunningCase = "rut sums of extreme lasers";
+  const SetVanOptionValues savedVan = SetVanOptions;
+  const RawFileLayoutSet savedLayout = RawFileLayout;
+  const RawFileFormatValues savedFormat = RawFileFormat;
+  RestoreStandardRawFileFormat();
+  ASSERT_EQ(LoadSetVanOptions(7), 0);
+  ASSERT_EQ(SetVanOptions.CentreCountOffset, kMax);
+  IndexStartRawFile = 0;
+  EXPECT_EQ(ProcessRutLwp(7, 0), 0);
+  EXPECT_EQ(ProcessRutCenter(7, 0), 0);
+  EXPECT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
+  for (const char* base : {"rutlwp", "rutcen", "rutrwp"}) {
+    const std::string index = Read(Format("%s.007", base));
+    EXPECT_EQ(index.size(), 16u) << base;
+    const auto* p = reinterpret_cast<const uint8_t*>(index.data());
+    for (size_t at = 0; at + 8 <= index.size(); at += 8) EXPECT_TRUE(std::isfinite(le::GetF32(p, at + 4))) << base;
+  }
+  SetVanOptions = savedVan;
+  RawFileLayout = savedLayout;
+  RawFileFormat = savedFormat;
+}
+
+// A damaged camera picture (cut short, or with bytes changed) fails alone:
+// every good picture loaded after it still loads, on the same thread.
+TEST(ReproPictures, ADamagedJpegLeavesTheNextPicturesLoadable) {
+  kvtest::TempDir dir;
+  const std::string good = kvtest::ReadFile(std::string(KV_FUZZ_CORPUS) + "camera_picture/sample-button.jpg");
+  ASSERT_GT(good.size(), 1000u);
+  kvtest::WriteFile(dir.path() + "good.jpg", good);
+  std::vector<std::string> damaged;
+  for (size_t cut : {2u, 20u, 100u, 300u, 600u, 900u, 1200u}) damaged.push_back(good.substr(0, cut));
+  for (size_t at = 2; at < good.size(); at += 37) {
+    std::string bytes = good;
+    bytes[at] = char(bytes[at] ^ 0x5a);
+    damaged.push_back(bytes);
+  }
+  for (size_t k = 0; k < damaged.size(); ++k) {
+    ImgClearCache();
+    kvtest::WriteFile(dir.path() + "damaged.jpg", damaged[k]);
+    Bitmap b;
+    ImgLoadFile(dir.path() + "damaged.jpg", b);
+    ImgLoadFile(dir.path() + "damaged.jpg", b, 8, 8);
+    Bitmap g;
+    ImgClearCache();
+    ASSERT_EQ(ImgLoadFile(dir.path() + "good.jpg", g), kImgSuccess) << "after damaged picture " << k;
+    ASSERT_EQ(ImgLoadFile(dir.path() + "good.jpg", g, 8, 8), kImgSuccess) << "after damaged picture " << k;
+  }
+  ImgClearCache();
+}
+
+// A picture wider or taller than 30000 pixels is refused by every loader,
+// as the JPEG one refuses it: once loaded it could be saved, but never read
+// back.
+TEST(ReproPictures, PicturesBeyondThirtyThousandPixelsAreRefused) {
+  kvtest::TempDir dir;
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{30001, 1}, {1, 41729}, {30000, 1}}) {
+    QImage img(w, h, QImage::Format_Grayscale8);
+    img.fill(128);
+    const std::string path = dir.path() + "wide.png";
+    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    ImgClearCache();
+    Bitmap b;
+    EXPECT_EQ(ImgLoadFile(path, b), w > 30000 || h > 30000 ? kImgBadFile : kImgSuccess) << w << " x " << h;
+  }
+  ImgClearCache();
+}
+
+// An answer to TestCall that names no section (an index below -1, from a
+// program that is not Korvane) is no match: -1, with errno telling of the
+// protocol, never the number itself.
+TEST(ReproLocationLibrary, TestCallRefusesAnIndexBelowMinusOne) {
+  kvtest::TempDir run;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedDir = saved ? saved : "";
+  ::chmod(run.path().c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+  namespace lp = location_protocol;
+  namespace io = location_io;
+  const std::string path = lp::SocketPath(lp::kServerSocketName);
+  sockaddr_un addr;
+  ASSERT_TRUE(io::FillAddress(path, addr));
+  io::Fd listener(::socket(AF_UNIX, SOCK_STREAM, 0));
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener.get(), 4), 0);
+  for (int32_t answer : {int32_t(0xdfffffff), -2, kMin, -1, 3}) {
+    std::thread server([&] {
+      io::Fd peer(::accept(listener.get(), nullptr, nullptr));
+      std::vector<uint8_t> request, reply(4);
+      io::ReceiveMessage(peer.get(), request, lp::kMaxRequestPayload, 5000);
+      le::PutI32(reply.data(), 0, answer);
+      io::SendMessage(peer.get(), reply);
+    });
+    ::LrsRecord record{};
+    record.district = 5;
+    std::strcpy(record.route, "US-287");
+    errno = 0;
+    const int32_t found = TestCall(&record);
+    server.join();
+    EXPECT_EQ(found, answer < -1 ? -1 : answer) << answer;
+    EXPECT_EQ(errno, answer < -1 ? EPROTO : 0) << answer;
+  }
+  ::unlink(path.c_str());
+  if (saved) setenv("XDG_RUNTIME_DIR", savedDir.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Small values of the table files at the ends of int32: their low byte

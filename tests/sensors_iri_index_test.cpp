@@ -120,11 +120,21 @@ class IriIndex : public kvtest::ScriptedTest {
   static std::vector<RawRec> Bumpy(int count, int32_t first) {
     return Records(count, first, [](int i) { return (i * 7) % 23 - 11; }, [](int i) { return (i * 5) % 19 - 9; });
   }
+  // A channel set up for the samples that start a set: at rest on the
+  // mean slope of their first 11 m.
+  static IriChannelState Fresh(const std::vector<double>& samples, double dx) {
+    IriChannelState channel;
+    InitIriFilter(channel, dx);
+    const size_t k = std::min(samples.size(), size_t(IriStartSamples(dx)));
+    double sum = 0;
+    for (size_t i = 0; i < k; ++i) sum += samples[i];
+    if (k > 0) StartIriAtRest(channel, sum / 1000.0 / (dx * double(k)));
+    return channel;
+  }
   // The group means that a fresh channel gives for the samples, group by group.
   static std::vector<float> GroupMeans(const std::vector<double>& samples, int group, double dx) {
     EXPECT_EQ(ComputeIriCoefficients(dx), 0);
-    IriChannelState channel;
-    InitIriFilter(channel, dx);
+    IriChannelState channel = Fresh(samples, dx);
     std::vector<float> out;
     double sum = 0;
     int count = 0;
@@ -266,8 +276,7 @@ TEST_F(IriIndex, ShortFilesAdvanceTheStateAndGroupsStartAgainInEachFile) {
   EXPECT_EQ(ProcessIriLwp(7, 1), 0);
 
   ASSERT_EQ(ComputeIriCoefficients(kDx), 0);
-  IriChannelState channel;
-  InitIriFilter(channel, kDx);
+  IriChannelState channel = Fresh(Lefts(first), kDx);
   for (double s : Lefts(first)) StepIri(channel, s, kDx);
   double sum = 0;
   const auto samples = Lefts(second);
@@ -716,6 +725,31 @@ TEST_F(IriIndex, LongFilesSteppedTogetherLeaveWhatEachLeavesAlone) {
         EXPECT_EQ(std::memcmp(together[k].ring.data(), alone[k].ring.data(), sizeof together[k].ring), 0)
             << dx << words << k;
         EXPECT_EQ(std::memcmp(together[k].Z.data(), alone[k].Z.data(), sizeof together[k].Z), 0) << dx << words << k;
+      }
+    }
+  }
+}
+
+// A smooth grade reads in the first group of a set as it reads further on:
+// the quarter cars start at rest on the slope of the set's first 11 m, in
+// every channel, stepped alone or side by side, and a set that starts on a
+// grade after one that ended level does not carry the level over.
+TEST_F(IriIndex, ASmoothGradeReadsInItsFirstGroupAsLaterOn) {
+  RawProcessingChoice all{}, none{};
+  all.iriLWP = all.iriRWP = all.hri = 1;
+  none.iriLWP = 1;
+  // 5 and 12 thousandths of a foot a quarter foot: grades of 2 % and 4.8 %,
+  // the right wheel path falling where the left one climbs.
+  for (int rise : {5, 12}) {
+    for (int f = 0; f < 3; ++f)
+      WriteRaw(f, Records(300, 1000 + 300 * f, [&](int) { return rise; }, [&](int) { return -rise; }));
+    for (const RawProcessingChoice* choice : {&all, &none}) {
+      const auto files = RunChannels(*this, *choice, [] {});
+      for (size_t k = 0; k < 3; ++k) {
+        const auto* p = reinterpret_cast<const uint8_t*>(files[k].data());
+        ASSERT_EQ(files[k].size(), 15u * 8u) << rise << k;
+        for (size_t at = 0; at < files[k].size(); at += 8)
+          EXPECT_NEAR(le::GetF32(p, at + 4), 0.0f, 0.01f) << "rise " << rise << " channel " << k << " group " << at / 8;
       }
     }
   }

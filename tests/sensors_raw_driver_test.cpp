@@ -668,6 +668,7 @@ TEST_F(RawProcessing, TheCheckFindsTheImageZeroRunsOfALongFileAndTheFrozenLasers
   // and a cut last record; its lasers frozen from the start. Two records
   // name the file.
   Van.DunmarkLayout = 1;
+  Van.WingLasers = 1;
   AddRecord(4, 0);
   AddRecord(4, 0);
   constexpr int kRecords = 30000;
@@ -712,6 +713,39 @@ TEST_F(RawProcessing, TheCheckFindsTheImageZeroRunsOfALongFileAndTheFrozenLasers
       want += Format("Record %d. File %s Invalid %s Laser data (constant same value)\n", r, path.c_str(), laser);
   }
   EXPECT_EQ(FilesErr(), want);
+}
+
+// A Dunmark van's wing lasers are tested only when it has them: frozen wing
+// values of a van without wing lasers give no lines.
+TEST_F(RawProcessing, TheCheckTestsTheWingLasersOnlyWithWingLasers) {
+  for (int wings : {0, 1}) {
+    SCOPED_TRACE(Format("wings %d", wings));
+    RoadSectionCount = 0;
+    Van = SetVanOptionValues{};
+    Van.DunmarkLayout = 1;
+    Van.WingLasers = wings;
+    Van.CenterLaser = 0;
+    ::system(("rm -rf '" + dir_.path() + "4' '" + dir_.path() + "Files.err'").c_str());
+    AddRecord(4, 0);
+    // Every laser frozen at its own value from the start, the images running.
+    std::string bytes(size_t(400) * 56, '\0');
+    for (int i = 0; i < 400; ++i) {
+      auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * 56;
+      for (int k = 0; k < 5; ++k) le::PutI32(p, size_t(k) * 4, 1000 + k);
+      le::PutI32(p, 20, 1000 + i);
+    }
+    WriteRaw(4, 0, bytes);
+    FakeLoadVan(4);
+    script::ClearMessages();
+    PrepareRawDataProcessing();
+    const std::string path = RawPath(4, "PRFT", 0);
+    std::string want;
+    std::vector<const char*> lasers = {"LWP", "RWP"};
+    if (wings) lasers.insert(lasers.end(), {"LWP WING", "RWP WING"});
+    for (const char* laser : lasers)
+      want += Format("Record 1. File %s Invalid %s Laser data (constant same value)\n", path.c_str(), laser);
+    EXPECT_EQ(FilesErr(), want);
+  }
 }
 
 TEST_F(RawProcessing, OnlyIndexProblemsShowTheirOwnMessage) {

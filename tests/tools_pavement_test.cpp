@@ -1,5 +1,5 @@
 // The synthetic pavement pictures: what they report as drawn is what is on
-// them, and a spec always gives the same picture.
+// them, and a layout always gives the same picture.
 #include "tests/test_util.h"
 #include "tools/pavement/synthetic_pavement.h"
 
@@ -12,29 +12,29 @@ namespace {
 
 using namespace pavement;
 
-PavementSpec Scene() {
-  PavementSpec spec;
-  spec.width = 1800;
-  spec.height = 600;
-  spec.lines = LaneEdgeLines(spec.width);
-  spec.cracks.push_back({{{600, 50}, {800, 300}, {900, 550}}, 9, 50});
-  spec.cracks.push_back({{{1000, 100}, {1200, 120}}, 6, -40});
-  spec.sealed.push_back({{{550, 400}, {1050, 420}}, 24, 45});
-  return spec;
+PavementLayout Scene() {
+  PavementLayout layout;
+  layout.width = 1800;
+  layout.height = 600;
+  layout.lines = LaneEdgeLines(layout.width);
+  layout.cracks.push_back({{{600, 50}, {800, 300}, {900, 550}}, 9, 50});
+  layout.cracks.push_back({{{1000, 100}, {1200, 120}}, 6, -40});
+  layout.sealed.push_back({{{550, 400}, {1050, 420}}, 24, 45});
+  return layout;
 }
 
-TEST(PavementPictures, TheSameSpecGivesTheSamePictureAndAnotherSeedAnother) {
+TEST(PavementPictures, TheSameLayoutGivesTheSamePictureAndAnotherSeedAnother) {
   const PavementPicture a = DrawPavement(Scene()), b = DrawPavement(Scene());
   EXPECT_EQ(a.rgb, b.rgb);
-  PavementSpec other = Scene();
+  PavementLayout other = Scene();
   other.seed = 2;
   EXPECT_NE(DrawPavement(other).rgb, a.rgb);
   EXPECT_EQ(a.rgb.size(), size_t(1800) * 600 * 3);
 }
 
 TEST(PavementPictures, WhatIsReportedIsWhatWasDrawn) {
-  const PavementSpec spec = Scene();
-  const PavementPicture p = DrawPavement(spec);
+  const PavementLayout layout = Scene();
+  const PavementPicture p = DrawPavement(layout);
   // Grey: the three channels alike.
   for (size_t i = 0; i < p.rgb.size(); i += 3) ASSERT_TRUE(p.rgb[i] == p.rgb[i + 1] && p.rgb[i] == p.rgb[i + 2]);
   // The painted lines' rectangles, full height.
@@ -45,7 +45,7 @@ TEST(PavementPictures, WhatIsReportedIsWhatWasDrawn) {
   EXPECT_EQ(p.lines[1].right, 1800 - 301);
   EXPECT_EQ(p.lines[0].top, 0);
   EXPECT_EQ(p.lines[0].bottom, 599);
-  EXPECT_NEAR(p.Grey(360, 300), 235, spec.noise);
+  EXPECT_NEAR(p.Grey(360, 300), 235, layout.noise);
   // Every centre pixel of the dark crack is about its contrast below the
   // pavement a few widths away; the light one above it.
   ASSERT_EQ(p.cracks.size(), 2u);
@@ -66,19 +66,19 @@ TEST(PavementPictures, WhatIsReportedIsWhatWasDrawn) {
     const int x = int(dark.centre[i].x), y = int(dark.centre[i].y);
     if (y > 380 && y < 440) continue;  // where it crosses the sealed band
     const int beside = p.Grey(x + 30, y);
-    EXPECT_NEAR(beside - p.Grey(x, y), 50, 2 * spec.noise + 4) << x << "," << y;
+    EXPECT_NEAR(beside - p.Grey(x, y), 50, 2 * layout.noise + 4) << x << "," << y;
   }
   const DrawnLine& light = p.cracks[1];
   EXPECT_EQ(light.contrast, -40);
   for (size_t i = 0; i < light.centre.size(); i += 20) {
     const int x = int(light.centre[i].x), y = int(light.centre[i].y);
-    EXPECT_NEAR(p.Grey(x, y) - p.Grey(x, y + 20), 40, 2 * spec.noise + 4) << x << "," << y;
+    EXPECT_NEAR(p.Grey(x, y) - p.Grey(x, y + 20), 40, 2 * layout.noise + 4) << x << "," << y;
   }
   // The sealed band holds its own level; what is reported as its contrast
   // is its depth below the pavement's mean.
   ASSERT_EQ(p.sealed.size(), 1u);
-  EXPECT_EQ(p.sealed[0].contrast, spec.grey - 45);
-  EXPECT_NEAR(p.Grey(600, 410), 45, spec.noise);
+  EXPECT_EQ(p.sealed[0].contrast, layout.grey - 45);
+  EXPECT_NEAR(p.Grey(600, 410), 45, layout.noise);
   // Reduced to a third.
   const DrawnLine third = Reduced(dark, 3);
   EXPECT_EQ(third.width, 3);

@@ -201,6 +201,13 @@ TEST_F(EntryDialogs, EnterFeetShowsOneDecimalAndReturnsTheText) {
   RunModalDialog(nullptr, EnterFeetTemplate(), EnterFeetDlgProc);
   EXPECT_EQ(EnterFeetValue, 0.0);
   EXPECT_EQ(EnterFeetLabel, std::string("right shoulder of the northbound lane").substr(0, 28));
+  // Nor is a value that is not finite.
+  for (const char* text : {"nan", "inf", "-Infinity", "1e999"}) {
+    script::Push(std::string("SET 1252 ") + text);
+    script::Push("PRESS 1");
+    RunModalDialog(nullptr, EnterFeetTemplate(), EnterFeetDlgProc);
+    EXPECT_EQ(EnterFeetValue, 0.0) << text;
+  }
   // The names the main window's commands use are the same values.
   EXPECT_EQ(&NumberEntryValue, &EnterFeetValue);
   EXPECT_EQ(&NumberEntryPrompt, &EnterFeetLabel);

@@ -14,6 +14,7 @@
 #include "viewer/settings.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QWidget>
 
 using namespace kv;
@@ -227,6 +228,12 @@ TEST_F(ImageCommands, RoadwayOffsetEntry) {
   EXPECT_EQ(SetDataOptions.roadwayImagesOffsetFeet, -40);
   ASSERT_EQ(script::Messages().size(), 1u);
   EXPECT_EQ(script::Messages()[0], "|ERROR. Invalid distance (1001). Try again");
+  // Text that is not a finite number reads as no number: 0 feet, never "nan".
+  script::Push("SET 1252 nan");
+  script::Push("PRESS 1");
+  ImageCommand(40033);
+  EXPECT_EQ(SetDataOptions.roadwayImagesOffsetFeet, 0.0);
+  EXPECT_FALSE(std::isnan(SetDataOptions.roadwayImagesOffsetFeet));
 }
 
 TEST_F(ImageCommands, NothingShiftedNothingSaved) {

@@ -25,7 +25,7 @@ namespace sample {
 
 namespace {
 
-struct TypeSpec {
+struct SampleType {
   const char* name;
   char length, width, lengthOrWidth;
   const char* severities;   // "YYYN": Low, Med, High, Severe
@@ -39,7 +39,7 @@ struct TypeSpec {
 
 // Linear, area and counted types, a rough-ride type that takes the sensor
 // shares, one for concrete only and one of either length or width.
-const TypeSpec kTypes[] = {
+const SampleType kTypes[] = {
     {"Alligator", 'Y', 'Y', 'N', "YYYN", 0, 0, 0, {1, 1, 0, 0, 1}, 'A', 12, 24, {200, 40, 40}, 0, 0, 0},
     {"Long Crack", 'Y', 'N', 'N', "YYYN", 1, 0, 0, {1, 1, 1, 1, 1}, 'L', 24, 6, {40, 40, 200}, 1, 0, 0},
     {"Trans Crack", 'N', 'Y', 'N', "YYYN", 1, 0, 0, {1, 1, 1, 1, 1}, 'T', 0, 144, {40, 160, 40}, 0, 0, 0},
@@ -53,7 +53,7 @@ const TypeSpec kTypes[] = {
 void SetTypes() {
   kv::ClearDistressConfig();  // nothing loaded yet: no question
   for (size_t t = 0; t < std::size(kTypes); ++t) {
-    const TypeSpec& s = kTypes[t];
+    const SampleType& s = kTypes[t];
     kv::DistressRuleTable& r = kv::DistressTypeRules;
     kv::DistressTypeNames[t] = s.name;
     r.RequiresLength[t] = uint8_t(s.length);

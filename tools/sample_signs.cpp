@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-struct ItemSpec {
+struct SampleItem {
   const char* name;
   const char* code;
   const char* legend;
@@ -31,7 +31,7 @@ struct ItemSpec {
   int fgn, bck, width, height, material, type;
 };
 
-const ItemSpec kItems[] = {
+const SampleItem kItems[] = {
     {"Stop", "R1-1", "STOP", 'N', 180, 1, 0, 4, 4, 0, 0},
     {"Yield", "R1-2", "YIELD", 'N', 150, 0, 1, 5, 5, 0, 0},
     {"Speed Limit 55", "R2-1", "SPEED LIMIT 55", 'N', 140, 3, 1, 3, 4, 0, 0},
@@ -93,7 +93,7 @@ void SetLists() {
 void SetItems() {
   kv::SignItemTable = {};
   for (size_t i = 0; i < std::size(kItems); ++i) {
-    const ItemSpec& s = kItems[i];
+    const SampleItem& s = kItems[i];
     kv::SignItem& it = kv::SignItemTable[i];
     it.ItemName = s.name;
     it.ItemCode = s.code;
@@ -130,7 +130,7 @@ std::vector<kv::SignRecord> SetSigns(int set) {
     const kv::RoadSectionRecord section = SampleSection(first + k);
     for (int j = 0; j < 3; ++j) {
       const int item = (k * 3 + j + (set == 1 ? 0 : 7)) % int(std::size(kItems));
-      const ItemSpec& s = kItems[item];
+      const SampleItem& s = kItems[item];
       kv::SignRecord r;
       r.Number = item;
       kv::SetTextMember(r.Name, s.name);

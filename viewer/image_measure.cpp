@@ -219,21 +219,6 @@ void SignWizardRelease(const PointerEvent& e) {
 
 // --- Location points and the location calibration's marks.
 
-void ReadAgencyReferencePoint() {
-  AgencyReferencePoint = {0, 0};
-  FILE* f = OpenFile(DataPath + "sign_lat_lon.txt", "r");
-  if (!f) return;
-  char line[256] = {};
-  if (std::fgets(line, sizeof line, f)) {
-    const auto tokens = SplitWhiteSpaceTokens(line);
-    double v[4] = {};
-    bool ok = tokens.size() >= 4;
-    for (size_t k = 0; ok && k < 4; ++k) ok = TryParseDouble(tokens[k], v[k]);
-    if (ok) AgencyReferencePoint = {v[0], v[1]};
-  }
-  std::fclose(f);
-}
-
 bool PickLocationReference(const PointerEvent& e) {
   const LocationCalibrationValues& c = LocationCalibration;
   for (int i = 0; i < 6; ++i) {
@@ -337,6 +322,21 @@ bool OnRoadwayPictures(const PointerEvent& e) {
 }
 
 }  // namespace
+
+void ReadAgencyReferencePoint() {
+  AgencyReferencePoint = {0, 0};
+  FILE* f = OpenFile(DataPath + "sign_lat_lon.txt", "r");
+  if (!f) return;
+  char line[256] = {};
+  if (std::fgets(line, sizeof line, f)) {
+    const auto tokens = SplitWhiteSpaceTokens(line);
+    double v[4] = {};
+    bool ok = tokens.size() >= 4;
+    for (size_t k = 0; ok && k < 4; ++k) ok = TryParseDouble(tokens[k], v[k]);
+    if (ok) AgencyReferencePoint = {v[0], v[1]};
+  }
+  std::fclose(f);
+}
 
 bool MeasureWizardOpen() {
   return MeasureWizards.linescanOpen == 1 || MeasureWizards.plainOpen == 1 || MeasureWizards.signHeightOpen == 1;

@@ -68,6 +68,9 @@ struct SignHeightWizardPointValues {
 extern SignHeightWizardPointValues SignHeightWizardPoints;
 // The first point of "sign_lat_lon.txt" (agency profile T04Kelpie07).
 extern std::array<double, 2> AgencyReferencePoint;
+// Reads it from the data folder: (0, 0) when the file is missing or its
+// first line does not start with four numbers.
+void ReadAgencyReferencePoint();
 
 // The lane width field of the plain wizard and of the line-scan wizard; the
 // mark text fields of marks 1 to 6 (each followed by its unit field).

@@ -156,7 +156,7 @@ COMMAND 102
 FILE ${data}TEXGYRO.sec
 QUIT
 END
-warning="MESSAGE |WARNING. Errors found while processing gyro raw data files. See ${data}gyro.err"
+warning="MESSAGE |WARNING. Errors found while processing gyro raw data files. See ${data}GYRO.err"
 run texture "$warning"
 [ "$(grep -cxF "$warning" "$work/stderr")" = 1 ] || fail "texture: the gyro warning was not shown once"
 for set in 1 2; do

@@ -100,20 +100,20 @@ void AlongPath(const std::vector<Point>& path, double width, int w, int h, Paint
 
 }  // namespace
 
-PavementPicture DrawPavement(const PavementSpec& spec) {
+PavementPicture DrawPavement(const PavementLayout& layout) {
   PavementPicture pic;
-  pic.width = std::max(spec.width, 1);
-  pic.height = std::max(spec.height, 1);
+  pic.width = std::max(layout.width, 1);
+  pic.height = std::max(layout.height, 1);
   const int w = pic.width, h = pic.height;
   std::vector<float> level(size_t(w) * size_t(h));
   const double pi = 3.14159265358979323846;
   for (int y = 0; y < h; ++y) {
-    const double swell = spec.wave * std::sin(pi * (y + 0.5) / h);
+    const double swell = layout.wave * std::sin(pi * (y + 0.5) / h);
     for (int x = 0; x < w; ++x)
       level[size_t(y) * size_t(w) + size_t(x)] =
-          float(spec.grey + spec.gradient * ((x + 0.5) / w - 0.5) + swell - spec.wave / 2.0);
+          float(layout.grey + layout.gradient * ((x + 0.5) / w - 0.5) + swell - layout.wave / 2.0);
   }
-  for (const PaintedLine& line : spec.lines) {
+  for (const PaintedLine& line : layout.lines) {
     Rect r{std::max(0, line.left), std::max(0, line.top), std::min(w - 1, line.left + line.width - 1),
            std::min(h - 1, line.bottom < 0 ? h - 1 : line.bottom)};
     if (r.left > r.right || r.top > r.bottom) continue;
@@ -121,18 +121,18 @@ PavementPicture DrawPavement(const PavementSpec& spec) {
       for (int x = r.left; x <= r.right; ++x) level[size_t(y) * size_t(w) + size_t(x)] = float(line.grey);
     pic.lines.push_back(r);
   }
-  for (const SealedBand& band : spec.sealed) {
+  for (const SealedBand& band : layout.sealed) {
     AlongPath(band.path, band.width, w, h, [&](size_t i, float c) { level[i] += c * (float(band.grey) - level[i]); });
-    pic.sealed.push_back({CentrePixels(band.path, w, h), band.width, spec.grey - band.grey});
+    pic.sealed.push_back({CentrePixels(band.path, w, h), band.width, layout.grey - band.grey});
   }
-  for (const Crack& crack : spec.cracks) {
+  for (const Crack& crack : layout.cracks) {
     AlongPath(crack.path, crack.width, w, h, [&](size_t i, float c) { level[i] -= c * float(crack.contrast); });
     pic.cracks.push_back({CentrePixels(crack.path, w, h), crack.width, crack.contrast});
   }
-  Random random(spec.seed);
+  Random random(layout.seed);
   pic.rgb.resize(size_t(w) * size_t(h) * 3);
   for (size_t i = 0; i < level.size(); ++i) {
-    const int v = std::clamp(int(std::lround(level[i])) + random.Within(spec.noise), 0, 255);
+    const int v = std::clamp(int(std::lround(level[i])) + random.Within(layout.noise), 0, 255);
     pic.rgb[i * 3] = pic.rgb[i * 3 + 1] = pic.rgb[i * 3 + 2] = uint8_t(v);
   }
   return pic;

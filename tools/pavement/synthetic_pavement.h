@@ -5,7 +5,7 @@
 // centre lines and widths of the cracks and sealed bands and the painted
 // lines' rectangles, the ground truth a detection is measured against.
 //
-// The same spec always gives the same bytes. The tests, the benchmarks and
+// The same layout always gives the same bytes. The tests, the benchmarks and
 // the sample survey share it.
 #pragma once
 
@@ -49,7 +49,7 @@ struct SealedBand {
   int grey = 45;
 };
 
-struct PavementSpec {
+struct PavementLayout {
   int width = kLinescanWidth;
   int height = kLinescanHeight;
   int grey = 118;     // the pavement's mean level
@@ -86,7 +86,7 @@ struct PavementPicture {
   uint8_t Grey(int x, int y) const { return rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
 };
 
-PavementPicture DrawPavement(const PavementSpec& spec);
+PavementPicture DrawPavement(const PavementLayout& layout);
 
 // The picture written as a JPEG (quality 1..100) or a PNG; false when the
 // file cannot be written.
