@@ -89,7 +89,7 @@ void WholeTableMarked() {
 void ClearLoadedSetMarkers() {
   CurrentSet = 0;
   DistressCurrentSet = 0;
-  SamplesCurrentSet = 0;
+  SampleTableSet = 0;
   SignsLoadedSet = 0;
 }
 

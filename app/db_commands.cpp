@@ -12,7 +12,6 @@
 #include "app/record_list.h"
 #include "app/set_selection.h"
 #include "shell/settings.h"
-#include "tables/services.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -44,6 +43,7 @@
 
 #include <algorithm>
 #include "viewer/entry_dialogs.h"
+#include "tables/services.h"
 #include "viewer/services.h"
 #include "tables/services.h"
 
@@ -90,6 +90,7 @@ void CloseDataWindows() {
   // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
   // and profile windows close here, in that order, once they exist.
   CloseDistressDatabaseWindow();
+  CloseSamplesWindow();
   ClosePciTablesWindow();
   CloseSensorGraphWindow();
   CloseGyroGraphWindow();

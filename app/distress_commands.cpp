@@ -1,5 +1,6 @@
 #include "app/distress_commands.h"
 
+#include "app/db_commands.h"
 #include "app/main_window.h"
 #include "app/record_list.h"
 #include "distress/distress_list.h"
@@ -8,10 +9,12 @@
 #include "distress/services.h"
 #include "distress/settings.h"
 #include "imaging/services.h"
+#include "roaddb/fields.h"
 #include "roaddb/settings.h"
+#include "shell/error_log.h"
+#include "tables/services.h"
 #include "shell/folders.h"
 #include "setdata/services.h"
-#include "tables/services.h"
 #include "viewer/services.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -64,6 +67,25 @@ bool DistressCommand(int id) {
       }
       return true;
     case 40096: OpenPciTablesWindow(); return true;  // the PCI/PCR deduct-point window
+    case 40064:  // the samples database window on the current set
+      OpenSamplesWindow();
+      return true;
+    case 40094:  // the samples counted into the marked records
+      RestoreSet = CurrentSet;
+      StartErrorLog();
+      SampleTableSet = 0;
+      CurrentSet = 0;
+      CountSamplesInRecords();
+      RoadSectionsChanged = 1;
+      RepaintRecordList();
+      if (CurrentSet != RestoreSet) SelectSet(RestoreSet, 1);
+      ShowErrorLogWarning();
+      return true;
+    case 40167:  // the samples report
+      RestoreSet = CurrentSet;
+      PrintSamplesReport();
+      if (CurrentSet != RestoreSet) SelectSet(RestoreSet, 1);
+      return true;
     case 40095: UpdateDbDistressCommand(w); return true;  // the distress analysis of the marked records
     case kDetailedDistressFileCommand: DetailedDistressFileCommand(w); return true;
     case 40265: ShowDistressOperatorDialog(w); return true;

@@ -28,8 +28,6 @@ namespace kv {
 
 namespace {
 
-std::string SamplesFilePath(int32_t set) { return Format("%s%d/samples.%03d", DataPath.c_str(), set, set); }
-
 // Asks to save unsaved changes of a table: Yes runs save. The flag is
 // cleared whatever the answer.
 void AskAndClear(WindowHandle owner, const char* question, int32_t& changed, void (*save)()) {
@@ -55,10 +53,10 @@ int DistressInputCommand() {
     if (OperatorDialogCancelled == 1) return 1;
   }
   // 4. Pending edits are saved without a question.
-  if (SamplesChanged == 1 && SamplesCurrentSet > 0) SaveSamplesFile(SamplesWindow ? SamplesWindow : w, SamplesFilePath(SamplesCurrentSet));
+  if (SamplesChanged == 1) SaveSampleTable(SamplesWindow ? SamplesWindow : w);
   if (DistressChanged == 1 && DistressCurrentSet > 0)
     SaveDistressFileAndMarks(DistressWindow ? DistressWindow : w, DistressFilePath(DistressCurrentSet));
-  SamplesCurrentSet = 0;
+  SampleTableSet = 0;
   DistressCurrentSet = 0;
   // 5.
   if (CurrentSet == 0 && RoadSectionCount > 0) {
@@ -85,11 +83,16 @@ int DistressInputCommand() {
     RedrawDistressList();
     InvalidateDistressWindow();
   }
-  // 8. The samples of the current set (their window is not built yet).
-  if (CurrentSet != SamplesCurrentSet) {
-    AskAndClear(SamplesWindow, "Sample Changes not saved.", SamplesChanged, [] {
-      if (SamplesCurrentSet > 0) SaveSamplesFile(SamplesWindow, SamplesFilePath(SamplesCurrentSet));
-    });
+  // 8. The samples of the current set, in their window when it was open
+  // at the last shut-down.
+  if (CurrentSet != SampleTableSet) {
+    AskAndClear(SamplesWindow, "Sample Changes not saved.", SamplesChanged, [] { SaveSampleTable(SamplesWindow); });
+    if (SamplesWindowOpen == 0 && TableOptions.samplesWindowRectangleWasSavedExit == 1) {
+      if (CreateSamplesWindow() != 0) return 1;
+      SamplesWindowOpen = 1;
+      if (SamplesPrintConfigLoaded == 0)
+        ReadSamplesPrintConfig(DataPath + RoadDbOptions.lastSamplesPrintConfigurationFile);
+    }
     LoadSetSamples(CurrentSet);
     PaintSamplesList();
     InvalidateSamplesWindow();

@@ -98,20 +98,7 @@ int ShowRecordFirstImage(int32_t record) {
     }
   }
 
-  if (SamplesWindowOpen == 1 && SamplesFollowOff == 0) {
-    if (FindSampleForImages(rec.StartImage, rec.EndImage, SamplesCurrentSet) == 0) {
-      SamplesListPosition& p = SamplesWindowPosition;
-      if (!(p.followed == CurrentSample && p.markTo == CurrentSample)) {
-        p = {CurrentSample, CurrentSample, CurrentSample, CurrentSample, CurrentSample};
-        SetSamplesWindowScroll(p.topRow);
-        PaintSamplesList();
-        InvalidateSamplesWindow();
-      }
-    } else {
-      PaintSamplesList();
-      InvalidateSamplesWindow();
-    }
-  }
+  if (SamplesWindowOpen == 1 && SampleFollow == 0 && record >= 0) FollowSampleOfRecord(rec.StartImage, rec.EndImage);
 
   if ((!imageOpen && !linescanOpen) || notFoundShown) ShowRecordOnMap(record, rec);
   else RedrawMapIfOpen();

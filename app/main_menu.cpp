@@ -59,6 +59,7 @@ const std::vector<PopupDef>& CursorMenu() {
        {{40131, "Load Distress Configuration"}, {40132, "Save Distress Configuration"},
         {40337, "Clear Distress Configuration"}, {0, ""}, {40047, "Distress Features Input"},
         {40048, "Distress Features Database"}, {40096, "PCI/PCR Deduct Pnts"},
+        {0, ""}, {40064, "Samples Database"}, {40094, "Count Samples"}, {40167, "Samples Report"}, {0, ""},
         {40265, "Operator Number"},
         {40272, "Distress Box Options"}, {0, ""}, {40095, "Update DB Distress"},
         {40184, "Detailed Distress File"}}},

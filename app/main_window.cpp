@@ -22,6 +22,7 @@
 #include "tables/services.h"
 #include "tables/settings.h"
 #include "roaddb/config_dialogs.h"
+#include "tables/services.h"
 #include "shell/folders.h"
 #include "app/server_window.h"
 #include "platform/message_box.h"
@@ -381,11 +382,27 @@ int MainWindowShutDown() {
   ReopenFlags.distressInputDialog = DistressInputOpen;
   ReopenFlags.signsDatabaseWindow = SignsWindowOpen;
   ReopenFlags.pCIPCRDeductWindow = PciTablesWindowOpen;
+  ReopenFlags.samplesWindow = SamplesWindowOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
   if (SignSetupChanged == 1) {
     Beep();
     if (AskSaveChanges(
             "Signs Setup Not Saved.", [] { return SaveSignsConfigDialog(MainWindowHandle); }, SignSetupChanged) == -1)
+      return 0;
+  }
+  if (SamplesSetupChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Sample Setup Not Saved.",
+            [] { return SaveSamplesPrintConfigDialog(SamplesWindow ? SamplesWindow : MainWindowHandle); },
+            SamplesSetupChanged) == -1)
+      return 0;
+  }
+  if (SamplesChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Sample Data Not Saved.", [] { return SaveSampleTable(SamplesWindow ? SamplesWindow : MainWindowHandle); },
+            SamplesChanged) == -1)
       return 0;
   }
   if (PciSetupChanged == 1) {
@@ -484,6 +501,7 @@ int MainWindowShutDown() {
   }
   StoreMapWindowAtExit();
   StoreDistressInputWindowAtExit();
+  StoreSamplesWindowAtExit();
   if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);
   StoreLinescanWindowAtExit();
   StoreRefreshDialogAtExit();

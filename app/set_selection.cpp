@@ -81,9 +81,7 @@ int SelectSet(int32_t s, int32_t noRefresh) {
   if (!OfferSave(DistressChanged, DistressWindow, "Distress Data Not Saved.", DistressCurrentSet, "distress",
                  SaveDistressFileAndMarks))
     return 1;
-  if (!OfferSave(SamplesChanged, SamplesWindow, "Sample Data Not Saved.", SamplesCurrentSet, "samples",
-                 SaveSamplesFile))
-    return 1;
+  if (OfferSampleSave(SamplesWindow, "Sample Data Not Saved.") == -1) return 1;
   // The signs are asked before the set changes, so that Cancel keeps the
   // table and the set together.
   if (!ConfirmSignsSetChange()) return 1;

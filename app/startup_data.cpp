@@ -38,7 +38,7 @@ void DropDatabase() {
   RoadSectionDbName.clear();
   CurrentSet = 0;
   DistressCurrentSet = 0;
-  SamplesCurrentSet = 0;
+  SampleTableSet = 0;
   SignsLoadedSet = 0;
 }
 

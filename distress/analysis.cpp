@@ -426,13 +426,12 @@ int UpdateDbDistressCommand(WindowHandle owner) {
   StartErrorLog();
   const int32_t restoreSet = CurrentSet;
   // Edits not yet saved go to their files first: every set is read again.
-  if (SamplesChanged != 0 && SamplesCurrentSet > 0)
-    SaveSamplesFile(owner, SetPath + Format("%d/samples.%03d", SamplesCurrentSet, SamplesCurrentSet));
+  if (SamplesChanged != 0) SaveSampleTable(owner);
   if (DistressChanged != 0 && DistressCurrentSet > 0)
     SaveDistressFileAndMarks(owner, DistressFilePath(DistressCurrentSet));
-  CurrentSet = DistressCurrentSet = SamplesCurrentSet = 0;
+  CurrentSet = DistressCurrentSet = SampleTableSet = 0;
   if (RunDistressAnalysis() != 1) RoadSectionsChanged = 1;
-  CurrentSet = DistressCurrentSet = SamplesCurrentSet = 0;
+  CurrentSet = DistressCurrentSet = SampleTableSet = 0;
   if (restoreSet != 0) SelectSet(restoreSet, 1);
   ShowErrorLogWarning();
   RepaintRecordList();

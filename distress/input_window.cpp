@@ -220,7 +220,7 @@ void SampleButton() {
     SampleOn = 1;
     StopReached = StopDisarmed = 0;
     SampleStartImage = SnapToRecordStartImage(CurrentImage);
-    SampleSet = SamplesCurrentSet;
+    SampleSet = SampleTableOfCurrentSet();
     SampleLength = 0;
   } else {
     SampleOn = 0;

@@ -50,9 +50,7 @@ extern Dialog* DistressInputWindow;  // none while closed
 extern int32_t PavementRecheck;      // another record became current: relabel the type buttons
 extern double LaneWidthFeet;         // lane width of the road section on show
 extern int32_t EditArmed;            // the next type button opens the type editor
-extern int32_t SampleOn;
 extern int32_t SampleLength;         // inches from the sample's start image to the image on show
-extern int32_t& StopReached;         // the stop distance was passed (stepping is refused)
 extern int32_t StopDisarmed;         // and acknowledged
 extern std::string DistressLocationText;  // the location field
 

@@ -154,6 +154,10 @@ void FreeDistressSlots();
 // the configuration file keeps them.
 extern int32_t SampleStartImage;
 extern int32_t SampleSet;
+// 1 while the input window has a sample open ("Sample ON"), and once the
+// open sample passed its stop distance: the table windows ignore clicks.
+extern int32_t SampleOn;
+extern int32_t& StopReached;
 extern int32_t StopAtDistance;
 // 1 runs the distress analysis each time a sample ends (the input window's
 // "SummaryON").

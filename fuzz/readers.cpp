@@ -18,6 +18,8 @@
 #include "tables/function_key_window.h"
 #include "tables/function_keys.h"
 #include "tables/noiri_table.h"
+#include "tables/samples.h"
+#include "tables/samples_window.h"
 #include "tables/services.h"
 #include "shell/location_records.h"
 #include "shell/printing.h"
@@ -1727,6 +1729,47 @@ void ReadImageIno(const uint8_t* data, size_t size) {
   LoadInoImageIndex(0, 0);
 }
 
+// The bytes as "samples.007": loaded as a set's samples, behind a record
+// of a table that holds some, counted into the record, reported on and
+// written back.
+void ReadSamplesFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "samples.007", data, size);
+  LoadSetSamples(kSet);
+  Check(SampleTable.size() <= size_t(kSamplesLoadLimit), "more samples than a load keeps");
+  SampleTable.assign(3, SampleRecord{kSet, 20, 30, 120});
+  LoadSamplesFile(1, Folder() + "samples.007");
+  Check(SampleTable.size() <= size_t(kSamplesLoadLimit), "more samples than an insertion keeps");
+  CurrentRecord = SelectionEndRecord = 0;
+  CheckSamplesAgainstRecord(0);
+  for (size_t i = 0; i < SampleTable.size() && i < 64; ++i) {
+    FormatSampleField(int32_t(i), kSampleLength);
+    FindSampleForImages(SampleTable[i].startImage, SampleTable[i].endImage, kSet);
+  }
+  SamplesReportLines();
+  WriteSamplesFile(Folder() + "back.007", 0, int32_t(SampleTable.size()));
+  SampleTable.clear();
+  SampleTableSet = 0;
+  SamplesChanged = 0;
+  RoadSectionsChanged = 0;  // the report's set loads leave the records as they were
+  script::ClearMessages();
+}
+
+// A samples print configuration (.cf7): read, the marked columns within
+// the list's 20, written back.
+void ReadSamplesPrintConfigFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "list.cf7";
+  Put(path, data, size);
+  ReadSamplesPrintConfig(path);
+  script::ClearMessages();
+  Check(SampleMarkedFieldCount >= 0 && SampleMarkedFieldCount <= kSampleColumns, "marked column count outside the list");
+  for (int32_t i = 0; i < SampleMarkedFieldCount; ++i)
+    Check(SampleMarkedFields[size_t(i)] >= 0 && SampleMarkedFields[size_t(i)] < kSampleColumns,
+          "marked column outside the columns");
+  for (int32_t w : SamplesColumnWidths) Check(w >= 0, "a negative column width");
+  WriteSamplesPrintConfig(ScratchFolder() + "back.cf7");
+}
+
 // --- Raw processing over the bytes of one raw file.
 
 // The van of a raw file, by the input's first byte: the sample's Dunmark
@@ -2164,6 +2207,8 @@ const std::vector<Reader> kReaders = {
     {"rater_counties", ReadRaterCountyNames},
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
+    {"samples_file", ReadSamplesFile},
+    {"samples_print_config", ReadSamplesPrintConfigFile},
     {"raw_iri", ReadRawIri},
     {"raw_rut", ReadRawRut},
     {"raw_rqi", ReadRawRqi},

@@ -20,6 +20,8 @@ SNAPSHOT $root/build/screenshots/main_window.png
 COMMAND 40003
 CLICKROW 1
 SNAPSHOT $root/build/screenshots/image_window.png ZEL319WClass
+COMMAND 40064
+SNAPSHOT $root/build/screenshots/samples_window.png SamplWClass
 COMMAND 40100
 CHECK 1513 1
 CHECK 1515 1
@@ -81,6 +83,7 @@ echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
 echo "$root/build/screenshots/map_window.png"
+echo "$root/build/screenshots/samples_window.png"
 echo "$root/build/screenshots/noiri_window.png"
 echo "$root/build/screenshots/signs_window.png"
 echo "$root/build/screenshots/rater.png"

@@ -2,15 +2,14 @@
 //
 // What the folder holds, in detail:
 // the No-IRI sections: their table and files in `tables/noiri_table.h`,
-// their window in `tables/noiri_window.cpp`; the PCI/PCR deduct-point table
-// `PciDeductTable` with its ".pci" file (`pci_table.h`) and its window
-// "PCI/PCR Deduct Pnts" (`pci_window.h`), which loads the table when it
-// opens and empties it when it closes; the settings (`settings.h`) and
-// stand-ins of the other tables' operations (`standin.cpp`);
-// `tables/sample_start.cpp` holds where a sample of the distress input
-// window starts, `SnapToRecordStartImage`, and the samples `SampleTable`,
-// empty until their file is read, with `EndSampleAtCurrentImage` storing a
-// sample and running the distress summary.
+// their window in `tables/noiri_window.cpp`; the samples (`samples.h`: the
+// table, its files, marking, counting and following; `samples_report.cpp`;
+// the samples database window, `samples_window.cpp`, an instance of the
+// table window); the PCI/PCR deduct-point table `PciDeductTable` with its
+// ".pci" file (`pci_table.h`) and its window "PCI/PCR Deduct Pnts"
+// (`pci_window.h`), which loads the table when it opens and empties it when
+// it closes; the event keys (`function_keys.h`, `function_key_window.h`);
+// the settings (`settings.h`).
 #pragma once
 
 namespace kv {
@@ -30,27 +29,58 @@ int FunctionKeyCreationStep();
 
 namespace kv {
 
-// The samples table: its set, unsaved state, window and list.
-extern int32_t SamplesCurrentSet;
+// The samples table: the set whose file it holds (0 none, after Load All
+// and after its window closed), its unsaved state, window and list.
+extern int32_t SampleTableSet;
 extern int32_t SamplesChanged;
 extern WindowHandle SamplesWindow;
 extern int32_t SamplesWindowOpen;
+// Writes the table to path (nothing for an empty path): 0, or 1 when the
+// file could not be written (the message shown, the changes kept).
 int SaveSamplesFile(WindowHandle owner, const std::string& path);
+// Saves the table where it belongs: the file of SampleTableSet, or, for a
+// table of all sets, each set's samples into that set's file. 0 saved.
+int SaveSampleTable(WindowHandle owner);
+// The question before unsaved samples are dropped ("SAVE CHANGES?"): 0 to
+// go on (saved, or No), -1 when the user cancelled or the save failed.
+int OfferSampleSave(WindowHandle owner, const std::string& text);
+// Empties the table and loads the set's file into it (no load filters).
 int LoadSetSamples(int32_t set);
+// The set a sample started now belongs to: with no set's samples loaded,
+// the current set's are loaded first (pending changes offered for saving).
+int32_t SampleTableOfCurrentSet();
 int PaintSamplesList();
 // Repaints the samples window (after PaintSamplesList).
 int InvalidateSamplesWindow();
 int SetSamplesWindowScroll(int32_t row);
-// Where the samples window's list stands (as the distress window's).
-struct SamplesListPosition {
-  int32_t topRow = 0, markFrom = 0, markTo = 0, followed = 0, followedSpare = 0;
-};
-extern SamplesListPosition SamplesWindowPosition;
-extern int32_t SamplesFollowOff;
+// 0: the samples window follows the images ("Follow DB/Image=ON"); 1 not.
+// The options file keeps it.
+extern int32_t& SampleFollow;
 // The sample covering images first..last of the set: 0 found (it becomes
-// CurrentSample), else non-zero.
+// CurrentSample), else 1 (CurrentSample -1).
 int FindSampleForImages(int32_t first, int32_t last, int32_t set);
 extern int32_t CurrentSample;
+// The samples window follows a road-section record: the sample over its
+// images becomes the top row and the only marked row. 0.
+int FollowSampleOfRecord(int32_t firstImage, int32_t lastImage);
+// Creates the samples window: 0 on success.
+int CreateSamplesWindow();
+// Opens the window on the current set's samples (command 40064): 0, 1
+// when it could not be created.
+int OpenSamplesWindow();
+// 1 once a samples print configuration was read in this run.
+extern int32_t SamplesPrintConfigLoaded;
+// The samples setup (columns, print configuration) has unsaved changes.
+extern int32_t SamplesSetupChanged;
+// Counts the samples inside each marked road-section record into its
+// "Num Sam" and "Leng Sam". 0.
+int CountSamplesInRecords();
+// The samples report of the marked records: 1 when its file cannot be
+// created, else 0.
+int PrintSamplesReport();
+// The samples window's rectangle kept at shut-down, and whether it was
+// open then.
+int StoreSamplesWindowAtExit();
 // The event-key table of a set and its window (tables/function_keys.h,
 // tables/function_key_window.h). The reload asks about unsaved changes
 // first ("Function Key DB Changes Not Saved."): 1 when the user kept them
@@ -103,7 +133,8 @@ int SaveNoIriDatabase(WindowHandle owner);
 // Column widths of the samples list and of the PCI deduct list.
 extern std::array<int32_t, 20> SamplesColumnWidths;
 extern std::array<int32_t, 20> PciColumnWidths;
-// Closes the samples window and the PCI deduct table window when open.
+// Closes the samples window (after its unsaved-changes questions: 1 when
+// the user kept it open) and the PCI deduct table window when open.
 int CloseSamplesWindow();
 int ClosePciTablesWindow();
 
@@ -139,23 +170,22 @@ int InsertNoIriTempRecords();
 }  // namespace kv
 
 namespace kv {
-// The samples that the distress input window opens and closes. A sample
-// starting at the image begins at the current road-section record's start
-// image when the image lies within 30 images of it, else at the image.
+// The start of a sample: the start image of the first record of CurrentSet
+// that starts up to 30 images after the image, else the image.
 int32_t SnapToRecordStartImage(int32_t image);
-// The samples of the loaded set: one stretch of a set each, its length in
-// inches (0 when not measured). Empty until the samples file is read by
-// this subsystem; the distress analysis reads it.
+// One sample: a stretch of a set, its length along the road in inches.
 struct SampleRecord {
   int32_t set = 0;
   int32_t startImage = 0;
   int32_t endImage = 0;
   int32_t length = 0;  // inches
 };
+// The samples in the order loaded, inserted or marked; the distress
+// analysis reads them.
 extern std::vector<SampleRecord> SampleTable;
-// Closes the open sample (SampleStartImage of SampleSet) at CurrentImage and
-// stores it; with SummaryOn the distress analysis then runs over the marked
-// records, which are marked changed and repainted. 0.
+// Sample OFF: ends the open sample (SampleStartImage of SampleSet) at
+// CurrentImage, snapped to a record end, measured and added; with
+// SummaryOn the distress analysis then runs. 0 added, 1 not.
 int EndSampleAtCurrentImage();
 
 // The PCI deduct-point table in the row order of its window: per distress

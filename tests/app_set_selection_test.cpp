@@ -47,7 +47,7 @@ class SetSelectionTest : public kvtest::ScriptedTest {
     RoadSectionCount = 0;
     CurrentSet = 0;
     DistressChanged = SamplesChanged = LaneMarksChanged = 0;
-    DistressCurrentSet = SamplesCurrentSet = 0;
+    DistressCurrentSet = SampleTableSet = 0;
     SetSelectionTrace = [this](const std::string& s) { steps.push_back(s); };
   }
   void TearDown() override {
@@ -80,7 +80,7 @@ TEST_F(SetSelectionTest, StepsInOrder) {
   };
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(DistressCurrentSet, 5);
-  EXPECT_EQ(SamplesCurrentSet, 5);
+  EXPECT_EQ(SampleTableSet, 5);
   // The current set again reloads everything.
   steps.clear();
   EXPECT_EQ(SelectSet(5, 1), 0);
@@ -110,6 +110,7 @@ TEST_F(SetSelectionTest, UnsavedTablesAreSavedIntoTheirOwnSetsFolder) {
   // Set 6's distress file, in its own folder, loads without a message.
   MakeFolder(other.path() + "6");
   kvtest::WriteFile(other.path() + "6/distress.006", "");
+  kvtest::WriteFile(other.path() + "6/samples.006", "");
   EXPECT_EQ(SelectSet(6, 1), 0);
   EXPECT_EQ(CurrentSet, 6);
   EXPECT_EQ(SetPath, other.path());

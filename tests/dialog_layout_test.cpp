@@ -44,6 +44,7 @@
 #include "shell/shell_dialogs.h"
 #include "shell/status_window.h"
 #include "tables/function_key_window.h"
+#include "tables/samples_window.h"
 #include "test_util.h"
 #include "viewer/location_dialogs.h"
 #include "viewer/calibrations.h"
@@ -277,6 +278,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {[]() -> const DialogTemplate& { return RaterSeverityTemplate(6); }, {{2910, "A1"}, {2915, "A6"}}},
       {RaterReportsTemplate, {}},
       {RaterFiltersTemplate, {{2970, "100.0"}, {2971, "100.0"}}},
+      {EditsaTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
+      {EditsaWid0Template, {}},
+      {EditsaFindTemplate, {{1447, "Start Image"}}},
+      {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

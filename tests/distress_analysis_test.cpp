@@ -576,10 +576,10 @@ TEST_F(DistressAnalysis, EndingASampleRunsTheSummaryWhenItIsOn) {
   RoadSectionRecord& r = AddRecord(1000, 1040);
   AddFeature(Feature(kCount, 0, 1005, 1005));
   MarkAll();
-  SampleSet = 1;
-  SampleStartImage = 1020;
+  SampleSet = SampleTableSet = 1;
+  SampleStartImage = 1010;
   const int32_t image = CurrentImage;
-  CurrentImage = 1010;
+  CurrentImage = 1020;
   SummaryOn = 0;
   EndSampleAtCurrentImage();
   ASSERT_EQ(SampleTable.size(), 1u);
@@ -596,7 +596,7 @@ TEST_F(DistressAnalysis, EndingASampleRunsTheSummaryWhenItIsOn) {
   SummaryOn = 0;
   SamplesChanged = 0;
   CurrentImage = image;
-  SampleSet = SampleStartImage = 0;
+  SampleSet = SampleStartImage = SampleTableSet = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "tables/services.h"
+#include "tables/settings.h"
 #include "test_util.h"
 #include "viewer/settings.h"
 
@@ -63,7 +64,7 @@ class StartOfRating : public kvtest::ScriptedTest {
     CurrentSet = CurrentImage = 0;
     DistressCurrentSet = DistressCount = 0;
     DistressConfigRead = 0;
-    SamplesCurrentSet = 0;
+    SampleTableSet = 0;
     OperatorNumber = 0;
     ScriptedTest::TearDown();
   }
@@ -96,7 +97,7 @@ TEST_F(StartOfRating, OpensTheDatabaseOnTheSetAndTheInputWindow) {
   EXPECT_EQ(DistressInputWindow->Caption(), "Distress Features Input. Operator Number:7 ");
   EXPECT_EQ(DistressWindowOpen, 1);
   EXPECT_EQ(DistressCurrentSet, 1);
-  EXPECT_EQ(SamplesCurrentSet, 1);
+  EXPECT_EQ(SampleTableSet, 1);
   EXPECT_EQ(ActiveDistressSlots[4].SlotType, -1);
   // Again while it is open: pending distress edits are saved, nothing else.
   Dialog* window = DistressInputWindow;
@@ -138,6 +139,29 @@ TEST_F(StartOfRating, TheStartUpReopensWithoutTheOperatorQuestion) {
   EXPECT_EQ(DistressInputCommand(), 0);
   EXPECT_NE(DistressInputWindow, nullptr);
   EXPECT_EQ(DistressInputWindow->Caption(), "Distress Features Input. Operator Number:3 ");
+}
+
+}  // namespace
+
+namespace {
+
+// The samples window open at the last shut-down opens again with the start
+// of rating, on the current set's samples.
+TEST_F(StartOfRating, OpensTheSamplesWindowThatWasOpenAtTheLastShutDown) {
+  kvtest::WriteFile(dir_.path() + "1/samples.001", "!1!110!120!120!\r\n");
+  const std::string savedSetPath = SetPath;
+  SetPath = DataPath;
+  TableOptions.samplesWindowRectangleWasSavedExit = 1;
+  script::Push("SET 2354 7");
+  script::Push("PRESS 1");
+  EXPECT_EQ(DistressInputCommand(), 0);
+  EXPECT_EQ(SamplesWindowOpen, 1);
+  ASSERT_NE(SamplesWindow, nullptr);
+  EXPECT_EQ(SampleTableSet, 1);
+  EXPECT_EQ(SampleTable.size(), 1u);
+  EXPECT_EQ(CloseSamplesWindow(), 0);
+  EXPECT_EQ(TableOptions.samplesWindowRectangleWasSavedExit, 0);
+  SetPath = savedSetPath;
 }
 
 }  // namespace

@@ -183,6 +183,10 @@ class DistressInputWindowTest : public kvtest::ScriptedTest {
     ImageDistanceCount = 0;
     SampleOn = 0;
     StopReached = 0;
+    SampleTable.clear();
+    SampleTableSet = 0;
+    SamplesChanged = 0;
+    RoadSectionsChanged = 0;  // a sample ended with the summary on changes the records
     ScriptedTest::TearDown();
   }
   Dialog& Open() {
@@ -340,7 +344,7 @@ TEST_F(DistressInputWindowTest, ClosingWithAnOpenSlotIsRefused) {
 
 TEST_F(DistressInputWindowTest, ASampleRunsToItsStopDistance) {
   Dialog& dlg = Open();
-  CurrentImage = 120;  // within 30 images of the record's start
+  CurrentImage = 80;  // within 30 images before the record's start
   dlg.Press(kInputSampleButton);
   EXPECT_EQ(SampleOn, 1);
   EXPECT_EQ(SampleStartImage, 100);

@@ -37,6 +37,9 @@ inline constexpr size_t kFullSizeFrames = 240;
 // The distress configuration "SAMPLE.c11" of the data folder and the
 // distress files of the sets.
 bool WriteDistress(const std::string& dataFolder);
+// The samples file of set 1 (after the set data): a sample straddling a
+// record's start and one ending at a record's end.
+bool WriteSamples(const std::string& dataFolder);
 // The lane marks of set 1's line-scan pictures and the trace files of its
 // traced features (after the set data and the distress files).
 bool WriteLaneMarksAndTraces(const std::string& dataFolder);

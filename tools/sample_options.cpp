@@ -81,6 +81,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   // The transverse profile graph over the right of the screen.
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
+  // The samples database window below the main window's list.
+  kv::TableOptions.samplesWindowRect = {480, 260, 80, 420};
   // The No IRIs Database window below the main window.
   kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
   // The Signs/Inventory Database window beside it.

@@ -112,6 +112,19 @@ while read -r name text; do
   [ -z "$name" ] && continue
   pdf_on_every_page "$work/sample/$name" "$text" || status=1
 done < <(grep '^#expect-pdf-each ' "$script" | sed 's/^#expect-pdf-each //')
+# "#expect-pdf-points NAME POINTS WORD": the PDF prints WORD with letters
+# at least POINTS points high (its box from the text extraction).
+while read -r name points word; do
+  [ -z "$name" ] && continue
+  if ! command -v pdftotext >/dev/null; then echo "no pdftotext: $name not checked"; continue; fi
+  high=$(pdftotext -bbox "$work/sample/$name" - 2>/dev/null |
+    awk -v w="$word" -F'"' '/<word / { t = $0; sub(/.*">/, "", t); sub(/<\/word>.*/, "", t);
+      if (t == w) { h = $8 - $4; if (h > best) best = h } } END { printf "%.2f", best + 0 }')
+  if ! awk -v h="$high" -v p="$points" 'BEGIN { exit !(h >= p) }'; then
+    echo "$name prints $word $high points high, less than $points"
+    status=1
+  fi
+done < <(grep '^#expect-pdf-points ' "$script" | sed 's/^#expect-pdf-points //')
 # Every PDF the run printed is checked by the script and can be read: text
 # on every page, between 6 and 14 points high.
 find "$work/sample" -maxdepth 2 -name '*.pdf' | sort | comm -13 "$work/pdf_before" - >"$work/pdf_printed"
