@@ -83,7 +83,7 @@ bool DistressCommand(int id) {
       return true;
     case 40167:  // the samples report
       RestoreSet = CurrentSet;
-      PrintSamplesReport();
+      if (PrintSamplesReport() == 2) ShowMainStatus("Samples Report: the marked records hold no samples");
       if (CurrentSet != RestoreSet) SelectSet(RestoreSet, 1);
       return true;
     case 40095: UpdateDbDistressCommand(w); return true;  // the distress analysis of the marked records

@@ -141,6 +141,7 @@ int PrintSamplesReport() {
   const std::string path = WriteReportFile(SamplesReportLines());
   if (path.empty()) return 1;
   PrintRecordCount = CountReportFileRecords(path);
+  const int printed = PrintRecordCount > 0 ? 0 : 2;
   if (PrintRecordCount > 0) {
     PrinterData.fontHeight = 57;
     PrinterData.leftMargin = 200;
@@ -159,7 +160,7 @@ int PrintSamplesReport() {
     }
   }
   RemoveFile(path);
-  return 0;
+  return printed;
 }
 
 }  // namespace kv

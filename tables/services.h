@@ -76,7 +76,8 @@ extern int32_t SamplesSetupChanged;
 // "Num Sam" and "Leng Sam". 0.
 int CountSamplesInRecords();
 // The samples report of the marked records: 1 when its file cannot be
-// created, else 0.
+// created, 2 when the marked records hold no sample (nothing printed),
+// else 0.
 int PrintSamplesReport();
 // The samples window's rectangle kept at shut-down, and whether it was
 // open then.

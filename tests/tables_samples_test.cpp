@@ -554,6 +554,11 @@ TEST_F(SamplesTest, TheReportAsksBeforeItReloadsTheTable) {
   EXPECT_EQ(PrintSamplesReport(), 0);
   EXPECT_EQ(kvtest::ReadFile(File(1)), "!1!10!20!120!\r\n");
   EXPECT_EQ(SampleTableSet, 2);
+  // No marked record holds a sample: nothing is printed, and the caller
+  // is told so.
+  SelectionEndRecord = -1;
+  EXPECT_EQ(PrintSamplesReport(), 2);
+  EXPECT_TRUE(std::filesystem::is_empty(TempFolder));
 }
 
 }  // namespace

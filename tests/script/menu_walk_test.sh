@@ -21,11 +21,7 @@ cp -r "$work/sample/drive_c/." "$work/drive_c/"
 
 # Items of subsystems that are not built yet: id and why.
 not_built=(
-  "40273 Save Raw Rutting Report: the transverse profiles"
-  "40288 Save Distance Between Ruts Report: the transverse profiles"
-  "40289 Save Centerlane Offset Rut Report: the transverse profiles"
   "40278 Open Transverse Profile 3D Grayscale Graph: the transverse profiles"
-  "40285 Create Transverse Profile Volumes Report: the transverse profiles"
   "40270 Create Shape File: the shape-file export of the records"
 )
 
