@@ -1219,7 +1219,9 @@ void ReadFunctionKeyFile(const uint8_t* data, size_t size) {
   SaveFunctionKeyFiles(nullptr);
   FunctionKeyDbTable.clear();
   LoadFunctionKeyFile(0, path);
-  Check(FunctionKeyDbTable.size() == kept.size(), "the saved file reads back another count");
+  // With none of the scratch set's events in the table and no set loaded,
+  // the save has nothing to write and the file stays as it was.
+  Check(FunctionKeyDbTable.size() == (kept.empty() ? first : kept.size()), "the saved file reads back another count");
   FunctionKeyDbTable.clear();
   FunctionKeyDbChanged = 0;
   script::ClearMessages();
