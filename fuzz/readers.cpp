@@ -1148,8 +1148,10 @@ void ReadNoIriTransfer(const uint8_t* data, size_t size) {
   Put(DataPath + "noiri.tmp", data, size);
   NoIriTable = {{1, 10, 20, 1, 100}, {2, 30, 40, 2, 200}};
   LoadNoIriFile(0, DataPath + "noiri.tmp");
-  // At most one section a line, beside the two the table held.
-  Check(NoIriTable.size() <= size_t(std::count(data, data + size, uint8_t('\n'))) + 1 + 2, "more sections than lines");
+  // At most one section a line (a line ends at CR or LF), beside the two
+  // the table held.
+  const size_t lineEnds = size_t(std::count(data, data + size, uint8_t('\n')) + std::count(data, data + size, uint8_t('\r')));
+  Check(NoIriTable.size() <= lineEnds + 1 + 2, "more sections than lines");
   Check(NoIriTable.size() <= size_t(kNoIriCapacity), "more sections than the table holds");
   Check(NoIriTable.front().set == 1 && NoIriTable.back().set == 2, "a section of the table moved");
   Check(DbErrorLevel >= 0 && DbErrorLevel <= 1, "an opened file reported as not opened");
