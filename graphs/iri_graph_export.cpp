@@ -4,6 +4,7 @@
 // tick of timer 33.
 #include "graphs/sensor_graph.h"
 
+#include "graphs/image_text_walk.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "platform/files.h"
@@ -19,7 +20,6 @@
 #include "viewer/settings.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kv {
 
@@ -31,13 +31,7 @@ constexpr int kIriTextTimer = 33;
 
 std::string ErrorFilePath() { return DataPath + "Convert_IRI_Graph_to_TXT.err"; }
 
-void AppendError(const std::string& line) {
-  if (FILE* f = OpenFile(ErrorFilePath(), "aa")) {
-    std::fputs((line + "\r\n").c_str(), f);
-    std::fclose(f);
-  }
-  ++IriGraphTextJob.errors;
-}
+void AppendError(const std::string& line) { AppendWalkError(IriGraphTextJob, ErrorFilePath(), line); }
 
 bool StartStepTimer() {
   return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kIriTextTimer, 100, TimerProcPointer);
@@ -122,64 +116,17 @@ int IriGraphTextCommand() {
 
 int ConvertIriGraphToText() {
   IriGraphTextJobValues& job = IriGraphTextJob;
-  const std::string errors = ErrorFilePath();
-  FILE* f = OpenFile(errors, "wa");
-  if (!f) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s file", errors.c_str()));
-    return 1;
-  }
-  std::fclose(f);
-  job = IriGraphTextJobValues{};
-  job.firstRecord = std::min(CurrentRecord, SelectionEndRecord);
-  job.lastRecord = std::max(CurrentRecord, SelectionEndRecord);
-  job.record = job.firstRecord;
-  if (job.record < 0 || job.record >= RoadSectionCount) return 1;
-  const RoadSectionRecord& rec = RoadSectionTable[size_t(job.record)];
-  const int index = FindImageInRoadwayLog(rec.StartImage, -1);
-  if (index < 0) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant Find Roadway Image %s in Log file for Record %d ",
-                                         TimeCodeOf(rec.StartImage).c_str(), job.record + 1));
-    return 1;
-  }
-  if (rec.Set != CurrentSet && SelectSet(rec.Set, 0) != 0) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant Load Data for Set %d ", rec.Set));
-    return 1;
-  }
-  job.logIndex = index;
-  ShowAndWrite(LogImageAt(0, index));
-  return 0;
+  return StartImageTextWalk(job, ErrorFilePath(), std::min(CurrentRecord, SelectionEndRecord),
+                            std::max(CurrentRecord, SelectionEndRecord), [&] { job = IriGraphTextJobValues{}; },
+                            ShowAndWrite);
 }
 
 int ConvertIriGraphsStep() {
   IriGraphTextJobValues& job = IriGraphTextJob;
   KillTimer(MainWindowHandle, kIriTextTimer);
-  ++job.logIndex;
-  const ImageLogTable& log = ImageLogTables[0];
   ShowProgress(Format("Converting IRI Graphs to TXT Files for Recs %d to %d. Now Doing Rec=%d", job.firstRecord + 1,
                       job.lastRecord + 1, job.record + 1));
-  if (job.record >= 0 && job.record < RoadSectionCount && job.logIndex < log.count) {
-    const int32_t next = LogImageAt(0, job.logIndex);
-    if (next <= RoadSectionTable[size_t(job.record)].EndImage) {
-      ShowAndWrite(next);
-      StartStepTimer();
-      return 0;
-    }
-  }
-  // The next record that can be shown; those that cannot are noted and skipped.
-  while (++job.record <= job.lastRecord && job.record < RoadSectionCount) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(job.record)];
-    if (rec.Set != CurrentSet && SelectSet(rec.Set, 0) != 0) {
-      AppendError(Format("ERROR. Cant Load Data for Set %d ", rec.Set));
-      continue;
-    }
-    const int index = FindImageInRoadwayLog(rec.StartImage, -1);
-    if (index < 0) {
-      AppendError(Format("ERROR. Cant Find Start Roadway Image %s in Log file for Record %d ",
-                         TimeCodeOf(rec.StartImage).c_str(), job.record + 1));
-      continue;
-    }
-    job.logIndex = index;
-    ShowAndWrite(LogImageAt(0, index));
+  if (StepImageTextWalk(job, ErrorFilePath(), ShowAndWrite) != WalkStep::Ended) {
     StartStepTimer();
     return 0;
   }

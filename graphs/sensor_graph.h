@@ -14,6 +14,7 @@
 // CurrentRecord (">>" 1558, "<<" 1559), wrapping at its ends.
 #pragma once
 
+#include "graphs/image_text_walk.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 
@@ -147,10 +148,8 @@ int WriteIriGraphText(int32_t image);
 // The text file of an image: beside the camera-1 JPEG, "A.txt" for "1.jpg".
 std::string IriGraphTextPath(int32_t set, int32_t image);
 // The job's state.
-struct IriGraphTextJobValues {
-  int32_t firstRecord = 0, lastRecord = 0, record = 0;
-  int32_t logIndex = 0;
-  int32_t files = 0, errors = 0;
+struct IriGraphTextJobValues : ImageTextWalk {
+  int32_t files = 0;
   int32_t statusOpenedHere = 0;
 };
 extern IriGraphTextJobValues IriGraphTextJob;

@@ -27,8 +27,9 @@
 // (`transverse_reports.h`: raw rutting, volumes, distance between ruts,
 // ruts at the centre-lane offset; app/ sends 40273, 40285, 40288, 40289
 // inside an error log); the text batch of command 40348 and timer 34
-// (`transverse_text_batch.h`: B.txt beside the camera 1 images); the rest
-// still stand-ins
+// (`transverse_text_batch.h`: B.txt beside the camera 1 images), which
+// walks the images as the IRI graph export does (`image_text_walk.h`); the
+// rest still stand-ins
 #pragma once
 
 #include "platform/window.h"

@@ -4,6 +4,7 @@
 // into a text file beside the image; one image per tick of timer 34.
 #include "graphs/transverse_text_batch.h"
 
+#include "graphs/image_text_walk.h"
 #include "graphs/services.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -18,7 +19,6 @@
 #include "viewer/settings.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kv {
 
@@ -30,13 +30,7 @@ constexpr int kInoTextTimer = 34;
 
 std::string ErrorFilePath() { return DataPath + "Convert_INO_Graph_to_TXT.err"; }
 
-void AppendError(const std::string& line) {
-  if (FILE* f = OpenFile(ErrorFilePath(), "aa")) {
-    std::fputs((line + "\r\n").c_str(), f);
-    std::fclose(f);
-  }
-  ++InoTextBatch.errors;
-}
+void AppendError(const std::string& line) { AppendWalkError(InoTextBatch, ErrorFilePath(), line); }
 
 bool StartStepTimer() {
   return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kInoTextTimer, 100, TimerProcPointer);
@@ -101,72 +95,28 @@ int InoGraphTextCommand() {
 
 int ConvertInoGraphsToTxt() {
   InoTextBatchValues& job = InoTextBatch;
-  const std::string errors = ErrorFilePath();
-  FILE* f = OpenFile(errors, "wa");
-  if (!f) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s file", errors.c_str()));
-    return 1;
-  }
-  std::fclose(f);
-  job = InoTextBatchValues{};
-  job.firstRecord = CurrentRecord;
-  job.lastRecord = SelectionEndRecord;
-  job.record = job.firstRecord;
-  if (job.record < 0 || job.record >= RoadSectionCount) return 1;
-  const RoadSectionRecord& rec = RoadSectionTable[size_t(job.record)];
-  const int index = FindImageInRoadwayLog(rec.StartImage, -1);
-  if (index < 0) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant Find Roadway Image %s in Log file for Record %d ",
-                                         TimeCodeOf(rec.StartImage).c_str(), job.record + 1));
-    return 1;
-  }
-  if (rec.Set != CurrentSet && SelectSet(rec.Set, 0) != 0) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant Load Data for Set %d ", rec.Set));
-    return 1;
-  }
-  job.running = 1;
-  job.logIndex = index;
-  Show(LogImageAt(0, index));
-  WriteProfileText(job.image);
-  return 0;
+  const int started = StartImageTextWalk(
+      job, ErrorFilePath(), CurrentRecord, SelectionEndRecord, [&] { job = InoTextBatchValues{}; },
+      [](int32_t image) {
+        Show(image);
+        WriteProfileText(image);
+      });
+  if (started == 0) job.running = 1;
+  return started;
 }
 
 int ConvertInoGraphsToTxtStep() {
   InoTextBatchValues& job = InoTextBatch;
   KillTimer(MainWindowHandle, kInoTextTimer);
   if (job.running != 1) return 0;
-  ++job.logIndex;
-  const ImageLogTable& log = ImageLogTables[0];
   ShowProgress(Format("Converting INO Graphs to TXT Files for Recs %d to %d. Now Doing Rec=%d", job.firstRecord + 1,
                       job.lastRecord + 1, job.record + 1));
-  if (job.record >= 0 && job.record < RoadSectionCount && job.logIndex < log.count) {
-    const int32_t next = LogImageAt(0, job.logIndex);
-    if (next <= RoadSectionTable[size_t(job.record)].EndImage) {
-      Show(next);
-      WriteProfileText(next);
-      ++job.total;
-      StartStepTimer();
-      return 0;
-    }
-  }
-  // The next record that can be shown; one whose set cannot be loaded or
-  // whose start image the log lacks is noted and passed over, so the run
-  // never walks another record's images in its name.
-  while (++job.record <= job.lastRecord && job.record < RoadSectionCount) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(job.record)];
-    if (rec.Set != CurrentSet && SelectSet(rec.Set, 0) != 0) {
-      AppendError(Format("ERROR. Cant Load Data for Set %d ", rec.Set));
-      continue;
-    }
-    const int index = FindImageInRoadwayLog(rec.StartImage, -1);
-    if (index < 0) {
-      AppendError(Format("ERROR. Cant Find Start Roadway Image %s in Log file for Record %d ",
-                         TimeCodeOf(rec.StartImage).c_str(), job.record + 1));
-      continue;
-    }
-    job.logIndex = index;
-    Show(LogImageAt(0, index));
-    WriteProfileText(job.image);
+  const WalkStep step = StepImageTextWalk(job, ErrorFilePath(), [](int32_t image) {
+    Show(image);
+    WriteProfileText(image);
+  });
+  if (step != WalkStep::Ended) {
+    if (step == WalkStep::NextImage) ++job.total;
     StartStepTimer();
     return 0;
   }

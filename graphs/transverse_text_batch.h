@@ -5,16 +5,16 @@
 // "Convert_INO_Graph_to_TXT.err" in the data folder.
 #pragma once
 
+#include "graphs/image_text_walk.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kv {
 
-struct InoTextBatchValues {
-  int32_t firstRecord = 0, lastRecord = 0, record = 0;
-  int32_t logIndex = 0;
+struct InoTextBatchValues : ImageTextWalk {
   int32_t image = 0;  // of the log entry at logIndex
-  int32_t errors = 0, total = 0;
+  int32_t total = 0;
   int32_t running = 0;
 };
 extern InoTextBatchValues InoTextBatch;
