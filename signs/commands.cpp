@@ -44,29 +44,6 @@ bool Contains(const std::string& needle, std::string_view text) {
 
 int PairAt(const std::string& t, size_t at) { return t.size() > at ? ParseInt32(t.substr(at, 2)) : 0; }
 
-uint8_t AttributeByte(const SignRecord& r, int field) {
-  switch (field) {
-    case 4: return r.FgnColor;
-    case 5: return r.BckColor;
-    case 6: return r.TxtColor;
-    case 7: return r.Width;
-    case 8: return r.Height;
-    case 9: return r.Material;
-    case 10: return r.Type;
-    case 11: return r.TypePost;
-    case 12: return r.NumbPosts;
-    case 13: return r.Condition;
-    case 14: return r.Base;
-    case 15: return r.Reflectivity;
-    case 18: return r.Other1;
-    case 19: return r.Other2;
-    case 20: return r.Other3;
-    case 21: return r.Other4;
-    case 22: return r.Other5;
-    case 23: return r.Other6;
-    default: return 0;
-  }
-}
 
 int64_t RecordDays(const std::array<uint8_t, 3>& d) { return d[0] * 30 + d[1] + (d[2] + 1970) * 365; }
 
@@ -119,7 +96,7 @@ bool SignFindMatches(const SignRecord& r, int field, const std::string& from, co
     case 42: return between(r.Altitude);
     default:
       if (SignFieldAttribute(field) >= 0) {
-        const uint8_t index = AttributeByte(r, field);
+        const uint8_t index = SignAttributeByte(r, field);
         return index < kSignValues &&
                Contains(from, SignAttributeLists[size_t(SignFieldAttribute(field))][index]);
       }
@@ -229,7 +206,7 @@ int CompareSignsByMarkedField(const SignRecord& a, const SignRecord& b) {
       break;
     default:
       if ((field >= 4 && field <= 15) || (field >= 18 && field <= 23))
-        c = sign(AttributeByte(a, field), AttributeByte(b, field));
+        c = sign(SignAttributeByte(a, field), SignAttributeByte(b, field));
       break;
   }
   c = c < 0 ? -1 : c > 0 ? 1 : 0;

@@ -274,6 +274,30 @@ int SignFieldAttribute(int field) {
   return -1;
 }
 
+uint8_t SignAttributeByte(const SignRecord& r, int field) {
+  switch (field) {
+    case 4: return r.FgnColor;
+    case 5: return r.BckColor;
+    case 6: return r.TxtColor;
+    case 7: return r.Width;
+    case 8: return r.Height;
+    case 9: return r.Material;
+    case 10: return r.Type;
+    case 11: return r.TypePost;
+    case 12: return r.NumbPosts;
+    case 13: return r.Condition;
+    case 14: return r.Base;
+    case 15: return r.Reflectivity;
+    case 18: return r.Other1;
+    case 19: return r.Other2;
+    case 20: return r.Other3;
+    case 21: return r.Other4;
+    case 22: return r.Other5;
+    case 23: return r.Other6;
+    default: return 0;
+  }
+}
+
 bool SignFieldHasColumn(int field) {
   return field >= 0 && field < kSignFields && !(field >= 65 && field <= 70) && field != 77 && field != 78;
 }

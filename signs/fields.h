@@ -35,6 +35,9 @@ extern double SignEditIncrement;
 
 // The value list (SignAttribute) of an attribute field, -1 for another field.
 int SignFieldAttribute(int field);
+// The byte a record holds in a one-byte field: the value index of an
+// attribute field, the width or height (7, 8); 0 for another field.
+uint8_t SignAttributeByte(const SignRecord& r, int field);
 // Whether a field has a column in the list (65-70, 77 and 78 have none).
 bool SignFieldHasColumn(int field);
 // Whether ParseSignField stores into the field.

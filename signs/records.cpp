@@ -402,27 +402,6 @@ int64_t RecordDateDays(const std::array<uint8_t, 3>& d) {
   return int64_t(d[0]) * 31 + d[1] + (1970 + int64_t(d[2])) * 365;
 }
 
-uint8_t AttributeByte(const SignRecord& r, int field) {
-  switch (field) {
-    case 4: return r.FgnColor;
-    case 5: return r.BckColor;
-    case 6: return r.TxtColor;
-    case 9: return r.Material;
-    case 10: return r.Type;
-    case 11: return r.TypePost;
-    case 12: return r.NumbPosts;
-    case 13: return r.Condition;
-    case 14: return r.Base;
-    case 15: return r.Reflectivity;
-    case 18: return r.Other1;
-    case 19: return r.Other2;
-    case 20: return r.Other3;
-    case 21: return r.Other4;
-    case 22: return r.Other5;
-    case 23: return r.Other6;
-    default: return 0;
-  }
-}
 
 constexpr double kMetresPerFoot = 0.304801;
 constexpr double kKilometresPerMile = 1.60935;
@@ -472,7 +451,7 @@ bool FilterMatches(const SignRecord& r, int field, const std::string& from, cons
     case 24: return Contains(from, TextOf(r.Comments));
     case 4: case 5: case 6: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
     case 18: case 19: case 20: case 21: case 22: case 23: {
-      const uint8_t index = AttributeByte(r, field);
+      const uint8_t index = SignAttributeByte(r, field);
       return index < kSignValues && Contains(from, SignAttributeLists[size_t(SignFieldAttribute(field))][index]);
     }
     case 7: return r.Width == ParseInt32(from);
