@@ -16,6 +16,7 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "imagetools/enter_set_dialog.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -198,6 +199,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},
       {ImageSettingsTemplate, {}},
       {DistressCalibrateTemplate, {}},
