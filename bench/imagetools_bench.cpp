@@ -5,7 +5,10 @@
 // - the splitting of 1000 and 10000 containers, beside reading each
 //   container and writing its five pictures with the C library.
 // The counter "ratio" is the quotient, the goal at most 1.5; the split's
-// "us_per_container" should stay level from 1000 to 10000 containers.
+// "us_per_container" should stay level from 1000 to 10000 containers. The
+// split also deletes each container once it is out, and some file systems
+// (ext4) slow down creating files right after deleting others:
+// "ratio_to_copy_delete" compares with a copy that deletes as it goes.
 #include "imagetools/containers.h"
 #include "imagetools/enter_set_dialog.h"
 #include "imagetools/log_rebuild.h"
@@ -108,8 +111,9 @@ void MakeContainers(const std::string& root, int32_t count) {
 }
 
 // What the split cannot do without: each container read, its five pictures
-// written where the split writes them.
-double CopyContainers(const std::string& root, int32_t count) {
+// written where the split writes them; with deleting, each container then
+// deleted, as the split deletes it.
+double CopyContainers(const std::string& root, int32_t count, bool deleting) {
   std::vector<char> buffer(kContainerHeaderBytes + size_t(kContainerImages) * kPictureBytes);
   CameraImageFolder[kLogCamera3] = root;
   std::vector<std::string> outputs;
@@ -119,7 +123,8 @@ double CopyContainers(const std::string& root, int32_t count) {
     std::filesystem::create_directories(root + "5/" + std::to_string(minute));
   const auto start = Clock::now();
   for (int32_t number = 0; number < count; ++number) {
-    FILE* in = std::fopen(ContainerPath(root, 5, 3, number / kContainersPerFolder, number).c_str(), "rb");
+    const std::string container = ContainerPath(root, 5, 3, number / kContainersPerFolder, number);
+    FILE* in = std::fopen(container.c_str(), "rb");
     if (!in || std::fread(buffer.data(), 1, buffer.size(), in) != buffer.size()) std::abort();
     std::fclose(in);
     for (int p = 0; p < kContainerImages; ++p) {
@@ -129,6 +134,7 @@ double CopyContainers(const std::string& root, int32_t count) {
         std::abort();
       if (std::fclose(out) != 0) std::abort();
     }
+    if (deleting && std::remove(container.c_str()) != 0) std::abort();
   }
   return Seconds(start);
 }
@@ -145,6 +151,7 @@ void BM_SplitContainers(benchmark::State& state) {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "5");
     MakeContainers(root, count);
+    ::sync();  // the containers' own writing is not timed
     state.ResumeTiming();
     const auto start = Clock::now();
     ExplodeImageContainers(5);
@@ -152,16 +159,24 @@ void BM_SplitContainers(benchmark::State& state) {
     ++runs;
   }
   if (std::filesystem::file_size(root + "5/log_3.005") != uintmax_t(count) * 400) std::abort();
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root + "5");
-  MakeContainers(root, count);
-  const double copy = CopyContainers(root, count);
+  double copy[2] = {0, 0};
+  for (int deleting = 0; deleting < 2; ++deleting) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "5");
+    MakeContainers(root, count);
+    ::sync();
+    copy[deleting] = CopyContainers(root, count, deleting == 1);
+  }
   std::filesystem::remove_all(root);
   const double each = split / double(runs);
-  state.counters["copy_ms"] = copy * 1e3;
+  state.counters["copy_ms"] = copy[0] * 1e3;
+  state.counters["copy_delete_ms"] = copy[1] * 1e3;
   state.counters["us_per_container"] = each / count * 1e6;
-  state.counters["ratio"] = each / copy;
+  state.counters["ratio"] = each / copy[0];
+  // The split beside the copy that also deletes each container as it goes:
+  // what the file system makes of deleting and creating files in turn.
+  state.counters["ratio_to_copy_delete"] = each / copy[1];
 }
-BENCHMARK(BM_SplitContainers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SplitContainers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
