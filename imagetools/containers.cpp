@@ -1,6 +1,7 @@
 #include "imagetools/containers.h"
 
 #include "imagetools/folder_names.h"
+#include "imagetools/log_rebuild.h"
 #include "imagetools/services.h"
 #include "platform/binary.h"
 #include "platform/files.h"
@@ -33,17 +34,6 @@ bool ReadContainerHeader(const uint8_t* bytes, size_t size, ContainerHeader& out
 
 std::string ContainerPath(const std::string& folder, int32_t set, int camera, int32_t folderNumber, int32_t number) {
   return Format("%s%d/IMAGE%d/%d/%03d%d%05ld.ima", folder.c_str(), set, camera, folderNumber, set, camera, long(number));
-}
-
-std::string ContainerLogRecord(int32_t set, int32_t image, int32_t length) {
-  std::string bytes(80, '\0');
-  auto* r = reinterpret_cast<uint8_t*>(bytes.data());
-  le::PutI32(r, 0, set);
-  le::PutI32(r, 4, image);
-  le::PutI32(r, 12, length);
-  le::PutI32(r, 48, 3);
-  le::PutI32(r, 52, 1);
-  return bytes;
 }
 
 namespace {
@@ -82,7 +72,7 @@ bool AppendRecords(Pass& pass, int32_t set, const ContainerHeader& h) {
   if (!pass.logFile) return false;
   std::string records;
   for (int p = 0; p < kContainerImages; ++p)
-    records += ContainerLogRecord(set, h.images[size_t(p)], h.lengths[size_t(p)]);
+    records += ImageToolLogRecord(set, h.images[size_t(p)], h.lengths[size_t(p)]);
   const int fd = ::fileno(pass.logFile);
   struct stat st {};
   const bool sized = ::fstat(fd, &st) == 0;

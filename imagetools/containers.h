@@ -36,8 +36,5 @@ bool ReadContainerHeader(const uint8_t* bytes, size_t size, ContainerHeader& out
 // The container file of a camera (3 or 4) in the folder of the set's images.
 std::string ContainerPath(const std::string& folder, int32_t set, int camera, int32_t folderNumber, int32_t number);
 
-// The log record of a picture split from a container.
-std::string ContainerLogRecord(int32_t set, int32_t image, int32_t length);
-
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/record.h"
 #include "viewer/entry_dialogs.h"
 
 namespace kv {
@@ -49,6 +50,11 @@ bool EnterSetDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     default:
       return false;
   }
+}
+
+int32_t CurrentRecordSet() {
+  if (RoadSectionCount <= 0 || CurrentRecord < 0 || CurrentRecord >= RoadSectionCount) return 0;
+  return RoadSectionTable[size_t(CurrentRecord)].Set;
 }
 
 int AskSetNumber(WindowHandle owner, int32_t shown) {

@@ -26,6 +26,9 @@ const DialogTemplate& EnterSetTemplate();
 // button closes the dialog.
 bool EnterSetDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 
+// The set of the current record, 0 without records: what the prompt offers.
+int32_t CurrentRecordSet();
+
 // Asks for a set over owner with the prompt "Enter Set Number:", the field
 // showing shown: 0 with RebuildSet the set entered, 1 when cancelled.
 int AskSetNumber(WindowHandle owner, int32_t shown);

@@ -6,7 +6,6 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "roaddb/record.h"
 #include "roaddb/small_dialogs.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
@@ -81,11 +80,6 @@ std::string ProgressText(const RebuildCamera& c, int32_t set, int32_t image) {
   return Format(c.progress, set, TimeCodeOf(image).c_str());
 }
 
-int32_t CurrentRecordSet() {
-  if (RoadSectionCount <= 0 || CurrentRecord < 0 || CurrentRecord >= RoadSectionCount) return 0;
-  return RoadSectionTable[size_t(CurrentRecord)].Set;
-}
-
 // The folder of the set's pictures and log for the camera; false when the
 // main configuration file does not name one (the message shown).
 bool CameraFolder(const RebuildCamera& c, int32_t set, std::string& folder) {
@@ -140,7 +134,7 @@ bool ProbePictures(const RebuildCamera& c, int32_t set, SafeFileWriter& out) {
       }
       const std::string* onDisk = names.Find(name);
       if (!onDisk || !CanOpenForReading(folder + "/" + *onDisk)) continue;
-      out.Write(RebuildLogRecord(set, n));
+      out.Write(ImageToolLogRecord(set, n));
       if (!out.ok()) {
         ShowMessage(MainWindowHandle, c.writeFailure);
         return false;
@@ -201,11 +195,12 @@ std::string RebuildProgressText(int camera, int32_t set, int32_t image) {
   return c ? ProgressText(*c, set, image) : "";
 }
 
-std::string RebuildLogRecord(int32_t set, int32_t image) {
+std::string ImageToolLogRecord(int32_t set, int32_t image, int32_t length) {
   std::string bytes(size_t(kImageLogRecordBytes), '\0');
   auto* r = reinterpret_cast<uint8_t*>(bytes.data());
   le::PutI32(r, 0, set);
   le::PutI32(r, 4, image);
+  le::PutI32(r, 12, length);
   le::PutI32(r, 48, 3);
   le::PutI32(r, 52, 1);
   return bytes;

@@ -23,8 +23,10 @@ int RebuildRearViewImageLog(int allCameras);
 int RebuildLinescanImageLog(int allCameras);
 int RebuildPanoramaImageLog(int allCameras);
 
-// The record a rebuild writes for an image of a set.
-std::string RebuildLogRecord(int32_t set, int32_t image);
+// The 80-byte image log record the image tools write for a picture of a
+// set: word 0 the set, 1 the image, 3 the picture's length (0 where it is
+// not known), 12 and 13 the values 3 and 1, every other word 0.
+std::string ImageToolLogRecord(int32_t set, int32_t image, int32_t length = 0);
 
 // The progress line of a camera's rebuild (1 to 8) at an image: every 300
 // images from 300 on, empty at the others and for cameras without a rebuild.
