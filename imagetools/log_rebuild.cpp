@@ -145,34 +145,32 @@ bool ProbePictures(const RebuildCamera& c, int32_t set, SafeFileWriter& out) {
 }
 
 int Rebuild(const RebuildCamera& c, int allCameras) {
-  // 1. The set: asked for unless the all-cameras command runs a camera after the first.
+  // The set: asked for unless the all-cameras command runs a camera after the first.
   if (allCameras == 0 || c.log == kLogCamera1) {
     if (AskSetNumber(MainWindowHandle, CurrentRecordSet()) != 0) return 0;
   }
   if (RebuildSet == 0) RebuildSet = CurrentRecordSet();
   const int32_t set = RebuildSet;
   if (set < 1) return 0;
-  // 2. The folder. A set the configuration file does not place is not
+  // The folder. A set the configuration file does not place is not
   // rebuilt: the folder left from another set could hold another log.
   std::string folder;
   if (!CameraFolder(c, set, folder)) return 0;
   CameraImageFolder[size_t(c.log)] = folder;
-  // 3.
   const std::string logPath = FindPathNoCase(Format("%s%d/%s.%03d", folder.c_str(), set, c.base, set));
-  // 4.
+  // One camera alone asks before it replaces a log.
   if (allCameras == 0) {
     if (FILE* f = OpenFile(logPath, "ra")) {
       std::fclose(f);
       if (AskAreYouSure(MainWindowHandle, "Overwrite file:", Format("%s.%03d", c.base, set)) != 0) return 0;
     }
   }
-  // 5.
   if (FileExists(logPath) && IsReadOnlyFile(logPath)) {
     ShowMessage(MainWindowHandle,
                 Format("ERROR. File %s is READ ONLY. Change Attribute and try again", logPath.c_str()));
     return 0;
   }
-  // 6. The new log is written beside the old one and replaces it at the end,
+  // The new log is written beside the old one and replaces it at the end,
   // so a failed rebuild leaves the old log as it was.
   SafeFileWriter out(logPath);
   if (!out.ok()) {
@@ -181,9 +179,7 @@ int Rebuild(const RebuildCamera& c, int allCameras) {
   }
   const std::string cache = SortedCachePath(c.log, logPath);
   if (!cache.empty()) RemoveFile(FindPathNoCase(cache));
-  // 7.
   if (ProbePictures(c, set, out) && !out.Commit()) ShowMessage(MainWindowHandle, c.writeFailure);
-  // 8.
   CloseProgress();
   return 0;
 }
