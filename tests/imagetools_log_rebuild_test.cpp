@@ -1,5 +1,6 @@
 // The image log rebuild: a camera's log made again from its pictures on
 // disk, by one camera's command or by the all-cameras command.
+#include "app/image_log_commands.h"
 #include "imagetools/enter_set_dialog.h"
 #include "imagetools/log_rebuild.h"
 #include "platform/binary.h"
@@ -252,4 +253,12 @@ TEST_F(ImageLogRebuild, SetPromptRefusesOutsideOneTo999AndCancelWritesNothing) {
   EXPECT_TRUE(ImageLogRebuildCommand(40242));
   EXPECT_EQ(RebuildSet, 12);
   EXPECT_TRUE(FileExists(DataPath + "12/log_2.012"));
+}
+
+TEST_F(ImageLogRebuild, PrftIndexCommandAsksForTheSetFirst) {
+  script::Push("PRESS 2");
+  EXPECT_TRUE(ImageLogCommand(40351));
+  EXPECT_EQ(DialogCancelled, 1);
+  EXPECT_FALSE(FileExists(DataPath + "5/image_prft.005"));
+  EXPECT_TRUE(Shown().empty());
 }
