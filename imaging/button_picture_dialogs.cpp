@@ -50,9 +50,42 @@ int RefuseSource(const std::string& text) {
   return 0;
 }
 
-// The picture copied byte for byte; a copy that cannot be made whole is
-// said, naming the file, and leaves no part of it.
-bool CopyPicture(const std::string& from, const std::string& to) {
+int ReadButtonNumber(Dialog& dlg) { return int(ParseInt32(dlg.GetText(kButtonNumber, 4))); }
+
+}  // namespace
+
+ButtonPictureSourceFile ResolveButtonPictureSource(int source, const std::string& chosen,
+                                                   const std::string& cameraOneNotShown) {
+  ButtonPictureSourceFile r;
+  if (source >= 1 && source <= 7) {
+    if (CameraShown[size_t(source - 1)] != 1) {
+      r.refusal = source == 1 && !cameraOneNotShown.empty()
+                      ? cameraOneNotShown
+                      : Format("Error. Image %d not being displayed. Try again", source);
+      return r;
+    }
+    if (!Opens(CameraImagePath[size_t(source - 1)])) {
+      r.refusal = Format("Error. Image %d not found.", source);
+      return r;
+    }
+    r.path = CameraImagePath[size_t(source - 1)];
+  } else if (source == 8) {
+    if (!Opens(DataPath + "temp.jpg")) {
+      r.refusal = "Error. Image not found. Zoom and try again";
+      return r;
+    }
+    r.path = DataPath + "temp.jpg";
+  } else if (source == 9) {
+    if (chosen.empty()) {
+      r.refusal = "Error. Ivalid File. Try Again";
+      return r;
+    }
+    r.path = chosen;
+  }
+  return r;
+}
+
+bool CopyButtonPictureFile(const std::string& from, const std::string& to) {
   std::string bytes;
   if (!ReadWholeFile(FindPathNoCase(from), bytes)) {
     ShowMessage(MainWindowHandle, Format("ERROR. Can't read %s", from.c_str()));
@@ -64,10 +97,6 @@ bool CopyPicture(const std::string& from, const std::string& to) {
   ShowMessage(MainWindowHandle, Format("ERROR. Can't write %s", to.c_str()));
   return false;
 }
-
-int ReadButtonNumber(Dialog& dlg) { return int(ParseInt32(dlg.GetText(kButtonNumber, 4))); }
-
-}  // namespace
 
 const DialogTemplate& DistressButtonImageSaveTemplate() {
   static const DialogTemplate t{"ID_DISTRESS_BUTTON_IMAGE_SAVE",
@@ -217,25 +246,11 @@ int ProgramButtonImage(int index) {
   RunModalDialog(MainWindowHandle, EnterJpgCommentTemplate(), EnterJpgCommentDlgProc);
   if (ButtonImageDialogCancelled == 1 || ButtonImageSource == 0) return 0;
   // 2. The folders, whatever the case of those there already.
-  MakeFolder(FindPathNoCase(DataPath + "Distress_Buttons_Images"));
-  const std::string folder = ButtonImageFolder(index);
-  MakeFolder(folder.substr(0, folder.size() - 1));
+  MakeButtonPictureFolder("Distress_Buttons_Images", index);
   // 3. The source.
-  std::string source;
-  const int k = ButtonImageSource;
-  if (k >= 1 && k <= 7) {
-    if (CameraShown[size_t(k - 1)] != 1) return RefuseSource(Format("Error. Image %d not being displayed. Try again", k));
-    source = CameraImagePath[size_t(k - 1)];
-    if (!Opens(source)) return RefuseSource(Format("Error. Image %d not found.", k));
-  } else if (k == 8) {
-    source = DataPath + "temp.jpg";
-    if (!Opens(source)) return RefuseSource("Error. Image not found. Zoom and try again");
-  } else if (k == 9) {
-    source = ButtonImageFile;
-    if (source.empty()) return RefuseSource("Error. Ivalid File. Try Again");
-  } else {
-    return 0;
-  }
+  const ButtonPictureSourceFile source = ResolveButtonPictureSource(ButtonImageSource, ButtonImageFile, "");
+  if (!source.refusal.empty()) return RefuseSource(source.refusal);
+  if (source.path.empty()) return 0;
   // 4. The lowest free number.
   const int p = FreeButtonImageNumber(index);
   if (p == 0) {
@@ -244,7 +259,7 @@ int ProgramButtonImage(int index) {
   }
   // 5., 6. The picture and its text; neither is left without the other.
   const std::string picture = ButtonImagePicturePath(index, p);
-  if (!CopyPicture(source, picture)) return 0;
+  if (!CopyButtonPictureFile(source.path, picture)) return 0;
   if (!WriteButtonImageText(index, p)) {
     RemoveFile(picture);
     return 0;
