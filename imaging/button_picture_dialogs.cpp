@@ -98,27 +98,28 @@ bool CopyButtonPictureFile(const std::string& from, const std::string& to) {
   return false;
 }
 
+DialogTemplate ButtonPictureSaveTemplate(const std::string& name, const std::string& caption,
+                                         const std::string& numberLabel, const ButtonPictureDialogIds& ids) {
+  static const char* const kLabels[8] = {"Image 1", "Image 2", "Image 3",        "Image 4",
+                                         "Image 5", "Image 6", "Linescan Image", "Zoomed Image"};
+  DialogTemplate t{name, caption, 182, 142, {}};
+  t.controls.push_back({Ctl::Static, -1, numberLabel, 8, 8, 98, 10});
+  t.controls.push_back({Ctl::Edit, ids.number, "", 110, 6, 30, 13});
+  t.controls.push_back({Ctl::GroupBox, -1, "Picture to store", 6, 24, 170, 94});
+  for (int k = 0; k < 8; ++k)
+    t.controls.push_back({Ctl::CheckBox, ids.sources[size_t(k)], kLabels[k], k < 4 ? 12 : 92, 36 + (k % 4) * 13,
+                          k < 4 ? 76 : 80, 11});
+  t.controls.push_back({Ctl::CheckBox, ids.chosenFile, "Image From File...", 12, 96, 100, 11});
+  t.controls.push_back({Ctl::DefaultButton, 1, "OK", 42, 124, 44, 13});
+  t.controls.push_back({Ctl::Button, 2, "Cancel", 96, 124, 44, 13});
+  return t;
+}
+
 const DialogTemplate& DistressButtonImageSaveTemplate() {
-  static const DialogTemplate t{"ID_DISTRESS_BUTTON_IMAGE_SAVE",
-                                "Program Distress Button Image",
-                                182,
-                                142,
-                                {
-                                    {Ctl::Static, -1, "Button number (1-50):", 8, 8, 84, 10},
-                                    {Ctl::Edit, kButtonNumber, "", 96, 6, 30, 13},
-                                    {Ctl::GroupBox, -1, "Picture to store", 6, 24, 170, 94},
-                                    {Ctl::CheckBox, 2359, "Image 1", 12, 36, 76, 11},
-                                    {Ctl::CheckBox, 2360, "Image 2", 12, 49, 76, 11},
-                                    {Ctl::CheckBox, 2361, "Image 3", 12, 62, 76, 11},
-                                    {Ctl::CheckBox, 2362, "Image 4", 12, 75, 76, 11},
-                                    {Ctl::CheckBox, 2363, "Image 5", 92, 36, 80, 11},
-                                    {Ctl::CheckBox, 2364, "Image 6", 92, 49, 80, 11},
-                                    {Ctl::CheckBox, 2366, "Linescan Image", 92, 62, 80, 11},
-                                    {Ctl::CheckBox, 2356, "Zoomed Image", 92, 75, 80, 11},
-                                    {Ctl::CheckBox, kChosenFileBox, "Image From File...", 12, 96, 100, 11},
-                                    {Ctl::DefaultButton, 1, "OK", 42, 124, 44, 13},
-                                    {Ctl::Button, 2, "Cancel", 96, 124, 44, 13},
-                                }};
+  static const DialogTemplate t =
+      ButtonPictureSaveTemplate("ID_DISTRESS_BUTTON_IMAGE_SAVE", "Program Distress Button Image",
+                                "Button number (1-50):",
+                                {kButtonNumber, {2359, 2360, 2361, 2362, 2363, 2364, 2366, 2356}, kChosenFileBox});
   return t;
 }
 

@@ -117,6 +117,7 @@ int StoreButtonImagePopupAtExit();
 // --- Button pictures kept as numbered JPEGs, one folder per button under a
 // folder of the data folder ("Distress_Buttons_Images", "Signs_Buttons_Images").
 #include "platform/common_dialogs.h"
+#include "platform/dialog.h"
 
 namespace kv {
 
@@ -149,6 +150,16 @@ ButtonPictureSourceFile ResolveButtonPictureSource(int source, const std::string
 bool CopyButtonPictureFile(const std::string& from, const std::string& to);
 // The open-file dialog of a chosen picture: JPG, BMP, GIF and all files.
 FileDialogRequest ButtonPictureOpenRequest();
+// The dialog that chooses a button and a picture source: the button number
+// field, the boxes of sources 1..8 (cameras 1 to 7, the zoom crop) and the
+// box of a chosen file, with OK and Cancel.
+struct ButtonPictureDialogIds {
+  int number = 0;
+  std::array<int, 8> sources{};
+  int chosenFile = 0;
+};
+DialogTemplate ButtonPictureSaveTemplate(const std::string& name, const std::string& caption,
+                                         const std::string& numberLabel, const ButtonPictureDialogIds& ids);
 
 }  // namespace kv
 

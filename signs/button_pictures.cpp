@@ -69,26 +69,9 @@ int ShowSignButtonPictures() {
 // --- The picture dialog.
 
 const DialogTemplate& SignButtonImageSaveTemplate() {
-  static const DialogTemplate t{"ID_SIGN_BUTTON_IMAGE_SAVE",
-                                "Save Sign Button Picture",
-                                182,
-                                142,
-                                {
-                                    {Ctl::Static, -1, "Button number (1-1000):", 8, 8, 98, 10},
-                                    {Ctl::Edit, kButtonNumberField, "", 110, 6, 30, 13},
-                                    {Ctl::GroupBox, -1, "Picture to store", 6, 24, 170, 94},
-                                    {Ctl::CheckBox, 2617, "Image 1", 12, 36, 76, 11},
-                                    {Ctl::CheckBox, 2618, "Image 2", 12, 49, 76, 11},
-                                    {Ctl::CheckBox, 2619, "Image 3", 12, 62, 76, 11},
-                                    {Ctl::CheckBox, 2620, "Image 4", 12, 75, 76, 11},
-                                    {Ctl::CheckBox, 2621, "Image 5", 92, 36, 80, 11},
-                                    {Ctl::CheckBox, 2622, "Image 6", 92, 49, 80, 11},
-                                    {Ctl::CheckBox, 2623, "Linescan Image", 92, 62, 80, 11},
-                                    {Ctl::CheckBox, 2624, "Zoomed Image", 92, 75, 80, 11},
-                                    {Ctl::CheckBox, kChosenFileBox, "Image From File...", 12, 96, 100, 11},
-                                    {Ctl::DefaultButton, 1, "OK", 42, 124, 44, 13},
-                                    {Ctl::Button, 2, "Cancel", 96, 124, 44, 13},
-                                }};
+  static const DialogTemplate t = ButtonPictureSaveTemplate(
+      "ID_SIGN_BUTTON_IMAGE_SAVE", "Save Sign Button Picture", "Button number (1-1000):",
+      {kButtonNumberField, {2617, 2618, 2619, 2620, 2621, 2622, 2623, 2624}, kChosenFileBox});
   return t;
 }
 
