@@ -90,6 +90,18 @@ class SignsInputTest : public kvtest::ScriptedTest {
     it.ItemLong = kind;
     return it;
   }
+  // A long item started in set 12 at startImage (milepoint 1.1 at 41.4,
+  // -89.3).
+  static SignItem& StartedLong(int k, const char* name, int32_t startImage) {
+    SignItem& it = Item(k, name, 'Y');
+    it.ItemStarted = 1;
+    it.ItemStartSet = 12;
+    it.ItemStartImage = startImage;
+    it.ItemStartMilepoint = 1.1;
+    it.ItemStartLatitude = 41.4;
+    it.ItemStartLongitude = -89.3;
+    return it;
+  }
   // The item entry dialog for item k, its end point filled in.
   static Dialog& Entry(int k) {
     CurrentSignItem = k;
@@ -277,13 +289,7 @@ TEST_F(SignsInputTest, AddRefusesWhatCannotBeRecorded) {
   fence.ItemStartMilepoint = 2.0;
   fence.ItemStartLatitude = 41.0;
   fence.ItemStartLongitude = -89.0;
-  SignItem& rail = Item(2, "Guard Rail", 'Y');
-  rail.ItemStarted = 1;
-  rail.ItemStartSet = 12;
-  rail.ItemStartImage = 1000;
-  rail.ItemStartMilepoint = 1.1;
-  rail.ItemStartLatitude = 41.4;
-  rail.ItemStartLongitude = -89.3;
+  SignItem& rail = StartedLong(2, "Guard Rail", 1000);
   struct Case {
     int item;
     const char* field;  // a field typed after the end point, with its text
@@ -371,14 +377,8 @@ TEST_F(SignsInputTest, AddRecordsAPointItemAndEndsALongOne) {
   EXPECT_EQ(SignTable[1].Height, 24);
   EXPECT_EQ(SignTable[1].SignHeight, 0);
   // A long item ended 100 feet after its start point.
-  SignItem& rail = Item(24, "Guard Rail", 'Y');
-  rail.ItemStarted = 1;
-  rail.ItemStartSet = 12;
-  rail.ItemStartImage = 1040;
+  SignItem& rail = StartedLong(24, "Guard Rail", 1040);
   rail.ItemStartPointImage = 1000;
-  rail.ItemStartLatitude = 41.4;
-  rail.ItemStartLongitude = -89.3;
-  rail.ItemStartMilepoint = 1.1;
   SkipPositionImage = 1110;
   Dialog& l = Entry(24);
   EXPECT_EQ(l.GetText(2674), "1.100");
@@ -425,13 +425,7 @@ TEST_F(SignsInputTest, ANewRecordTakesNothingFromWhatItsSlotHeld) {
 }
 
 TEST_F(SignsInputTest, AFullTableAddsNothingAndKeepsTheStart) {
-  SignItem& rail = Item(24, "Guard Rail", 'Y');
-  rail.ItemStarted = 1;
-  rail.ItemStartSet = 12;
-  rail.ItemStartImage = 1040;
-  rail.ItemStartMilepoint = 1.1;
-  rail.ItemStartLatitude = 41.4;
-  rail.ItemStartLongitude = -89.3;
+  SignItem& rail = StartedLong(24, "Guard Rail", 1040);
   SignCount = kSignInputLimit;
   SignRecord& beyond = SignTable[size_t(kSignInputLimit)];
   beyond = SignRecord{};
