@@ -253,7 +253,7 @@ void Fill(Dialog& dlg) {
 
 const DialogTemplate& SignsEditTemplate() {
   static const DialogTemplate t = [] {
-    DialogTemplate d{"ID_SIGNS_EDIT", "Edit/Enter Sign Attributes", 560, 262, {}};
+    DialogTemplate d{"ID_SIGNS_EDIT", "Edit/Enter Sign Attributes", 590, 262, {}};
     auto add = [&d](Ctl kind, int id, const std::string& text, int x, int y, int w, int h) {
       d.controls.push_back(ControlDef{kind, id, text, x, y, w, h});
     };
@@ -273,13 +273,13 @@ const DialogTemplate& SignsEditTemplate() {
     // The attribute defaults, two columns of nine.
     for (int j = 0; j < kSignAttributes; ++j) {
       const AttributeRow& row = kRows[j];
-      const int x = 6 + (j / 9) * 136, y = 92 + (j % 9) * 16;
+      const int x = 6 + (j / 9) * 146, y = 92 + (j % 9) * 16;
       add(Ctl::Static, row.label, row.text, x, y + 2, 48, 10);
-      add(Ctl::Edit, row.field, "", x + 50, y, 50, 13);
-      add(Ctl::Button, row.button, "List", x + 102, y, 26, 13);
+      add(Ctl::Edit, row.field, "", x + 50, y, 58, 13);
+      add(Ctl::Button, row.button, "List", x + 110, y, 26, 13);
     }
     // The measures.
-    const int mx = 290;
+    const int mx = 300;
     add(Ctl::Button, 1254, "Edge(ft)", mx, 6, 50, 13);
     add(Ctl::Edit, kEdge, "", mx + 54, 6, 44, 13);
     add(Ctl::Button, 1256, "Sign (ft)", mx + 110, 6, 50, 13);
@@ -296,30 +296,30 @@ const DialogTemplate& SignsEditTemplate() {
     add(Ctl::Static, -1, "Milepoint", mx + 54, 60, 44, 10);
     add(Ctl::Static, -1, "Latitude", mx + 102, 60, 56, 10);
     add(Ctl::Static, -1, "Longitude", mx + 162, 60, 56, 10);
-    add(Ctl::Static, -1, "Image", mx + 222, 60, 46, 10);
+    add(Ctl::Static, -1, "Image", mx + 222, 60, 58, 10);
     add(Ctl::Button, kTakeStart, "Start", mx, 72, 50, 13);
     add(Ctl::Edit, kStartMp, "", mx + 54, 72, 44, 13);
     add(Ctl::Edit, kStartLat, "", mx + 102, 72, 56, 13);
     add(Ctl::Edit, kStartLon, "", mx + 162, 72, 56, 13);
-    add(Ctl::Edit, kStartImage, "", mx + 222, 72, 46, 13);
+    add(Ctl::Edit, kStartImage, "", mx + 222, 72, 58, 13);
     add(Ctl::Button, kTakeEnd, "End / Point", mx, 88, 50, 13);
     add(Ctl::Edit, kEndMp, "", mx + 54, 88, 44, 13);
     add(Ctl::Edit, kEndLat, "", mx + 102, 88, 56, 13);
     add(Ctl::Edit, kEndLon, "", mx + 162, 88, 56, 13);
-    add(Ctl::Edit, kEndImage, "", mx + 222, 88, 46, 13);
+    add(Ctl::Edit, kEndImage, "", mx + 222, 88, 58, 13);
     add(Ctl::Button, kCancelStart, "Cancel Start", mx, 104, 50, 13);
     // The curve sight distance.
     static const char* const kCurveLabels[3] = {"Curve Start", "Curve Middle", "Curve End"};
     for (int k = 0; k < 3; ++k) {
       add(Ctl::Button, kCurveButtons[k], kCurveLabels[k], mx, 126 + k * 16, 60, 13);
-      add(Ctl::Edit, kCurveFields[k], "", mx + 64, 126 + k * 16, 46, 13);
+      add(Ctl::Edit, kCurveFields[k], "", mx + 64, 126 + k * 16, 58, 13);
     }
     // The button picture.
     add(Ctl::Button, kSavePicture, "Save Picture", mx, 180, 60, 13);
     add(Ctl::Button, kDeletePicture, "Delete Picture", mx + 66, 180, 60, 13);
-    add(Ctl::Button, kProgram, "Program", 360, 240, 56, 14);
-    add(Ctl::DefaultButton, 1, "ADD", 424, 240, 56, 14);
-    add(Ctl::Button, 2, "Cancel", 488, 240, 56, 14);
+    add(Ctl::Button, kProgram, "Program", 390, 240, 56, 14);
+    add(Ctl::DefaultButton, 1, "ADD", 454, 240, 56, 14);
+    add(Ctl::Button, 2, "Cancel", 518, 240, 56, 14);
     return d;
   }();
   return t;

@@ -288,7 +288,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
        {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},
-        {1164, "Fl Green"}}},
+        {2693, "03:59:59:29"}, {1164, "Reflectiv"}}},
       {SignsAttributesTemplate, {{1157, "Reflectivity"}, {1154, "NumbPosts"}}},
       {SignsValueEditTemplate, {{1141, "Fl Green"}}},
       {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickValue); }, {{1172, "Fl Green"}}},
