@@ -101,9 +101,7 @@ int RunCustomImageExport() {
 }
 
 int ExportImagesCustom() {
-  RunModalDialog(MainWindowHandle, ImageExportCustomTemplate(), ImageExportCustomDlgProc);
-  if (ImageExportDialogCancelled == 1 || ExportPath.empty()) return 0;
-  ExportPath = WithTrailingSeparator(ExportPath);
+  if (!AskImageExportSettings(ImageExportCustomTemplate(), ImageExportCustomDlgProc)) return 0;
   return RunCustomImageExport();
 }
 

@@ -1,5 +1,7 @@
 #include "imagetools/export_walk.h"
 
+#include "imagetools/settings.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -20,6 +22,15 @@
 #include <unistd.h>
 
 namespace kv {
+
+int32_t ImageExportDialogCancelled = 0;
+
+bool AskImageExportSettings(const DialogTemplate& tmpl, bool (*proc)(Dialog&, DlgMsg, int, int)) {
+  RunModalDialog(MainWindowHandle, tmpl, proc);
+  if (ImageExportDialogCancelled == 1 || ExportPath.empty()) return false;
+  ExportPath = WithTrailingSeparator(ExportPath);
+  return true;
+}
 
 ImageExportCallTable DefaultImageExportCalls() { return {&SelectSet}; }
 ImageExportCallTable ImageExportCalls = DefaultImageExportCalls();

@@ -11,6 +11,19 @@
 
 namespace kv {
 
+class Dialog;
+struct DialogTemplate;
+enum class DlgMsg;
+
+// The cancel flag of the export dialogs: cleared when one opens, set by its
+// Cancel or by an entry it refused.
+extern int32_t ImageExportDialogCancelled;
+
+// Runs an export's dialog over the main window: true when the export goes
+// on, with "/" appended to the folder typed into ExportPath; false after
+// Cancel, a refused entry or an empty folder.
+bool AskImageExportSettings(const DialogTemplate& tmpl, bool (*proc)(Dialog&, DlgMsg, int, int));
+
 // One run of an export.
 struct ImageExportRun {
   std::string folder;        // the export folder, ending in "/"

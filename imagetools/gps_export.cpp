@@ -24,8 +24,6 @@
 
 namespace kv {
 
-int32_t ImageExportDialogCancelled = 0;
-
 int32_t& ThumbnailCameraChoice(int camera) {
   ImageToolSettings& o = ImageToolOptions;
   switch (camera) {
@@ -359,9 +357,7 @@ int RunGpsNamedThumbnailExport() {
 }
 
 int ExportGpsNamedThumbnails() {
-  RunModalDialog(MainWindowHandle, ImageExportCustom1Template(), ImageExportCustom1DlgProc);
-  if (ImageExportDialogCancelled == 1 || ExportPath.empty()) return 0;
-  ExportPath = WithTrailingSeparator(ExportPath);
+  if (!AskImageExportSettings(ImageExportCustom1Template(), ImageExportCustom1DlgProc)) return 0;
   return RunGpsNamedThumbnailExport();
 }
 

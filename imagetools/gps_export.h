@@ -6,6 +6,7 @@
 // lists what was written in "file_order.txt". Problems go to "exportim.rep".
 #pragma once
 
+#include "imagetools/export_walk.h"
 #include "platform/dialog.h"
 
 #include <array>
@@ -13,10 +14,6 @@
 #include <string>
 
 namespace kv {
-
-// The cancel flag of the export dialogs: cleared when one opens, set by its
-// Cancel or by an entry it refused.
-extern int32_t ImageExportDialogCancelled;
 
 // The seven kinds a step exports, in the order they are handled.
 enum ExportKind : int { kKindCamera1, kKindCamera2, kKindCamera5, kKindCamera6, kKindCamera7, kKindTextA, kKindTextB };
