@@ -135,7 +135,7 @@ bool ImageExportCustom1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       dlg.SetCheck(kChoiceBox[7], ThumbnailTextChoice('A') == 1);
       dlg.SetCheck(kChoiceBox[8], ThumbnailTextChoice('B') == 1);
       ShowKeepBoxes(dlg);
-      const double feet = ImageToolOptions.customImageExportDistanceFeet;
+      const double feet = ThumbnailExportIntervalFeet();
       dlg.SetText(kIntervalEdit, Format("%.1lf", MetricUnits == 1 ? feet / kFeetPerMetre : feet));
       dlg.SetText(kUnitLabel, MetricUnits == 1 ? "mt" : "ft");
       ImageExportDialogCancelled = 0;
