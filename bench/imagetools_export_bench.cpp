@@ -2,7 +2,9 @@
 // front picture at every step made into a 100 x 100 thumbnail, beside the
 // baseline of decoding the same pictures at full size with the imaging
 // layer, in the same run. The counter "ratio" is the export's time over the
-// baseline's; "per_step_ms" should stay flat as the steps grow (linear).
+// baseline's ("cpu_ratio" the same in processor time, without the waits for
+// the disk that every saved thumbnail has); "per_step_ms" should stay flat
+// as the steps grow (linear).
 #include "imagetools/export_walk.h"
 #include "imagetools/gps_export.h"
 #include "imagetools/settings.h"
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +35,13 @@ constexpr int kMostSteps = 96;
 std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_imagetools_bench/").string(); }
 
 int32_t StepFrame(int step) { return kFirst + step * kFramesPerStep; }
+
+// The processor time of the process so far, seconds.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void MakeSet() {
   static bool made = false;
@@ -97,13 +107,15 @@ void Setup(int steps) {
 void BM_GpsThumbnailExport(benchmark::State& state) {
   const int steps = int(state.range(0));
   Setup(steps);
-  double exportSeconds = 0, baselineSeconds = 0;
+  double exportSeconds = 0, baselineSeconds = 0, exportCpu = 0, baselineCpu = 0;
   Bitmap b;
   for (auto _ : state) {
     ImgClearCache();
+    const double c0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     RunGpsNamedThumbnailExport();
     const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = CpuSeconds();
     ImgClearCache();
     for (int s = 0; s < steps; ++s) {
       ImgLoadFile(ImageFilePath(kLogCamera1, 1, StepFrame(s)), b);
@@ -111,12 +123,17 @@ void BM_GpsThumbnailExport(benchmark::State& state) {
     }
     ImgFreeBitmap(b);
     const auto t2 = std::chrono::steady_clock::now();
+    exportCpu += c1 - c0;
+    baselineCpu += CpuSeconds() - c1;
     const double e = std::chrono::duration<double>(t1 - t0).count();
     exportSeconds += e;
     baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(e);
   }
   state.counters["ratio"] = baselineSeconds > 0 ? exportSeconds / baselineSeconds : 0;
+  // The same in processor time: what the export computes, without the
+  // waits for the disk of its saves.
+  state.counters["cpu_ratio"] = baselineCpu > 0 ? exportCpu / baselineCpu : 0;
   state.counters["per_step_ms"] = 1000.0 * exportSeconds / double(state.iterations()) / steps;
   state.counters["baseline_per_step_ms"] = 1000.0 * baselineSeconds / double(state.iterations()) / steps;
   state.SetItemsProcessed(int64_t(state.iterations()) * steps);
