@@ -55,6 +55,7 @@
 #include "platform/timers.h"
 
 #include "app/record_list.h"
+#include "crack/services.h"
 #include "roaddb/record.h"
 #include "reports/services.h"
 
@@ -360,6 +361,8 @@ void MainWindowCommand(int id) {
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
     case 40192: OpenRater(); break;
+    case 40332: AutoCrackStartCommand(); break;
+    case 40333: AutoCrackDisplayCommand(); break;
     default: break;
   }
 }

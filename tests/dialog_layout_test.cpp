@@ -8,6 +8,7 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "crack/run.h"
 #include "distress/cell_edit.h"
 #include "distress/analysis.h"
 #include "distress/distress_list.h"
@@ -281,6 +282,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditsaTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
+      {AutocrackOptionsTemplate, {{kAutoCrackShownImage, "99:59:59:29"}, {kAutoCrackStartImage, "99:59:59:29"},
+                                  {kAutoCrackMinLength, "99"}}},
+      {AutocrackDisplayOptionsTemplate, {}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
