@@ -67,18 +67,24 @@ bool WriteCrackStrips(const std::string& dataFolder) {
   const std::string setFolder = dataFolder + std::to_string(set) + "/";
   std::ifstream in(setFolder + kv::Format("log_7.%03d", set), std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int32_t> strips;
-  for (size_t at = 0; at + 80 <= log.size() && int(strips.size()) < kStrips; at += 80) {
+  // The strips of the record that have their full picture: the one the van
+  // lost stays lost.
+  std::vector<std::string> stems;
+  for (size_t at = 0; at + 80 <= log.size() && int(stems.size()) < kStrips; at += 80) {
     const int32_t image = kv::le::GetI32(reinterpret_cast<const uint8_t*>(log.data()) + at, 4);
-    if (image >= first.StartImage && image <= first.EndImage) strips.push_back(image);
-  }
-  if (int(strips.size()) < kStrips) return false;
-  for (int k = 0; k < kStrips; ++k) {
+    if (image < first.StartImage || image > first.EndImage) continue;
     std::string digits;
-    for (char c : kv::TimeCodeOf(strips[size_t(k)]))
+    for (char c : kv::TimeCodeOf(image))
       if (c != ':') digits += c;
-    const std::string stem =
-        setFolder + std::to_string(strips[size_t(k)] / 1800) + "/" + kv::Format("%03d%s7", set, digits.c_str());
+    const std::string stem = setFolder + std::to_string(image / 1800) + "/" + kv::Format("%03d%s7", set, digits.c_str());
+    if (FILE* f = std::fopen((stem + ".jpg").c_str(), "rb")) {
+      std::fclose(f);
+      stems.push_back(stem);
+    }
+  }
+  if (int(stems.size()) < kStrips) return false;
+  for (int k = 0; k < kStrips; ++k) {
+    const std::string& stem = stems[size_t(k)];
     const pavement::PavementPicture picture = pavement::DrawPavement(StripLayout(k));
     if (!pavement::WritePavementJpeg(picture, stem + ".jpg", 85) ||
         !pavement::WritePavementJpeg(Thumbnail(picture), stem + "t.jpg", 85))
