@@ -31,18 +31,6 @@ int32_t AutoCrackDialogCancelled = 0;
 
 namespace {
 
-// Arms one of the run's timers; while the platform refuses it, asks whether
-// to try again. False when the user gave up.
-bool Arm(int id, int ms) {
-  if (!TimerProcPointer) return false;
-  while (!StartTimer(MainWindowHandle, id, ms, TimerProcPointer)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
-}
-
 // The set of a record made current without the loaders' own progress lines:
 // the run owns the status window.
 int SelectRunSet(int32_t set) {
@@ -77,12 +65,26 @@ void FinishRecord() {
   r.lastFinishedRecord = r.currentRecord;
   r.currentRecord += 1;
   r.recordsDone += 1;
-  if (!Arm(kAutoCrackRecordTimer, kAutoCrackRecordTimerMs)) CloseProgress();
+  if (!StartMainWindowTimer(kAutoCrackRecordTimer, kAutoCrackRecordTimerMs)) CloseProgress();
 }
 
 void ReportMissingImage(int32_t wanted) {
   AppendAutoCrackReport(Format("ERROR. Cant find image %s in log_7.%d Rec=%d ", TimeCodeOf(wanted).c_str(),
                                int(CurrentSet), int(AutoCrackRun.currentRecord + 1)));
+}
+
+// The picture steps start at the camera-7 entry of the wanted image (the
+// one below it when the log lacks it): false, with a report line, when the
+// log has none within reach.
+bool StartAtImage(int32_t wanted) {
+  const int index = FindImageInLinescanLog(wanted, -1);
+  if (index < 0) {
+    ReportMissingImage(wanted);
+    return false;
+  }
+  AutoCrackRun.logIndex = index;
+  if (!StartMainWindowTimer(kAutoCrackImageTimer, kAutoCrackImageTimerMs)) CloseProgress();
+  return true;
 }
 
 // The skip distance of the control panel, feet.
@@ -158,7 +160,7 @@ int StartAutoCrack() {
   r.timedSeconds = r.timedImages = 0;
   r.startTimeText = ClockText(AutoCrackCalls.clock());
   CrackOptions.autocrackDisplayValue = 0;
-  Arm(kAutoCrackRecordTimer, kAutoCrackRecordTimerMs);
+  StartMainWindowTimer(kAutoCrackRecordTimer, kAutoCrackRecordTimerMs);
   return 0;
 }
 
@@ -178,15 +180,7 @@ int AutoCrackNextRecord() {
     return 0;
   }
   const bool first = r.currentRecord == r.firstRecord && r.imagesProcessed == 0;
-  const int32_t wanted = first ? AutoCrackStartImage : rec.StartImage;
-  const int index = FindImageInLinescanLog(wanted, -1);
-  if (index >= 0) {
-    r.logIndex = index;
-    if (!Arm(kAutoCrackImageTimer, kAutoCrackImageTimerMs)) CloseProgress();
-    return 0;
-  }
-  ReportMissingImage(wanted);
-  FinishRecord();
+  if (!StartAtImage(first ? AutoCrackStartImage : rec.StartImage)) FinishRecord();
   return 0;
 }
 
@@ -195,14 +189,7 @@ int AutoCrackCurrentImage() {
   AutoCrackRunState& r = AutoCrackRun;
   if (InTable(r.currentRecord) && RoadSectionTable[size_t(r.currentRecord)].Set != CurrentSet)
     SelectRunSet(RoadSectionTable[size_t(r.currentRecord)].Set);
-  const int32_t wanted = LinescanShownImage();
-  const int index = FindImageInLinescanLog(wanted, -1);
-  if (index >= 0) {
-    r.logIndex = index;
-    if (!Arm(kAutoCrackImageTimer, kAutoCrackImageTimerMs)) CloseProgress();
-    return 0;
-  }
-  ReportMissingImage(wanted);
+  if (StartAtImage(LinescanShownImage())) return 0;
   r.lastFinishedRecord = r.currentRecord;
   r.recordsDone = 1;
   EndRun();
@@ -259,8 +246,8 @@ int AutoCrackNextImage() {
     r.lastFinishedRecord = r.currentRecord;
     r.currentRecord = r.lastRecord + 1;
     r.recordsDone += 1;
-    if (!Arm(kAutoCrackRecordTimer, kAutoCrackRecordTimerMs)) CloseProgress();
-  } else if (!Arm(kAutoCrackImageTimer, kAutoCrackImageTimerMs)) {
+    if (!StartMainWindowTimer(kAutoCrackRecordTimer, kAutoCrackRecordTimerMs)) CloseProgress();
+  } else if (!StartMainWindowTimer(kAutoCrackImageTimer, kAutoCrackImageTimerMs)) {
     CloseProgress();
   }
   return 0;

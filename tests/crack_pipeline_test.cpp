@@ -8,6 +8,7 @@
 #include "crack/settings.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
+#include "tests/crack_planes.h"
 #include "tests/test_util.h"
 #include "tools/pavement/synthetic_pavement.h"
 #include "viewer/settings.h"
@@ -293,22 +294,6 @@ namespace {
 
 using namespace kv;
 
-struct WrittenPixel {
-  int number = 0, x = 0, y = 0, flag = 0, width = 0;
-};
-
-std::vector<WrittenPixel> ReadCrackPixels(const std::string& path) {
-  std::vector<WrittenPixel> out;
-  std::istringstream in(kvtest::ReadFile(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    WrittenPixel w;
-    if (std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d", &w.number, &w.x, &w.y, &w.flag, &w.width) == 5)
-      out.push_back(w);
-  }
-  return out;
-}
-
 // A dozen pictures with dark cracks 2 to 4 working pixels wide (6 to 12 of
 // the picture), 40 to 70 grey levels darker, within the lane, long, and
 // never upright in the zone down the middle; and clean pictures beside them.
@@ -377,7 +362,7 @@ TEST_F(CrackSet, QualityOfTheCrackPixelsOnGeneratedPavement) {
       boxEdgeOff = std::max({boxEdgeOff, std::abs(d.left - f.left), std::abs(d.right - f.right),
                              std::abs(d.top - f.top), std::abs(d.bottom - f.bottom)});
     }
-    const std::vector<WrittenPixel> pixels = ReadCrackPixels(p.crackPixels);
+    const std::vector<kvtest::CrackPixelLine> pixels = kvtest::ParseCrackPixels(kvtest::ReadFile(p.crackPixels));
     if (k >= kCracked) {
       cleanWritten += int(pixels.size());
       continue;
@@ -385,7 +370,7 @@ TEST_F(CrackSet, QualityOfTheCrackPixelsOnGeneratedPavement) {
     const size_t band = size_t(k / 4);
     std::vector<pavement::DrawnLine> drawn;
     for (const pavement::DrawnLine& d : picture.cracks) drawn.push_back(pavement::Reduced(d, 3));
-    for (const WrittenPixel& wp : pixels) {
+    for (const kvtest::CrackPixelLine& wp : pixels) {
       ++written[band];
       for (const pavement::DrawnLine& d : drawn)
         if (pavement::DistanceToCentre(d, {double(wp.x), double(wp.y)}) <= 2.0) {
@@ -397,7 +382,7 @@ TEST_F(CrackSet, QualityOfTheCrackPixelsOnGeneratedPavement) {
       for (const pavement::Point& c : d.centre) {
         if (c.x <= CrackLaneLeft || c.x >= CrackLaneRight) continue;
         ++centre[band];
-        for (const WrittenPixel& wp : pixels)
+        for (const kvtest::CrackPixelLine& wp : pixels)
           if (std::hypot(wp.x - c.x, wp.y - c.y) <= 2.0) {
             ++found[band];
             break;
