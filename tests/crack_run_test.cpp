@@ -2,6 +2,8 @@
 // timer procedure: the records and camera-7 entries it visits, its report,
 // progress, summary, Escape, the picture on show, the refusals of its
 // command, its option dialogs and the outline of the zone on the line scan.
+#include "app/main_menu.h"
+#include "app/main_window.h"
 #include "app/record_list.h"
 #include "crack/run.h"
 #include "crack/services.h"
@@ -10,6 +12,7 @@
 #include "roaddb/record.h"
 #include "roaddb/small_dialogs.h"
 #include "setdata/services.h"
+#include "shell/build_switches.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
@@ -433,6 +436,38 @@ TEST_F(CrackRun, AReportThatCannotBeWrittenLosesTheLineUncounted) {
   AppendAutoCrackReport("ERROR. Cant find data for set=3 ");
   EXPECT_EQ(AutoCrackRun.errorLines, 1);
   EXPECT_EQ(Report(), "ERROR. Cant find data for set=3 \r\n");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kv;
+
+class CrackMenu : public kvtest::ScriptedTest {};
+
+TEST_F(CrackMenu, TheImageMenuHoldsTheTwoItemsGreyedByTheSwitchAndTheHubRunsThemById) {
+  std::vector<std::pair<int, std::string>> items;
+  for (const PopupDef& p : CursorMenu())
+    if (p.title == "Image")
+      for (const MenuItemDef& i : p.items)
+        if (i.id == 40332 || i.id == 40333) items.push_back({i.id, i.text});
+  EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{{40332, "Crack Detection"},
+                                                              {40333, "Crack Display Options"}}));
+  bool greyed332 = false, greyed333 = false;
+  for (const MenuSwitch& s : MainMenuSwitches())
+    if (s.value == IsAutoCrackEnabled)
+      for (int c : s.commands) {
+        greyed332 = greyed332 || c == 40332;
+        greyed333 = greyed333 || c == 40333;
+      }
+  EXPECT_TRUE(greyed332 && greyed333);
+  // By id the command runs whatever the greying.
+  const int32_t shown = CameraShown[6];
+  CameraShown[6] = 0;
+  MainWindowCommand(40332);
+  CameraShown[6] = shown;
+  EXPECT_EQ(script::Messages(), std::vector<std::string>{"|ERROR. Open Pavement View Image (7) first"});
 }
 
 }  // namespace
