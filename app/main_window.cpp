@@ -57,6 +57,7 @@
 #include "platform/timers.h"
 
 #include "app/record_list.h"
+#include "crack/services.h"
 #include "roaddb/record.h"
 #include "reports/services.h"
 
@@ -375,6 +376,8 @@ void MainWindowCommand(int id) {
     case 40192: OpenRater(); break;
     case 40280: ExportGpsNamedThumbnails(); break;
     case 40256: ExportImagesCustom(); break;
+    case 40332: AutoCrackStartCommand(); break;
+    case 40333: AutoCrackDisplayCommand(); break;
     default: break;
   }
 }

@@ -46,6 +46,7 @@
 #include "crack/crack_lines.h"
 #include "crack/crack_segments.h"
 #include "crack/image.h"
+#include "crack/pipeline.h"
 #include "crack/sealed_cracks.h"
 #include "crack/white_lines.h"
 #include "distress/lane_marks.h"
@@ -1031,6 +1032,33 @@ void ReadLaneMarks(const uint8_t* data, size_t size) {
   LaneMarkTable.clear();
   LaneMarksSet = 0;
   LaneMarksChanged = 0;
+}
+
+// A picture's "_white_lines.txt" as the lane-edge rule of the crack run
+// reads it, for the second of two camera-7 entries whose first has a box on
+// either side: each edge comes from a box of its own side of the picture,
+// the side the file lacks from the picture before.
+void ReadWhiteLinesFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  CameraImageFolder[kLogCamera7] = ScratchFolder();
+  CurrentSet = kSet;
+  ImageLogTables[kLogCamera7].entries = {{1800}, {1806}};
+  ImageLogTables[kLogCamera7].count = 2;
+  constexpr int32_t kWidth = 1365;
+  const CrackImagePaths before = CurrentCrackPaths(1800), shown = CurrentCrackPaths(1806);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(shown.whiteLines).parent_path(), ec);
+  Put(before.whiteLines, "1\t10\t0\t30\t400\r\n2\t1300\t0\t30\t400\r\n");
+  Put(shown.whiteLines, data, size);
+  const LaneEdgeWinners w =
+      LaneEdgesFromWhiteLines(std::string(reinterpret_cast<const char*>(data), size), kWidth);
+  Check(!w.foundLeft || w.left < 0.4 * kWidth, "a left edge right of the left side");
+  Check(!w.foundRight || w.right > 0.6 * kWidth, "a right edge left of the right side");
+  LoadCrackWhiteLines(1, kWidth);
+  Check(CrackLaneLeft == (w.foundLeft ? w.left : 40), "the left edge not from its file or the one before");
+  Check(CrackLaneRight == (w.foundRight ? w.right : 1300), "the right edge not from its file or the one before");
+  ImageLogTables[kLogCamera7] = {};
+  CameraImageFolder[kLogCamera7].clear();
 }
 
 // A line-scan picture's pixels as the crack stages see them: the first two
@@ -2201,6 +2229,7 @@ const std::vector<Reader> kReaders = {
     {"location_calibration", ReadLocationCalibration},
     {"lane_marks", ReadLaneMarks},
     {"crack_picture", ReadCrackPicture},
+    {"white_lines_file", ReadWhiteLinesFile},
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
     {"map_document", ReadMapDocument},

@@ -8,6 +8,7 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "crack/run.h"
 #include "distress/cell_edit.h"
 #include "distress/analysis.h"
 #include "distress/distress_list.h"
@@ -288,6 +289,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditsaTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
+      {AutocrackOptionsTemplate, {{kAutoCrackShownImage, "99:59:59:29"}, {kAutoCrackStartImage, "99:59:59:29"},
+                                  {kAutoCrackMinLength, "99"}}},
+      {AutocrackDisplayOptionsTemplate, {}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
