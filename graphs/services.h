@@ -52,10 +52,24 @@ extern int AutoRotating360;
 
 }  // namespace kv
 
+#include <cstdint>
+
 namespace kv {
 
-// Writes the profiler-certification base files (Ctrl+T in the main list).
+// Writes the profiler-certification base files (Ctrl+T in the main list, and
+// its main-menu item), cuts their test sections and opens the comparison
+// window (graphs/cert_sections.h, graphs/cert_window.h).
 int StartTexasBaseFiles();
+// The comparison window: 1 while it is open; its close (the window's close
+// box, and the last of the main window's closing of its data windows).
+extern int32_t CertGraphWindowOpen;
+int CloseCertGraphWindow();
+// The main window's closing: while the window is open, its rectangle is
+// kept, the section files removed and the chart freed.
+void StoreCertGraphAtExit();
+// Removes the test section files; frees the window's chart.
+int DeleteCertTempFiles();
+int ReleaseCertGraphChart();
 
 }  // namespace kv
 

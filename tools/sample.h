@@ -98,4 +98,9 @@ double SampleLeftRutMm(int32_t image);
 double SampleRightRutMm(int32_t image);
 bool SampleHasProfile(int32_t image);
 
+// The profiler certification database "CERT.sec" of ten runs over one test
+// site in set 4 and the site's reference profile "CERTREF.PRO" (after the
+// set data, whose van it shares).
+bool WriteCertificationSurvey(const std::string& dataFolder);
+
 }  // namespace sample
