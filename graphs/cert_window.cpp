@@ -270,7 +270,7 @@ int CreateCertGraphWindow() {
   SavedRect& r = GraphOptions.profilerCertificationGraphWindowRect;
   // A rectangle never kept (or kept too small to be seen) takes a size of
   // its own; any other is used as it was kept.
-  if (r.width < 10 || r.height < 10) r = {720, 420, 60, 60};
+  if (r.width < 10 || r.height < 10) r = {900, 460, 60, 60};
   auto* w = new CertGraphWindow();
   if (!w) {
     ShowMessage(MainWindowHandle, "Can't create graph window");

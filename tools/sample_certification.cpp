@@ -32,7 +32,7 @@ constexpr int kRuns = 10;
 constexpr int kRecordBytes = 56;
 constexpr int kRecordsPerFrame = 132;  // 1 inch per raw record, 11 ft per frame
 constexpr int kFramesPerRun = 140;     // 1540 ft
-constexpr int32_t kFirstImage = 30000;
+constexpr int32_t kFirstImage = 20000;
 constexpr int32_t kImagesBetweenRuns = 400;
 constexpr double kPi = 3.141592653589793;
 
