@@ -46,6 +46,15 @@ bool ReadSection(const std::string& path, CertRun& out) {
 
 const char* SectionWord(int kind) { return kind == 0 ? "smooth" : "medium"; }
 
+// The reference's section of the current kind: false after saying it cannot be opened.
+bool ReadReference(CertRun& ref) {
+  const int kind = CertComparison.section;
+  const std::string path = CertSectionPath(kCertReferenceIndex, kind);
+  if (ReadSection(path, ref)) return true;
+  Say(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), path.c_str()));
+  return false;
+}
+
 }  // namespace
 
 int CertRunColour(int run) {
@@ -149,11 +158,7 @@ int LoadCertGraphData(CertChartData& out) {
   }
   if (CertComparison.reference == 1) {
     CertRun ref;
-    const std::string path = CertSectionPath(kCertReferenceIndex, kind);
-    if (!ReadSection(path, ref)) {
-      Say(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), path.c_str()));
-      return 1;
-    }
+    if (!ReadReference(ref)) return 1;
     if (points >= 0) {
       series.push_back(CertReferenceAtRunPoints(ref.sides[size_t(side)], ref.interval, size_t(points), interval));
     } else {
@@ -223,11 +228,7 @@ int ComputeCertStatistics() {
   }
   if (CertComparison.reference == 1) {
     CertRun ref;
-    const std::string path = CertSectionPath(kCertReferenceIndex, kind);
-    if (!ReadSection(path, ref)) {
-      Say(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), path.c_str()));
-      return 1;
-    }
+    if (!ReadReference(ref)) return 1;
     std::vector<double> mean(m, 0.0);
     for (const CertRun& r : runs)
       for (size_t i = 0; i < m; ++i) mean[i] += r.sides[size_t(side)][i];

@@ -277,6 +277,16 @@ const DialogTemplate& SensorTxdotFile2Template() {
   return t;
 }
 
+bool TakeCertValue(Dialog& dlg, int id, double lo, double hi, const char* message, double& value) {
+  const double v = ParseDouble(dlg.GetText(id, 7));
+  if (v >= lo && v <= hi) {
+    value = v;
+    return true;
+  }
+  ShowMessage(MainWindowHandle, Format(message, v));
+  return false;
+}
+
 bool SensorTxdotFile2DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   if (msg == DlgMsg::Init) {
     dlg.SetText(kSmoothEdit, Format("%.1lf", CertSmoothStart()));
@@ -295,27 +305,12 @@ bool SensorTxdotFile2DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   if (id != kIdOk) return false;
   WindowHandle owner = MainWindowHandle;
   bool refused = false;
-  const double smooth = ParseDouble(dlg.GetText(kSmoothEdit, 7));
-  if (smooth >= 0.0 && smooth <= 2000.0) {
-    CertSmoothStart() = smooth;
-  } else {
-    ShowMessage(owner, Format("ERROR. Invalid Start distance %.1lf for Smooth", smooth));
+  if (!TakeCertValue(dlg, kSmoothEdit, 0.0, 2000.0, "ERROR. Invalid Start distance %.1lf for Smooth", CertSmoothStart()))
     refused = true;
-  }
-  const double medium = ParseDouble(dlg.GetText(kMediumEdit, 7));
-  if (medium >= 0.0 && medium <= 2000.0) {
-    CertMediumStart() = medium;
-  } else {
-    ShowMessage(owner, Format("ERROR. Invalid Start distance %.1lf for Medium", medium));
+  if (!TakeCertValue(dlg, kMediumEdit, 0.0, 2000.0, "ERROR. Invalid Start distance %.1lf for Medium", CertMediumStart()))
     refused = true;
-  }
-  const double length = ParseDouble(dlg.GetText(kLengthEdit, 7));
-  if (length >= 100.0 && length <= 2000.0) {
-    CertSectionLength() = length;
-  } else {
-    ShowMessage(owner, Format("ERROR. Invalid Length distance %.1lf", length));
+  if (!TakeCertValue(dlg, kLengthEdit, 100.0, 2000.0, "ERROR. Invalid Length distance %.1lf", CertSectionLength()))
     refused = true;
-  }
   const std::string start = dlg.GetText(kStartEdit, 7);
   if (start.size() == 4) {
     CertFileStart() = start;

@@ -76,6 +76,11 @@ int SaveCertRunFiles();
 // Removes the section files of every record index and the reference.
 int DeleteCertTempFiles();
 
+// A number typed into edit id (up to 7 characters) kept in value when it
+// lies within lo..hi; else the message, formatted with the number, is shown
+// and false returned.
+bool TakeCertValue(Dialog& dlg, int id, double lo, double hi, const char* message, double& value);
+
 // SENSOR_TXDOT_FILE: 2339 save the selected record's .PRO, 2340 certification.
 const DialogTemplate& SensorTxdotFileTemplate();
 bool SensorTxdotFileDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);

@@ -3,6 +3,7 @@
 #include "graphs/cert_compare.h"
 #include "graphs/cert_sections.h"
 #include "graphs/chart.h"
+#include "graphs/chart_window.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "platform/message_box.h"
@@ -10,11 +11,7 @@
 #include "roaddb/record.h"
 #include "shell/hooks.h"
 
-#include <QCloseEvent>
-#include <QMainWindow>
-#include <QMoveEvent>
 #include <QPointer>
-#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -31,57 +28,20 @@ constexpr int kReferenceButton = 2365, kSideButton = 2366, kSectionButton = 2367
               kSaveButton = 2369, kPrintButton = 2370;
 constexpr int kMinYEdit = 2347, kMaxYEdit = 2348;
 
-class CertGraphWindow : public QMainWindow {
- public:
-  CertGraphWindow() {
-    setObjectName("TXGraphWClass");
-    setAttribute(Qt::WA_DeleteOnClose, false);
-  }
-  std::unique_ptr<Chart> chart;
-  bool ready = false;
-
-  void MakeChart() {
-    chart.reset();
-    chart = kv::MakeChart(this, std::max(width(), 1), std::max(height(), 1));
-  }
-  void Changed();
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QMainWindow::resizeEvent(e);
-    if (ready) Changed();
-  }
-  void moveEvent(QMoveEvent* e) override {
-    QMainWindow::moveEvent(e);
-    if (ready) Changed();
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    CloseCertGraphWindow();
-  }
-};
-
-QPointer<CertGraphWindow> g_window;
+QPointer<ChartWindow> g_window;
 Dialog* g_control = nullptr;
 
-void PlaceControl(bool onBottomEdge) {
-  if (!g_control || !g_window) return;
-  const Rect w = WindowRectOf(g_window.data());
-  const Rect p = g_control->WindowRect();
-  g_control->Move(w.left, onBottomEdge ? w.top + w.height - p.height : w.top + w.height);
-}
+void PlaceControl(bool onBottomEdge) { PlaceDialogBelow(g_control, g_window.data(), onBottomEdge); }
 
 // A size or move: a chart of the new size, the control dialog below, drawn again.
-void CertGraphWindow::Changed() {
-  if (!chart || chart->Width() != std::max(width(), 1) || chart->Height() != std::max(height(), 1)) MakeChart();
+void Changed() {
+  if (!g_window) return;
+  g_window->FitChart();
   PlaceControl(false);
   DrawCertGraph();
 }
 
-void StoreRect(QWidget* w) {
-  const Rect o = WindowRectOf(w);
-  GraphOptions.profilerCertificationGraphWindowRect = {o.width, o.height, o.left, o.top};
-}
+void StoreRect(QWidget* w) { GraphOptions.profilerCertificationGraphWindowRect = WindowSavedRect(w); }
 
 void LabelButtons(Dialog& dlg) {
   for (int k = 1; k <= kCertMaxRuns; ++k)
@@ -166,20 +126,8 @@ bool SensorTxdotFile3DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   }
   if (id != kIdOk) return false;
   bool refused = false;
-  const double minimum = ParseDouble(dlg.GetText(kMinYEdit, 7));
-  if (minimum >= -5000.0 && minimum <= 5000.0) {
-    lo = minimum;
-  } else {
-    ShowMessage(MainWindowHandle, Format("ERROR. Invalid Min Y %.0lf", minimum));
-    refused = true;
-  }
-  const double maximum = ParseDouble(dlg.GetText(kMaxYEdit, 7));
-  if (maximum >= -5000.0 && maximum <= 5000.0) {
-    hi = maximum;
-  } else {
-    ShowMessage(MainWindowHandle, Format("ERROR. Invalid Max Y %.0lf", maximum));
-    refused = true;
-  }
+  if (!TakeCertValue(dlg, kMinYEdit, -5000.0, 5000.0, "ERROR. Invalid Min Y %.0lf", lo)) refused = true;
+  if (!TakeCertValue(dlg, kMaxYEdit, -5000.0, 5000.0, "ERROR. Invalid Max Y %.0lf", hi)) refused = true;
   if (lo > hi) std::swap(lo, hi);
   dlg.End(refused ? kIdCancel : kIdOk);
   return true;
@@ -271,7 +219,7 @@ int CreateCertGraphWindow() {
   // A rectangle never kept (or kept too small to be seen) takes a size of
   // its own; any other is used as it was kept.
   if (r.width < 10 || r.height < 10) r = {900, 460, 60, 60};
-  auto* w = new CertGraphWindow();
+  auto* w = new ChartWindow("TXGraphWClass", Changed, [] { CloseCertGraphWindow(); });
   if (!w) {
     ShowMessage(MainWindowHandle, "Can't create graph window");
     return 1;
@@ -308,7 +256,7 @@ int CloseCertGraphWindow() {
     CertGraphWindowOpen = 0;
     return 0;
   }
-  CertGraphWindow* w = g_window;
+  ChartWindow* w = g_window;
   g_window = nullptr;
   w->ready = false;
   w->chart.reset();

@@ -29,7 +29,12 @@
 // inside an error log); the text batch of command 40348 and timer 34
 // (`transverse_text_batch.h`: B.txt beside the camera 1 images), which
 // walks the images as the IRI graph export does (`image_text_walk.h`); the
-// rest still stand-ins
+// profiler certification of Ctrl+T: the Tex-1001-S .PRO files
+// (`texas_profile.h`), the base files and 200-ft high-passed test sections
+// with the ten runs saved (`cert_sections.h`), the statistics
+// (`cert_compare.h`) and the comparison window TXGraphWClass with its
+// control dialog (`cert_window.h`), on the chart windows' one design
+// (`chart_window.h`); the rest still stand-ins
 #pragma once
 
 #include "platform/window.h"

@@ -111,32 +111,14 @@ int WriteTexasProfile(int32_t set, int32_t startImage, int32_t endImage, const s
   out.Print("BrellisServicesInc.,mil,LR,%s,i\r\n", Format("%6.4lf", double(rec.DmiCalibration)).c_str());
   out.Write("Comment\r\nComment\r\n");
   double sumL = 0.0, sumR = 0.0;
-  int missing = 0;
-  bool ended = false;
-  for (int32_t f = startFile; !ended; ++f) {
-    RawFileData raw;
-    const int read = ReadRawSensorFile(set, prefix, f, raw);
-    if (read == 1) {
-      if (++missing >= kMissingFilesEnd) break;
-      continue;
-    }
-    missing = 0;
-    const int64_t records = raw.Records();
-    for (int64_t i = 0; i < records; ++i) {
-      const RawSensorRecord r = DecodeRawSensorRecord(raw.Record(i));
-      if ((f != startFile && r.image == endImage) || r.image > endImage) {
-        ended = true;
-        break;
-      }
-      if (r.image < startImage) continue;
-      const TexasIncrements inc = TexasRecordIncrements(r, TexasProfileZeroThreshold);
-      sumL += inc.left / 1000.0;
-      sumR += inc.right / 1000.0;
-      out.Write(Format("%.0lf,", 12000.0 * sumL));
-      out.Write(Format("%.0lf,0", 12000.0 * sumR));
-      out.Write(kCrLf);
-    }
-  }
+  WalkRawRange(set, prefix, startFile, startImage, endImage, [&](const RawSensorRecord& r) {
+    const TexasIncrements inc = TexasRecordIncrements(r, TexasProfileZeroThreshold);
+    sumL += inc.left / 1000.0;
+    sumR += inc.right / 1000.0;
+    out.Write(Format("%.0lf,", 12000.0 * sumL));
+    out.Write(Format("%.0lf,0", 12000.0 * sumR));
+    out.Write(kCrLf);
+  });
   if (!out.Commit()) {
     Say(Format("ERROR. Cant create %s", path.c_str()));
     return 1;
@@ -183,74 +165,74 @@ int ReadTexasProfileFile(const std::string& path) {
   int result = 0;
   double left = 0.0, right = 0.0;
   auto onField = [&](int n) {
-        // n counts from -1 at the line's first field.
-        const int slot = n + 1;
-        switch (line) {
-          case 1:
-            if (slot == 0 && !BeginsWithHead3(FieldToken)) Say("ERROR. Invalid Format.");
-            PutSlot(p.line1, slot);
-            break;
-          case 2: PutSlot(p.line2, slot); break;
-          case 3: PutSlot(p.line3, slot); break;
-          case 4:
-          case 5: break;
-          default:
-            if (slot == 0) left = ParseDouble(FieldToken);
-            if (slot == 1) right = ParseDouble(FieldToken);
-            break;
-        }
-      };
+    // n counts from -1 at the line's first field.
+    const int slot = n + 1;
+    switch (line) {
+      case 1:
+        if (slot == 0 && !BeginsWithHead3(FieldToken)) Say("ERROR. Invalid Format.");
+        PutSlot(p.line1, slot);
+        break;
+      case 2: PutSlot(p.line2, slot); break;
+      case 3: PutSlot(p.line3, slot); break;
+      case 4:
+      case 5: break;
+      default:
+        if (slot == 0) left = ParseDouble(FieldToken);
+        if (slot == 1) right = ParseDouble(FieldToken);
+        break;
+    }
+  };
   auto onLine = [&](int fieldsAfterFirst, bool terminated) {
-        // FieldToken holds the line's last field, which is not counted.
-        const int slot = fieldsAfterFirst + 1;
-        const int count = slot;
-        if (line <= 3) {
-          if (line == 1) {
-            if (slot == 0 && !BeginsWithHead3(FieldToken)) Say("ERROR. Invalid Format.");
-            PutSlot(p.line1, slot);
-          }
-          if (line == 2) PutSlot(p.line2, slot);
-          if (line == 3) PutSlot(p.line3, slot);
-        } else if (line <= 5) {
-          (line == 4 ? p.comment1 : p.comment2) = FieldToken;
-        }
-        // What follows is checked at a line end only: a last line without
-        // its end is passed over.
-        if (!terminated) return false;
-        if (line == 3 && slot >= 3) {
-          p.interval = ParseDouble(p.line3[3]);
-          if (!(p.interval > 0.0)) {
-            Say(Format("ERROR. Invalid Distance Interval %.1lf", p.interval));
-            result = 1;
-            return false;
-          }
-        }
-        if (line <= 5) {
-          const LineCheck& c = kLineChecks[line - 1];
-          if (count != c.needed) {
-            Say(Format(c.message, path.c_str(), count));
-            result = 1;
-            return false;
-          }
-        } else {
-          if (count != 2) {
-            Say(Format("Error with data line number %ld", long(line)));
-            result = 1;
-            return false;
-          }
-          if (p.count >= kTexasProfilePoints) {
-            Say("ERROR. Memory Full");
-            result = 1;
-            return false;
-          }
-          p.left.push_back(left);
-          p.right.push_back(right);
-          p.third.push_back(ParseInt32(FieldToken));
-          ++p.count;
-        }
-        ++line;
-        return true;
-      };
+    // FieldToken holds the line's last field, which is not counted.
+    const int slot = fieldsAfterFirst + 1;
+    const int count = slot;
+    if (line <= 3) {
+      if (line == 1) {
+        if (slot == 0 && !BeginsWithHead3(FieldToken)) Say("ERROR. Invalid Format.");
+        PutSlot(p.line1, slot);
+      }
+      if (line == 2) PutSlot(p.line2, slot);
+      if (line == 3) PutSlot(p.line3, slot);
+    } else if (line <= 5) {
+      (line == 4 ? p.comment1 : p.comment2) = FieldToken;
+    }
+    // What follows is checked at a line end only: a last line without
+    // its end is passed over.
+    if (!terminated) return false;
+    if (line == 3 && slot >= 3) {
+      p.interval = ParseDouble(p.line3[3]);
+      if (!(p.interval > 0.0)) {
+        Say(Format("ERROR. Invalid Distance Interval %.1lf", p.interval));
+        result = 1;
+        return false;
+      }
+    }
+    if (line <= 5) {
+      const LineCheck& c = kLineChecks[line - 1];
+      if (count != c.needed) {
+        Say(Format(c.message, path.c_str(), count));
+        result = 1;
+        return false;
+      }
+    } else {
+      if (count != 2) {
+        Say(Format("Error with data line number %ld", long(line)));
+        result = 1;
+        return false;
+      }
+      if (p.count >= kTexasProfilePoints) {
+        Say("ERROR. Memory Full");
+        result = 1;
+        return false;
+      }
+      p.left.push_back(left);
+      p.right.push_back(right);
+      p.third.push_back(ParseInt32(FieldToken));
+      ++p.count;
+    }
+    ++line;
+    return true;
+  };
   // A line ends at a CR or LF once anything was read on it: a line of one
   // field (the comments) counts, the LF of a CR LF pair and empty lines do not.
   int counter = -1;

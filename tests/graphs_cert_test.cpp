@@ -35,18 +35,6 @@ using namespace kv;
 
 namespace {
 
-std::vector<std::string> CrLfLines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) break;
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
-
 // A profile in TexasProfileData: n points at interval d, left and right by function.
 void SetProfile(int n, double d, const std::function<double(int)>& left, const std::function<double(int)>& right) {
   TexasProfile& p = TexasProfileData;
@@ -155,7 +143,7 @@ TEST_F(Certification, TheSectionsPointsAndFilter) {
   auto wave = [](int i) { return 100.0 * std::sin(2 * std::numbers::pi * i / 240.0); };  // 20 ft
   SetProfile(n, 1.0, slope, wave);
   ASSERT_EQ(LocateCertificationSection(0, 0.0, 528.0, 3), 0);
-  std::vector<std::string> lines = CrLfLines(kvtest::ReadFile(CertSectionPath(3, 0)));
+  std::vector<std::string> lines = kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(3, 0)));
   ASSERT_EQ(lines.size(), 5u + 6336u);
   EXPECT_EQ(lines[0], "HEAD3,06142026,02,045,IH35,0123A+05.300,K1");
   EXPECT_EQ(lines[1], "CMET3,Dunmark,,,,W.L.Cutoff=200ft,CertificationCode,00000000");
@@ -170,7 +158,7 @@ TEST_F(Certification, TheSectionsPointsAndFilter) {
 
   // Medium from 800 ft: the left first point 799.5 ft in, the right 799.1 ft.
   ASSERT_EQ(LocateCertificationSection(1, 800.0, 528.0, 3), 0);
-  lines = CrLfLines(kvtest::ReadFile(CertSectionPath(3, 1)));
+  lines = kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(3, 1)));
   ASSERT_EQ(lines.size(), 5u + 6336u);
   EXPECT_EQ(lines[5], Format("%.0lf, %.0lf,%d", l[7200 + 9594], r[7200 + 9589], 0));
   // Mid-section the filtered slope is near 0, the 20-ft wave keeps its amplitude.
@@ -187,7 +175,7 @@ TEST_F(Certification, TheSectionsPointsAndFilter) {
 
   // The reference's sections start at the start itself.
   ASSERT_EQ(LocateCertificationSection(1, 800.0, 528.0, 99), 0);
-  lines = CrLfLines(kvtest::ReadFile(CertSectionPath(99, 1)));
+  lines = kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(99, 1)));
   EXPECT_EQ(lines[5], Format("%.0lf, %.0lf,%d", l[7200 + 9600], r[7200 + 9600], 0));
 
   // Fewer than 100 points: nothing written, the selection cleared.
@@ -202,7 +190,7 @@ TEST_F(Certification, AShortProfileIsExtendedWithoutReadingPastIt) {
   // 300 points at 1 inch: the 7200-point extension reaches far past them.
   SetProfile(300, 1.0, [](int i) { return double(i); }, [](int i) { return double(-i); });
   ASSERT_EQ(LocateCertificationSection(0, 0.0, 100.0, 0), 0);
-  const std::vector<std::string> lines = CrLfLines(kvtest::ReadFile(CertSectionPath(0, 0)));
+  const std::vector<std::string> lines = kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(0, 0)));
   // 1200 points asked: the filtered series holds them (300 + 2 x 7200).
   ASSERT_EQ(lines.size(), 5u + 1200u);
   for (const std::string& line : lines)
@@ -243,7 +231,7 @@ TEST_F(Certification, TheBaseFilesOfTheRunsKeepTheRecordsTexts) {
   for (int run = 0; run < 2; ++run) {
     EXPECT_FALSE(FileExists(DataPath + Format("txdot%d.tmp", run)));
     for (int kind = 0; kind < 2; ++kind) {
-      const std::vector<std::string> lines = CrLfLines(kvtest::ReadFile(CertSectionPath(run, kind)));
+      const std::vector<std::string> lines = kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(run, kind)));
       ASSERT_EQ(lines.size(), 5u + 6336u);
       EXPECT_EQ(lines[0], run == 0 ? "HEAD3,00000000,00,000,,0000 +00.000,K1" : "HEAD3,00000000,00,000,,0100B+01.250,r1");
     }

@@ -23,21 +23,6 @@ using namespace kv;
 
 namespace {
 
-std::vector<std::string> CrLfLines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) {
-      out.push_back(text.substr(at));
-      break;
-    }
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
-
 class TexasProfileFiles : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
@@ -113,7 +98,7 @@ TEST_F(TexasProfileFiles, TheFileOfARecordAndReadingItBack) {
   auto right = [](int i) { return -((i % 5) - 2); };
   WriteRaw(0, 120, 990, left, right);
   ASSERT_EQ(WriteTexasProfileFile(7, 1000, 1100, Out(), 0), 0);
-  const std::vector<std::string> lines = CrLfLines(kvtest::ReadFile(Out()));
+  const std::vector<std::string> lines = kvtest::CrLfLines(kvtest::ReadFile(Out()));
   ASSERT_EQ(lines.size(), 5u + 101u);
   EXPECT_EQ(lines[0], "HEAD3,06142026,02,045,   IH35,0123A+05.300,K1");
   EXPECT_EQ(lines[1], "CMET3,Dunmark,,,,,CertificationCode,00000000");
@@ -196,14 +181,14 @@ TEST_F(TexasProfileFiles, TheRangeStartsInThePreviousFileWhenTheNextBeginsPastIt
   WriteRaw(0, 50, 960, [](int) { return 1; });
   WriteRaw(1, 200, 1003, [](int) { return 2; });
   ASSERT_EQ(WriteTexasProfileFile(7, 1000, 1010, Out(), 0), 0);
-  const std::vector<std::string> lines = CrLfLines(kvtest::ReadFile(Out()));
+  const std::vector<std::string> lines = kvtest::CrLfLines(kvtest::ReadFile(Out()));
   // 1000..1009 from file 0 (ones), then 1003..1009 of file 1, up to 1010 (twos).
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[5], "12,0,0");
   // And a start file whose first image is the start image itself is the start.
   WriteRaw(1, 200, 1000, [](int) { return 2; });
   ASSERT_EQ(WriteTexasProfileFile(7, 1000, 1010, Out(), 0), 0);
-  EXPECT_EQ(CrLfLines(kvtest::ReadFile(Out()))[5], "24,0,0");
+  EXPECT_EQ(kvtest::CrLfLines(kvtest::ReadFile(Out()))[5], "24,0,0");
 }
 
 TEST_F(TexasProfileFiles, WhatTheWriterSays) {
