@@ -55,6 +55,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40285, "Create Transverse Profile Volumes Report"}, {0, ""}, {40107, "Print Reports"},
         {40161, "Save Reports"}, {40109, "Load Config"}, {40110, "Save Config"}, {40113, "Severity Analysis"}, {0, ""},
         {40130, "Create ERD file"},
+        // The profiler certification job of Ctrl+T, placed here for the user.
+        {kProfilerCertificationCommand, "Profiler Certification Files\tCtrl+T"},
         {0, ""}, {40108, "Raw File Format"}, {40111, "Load Raw File Config"}, {40112, "Save Raw File Config"},
         {40097, "Process Sensor Raw Files"}, {40129, "Process Data Batch Mode"},
         {40099, "Update DB Sensor Results"}, {40247, "Average Speed"}, {0, ""}, {40260, "Day Report"}}},

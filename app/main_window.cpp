@@ -283,6 +283,7 @@ void MainWindowCommand(int id) {
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 40255: TransverseProfileOpenCommand(); break;
+    case kProfilerCertificationCommand: StartTexasBaseFiles(); break;
     case 40259:
       if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
       else ShowMessage(MainWindowHandle, "ERROR. Transverse Graph must be open");
@@ -492,7 +493,8 @@ int MainWindowShutDown() {
   }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
-  // 5. The places of the windows.
+  // 5. The places of the windows, the profile comparison first.
+  StoreCertGraphAtExit();
   RememberRaterPosition();
   RememberPreviewRect();
   Rect r = WindowRectOf(w);

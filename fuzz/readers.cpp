@@ -72,6 +72,9 @@
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
+#include "graphs/cert_compare.h"
+#include "graphs/cert_sections.h"
+#include "graphs/texas_profile.h"
 #include "sensors/index_files.h"
 #include "reports/sensor_report_settings.h"
 #include "sensors/erd_export.h"
@@ -1761,6 +1764,37 @@ void ReadImageIno(const uint8_t* data, size_t size) {
   LoadInoImageIndex(0, 0);
 }
 
+// The bytes as a .PRO file: read, cut into a run's and the reference's
+// sections (a short profile's extension never reads past it), and the
+// sections compared, the reference against a run of another length.
+void ReadTexasProfile(const uint8_t* data, size_t size) {
+  FreshSet();
+  RoadSectionCount = 1;
+  Put(Folder() + "in.PRO", data, size);
+  const int read = ReadTexasProfileFile(Folder() + "in.PRO");
+  Check(TexasProfileData.count >= 0 && TexasProfileData.count <= kTexasProfilePoints, "more points than a profile holds");
+  Check(TexasProfileData.left.size() == size_t(TexasProfileData.count) &&
+            TexasProfileData.right.size() == size_t(TexasProfileData.count) &&
+            TexasProfileData.third.size() == size_t(TexasProfileData.count),
+        "the columns of the profile differ in length");
+  for (const std::string& f : TexasProfileData.line1) Check(f.size() <= kTexasSlotChars, "a header field overran its slot");
+  if (read == 0) {
+    LocateCertificationSection(0, 0.0, 100.0, 0);
+    LocateCertificationSection(0, 10.0, 150.0, kCertReferenceIndex);
+    CertComparison = CertComparisonState{};
+    CertComparison.selected[0] = 1;
+    CertComparison.reference = 1;
+    CertChartData chart;
+    if (LoadCertGraphData(chart) == 0)
+      Check(chart.values.size() == size_t(chart.points) * size_t(chart.series), "the chart data is not whole");
+    ComputeCertStatistics();
+    CertComparison = CertComparisonState{};
+    DeleteCertTempFiles();
+  }
+  RoadSectionCount = 0;
+  script::ClearMessages();
+}
+
 // The bytes as "samples.007": loaded as a set's samples, behind a record
 // of a table that holds some, counted into the record, reported on and
 // written back.
@@ -2241,6 +2275,7 @@ const std::vector<Reader> kReaders = {
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
     {"samples_file", ReadSamplesFile},
+    {"texas_profile", ReadTexasProfile},
     {"samples_print_config", ReadSamplesPrintConfigFile},
     {"raw_iri", ReadRawIri},
     {"raw_rut", ReadRawRut},

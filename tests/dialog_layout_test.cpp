@@ -17,6 +17,8 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "graphs/cert_sections.h"
+#include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
 #include "imagetools/gps_export.h"
 #include "imaging/button_pictures.h"
@@ -198,6 +200,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {GraphPageTemplate, {}},
       {SensorGraphsInoTemplate, {{2213, "-1.000000"}, {2214, "3.000000"}}},
       {GraphPageInoTemplate, {}},
+      {SensorTxdotFileTemplate, {}},
+      {SensorTxdotFile2Template, {{2341, "2000.0"}, {2343, "2000.0"}, {2345, "C:\\DATA\\CERTIFICATION\\CERTREF.PRO"}}},
+      {SensorTxdotFile3Template, {{2347, "-5000"}, {2348, "5000"}}},
+      {GraphTxdotTemplate, {{2354, "10*"}, {2364, "20*"}, {2366, "RWP"}, {2367, "Medium"}, {2365, "RF*"}}},
       {PrinterDataTemplate, {}},
       {PrintDlgBoxTemplate, {}},
       {EnterFkNamesTemplate, {}},

@@ -108,5 +108,9 @@ bool SampleHasProfile(int32_t image);
 // The IRI and transverse profile graph texts beside a few camera-1 pictures
 // of set 1 (after the set data).
 bool WriteGraphTexts(const std::string& dataFolder);
+// The profiler certification database "CERT.sec" of ten runs over one test
+// site in set 4 and the site's reference profile "CERTREF.PRO" (after the
+// set data, whose van it shares).
+bool WriteCertificationSurvey(const std::string& dataFolder);
 
 }  // namespace sample
