@@ -10,6 +10,7 @@
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
+#include "app/image_log_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
 #include "rating/preview_window.h"
@@ -265,6 +266,7 @@ void MainWindowCommand(int id) {
   KillTimer(MainWindowHandle, 26);
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
+  if (ImageLogCommand(id)) return;
   if (DistressCommand(id)) return;
   if (FunctionKeyCommand(id)) return;
   if ((id == 40105 || id == 40106) && GraphWindowOpen != 1) {

@@ -56,6 +56,8 @@
 #include "tables/pci_window.h"
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
+#include "imagetools/containers.h"
+#include "imagetools/services.h"
 #include "maps/map_layer.h"
 #include "maps/map_jobs.h"
 #include "maps/map_window.h"
@@ -2207,6 +2209,25 @@ void ReadCurvatureWorkFiles(const uint8_t* data, size_t size) {
   }
 }
 
+// The bytes as a camera-3 container of the set, split twice: a container
+// that went has its five pictures and five records out; one that stayed
+// added no records, so the second run finds the log as the first left it.
+void ReadImageContainers(const uint8_t* data, size_t size) {
+  FreshSet();
+  std::error_code ec;
+  std::filesystem::create_directories(Folder() + "IMAGE3/0", ec);
+  const std::string container = ContainerPath(ScratchFolder(), kSet, 3, 0, 0);
+  Put(container, data, size);
+  const std::string log = Folder() + Format("log_3.%03d", kSet);
+  for (int run = 0; run < 2; ++run) {
+    ExplodeImageContainers(kSet);
+    Check(CurrentSet == 0 && ImageLogPathSet == 0, "the split left the set's tables standing");
+    std::string bytes;
+    const size_t logBytes = ReadWholeFile(log, bytes) ? bytes.size() : 0;
+    Check(logBytes == (FileExists(container) ? 0 : 400), "a container's records and its file disagree");
+  }
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -2218,6 +2239,7 @@ const std::vector<Reader> kReaders = {
     {"gpsdop", ReadGpsDop},
     {"gyro", ReadGyro},
     {"image_logs", ReadImageLogs},
+    {"image_containers", ReadImageContainers},
     {"detours", ReadDetours},
     {"status_samples", ReadStatusSamples},
     {"prft_raw", ReadRawProfile},

@@ -20,6 +20,7 @@
 #include "graphs/cert_sections.h"
 #include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
+#include "imagetools/enter_set_dialog.h"
 #include "imagetools/gps_export.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
@@ -210,6 +211,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},
       {ImageSettingsTemplate, {}},
       {DistressCalibrateTemplate, {}},

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   // The names of the counties of the sample's districts.
   ok = ok && sample::WriteFile(data + "counties.txt", "12 Alder\r\n13 Birchfield\r\n31 Cedar_Hollow\r\n");
   ok = ok && sample::WriteSetData(data);
+  ok = ok && sample::WriteWheelPathContainers(data);
   ok = ok && sample::WriteFunctionKeys(data);
   ok = ok && sample::WriteCrackStrips(data);
   ok = ok && sample::WriteDistress(data);

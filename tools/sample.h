@@ -27,6 +27,9 @@ bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRe
 // same stretch (the line scan of set 2 flipped).
 bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage,
                                   int32_t lastRecordImage);
+// Set 1's camera-3 and camera-4 pictures over camera 1's frames, in the
+// van's ".ima" containers (after the set data).
+bool WriteWheelPathContainers(const std::string& dataFolder);
 // The frames that the cameras show: every image of the loaded image-distance
 // table from ten frames before the set's first record to ten after its last.
 std::vector<int32_t> PicturedFrames(int32_t firstRecordImage, int32_t lastRecordImage);
