@@ -138,6 +138,31 @@ int ReportRutAtOffset(const std::string& path);
 int WriteVerticalClearanceReport();
 }  // namespace kv
 
+#include <array>
+
+namespace kv {
+// The profile views: one open flag each (0 vertical clearance, 1 drop-off,
+// 2 macrotexture, 3 the 3D transverse graph, 4 the 360 view).
+extern std::array<int32_t, 5> ProfileViewOpenFlags;
+// Redraws the clearance (93), drop-off (94) or macrotexture (95) window.
+int ProfileViewCommand(int command);
+// After an image display: the open clearance and drop-off windows reload
+// their data at the image on show (record: the one holding it, -1 none;
+// they need one), the macrotexture window always; each is redrawn.
+int FollowProfileViews(int32_t record);
+// The main window's commands 40283 (clearance window), 40322 (drop-off
+// window), 40328 (macrotexture window) and 40327 (the features list):
+// true when the command was one of them.
+bool ProfileViewMenuCommand(int id);
+// The features list of the vertical clearance: its options, the list file
+// and the modeless list (0, or 1 when cancelled).
+int OpenVerticalFeaturesList();
+int CloseVerticalFeaturesList();
+// The main window's closing: the profile windows' charts freed, their
+// rectangles kept.
+void FreeProfileViewCharts();
+}  // namespace kv
+
 namespace kv {
 
 // Draws the 3D pavement-surface picture of the current image in its window.

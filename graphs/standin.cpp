@@ -18,9 +18,6 @@ int StartTexasBaseFiles() { return 0; }
 
 namespace kv {
 
-int BuildDropoffIndex(int32_t) { return 0; }
-int BuildVerticalIndex(int32_t) { return 0; }
-int BuildMacrotextureImageIndex(int32_t) { return 0; }
 int Read3DCameraOptions(int32_t) { return 0; }
 int32_t Camera3DLineCount = 0;
 
@@ -29,7 +26,6 @@ int32_t Camera3DLineCount = 0;
 namespace kv {
 
 int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
-int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv
 
@@ -43,17 +39,5 @@ int ShowSurfaceImage3D(int, int, int) { return 0; }
 namespace kv {
 
 int32_t TexasProfileZeroThreshold = 15;
-
-}  // namespace kv
-
-namespace kv {
-
-// No macrotexture is measured yet: every range holds no value.
-int ComputeMacrotextureForRange(int32_t, int32_t, int32_t, double& mean, double& minimum, double& maximum) {
-  mean = 0.0;
-  minimum = 999999.0;
-  maximum = 0.0;
-  return 0;
-}
 
 }  // namespace kv

@@ -16,6 +16,8 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "graphs/clearance_report.h"
+#include "graphs/profile_windows.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -192,6 +194,12 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {GraphPageTemplate, {}},
       {SensorGraphsInoTemplate, {{2213, "-1.000000"}, {2214, "3.000000"}}},
       {GraphPageInoTemplate, {}},
+      {GraphPageVerticalTemplate, {}},
+      {GraphPageDropoffTemplate, {}},
+      {GraphPageMacrotextureTemplate, {}},
+      {VerticalRepOptionsTemplate, {{2594, "15.0"}, {2596, "5999.0"}}},
+      {ImpExpFieldsVeTemplate, {{2599, "999999"}, {2600, "999999"}, {2601, ","}}},
+      {VerticalFeaturesListTemplate, {}},
       {PrinterDataTemplate, {}},
       {PrintDlgBoxTemplate, {}},
       {EnterFkNamesTemplate, {}},

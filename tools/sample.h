@@ -98,4 +98,13 @@ double SampleLeftRutMm(int32_t image);
 double SampleRightRutMm(int32_t image);
 bool SampleHasProfile(int32_t image);
 
+// The profile lasers of set 1 (after the set data): options.set turns them
+// on, Feldspur.cfg, and the raw clearance, drop-off and macrotexture files.
+bool WriteLaserData(const std::string& dataFolder);
+// What they hold: the first frame of the bridge, the edge drop at a frame
+// (inches), the texture wave's amplitude at a frame (mm).
+int32_t SampleBridgeImage();
+double SampleEdgeDropInches(int32_t frame);
+double SampleTextureWaveMm(int32_t frame);
+
 }  // namespace sample
