@@ -108,7 +108,9 @@ void StoreRect(QWidget* w, SavedRect& r) {
   r = {o.width, o.height, o.left, o.top};
 }
 
-int DrawVerticalClearanceChart(Chart& c, double windowHeight) {
+// The scales hold their ranges (kScaleFixed) and the notes stand inside
+// the plot, at places of its data.
+int DrawVerticalClearanceChart(Chart& c) {
   std::vector<double> x, y;
   for (const ProfilePoint& p : VerticalProfile) {
     x.push_back(p.x);
@@ -120,15 +122,14 @@ int DrawVerticalClearanceChart(Chart& c, double windowHeight) {
   c.SetXValues(x);
   c.SetFont(3, {0, 3, 32});
   c.SetMainTitle("Vertical Height Measurements");
-  c.SetYScale({28, 6, 0, 30.0, 0.0});
-  c.SetXScale({60, 5, 1, 600.0, 0.0});
+  c.SetYScale({28 | kScaleFixed, 6, 0, 30.0, 0.0});
+  c.SetXScale({60 | kScaleFixed, 5, 1, 600.0, 0.0});
   c.SetFont(1, {1, 3, 32});
   c.SetXAxisTitle("Longitudinal Distance Offset(ft)");
   c.SetYAxisTitle("Height(ft)");
   const std::string note = MinVertDist > 29 ? std::string("MinVertDist=NA  ")
                                             : Format("MinVertDist=%.1lf ft  Offset=%.0lf ft Len=%.1lf ft", MinVertDist,
                                                      MinVertOffset, MinVertRunLength);
-  (void)windowHeight;
   c.TextAt(20.0, 28.5, note);
   c.SetStyle(kStyleAllSeries, kStyleLines);
   c.Draw();
@@ -148,8 +149,8 @@ int DrawDropoffChart(Chart& c) {
   c.SetXValues(x);
   c.SetFont(3, {0, 3, 32});
   c.SetMainTitle("Dropoff Profile");
-  c.SetYScale({28, 8, 0, 40.0, -40.0});
-  c.SetXScale({28, 12, 0, 120.0, 0.0});
+  c.SetYScale({28 | kScaleFixed, 8, 0, 40.0, -40.0});
+  c.SetXScale({28 | kScaleFixed, 12, 0, 120.0, 0.0});
   c.SetFont(1, {1, 3, 32});
   c.SetXAxisTitle("Transverse Distance (in)");
   c.SetYAxisTitle("Height(in)");
@@ -174,8 +175,8 @@ int DrawMacrotextureChart(Chart& c) {
   c.SetXValues(std::vector<double>(d.x.begin(), d.x.begin() + count));
   c.SetFont(3, {0, 3, 32});
   c.SetMainTitle("Macrotexture Profile");
-  c.SetYScale({28, 10, 0, 6.0, -6.0});
-  c.SetXScale({28, 12, 0, 100.0, 0.0});
+  c.SetYScale({28 | kScaleFixed, 10, 0, 6.0, -6.0});
+  c.SetXScale({28 | kScaleFixed, 12, 1, 100.0, 0.0});
   c.SetFont(1, {1, 3, 32});
   c.SetXAxisTitle("Longitudinal Distance (mm)");
   c.SetYAxisTitle("Height(mm)");
@@ -387,7 +388,7 @@ int ProfileViewCommand(int command) {
   if (v < 0 || v > 2 || !g_windows[v] || !g_windows[v]->chart) return 0;
   Chart& c = *g_windows[v]->chart;
   switch (v) {
-    case kVerticalView: return DrawVerticalClearanceChart(c, g_windows[v]->height());
+    case kVerticalView: return DrawVerticalClearanceChart(c);
     case kDropoffView: return DrawDropoffChart(c);
     default: return DrawMacrotextureChart(c);
   }

@@ -426,8 +426,8 @@ TEST_F(ProfileLasers, ProfilesReadAndRangeAverages) {
   // 99 samples: not computed, MSD stays.
   EXPECT_EQ(ReadMacrotextureProfile(3 * 5600, 0), 1);
   EXPECT_NEAR(MacrotextureProfile.msd, 0.3675368, 1e-7);
-  // 1000..1002: profile 1, profile 2 (at the end image), and profile 2 is
-  // already past nothing: the walk stops after the profile at c's offset.
+  // 1000..1001: profile 1 and profile 2, the first past the end image
+  // (at 1002), which is included.
   double mean = 0, lo = 0, hi = 0;
   ComputeMacrotextureForRange(1, 1000, 1001, mean, lo, hi);
   EXPECT_EQ(MacrotextureRangeResults.profiles, 2);
@@ -461,6 +461,14 @@ TEST_F(ProfileLasers, NoCalibrationComputesNoDepthAndSaysSoOncePerSetSelection) 
   ResetGraphMessageLimits();
   ReadMacrotextureProfile(0, 0);
   EXPECT_EQ(script::Messages(), (std::vector<std::string>{said, said}));
+}
+
+TEST_F(ProfileLasers, SetWithoutFeldspurConfigHasNoCalibration) {
+  // The last set's calibration does not carry over to a set without one.
+  SetVanOptions.DunmarkLayout = 0;
+  SetVanOptions.MacrotextureCalibration = 0.5;
+  ASSERT_EQ(BuildMacrotextureImageIndex(1), 0);
+  EXPECT_DOUBLE_EQ(SetVanOptions.MacrotextureCalibration, 0.0);
 }
 
 TEST_F(ProfileLasers, EmptyMacrotextureIndexLeavesNoFiles) {

@@ -164,7 +164,7 @@ std::string FeldspurConfig() {
 
 int32_t SampleBridgeImage() { return 2150; }
 double SampleEdgeDropInches(int32_t frame) { return frame >= 1950 && frame < 2400 ? 3.0 : 0.0; }
-double SampleTextureWaveMm(int32_t frame) { return frame < 2600 ? 0.8 : 0.1; }
+double SampleTextureWaveMm(int32_t frame) { return frame < 2400 ? 0.8 : 0.1; }
 
 bool WriteLaserData(const std::string& dataFolder) {
   const std::string folder = dataFolder + "1/";
