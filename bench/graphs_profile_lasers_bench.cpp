@@ -2,7 +2,7 @@
 // drop-off, macrotexture) from its raw files and the macrotexture averages
 // over the set's whole image range, each beside reading the same raw files
 // record by record in the same run ("per_read", expected at most 2 and
-// linear in the set's length).
+// linear in the set's length; "cpu_per_read" the same in processor time).
 #include "graphs/clearance_dropoff.h"
 #include "graphs/macrotexture.h"
 #include "graphs/services.h"
@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,12 @@ int64_t ReadRaw(const std::string& root, const char* prefix, size_t recordBytes,
   return sum;
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void Prepare(const std::string& root, int64_t frames) {
   SetPath = DataPath = root;
   QuietSetLoad = 1;
@@ -136,19 +143,27 @@ void Measure(benchmark::State& state, const char* prefix, size_t recordBytes, si
   const int64_t frames = state.range(0);
   const std::string root = MakeSet(frames);
   Prepare(root, frames);
-  double worked = 0, read = 0;
+  double worked = 0, read = 0, workedCpu = 0, readCpu = 0;
   for (auto _ : state) {
+    const double c0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadRaw(root, prefix, recordBytes, imageAt));
     const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = CpuSeconds();
     work(root);
     const auto t2 = std::chrono::steady_clock::now();
+    const double c2 = CpuSeconds();
     read += std::chrono::duration<double>(t1 - t0).count();
+    readCpu += c1 - c0;
+    workedCpu += c2 - c1;
     const double w = std::chrono::duration<double>(t2 - t1).count();
     worked += w;
     state.SetIterationTime(w);
   }
   state.counters["per_read"] = read > 0 ? worked / read : 0.0;
+  // The same in processor time: the index builds end with their files
+  // flushed to the disk, whose wait is no work of the program.
+  state.counters["cpu_per_read"] = readCpu > 0 ? workedCpu / readCpu : 0.0;
   state.SetComplexityN(frames);
   RebuildDistanceFlag = 0;
   RoadSectionCount = 0;
@@ -177,7 +192,8 @@ void BM_MacrotextureIndexBuild(benchmark::State& state) {
   });
 }
 void BM_MacrotextureRange(benchmark::State& state) {
-  const int32_t last = int32_t(kFirstImage + state.range(0) - 1);
+  // The image of the last profile (one every second frame).
+  const int32_t last = int32_t(kFirstImage + (state.range(0) - 1) / 2 * 2);
   bool built = false;
   Measure(state, "text", kMacrotextureRecordBytes, 20, [&](const std::string&) {
     if (!built) {

@@ -204,33 +204,24 @@ int LoadVerticalProfile(int32_t record, int32_t image) {
   const LaserIndexEntry last = FindVerticalIndexEntry(end);
   const double step = RecordDmiInches(record) / 12.0;
   std::vector<ProfilePoint> points;
-  std::vector<uint8_t> buf(kVerticalRecordBytes * 4096);
+  LaserRawReader reader(kVerticalRecordBytes);
   for (int32_t f = first.file; f <= last.file; ++f) {
     const std::string path = LaserRawPath(CurrentSet, "verl", f);
-    File in(OpenFile(path, "rb"));
-    if (!in) {
+    if (!reader.Open(path)) {
       ShowOncePerRun(kVerticalMessage, Format("ERROR. Cant find vertical data raw file %s ", path.c_str()));
       return 1;
     }
-    if (f == first.file && fseeko(in.get(), off_t(first.position) * off_t(kVerticalRecordBytes), SEEK_SET) != 0) {
+    if (f == first.file && !reader.Seek(first.position * int64_t(kVerticalRecordBytes))) {
       ShowMessage(MainWindowHandle, Format("ERROR. Cant Seek vertical data in raw file %s ", path.c_str()), "");
       return 1;
     }
-    bool fileDone = false;
-    while (!fileDone && int32_t(points.size()) < kVerticalProfileCapacity) {
-      const size_t got = std::fread(buf.data(), 1, buf.size(), in.get());
-      const size_t n = got / kVerticalRecordBytes;
-      for (size_t r = 0; r < n && int32_t(points.size()) < kVerticalProfileCapacity; ++r) {
-        const uint8_t* p = buf.data() + r * kVerticalRecordBytes;
-        const int32_t img = le::GetI32(p, 0);
-        if (img < image) continue;
-        if (img > end) {
-          fileDone = true;
-          break;
-        }
-        points.push_back({double(points.size()) * step, ClearanceFeet(le::GetI32(p, 4))});
-      }
-      if (got < buf.size()) fileDone = true;
+    while (int32_t(points.size()) < kVerticalProfileCapacity) {
+      const uint8_t* p = reader.Next();
+      if (!p) break;
+      const int32_t img = le::GetI32(p, 0);
+      if (img < image) continue;
+      if (img > end) break;
+      points.push_back({double(points.size()) * step, ClearanceFeet(le::GetI32(p, 4))});
     }
   }
   VerticalProfile = std::move(points);

@@ -36,13 +36,6 @@ int32_t VerticalFeaturesListOpen = 0;
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 constexpr double kMetresPerFoot = 0.304801;
 constexpr int32_t kVerticalMessage = 1;  // LaserRunMessagesShown's bit of the clearance laser
 
@@ -62,54 +55,43 @@ bool ScanRecord(int32_t r, const std::function<void(const VerticalFeature&)>& fo
   f.record = r;
   int64_t runSamples = 0, counter = 0;
   double minimum = 9999999.0;
-  std::vector<uint8_t> buf(kVerticalRecordBytes * 4096);
+  LaserRawReader reader(kVerticalRecordBytes);
   for (int32_t file = first.file; file <= last.file; ++file) {
     const std::string path = LaserRawPath(CurrentSet, "verl", file);
-    File in(OpenFile(path, "rb"));
-    if (!in) {
+    if (!reader.Open(path)) {
       if (!(LaserRunMessagesShown & kVerticalMessage)) {
         LaserRunMessagesShown |= kVerticalMessage;
         ShowMessage(MainWindowHandle, Format("ERROR. Cant find vertical data raw file %s ", path.c_str()), "");
       }
       return false;
     }
-    if (file == first.file && fseeko(in.get(), off_t(first.position) * off_t(kVerticalRecordBytes), SEEK_SET) != 0) {
+    if (file == first.file && !reader.Seek(first.position * int64_t(kVerticalRecordBytes))) {
       ShowMessage(MainWindowHandle, Format("ERROR. Cant seek vertical data in raw file %s ", path.c_str()), "");
       return false;
     }
-    bool fileDone = false;
-    while (!fileDone) {
-      const size_t got = std::fread(buf.data(), 1, buf.size(), in.get());
-      const size_t n = got / kVerticalRecordBytes;
-      for (size_t k = 0; k < n; ++k) {
-        const uint8_t* p = buf.data() + k * kVerticalRecordBytes;
-        const int32_t image = le::GetI32(p, 0);
-        if (image < rec.StartImage) continue;
-        if (image > rec.EndImage) {
-          fileDone = true;
-          break;
+    while (const uint8_t* p = reader.Next()) {
+      const int32_t image = le::GetI32(p, 0);
+      if (image < rec.StartImage) continue;
+      if (image > rec.EndImage) break;
+      const double h = ClearanceFeet(le::GetI32(p, 4));
+      if (h >= kClearFeet) {
+        if (runSamples > 0 && minimum < kClearFeet) {
+          f.minimum = minimum;
+          f.length = double(runSamples) * step;
+          f.endImage = image;
+          if (minimum < MaxVerticalDistance && f.length >= MinFeatureLength) found(f);
         }
-        const double h = ClearanceFeet(le::GetI32(p, 4));
-        if (h >= kClearFeet) {
-          if (runSamples > 0 && minimum < kClearFeet) {
-            f.minimum = minimum;
-            f.length = double(runSamples) * step;
-            f.endImage = image;
-            if (minimum < MaxVerticalDistance && f.length >= MinFeatureLength) found(f);
-          }
-          runSamples = 0;
-          minimum = 9999999.0;
-        } else {
-          if (runSamples == 0) f.startImage = image;
-          ++runSamples;
-          if (h < minimum) {
-            minimum = h;
-            f.offset = double(counter) * step;
-          }
+        runSamples = 0;
+        minimum = 9999999.0;
+      } else {
+        if (runSamples == 0) f.startImage = image;
+        ++runSamples;
+        if (h < minimum) {
+          minimum = h;
+          f.offset = double(counter) * step;
         }
-        ++counter;
       }
-      if (got < buf.size()) fileDone = true;
+      ++counter;
     }
   }
   // A run still open at the End-Image is not reported.

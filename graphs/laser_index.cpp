@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 
 namespace kv {
@@ -81,43 +82,50 @@ LaserIndexEntry FindLaserIndexEntry(const LaserIndexTable& table, int32_t image)
   return table.entries[size_t(n - 1)];
 }
 
-int32_t ScanLaserRawFiles(int32_t set, const char* prefix, size_t recordBytes,
-                          const std::function<int32_t(const uint8_t*)>& image,
-                          const std::function<void(const LaserScanRecord&, int32_t image)>& onRecord,
-                          const std::function<void(const LaserRawFileSummary&)>& onFile) {
-  int32_t found = 0;
-  const size_t perRead = std::max<size_t>(1, (size_t(1) << 16) / recordBytes);
-  std::vector<uint8_t> buf(perRead * recordBytes);
-  for (int32_t number = 0, misses = 0; misses < kLaserRawMissLimit; ++number) {
-    File in(OpenFile(LaserRawPath(set, prefix, number), "rb"));
-    if (!in) {
-      ++misses;
-      continue;
-    }
-    ++found;
-    LaserRawFileSummary summary;
-    summary.file = number;
-    LaserScanRecord rec;
-    rec.file = number;
-    bool ended = false;
-    while (!ended) {
-      const size_t got = std::fread(buf.data(), 1, buf.size(), in.get());
-      const size_t records = got / recordBytes;
-      for (size_t r = 0; r < records; ++r) {
-        rec.bytes = buf.data() + r * recordBytes;
-        const int32_t img = image(rec.bytes);
-        if (rec.index == 0) summary.firstImage = img;
-        summary.lastImage = img;
-        onRecord(rec, img);
-        ++rec.index;
-        rec.offset += int64_t(recordBytes);
-      }
-      ended = got < buf.size();
-    }
-    summary.records = rec.index;
-    onFile(summary);
+LaserRawReader::LaserRawReader(size_t recordBytes, size_t recordsPerRead)
+    : recordBytes_(recordBytes),
+      buf_(recordBytes * (recordsPerRead > 0 ? recordsPerRead : std::max<size_t>(1, (size_t(1) << 16) / recordBytes))) {}
+
+LaserRawReader::~LaserRawReader() {
+  if (file_) std::fclose(static_cast<FILE*>(file_));
+}
+
+bool LaserRawReader::Open(const std::string& path) {
+  if (file_) std::fclose(static_cast<FILE*>(file_));
+  file_ = OpenFile(path, "rb");
+  have_ = at_ = 0;
+  blockStart_ = filePos_ = 0;
+  short_ = false;
+  return file_ != nullptr;
+}
+
+bool LaserRawReader::Seek(int64_t offset) {
+  if (!file_ || offset < 0) return false;
+  const int64_t into = offset - blockStart_;
+  if (into >= 0 && into % int64_t(recordBytes_) == 0 && into / int64_t(recordBytes_) <= int64_t(have_)) {
+    at_ = size_t(into / int64_t(recordBytes_));
+    if (at_ < have_) short_ = false;
+    return true;
   }
-  return found;
+  have_ = at_ = 0;
+  short_ = false;
+  if (fseeko(static_cast<FILE*>(file_), off_t(offset), SEEK_SET) != 0) return false;
+  blockStart_ = filePos_ = offset;
+  return true;
+}
+
+const uint8_t* LaserRawReader::Next() {
+  if (!file_) return nullptr;
+  if (at_ >= have_) {
+    blockStart_ = filePos_;
+    const size_t got = std::fread(buf_.data(), 1, buf_.size(), static_cast<FILE*>(file_));
+    filePos_ += int64_t(got);
+    have_ = got / recordBytes_;
+    at_ = 0;
+    short_ = got % recordBytes_ != 0;
+    if (have_ == 0) return nullptr;
+  }
+  return buf_.data() + recordBytes_ * at_++;
 }
 
 int64_t LaserFileSize(const std::string& path) {

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +61,34 @@ struct LaserScanRecord {
   int64_t offset = 0;
   const uint8_t* bytes = nullptr;
 };
+// Reads whole records of a raw file in blocks.
+class LaserRawReader {
+ public:
+  // recordsPerRead: records read at a time (0: 64 KiB of them).
+  explicit LaserRawReader(size_t recordBytes, size_t recordsPerRead = 0);
+  ~LaserRawReader();
+  LaserRawReader(const LaserRawReader&) = delete;
+  LaserRawReader& operator=(const LaserRawReader&) = delete;
+  // Opens a file (closing the last one); false when it cannot be opened.
+  bool Open(const std::string& path);
+  // Goes to a byte offset of the open file (inside the block last read:
+  // without reading again); false when it cannot.
+  bool Seek(int64_t offset);
+  // The next whole record, or null at the end of the file or a short read
+  // (Short() tells which).
+  const uint8_t* Next();
+  bool Short() const { return short_; }
+
+ private:
+  size_t recordBytes_;
+  std::vector<uint8_t> buf_;
+  size_t have_ = 0, at_ = 0;
+  int64_t blockStart_ = 0;  // file offset of buf_[0]
+  int64_t filePos_ = 0;     // where the file stands
+  bool short_ = false;
+  void* file_ = nullptr;
+};
+
 struct LaserRawFileSummary {
   int32_t file = 0;
   int64_t records = 0;
@@ -69,13 +96,38 @@ struct LaserRawFileSummary {
 };
 
 // Walks the raw files 0, 1, 2 ... of a set in order, whole records of
-// recordBytes each, until the 11th missing number; image gives a record's
-// image. onRecord sees each record, onFile each file after its records.
-// Returns the numbers of the files found.
-int32_t ScanLaserRawFiles(int32_t set, const char* prefix, size_t recordBytes,
-                          const std::function<int32_t(const uint8_t*)>& image,
-                          const std::function<void(const LaserScanRecord&, int32_t image)>& onRecord,
-                          const std::function<void(const LaserRawFileSummary&)>& onFile);
+// recordBytes each, until the 11th missing number; image(bytes) gives a
+// record's image. onRecord(record, image) sees each record, onFile(summary)
+// each file after its records. Returns the number of files found.
+template <class Image, class OnRecord, class OnFile>
+int32_t ScanLaserRawFiles(int32_t set, const char* prefix, size_t recordBytes, Image image, OnRecord onRecord,
+                          OnFile onFile) {
+  int32_t found = 0;
+  LaserRawReader reader(recordBytes);
+  for (int32_t number = 0, misses = 0; misses < kLaserRawMissLimit; ++number) {
+    if (!reader.Open(LaserRawPath(set, prefix, number))) {
+      ++misses;
+      continue;
+    }
+    ++found;
+    LaserRawFileSummary summary;
+    summary.file = number;
+    LaserScanRecord rec;
+    rec.file = number;
+    while (const uint8_t* bytes = reader.Next()) {
+      rec.bytes = bytes;
+      const int32_t img = image(bytes);
+      if (rec.index == 0) summary.firstImage = img;
+      summary.lastImage = img;
+      onRecord(rec, img);
+      ++rec.index;
+      rec.offset += int64_t(recordBytes);
+    }
+    summary.records = rec.index;
+    onFile(summary);
+  }
+  return found;
+}
 
 // The size of a file in bytes, -1 when it cannot be opened.
 int64_t LaserFileSize(const std::string& path);

@@ -27,12 +27,6 @@ MacrotextureRange MacrotextureRangeResults;
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 const char* const kFullWarning = "WARNING: Macrotexture Image-Data Memory Full";
 constexpr int64_t kProfileBytes = int64_t(kMacrotextureSamples) * int64_t(kMacrotextureRecordBytes);
@@ -62,31 +56,6 @@ std::string RawPath(int32_t file) {
 
 int32_t RecordImage(const uint8_t* p) { return le::GetI32(p, 20); }
 int32_t RecordProfile(const uint8_t* p) { return le::GetI32(p, 16); }
-
-// Reads whole records from a file in blocks.
-class RecordReader {
- public:
-  explicit RecordReader(FILE* f) : f_(f), buf_(kMacrotextureRecordBytes * 128) {}
-  // The next record, or null at the end of the file or a short read
-  // (short() tells which).
-  const uint8_t* Next() {
-    if (at_ >= have_) {
-      const size_t got = std::fread(buf_.data(), 1, buf_.size(), f_);
-      have_ = got / kMacrotextureRecordBytes;
-      at_ = 0;
-      short_ = got % kMacrotextureRecordBytes != 0;
-      if (have_ == 0) return nullptr;
-    }
-    return buf_.data() + kMacrotextureRecordBytes * at_++;
-  }
-  bool Short() const { return short_; }
-
- private:
-  FILE* f_;
-  std::vector<uint8_t> buf_;
-  size_t have_ = 0, at_ = 0;
-  bool short_ = false;
-};
 
 }  // namespace
 
@@ -164,20 +133,19 @@ int64_t FindMacrotextureRecord(int32_t image) {
   const LaserIndexEntry e = FindLaserIndexEntry(MacrotextureIndexTable, image);
   int32_t file = e.file;
   int64_t position = e.position;
+  LaserRawReader reader(kMacrotextureRecordBytes);
   for (;;) {
     const std::string path = RawPath(file);
-    File in(OpenFile(path, "rb"));
-    if (!in) {
+    if (!reader.Open(path)) {
       ShowOncePerSet(kCantFind1, Format("ERROR. 1 Cant find macrotexture data raw file %s ", path.c_str()));
       return -1;
     }
-    if (position < 0 || fseeko(in.get(), off_t(position), SEEK_SET) != 0) {
+    if (!reader.Seek(position)) {
       ShowMessage(MainWindowHandle, Format("ERROR. 3 Cant Seek macrotexture data in raw file %s ", path.c_str()),
                   "");
       return -1;
     }
     MacrotextureProfile.file = file;
-    RecordReader reader(in.get());
     while (const uint8_t* p = reader.Next()) {
       if (RecordImage(p) >= image) return position;
       position += int64_t(kMacrotextureRecordBytes);
@@ -255,6 +223,15 @@ struct ReadMessages {
 // Reads one profile from `from`; previous: the profile offset is taken
 // from the start of the next profile (5600 bytes back) and the next offset
 // is `next`.
+// A raw file kept open over the reads of one range (none open: empty
+// path): its blocks serve the profiles that follow each other.
+struct OpenRawFile {
+  explicit OpenRawFile(size_t recordsPerRead) : reader(kMacrotextureRecordBytes, recordsPerRead) {}
+  LaserRawReader reader;
+  std::string path;
+};
+OpenRawFile* g_rangeFile = nullptr;
+
 int ReadProfile(int64_t from, int32_t file, bool previous, int64_t next, const ReadMessages& m) {
   MacrotextureProfileData& d = MacrotextureProfile;
   const double calibration = SetVanOptions.MacrotextureCalibration;
@@ -270,19 +247,25 @@ int ReadProfile(int64_t from, int32_t file, bool previous, int64_t next, const R
   d.values.fill(0.0);
   for (int i = 0; i < kMacrotextureSamples; ++i) d.x[size_t(i)] = i;
   const std::string path = RawPath(file);
-  File in(OpenFile(path, "rb"));
-  if (!in) {
-    ShowOncePerSet(m.cantFindBit, Format(m.cantFind, path.c_str()));
-    return 1;
+  // One profile and the first record of the next, at most.
+  OpenRawFile own(size_t(kMacrotextureMaxSamples) + 1);
+  OpenRawFile& raw = g_rangeFile ? *g_rangeFile : own;
+  LaserRawReader& reader = raw.reader;
+  if (raw.path != path) {
+    raw.path.clear();
+    if (!reader.Open(path)) {
+      ShowOncePerSet(m.cantFindBit, Format(m.cantFind, path.c_str()));
+      return 1;
+    }
+    raw.path = path;
   }
-  if (from < 0 || fseeko(in.get(), off_t(from), SEEK_SET) != 0) {
+  if (!reader.Seek(from)) {
     const std::string text = Format(m.cantSeek, path.c_str());
     if (m.cantSeekBit != 0) ShowOncePerSet(m.cantSeekBit, text);
     else ShowMessage(MainWindowHandle, text, "");
     return 1;
   }
   d.file = file;
-  RecordReader reader(in.get());
   int32_t number = 0;
   int64_t at = from;
   while (int(d.samples.size()) < kMacrotextureMaxSamples) {
@@ -356,6 +339,12 @@ bool AddProfiles(int64_t offset, int32_t file, int64_t last, int32_t endImage, M
 
 int ComputeMacrotextureForRange(int32_t set, int32_t startImage, int32_t endImage, double& mean, double& minimum,
                                 double& maximum) {
+  // The profiles of the range are read through one open file.
+  OpenRawFile rangeFile(0);
+  g_rangeFile = &rangeFile;
+  struct Release {
+    ~Release() { g_rangeFile = nullptr; }
+  } release;
   if ((set == 0 || MacrotextureIndexSet < 0) && CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) {
     set = RoadSectionTable[size_t(CurrentRecord)].Set;
     SelectSet(set, 0);
