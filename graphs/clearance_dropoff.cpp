@@ -85,34 +85,17 @@ int BuildIndex(int32_t set, bool present, const LaserFiles& names, LaserIndexTab
   if (!present) return 0;
   if (ExistingIndexStands(set, names, table)) return 0;
   table.entries.clear();
-  SafeFileWriter list(SetFilePath(set, names.list));
-  if (!list.ok()) return 1;
-  SafeFileWriter index(SetFilePath(set, names.index));
-  if (!index.ok()) return 1;
-  const bool quiet = QuietSetLoad == 1;
-  const bool statusWasOpen = StatusWindowOpen == 1;
-  int64_t lineThreshold = 0, statusThreshold = 0;
-  std::string lines;
-  ScanLaserRawFiles(
-      set, names.rawPrefix, names.recordBytes, [](const uint8_t* p) { return le::GetI32(p, 0); },
-      [&](const LaserScanRecord& r, int32_t image) {
-        if (image > lineThreshold) {
-          lines += Format("%ld %d %ld %ld\r\n", long(image), r.file, long(r.index), long(r.offset));
-          lineThreshold += 50;
-        }
-        if (!quiet && image > statusThreshold) {
-          while (image > statusThreshold) statusThreshold += 1800;
-          FormatTimeCode(image);
-          ShowProgress(Format("Creating Image-Vertical Data Set %d. Image %s", set, TimeCodeText.c_str()));
-        }
-      },
-      [&](const LaserRawFileSummary& f) {
-        list.Print("%d %ld %ld %ld\r\n", f.file, long(f.records), long(f.firstImage), long(f.lastImage));
-        index.Write(lines);
-        lines.clear();
+  LaserIndexWriter w(set, SetFilePath(set, names.list), SetFilePath(set, names.index),
+                     "Creating Image-Vertical Data Set %d. Image %s");
+  if (!w.ListOk() || !w.IndexOk()) return 1;
+  int64_t threshold = 0;
+  const bool written = WriteLaserIndexFiles(
+      w, set, names.rawPrefix, names.recordBytes, [](const uint8_t* p) { return le::GetI32(p, 0); },
+      [&](const LaserScanRecord& r, int32_t image, std::string& lines) {
+        if (image <= threshold) return;
+        lines += Format("%ld %d %ld %ld\r\n", long(image), r.file, long(r.index), long(r.offset));
+        threshold += 50;
       });
-  const bool written = list.Commit() && index.Commit();
-  if (!quiet && !statusWasOpen) CloseProgress();
   if (!written) return 1;
   LoadLaserIndexFile(SetFilePath(set, names.index), 4, names.positionField, names.fullWarning, table);
   return 0;

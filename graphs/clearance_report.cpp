@@ -373,6 +373,33 @@ bool ImpExpFieldsVeDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 
 // --- The report.
 
+namespace {
+
+// Writes one line per feature of the range (line(feature, number from 1));
+// what was found before a scan that ended early stays in the file. 0, or 1
+// when the file cannot be written (cantOpen names it).
+int WriteFeatureLines(const std::string& path, const char* cantOpen, const char* progress,
+                      std::string (*line)(const VerticalFeature&, int64_t)) {
+  SafeFileWriter out(path);
+  if (!out.ok()) {
+    ShowMessage(MainWindowHandle, Format(cantOpen, path.c_str()), "");
+    return 1;
+  }
+  const bool statusWasOpen = StatusWindowOpen == 1;
+  int64_t number = 0;
+  ScanVerticalFeatures(VerticalRangeFrom, VerticalRangeTo, progress,
+                       [&](const VerticalFeature& f) { out.Write(line(f, ++number)); });
+  const bool written = out.Commit();
+  if (!statusWasOpen) CloseProgress();
+  if (!written) {
+    ShowMessage(MainWindowHandle, Format(cantOpen, path.c_str()), "");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int WriteVerticalClearanceReport() {
   VerticalRangeFrom = CurrentRecord;
   VerticalRangeTo = SelectionEndRecord;
@@ -382,46 +409,15 @@ int WriteVerticalClearanceReport() {
     ShowMessage(MainWindowHandle, "Invalid number of records", "");
     return 1;
   }
-  const std::string& path = VerticalClearanceReportPath;
-  SafeFileWriter out(path);
-  if (!out.ok()) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s ", path.c_str()), "");
-    return 1;
-  }
-  const bool statusWasOpen = StatusWindowOpen == 1;
-  int64_t lines = 0;
-  ScanVerticalFeatures(VerticalRangeFrom, VerticalRangeTo, "Creating Vertical Data Report Rec=%d",
-                       [&](const VerticalFeature& f) { out.Write(VerticalReportLine(f, ++lines)); });
-  // What was found before a scan that ended early stays in the file.
-  const bool written = out.Commit();
-  if (!statusWasOpen) CloseProgress();
-  if (!written) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s ", path.c_str()), "");
-    return 1;
-  }
-  return 0;
+  return WriteFeatureLines(VerticalClearanceReportPath, "ERROR. Cant open %s ", "Creating Vertical Data Report Rec=%d",
+                           VerticalReportLine);
 }
 
 // --- The features list.
 
 int BuildVerticalFeaturesList() {
-  const std::string path = ListFilePath();
-  SafeFileWriter out(path);
-  if (!out.ok()) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open temp file %s ", path.c_str()), "");
-    return 1;
-  }
-  const bool statusWasOpen = StatusWindowOpen == 1;
-  int64_t number = 0;
-  ScanVerticalFeatures(VerticalRangeFrom, VerticalRangeTo, "Creating Vertical Data List Rec=%d",
-                       [&](const VerticalFeature& f) { out.Write(VerticalFeaturesListLine(f, ++number)); });
-  const bool written = out.Commit();
-  if (!statusWasOpen) CloseProgress();
-  if (!written) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open temp file %s ", path.c_str()), "");
-    return 1;
-  }
-  return 0;
+  return WriteFeatureLines(ListFilePath(), "ERROR. Cant open temp file %s ", "Creating Vertical Data List Rec=%d",
+                           VerticalFeaturesListLine);
 }
 
 const DialogTemplate& VerticalFeaturesListTemplate() {

@@ -4,7 +4,9 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "setdata/services.h"
+#include "roaddb/timecode.h"
 #include "shell/hooks.h"
+#include "shell/status_window.h"
 
 #include <charconv>
 #include <cstdio>
@@ -126,6 +128,42 @@ const uint8_t* LaserRawReader::Next() {
     if (have_ == 0) return nullptr;
   }
   return buf_.data() + recordBytes_ * at_++;
+}
+
+struct LaserIndexWriter::Files {
+  Files(const std::string& listPath, const std::string& indexPath) : list(listPath), index(indexPath) {}
+  SafeFileWriter list, index;
+};
+
+LaserIndexWriter::LaserIndexWriter(int32_t set, const std::string& listPath, const std::string& indexPath,
+                                   const char* statusFormat)
+    : files_(std::make_unique<Files>(listPath, indexPath)),
+      set_(set),
+      statusFormat_(statusFormat),
+      quiet_(QuietSetLoad == 1),
+      statusWasOpen_(StatusWindowOpen == 1) {}
+
+LaserIndexWriter::~LaserIndexWriter() = default;
+
+bool LaserIndexWriter::ListOk() const { return files_->list.ok(); }
+bool LaserIndexWriter::IndexOk() const { return files_->index.ok(); }
+
+void LaserIndexWriter::ShowProgressAt(int32_t image) {
+  while (image > statusThreshold_) statusThreshold_ += 1800;
+  FormatTimeCode(image);
+  ShowProgress(Format(statusFormat_, int(set_), TimeCodeText.c_str()));
+}
+
+void LaserIndexWriter::FileDone(const LaserRawFileSummary& f) {
+  files_->list.Print("%d %ld %ld %ld\r\n", f.file, long(f.records), long(f.firstImage), long(f.lastImage));
+  files_->index.Write(lines);
+  lines.clear();
+}
+
+bool LaserIndexWriter::Finish() {
+  const bool written = files_->list.Commit() && files_->index.Commit();
+  if (!quiet_ && !statusWasOpen_) CloseProgress();
+  return written;
 }
 
 int64_t LaserFileSize(const std::string& path) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,52 @@ int32_t ScanLaserRawFiles(int32_t set, const char* prefix, size_t recordBytes, I
     onFile(summary);
   }
   return found;
+}
+
+// The list and index files of a laser while they are written from its raw
+// files (through temporary files: the old ones stay until both are whole),
+// with a progress line of statusFormat (set, image as a time code) in the
+// status window unless the set loads quietly.
+class LaserIndexWriter {
+ public:
+  LaserIndexWriter(int32_t set, const std::string& listPath, const std::string& indexPath, const char* statusFormat);
+  ~LaserIndexWriter();
+  // False when the list (listOk) or the index file cannot be created.
+  bool ListOk() const;
+  bool IndexOk() const;
+  // The index lines of the raw file being scanned.
+  std::string lines;
+  void Progress(int32_t image) {
+    if (!quiet_ && image > statusThreshold_) ShowProgressAt(image);
+  }
+  // After each raw file: its list line and its index lines.
+  void FileDone(const LaserRawFileSummary& f);
+  // Both files written in full; the status window closed when this opened it.
+  bool Finish();
+
+ private:
+  void ShowProgressAt(int32_t image);
+  struct Files;
+  std::unique_ptr<Files> files_;
+  int32_t set_;
+  const char* statusFormat_;
+  bool quiet_, statusWasOpen_;
+  int64_t statusThreshold_ = 0;
+};
+
+// Scans the raw files into the writer: indexLine(record, image, lines)
+// appends the index lines a record makes. True when both files were written.
+template <class Image, class IndexLine>
+bool WriteLaserIndexFiles(LaserIndexWriter& w, int32_t set, const char* prefix, size_t recordBytes, Image image,
+                          IndexLine indexLine) {
+  ScanLaserRawFiles(
+      set, prefix, recordBytes, image,
+      [&](const LaserScanRecord& r, int32_t img) {
+        indexLine(r, img, w.lines);
+        w.Progress(img);
+      },
+      [&](const LaserRawFileSummary& f) { w.FileDone(f); });
+  return w.Finish();
 }
 
 // The size of a file in bytes, -1 when it cannot be opened.

@@ -82,37 +82,20 @@ int BuildMacrotextureImageIndex(int32_t set) {
     if (MacrotextureIndexTable.Count() > 0) return 0;
   }
   MacrotextureIndexTable.entries.clear();
-  SafeFileWriter list(listPath);
-  if (!list.ok()) return 1;
-  SafeFileWriter index(indexPath);
-  if (!index.ok()) return 1;
-  const bool quiet = QuietSetLoad == 1;
-  const bool statusWasOpen = StatusWindowOpen == 1;
-  int64_t lineThreshold = 0, statusThreshold = 0;
-  std::string lines;
-  ScanLaserRawFiles(
-      set, "text", kMacrotextureRecordBytes, RecordImage,
-      [&](const LaserScanRecord& r, int32_t image) {
-        if (image > lineThreshold) {
-          lines += Format("%ld %d %ld %ld %ld\r\n", long(image), r.file, long(r.index), long(r.offset),
-                          long(RecordProfile(r.bytes)));
-          lineThreshold = int64_t(image) + 30;
-        }
-        if (!quiet && image > statusThreshold) {
-          while (image > statusThreshold) statusThreshold += 1800;
-          FormatTimeCode(image);
-          ShowProgress(Format("Creating Image-MacroTexture Data Set %d. Image %s", set, TimeCodeText.c_str()));
-        }
-      },
-      [&](const LaserRawFileSummary& f) {
-        list.Print("%d %ld %ld %ld\r\n", f.file, long(f.records), long(f.firstImage), long(f.lastImage));
-        index.Write(lines);
-        lines.clear();
+  LaserIndexWriter w(set, listPath, indexPath, "Creating Image-MacroTexture Data Set %d. Image %s");
+  if (!w.ListOk()) return 1;
+  if (!w.IndexOk()) return 1;  // the list's temporary file goes with the writer
+  int64_t threshold = 0;
+  const bool written = WriteLaserIndexFiles(
+      w, set, "text", kMacrotextureRecordBytes, RecordImage,
+      [&](const LaserScanRecord& r, int32_t image, std::string& lines) {
+        if (image <= threshold) return;
+        lines += Format("%ld %d %ld %ld %ld\r\n", long(image), r.file, long(r.index), long(r.offset),
+                        long(RecordProfile(r.bytes)));
+        threshold = int64_t(image) + 30;
       });
-  const bool written = list.Commit() && index.Commit();
-  if (!quiet && !statusWasOpen) CloseProgress();
   if (!written) {
-    RemoveFile(listPath);
+    RemoveFile(FindPathNoCase(listPath));
     return 1;
   }
   LoadMacrotextureImageIndex(set);
