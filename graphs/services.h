@@ -29,7 +29,13 @@
 // inside an error log); the text batch of command 40348 and timer 34
 // (`transverse_text_batch.h`: B.txt beside the camera 1 images), which
 // walks the images as the IRI graph export does (`image_text_walk.h`); the
-// rest still stand-ins
+// profile lasers (`laser_index.h`: their raw files, index files and scan;
+// `clearance_dropoff.h`: the clearance ahead of an image and the drop-off
+// cross-section at it; `macrotexture.h`: texture profiles, their depths and
+// range averages), their three windows with page dialogs following the
+// images (`profile_windows.h`; app/ sends 40283, 40322, 40328) and the
+// clearance report and features list (`clearance_report.h`; 40326, 40327);
+// the rest still stand-ins
 #pragma once
 
 #include "platform/window.h"
