@@ -42,6 +42,7 @@ const std::vector<PopupDef>& CursorMenu() {
         // The refresh folders and the distress button pictures, placed here for the user.
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
+      {"Image Tools", {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"},
         // The gyro window and the IRI and transverse profile text batches, placed here for the user.
@@ -66,8 +67,9 @@ const std::vector<PopupDef>& CursorMenu() {
       {"Tables",
        {{40198, "Function Keys Database"}, {40218, "No IRIs Database"}, {0, ""}, {40214, "Create Function Key Files"}}},
       {"Signs",
-       {{40012, "Signs/Inventory Database"}, {0, ""}, {40135, "Load Signs Configuration"},
-        {40136, "Save Signs Configuration"}}},
+       {{40012, "Signs/Inventory Database"}, {40009, "Sign Input Buttons"}, {40011, "Edit Attributes"}, {0, ""},
+        {40135, "Load Signs Configuration"}, {40136, "Save Signs Configuration"},
+        {40010, "Clear Signs Configuration"}}},
       {"GPS",
        {{40146, "Create Map"}, {0, ""}, {40312, "Select First Color"}, {40250, "Select Second Color"},
         {40249, "Switch Colors=No"}, {40308, "Map Records"}, {40309, "Delete Records From Map"}, {0, ""},

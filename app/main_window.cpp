@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "imagetools/services.h"
+
 #include "app/about_box.h"
 #include "app/batch.h"
 #include "shell/batch_log.h"
@@ -316,6 +318,17 @@ void MainWindowCommand(int id) {
       break;
     case 40218: OpenNoIriWindowCommand(); break;
     case 40012: OpenSignsWindowCommand(); break;
+    case 40009: OpenSignsInputPanel(); break;
+    case 40010:
+      if (SignsInputPanelOpen == 1) ClearSignsConfig();
+      else ShowMessage(MainWindowHandle, "ERROR. Signs Input Window not open");
+      break;
+    case 40011:
+      if (SignsAttributesOpen != 1) {
+        OpenSignsAttributesDialog();
+        SignSetupChanged = 1;
+      }
+      break;
     case 40135:
       LoadSignsConfigDialog(MainWindowHandle);
       LayoutSignsList();
@@ -366,6 +379,8 @@ void MainWindowCommand(int id) {
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
     case 40192: OpenRater(); break;
+    case 40280: ExportGpsNamedThumbnails(); break;
+    case 40256: ExportImagesCustom(); break;
     default: break;
   }
 }
@@ -387,6 +402,7 @@ int MainWindowShutDown() {
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   ReopenFlags.distressInputDialog = DistressInputOpen;
   ReopenFlags.signsDatabaseWindow = SignsWindowOpen;
+  ReopenFlags.signInputPanel = SignsInputPanelOpen;
   ReopenFlags.pCIPCRDeductWindow = PciTablesWindowOpen;
   ReopenFlags.samplesWindow = SamplesWindowOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
@@ -492,6 +508,7 @@ int MainWindowShutDown() {
     Rect n = WindowRectOf(signs);
     SignOptions.signsDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
+  StoreSignInputPositions();
   if (WindowHandle noIri = NoIriWindowHandle()) {
     Rect n = WindowRectOf(noIri);
     TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};

@@ -18,6 +18,8 @@
 #include "graphs/transverse_window.h"
 #include "graphs/clearance_report.h"
 #include "graphs/profile_windows.h"
+#include "imagetools/custom_export.h"
+#include "imagetools/gps_export.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -25,6 +27,9 @@
 #include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
 #include "tables/noiri_window.h"
+#include "signs/button_pictures.h"
+#include "signs/input_panel.h"
+#include "signs/value_lists.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
@@ -267,6 +272,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
       {SensorErdFileTemplate, {{1965, "9000.0"}}},
+      {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
+      {ImageExportCustomTemplate, {}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
         {1373, "D:N"}, {1484, "Stop at (mt) "}, {1489, "SummaryOFF"}, {1458, "Sample OFF"}, {2456, "WP=Yes"}}},
@@ -290,6 +297,16 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
+      {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
+      {SignsEditTemplate,
+       {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},
+        {2693, "03:59:59:29"}, {1164, "Reflectiv"}}},
+      {SignsAttributesTemplate, {{1157, "Reflectivity"}, {1154, "NumbPosts"}}},
+      {SignsValueEditTemplate, {{1141, "Fl Green"}}},
+      {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickValue); }, {{1172, "Fl Green"}}},
+      {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName1); }, {{1841, "Fl Green"}}},
+      {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName2); }, {{1845, "Fl Green"}}},
+      {SignButtonImageSaveTemplate, {{2626, "1000"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

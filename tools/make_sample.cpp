@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteSamples(data);
   ok = ok && sample::WriteLaneMarksAndTraces(data);
   ok = ok && sample::WriteSigns(data);
+  ok = ok && sample::WriteSignButtonPictures(data);
   ok = ok && sample::WriteNoIriSections(data);
   ok = ok && sample::WriteMainConfig(root, data);
   ok = ok && sample::WriteOptions(root, data);
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteSensorReportConfig(data);
   ok = ok && sample::WriteRatingModels(data);
   ok = ok && sample::WriteTransverseProfiles(data);
+  ok = ok && sample::WriteGraphTexts(data);
   ok = ok && sample::WriteLaserData(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());

@@ -51,6 +51,9 @@ bool WriteNoIriSections(const std::string& dataFolder);
 // The sign item configuration "SAMPLE.c13" of the data folder and the
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);
+// Pictures of a few sign items cut from set 1's roadway frames (after the set
+// data), under "Signs_Buttons_Images".
+bool WriteSignButtonPictures(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.
@@ -98,6 +101,9 @@ double SampleLeftRutMm(int32_t image);
 double SampleRightRutMm(int32_t image);
 bool SampleHasProfile(int32_t image);
 
+// The IRI and transverse profile graph texts beside a few camera-1 pictures
+// of set 1 (after the set data).
+bool WriteGraphTexts(const std::string& dataFolder);
 // The profile lasers of set 1 (after the set data): options.set turns them
 // on, Feldspur.cfg, and the raw clearance, drop-off and macrotexture files.
 bool WriteLaserData(const std::string& dataFolder);
