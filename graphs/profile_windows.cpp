@@ -1,6 +1,7 @@
 #include "graphs/profile_windows.h"
 
 #include "graphs/chart.h"
+#include "graphs/chart_window.h"
 #include "graphs/clearance_dropoff.h"
 #include "graphs/macrotexture.h"
 #include "graphs/services.h"
@@ -12,11 +13,7 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 
-#include <QCloseEvent>
-#include <QMainWindow>
-#include <QMoveEvent>
 #include <QPointer>
-#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -52,48 +49,20 @@ int32_t IndexCount(ProfileView v) {
   }
 }
 
-class ProfileWindow : public QMainWindow {
+class ProfileWindow : public ChartWindow {
  public:
-  explicit ProfileWindow(ProfileView v) : view(v) {
-    setObjectName(kViews[v].className);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-  }
+  explicit ProfileWindow(ProfileView v)
+      : ChartWindow(
+            kViews[v].className, [this] { Changed(); }, [v] { CloseProfileWindow(v); }),
+        view(v) {}
   ProfileView view;
-  std::unique_ptr<Chart> chart;
-  bool ready = false;
-
-  void MakeChart() {
-    chart.reset();
-    chart = kv::MakeChart(this, std::max(width(), 1), std::max(height(), 1));
-  }
   void Changed();
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QMainWindow::resizeEvent(e);
-    if (ready) Changed();
-  }
-  void moveEvent(QMoveEvent* e) override {
-    QMainWindow::moveEvent(e);
-    if (ready) Changed();
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    CloseProfileWindow(view);
-  }
 };
 
 QPointer<ProfileWindow> g_windows[3];
 Dialog* g_pages[3] = {nullptr, nullptr, nullptr};
 
-// The page dialog at the window's left edge: its bottom on the window's
-// bottom edge, or just below the window.
-void PlacePage(ProfileView v, bool onBottomEdge) {
-  if (!g_pages[v] || !g_windows[v]) return;
-  const Rect w = WindowRectOf(g_windows[v].data());
-  const Rect p = g_pages[v]->WindowRect();
-  g_pages[v]->Move(w.left, onBottomEdge ? w.top + w.height - p.height : w.top + w.height);
-}
+void PlacePage(ProfileView v, bool onBottomEdge) { PlaceDialogBelow(g_pages[v], g_windows[v].data(), onBottomEdge); }
 
 // A move or resize: a new chart of the new size, the page dialog follows,
 // the data drawn again.
@@ -101,11 +70,6 @@ void ProfileWindow::Changed() {
   MakeChart();
   PlacePage(view, false);
   ProfileViewCommand(kViews[view].redraw);
-}
-
-void StoreRect(QWidget* w, SavedRect& r) {
-  const Rect o = WindowRectOf(w);
-  r = {o.width, o.height, o.left, o.top};
 }
 
 // The scales hold their ranges (kScaleFixed) and the notes stand inside
@@ -366,7 +330,7 @@ int CloseProfileWindow(ProfileView v) {
   w->ready = false;
   w->chart.reset();
   w->showNormal();
-  StoreRect(w, GraphOptions.*(kViews[v].rect));
+  GraphOptions.*(kViews[v].rect) = WindowSavedRect(w);
   w->hide();
   w->deleteLater();
   return 0;
@@ -375,7 +339,7 @@ int CloseProfileWindow(ProfileView v) {
 int FreeProfileWindowChart(ProfileView v) {
   if (!g_windows[v]) return 0;
   g_windows[v]->chart.reset();
-  StoreRect(g_windows[v].data(), GraphOptions.*(kViews[v].rect));
+  GraphOptions.*(kViews[v].rect) = WindowSavedRect(g_windows[v].data());
   return 0;
 }
 

@@ -12,12 +12,6 @@ int Auto360Rotate() { return 0; }
 
 namespace kv {
 
-int StartTexasBaseFiles() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int Read3DCameraOptions(int32_t) { return 0; }
 int32_t Camera3DLineCount = 0;
 
@@ -25,19 +19,6 @@ int32_t Camera3DLineCount = 0;
 
 namespace kv {
 
-int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int ShowSurfaceImage3D(int, int, int) { return 0; }
-
-
-}  // namespace kv
-
-namespace kv {
-
-int32_t TexasProfileZeroThreshold = 15;
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "crack/run.h"
 #include "distress/cell_edit.h"
 #include "distress/analysis.h"
 #include "distress/distress_list.h"
@@ -18,6 +19,8 @@
 #include "graphs/transverse_window.h"
 #include "graphs/clearance_report.h"
 #include "graphs/profile_windows.h"
+#include "graphs/cert_sections.h"
+#include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
 #include "imagetools/gps_export.h"
 #include "imaging/button_pictures.h"
@@ -205,6 +208,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {VerticalRepOptionsTemplate, {{2594, "15.0"}, {2596, "5999.0"}}},
       {ImpExpFieldsVeTemplate, {{2599, "999999"}, {2600, "999999"}, {2601, ","}}},
       {VerticalFeaturesListTemplate, {}},
+      {SensorTxdotFileTemplate, {}},
+      {SensorTxdotFile2Template, {{2341, "2000.0"}, {2343, "2000.0"}, {2345, "C:\\DATA\\CERTIFICATION\\CERTREF.PRO"}}},
+      {SensorTxdotFile3Template, {{2347, "-5000"}, {2348, "5000"}}},
+      {GraphTxdotTemplate, {{2354, "10*"}, {2364, "20*"}, {2366, "RWP"}, {2367, "Medium"}, {2365, "RF*"}}},
       {PrinterDataTemplate, {}},
       {PrintDlgBoxTemplate, {}},
       {EnterFkNamesTemplate, {}},
@@ -296,6 +303,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditsaTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
+      {AutocrackOptionsTemplate, {{kAutoCrackShownImage, "99:59:59:29"}, {kAutoCrackStartImage, "99:59:59:29"},
+                                  {kAutoCrackMinLength, "99"}}},
+      {AutocrackDisplayOptionsTemplate, {}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
