@@ -280,11 +280,17 @@ void MainWindowCommand(int id) {
     return;
   }
   if (SensorGraphMenuCommand(id)) return;
+  if (ProfileViewMenuCommand(id)) return;
   if (SignHeightCommand(id)) return;
   if (MapCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 40255: TransverseProfileOpenCommand(); break;
+    case 40326:
+      SavePosition();
+      CreateOverheadVerticalReportDialog(MainWindowHandle);
+      RestorePosition();
+      break;
     case kProfilerCertificationCommand: StartTexasBaseFiles(); break;
     case 40259:
       if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);

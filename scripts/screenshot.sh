@@ -60,6 +60,15 @@ SNAPSHOT $root/build/screenshots/gyro_graph.png GraphGyroWClass
 COMMAND 40255
 PRESS 1
 SNAPSHOT $root/build/screenshots/transverse_profile.png INOGraphWClass
+CLICKROW 2
+COMMAND 40283
+COMMAND 40322
+COMMAND 40328
+MODELESS DIGITIZE_CONTROL SET 2203 330
+MODELESS DIGITIZE_CONTROL PRESS 1029
+SNAPSHOT $root/build/screenshots/vertical_clearance.png VerticalClearanceWClass
+SNAPSHOT $root/build/screenshots/dropoff.png DropoffWClass
+SNAPSHOT $root/build/screenshots/macrotexture.png MacrotextureWClass
 COMMAND 40146
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
@@ -116,6 +125,9 @@ echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
+echo "$root/build/screenshots/vertical_clearance.png"
+echo "$root/build/screenshots/dropoff.png"
+echo "$root/build/screenshots/macrotexture.png"
 echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/samples_window.png"
 echo "$root/build/screenshots/noiri_window.png"

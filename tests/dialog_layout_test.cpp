@@ -17,6 +17,8 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "graphs/clearance_report.h"
+#include "graphs/profile_windows.h"
 #include "graphs/cert_sections.h"
 #include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
@@ -201,6 +203,12 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {GraphPageTemplate, {}},
       {SensorGraphsInoTemplate, {{2213, "-1.000000"}, {2214, "3.000000"}}},
       {GraphPageInoTemplate, {}},
+      {GraphPageVerticalTemplate, {}},
+      {GraphPageDropoffTemplate, {}},
+      {GraphPageMacrotextureTemplate, {}},
+      {VerticalRepOptionsTemplate, {{2594, "15.0"}, {2596, "5999.0"}}},
+      {ImpExpFieldsVeTemplate, {{2599, "999999"}, {2600, "999999"}, {2601, ","}}},
+      {VerticalFeaturesListTemplate, {}},
       {SensorTxdotFileTemplate, {}},
       {SensorTxdotFile2Template, {{2341, "2000.0"}, {2343, "2000.0"}, {2345, "C:\\DATA\\CERTIFICATION\\CERTREF.PRO"}}},
       {SensorTxdotFile3Template, {{2347, "-5000"}, {2348, "5000"}}},

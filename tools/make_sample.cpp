@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteRatingModels(data);
   ok = ok && sample::WriteTransverseProfiles(data);
   ok = ok && sample::WriteGraphTexts(data);
+  ok = ok && sample::WriteLaserData(data);
   ok = ok && sample::WriteCertificationSurvey(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());

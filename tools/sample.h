@@ -111,6 +111,14 @@ bool SampleHasProfile(int32_t image);
 // The IRI and transverse profile graph texts beside a few camera-1 pictures
 // of set 1 (after the set data).
 bool WriteGraphTexts(const std::string& dataFolder);
+// The profile lasers of set 1 (after the set data): options.set turns them
+// on, Feldspur.cfg, and the raw clearance, drop-off and macrotexture files.
+bool WriteLaserData(const std::string& dataFolder);
+// What they hold: the first frame of the bridge, the edge drop at a frame
+// (inches), the texture wave's amplitude at a frame (mm).
+int32_t SampleBridgeImage();
+double SampleEdgeDropInches(int32_t frame);
+double SampleTextureWaveMm(int32_t frame);
 // The profiler certification database "CERT.sec" of ten runs over one test
 // site in set 4 and the site's reference profile "CERTREF.PRO" (after the
 // set data, whose van it shares).
