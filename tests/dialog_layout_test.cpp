@@ -18,6 +18,7 @@
 #include "graphs/transverse_window.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
+#include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
 #include "rating/rater_reports.h"
 #include "rating/rater_window.h"
@@ -282,6 +283,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
+      {GpsShapeFilesTemplate, {{2582, "County_Road_Network_2024.shp"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -51,6 +51,9 @@ bool WriteNoIriSections(const std::string& dataFolder);
 // The sign item configuration "SAMPLE.c13" of the data folder and the
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);
+// The shape files of the sample's area in the data folder: road arcs
+// "roads.shp" and the boundary polygon "boundary.shp".
+bool WriteShapeFiles(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.
