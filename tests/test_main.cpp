@@ -32,7 +32,7 @@ class FreshSettings : public ::testing::EmptyTestEventListener {
     InitOptionSettings();
     SignSetupChanged = SamplesSetupChanged = SamplesChanged = PciSetupChanged = PciTableChanged = 0;
     FunctionKeyDbChanged = DistressConfigChanged = RoadSectionsChanged = SignHeightChanged = SignsDirty = 0;
-    NoIriChanged = 0;
+    NoIriChanged = DistressChanged = LaneMarksChanged = 0;
     SeverityWindow.configChanged = 0;
     QuietSetLoad = 0;
   }
