@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "imagetools/services.h"
+
 #include "app/about_box.h"
 #include "app/batch.h"
 #include "shell/batch_log.h"
@@ -371,6 +373,8 @@ void MainWindowCommand(int id) {
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
     case 40192: OpenRater(); break;
+    case 40280: ExportGpsNamedThumbnails(); break;
+    case 40256: ExportImagesCustom(); break;
     default: break;
   }
 }

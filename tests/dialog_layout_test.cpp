@@ -16,6 +16,8 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "imagetools/custom_export.h"
+#include "imagetools/gps_export.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "maps/shape_layers.h"
@@ -263,6 +265,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
       {SensorErdFileTemplate, {{1965, "9000.0"}}},
+      {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
+      {ImageExportCustomTemplate, {}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
         {1373, "D:N"}, {1484, "Stop at (mt) "}, {1489, "SummaryOFF"}, {1458, "Sample OFF"}, {2456, "WP=Yes"}}},

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteRatingModels(data);
   ok = ok && sample::WriteTransverseProfiles(data);
   ok = ok && sample::WriteShapeFiles(data);
+  ok = ok && sample::WriteGraphTexts(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());
     return 1;

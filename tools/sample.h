@@ -104,4 +104,8 @@ double SampleLeftRutMm(int32_t image);
 double SampleRightRutMm(int32_t image);
 bool SampleHasProfile(int32_t image);
 
+// The IRI and transverse profile graph texts beside a few camera-1 pictures
+// of set 1 (after the set data).
+bool WriteGraphTexts(const std::string& dataFolder);
+
 }  // namespace sample
