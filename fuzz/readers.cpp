@@ -62,6 +62,7 @@
 #include "maps/map_jobs.h"
 #include "maps/map_window.h"
 #include "maps/record_lines.h"
+#include "maps/shape_export.h"
 #include "rating/models.h"
 #include "rating/rater.h"
 #include "reports/day_report.h"
@@ -116,6 +117,7 @@
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
 
+#include <shapefil.h>
 #include <QApplication>
 #include <QPainter>
 
@@ -1620,6 +1622,32 @@ void ReadShapeLayer(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// The text file of the shape-file export, converted: one arc for each line
+// with its four numbers, and what was written opens as a layer again.
+void ReadShapeText(const uint8_t* data, size_t size) {
+  const std::string text = ScratchFolder() + "shape.txt", shape = ScratchFolder() + "SHAPE.SHP";
+  Put(text, data, size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  size_t pos = 0, lines = 0;
+  std::string_view line;
+  while (ReadTextLine(bytes, pos, line) == 1) ++lines;
+  Check(ConvertTextToShapeFile(text, shape) == 0, "the text not converted");
+  MapLibStart("");
+  const MapDoc doc = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  const int32_t layer = MapOpenShapeLayer(doc, ScratchFolder() + "SHAPE.shp", ScratchFolder() + "SHAPE.shx",
+                                          ScratchFolder() + "SHAPE.dbf", "Layer 1");
+  Check(layer >= 0, "the converted file does not open");
+  Check(MapRedraw(doc) == 0, "the converted file not drawn");
+  MapLibStop();
+  SHPHandle shp = SHPOpen((ScratchFolder() + "SHAPE.shp").c_str(), "rb");
+  Check(shp != nullptr, "no shape file written");
+  int shapes = 0, type = 0;
+  double lo[4], hi[4];
+  SHPGetInfo(shp, &shapes, &type, lo, hi);
+  SHPClose(shp);
+  Check(type == SHPT_ARC && size_t(shapes) <= lines, "more arcs than lines");
+}
+
 // The rating models of "models.crs" in the data folder: a model list within
 // its limits, each model found for a record of its class and surface.
 void ReadRatingModels(const uint8_t* data, size_t size) {
@@ -2401,6 +2429,7 @@ const std::vector<Reader> kReaders = {
     {"map_document", ReadMapDocument},
     {"map_objects", ReadMapObjects},
     {"shape_layer", ReadShapeLayer},
+    {"shape_text", ReadShapeText},
     {"rating_models", ReadRatingModels},
     {"rating_coefficients", ReadRatingCoefficients},
     {"rater_counties", ReadRaterCountyNames},

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Takes pictures of the program's windows on the sample survey, with no
 # screen, into build/screenshots/: the main window, the digital image
-# window, the graphs, the GPS map, the profile comparison of the sample's
-# certification runs and what each later window adds. The last
-# lines of this script name every picture it saves.
+# window, the graphs, the GPS map with its records and shape layers, the
+# profile comparison of the sample's certification runs and what each later
+# window adds. The last lines of this script name every picture it saves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -103,6 +103,16 @@ IDLE
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 SNAPSHOT $root/build/screenshots/map_records.png MapWClass
+COMMAND 40310
+COLOR 0 90 200
+COMMAND 40307
+FILE $work/sample/DATA/boundary.shp
+COMMAND 40310
+COLOR 150 0 150
+COMMAND 40307
+FILE $work/sample/DATA/roads.shp
+SNAPSHOT $root/build/screenshots/shape_layers.png MapWClass
+SNAPSHOT $root/build/screenshots/shape_layer_list.png GPS_SHAPE_FILES
 COMMAND 40096
 SNAPSHOT $root/build/screenshots/pci_deduct.png PcicaWClass
 COMMAND 40198
@@ -137,6 +147,8 @@ echo "$root/build/screenshots/sign_entry.png"
 echo "$root/build/screenshots/sign_attributes.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
+echo "$root/build/screenshots/shape_layers.png"
+echo "$root/build/screenshots/shape_layer_list.png"
 echo "$root/build/screenshots/function_keys_window.png"
 echo "$root/build/screenshots/report_preview.png"
 echo "$root/build/screenshots/pci_deduct.png"

@@ -26,6 +26,7 @@
 #include "imagetools/gps_export.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
+#include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
 #include "rating/rater_reports.h"
 #include "rating/rater_window.h"
@@ -309,6 +310,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
                                   {kAutoCrackMinLength, "99"}}},
       {AutocrackDisplayOptionsTemplate, {}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
+      {GpsShapeFilesTemplate, {{2582, "County_Road_Network_2024.shp"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
        {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},

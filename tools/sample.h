@@ -58,6 +58,9 @@ bool WriteNoIriSections(const std::string& dataFolder);
 // The sign item configuration "SAMPLE.c13" of the data folder and the
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);
+// The shape files of the sample's area in the data folder: road arcs
+// "roads.shp" and the boundary polygon "boundary.shp".
+bool WriteShapeFiles(const std::string& dataFolder);
 // Pictures of a few sign items cut from set 1's roadway frames (after the set
 // data), under "Signs_Buttons_Images".
 bool WriteSignButtonPictures(const std::string& dataFolder);
