@@ -280,6 +280,11 @@ void MainWindowCommand(int id) {
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 40255: TransverseProfileOpenCommand(); break;
+    case 40278:  // Open Transverse Profile 3D Grayscale Graph
+      StartErrorLog();
+      Refresh3DRutGraph();
+      ShowErrorLogWarning();
+      break;
     case 40259:
       if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
       else ShowMessage(MainWindowHandle, "ERROR. Transverse Graph must be open");
@@ -473,6 +478,8 @@ int MainWindowShutDown() {
   }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
+  // The 3D transverse graph keeps its place too.
+  if (ProfileViewOpenFlags[kView3DTransverse] == 1) KeepGrayscaleGraphRect();
   // 5. The places of the windows.
   RememberRaterPosition();
   RememberPreviewRect();

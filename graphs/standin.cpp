@@ -5,8 +5,6 @@
 namespace kv {
 
 int AutoRotating360 = 0;
-int Spin3DTransverseGraph() { return 0; }
-int Auto360Rotate() { return 0; }
 
 }  // namespace kv
 
@@ -21,8 +19,6 @@ namespace kv {
 int BuildDropoffIndex(int32_t) { return 0; }
 int BuildVerticalIndex(int32_t) { return 0; }
 int BuildMacrotextureImageIndex(int32_t) { return 0; }
-int Read3DCameraOptions(int32_t) { return 0; }
-int32_t Camera3DLineCount = 0;
 
 }  // namespace kv
 
@@ -30,13 +26,6 @@ namespace kv {
 
 int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
-int ShowSurfaceImage3D(int, int, int) { return 0; }
-
 
 }  // namespace kv
 

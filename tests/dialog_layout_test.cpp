@@ -16,6 +16,8 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "graphs/services.h"
+#include "graphs/view360.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -192,6 +194,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {GraphPageTemplate, {}},
       {SensorGraphsInoTemplate, {{2213, "-1.000000"}, {2214, "3.000000"}}},
       {GraphPageInoTemplate, {}},
+      {View360InfoTemplate, {{kView360InfoImage, "Image 123456  Set 999"}, {kView360InfoFile, "0010010000008.jpg"}}},
       {PrinterDataTemplate, {}},
       {PrintDlgBoxTemplate, {}},
       {EnterFkNamesTemplate, {}},

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteSensorReportConfig(data);
   ok = ok && sample::WriteRatingModels(data);
   ok = ok && sample::WriteTransverseProfiles(data);
+  ok = ok && sample::WriteViews3D(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());
     return 1;
