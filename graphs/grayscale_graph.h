@@ -139,8 +139,10 @@ int Create3DRutGraphWindow(int columns, int rows, double dx, double dy);
 int Close3DRutGraphWindow();
 // The window's surface arrays as last built (tests and benchmarks).
 const SurfaceArrays& GrayscaleSurfaceArrays();
-// The window while it is open, else null.
+// The window while it is open, else null; its OpenGL view is a child
+// QOpenGLWidget, left out where the window system draws no OpenGL.
 QWidget* GrayscaleWindowHandle();
+bool OpenGLWindowsAvailable();
 // With an OpenGL context current: the scene of the view (clear, place,
 // turn, bind the texture, the surface) and the surface's arrays alone.
 void DrawGrayscaleScene(const SurfaceArrays& arrays, unsigned texture);

@@ -18,6 +18,7 @@
 #include "viewer/location_status.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,7 +28,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSurfaceFormat>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QGuiApplication>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -37,6 +40,18 @@
 namespace kv {
 
 std::array<int32_t, kProfileViewCount> ProfileViewOpenFlags{};
+
+bool OpenGLWindowsAvailable() {
+  static const bool available = [] {
+    // The offscreen and minimal platforms draw no OpenGL windows, whatever
+    // contexts they may make.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") return false;
+    QOpenGLContext probe;
+    return probe.create();
+  }();
+  return available;
+}
 
 namespace {
 
@@ -49,10 +64,9 @@ struct GridShape {
 GridShape g_shape;
 SurfaceArrays g_arrays;
 
-class GrayscaleWindow : public QOpenGLWidget {
+class GrayscaleGl : public QOpenGLWidget {
  public:
-  GrayscaleWindow() {
-    setObjectName("3DINOGraphWClass");
+  GrayscaleGl() {
     QSurfaceFormat f;
     f.setRenderableType(QSurfaceFormat::OpenGL);
     f.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -61,7 +75,7 @@ class GrayscaleWindow : public QOpenGLWidget {
     setFormat(f);
     setFocusPolicy(Qt::StrongFocus);
   }
-  ~GrayscaleWindow() override {
+  ~GrayscaleGl() override {
     if (texture != 0 && context()) {
       makeCurrent();
       glDeleteTextures(1, &texture);
@@ -117,10 +131,6 @@ class GrayscaleWindow : public QOpenGLWidget {
     QPainter p(this);
     p.setPen(Qt::white);
     p.drawText(GrayscaleTitleX(width()), 5 + p.fontMetrics().ascent(), QString::fromStdString(CurrentStatusLine));
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    Close3DRutGraphWindow();
   }
   void mousePressEvent(QMouseEvent* e) override {
     GrayscaleView.lastX = int(e->position().x());
@@ -229,6 +239,46 @@ class GrayscaleWindow : public QOpenGLWidget {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     pendingTexture = QImage();
+  }
+};
+
+// The window: a frame holding the OpenGL view, which is left out where
+// the window system gives no OpenGL (the window then stays blank).
+class GrayscaleWindow : public QWidget {
+ public:
+  GrayscaleWindow() {
+    setObjectName("3DINOGraphWClass");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (OpenGLWindowsAvailable()) {
+      gl = new GrayscaleGl();
+      layout->addWidget(gl);
+      setFocusProxy(gl);
+    }
+  }
+  GrayscaleGl* gl = nullptr;
+  void Redraw() {
+    if (gl) gl->update();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    Close3DRutGraphWindow();
+  }
+  // What reaches the frame itself goes to the view.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (gl) QCoreApplication::sendEvent(gl, e);
+    else if (e->key() == Qt::Key_Escape) Close3DRutGraphWindow();
+  }
+  void wheelEvent(QWheelEvent* e) override { Forward(e); }
+  void mousePressEvent(QMouseEvent* e) override { Forward(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Forward(e); }
+  void mouseMoveEvent(QMouseEvent* e) override { Forward(e); }
+
+ private:
+  void Forward(QEvent* e) {
+    if (gl) QCoreApplication::sendEvent(gl, e);
   }
 };
 
@@ -347,7 +397,7 @@ int ScrollTransverseProfileRing(int n) {
   BuildGrayscaleGrid(kRingProfiles);
   if (ProfileViewOpenFlags[kView3DTransverse] != 1 || !g_window)
     Create3DRutGraphWindow(kRingPoints, kRingProfiles, kGridColumnSpacing, kGridRowSpacing);
-  if (g_window) g_window->update();
+  if (g_window) g_window->Redraw();
   return 0;
 }
 
@@ -360,6 +410,7 @@ int Create3DRutGraphWindow(int columns, int rows, double dx, double dy) {
   g_window = w;
   w->show();
   ProfileViewOpenFlags[kView3DTransverse] = 1;
+  if (!w->gl) ShowMessage(nullptr, "wglCreateContext() failed", "Error");
   return 1;
 }
 

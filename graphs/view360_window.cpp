@@ -12,6 +12,8 @@
 #include "viewer/settings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -32,10 +34,9 @@ namespace {
 const char* const k360Title = "Brellis Services Inc. 360 View";
 constexpr int kSphereList = 1;
 
-class View360Window : public QOpenGLWidget {
+class View360Gl : public QOpenGLWidget {
  public:
-  View360Window() {
-    setObjectName("Pano360WClass");
+  View360Gl() {
     QSurfaceFormat f;
     f.setRenderableType(QSurfaceFormat::OpenGL);
     f.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -80,31 +81,11 @@ class View360Window : public QOpenGLWidget {
     glBindTexture(GL_TEXTURE_2D, texture);
     glCallList(kSphereList);
   }
-  void resizeEvent(QResizeEvent* e) override {
-    QOpenGLWidget::resizeEvent(e);
-    PlaceInfo();
-  }
-  void moveEvent(QMoveEvent* e) override {
-    QOpenGLWidget::moveEvent(e);
-    PlaceInfo();
-  }
   void mouseMoveEvent(QMouseEvent* e) override {
     const bool left = e->buttons() & Qt::LeftButton, right = e->buttons() & Qt::RightButton;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     if (Mouse360(ViewAngles360, left, right, shift, int(e->position().x()), int(e->position().y()))) update();
     Restart360IdleTimer();
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    Close360ViewWindow();
-  }
-
- public:
-  Dialog* info = nullptr;
-  void PlaceInfo() {
-    if (!info) return;
-    const Rect w = WindowRectOf(this);
-    info->Move(w.left, w.top + w.height);
   }
 
  private:
@@ -150,6 +131,48 @@ class View360Window : public QOpenGLWidget {
     gluSphere(q, 5.0, 64, 64);
     glEndList();
     gluDeleteQuadric(q);
+  }
+};
+
+// The window: a frame holding the OpenGL view, which is left out where
+// the window system gives no OpenGL (the window then stays blank).
+class View360Window : public QWidget {
+ public:
+  View360Window() {
+    setObjectName("Pano360WClass");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (OpenGLWindowsAvailable()) {
+      gl = new View360Gl();
+      layout->addWidget(gl);
+    }
+  }
+  View360Gl* gl = nullptr;
+  Dialog* info = nullptr;
+  void Redraw() {
+    if (gl) gl->update();
+  }
+  void PlaceInfo() {
+    if (!info) return;
+    const Rect w = WindowRectOf(this);
+    info->Move(w.left, w.top + w.height);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    PlaceInfo();
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    PlaceInfo();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (gl) QCoreApplication::sendEvent(gl, e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    Close360ViewWindow();
   }
 };
 
@@ -215,7 +238,7 @@ int Load360ImageTexture(const std::string& path) {
   // A file that cannot be decoded leaves the previous picture.
   LoadPanoramaTexture(path, Texture360);
   Texture360.reload = true;
-  if (g_window) g_window->update();
+  if (g_window) g_window->Redraw();
   Restart360IdleTimer();
   return 0;
 }
@@ -224,7 +247,7 @@ int Texture360Loaded() { return Texture360.pixels.empty() ? 0 : 1; }
 
 int Auto360Rotate() {
   AutoRotateStep(ViewAngles360);
-  if (g_window) g_window->update();
+  if (g_window) g_window->Redraw();
   return 0;
 }
 

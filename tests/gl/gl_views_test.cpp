@@ -32,7 +32,7 @@ namespace {
 // The frame a GL window draws, once it has a context; a null picture when
 // it never gets a valid one.
 QImage Frame(QWidget* w) {
-  auto* gl = dynamic_cast<QOpenGLWidget*>(w);
+  auto* gl = w ? w->findChild<QOpenGLWidget*>() : nullptr;
   if (!gl) return {};
   QImage frame = gl->grabFramebuffer();
   QOpenGLContext* c = gl->context();
