@@ -3,13 +3,21 @@
 // automatic rotation on timers 21 and 22, and the panel's search of the
 // nearest camera-8 picture.
 #include "app/main_timer.h"
+#include "graphs/grayscale_graph.h"
 #include "graphs/services.h"
+#include "graphs/settings.h"
 #include "graphs/view360.h"
+#include "platform/dialog.h"
+#include "platform/script.h"
+#include "setdata/services.h"
+#include "viewer/services.h"
+#include "viewer/settings.h"
 #include "platform/timers.h"
 #include "shell/hooks.h"
 #include "test_util.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -146,4 +154,73 @@ TEST(View360Rotation, AMinuteWithoutInputTurnsTheViewUntilANewImage) {
   v.tilt = -90.0;
   AutoRotateStep(v);
   EXPECT_DOUBLE_EQ(v.tilt, -90.0);
+}
+
+TEST(View360Panel, NearestPictureWithinTheRecord) {
+  ImageLogTable log;
+  for (int32_t image : {1800, 1815, 1830, 1845, 1900}) log.entries.push_back(ImageLogEntry{image});
+  log.count = int32_t(log.entries.size());
+  struct Case {
+    int32_t image, low, high, entry;
+  };
+  const std::vector<Case> cases = {
+      {1821, 1799, 1851, 1},   // 1815 is nearer than 1830
+      {1823, 1799, 1851, 2},   // 1830
+      {1880, 1799, 1851, 3},   // 1900 lies beyond the record's end: 1845
+      {1880, 1799, 1901, 4},
+      {1700, 1850, 1860, -1},  // none inside
+  };
+  for (const Case& c : cases) EXPECT_EQ(Nearest360Entry(log, c.image, c.low, c.high), c.entry) << c.image;
+}
+
+TEST(View360Panel, ButtonShowsAndHidesTheViewInPlaceOfTheGrayscaleGraph) {
+  kv::script::ClearMessages();
+  DialogTemplate t;
+  t.name = "PANEL_360";
+  t.caption = "Panel";
+  t.width = 60;
+  t.height = 20;
+  t.controls.push_back({Ctl::Button, kPanel360Button, "", 4, 4, 10, 10});
+  Dialog* panel = CreateModelessDialog(nullptr, t, [](Dialog&, DlgMsg, int, int) { return false; });
+  Dialog* const savedPanel = DigitizePanelHandle;
+  DigitizePanelHandle = panel;
+  CameraShown[7] = 0;
+
+  // Switched off, as in this edition.
+  PanelViewSwitchOverride.view360 = 0;
+  Panel360Button(*panel);
+  EXPECT_EQ(CameraShown[7], 0);
+  EXPECT_EQ(View360Shown(), 0);
+
+  PanelViewSwitchOverride.view360 = 1;
+  GraphOptions.n3dTransverseGrayscaleGraphWindowRect = {300, 200, 40, 40};
+  Create3DRutGraphWindow(kRingPoints, kRingProfiles, kGridColumnSpacing, kGridRowSpacing);
+  ASSERT_EQ(ProfileViewOpenFlags[kView3DTransverse], 1);
+  Panel360Button(*panel);
+  EXPECT_EQ(panel->GetText(kPanel360Button, 9), "8");
+  EXPECT_EQ(CameraShown[7], 1);
+  EXPECT_EQ(View360Shown(), 1);
+  EXPECT_EQ(ProfileViewOpenFlags[kView360], 1);
+  EXPECT_EQ(ProfileViewOpenFlags[kView3DTransverse], 0);  // the graph made way
+  EXPECT_EQ(GrayscaleWindowHandle(), nullptr);
+  ASSERT_NE(View360InfoDialog(), nullptr);
+
+  Panel360Button(*panel);
+  EXPECT_EQ(panel->GetText(kPanel360Button, 9), " ");
+  EXPECT_EQ(CameraShown[7], 0);
+  EXPECT_EQ(View360Shown(), 0);
+
+  // Opening the grayscale graph closes the view for good.
+  Panel360Button(*panel);
+  ASSERT_EQ(View360Shown(), 1);
+  Close360ViewForGraph();
+  EXPECT_EQ(ProfileViewOpenFlags[kView360], 0);
+  EXPECT_EQ(CameraShown[7], 0);
+  EXPECT_EQ(panel->GetText(kPanel360Button, 9), " ");
+
+  PanelViewSwitchOverride.view360 = -1;
+  DigitizePanelHandle = savedPanel;
+  DestroyDialog(panel);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  kv::script::ClearMessages();
 }

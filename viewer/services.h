@@ -232,6 +232,10 @@ int FindOppositeSetImageRange(int32_t set);
 // nearest the image within the shown record's images (a frame of margin at
 // each end), unless that picture is on show. 0, 1 when there is none.
 int FindClose360Image(int32_t image, int neighbour);
+// The entry of a camera-8 log nearest the image among those from low to
+// high, -1 none.
+struct ImageLogTable;
+int32_t Nearest360Entry(const ImageLogTable& log, int32_t image, int32_t low, int32_t high);
 // The panel's 360-degree button (1966, "8" while shown) and 3D camera
 // button (1968, "C"), switched off in this edition; tests turn them on here
 // (-1 the edition's switch, 0 off, 1 on).

@@ -61,6 +61,16 @@ int InitPanelViewButtons(Dialog& dlg) {
   return 0;
 }
 
+int32_t Nearest360Entry(const ImageLogTable& log, int32_t image, int32_t low, int32_t high) {
+  int32_t best = -1;
+  for (int32_t i = 0; i < log.count && i < int32_t(log.entries.size()); ++i) {
+    const int32_t at = log.entries[size_t(i)].image;
+    if (at < low || at > high) continue;
+    if (best < 0 || std::abs(at - image) < std::abs(log.entries[size_t(best)].image - image)) best = i;
+  }
+  return best;
+}
+
 int FindClose360Image(int32_t image, int) {
   if (CameraShown[7] != 1) return 0;
   if (Load360CameraLog(CurrentSet) != 0) return 1;
@@ -71,12 +81,7 @@ int FindClose360Image(int32_t image, int) {
     low = RoadSectionTable[size_t(r)].StartImage - 1;
     high = RoadSectionTable[size_t(r)].EndImage + 1;
   }
-  int32_t best = -1;
-  for (int32_t i = 0; i < t.count; ++i) {
-    const int32_t at = t.entries[size_t(i)].image;
-    if (at < low || at > high) continue;
-    if (best < 0 || std::abs(at - image) < std::abs(t.entries[size_t(best)].image - image)) best = i;
-  }
+  const int32_t best = Nearest360Entry(t, image, low, high);
   if (best < 0) return 1;
   static int32_t shownSet = -1;
   if (best == CurrentLogIndexes[kLogCamera8] && shownSet == CurrentSet && View360Shown() == 1 &&
