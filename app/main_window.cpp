@@ -315,6 +315,17 @@ void MainWindowCommand(int id) {
       break;
     case 40218: OpenNoIriWindowCommand(); break;
     case 40012: OpenSignsWindowCommand(); break;
+    case 40009: OpenSignsInputPanel(); break;
+    case 40010:
+      if (SignsInputPanelOpen == 1) ClearSignsConfig();
+      else ShowMessage(MainWindowHandle, "ERROR. Signs Input Window not open");
+      break;
+    case 40011:
+      if (SignsAttributesOpen != 1) {
+        OpenSignsAttributesDialog();
+        SignSetupChanged = 1;
+      }
+      break;
     case 40135:
       LoadSignsConfigDialog(MainWindowHandle);
       LayoutSignsList();
@@ -386,6 +397,7 @@ int MainWindowShutDown() {
   ReopenFlags.imageWindow = ImageWindowOpenFlags.digitalImage;
   ReopenFlags.distressInputDialog = DistressInputOpen;
   ReopenFlags.signsDatabaseWindow = SignsWindowOpen;
+  ReopenFlags.signInputPanel = SignsInputPanelOpen;
   ReopenFlags.pCIPCRDeductWindow = PciTablesWindowOpen;
   ReopenFlags.samplesWindow = SamplesWindowOpen;
   // 3. Unsaved work is offered for saving; Cancel keeps the program running.
@@ -493,6 +505,7 @@ int MainWindowShutDown() {
     Rect n = WindowRectOf(signs);
     SignOptions.signsDatabaseWindowRect = {n.width, n.height, n.left, n.top};
   }
+  StoreSignInputPositions();
   if (WindowHandle noIri = NoIriWindowHandle()) {
     Rect n = WindowRectOf(noIri);
     TableOptions.noIRIDatabaseWindowRect = {n.width, n.height, n.left, n.top};

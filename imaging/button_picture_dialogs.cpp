@@ -50,9 +50,42 @@ int RefuseSource(const std::string& text) {
   return 0;
 }
 
-// The picture copied byte for byte; a copy that cannot be made whole is
-// said, naming the file, and leaves no part of it.
-bool CopyPicture(const std::string& from, const std::string& to) {
+int ReadButtonNumber(Dialog& dlg) { return int(ParseInt32(dlg.GetText(kButtonNumber, 4))); }
+
+}  // namespace
+
+ButtonPictureSourceFile ResolveButtonPictureSource(int source, const std::string& chosen,
+                                                   const std::string& cameraOneNotShown) {
+  ButtonPictureSourceFile r;
+  if (source >= 1 && source <= 7) {
+    if (CameraShown[size_t(source - 1)] != 1) {
+      r.refusal = source == 1 && !cameraOneNotShown.empty()
+                      ? cameraOneNotShown
+                      : Format("Error. Image %d not being displayed. Try again", source);
+      return r;
+    }
+    if (!Opens(CameraImagePath[size_t(source - 1)])) {
+      r.refusal = Format("Error. Image %d not found.", source);
+      return r;
+    }
+    r.path = CameraImagePath[size_t(source - 1)];
+  } else if (source == 8) {
+    if (!Opens(DataPath + "temp.jpg")) {
+      r.refusal = "Error. Image not found. Zoom and try again";
+      return r;
+    }
+    r.path = DataPath + "temp.jpg";
+  } else if (source == 9) {
+    if (chosen.empty()) {
+      r.refusal = "Error. Ivalid File. Try Again";
+      return r;
+    }
+    r.path = chosen;
+  }
+  return r;
+}
+
+bool CopyButtonPictureFile(const std::string& from, const std::string& to) {
   std::string bytes;
   if (!ReadWholeFile(FindPathNoCase(from), bytes)) {
     ShowMessage(MainWindowHandle, Format("ERROR. Can't read %s", from.c_str()));
@@ -65,31 +98,28 @@ bool CopyPicture(const std::string& from, const std::string& to) {
   return false;
 }
 
-int ReadButtonNumber(Dialog& dlg) { return int(ParseInt32(dlg.GetText(kButtonNumber, 4))); }
-
-}  // namespace
+DialogTemplate ButtonPictureSaveTemplate(const std::string& name, const std::string& caption,
+                                         const std::string& numberLabel, const ButtonPictureDialogIds& ids) {
+  static const char* const kLabels[8] = {"Image 1", "Image 2", "Image 3",        "Image 4",
+                                         "Image 5", "Image 6", "Linescan Image", "Zoomed Image"};
+  DialogTemplate t{name, caption, 182, 142, {}};
+  t.controls.push_back({Ctl::Static, -1, numberLabel, 8, 8, 98, 10});
+  t.controls.push_back({Ctl::Edit, ids.number, "", 110, 6, 30, 13});
+  t.controls.push_back({Ctl::GroupBox, -1, "Picture to store", 6, 24, 170, 94});
+  for (int k = 0; k < 8; ++k)
+    t.controls.push_back({Ctl::CheckBox, ids.sources[size_t(k)], kLabels[k], k < 4 ? 12 : 92, 36 + (k % 4) * 13,
+                          k < 4 ? 76 : 80, 11});
+  t.controls.push_back({Ctl::CheckBox, ids.chosenFile, "Image From File...", 12, 96, 100, 11});
+  t.controls.push_back({Ctl::DefaultButton, 1, "OK", 42, 124, 44, 13});
+  t.controls.push_back({Ctl::Button, 2, "Cancel", 96, 124, 44, 13});
+  return t;
+}
 
 const DialogTemplate& DistressButtonImageSaveTemplate() {
-  static const DialogTemplate t{"ID_DISTRESS_BUTTON_IMAGE_SAVE",
-                                "Program Distress Button Image",
-                                182,
-                                142,
-                                {
-                                    {Ctl::Static, -1, "Button number (1-50):", 8, 8, 84, 10},
-                                    {Ctl::Edit, kButtonNumber, "", 96, 6, 30, 13},
-                                    {Ctl::GroupBox, -1, "Picture to store", 6, 24, 170, 94},
-                                    {Ctl::CheckBox, 2359, "Image 1", 12, 36, 76, 11},
-                                    {Ctl::CheckBox, 2360, "Image 2", 12, 49, 76, 11},
-                                    {Ctl::CheckBox, 2361, "Image 3", 12, 62, 76, 11},
-                                    {Ctl::CheckBox, 2362, "Image 4", 12, 75, 76, 11},
-                                    {Ctl::CheckBox, 2363, "Image 5", 92, 36, 80, 11},
-                                    {Ctl::CheckBox, 2364, "Image 6", 92, 49, 80, 11},
-                                    {Ctl::CheckBox, 2366, "Linescan Image", 92, 62, 80, 11},
-                                    {Ctl::CheckBox, 2356, "Zoomed Image", 92, 75, 80, 11},
-                                    {Ctl::CheckBox, kChosenFileBox, "Image From File...", 12, 96, 100, 11},
-                                    {Ctl::DefaultButton, 1, "OK", 42, 124, 44, 13},
-                                    {Ctl::Button, 2, "Cancel", 96, 124, 44, 13},
-                                }};
+  static const DialogTemplate t =
+      ButtonPictureSaveTemplate("ID_DISTRESS_BUTTON_IMAGE_SAVE", "Program Distress Button Image",
+                                "Button number (1-50):",
+                                {kButtonNumber, {2359, 2360, 2361, 2362, 2363, 2364, 2366, 2356}, kChosenFileBox});
   return t;
 }
 
@@ -217,25 +247,11 @@ int ProgramButtonImage(int index) {
   RunModalDialog(MainWindowHandle, EnterJpgCommentTemplate(), EnterJpgCommentDlgProc);
   if (ButtonImageDialogCancelled == 1 || ButtonImageSource == 0) return 0;
   // 2. The folders, whatever the case of those there already.
-  MakeFolder(FindPathNoCase(DataPath + "Distress_Buttons_Images"));
-  const std::string folder = ButtonImageFolder(index);
-  MakeFolder(folder.substr(0, folder.size() - 1));
+  MakeButtonPictureFolder("Distress_Buttons_Images", index);
   // 3. The source.
-  std::string source;
-  const int k = ButtonImageSource;
-  if (k >= 1 && k <= 7) {
-    if (CameraShown[size_t(k - 1)] != 1) return RefuseSource(Format("Error. Image %d not being displayed. Try again", k));
-    source = CameraImagePath[size_t(k - 1)];
-    if (!Opens(source)) return RefuseSource(Format("Error. Image %d not found.", k));
-  } else if (k == 8) {
-    source = DataPath + "temp.jpg";
-    if (!Opens(source)) return RefuseSource("Error. Image not found. Zoom and try again");
-  } else if (k == 9) {
-    source = ButtonImageFile;
-    if (source.empty()) return RefuseSource("Error. Ivalid File. Try Again");
-  } else {
-    return 0;
-  }
+  const ButtonPictureSourceFile source = ResolveButtonPictureSource(ButtonImageSource, ButtonImageFile, "");
+  if (!source.refusal.empty()) return RefuseSource(source.refusal);
+  if (source.path.empty()) return 0;
   // 4. The lowest free number.
   const int p = FreeButtonImageNumber(index);
   if (p == 0) {
@@ -244,7 +260,7 @@ int ProgramButtonImage(int index) {
   }
   // 5., 6. The picture and its text; neither is left without the other.
   const std::string picture = ButtonImagePicturePath(index, p);
-  if (!CopyPicture(source, picture)) return 0;
+  if (!CopyButtonPictureFile(source.path, picture)) return 0;
   if (!WriteButtonImageText(index, p)) {
     RemoveFile(picture);
     return 0;

@@ -35,27 +35,55 @@ std::array<int32_t, 3> ButtonImageTextColor = {-1, 0, 0};
 
 // --- The files.
 
-std::string ButtonImageFolder(int index) {
-  const std::string root = FindPathNoCase(DataPath + "Distress_Buttons_Images");
-  return FindPathNoCase(Format("%s/Button%d", root.c_str(), index + 1)) + "/";
+std::string ButtonPictureFolderIn(const std::string& root, int index) {
+  const std::string top = FindPathNoCase(DataPath + root);
+  return FindPathNoCase(Format("%s/Button%d", top.c_str(), index + 1)) + "/";
 }
 
+std::string ButtonPictureFileIn(const std::string& root, int index, int picture) {
+  return FindPathNoCase(ButtonPictureFolderIn(root, index) + Format("%d.jpg", picture));
+}
+
+bool ButtonPictureFileOpens(const std::string& root, int index, int picture) {
+  FILE* f = OpenFile(ButtonPictureFileIn(root, index, picture), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+int FreeButtonPictureNumberIn(const std::string& root, int index) {
+  for (int p = 1; p <= kButtonImagePictures; ++p)
+    if (!ButtonPictureFileOpens(root, index, p)) return p;
+  return 0;
+}
+
+int FirstButtonPictureNumberIn(const std::string& root, int index) {
+  for (int p = 1; p <= kButtonImagePictures; ++p)
+    if (ButtonPictureFileOpens(root, index, p)) return p;
+  return 0;
+}
+
+void MakeButtonPictureFolder(const std::string& root, int index) {
+  MakeFolder(FindPathNoCase(DataPath + root));
+  const std::string folder = ButtonPictureFolderIn(root, index);
+  MakeFolder(folder.substr(0, folder.size() - 1));
+}
+
+namespace {
+constexpr const char* kDistressPictures = "Distress_Buttons_Images";
+}  // namespace
+
+std::string ButtonImageFolder(int index) { return ButtonPictureFolderIn(kDistressPictures, index); }
+
 std::string ButtonImagePicturePath(int index, int picture) {
-  return FindPathNoCase(ButtonImageFolder(index) + Format("%d.jpg", picture));
+  return ButtonPictureFileIn(kDistressPictures, index, picture);
 }
 
 std::string ButtonImageTextPath(int index, int picture) {
   return FindPathNoCase(ButtonImageFolder(index) + Format("%d.txt", picture));
 }
 
-int FreeButtonImageNumber(int index) {
-  for (int p = 1; p <= kButtonImagePictures; ++p) {
-    FILE* f = OpenFile(ButtonImagePicturePath(index, p), "rb");
-    if (!f) return p;
-    std::fclose(f);
-  }
-  return 0;
-}
+int FreeButtonImageNumber(int index) { return FreeButtonPictureNumberIn(kDistressPictures, index); }
 
 std::string ButtonImageTextLine(const std::string& comment) {
   if (comment.empty()) return "*";

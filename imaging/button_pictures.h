@@ -38,8 +38,6 @@ extern int32_t ButtonImageDialogCancelled;
 // ID_DISTRESS_BUTTON_IMAGE_SAVE and ID_ENTER_JPG_COMMENT.
 const DialogTemplate& DistressButtonImageSaveTemplate();
 bool DistressButtonImageSaveDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
-// The open-file dialog of a chosen picture: JPG, BMP, GIF and all files.
-FileDialogRequest ButtonPictureOpenRequest();
 const DialogTemplate& EnterJpgCommentTemplate();
 bool EnterJpgCommentDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 

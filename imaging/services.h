@@ -114,6 +114,55 @@ int StoreButtonImagePopupAtExit();
 
 }  // namespace kv
 
+// --- Button pictures kept as numbered JPEGs, one folder per button under a
+// folder of the data folder ("Distress_Buttons_Images", "Signs_Buttons_Images").
+#include "platform/common_dialogs.h"
+#include "platform/dialog.h"
+
+namespace kv {
+
+// The folder "<data><root>/Button<index + 1>/" and its picture "<n>.jpg",
+// each the existing entry whatever the case of its name (the spelling given
+// where none exists).
+std::string ButtonPictureFolderIn(const std::string& root, int index);
+std::string ButtonPictureFileIn(const std::string& root, int index, int picture);
+// Whether picture n of the button opens.
+bool ButtonPictureFileOpens(const std::string& root, int index, int picture);
+// The lowest number 1..99 whose picture does not open (0 when all do), and
+// the lowest whose picture opens (0 when none does).
+int FreeButtonPictureNumberIn(const std::string& root, int index);
+int FirstButtonPictureNumberIn(const std::string& root, int index);
+// Makes the root folder and the button's folder when missing.
+void MakeButtonPictureFolder(const std::string& root, int index);
+// The file a picture source stands for: 1..7 the picture that camera shows,
+// 8 the zoom crop "temp.jpg" of the data folder, 9 the chosen file. A source
+// that cannot be used gives the refusal to show instead of a path; 0 gives
+// neither. cameraOneNotShown, when not empty, is said for camera 1 not on
+// show in place of the other cameras' text.
+struct ButtonPictureSourceFile {
+  std::string path;
+  std::string refusal;
+};
+ButtonPictureSourceFile ResolveButtonPictureSource(int source, const std::string& chosen,
+                                                   const std::string& cameraOneNotShown);
+// Copies a picture byte for byte (an existing file is replaced); a copy
+// that cannot be made whole is said, naming the file, and leaves no part.
+bool CopyButtonPictureFile(const std::string& from, const std::string& to);
+// The open-file dialog of a chosen picture: JPG, BMP, GIF and all files.
+FileDialogRequest ButtonPictureOpenRequest();
+// The dialog that chooses a button and a picture source: the button number
+// field, the boxes of sources 1..8 (cameras 1 to 7, the zoom crop) and the
+// box of a chosen file, with OK and Cancel.
+struct ButtonPictureDialogIds {
+  int number = 0;
+  std::array<int, 8> sources{};
+  int chosenFile = 0;
+};
+DialogTemplate ButtonPictureSaveTemplate(const std::string& name, const std::string& caption,
+                                         const std::string& numberLabel, const ButtonPictureDialogIds& ids);
+
+}  // namespace kv
+
 // --- Camera tiling.
 #include "imaging/image_lib.h"
 

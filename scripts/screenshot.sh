@@ -49,6 +49,13 @@ SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
 COMMAND 40012
 MOUSE SignsWClass CLICK 60 40
 SNAPSHOT $root/build/screenshots/signs_window.png SignsWClass
+COMMAND 40009
+MODELESS ID_SIGNS_INPUT1 PRESS 1078
+SNAPSHOT $root/build/screenshots/sign_entry.png ID_SIGNS_EDIT
+MODELESS ID_SIGNS_EDIT PRESS 2
+SNAPSHOT $root/build/screenshots/sign_input_panel.png ID_SIGNS_INPUT1
+COMMAND 40011
+SNAPSHOT $root/build/screenshots/sign_attributes.png ID_SIGNS_ATTRIBUTES
 COMMAND 40312
 COLOR 0 160 0
 COMMAND 40250
@@ -72,6 +79,7 @@ PRESS 2951
 PRESS 7
 SNAPSHOT $root/build/screenshots/report_preview.png PreviewWClass
 QUIT
+PRESS 7
 PRESS 7
 SCRIPT
 cd "$work/sample"
@@ -109,6 +117,9 @@ echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/samples_window.png"
 echo "$root/build/screenshots/noiri_window.png"
 echo "$root/build/screenshots/signs_window.png"
+echo "$root/build/screenshots/sign_input_panel.png"
+echo "$root/build/screenshots/sign_entry.png"
+echo "$root/build/screenshots/sign_attributes.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
 echo "$root/build/screenshots/function_keys_window.png"

@@ -19,7 +19,13 @@
 // current set and answers the position lookups (`set_loading.h`); the
 // window's commands (`commands.h`), the point list "sign_lat_lon.txt"
 // (`point_list.h`) and the signs database window over the table window
-// (`signs_window.h`). The rest still stand-ins
+// (`signs_window.h`); the input panel ID_SIGNS_INPUT1 with its 20 pages of
+// 50 item buttons, the item entry dialog ID_SIGNS_EDIT and the record
+// creation `AddInventoryRecord` (`input_panel.h`), the attribute value lists,
+// their editor and the pickers the editors share (`value_lists.h`), the
+// items' button pictures under "Signs_Buttons_Images" and the started items
+// line over the roadway pictures (`button_pictures.h`). The rest still
+// stand-ins
 #pragma once
 
 namespace kv {
@@ -102,6 +108,17 @@ int DrawStartedItems();
 // Has the sign input panel, when it is open, make its item buttons and
 // captions again from the item configuration.
 int RebuildSignInputPanel();
+// The sign input panel: main-window command 40009 opens it (after the signs
+// database window), 1 while it is open. The attributes dialog of command
+// 40011 and its open flag. At the program's end the panel's and the item
+// entry dialog's positions are kept.
+int OpenSignsInputPanel();
+extern int32_t SignsInputPanelOpen;
+int OpenSignsAttributesDialog();
+extern int32_t SignsAttributesOpen;
+int StoreSignInputPositions();
+// Command 40010: empties the item configuration after asking; 1 cancelled.
+int ClearSignsConfig();
 
 }  // namespace kv
 

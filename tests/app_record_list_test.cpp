@@ -363,6 +363,9 @@ TEST(ImageRecordInList, TheListScrollsOnlyWhenTheRecordOfTheImageLeavesIt) {
   struct Case {
     int32_t record, top;
   } cases[] = {{12, 10}, {18, 10}, {19, 19}, {30, 30}, {31, 30}, {5, 5}};
+  const int32_t keep = KeepListPosition, shown = ShownImageRecord;
+  KeepListPosition = 0;
+  ShownImageRecord = -1;
   TopRecord = 10;
   LastVisibleRecord = 19;
   for (const Case& c : cases) {
@@ -372,6 +375,8 @@ TEST(ImageRecordInList, TheListScrollsOnlyWhenTheRecordOfTheImageLeavesIt) {
     EXPECT_EQ(SelectionEndRecord, c.record);
     LastVisibleRecord = TopRecord + 9;
   }
+  KeepListPosition = keep;
+  ShownImageRecord = shown;
   RoadSectionCount = count;
   TopRecord = LastVisibleRecord = 0;
   CurrentRecord = SelectionEndRecord = 0;

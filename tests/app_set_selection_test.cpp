@@ -12,6 +12,8 @@
 #include "shell/db_messages.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
+#include "sensors/raw_format.h"
+#include "sensors/van_options.h"
 #include "signs/records.h"
 #include "signs/services.h"
 #include "tables/services.h"
@@ -48,6 +50,10 @@ class SetSelectionTest : public kvtest::ScriptedTest {
     CurrentSet = 0;
     DistressChanged = SamplesChanged = LaneMarksChanged = 0;
     DistressCurrentSet = SampleTableSet = 0;
+    // The sets have no options.set: the van options are the plain ones, not
+    // what an earlier test's layout left.
+    RawFileLayout.userLayout = 0;
+    SetVanOptions.Camera3d = 0;
     SetSelectionTrace = [this](const std::string& s) { steps.push_back(s); };
   }
   void TearDown() override {

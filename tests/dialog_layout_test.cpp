@@ -25,6 +25,9 @@
 #include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
 #include "tables/noiri_window.h"
+#include "signs/button_pictures.h"
+#include "signs/input_panel.h"
+#include "signs/value_lists.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
@@ -285,6 +288,16 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
+      {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
+      {SignsEditTemplate,
+       {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},
+        {2693, "03:59:59:29"}, {1164, "Reflectiv"}}},
+      {SignsAttributesTemplate, {{1157, "Reflectivity"}, {1154, "NumbPosts"}}},
+      {SignsValueEditTemplate, {{1141, "Fl Green"}}},
+      {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickValue); }, {{1172, "Fl Green"}}},
+      {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName1); }, {{1841, "Fl Green"}}},
+      {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName2); }, {{1845, "Fl Green"}}},
+      {SignButtonImageSaveTemplate, {{2626, "1000"}}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

@@ -103,10 +103,14 @@ class LinescanWindow : public kvtest::ScriptedTest {
     ASSERT_EQ(CreateLinescanWindow(), 0);
     Pump();
     // The client area 400 x 400 below the window's menu.
+    // The window system may lay the window out after a resize is asked for:
+    // the size is asked again until the client area has it.
     QWidget* w = LinescanWindowHandle;
-    const QSize client = PictureWindowClientSize(PictureWindow::LineScan);
-    w->resize(w->width() + 400 - client.width(), w->height() + 400 - client.height());
-    Pump();
+    for (int tries = 0; tries < 1000 && PictureWindowClientSize(PictureWindow::LineScan) != QSize(400, 400); ++tries) {
+      const QSize client = PictureWindowClientSize(PictureWindow::LineScan);
+      w->resize(w->width() + 400 - client.width(), w->height() + 400 - client.height());
+      Pump();
+    }
     ASSERT_EQ(PictureWindowClientSize(PictureWindow::LineScan), QSize(400, 400));
     // What the new size drew is not the test's.
     g_loads.clear();

@@ -46,11 +46,13 @@ class RaterReports : public kvtest::ScriptedTest {
     savedTitle_ = PrinterData.title;
     savedRect_ = RatingOptions.printPreviewWindowRect;
     setenv("KORVANE_DRIVES", ("C=" + drive_.path()).c_str(), 1);
+    ResetDriveMap();
   }
   void TearDown() override {
     ClosePreviewWindow();
     Pump();
     unsetenv("KORVANE_DRIVES");
+    ResetDriveMap();
     for (int i = 0; i < kRecords; ++i) RoadSectionTable[size_t(i)] = saved_[size_t(i)];
     RoadSectionCount = savedCount_;
     DataPath = savedData_;

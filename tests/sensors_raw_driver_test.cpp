@@ -111,6 +111,8 @@ class RawProcessing : public kvtest::ScriptedTest {
     RawCheckLoadVan = FakeLoadVan;
     RawCheckInoIndex = {[](int32_t, int32_t) { return 0; }, [](int32_t) { return int32_t(0); }};
     Van = SetVanOptionValues{};
+    // The raw files written here have no header.
+    RawFileLayout.rows[kRawRowHeader].size = 0;
     RawProcessingSelection = RawProcessingChoice{};
     RoadSectionCount = 0;
     ::mkdir((dir_.path() + "c").c_str(), 0777);

@@ -443,12 +443,14 @@ TEST_F(SetFiles, EventKeyExportQuotesFieldsWithTheDelimiter) {
   FunctionKeyTable[1] = {1200, 1300, 3};  // inside
   FunctionKeyTable[2] = {100, 200, 4};    // before the record: no line
   FunctionKeyCount = 3;
-  const std::string saved = FunctionKeyNames[0];
+  // Key 2 is named, key 3 is not (whatever names an earlier test left).
+  const std::array<std::string, 8> saved = FunctionKeyNames;
+  FunctionKeyNames = {};
   FunctionKeyNames[0] = "Bridge, deck";
   FileDialogPath = dir_.path() + "keys.csv";
   script::Push("ANSWER YES");
   EXPECT_EQ(ExportFunctionKeyCsv(), 0);
-  FunctionKeyNames[0] = saved;
+  FunctionKeyNames = saved;
   const std::string text = kvtest::ReadFile(FileDialogPath);
   EXPECT_EQ(text,
             "Key,KeyName,Road,Dir,Set,StartImage,EndImage,Start(ft),End(ft),Length(ft),Start(mi),End(mi),"

@@ -334,6 +334,12 @@ TEST_F(SetLookups, GyroRisingAndFallingValues) {
 // --- Status samples.
 
 TEST_F(SetLookups, StatusSamplesAtAnImageAndTheirMean) {
+  // The tables as a set's loading sizes them (an earlier test may have
+  // emptied them).
+  for (StatusSampleTable* t : {&StatusIriLwp, &StatusFaulting}) {
+    t->image.assign(3, 0);
+    t->value.assign(3, 0.0f);
+  }
   StatusIriLwp.count = 2;
   StatusIriLwp.image[0] = 1000;
   StatusIriLwp.value[0] = 95.0f;

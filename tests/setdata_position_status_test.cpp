@@ -33,6 +33,7 @@ class PositionStatus : public kvtest::ScriptedTest {
     ImageDistanceCount = 0;
     for (int k = 0; k < 1200; ++k) ImageDistanceTable[size_t(ImageDistanceCount++)] = {1000 + k, 120 * k};
     SetLookupResults = SetLookupResultValues{};
+    VehicleSpeedCount = 0;  // no speed at any image unless a test gives one
     RoadSectionCount = 3;
     for (int r = 0; r < 3; ++r) {
       RoadSectionRecord& rec = RoadSectionTable[size_t(r)];

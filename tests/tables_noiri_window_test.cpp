@@ -3,24 +3,28 @@
 // paste, the key texts, Delete Files, the print configuration and the
 // hand-over from other windows.
 #include "app/main_window.h"
+#include "distress/services.h"
 #include "platform/files.h"
 #include "platform/script.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/field_export.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
+#include "reports/severity_window.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
+#include "signs/services.h"
 #include "tablewindow/table_window.h"
 #include "tables/noiri_table.h"
 #include "tables/noiri_window.h"
 #include "tables/services.h"
 #include "tables/settings.h"
 #include "test_util.h"
+#include "viewer/sign_height.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -436,6 +440,10 @@ TEST_F(NoIriWindowTest, ShuttingDownAsksAboutUnsavedSections) {
   ::chmod(path.c_str(), 0444);
   NoIriTable = {{5, 10, 20, 1, 1200}};
   NoIriChanged = 1;
+  // Only the No-IRI sections are unsaved, whatever an earlier test left.
+  SignSetupChanged = SamplesSetupChanged = SamplesChanged = PciSetupChanged = PciTableChanged = 0;
+  FunctionKeyDbChanged = DistressConfigChanged = RoadSectionsChanged = SignHeightChanged = SignsDirty = 0;
+  SeverityWindow.configChanged = 0;
   script::Push("PRESS 2");
   EXPECT_EQ(MainWindowShutDown(), 0);
   EXPECT_EQ(DbErrorText.rfind("No-IRI Data Not Saved.", 0), 0u);

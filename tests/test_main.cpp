@@ -1,6 +1,16 @@
 // Runs every test with a Qt application on the offscreen platform and with
 // message boxes and dialogs answered from the script queue.
 #include "app/hooks.h"
+#include "app/options.h"
+#include "distress/services.h"
+#include "reports/severity_window.h"
+#include "roaddb/fields.h"
+#include "shell/hooks.h"
+#include "shell/settings.h"
+#include "signs/services.h"
+#include "tables/services.h"
+#include "viewer/sign_height.h"
+#include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/script.h"
 
@@ -9,6 +19,27 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Every test starts as the program does: on the drive map of the environment,
+// with every setting of the options file at its initial value, nothing
+// unsaved and set loading not quiet, whatever an earlier test of the same run
+// left behind.
+class FreshSettings : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    using namespace kv;
+    ResetDriveMap();
+    InitOptionSettings();
+    SignSetupChanged = SamplesSetupChanged = SamplesChanged = PciSetupChanged = PciTableChanged = 0;
+    FunctionKeyDbChanged = DistressConfigChanged = RoadSectionsChanged = SignHeightChanged = SignsDirty = 0;
+    NoIriChanged = DistressChanged = LaneMarksChanged = 0;
+    SeverityWindow.configChanged = 0;
+    QuietSetLoad = 0;
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   kv::InstallProgramHooks();
@@ -16,5 +47,6 @@ int main(int argc, char** argv) {
   kv::UseFileNumberLocale();
   kv::script::SetUnattended(true);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
   return RUN_ALL_TESTS();
 }

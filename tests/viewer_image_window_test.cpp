@@ -194,6 +194,9 @@ TEST_F(ImageWindowTest, ClosingSavesTheRectangleAndClearsTheFlag) {
   EXPECT_EQ(ImageWindowImage(), nullptr);
   EXPECT_GT(ViewerOptions.digitizedImageWindowRect.width, 0);
   EXPECT_EQ(VideoOverlayShown, 1);
+  // The closed window is no longer handed to the dialogs, measures and
+  // location searches that place themselves over it.
+  EXPECT_EQ(ImageWindowHandle, nullptr);
 }
 
 class ImageCommands : public kvtest::ScriptedTest {

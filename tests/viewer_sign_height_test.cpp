@@ -12,6 +12,7 @@
 #include "test_util.h"
 #include "unsaved_work.h"
 #include "viewer/image_measure.h"
+#include "viewer/image_window.h"
 #include "viewer/measure_services.h"
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
@@ -152,6 +153,25 @@ TEST_F(SignHeightTest, NoUsableCalibrationOrOneColumnMeasuresNothing) {
   SignHeightPress = {200, 50, 1, 200, 50};
   EXPECT_EQ(ShowSignHeight(200, 130), 1);
   EXPECT_EQ(SignHeightResultBox(), nullptr);
+}
+
+TEST_F(SignHeightTest, AMeasuredHeightIsKeptAsTheImagesVerticalLength) {
+  Add(Worked());
+  const SavedRect saved = ViewerOptions.digitizedImageWindowRect;
+  ViewerOptions.digitizedImageWindowRect = {800, 400, 10, 10};
+  ASSERT_EQ(CreateImageWindow(), 0);
+  Pump();
+  ImageMeasuredLengths = {};
+  SignHeightPress = {200, 50, 1, 200, 50};
+  EXPECT_EQ(ShowSignHeight(200, 130), 0);
+  EXPECT_GT(ImageMeasuredLengths.vertical, 0.0);
+  EXPECT_DOUBLE_EQ(ImageMeasuredLengths.vertical, SignHeightResult);
+  EXPECT_EQ(ImageMeasuredLengths.horizontal, 0.0);  // no sideways measure
+  DestroySignHeightResultBox();
+  CloseImageWindow();
+  Pump();
+  ViewerOptions.digitizedImageWindowRect = saved;
+  ImageMeasuredLengths = {};
 }
 
 TEST_F(SignHeightTest, DoneMakesACalibrationFromTheSteps) {

@@ -888,6 +888,7 @@ TEST_F(Panel, ChangeDirAsksForTheOtherDirection) {
 
 TEST_F(Panel, TheRefreshFolderSelectsItsLogs) {
   CurrentSet = 3;
+  VideoOverlayShown = 0;
   panel->SetText(1035, "D:\\Refresh,old");
   panel->Press(1024);  // only while the video overlay shows
   EXPECT_TRUE(ImageLogPaths[0].empty());

@@ -51,6 +51,9 @@ bool WriteNoIriSections(const std::string& dataFolder);
 // The sign item configuration "SAMPLE.c13" of the data folder and the
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);
+// Pictures of a few sign items cut from set 1's roadway frames (after the set
+// data), under "Signs_Buttons_Images".
+bool WriteSignButtonPictures(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

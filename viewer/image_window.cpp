@@ -266,6 +266,7 @@ void CloseImageWindow() {
   ViewerOptions.digitizedImageWindowRect = {r.width, r.height, r.left, r.top};
   VideoOverlayShown = 1;
   g_window = nullptr;
+  ImageWindowHandle = nullptr;
   w->hide();
   w->deleteLater();
   ImageWindowOpenFlags.digitalImage = 0;

@@ -55,6 +55,16 @@ struct ClickedPointValues {
 };
 extern ClickedPointValues ClickedPointLocation;
 
+// --- The last lengths measured on the digital image window, feet: the
+// vertical one by the right-button sign-height drag, the horizontal one by
+// a sideways drag (no sideways measure is made yet, so it stays 0). The sign
+// item entry dialog copies them.
+struct MeasuredLengthValues {
+  double horizontal = 0.0;
+  double vertical = 0.0;
+};
+extern MeasuredLengthValues ImageMeasuredLengths;
+
 // --- The wizards: open flags and steps (set by the wizards themselves).
 struct MeasureWizardValues {
   int32_t linescanOpen = 0;  // location wizard with line scan

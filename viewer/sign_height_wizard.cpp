@@ -275,6 +275,7 @@ int ShowSignHeight(int x, int y) {
   if (!m.measured) return 1;
   if (MeasureDrawing.drawLine) MeasureDrawing.drawLine(press.x, press.y, x, y);
   SignHeightResult = m.feet;
+  ImageMeasuredLengths.vertical = m.feet;
   ShowSignHeightResultBox(x, y, SignHeightText(m.feet));
   return 0;
 }

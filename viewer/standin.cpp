@@ -79,6 +79,7 @@ namespace kv {
 LocationCalibrationValues LocationCalibration;
 int32_t LocationMarkCount = 0;
 ClickedPointValues ClickedPointLocation;
+MeasuredLengthValues ImageMeasuredLengths;
 MeasureWizardValues MeasureWizards;
 
 MeasureServiceCalls StandInMeasureCalls() {

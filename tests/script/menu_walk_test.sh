@@ -36,7 +36,8 @@ grep '^MENU ' "$work/menu.err" | sed 's/^MENU //' >"$work/items"
     printf 'STATE before %s\nCOMMAND %s\nIDLE\nSTATE after %s\n' "$id" "$id" "$id"
   done <"$work/items"
   # The end: the changes the walk made are not saved.
-  printf 'QUIT\nPRESS 7\n'
+  # The signs setup (changed by the attributes command) and the database.
+  printf 'QUIT\nPRESS 7\nPRESS 7\n'
 } >"$work/walk.kvs"
 KORVANE_SCRIPT="$work/walk.kvs" timeout "$run_limit" "$korvane" >/dev/null 2>"$work/walk.err"
 code=$?

@@ -185,6 +185,25 @@ while read -r name set column tolerance; do
       }' "$work/sample/sample_targets.txt" -)
   if [ -n "$result" ]; then echo "$name: $result"; status=1; fi
 done < <(grep '^#expect-means ' "$script" | sed 's/^#expect-means //')
+# "#expect-descending NAME FROM TO FIRST LAST": in lines FIRST to LAST of the
+# file (lines end at a carriage return or a line feed), the number that
+# characters FROM to TO hold never rises from one line to the next; a blank
+# there counts as 0, anything else that is no number fails.
+while read -r name from to first last; do
+  [ -z "$name" ] && continue
+  file="$work/sample/$name"
+  [ -s "$file" ] || { echo "$name: no lines"; status=1; continue; }
+  result=$(tr '\r' '\n' <"$file" | sed -n "${first},${last}p" |
+    awk -v from="$from" -v to="$to" -v first="$first" '
+      { cell = substr($0, from, to - from + 1); gsub(/ /, "", cell)
+        if (cell == "") cell = 0
+        if (cell !~ /^[-+]?[0-9]+(\.[0-9]*)?$/) { printf "line %d holds \"%s\"", first + NR - 1, cell; bad = 1; exit }
+        v = cell + 0
+        if (NR > 1 && v > last) { printf "line %d: %s after %s", first + NR - 1, v, last; bad = 1; exit }
+        last = v; n++ }
+      END { if (!bad && n < 2) printf "%d lines to compare", n }')
+  if [ -n "$result" ]; then echo "$name: $result"; status=1; fi
+done < <(grep '^#expect-descending ' "$script" | sed 's/^#expect-descending //')
 # "#expect-png NAME WIDTH HEIGHT": the file is a PNG picture of that size.
 while read -r name width height; do
   [ -z "$name" ] && continue
