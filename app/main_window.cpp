@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "imagetools/services.h"
+
 #include "app/about_box.h"
 #include "app/batch.h"
 #include "shell/batch_log.h"
@@ -55,6 +57,7 @@
 #include "platform/timers.h"
 
 #include "app/record_list.h"
+#include "crack/services.h"
 #include "roaddb/record.h"
 #include "reports/services.h"
 
@@ -285,6 +288,7 @@ void MainWindowCommand(int id) {
       Refresh3DRutGraph();
       ShowErrorLogWarning();
       break;
+    case kProfilerCertificationCommand: StartTexasBaseFiles(); break;
     case 40259:
       if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
       else ShowMessage(MainWindowHandle, "ERROR. Transverse Graph must be open");
@@ -376,6 +380,10 @@ void MainWindowCommand(int id) {
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
     case 40192: OpenRater(); break;
+    case 40280: ExportGpsNamedThumbnails(); break;
+    case 40256: ExportImagesCustom(); break;
+    case 40332: AutoCrackStartCommand(); break;
+    case 40333: AutoCrackDisplayCommand(); break;
     default: break;
   }
 }
@@ -492,7 +500,8 @@ int MainWindowShutDown() {
   FreeGraphChartsAtExit();
   // The 3D transverse graph keeps its place too.
   if (ProfileViewOpenFlags[kView3DTransverse] == 1) KeepGrayscaleGraphRect();
-  // 5. The places of the windows.
+  // 5. The places of the windows, the profile comparison first.
+  StoreCertGraphAtExit();
   RememberRaterPosition();
   RememberPreviewRect();
   Rect r = WindowRectOf(w);

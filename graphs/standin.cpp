@@ -10,12 +10,6 @@ int AutoRotating360 = 0;
 
 namespace kv {
 
-int StartTexasBaseFiles() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int BuildDropoffIndex(int32_t) { return 0; }
 int BuildVerticalIndex(int32_t) { return 0; }
 int BuildMacrotextureImageIndex(int32_t) { return 0; }
@@ -24,14 +18,12 @@ int BuildMacrotextureImageIndex(int32_t) { return 0; }
 
 namespace kv {
 
-int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv
 
 namespace kv {
 
-int32_t TexasProfileZeroThreshold = 15;
 
 }  // namespace kv
 

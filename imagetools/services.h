@@ -44,3 +44,13 @@ namespace kv {
 int PrintCameraImages();
 
 }  // namespace kv
+
+namespace kv {
+
+// The image exports along the marked records: the GPS-named thumbnails
+// (command 40280) and the front pictures by road and milepoint (40256).
+// Each opens its dialog first. Always 0.
+int ExportGpsNamedThumbnails();
+int ExportImagesCustom();
+
+}  // namespace kv
