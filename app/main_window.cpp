@@ -290,6 +290,10 @@ void MainWindowCommand(int id) {
       SavePosition();
       CreateOverheadVerticalReportDialog(MainWindowHandle);
       RestorePosition();
+    case 40278:  // Open Transverse Profile 3D Grayscale Graph
+      StartErrorLog();
+      Refresh3DRutGraph();
+      ShowErrorLogWarning();
       break;
     case kProfilerCertificationCommand: StartTexasBaseFiles(); break;
     case 40259:
@@ -501,6 +505,8 @@ int MainWindowShutDown() {
   }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
+  // The 3D transverse graph keeps its place too.
+  if (ProfileViewOpenFlags[kView3DTransverse] == 1) KeepGrayscaleGraphRect();
   // 5. The places of the windows, the profile comparison first.
   StoreCertGraphAtExit();
   RememberRaterPosition();

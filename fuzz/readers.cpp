@@ -72,6 +72,8 @@
 #include "reports/top_data.h"
 #include "reports/van_program_config.h"
 #include "sensors/channels.h"
+#include "graphs/camera3d.h"
+#include "graphs/view360.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
@@ -1904,6 +1906,46 @@ void ReadLaserIndex(const uint8_t* data, size_t size) {
   LaserWork();
 }
 
+// The bytes as a 3D camera height file: its picture, every level from a
+// line's mean, rows the file does not fill black.
+void ReadCamera3DFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "frame.3dc", data, size);
+  std::vector<uint8_t> picture;
+  Check(ReadCamera3DPicture(Folder() + "frame.3dc", picture), "the height file was not read");
+  Check(picture.size() == size_t(kCamera3DWidth) * kCamera3DRows, "the picture has another size");
+  const size_t lines = size / kCamera3DLineBytes;
+  for (size_t k = lines; k < size_t(kCamera3DRows); ++k)
+    Check(picture[k * kCamera3DWidth] == 0 && picture[k * kCamera3DWidth + kCamera3DWidth - 1] == 0,
+          "a row past the file is not black");
+}
+
+// The bytes as a set's "3D_Camera.opt": read at set selection, its
+// messages once.
+void ReadCamera3DOptions(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "3D_Camera.opt", data, size);
+  ResetGraphMessageLimits();
+  Camera3DLineCount = 0;
+  const int r = Read3DCameraOptions(kSet);
+  Check(r == 0 || r == 1, "the options read answered neither 0 nor 1");
+  Check(Camera3DLineCount >= 0 && Camera3DLineCount <= kCamera3DMaxLines, "a line count out of range was kept");
+  const size_t shown = script::Messages().size();
+  Read3DCameraOptions(kSet);
+  Check(script::Messages().size() == shown, "an options message was shown twice");
+}
+
+// The bytes as a 360-degree camera JPEG: the view's texture, white around
+// the picture, four bytes a pixel with alpha 255.
+void ReadPanorama(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "pano8.jpg", data, size);
+  Texture360Data t;
+  if (!LoadPanoramaTexture(Folder() + "pano8.jpg", t)) return;
+  Check(t.W >= t.w && t.H >= t.h && t.pixels.size() == size_t(t.W) * size_t(t.H) * 4, "a texture of another size");
+  for (size_t i = 3; i < t.pixels.size(); i += 4 * 97) Check(t.pixels[i] == 255, "a pixel without alpha 255");
+}
+
 // The bytes as a .PRO file: read, cut into a run's and the reference's
 // sections (a short profile's extension never reads past it), and the
 // sections compared, the reference against a run of another length.
@@ -2437,6 +2479,9 @@ const std::vector<Reader> kReaders = {
     {"imageino", ReadImageIno},
     {"laser_raw", ReadLaserRaw},
     {"laser_index", ReadLaserIndex},
+    {"camera3d_file", ReadCamera3DFile},
+    {"camera3d_options", ReadCamera3DOptions},
+    {"panorama", ReadPanorama},
     {"samples_file", ReadSamplesFile},
     {"texas_profile", ReadTexasProfile},
     {"samples_print_config", ReadSamplesPrintConfigFile},

@@ -130,6 +130,29 @@ SCRIPT
 cd "$work/sample"
 QT_QPA_PLATFORM=offscreen TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" \
   KORVANE_SCRIPT="$work/shot.kvs" timeout 120 "$root/build/app/korvane" 2>/dev/null
+# The OpenGL views need a window system with OpenGL: under Xvfb on xcb, the
+# 3D transverse grayscale graph opened in the program on the record of 300
+# profiles, then the 360-degree view and the 3D pavement camera picture of
+# the sample (switched off in this edition) drawn by the OpenGL tests.
+cat >"$work/gl.kvs" <<SCRIPT
+PRESS 1
+PRESS 7
+COMMAND 40003
+CLICKROW 9
+COMMAND 40278
+SNAPSHOT $root/build/screenshots/grayscale_graph.png 3DINOGraphWClass
+QUIT
+PRESS 7
+SCRIPT
+rm -rf "$work/sample" && "$root/build/tools/make_sample" "$work/sample"
+cd "$work/sample"
+QT_QPA_PLATFORM=xcb TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work" KORVANE_SCRIPT="$work/gl.kvs" \
+  timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" "$root/build/app/korvane" 2>/dev/null
+mkdir -p "$work/gl"
+KORVANE_SHOT_DIR="$work/gl" QT_QPA_PLATFORM=xcb timeout 300 xvfb-run -a -s "-screen 0 1600x1000x24" \
+  "$root/build/tests/korvane_gl_tests" --gtest_filter=OpenGLViews.SamplePanoramasAndHeightImages >/dev/null
+cp "$work/gl/view360.png" "$root/build/screenshots/view360.png"
+cp "$work/gl/camera3d.png" "$root/build/screenshots/camera3d.png"
 echo "$root/build/screenshots/main_window.png"
 echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
@@ -152,4 +175,7 @@ echo "$root/build/screenshots/shape_layer_list.png"
 echo "$root/build/screenshots/function_keys_window.png"
 echo "$root/build/screenshots/report_preview.png"
 echo "$root/build/screenshots/pci_deduct.png"
+echo "$root/build/screenshots/grayscale_graph.png"
+echo "$root/build/screenshots/view360.png"
+echo "$root/build/screenshots/camera3d.png"
 echo "$root/build/screenshots/cert_comparison.png"

@@ -19,6 +19,8 @@
 #include "graphs/transverse_window.h"
 #include "graphs/clearance_report.h"
 #include "graphs/profile_windows.h"
+#include "graphs/services.h"
+#include "graphs/view360.h"
 #include "graphs/cert_sections.h"
 #include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
@@ -210,6 +212,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {VerticalRepOptionsTemplate, {{2594, "15.0"}, {2596, "5999.0"}}},
       {ImpExpFieldsVeTemplate, {{2599, "999999"}, {2600, "999999"}, {2601, ","}}},
       {VerticalFeaturesListTemplate, {}},
+      {View360InfoTemplate, {{kView360InfoImage, "Image 123456  Set 999"}, {kView360InfoFile, "0010010000008.jpg"}}},
       {SensorTxdotFileTemplate, {}},
       {SensorTxdotFile2Template, {{2341, "2000.0"}, {2343, "2000.0"}, {2345, "C:\\DATA\\CERTIFICATION\\CERTREF.PRO"}}},
       {SensorTxdotFile3Template, {{2347, "-5000"}, {2348, "5000"}}},

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteRatingModels(data);
   ok = ok && sample::WriteTransverseProfiles(data);
   ok = ok && sample::WriteShapeFiles(data);
+  ok = ok && sample::WriteViews3D(data);
   ok = ok && sample::WriteGraphTexts(data);
   ok = ok && sample::WriteLaserData(data);
   ok = ok && sample::WriteCertificationSurvey(data);

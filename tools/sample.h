@@ -110,6 +110,14 @@ int32_t SampleProfileFirstImage();
 double SampleLeftRutMm(int32_t image);
 double SampleRightRutMm(int32_t image);
 bool SampleHasProfile(int32_t image);
+// The van took two profiles a frame over the record of images 3150 to
+// 3300, which is followed by the record from 3300: a record of 300 profiles.
+bool SampleHasTwoProfiles(int32_t image);
+
+// The panoramas of camera 8 with their log, the height files of camera C,
+// 3D_Camera.opt and the 3D camera in the options of set 1 (after the set
+// data).
+bool WriteViews3D(const std::string& dataFolder);
 
 // The IRI and transverse profile graph texts beside a few camera-1 pictures
 // of set 1 (after the set data).
