@@ -135,7 +135,7 @@ std::string SignPrintLine(const SignRecord& r, int number, const TableLineFormat
   DelimitedRow row(f.delimiter);
   if (f.lineNumbers) row.Add(Format("%5d", number));
   for (int m : Marked()) row.Add(FitToWidth(FieldText(r, m), RoadFieldColumnWidth(m)));
-  return EndExportLine(row.text, f);
+  return EndPrintLine(row.text, f);
 }
 
 int ImportSignText(std::string_view data, int32_t first, int32_t last, const TableLineFormat& f,

@@ -7,8 +7,10 @@
 //   marked, adds northing, easting, zone and band right after field 39
 //   (after field 41 for the end position 40, 41); no line numbers;
 // - a print line fits each text to its field's width (RoadFieldColumnWidth)
-//   and may start with a line number; the title line stops adding
-//   captions once it is longer than 170 characters;
+//   and may start with a line number, and ends in a carriage return alone
+//   whatever the line-end options, since the printing counts and reads
+//   lines by it; the title line stops adding captions once it is longer
+//   than 170 characters;
 // - an import stores each text through ParseSignField.
 #pragma once
 

@@ -162,7 +162,7 @@ TEST_F(SignTransferTest, ExportCommandWritesTheRangeAndRefusesOneRecord) {
 
 TEST_F(SignTransferTest, PrintFileOfOneRecordAndTheTitleLineLimit) {
   Mark({1, 7});
-  SetOptions(Format(',', false, false, true, false));
+  SetOptions(Format(',', false, false, true, true));  // a print line ends in its carriage return alone
   FieldExportOptions.includeLineNum = 1;
   const std::string path = dir_.path() + "export.tmp";
   SignTransferFirst = SignTransferLast = 2;

@@ -118,7 +118,7 @@ bool WriteSignChangesAndCodes(const std::string& dataFolder) {
   kv::SignMarkedFieldCount = int32_t(std::size(marked));
   for (size_t i = 0; i < std::size(marked); ++i) kv::SignMarkedFields[i] = marked[i];
   kv::SignColumnWidths.fill(8);
-  kv::SignColumnWidths[1] = kv::SignColumnWidths[2] = 16;
+  kv::SignColumnWidths[1] = 14;
   kv::SignColumnWidths[38] = kv::SignColumnWidths[39] = 12;
   kv::InitSignFieldCaptions();
   kv::SaveSignsPrintConfig(dataFolder + "SAMPLE.cf4");
