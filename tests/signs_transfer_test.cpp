@@ -32,6 +32,8 @@ namespace {
 
 constexpr double kRad = 0.017453292519943295;
 
+std::string LastMessage() { return script::Messages().empty() ? std::string() : script::Messages().back(); }
+
 class SignTransferTest : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
@@ -146,18 +148,18 @@ TEST_F(SignTransferTest, ExportCommandWritesTheRangeAndRefusesOneRecord) {
   script::Push("SET 1244 3");
   script::Push("PRESS 1");
   SignsWindowCommand(kSignsExport);
-  EXPECT_EQ(script::Messages().back(), "|Invalid number of records");
+  EXPECT_EQ(LastMessage(), "|Invalid number of records");
   // A file that cannot be written is said so.
   script::Push("SET 1243 1");
   script::Push("SET 1244 4");
   script::Push("PRESS 1");
   script::Push("FILE " + dir_.path() + "no/such/out.txt");
   SignsWindowCommand(kSignsExport);
-  EXPECT_EQ(script::Messages().back(), "|ERROR. Can't write file " + dir_.path() + "no/such/out.txt");
+  EXPECT_EQ(LastMessage(), "|ERROR. Can't write file " + dir_.path() + "no/such/out.txt");
   // Nothing marked.
   SignMarkedFieldCount = 0;
   SignsWindowCommand(kSignsExport);
-  EXPECT_EQ(script::Messages().back(), "|No Fields Marked");
+  EXPECT_EQ(LastMessage(), "|No Fields Marked");
 }
 
 TEST_F(SignTransferTest, PrintFileOfOneRecordAndTheTitleLineLimit) {
@@ -189,7 +191,7 @@ TEST_F(SignTransferTest, PrintFileOfOneRecordAndTheTitleLineLimit) {
   // A print file that cannot be written is said so.
   Mark({1});
   EXPECT_EQ(WriteSignFieldsForPrint(dir_.path() + "no/such/export.tmp"), 1);
-  EXPECT_EQ(script::Messages().back(), "|ERROR. Can't write file " + dir_.path() + "no/such/export.tmp");
+  EXPECT_EQ(LastMessage(), "|ERROR. Can't write file " + dir_.path() + "no/such/export.tmp");
 }
 
 TEST_F(SignTransferTest, ImportReplacesMarkedFieldsOfTheRange) {
@@ -261,12 +263,12 @@ TEST_F(SignTransferTest, PrintConfigurationRoundTripAndItsRules) {
   kvtest::WriteFile(path, "printcfgroad 44 0 0 1 0 ");
   SignsPrintConfigLoaded = 0;
   LoadSignsPrintConfig(path);
-  EXPECT_EQ(script::Messages().back(), "|Invalid Print Configuration File");
+  EXPECT_EQ(LastMessage(), "|Invalid Print Configuration File");
   EXPECT_EQ(SignsPrintConfigLoaded, 1);
 
   // A file that cannot be written is said so.
   SaveSignsPrintConfig(dir_.path() + "no/such/x.cf4");
-  EXPECT_EQ(script::Messages().back(), "|ERROR. Can't write file " + dir_.path() + "no/such/x.cf4");
+  EXPECT_EQ(LastMessage(), "|ERROR. Can't write file " + dir_.path() + "no/such/x.cf4");
 }
 
 // --- Changes files and the update.
@@ -312,7 +314,7 @@ TEST_F(SignChangesTest, SaveChangesOnlyWritesRecordsWithAMode) {
   SaveMarkedSigns(path);
   EXPECT_EQ(kvtest::ReadFile(path), SignFileLine(SignTable[1]) + SignFileLine(SignTable[2]));
   SaveMarkedSigns(dir_.path() + "no/such/c.txt");
-  EXPECT_NE(script::Messages().back().find("ERROR. Cant open sign/inv file"), std::string::npos);
+  EXPECT_NE(LastMessage().find("ERROR. Cant open sign/inv file"), std::string::npos);
 }
 
 TEST_F(SignChangesTest, UpdateMergesEditedNewAndDeletedRecordsSetBySet) {
