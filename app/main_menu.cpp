@@ -17,7 +17,8 @@ const std::vector<PopupDef>& CursorMenu() {
        {{101, "Open Road Section File"}, {121, "Export Road Section Records"}, {0, ""}, {40006, "Set Number"},
         {0, ""}, {40115, "Load DB Config"}, {40114, "Save DB Config"},
         // Commands the survey machines reach by number, placed here for the user.
-        {0, ""}, {102, "Save Road Section File"}, {120, "Import Road Section File"}}},
+        {0, ""}, {102, "Save Road Section File"}, {120, "Import Road Section File"}, {0, ""},
+        {40351, "Write PRFT Index File"}}},
       {"Edit",
        {{0, ""}, {144, "Find"}, {40036, "Goto"}, {0, ""}, {40004, "Unmark Fields"}, {0, ""}, {40037, "Mark Records"},
         {0, ""}, {40007, "Export Fields"}, {0, ""}, {40035, "Print Fields"}, {40044, "Load Config"},
@@ -39,9 +40,18 @@ const std::vector<PopupDef>& CursorMenu() {
         {0, ""}, {40401, "Open Image Calibration File"}, {40402, "Save Image Calibration File"},
         {40252, "Delete Current Calibration"}, {40191, "Delete All Calibrations"},
         {40264, "Down View Image Size"},
+        // The crack detection run and the crack display, placed here for the user.
+        {0, ""}, {40332, "Crack Detection"}, {40333, "Crack Display Options"},
         // The refresh folders and the distress button pictures, placed here for the user.
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
+      {"Image Tools",
+       {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
+        {40188, "Rebuild Roadway Image Log"}, {40242, "Rebuild Right Shoulder Image Log"},
+        {40193, "Rebuild Left Wheel Path Image Log"}, {40194, "Rebuild Right Wheel Path Image Log"},
+        {40196, "Rebuild Left Shoulder Image Log"}, {40253, "Rebuild Rear View Image Log"},
+        {40284, "Rebuild Linescan Image Log"}, {40296, "Rebuild 360 Image Log"}, {0, ""},
+        {40240, "Rebuild All Image Logs"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"},
         // The gyro window and the IRI and transverse profile text batches, placed here for the user.
@@ -52,6 +62,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40285, "Create Transverse Profile Volumes Report"}, {0, ""}, {40107, "Print Reports"},
         {40161, "Save Reports"}, {40109, "Load Config"}, {40110, "Save Config"}, {40113, "Severity Analysis"}, {0, ""},
         {40130, "Create ERD file"},
+        // The profiler certification job of Ctrl+T, placed here for the user.
+        {kProfilerCertificationCommand, "Profiler Certification Files\tCtrl+T"},
         {0, ""}, {40108, "Raw File Format"}, {40111, "Load Raw File Config"}, {40112, "Save Raw File Config"},
         {40097, "Process Sensor Raw Files"}, {40129, "Process Data Batch Mode"},
         {40099, "Update DB Sensor Results"}, {40247, "Average Speed"}, {0, ""}, {40260, "Day Report"}}},

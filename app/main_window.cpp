@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "imagetools/services.h"
+
 #include "app/about_box.h"
 #include "app/batch.h"
 #include "shell/batch_log.h"
@@ -8,6 +10,7 @@
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
+#include "app/image_log_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
 #include "rating/preview_window.h"
@@ -55,6 +58,7 @@
 #include "platform/timers.h"
 
 #include "app/record_list.h"
+#include "crack/services.h"
 #include "roaddb/record.h"
 #include "reports/services.h"
 
@@ -262,6 +266,7 @@ void MainWindowCommand(int id) {
   KillTimer(MainWindowHandle, 26);
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
+  if (ImageLogCommand(id)) return;
   if (DistressCommand(id)) return;
   if (FunctionKeyCommand(id)) return;
   if ((id == 40105 || id == 40106) && GraphWindowOpen != 1) {
@@ -280,6 +285,7 @@ void MainWindowCommand(int id) {
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 40255: TransverseProfileOpenCommand(); break;
+    case kProfilerCertificationCommand: StartTexasBaseFiles(); break;
     case 40259:
       if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
       else ShowMessage(MainWindowHandle, "ERROR. Transverse Graph must be open");
@@ -371,6 +377,10 @@ void MainWindowCommand(int id) {
     case 40246: VerticalCurvatureCommand(); break;
     case 40291: CustomSensorReportCommand(); break;
     case 40192: OpenRater(); break;
+    case 40280: ExportGpsNamedThumbnails(); break;
+    case 40256: ExportImagesCustom(); break;
+    case 40332: AutoCrackStartCommand(); break;
+    case 40333: AutoCrackDisplayCommand(); break;
     default: break;
   }
 }
@@ -485,7 +495,8 @@ int MainWindowShutDown() {
   }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
-  // 5. The places of the windows.
+  // 5. The places of the windows, the profile comparison first.
+  StoreCertGraphAtExit();
   RememberRaterPosition();
   RememberPreviewRect();
   Rect r = WindowRectOf(w);

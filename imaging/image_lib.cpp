@@ -1,5 +1,7 @@
 #include "imaging/image_lib.h"
 
+#include "platform/printer.h"
+
 #include "platform/files.h"
 #include "platform/workers.h"
 
@@ -836,6 +838,25 @@ int ImgFreeBitmap(Bitmap& bitmap) {
   return kImgSuccess;
 }
 
+int ImgResizeBitmap(Bitmap& bitmap, int32_t width, int32_t height) {
+  if (bitmap.Empty()) return kImgNoBitmap;
+  if (width <= 0 || height <= 0 || width > 30000 || height > 30000) return kImgNoBitmap;
+  // A reduced decode serves when it still covers the new size.
+  if ((bitmap.pixels.width() < width || bitmap.pixels.height() < height) && !EnsureFullSize(bitmap))
+    return kImgNoBitmap;
+  if (bitmap.pixels.width() != width || bitmap.pixels.height() != height) {
+    QImage resized = bitmap.pixels.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (resized.isNull()) return kImgNoBitmap;
+    bitmap.pixels = resized.format() == QImage::Format_RGB32 ? std::move(resized)
+                                                               : resized.convertToFormat(QImage::Format_RGB32);
+  }
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.fitted = QImage();
+  bitmap.path.clear();
+  return kImgSuccess;
+}
+
 ImgTable ImgAttributeTable(int32_t brightness, int32_t contrast) {
   const int b = std::clamp(brightness, -1000, 1000);
   const int c = std::clamp(contrast, -1000, 1000);
@@ -886,6 +907,19 @@ int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const
   }
   painter.restore();
   return 1;
+}
+
+int ImgPrintBitmap(PrinterContext& printer, Bitmap& bitmap, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0 || !EnsureFullSize(bitmap)) return 0;
+  QImage picture = bitmap.pixels;
+  if (bitmap.paintBrightness != kNeutralBrightness || bitmap.paintContrast != kNeutralContrast ||
+      bitmap.paintColor != kNeutralColor) {
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    const ImgTable t = ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast);
+    ApplyTables(picture, t, t, t);
+    ApplyColor(picture, bitmap.paintColor);
+  }
+  return printer.DrawPicture(QRect(x, y, width, height), picture) ? 1 : 0;
 }
 
 int32_t ImgGetPaintBrightness(const Bitmap& bitmap) { return bitmap.paintBrightness; }

@@ -23,6 +23,10 @@
 class QPainter;
 
 namespace kv {
+class PrinterContext;
+}
+
+namespace kv {
 
 // The paint attributes of an empty bitmap record.
 inline constexpr int32_t kNeutralBrightness = 0;  // -1000 .. 1000
@@ -90,6 +94,17 @@ int ImgFlipBitmap(Bitmap& bitmap);     // top-bottom
 int ImgReverseBitmap(Bitmap& bitmap);  // left-right
 // Empties the pixels; the paint attributes stay.
 int ImgFreeBitmap(Bitmap& bitmap);
+// Makes the picture exactly width x height pixels (its aspect not kept),
+// smoothly. Pixels decoded at a reduced scale that still cover the new size
+// are resized as they are; smaller ones are decoded again at full size
+// first. 1 resized, negative with an empty bitmap or a size outside
+// 1 .. 30000.
+int ImgResizeBitmap(Bitmap& bitmap, int32_t width, int32_t height);
+// Prints the whole picture, at its own size and with the bitmap's paint
+// brightness, contrast and colour, scaled into the rectangle (x, y, width,
+// height) of the printer's current page, in printer dots. 1 printed, 0 not
+// (an empty bitmap, an empty rectangle, a printer without a painter).
+int ImgPrintBitmap(PrinterContext& printer, Bitmap& bitmap, int x, int y, int width, int height);
 
 // Paints the bitmap, or its source rectangle (picture coordinates), stretched
 // into target, within clip when given, with the bitmap's paint attributes.

@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QRect>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -94,6 +96,16 @@ class QtPrinterContext : public PrinterContext {
 };
 
 }  // namespace
+
+bool PrinterContext::DrawPicture(const QRect& dots, const QImage& picture) {
+  QPainter* painter = Painter();
+  if (!painter || dots.isEmpty() || picture.isNull()) return false;
+  painter->save();
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter->drawImage(dots, picture);
+  painter->restore();
+  return true;
+}
 
 int PrintedFontDots(int heightDots) {
   if (heightDots == 0) return kPrinterDefaultFontDots;

@@ -8,6 +8,8 @@
 #include <string_view>
 
 class QPainter;
+class QImage;
+class QRect;
 
 namespace kv {
 
@@ -53,6 +55,10 @@ class PrinterContext {
   // (charts); nullptr outside a page or for a printer without one. Its
   // coordinates are the printer's dots, DotsPerInch to the inch.
   virtual QPainter* Painter() { return nullptr; }
+  // Draws a picture scaled into a rectangle of the page in progress, in
+  // dots; false outside a page, with an empty picture or rectangle, or for
+  // a printer without a painter.
+  virtual bool DrawPicture(const QRect& dots, const QImage& picture);
   virtual int DotsPerInch() const { return kPrinterDotsPerInch; }
 };
 

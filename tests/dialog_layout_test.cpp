@@ -8,6 +8,7 @@
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
+#include "crack/run.h"
 #include "distress/cell_edit.h"
 #include "distress/analysis.h"
 #include "distress/distress_list.h"
@@ -16,6 +17,11 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "graphs/cert_sections.h"
+#include "graphs/cert_window.h"
+#include "imagetools/custom_export.h"
+#include "imagetools/enter_set_dialog.h"
+#include "imagetools/gps_export.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -197,12 +203,17 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {GraphPageTemplate, {}},
       {SensorGraphsInoTemplate, {{2213, "-1.000000"}, {2214, "3.000000"}}},
       {GraphPageInoTemplate, {}},
+      {SensorTxdotFileTemplate, {}},
+      {SensorTxdotFile2Template, {{2341, "2000.0"}, {2343, "2000.0"}, {2345, "C:\\DATA\\CERTIFICATION\\CERTREF.PRO"}}},
+      {SensorTxdotFile3Template, {{2347, "-5000"}, {2348, "5000"}}},
+      {GraphTxdotTemplate, {{2354, "10*"}, {2364, "20*"}, {2366, "RWP"}, {2367, "Medium"}, {2365, "RF*"}}},
       {PrinterDataTemplate, {}},
       {PrintDlgBoxTemplate, {}},
       {EnterFkNamesTemplate, {}},
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},
       {ImageSettingsTemplate, {}},
       {DistressCalibrateTemplate, {}},
@@ -264,6 +275,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ColorCorrectionRearviewTemplate, {{2723, "Change Brightness: YES"}, {2705, "YES"}, {2703, "255"}}},
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
       {SensorErdFileTemplate, {{1965, "9000.0"}}},
+      {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
+      {ImageExportCustomTemplate, {}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
         {1373, "D:N"}, {1484, "Stop at (mt) "}, {1489, "SummaryOFF"}, {1458, "Sample OFF"}, {2456, "WP=Yes"}}},
@@ -286,6 +299,9 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EditsaTemplate, {{1442, "00:00:00:00 12345678901"}, {1443, "0.000000"}}},
       {EditsaWid0Template, {}},
       {EditsaFindTemplate, {{1447, "Start Image"}}},
+      {AutocrackOptionsTemplate, {{kAutoCrackShownImage, "99:59:59:29"}, {kAutoCrackStartImage, "99:59:59:29"},
+                                  {kAutoCrackMinLength, "99"}}},
+      {AutocrackDisplayOptionsTemplate, {}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,

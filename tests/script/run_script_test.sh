@@ -59,21 +59,44 @@ if grep -q '^SCRIPT ' "$work/stderr"; then
   grep '^SCRIPT ' "$work/stderr"
   exit 1
 fi
+# A NAME of the lines below may hold the wildcards "?" and "*" (a blank of
+# a road folder, a position in a file name): it then names the one file of
+# the sample that matches it.
+sample_path() {
+  local matches
+  shopt -s nullglob
+  # shellcheck disable=SC2206
+  matches=("$work/sample/"$1)
+  shopt -u nullglob
+  if [ ${#matches[@]} -eq 1 ]; then printf '%s' "${matches[0]}"; else printf '%s' "$work/sample/$1"; fi
+}
+# The width and height of a JPEG file from its frame header.
+jpeg_size() {
+  od -An -v -t u1 "$1" 2>/dev/null | tr -s ' \n' '\n' | awk 'NF { b[n++] = $1 + 0 }
+    END {
+      if (n < 4 || b[0] != 255 || b[1] != 216) exit
+      for (i = 2; i + 8 < n && b[i] == 255;) {
+        m = b[i + 1]
+        if (m >= 192 && m <= 194) { printf "%d %d", b[i + 7] * 256 + b[i + 8], b[i + 5] * 256 + b[i + 6]; exit }
+        i += 2 + b[i + 2] * 256 + b[i + 3]
+      }
+    }'
+}
 # "#expect-lines NAME N" and "#expect-text NAME TEXT": files after the run.
 status=0
 while read -r name count; do
   [ -z "$name" ] && continue
-  lines=$(wc -l <"$work/sample/$name" 2>/dev/null || echo missing)
+  lines=$(wc -l <"$(sample_path "$name")" 2>/dev/null || echo missing)
   if [ "$lines" != "$count" ]; then echo "$name: $lines lines, expected $count"; status=1; fi
 done < <(grep '^#expect-lines ' "$script" | sed 's/^#expect-lines //')
 while read -r name text; do
   [ -z "$name" ] && continue
-  if ! grep -qF -- "$text" "$work/sample/$name" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
+  if ! grep -qF -- "$text" "$(sample_path "$name")" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
 done < <(grep '^#expect-text ' "$script" | sed 's/^#expect-text //')
 # "#expect-file NAME": the run left a file that is not empty (a snapshot).
 while read -r name; do
   [ -z "$name" ] && continue
-  if [ ! -s "$work/sample/$name" ]; then echo "$name was not written"; status=1; fi
+  if [ ! -s "$(sample_path "$name")" ]; then echo "$name was not written"; status=1; fi
 done < <(grep '^#expect-file ' "$script" | sed 's/^#expect-file //')
 while read -r name; do
   [ -z "$name" ] && continue
@@ -87,7 +110,7 @@ done < <(grep '^#expect-stderr ' "$script" | sed "s/^#expect-stderr //; s|PROGRA
 # "#expect-same NAME OTHER": two files of the sample are the same bytes.
 while read -r name other; do
   [ -z "$name" ] && continue
-  if ! cmp -s "$work/sample/$name" "$work/sample/$other"; then echo "$name differs from $other"; status=1; fi
+  if ! cmp -s "$(sample_path "$name")" "$(sample_path "$other")"; then echo "$name differs from $other"; status=1; fi
 done < <(grep '^#expect-same ' "$script" | sed 's/^#expect-same //')
 # "#expect-pdf NAME TEXT": the text of a PDF the run printed holds TEXT
 # (or, with runs of blanks taken as one, a printed line holds it: the text
@@ -212,6 +235,12 @@ while read -r name width height; do
         awk '$2 == 80 && $3 == 78 && $4 == 71 { printf "%d %d", (($17 * 256 + $18) * 256 + $19) * 256 + $20, (($21 * 256 + $22) * 256 + $23) * 256 + $24 }')
   if [ "$got" != "$width $height" ]; then echo "$name: picture ${got:-none}, expected $width $height"; status=1; fi
 done < <(grep '^#expect-png ' "$script" | sed 's/^#expect-png //')
+# "#expect-jpeg NAME WIDTH HEIGHT": the file is a JPEG picture of that size.
+while read -r name width height; do
+  [ -z "$name" ] && continue
+  got=$(jpeg_size "$(sample_path "$name")")
+  if [ "$got" != "$width $height" ]; then echo "$name: picture ${got:-none}, expected $width $height"; status=1; fi
+done < <(grep '^#expect-jpeg ' "$script" | sed 's/^#expect-jpeg //')
 # "#expect-absent NAME": the run left no such file (NAME as for the others;
 # "../drive_c/" names the folder of drive C).
 while read -r name; do

@@ -80,6 +80,9 @@ ANSWER YES
 IDLE
 QUIT
 SCRIPT
+# The sample's own graph texts (for the image exports) go first: the files
+# counted are those this run writes.
+find DATA -name '*A.txt' -delete
 KORVANE_SCRIPT="$work/export.kvs" timeout "$run_limit" "$korvane" 2>"$work/export.err" || { cat "$work/export.err"; exit 1; }
 grep -qxF 'MESSAGE |Convert IRI Graph to TXT Files for Rec 1 to Rec 1 ? ' "$work/export.err" ||
   fail "the export did not ask for the first record"

@@ -85,6 +85,9 @@ ANSWER YES
 IDLE
 QUIT
 SCRIPT
+# The sample's own graph texts (for the image exports) go first: the files
+# counted are those this run writes.
+find DATA -name '*B.txt' -delete
 KORVANE_SCRIPT="$work/batch.kvs" timeout "$run_limit" "$korvane" 2>"$work/batch.err" || { cat "$work/batch.err"; exit 1; }
 grep -qxF 'MESSAGE |Create INO Graph TXT Files for Rec 1 to Rec 1 ? ' "$work/batch.err" ||
   fail "the batch did not ask for the first record"
