@@ -111,6 +111,11 @@
 #include "viewer/distress_traces.h"
 #include "signs/config.h"
 #include "signs/fields.h"
+#include "signs/changes.h"
+#include "signs/commands.h"
+#include "signs/services.h"
+#include "signs/field_transfer.h"
+#include "signs/record_editor.h"
 #include "signs/records.h"
 #include "viewer/location_calibration.h"
 #include "viewer/location_status.h"
@@ -132,6 +137,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -1019,6 +1025,87 @@ void ReadSignsFile(const uint8_t* data, size_t size) {
     }
   SaveSignsFile(ScratchFolder() + "back.007", 0, SignCount, 0);
   SignCount = 0;
+}
+
+// Delimited text imported into two and three marked sign fields of a
+// small table, in the line formats the options allow.
+void ReadSignFieldImport(const uint8_t* data, size_t size) {
+  FreshSet();
+  SignCount = 5;
+  for (int i = 0; i < 5; ++i) SignTable[size_t(i)] = SignRecord{};
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::vector<int> fieldsOf[] = {{1, 7}, {3, 38, 16}};
+  for (const std::vector<int>& fields : fieldsOf)
+    for (int shape = 0; shape < 4; ++shape) {
+      SignMarkedFieldCount = int32_t(fields.size());
+      for (size_t i = 0; i < fields.size(); ++i) SignMarkedFields[i] = fields[i];
+      TableLineFormat f;
+      f.delimiter = shape % 2 ? '!' : ',';
+      f.leading = f.trailing = shape >= 2;
+      f.returnChr = true;
+      f.newlineChr = shape == 1;
+      ImportSignText(text, 0, 4, f, [](const std::string&) {});
+      for (int i = 0; i < 5; ++i)
+        Check(std::strlen(SignTable[size_t(i)].Name.data()) <= 20 && std::strlen(SignTable[size_t(i)].Legend.data()) <= 150,
+              "an imported text longer than its field");
+    }
+  SignMarkedFieldCount = 0;
+  SignCount = 0;
+}
+
+// A changes file merged into the inventory files of the sets it names
+// (at most a few, to keep a run short), the set files then read back.
+void ReadSignChangesFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  SignCount = 0;
+  SignsDirty = 0;
+  const std::string path = ScratchFolder() + "changes.txt";
+  Put(path, data, size);
+  std::vector<SignRecord> lines;
+  ReadSignChangeLines(path, lines);
+  LoadSignsFile(0, path, 0);
+  std::vector<int32_t> sets = SignUpdateSetList();
+  SignCount = 0;
+  if (sets.size() <= 3) {
+    UpdateSignsFile(path);
+    Check(SignCount == 0, "the update left records in the table");
+  }
+  SignCount = 0;
+}
+
+// A sign print configuration (.cf4): read, written back, and the window's
+// fields and captions reset.
+void ReadSignsPrintConfigFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = ScratchFolder() + "signs.cf4";
+  Put(path, data, size);
+  LoadSignsPrintConfig(path);
+  Check(SignMarkedFieldCount >= 0 && SignMarkedFieldCount <= 100, "marked field count outside the list");
+  for (int i = 0; i < SignMarkedFieldCount; ++i)
+    Check(SignMarkedFields[size_t(i)] >= 0 && SignMarkedFields[size_t(i)] < 100, "a marked field outside the list");
+  for (const std::string& t : SignFieldCaptions) Check(t.size() <= kSignCaptionChars, "a caption too long");
+  SaveSignsPrintConfig(ScratchFolder() + "back.cf4");
+  SignMarkedFieldCount = 0;
+  SignColumnWidths.fill(8);
+  InitSignFieldCaptions();
+}
+
+// The inventory code list: matched by a name, a code, a colour and a size.
+void ReadInventoryCodeFile(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  InventoryCodeCriteria byName, byCode, byColour, bySize;
+  byName.name = "st";
+  byCode.code = 1;
+  byColour.background = 1;
+  bySize.column3 = 3;
+  for (const InventoryCodeCriteria& c : {byName, byCode, byColour, bySize}) {
+    const std::vector<InventoryCodeRow> rows = ReadInventoryCodes(text, c);
+    Check(rows.size() <= kInventoryCodeRows, "more code rows than the list keeps");
+    for (const InventoryCodeRow& r : rows) {
+      Check(r.name.size() <= 20 && r.mutcd.size() <= 6, "a code text longer than its field");
+      InventoryCodeLine(r);
+    }
+  }
 }
 
 // A set's lane marks: read, sorted within the table's capacity, the edges
@@ -2468,6 +2555,10 @@ const std::vector<Reader> kReaders = {
     {"white_lines_file", ReadWhiteLinesFile},
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
+    {"sign_field_import", ReadSignFieldImport},
+    {"sign_changes", ReadSignChangesFile},
+    {"signs_print_config", ReadSignsPrintConfigFile},
+    {"inventory_codes", ReadInventoryCodeFile},
     {"map_document", ReadMapDocument},
     {"map_objects", ReadMapObjects},
     {"shape_layer", ReadShapeLayer},

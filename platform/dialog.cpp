@@ -581,6 +581,17 @@ void RunScripted(Dialog& d, int defaultId) {
       if (QWidget* w = d.Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
       continue;
     }
+    // ... or naming a modeless dialog this one opened (a list beside it).
+    if (auto head = script::Peek(); head && head->verb == "SNAPSHOT" && head->args.size() >= 2) {
+      Dialog* shown = nullptr;
+      for (Dialog* m : OpenModelessDialogs())
+        if (m->Name() == head->args[1]) shown = m;
+      if (shown) {
+        script::TakeAny();
+        if (QWidget* w = shown->Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
+        continue;
+      }
+    }
     auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "CLICKITEM", "DBLCLK", "PRESS", "CLOSE"});
     if (!line) {
       // No answer in the script: OK, then Cancel, then give up.

@@ -84,6 +84,11 @@ SNAPSHOT $root/build/screenshots/noiri_window.png NoiriWClass
 COMMAND 40012
 MOUSE SignsWClass CLICK 60 40
 SNAPSHOT $root/build/screenshots/signs_window.png SignsWClass
+COMMAND 40155 SignsWClass
+SET 1741 40
+SNAPSHOT $root/build/screenshots/sign_editor.png ID_SIGNS_EDITMISS
+SNAPSHOT $root/build/screenshots/sign_code_list.png ID_SIGNS_DEF_LIST3
+PRESS 2
 COMMAND 40009
 MODELESS ID_SIGNS_INPUT1 PRESS 1078
 SNAPSHOT $root/build/screenshots/sign_entry.png ID_SIGNS_EDIT
@@ -165,6 +170,8 @@ echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/samples_window.png"
 echo "$root/build/screenshots/noiri_window.png"
 echo "$root/build/screenshots/signs_window.png"
+echo "$root/build/screenshots/sign_editor.png"
+echo "$root/build/screenshots/sign_code_list.png"
 echo "$root/build/screenshots/sign_input_panel.png"
 echo "$root/build/screenshots/sign_entry.png"
 echo "$root/build/screenshots/sign_attributes.png"

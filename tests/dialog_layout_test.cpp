@@ -35,7 +35,9 @@
 #include "distress/operator_dialogs.h"
 #include "tables/noiri_window.h"
 #include "signs/button_pictures.h"
+#include "signs/field_transfer.h"
 #include "signs/input_panel.h"
+#include "signs/record_editor.h"
 #include "signs/value_lists.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
@@ -324,6 +326,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName1); }, {{1841, "Fl Green"}}},
       {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName2); }, {{1845, "Fl Green"}}},
       {SignButtonImageSaveTemplate, {{2626, "1000"}}},
+      {ImpExpFieldsSiTemplate, {{1243, "9999"}, {1244, "9999"}}},
+      {SignsEditmissTemplate,
+       {{1740, "Name for item 1000 "}, {1738, "-41.5000000"}, {1739, "-189.2500000"}, {1749, "Fl Green"},
+        {1846, "2026"}, {1781, "LatitudeStart"}, {1807, "PostHeight"}, {1799, "NumbPosts"}, {1789, "RA Date"}}},
+      {SignsDefList3Template, {}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

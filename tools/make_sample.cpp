@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteLaneMarksAndTraces(data);
   ok = ok && sample::WriteSigns(data);
   ok = ok && sample::WriteSignButtonPictures(data);
+  ok = ok && sample::WriteSignChangesAndCodes(data);
   ok = ok && sample::WriteNoIriSections(data);
   ok = ok && sample::WriteMainConfig(root, data);
   ok = ok && sample::WriteOptions(root, data);

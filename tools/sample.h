@@ -64,6 +64,8 @@ bool WriteShapeFiles(const std::string& dataFolder);
 // Pictures of a few sign items cut from set 1's roadway frames (after the set
 // data), under "Signs_Buttons_Images".
 bool WriteSignButtonPictures(const std::string& dataFolder);
+// "inv_code.csv" and another operator's changes file "sign_changes.txt".
+bool WriteSignChangesAndCodes(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.
