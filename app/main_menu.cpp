@@ -42,7 +42,9 @@ const std::vector<PopupDef>& CursorMenu() {
         // The refresh folders and the distress button pictures, placed here for the user.
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
-      {"Image Tools", {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}}},
+      {"Image Tools",
+       {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
+        {40319, "Create Linescan Thumbnails"}, {40292, "Custom Image Report"}, {40187, "Check First/Last Images"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"},
         // The gyro window and the IRI and transverse profile text batches, placed here for the user.
