@@ -11,6 +11,7 @@
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "shell/status_window.h"
+#include "viewer/services.h"
 #include "viewer/settings.h"
 
 #include <algorithm>
@@ -35,6 +36,15 @@ constexpr const char* kLastLines[7] = {
     "%5d Last  Lf.Shldr Image %s Not found. Rec=%5d Set=%d\n", "%5d Last  BackView Image %s Not found. Rec=%5d Set=%d\n",
     "%5d Last Surface Image %s Not found. Rec=%5d Set=%d\n"};
 
+// A camera is shown when its flag is set and the window that draws it is
+// open: a closed window loads no picture, which is no missing image.
+bool CameraOnShow(size_t k) {
+  if (CameraShown[k] != 1) return false;
+  if (k == 6) return ImageWindowOpenFlags.lineScan == 1;
+  if (k == 5) return ImageWindowOpenFlags.backView == 1 || ImageWindowOpenFlags.digitalImage == 1;
+  return ImageWindowOpenFlags.digitalImage == 1;
+}
+
 std::string TimeCode(int32_t image) {
   FormatTimeCode(image);
   return TimeCodeText;
@@ -51,7 +61,7 @@ struct Check {
   // A line for every shown camera whose picture did not load.
   void CameraLines(const char* const (&lines)[7], int32_t image, int32_t r, int32_t set) {
     for (size_t k = 0; k < 7; ++k) {
-      if (CameraShown[k] == 1 && CameraLoadStatus[k] < 0)
+      if (CameraOnShow(k) && CameraLoadStatus[k] < 0)
         Line(Format(lines[k], problems + 1, TimeCode(image).c_str(), r + 1, set));
     }
   }

@@ -10,6 +10,7 @@
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "test_util.h"
+#include "viewer/services.h"
 #include "viewer/settings.h"
 
 #include <filesystem>
@@ -61,12 +62,15 @@ class FirstLastCheckTest : public kvtest::ScriptedTest {
     Display = nullptr;
     savedShown_ = CameraShown;
     CameraShown = {1, 1, 0, 0, 1, 1, 1, 0};
+    savedWindows_ = ImageWindowOpenFlags;
+    ImageWindowOpenFlags.digitalImage = ImageWindowOpenFlags.lineScan = ImageWindowOpenFlags.backView = 1;
     saved_ = FirstLastCheckCalls;
     FirstLastCheckCalls.displayImages = &RecordingDisplay;
   }
   void TearDown() override {
     FirstLastCheckCalls = saved_;
     CameraShown = savedShown_;
+    ImageWindowOpenFlags = savedWindows_;
     Display = nullptr;
     RoadSectionCount = 0;
     ScriptedTest::TearDown();
@@ -92,6 +96,7 @@ class FirstLastCheckTest : public kvtest::ScriptedTest {
   kvtest::TempDir dir_;
   FirstLastCheckCallTable saved_{};
   std::array<int32_t, 8> savedShown_{};
+  ImageWindowFlags savedWindows_{};
 };
 
 TEST_F(FirstLastCheckTest, EveryPictureLoadingLeavesOnlyTheFirstLineAndNoMessage) {
@@ -140,6 +145,10 @@ TEST_F(FirstLastCheckTest, OnlyShownCamerasAreReported) {
   CameraShown[5] = 0;  // the rear view window closed
   CheckFirstLastImages();
   EXPECT_EQ(Report().find("BackView"), std::string::npos);
+  // Closed windows draw nothing: their cameras are not reported.
+  ImageWindowOpenFlags.digitalImage = ImageWindowOpenFlags.lineScan = 0;
+  CheckFirstLastImages();
+  EXPECT_EQ(Report(), FirstLine(1, 1));
 }
 
 TEST_F(FirstLastCheckTest, RecordsWithoutASetOrStartImageGiveNoLineButCountInTheRange) {
