@@ -88,7 +88,7 @@ int AskSaveChanges(const char* text, int (*save)(), const int32_t& changed) {
 
 void CloseDataWindows() {
   // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
-  // and profile windows close here, in that order, once they exist.
+  // and profile comparison windows close here, in that order, once they exist.
   CloseDistressDatabaseWindow();
   CloseSamplesWindow();
   ClosePciTablesWindow();
@@ -97,6 +97,7 @@ void CloseDataWindows() {
   CloseFunctionKeyDatabaseWindow();
   CloseNoIriWindow();
   CloseMapWindow();
+  CloseCertGraphWindow();
 }
 
 namespace app {

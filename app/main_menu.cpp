@@ -39,6 +39,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {0, ""}, {40401, "Open Image Calibration File"}, {40402, "Save Image Calibration File"},
         {40252, "Delete Current Calibration"}, {40191, "Delete All Calibrations"},
         {40264, "Down View Image Size"},
+        // The crack detection run and the crack display, placed here for the user.
+        {0, ""}, {40332, "Crack Detection"}, {40333, "Crack Display Options"},
         // The refresh folders and the distress button pictures, placed here for the user.
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
@@ -55,6 +57,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40285, "Create Transverse Profile Volumes Report"}, {0, ""}, {40107, "Print Reports"},
         {40161, "Save Reports"}, {40109, "Load Config"}, {40110, "Save Config"}, {40113, "Severity Analysis"}, {0, ""},
         {40130, "Create ERD file"},
+        // The profiler certification job of Ctrl+T, placed here for the user.
+        {kProfilerCertificationCommand, "Profiler Certification Files\tCtrl+T"},
         {0, ""}, {40108, "Raw File Format"}, {40111, "Load Raw File Config"}, {40112, "Save Raw File Config"},
         {40097, "Process Sensor Raw Files"}, {40129, "Process Data Batch Mode"},
         {40099, "Update DB Sensor Results"}, {40247, "Average Speed"}, {0, ""}, {40260, "Day Report"}}},

@@ -10,6 +10,9 @@
 namespace kv {
 
 inline constexpr int kMenuRefreshMessage = 111;
+// The menu item of the profiler certification job that Ctrl+T and Ctrl+F5
+// start in the record list; its id is the menu's own.
+inline constexpr int kProfilerCertificationCommand = 40361;
 
 const std::vector<PopupDef>& CursorMenu();
 // The menu texts that change at run time and the items greyed for this

@@ -57,6 +57,7 @@
 #include "platform/timers.h"
 
 #include "app/record_list.h"
+#include "crack/services.h"
 #include "roaddb/record.h"
 #include "reports/services.h"
 
@@ -282,6 +283,7 @@ void MainWindowCommand(int id) {
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 40255: TransverseProfileOpenCommand(); break;
+    case kProfilerCertificationCommand: StartTexasBaseFiles(); break;
     case 40259:
       if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
       else ShowMessage(MainWindowHandle, "ERROR. Transverse Graph must be open");
@@ -378,6 +380,8 @@ void MainWindowCommand(int id) {
     case 40319: StartLinescanThumbnails(); break;
     case 40292: CustomImageReportCommand(); break;
     case 40187: FirstLastImageCheckCommand(); break;
+    case 40332: AutoCrackStartCommand(); break;
+    case 40333: AutoCrackDisplayCommand(); break;
     default: break;
   }
 }
@@ -492,7 +496,8 @@ int MainWindowShutDown() {
   }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
-  // 5. The places of the windows.
+  // 5. The places of the windows, the profile comparison first.
+  StoreCertGraphAtExit();
   RememberRaterPosition();
   RememberPreviewRect();
   Rect r = WindowRectOf(w);

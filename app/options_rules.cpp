@@ -8,6 +8,7 @@
 #include "app/position_panel.h"
 #include "shell/settings.h"
 #include "shell/shell_dialogs.h"
+#include "crack/services.h"
 #include "crack/settings.h"
 #include "distress/settings.h"
 #include "graphs/settings.h"
@@ -242,10 +243,7 @@ void ApplyOptionFixesAfterReading() {
   ImageWindowOpenFlags.oppositeDirection = 0;
   ImageWindowOpenFlags.camera3d = 0;
   // 2. Automatic crack detection is not part of this edition.
-  if (IsAutoCrackEnabled() == 0) {
-    CrackOptions.autocrackDisplayOption = 0;
-    CrackOptions.autocrackDisplayValue = 100;
-  }
+  ApplyAutoCrackSwitch(IsAutoCrackEnabled());
   // 3. The current calibration only holds for the cameras it was made with.
   const ImageCalibrationSlot& slot = ImageCalibrations[0];
   const int32_t flags[6] = {slot.cameras[0], slot.cameras[1], slot.cameras[2],

@@ -5,6 +5,7 @@
 // FreeImage, in the same run. The counter "ratio" is detectors over load;
 // "darker_rounds" and "brighter_rounds" are the threshold rounds the two
 // line passes took.
+#include "bench/crack_bench_rounds.h"
 #include "crack/context.h"
 #include "crack/crack_lines.h"
 #include "crack/crack_segments.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -71,16 +73,7 @@ void BM_CrackDetectors(benchmark::State& state) {
     ++runs;
   }
   // The rounds of the last picture, from a run of the two passes alone.
-  InitCrackContext(c);
-  if (LoadCrackImage(c, jpeg) != 1) std::abort();
-  PreprocessCrackImage(c);
-  ResetCrackPlanes(c);
-  RemoveCrackPeaks(c);
-  darker = RunDarkerLinePass(c);
-  for (int32_t y = 0; y < c.height; ++y)
-    for (int32_t x = 0; x < c.width; ++x) c.Pixel(x, y)[0] = c.Pixel(x, y)[1];
-  brighter = RunBrighterLinePass(c);
-  FreeCrackContext(c);
+  std::tie(darker, brighter) = kvbench::CrackThresholdRounds(jpeg);
   const double n = double(std::max<int64_t>(runs, 1));
   state.counters["load_ms"] = load / n * 1e3;
   state.counters["detect_ms"] = detect / n * 1e3;

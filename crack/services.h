@@ -12,16 +12,34 @@
 // (`crack_lines.h`), the segment tracing with "_crack_pixels.txt" and
 // "_crack_lenght.txt" and the lane, zone and length settings the pipeline
 // sets (`crack_segments.h`); the result files are text with CR LF, each put
-// in place whole (`crack_files.h`). Nothing calls them yet but the tests and
-// the crack picture fuzz target: the run, the overlays and the class boxes
-// are still the stand-ins of `standin.cpp`
+// in place whole (`crack_files.h`). One picture through all of them, its
+// file names, the set's picture size file and the lane-edge rule
+// (`pipeline.h`); the run over the marked records or the picture on show on
+// timers 27 and 28 with its report and its two option dialogs (`run.h`).
+// The overlays and the class boxes are still the stand-ins of `standin.cpp`
 #pragma once
+
+#include <cstdint>
 
 namespace kv {
 
 int AutoCrackNextRecord();   // timer 27 with a record range
 int AutoCrackCurrentImage(); // timer 27 otherwise
 int AutoCrackNextImage();    // timer 28
+
+// The main window's commands 40332 (the run's options, then the run) and
+// 40333 (the crack display choice).
+int AutoCrackStartCommand();
+int AutoCrackDisplayCommand();
+
+// 1 while the run's options dialog is open: the line scan outlines the crack
+// zone at every redraw.
+extern int32_t AutoCrackOptionsOpen;
+
+// After every load of the options file: while the feature is switched off
+// (IsAutoCrackEnabled 0) the crack pixels are not drawn and the overlay's
+// message count is 100.
+void ApplyAutoCrackSwitch(int32_t enabled);
 
 }  // namespace kv
 

@@ -1,19 +1,5 @@
-// Stands in for automatic crack detection, which this edition does not have.
+// Stands in for the crack overlays and class boxes of the line-scan window.
 #include "crack/services.h"
-
-namespace kv {
-
-int AutoCrackNextRecord() { return 0; }
-int AutoCrackCurrentImage() { return 0; }
-int AutoCrackNextImage() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
-int AutoCrackStop = 0;
-
-}  // namespace kv
 
 namespace kv {
 

@@ -46,6 +46,7 @@
 #include "crack/crack_lines.h"
 #include "crack/crack_segments.h"
 #include "crack/image.h"
+#include "crack/pipeline.h"
 #include "crack/sealed_cracks.h"
 #include "crack/white_lines.h"
 #include "distress/lane_marks.h"
@@ -71,6 +72,9 @@
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
+#include "graphs/cert_compare.h"
+#include "graphs/cert_sections.h"
+#include "graphs/texas_profile.h"
 #include "sensors/index_files.h"
 #include "reports/sensor_report_settings.h"
 #include "sensors/erd_export.h"
@@ -1033,6 +1037,33 @@ void ReadLaneMarks(const uint8_t* data, size_t size) {
   LaneMarksChanged = 0;
 }
 
+// A picture's "_white_lines.txt" as the lane-edge rule of the crack run
+// reads it, for the second of two camera-7 entries whose first has a box on
+// either side: each edge comes from a box of its own side of the picture,
+// the side the file lacks from the picture before.
+void ReadWhiteLinesFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  CameraImageFolder[kLogCamera7] = ScratchFolder();
+  CurrentSet = kSet;
+  ImageLogTables[kLogCamera7].entries = {{1800}, {1806}};
+  ImageLogTables[kLogCamera7].count = 2;
+  constexpr int32_t kWidth = 1365;
+  const CrackImagePaths before = CurrentCrackPaths(1800), shown = CurrentCrackPaths(1806);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(shown.whiteLines).parent_path(), ec);
+  Put(before.whiteLines, "1\t10\t0\t30\t400\r\n2\t1300\t0\t30\t400\r\n");
+  Put(shown.whiteLines, data, size);
+  const LaneEdgeWinners w =
+      LaneEdgesFromWhiteLines(std::string(reinterpret_cast<const char*>(data), size), kWidth);
+  Check(!w.foundLeft || w.left < 0.4 * kWidth, "a left edge right of the left side");
+  Check(!w.foundRight || w.right > 0.6 * kWidth, "a right edge left of the right side");
+  LoadCrackWhiteLines(1, kWidth);
+  Check(CrackLaneLeft == (w.foundLeft ? w.left : 40), "the left edge not from its file or the one before");
+  Check(CrackLaneRight == (w.foundRight ? w.right : 1300), "the right edge not from its file or the one before");
+  ImageLogTables[kLogCamera7] = {};
+  CameraImageFolder[kLogCamera7].clear();
+}
+
 // A line-scan picture's pixels as the crack stages see them: the first two
 // bytes give its size (up to 96 x 96, as small as 1 x 1), the rest its
 // bytes, repeated. The painted lines are looked for and their boxes stay
@@ -1733,6 +1764,37 @@ void ReadImageIno(const uint8_t* data, size_t size) {
   LoadInoImageIndex(0, 0);
 }
 
+// The bytes as a .PRO file: read, cut into a run's and the reference's
+// sections (a short profile's extension never reads past it), and the
+// sections compared, the reference against a run of another length.
+void ReadTexasProfile(const uint8_t* data, size_t size) {
+  FreshSet();
+  RoadSectionCount = 1;
+  Put(Folder() + "in.PRO", data, size);
+  const int read = ReadTexasProfileFile(Folder() + "in.PRO");
+  Check(TexasProfileData.count >= 0 && TexasProfileData.count <= kTexasProfilePoints, "more points than a profile holds");
+  Check(TexasProfileData.left.size() == size_t(TexasProfileData.count) &&
+            TexasProfileData.right.size() == size_t(TexasProfileData.count) &&
+            TexasProfileData.third.size() == size_t(TexasProfileData.count),
+        "the columns of the profile differ in length");
+  for (const std::string& f : TexasProfileData.line1) Check(f.size() <= kTexasSlotChars, "a header field overran its slot");
+  if (read == 0) {
+    LocateCertificationSection(0, 0.0, 100.0, 0);
+    LocateCertificationSection(0, 10.0, 150.0, kCertReferenceIndex);
+    CertComparison = CertComparisonState{};
+    CertComparison.selected[0] = 1;
+    CertComparison.reference = 1;
+    CertChartData chart;
+    if (LoadCertGraphData(chart) == 0)
+      Check(chart.values.size() == size_t(chart.points) * size_t(chart.series), "the chart data is not whole");
+    ComputeCertStatistics();
+    CertComparison = CertComparisonState{};
+    DeleteCertTempFiles();
+  }
+  RoadSectionCount = 0;
+  script::ClearMessages();
+}
+
 // The bytes as "samples.007": loaded as a set's samples, behind a record
 // of a table that holds some, counted into the record, reported on and
 // written back.
@@ -2201,6 +2263,7 @@ const std::vector<Reader> kReaders = {
     {"location_calibration", ReadLocationCalibration},
     {"lane_marks", ReadLaneMarks},
     {"crack_picture", ReadCrackPicture},
+    {"white_lines_file", ReadWhiteLinesFile},
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
     {"map_document", ReadMapDocument},
@@ -2212,6 +2275,7 @@ const std::vector<Reader> kReaders = {
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
     {"samples_file", ReadSamplesFile},
+    {"texas_profile", ReadTexasProfile},
     {"samples_print_config", ReadSamplesPrintConfigFile},
     {"raw_iri", ReadRawIri},
     {"raw_rut", ReadRawRut},

@@ -29,7 +29,12 @@
 // inside an error log); the text batch of command 40348 and timer 34
 // (`transverse_text_batch.h`: B.txt beside the camera 1 images), which
 // walks the images as the IRI graph export does (`image_text_walk.h`); the
-// rest still stand-ins
+// profiler certification of Ctrl+T: the Tex-1001-S .PRO files
+// (`texas_profile.h`), the base files and 200-ft high-passed test sections
+// with the ten runs saved (`cert_sections.h`), the statistics
+// (`cert_compare.h`) and the comparison window TXGraphWClass with its
+// control dialog (`cert_window.h`), on the chart windows' one design
+// (`chart_window.h`); the rest still stand-ins
 #pragma once
 
 #include "platform/window.h"
@@ -52,10 +57,24 @@ extern int AutoRotating360;
 
 }  // namespace kv
 
+#include <cstdint>
+
 namespace kv {
 
-// Writes the profiler-certification base files (Ctrl+T in the main list).
+// Writes the profiler-certification base files (Ctrl+T in the main list, and
+// its main-menu item), cuts their test sections and opens the comparison
+// window (graphs/cert_sections.h, graphs/cert_window.h).
 int StartTexasBaseFiles();
+// The comparison window: 1 while it is open; its close (the window's close
+// box, and the last of the main window's closing of its data windows).
+extern int32_t CertGraphWindowOpen;
+int CloseCertGraphWindow();
+// The main window's closing: while the window is open, its rectangle is
+// kept, the section files removed and the chart freed.
+void StoreCertGraphAtExit();
+// Removes the test section files; frees the window's chart.
+int DeleteCertTempFiles();
+int ReleaseCertGraphChart();
 
 }  // namespace kv
 

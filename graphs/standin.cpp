@@ -12,12 +12,6 @@ int Auto360Rotate() { return 0; }
 
 namespace kv {
 
-int StartTexasBaseFiles() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int BuildDropoffIndex(int32_t) { return 0; }
 int BuildVerticalIndex(int32_t) { return 0; }
 int BuildMacrotextureImageIndex(int32_t) { return 0; }
@@ -28,7 +22,6 @@ int32_t Camera3DLineCount = 0;
 
 namespace kv {
 
-int WriteTexasProfileFile(int32_t, int32_t, int32_t, const std::string&, int32_t) { return 0; }
 int WriteVerticalClearanceReport() { return 0; }
 
 }  // namespace kv
@@ -37,12 +30,6 @@ namespace kv {
 
 int ShowSurfaceImage3D(int, int, int) { return 0; }
 
-
-}  // namespace kv
-
-namespace kv {
-
-int32_t TexasProfileZeroThreshold = 15;
 
 }  // namespace kv
 

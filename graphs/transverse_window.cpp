@@ -1,6 +1,7 @@
 #include "graphs/transverse_window.h"
 
 #include "graphs/chart.h"
+#include "graphs/chart_window.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
@@ -14,11 +15,7 @@
 #include "viewer/location_status.h"
 #include "viewer/services.h"
 
-#include <QCloseEvent>
-#include <QMainWindow>
-#include <QMoveEvent>
 #include <QPointer>
-#include <QResizeEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,58 +30,21 @@ namespace {
 
 const char* const kInoTitle = "Brellis Services Inc. Transverse Profile Graph";
 
-class InoGraphWindow : public QMainWindow {
- public:
-  InoGraphWindow() {
-    setObjectName("INOGraphWClass");
-    setAttribute(Qt::WA_DeleteOnClose, false);
-  }
-  std::unique_ptr<Chart> chart;
-  bool ready = false;
-
-  void MakeChart() {
-    chart.reset();
-    chart = kv::MakeChart(this, std::max(width(), 1), std::max(height(), 1));
-  }
-  void Changed();
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QMainWindow::resizeEvent(e);
-    if (ready) Changed();
-  }
-  void moveEvent(QMoveEvent* e) override {
-    QMainWindow::moveEvent(e);
-    if (ready) Changed();
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    CloseTransverseProfileWindow();
-  }
-};
-
-QPointer<InoGraphWindow> g_window;
+QPointer<ChartWindow> g_window;
 Dialog* g_pager = nullptr;
 
-void PlacePager(bool onBottomEdge) {
-  if (!g_pager || !g_window) return;
-  const Rect w = WindowRectOf(g_window.data());
-  const Rect p = g_pager->WindowRect();
-  g_pager->Move(w.left, onBottomEdge ? w.top + w.height - p.height : w.top + w.height);
-}
+void PlacePager(bool onBottomEdge) { PlaceDialogBelow(g_pager, g_window.data(), onBottomEdge); }
 
 // A size or move: a chart of the new size, drawn again; the pager follows.
-void InoGraphWindow::Changed() {
-  if (!chart || chart->Width() != std::max(width(), 1) || chart->Height() != std::max(height(), 1)) MakeChart();
+void Changed() {
+  if (!g_window) return;
+  g_window->FitChart();
   InoLastDrawn.image = -1;
   DrawInoProfileAtImage();
   PlacePager(false);
 }
 
-void StoreRect(QWidget* w, SavedRect& r) {
-  const Rect o = WindowRectOf(w);
-  r = {o.width, o.height, o.left, o.top};
-}
+void StoreRect(QWidget* w, SavedRect& r) { r = WindowSavedRect(w); }
 
 bool Metric() { return GraphOptions.transverseProfileGraphOptionsMetric != 0; }
 
@@ -315,7 +275,7 @@ int OpenTransverseProfileWindow(int skipDialog) {
   if (r.height < 1) r.height = 100;
   if (r.x < 1 || r.x > screen.width - 100) r.x = 100;
   if (r.y < 1 || r.y > screen.height - 100) r.y = 100;
-  auto* w = new InoGraphWindow();
+  auto* w = new ChartWindow("INOGraphWClass", Changed, [] { CloseTransverseProfileWindow(); });
   w->setWindowTitle(kInoTitle);
   SetWindowRect(w, {r.x, r.y, r.width, r.height});
   g_window = w;
@@ -342,7 +302,7 @@ int CloseTransverseProfileWindow() {
     DestroyDialog(p);
   }
   if (!g_window) return 0;
-  InoGraphWindow* w = g_window;
+  ChartWindow* w = g_window;
   g_window = nullptr;
   w->ready = false;
   w->chart.reset();

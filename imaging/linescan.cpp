@@ -324,8 +324,8 @@ int RenderLinescanImage(int32_t index, int fullSize) {
     call.loadCrackClassFiles(index);
     call.drawCrackClasses(index, f);
   }
-  // 11.
-  if (CrackOptions.autocrackDisplayOption > 0) {
+  // 11. While the crack run's options are open, its zone is outlined.
+  if (AutoCrackOptionsOpen == 1) {
     if (QImage* again = PictureWindowImage(PictureWindow::LineScan)) {
       QPainter p(again);
       QPen pen(QColor(255, 0, 200));
@@ -333,7 +333,8 @@ int RenderLinescanImage(int32_t index, int fullSize) {
       pen.setStyle(Qt::DashLine);
       p.setPen(pen);
       const int x1 = int(w * AutoCrackSettings.firstZone), x2 = int(w * AutoCrackSettings.secondZone);
-      p.drawRect(QRect(QPoint(x1, 2), QPoint(x2, h - 2)));
+      // The outline runs along columns x1 and x2 and rows 2 and h - 2.
+      p.drawRect(QRect(x1, 2, x2 - x1, h - 4));
     }
   }
   // 12.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes pictures of the program's windows on the sample survey, with no
 # screen, into build/screenshots/: the main window, the digital image
-# window, the graphs, the GPS map and what each later window adds. The last
+# window, the graphs, the GPS map, the profile comparison of the sample's
+# certification runs and what each later window adds. The last
 # lines of this script name every picture it saves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +15,31 @@ chmod 700 "$work/run"
 cat >"$work/shot.kvs" <<SCRIPT
 PRESS 1
 PRESS 7
+COMMAND 101
+FILE $work/sample/DATA/CERT.sec
+PRESS 7
+IDLE
+COMMAND 40361
+CHECK 2340 1
+PRESS 1
+SET 2341 50
+SET 2342 750
+SET 2343 528
+SET 2344 CERT
+SET 2345 $work/sample/DATA/CERTREF.PRO
+SET 2589 KVS1
+PRESS 1
+IDLE
+MODELESS ID_GRAPH_TXDOT PRESS 2345
+MODELESS ID_GRAPH_TXDOT PRESS 2346
+MODELESS ID_GRAPH_TXDOT PRESS 2347
+MODELESS ID_GRAPH_TXDOT PRESS 2348
+MODELESS ID_GRAPH_TXDOT PRESS 2365
+SNAPSHOT $root/build/screenshots/cert_comparison.png TXGraphWClass
+COMMAND 101
+FILE $work/sample/DATA/SAMPLE.sec
+PRESS 7
+IDLE
 CLICKROW 2
 CLICKROW 5 SHIFT
 SNAPSHOT $root/build/screenshots/main_window.png
@@ -102,3 +128,4 @@ echo "$root/build/screenshots/map_records.png"
 echo "$root/build/screenshots/function_keys_window.png"
 echo "$root/build/screenshots/report_preview.png"
 echo "$root/build/screenshots/pci_deduct.png"
+echo "$root/build/screenshots/cert_comparison.png"

@@ -132,6 +132,28 @@ int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startIm
   }
 }
 
+void WalkRawRange(int32_t set, const std::string& prefix, int32_t startFile, int32_t startImage, int32_t endImage,
+                  const std::function<void(const RawSensorRecord&)>& take, const std::function<void()>& visit) {
+  int missing = 0;
+  for (int32_t f = startFile;; ++f) {
+    RawFileData raw;
+    const int read = ReadRawSensorFile(set, prefix, f, raw);
+    if (read == 1) {
+      if (++missing >= kMissingFilesEnd) return;
+      continue;
+    }
+    missing = 0;
+    const int64_t records = raw.Records();
+    for (int64_t i = 0; i < records; ++i) {
+      if (visit) visit();
+      const RawSensorRecord r = DecodeRawSensorRecord(raw.Record(i));
+      if ((f != startFile && r.image == endImage) || r.image > endImage) return;
+      if (r.image < startImage) continue;
+      take(r);
+    }
+  }
+}
+
 namespace {
 
 // Whether the profile sample at an image is left out (kept level): by an
@@ -300,30 +322,7 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
   const char spin[4] = {'-', '\\', '|', '/'};
   const bool eightBit = SetVanOptions.DunmarkLayout != 1;
   const bool profileWords = SetVanOptions.ProfileInRecord == 1;
-  bool ended = false;
-  int missing = 0;
-  for (int32_t f = startFile; !ended; ++f) {
-    RawFileData raw;
-    const int read = ReadRawSensorFile(set, prefix, f, raw);
-    if (read == 1) {
-      if (++missing >= kMissingFilesEnd) break;
-      continue;
-    }
-    missing = 0;
-    const int64_t records = raw.Records();
-    for (int64_t i = 0; i < records; ++i) {
-      if (samples > threshold) {
-        ShowProgress(Format(flags.rideNumbers ? "Calculating RN for Record %d    %c" : "Creating ERD file for Record %d    %c",
-                            record + 1, spin[spinner]));
-        spinner = (spinner + 1) % 4;
-        threshold += 5000;
-      }
-      const RawSensorRecord r = DecodeRawSensorRecord(raw.Record(i));
-      if ((f != startFile && r.image == endImage) || r.image > endImage) {
-        ended = true;
-        break;
-      }
-      if (r.image < startImage) continue;
+  WalkRawRange(set, prefix, startFile, startImage, endImage, [&](const RawSensorRecord& r) {
       ++samples;
       double vL = 0.0, vR = 0.0;
       if (eightBit) {
@@ -350,7 +349,7 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
         if (lines > 0) output.data += kLineEnd;
         output.data += DataValues(flags, elevation[0], elevation[1], elevation[2]);
         ++lines;
-        continue;
+        return;
       }
       double oL = 0.0, oR = 0.0, oA = 0.0;
       const bool primed = PushMovingAverages(vL, vR, averageChannel ? &vA : nullptr, oL, oR, oA);
@@ -359,15 +358,21 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
         if (pendingLines > 0) pending += kLineEnd;
         pending += DataValues(flags, elevation[0], elevation[1], elevation[2]);
         ++pendingLines;
-        continue;
+        return;
       }
       pending.clear();
       pendingLines = 0;
       if (lines > 0) output.data += kLineEnd;
       output.data += DataValues(flags, oL, oR, oA);
       ++lines;
-    }
-  }
+    }, [&] {
+      if (samples > threshold) {
+        ShowProgress(Format(flags.rideNumbers ? "Calculating RN for Record %d    %c" : "Creating ERD file for Record %d    %c",
+                            record + 1, spin[spinner]));
+        spinner = (spinner + 1) % 4;
+        threshold += 5000;
+      }
+    });
   // 14.
   int32_t points = samples;
   if (removal && lines == 0) {

@@ -15,9 +15,12 @@
 #include "platform/dialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kv {
+
+struct RawSensorRecord;
 
 // 1 when the SENSOR_ERD_FILE dialog was left with Cancel.
 extern int32_t ErdDialogCancelled;
@@ -37,6 +40,14 @@ int SetDataRangeDistance(int32_t a, int32_t b, int32_t& inches);
 // missing file in a row ends the search: then the last file when it holds
 // the start image (a range in the set's last raw file), else -1.
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage);
+
+// The raw records of a range, from its start file on in number order (the
+// 7th missing file in a row ends the walk): every record visited goes to
+// visit, which says whether the record is taken (its image in
+// [startImage, endImage]; those below are passed over); a record past
+// endImage, or at endImage in a file after the start file, ends the walk.
+void WalkRawRange(int32_t set, const std::string& prefix, int32_t startFile, int32_t startImage, int32_t endImage,
+                  const std::function<void(const RawSensorRecord&)>& take, const std::function<void()>& visit = {});
 
 // A Ride Number run says a companion file that cannot be written only once;
 // each run starts by calling this.

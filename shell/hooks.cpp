@@ -1,5 +1,7 @@
 #include "shell/hooks.h"
 
+#include "platform/message_box.h"
+
 namespace kv {
 
 WindowHandle MainWindowHandle = nullptr;
@@ -8,6 +10,16 @@ TimerProc TimerProcPointer = nullptr;
 int32_t OperatorCheckDue = 0;
 int32_t QuietSetLoad = 0;
 LocationRecord OutgoingLocationRecord;
+
+bool StartMainWindowTimer(int id, int intervalMs) {
+  if (!TimerProcPointer) return false;
+  while (!StartTimer(MainWindowHandle, id, intervalMs, TimerProcPointer)) {
+    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
+                    MsgIcon::Exclamation) != kIdRetry)
+      return false;
+  }
+  return true;
+}
 
 int SelectSet(int32_t set, int32_t noRefresh) { return Program.selectSet ? Program.selectSet(set, noRefresh) : 1; }
 int SavePosition() { return Program.savePosition ? Program.savePosition() : 0; }

@@ -46,6 +46,10 @@ extern ProgramHooks Program;
 // The program's one timer procedure: every timer a subsystem starts on the
 // main window passes it (null until the program installs it).
 extern TimerProc TimerProcPointer;
+// Arms timer id of the main window at that interval through the program's
+// timer procedure; while the platform refuses it, asks "Too many clocks or
+// timers!" with Retry and Cancel. False when it is not armed.
+bool StartMainWindowTimer(int id, int intervalMs);
 // Set by the operator timer (19) of the main window: the next rating action
 // asks for the distress operator again.
 extern int32_t OperatorCheckDue;

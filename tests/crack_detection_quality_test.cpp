@@ -6,6 +6,7 @@
 #include "crack/image.h"
 #include "crack/sealed_cracks.h"
 #include "crack/white_lines.h"
+#include "tests/crack_planes.h"
 #include "tests/test_util.h"
 #include "tools/pavement/synthetic_pavement.h"
 
@@ -20,23 +21,7 @@ namespace {
 
 using namespace kv;
 
-struct Written {
-  int number = 0, x = 0, y = 0, flag = 0, width = 0;
-};
-
-std::vector<Written> Parse(const std::string& text) {
-  std::vector<Written> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    Written w;
-    if (std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d", &w.number, &w.x, &w.y, &w.flag, &w.width) == 5)
-      out.push_back(w);
-    else
-      ADD_FAILURE() << "a line not of five numbers: " << line;
-  }
-  return out;
-}
+using Written = kvtest::CrackPixelLine;
 
 // The picture through every detector as the pipeline runs them, the lane
 // between the painted lines found; the pixels written.
@@ -65,7 +50,7 @@ std::vector<Written> Detect(const kvtest::TempDir& dir, const pavement::Pavement
                            stem + "_crack_lenght.txt");
   SaveCrackMap(c, stem + "_crack_map.jpg");
   FreeCrackContext(c);
-  return Parse(kvtest::ReadFile(stem + "_crack_pixels.txt"));
+  return kvtest::ParseCrackPixels(kvtest::ReadFile(stem + "_crack_pixels.txt"));
 }
 
 // The share of the drawn centre line's points with a written pixel of the

@@ -1,6 +1,8 @@
 // The line-scan strip, its composite, thumbnails and timers, the opposite
 // direction, the stacked and filtered views, the magnifier, and the rear and
 // crack views, drawn into the windows' off-screen images.
+#include "crack/services.h"
+#include "crack/settings.h"
 #include "distress/services.h"
 #include "imaging/color_correction.h"
 #include "imaging/image_lib.h"
@@ -248,6 +250,43 @@ TEST_F(LinescanWindow, AQuarterOfThePictureBelowThreeQuartersOfTheNext) {
   EXPECT_TRUE(Near(comp.pixels.pixel(50, int(800 * scale)), kRed));
   EXPECT_TRUE(Near(comp.pixels.pixel(50, int(700 * scale)), kYellow));
   EXPECT_TRUE(Near(comp.pixels.pixel(50, int(100 * scale)), kYellow));
+}
+
+TEST_F(LinescanWindow, TheCrackZoneIsOutlinedWhileTheCrackRunOptionsAreOpen) {
+  Put(kLogCamera7, 1, 1000, Bands(100, 1000, 500, kGreen, kGreen));
+  const AutoCrackSet savedSettings = AutoCrackSettings;
+  const CrackSettings savedOptions = CrackOptions;
+  AutoCrackSettings.firstZone = 0.25;
+  AutoCrackSettings.secondZone = 0.75;
+  auto magentaIn = [&](int x) {
+    int n = 0;
+    for (int y = 5; y < 395; ++y) n += Client().pixel(x, y) == QColor(255, 0, 200).rgb() ? 1 : 0;
+    return n;
+  };
+  // The crack display flag does not draw it; the open options do, dashed
+  // from x = 100 to x = 300.
+  struct Case {
+    int32_t open, display;
+    bool outlined;
+  } cases[] = {{0, 1, false}, {1, 0, true}, {0, 0, false}};
+  for (const Case& c : cases) {
+    AutoCrackOptionsOpen = c.open;
+    CrackOptions.autocrackDisplayOption = c.display;
+    RenderLinescanImage(0);
+    for (int x : {100, 300}) {
+      const int n = magentaIn(x);
+      if (c.outlined) {
+        EXPECT_GT(n, 50) << x;
+        EXPECT_LT(n, 380) << x;  // dashed
+      } else {
+        EXPECT_EQ(n, 0) << x << " " << c.display;
+      }
+    }
+    EXPECT_EQ(magentaIn(200), 0);
+  }
+  AutoCrackOptionsOpen = 0;
+  AutoCrackSettings = savedSettings;
+  CrackOptions = savedOptions;
 }
 
 TEST_F(LinescanWindow, EitherFailedLoadGivesNAAndStatusMinusOne) {

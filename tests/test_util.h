@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kvtest {
 
@@ -48,6 +49,20 @@ inline std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// The lines of a text that ends its lines with CR LF (a last line without
+// its end included).
+inline std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t e = text.find("\r\n", at);
+    out.push_back(text.substr(at, e == std::string::npos ? std::string::npos : e - at));
+    if (e == std::string::npos) break;
+    at = e + 2;
+  }
+  return out;
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteFile(data + "counties.txt", "12 Alder\r\n13 Birchfield\r\n31 Cedar_Hollow\r\n");
   ok = ok && sample::WriteSetData(data);
   ok = ok && sample::WriteFunctionKeys(data);
+  ok = ok && sample::WriteCrackStrips(data);
   ok = ok && sample::WriteDistress(data);
   ok = ok && sample::WriteSamples(data);
   ok = ok && sample::WriteLaneMarksAndTraces(data);
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteRatingModels(data);
   ok = ok && sample::WriteTransverseProfiles(data);
   ok = ok && sample::WriteGraphTexts(data);
+  ok = ok && sample::WriteCertificationSurvey(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());
     return 1;

@@ -34,6 +34,10 @@ std::vector<int32_t> PicturedFrames(int32_t firstRecordImage, int32_t lastRecord
 // cameras' full size; the frames after it get small pictures, so that the
 // sample stays small while every record has its pictures.
 inline constexpr size_t kFullSizeFrames = 240;
+// Generated pavement with painted lines, cracks, a sealed band and a clean
+// strip on the first line-scan strips of set 1's first record (after the
+// set data), for the crack detection run.
+bool WriteCrackStrips(const std::string& dataFolder);
 // The distress configuration "SAMPLE.c11" of the data folder and the
 // distress files of the sets.
 bool WriteDistress(const std::string& dataFolder);
@@ -104,5 +108,9 @@ bool SampleHasProfile(int32_t image);
 // The IRI and transverse profile graph texts beside a few camera-1 pictures
 // of set 1 (after the set data).
 bool WriteGraphTexts(const std::string& dataFolder);
+// The profiler certification database "CERT.sec" of ten runs over one test
+// site in set 4 and the site's reference profile "CERTREF.PRO" (after the
+// set data, whose van it shares).
+bool WriteCertificationSurvey(const std::string& dataFolder);
 
 }  // namespace sample

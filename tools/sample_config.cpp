@@ -21,6 +21,7 @@ bool WriteMainConfig(const std::string& programFolder, const std::string&) {
   line("[SENSOR_DATA]");
   line("001=DATA\\");
   line("002=DATA\\");
+  line("004=DATA\\");  // the certification runs
   for (const char* section : kImageLogSections) {
     line(section);
     line("001=DATA\\");

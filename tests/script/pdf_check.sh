@@ -5,7 +5,8 @@
 pdf_pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
 
 # Every page of the PDF shows text, and every word of it stands between
-# 6 and 14 points high: a page a person can read.
+# 6 and 14 points high: a page a person can read (a word set on its side
+# by its letters' height across it).
 pdf_readable() {
   local file=$1 pages
   pages=$(pdf_pages "$file")
@@ -20,6 +21,10 @@ pdf_readable() {
     /<word / {
       words[page]++
       h = attr($0, "yMax") - attr($0, "yMin")
+      # A word turned on its side (an axis title up the side of a chart)
+      # stands as tall as it is long: its letters are as high as it is wide.
+      w = attr($0, "xMax") - attr($0, "xMin")
+      if (h > 14 && w <= 14 && w < h / 2) h = w
       if ((h < 6 || h > 14) && !(page in bad)) {
         bad[page] = 1
         w = $0; sub(/^.*">/, "", w); sub(/<\/word>.*$/, "", w)
