@@ -51,7 +51,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40193, "Rebuild Left Wheel Path Image Log"}, {40194, "Rebuild Right Wheel Path Image Log"},
         {40196, "Rebuild Left Shoulder Image Log"}, {40253, "Rebuild Rear View Image Log"},
         {40284, "Rebuild Linescan Image Log"}, {40296, "Rebuild 360 Image Log"}, {0, ""},
-        {40240, "Rebuild All Image Logs"}}},
+        {40240, "Rebuild All Image Logs"}, {0, ""},
+        {40319, "Create Linescan Thumbnails"}, {40292, "Custom Image Report"}, {40187, "Check First/Last Images"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"},
         // The gyro window and the IRI and transverse profile text batches, placed here for the user.

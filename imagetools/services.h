@@ -59,3 +59,17 @@ int ExportGpsNamedThumbnails();
 int ExportImagesCustom();
 
 }  // namespace kv
+
+namespace kv {
+
+// The image checks and reports of the Image Tools menu: the line-scan
+// thumbnails (command 40319, then timer 25), the first and last image check
+// of the marked records (40187, run to its end; with a range marked the last
+// record's end image is shown again after it) and the custom image report
+// (40292: the error log started, the report's name asked, then timer 20).
+// Always 0.
+int StartLinescanThumbnails();
+int FirstLastImageCheckCommand();
+int CustomImageReportCommand();
+
+}  // namespace kv

@@ -4,14 +4,12 @@
 namespace kv {
 
 int ImageCheckStep() { return 0; }
-int CustomImageReportStep() { return 0; }
-int LinescanThumbnailStep() { return 0; }
 
 }  // namespace kv
 
 namespace kv {
 
-int ThumbnailJobStop = 0, ImageCheckStop = 0, CustomImageReportStop = 0;
+int ImageCheckStop = 0;
 
 }  // namespace kv
 
@@ -23,7 +21,6 @@ int RunDatabaseLoadHook() { return 0; }
 
 namespace kv {
 
-int StartCustomImageReport() { return 0; }
 
 }  // namespace kv
 

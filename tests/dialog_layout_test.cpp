@@ -26,6 +26,7 @@
 #include "imagetools/custom_export.h"
 #include "imagetools/enter_set_dialog.h"
 #include "imagetools/gps_export.h"
+#include "imagetools/linescan_thumbnails.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "maps/shape_layers.h"
@@ -288,6 +289,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DistressReplaceTemplate, {{2614, "From record 51997 to 51997"}}},
       {SensorErdFileTemplate, {{1965, "9000.0"}}},
       {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
+      {ImageExportCustom3Template, {{2471, "4999"}, {2472, "4999"}}},
       {ImageExportCustomTemplate, {}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
