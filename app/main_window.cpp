@@ -379,6 +379,7 @@ void MainWindowCommand(int id) {
     case 40256: ExportImagesCustom(); break;
     case 40332: AutoCrackStartCommand(); break;
     case 40333: AutoCrackDisplayCommand(); break;
+    case 40353: CrackClassifyCommand(); break;
     default: break;
   }
 }
