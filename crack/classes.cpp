@@ -37,8 +37,9 @@ bool ParseClassLine(const std::string& line, CrackClassRecord& box) {
     if (!(in >> s)) return false;
   double v[5];
   if (!TryParseInt32(t[0], box.type) || !TryParseInt32(t[1], box.severity)) return false;
+  // A real past the range of a float is no number of a box.
   for (int i = 0; i < 5; ++i)
-    if (!TryParseDouble(t[i + 2], v[i])) return false;
+    if (!TryParseDouble(t[i + 2], v[i]) || !std::isfinite(float(v[i]))) return false;
   box.x = float(v[0]);
   box.y = float(v[1]);
   box.width = float(v[2]);

@@ -162,6 +162,7 @@ TEST_F(CrackOverlay, ABadLineKeepsTheBoxesBeforeIt) {
       {"0 0 0.1 0.1 0.1 0.1 0\n1 1 0.2 0.2 0.2\n2 2 0.3 0.3 0.3 0.3 0\n", 1},  // six numbers
       {"0 0 0.1 0.1 0.1 0.1 0\n1.5 1 0.2 0.2 0.2 0.2 0\n", 1},                 // a class that is no integer
       {"0 0 0.1 0.1 0.1 0.1 0\n\n1 1 0.2 0.2 0.2 0.2 0", 2},                   // a blank line, no last line end
+      {"0 0 0.1 0.1 0.1 0.1 0\n1 1 1e300 0.2 0.2 0.2 0\n", 1},              // a real no float holds
       {"", 0},
   };
   for (const Case& c : cases) {
