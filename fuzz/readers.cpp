@@ -60,10 +60,13 @@
 #include "tables/pci_window.h"
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
+#include "imagetools/containers.h"
+#include "imagetools/services.h"
 #include "maps/map_layer.h"
 #include "maps/map_jobs.h"
 #include "maps/map_window.h"
 #include "maps/record_lines.h"
+#include "maps/shape_export.h"
 #include "rating/models.h"
 #include "rating/rater.h"
 #include "reports/day_report.h"
@@ -76,6 +79,9 @@
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
+#include "graphs/clearance_dropoff.h"
+#include "graphs/clearance_report.h"
+#include "graphs/macrotexture.h"
 #include "graphs/cert_compare.h"
 #include "graphs/cert_sections.h"
 #include "graphs/texas_profile.h"
@@ -115,6 +121,7 @@
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
 
+#include <shapefil.h>
 #include <QApplication>
 #include <QPainter>
 
@@ -1644,6 +1651,32 @@ void ReadShapeLayer(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// The text file of the shape-file export, converted: one arc for each line
+// with its four numbers, and what was written opens as a layer again.
+void ReadShapeText(const uint8_t* data, size_t size) {
+  const std::string text = ScratchFolder() + "shape.txt", shape = ScratchFolder() + "SHAPE.SHP";
+  Put(text, data, size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  size_t pos = 0, lines = 0;
+  std::string_view line;
+  while (ReadTextLine(bytes, pos, line) == 1) ++lines;
+  Check(ConvertTextToShapeFile(text, shape) == 0, "the text not converted");
+  MapLibStart("");
+  const MapDoc doc = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  const int32_t layer = MapOpenShapeLayer(doc, ScratchFolder() + "SHAPE.shp", ScratchFolder() + "SHAPE.shx",
+                                          ScratchFolder() + "SHAPE.dbf", "Layer 1");
+  Check(layer >= 0, "the converted file does not open");
+  Check(MapRedraw(doc) == 0, "the converted file not drawn");
+  MapLibStop();
+  SHPHandle shp = SHPOpen((ScratchFolder() + "SHAPE.shp").c_str(), "rb");
+  Check(shp != nullptr, "no shape file written");
+  int shapes = 0, type = 0;
+  double lo[4], hi[4];
+  SHPGetInfo(shp, &shapes, &type, lo, hi);
+  SHPClose(shp);
+  Check(type == SHPT_ARC && size_t(shapes) <= lines, "more arcs than lines");
+}
+
 // The rating models of "models.crs" in the data folder: a model list within
 // its limits, each model found for a record of its class and surface.
 void ReadRatingModels(const uint8_t* data, size_t size) {
@@ -1791,6 +1824,113 @@ void ReadImageIno(const uint8_t* data, size_t size) {
   Check(LoadInoImageIndex(kSet, 0) == 0, "the profile index was not read");
   InoProfileWork();
   LoadInoImageIndex(0, 0);
+}
+
+// The profile lasers of the set with their indexes: every kind of use
+// checked for range. Images 10..5009, 132 inches apart.
+void LaserWork() {
+  ImageDistanceTable.assign(ImageDistanceCapacity, ImageDistanceEntry{});
+  ImageDistanceCount = 5000;
+  for (int32_t k = 0; k < ImageDistanceCount; ++k) ImageDistanceTable[size_t(k)] = {10 + k, 132 * k};
+  CurrentSet = kSet;
+  LaserRunMessagesShown = 0;
+  GraphSetMessagesShown = 0;
+  const LaserIndexTable* tables[3] = {&VerticalIndexTable, &DropoffIndexTable, &MacrotextureIndexTable};
+  std::vector<int32_t> images = {10, 11, 500, 4999, 5009, -1, 2147483647};
+  for (const LaserIndexTable* t : tables) {
+    Check(t->Count() >= 0 && t->Count() <= kLaserIndexCapacity, "a laser index beyond its capacity");
+    for (int32_t i = 0; i < std::min(t->Count(), 16); ++i) images.push_back(t->entries[size_t(i)].image);
+  }
+  for (int32_t image : images) {
+    if (LoadVerticalProfile(0, image) == 0) {
+      Check(VerticalProfile.size() <= size_t(kVerticalProfileCapacity), "a clearance profile beyond its capacity");
+      for (const ProfilePoint& p : VerticalProfile) Check(p.y <= kClearFeet, "a clearance above 30 ft");
+      Check(MinVertDist == 999.0 || MinVertDist < kClearFeet, "a minimum clearance that is clear");
+    }
+    LoadDropoffProfile(0, image);
+    Check(DropoffProfile.points.size() <= size_t(kDropoffSamples), "more cross-section points than samples");
+    for (size_t i = 1; i < DropoffProfile.points.size(); ++i)
+      Check(DropoffProfile.points[i - 1].x <= DropoffProfile.points[i].x, "a cross-section out of order");
+    Check(DropoffProfile.maxPosition >= 0 && DropoffProfile.maxPosition <= 144.0, "a drop-off position off the road");
+    if (DropoffProfile.offset >= 0) ReadPreviousDropoffRecord(DropoffProfile.offset, DropoffProfile.file);
+    if (LoadMacrotextureForImage(0, image) == 0) {
+      Check(MacrotextureProfile.samples.size() == size_t(kMacrotextureSamples), "a texture depth of a short profile");
+      Check(std::isfinite(MacrotextureProfile.etd), "a texture depth that is no number");
+    }
+    Check(MacrotextureProfile.samples.size() <= size_t(kMacrotextureMaxSamples), "a texture profile too long");
+    if (MacrotextureProfile.offset >= 0) ReadPreviousMacrotextureProfile(MacrotextureProfile.offset, MacrotextureProfile.file);
+  }
+  double mean = 0, lo = 0, hi = 0;
+  ComputeMacrotextureForRange(kSet, 10, 5000, mean, lo, hi);
+  Check(MacrotextureRangeResults.profiles >= 0 && MacrotextureRangeResults.profiles <= 200000, "a range of too many profiles");
+  Check(MacrotextureRangeResults.profiles == 0 || (lo <= mean + 1e-9 && mean <= hi + 1e-9), "a range mean outside its extremes");
+  MaxVerticalDistance = 29.0;
+  MinFeatureLength = 0.0;
+  ScanVerticalFeatures(0, 0, "Rec=%d", [](const VerticalFeature& f) {
+    Check(f.minimum < 29.0 && f.length >= 0.0, "a feature outside the thresholds");
+    VerticalFeaturesListLine(f, 1);
+  });
+  VerticalIndexTable.entries.clear();
+  DropoffIndexTable.entries.clear();
+  MacrotextureIndexTable.entries.clear();
+  MacrotextureIndexSet = -1;
+  SetVanOptions = SetVanOptionValues{};
+}
+
+void LasersOn() {
+  SetVanOptions = SetVanOptionValues{};
+  SetVanOptions.VerticalLaser = SetVanOptions.DropoffLaser = SetVanOptions.MacroTexture = 1;
+  SetVanOptions.DunmarkLayout = 1;  // the calibration is not read again
+  SetVanOptions.MacrotextureCalibration = 0.0001;
+}
+
+// The bytes as each laser's first raw file, the indexes built from them.
+void ReadLaserRaw(const uint8_t* data, size_t size) {
+  FreshSet();
+  LasersOn();
+  for (const char* prefix : {"verl", "drop", "text"}) Put(Folder() + prefix + "0000.007", data, size);
+  Check(BuildDropoffIndex(kSet) == 0 && BuildVerticalIndex(kSet) == 0 && BuildMacrotextureImageIndex(kSet) == 0,
+        "a laser index not written");
+  LaserWork();
+}
+
+// The bytes as each laser's index file, beside raw files of a few records.
+void ReadLaserIndex(const uint8_t* data, size_t size) {
+  FreshSet();
+  LasersOn();
+  std::string vertical, dropoff, texture;
+  auto put = [](std::string& out, int32_t v) {
+    uint8_t b[4];
+    le::PutI32(b, 0, v);
+    out.append(reinterpret_cast<const char*>(b), 4);
+  };
+  for (int32_t i = 0; i < 400; ++i) {
+    put(vertical, 10 + i / 4);
+    put(vertical, i % 7 == 0 ? 14000 : 45000);
+  }
+  for (int32_t i = 0; i < 12; ++i) {
+    put(dropoff, 10 + i);
+    put(dropoff, 2600);
+    put(dropoff, 0);
+    put(dropoff, 0);
+    put(dropoff, 95000);
+    for (int k = 0; k < kDropoffSamples; ++k) put(dropoff, 900 + 3 * k);
+  }
+  for (int32_t p = 0; p < 4; ++p)
+    for (int k = 0; k < 100; ++k) {
+      put(texture, (k * 37) % 400);
+      texture.append(12, '\0');
+      put(texture, p);
+      put(texture, 10 + p);
+      texture.append(32, '\0');
+    }
+  Put(Folder() + "verl0000.007", vertical);
+  Put(Folder() + "drop0000.007", dropoff);
+  Put(Folder() + "text0000.007", texture);
+  for (const char* name : {"image_vert_l.007", "image_dropoff.007", "image_macrotexture.007"}) Put(Folder() + name, data, size);
+  Check(BuildDropoffIndex(kSet) == 0 && BuildVerticalIndex(kSet) == 0 && BuildMacrotextureImageIndex(kSet) == 0,
+        "a laser index not read");
+  LaserWork();
 }
 
 // The bytes as a .PRO file: read, cut into a run's and the reference's
@@ -2236,6 +2376,25 @@ void ReadCurvatureWorkFiles(const uint8_t* data, size_t size) {
   }
 }
 
+// The bytes as a camera-3 container of the set, split twice: a container
+// that went has its five pictures and five records out; one that stayed
+// added no records, so the second run finds the log as the first left it.
+void ReadImageContainers(const uint8_t* data, size_t size) {
+  FreshSet();
+  std::error_code ec;
+  std::filesystem::create_directories(Folder() + "IMAGE3/0", ec);
+  const std::string container = ContainerPath(ScratchFolder(), kSet, 3, 0, 0);
+  Put(container, data, size);
+  const std::string log = Folder() + Format("log_3.%03d", kSet);
+  for (int run = 0; run < 2; ++run) {
+    ExplodeImageContainers(kSet);
+    Check(CurrentSet == 0 && ImageLogPathSet == 0, "the split left the set's tables standing");
+    std::string bytes;
+    const size_t logBytes = ReadWholeFile(log, bytes) ? bytes.size() : 0;
+    Check(logBytes == (FileExists(container) ? 0 : 400), "a container's records and its file disagree");
+  }
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -2247,6 +2406,7 @@ const std::vector<Reader> kReaders = {
     {"gpsdop", ReadGpsDop},
     {"gyro", ReadGyro},
     {"image_logs", ReadImageLogs},
+    {"image_containers", ReadImageContainers},
     {"detours", ReadDetours},
     {"status_samples", ReadStatusSamples},
     {"prft_raw", ReadRawProfile},
@@ -2299,11 +2459,14 @@ const std::vector<Reader> kReaders = {
     {"map_document", ReadMapDocument},
     {"map_objects", ReadMapObjects},
     {"shape_layer", ReadShapeLayer},
+    {"shape_text", ReadShapeText},
     {"rating_models", ReadRatingModels},
     {"rating_coefficients", ReadRatingCoefficients},
     {"rater_counties", ReadRaterCountyNames},
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
+    {"laser_raw", ReadLaserRaw},
+    {"laser_index", ReadLaserIndex},
     {"samples_file", ReadSamplesFile},
     {"texas_profile", ReadTexasProfile},
     {"samples_print_config", ReadSamplesPrintConfigFile},

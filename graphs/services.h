@@ -29,7 +29,13 @@
 // inside an error log); the text batch of command 40348 and timer 34
 // (`transverse_text_batch.h`: B.txt beside the camera 1 images), which
 // walks the images as the IRI graph export does (`image_text_walk.h`); the
-// profiler certification of Ctrl+T: the Tex-1001-S .PRO files
+// profile lasers (`laser_index.h`: their raw files, index files and scan;
+// `clearance_dropoff.h`: the clearance ahead of an image and the drop-off
+// cross-section at it; `macrotexture.h`: texture profiles, their depths and
+// range averages), their three windows with page dialogs following the
+// images (`profile_windows.h`; app/ sends 40283, 40322, 40328) and the
+// clearance report and features list (`clearance_report.h`; 40326, 40327);
+// the profiler certification of Ctrl+T: the Tex-1001-S .PRO files
 // (`texas_profile.h`), the base files and 200-ft high-passed test sections
 // with the ten runs saved (`cert_sections.h`), the statistics
 // (`cert_compare.h`) and the comparison window TXGraphWClass with its
@@ -155,6 +161,31 @@ int ReportRutAtOffset(const std::string& path);
 // cancelled or its range reversed).
 // The vertical clearance report to VerticalClearanceReportPath.
 int WriteVerticalClearanceReport();
+}  // namespace kv
+
+#include <array>
+
+namespace kv {
+// The profile views: one open flag each (0 vertical clearance, 1 drop-off,
+// 2 macrotexture, 3 the 3D transverse graph, 4 the 360 view).
+extern std::array<int32_t, 5> ProfileViewOpenFlags;
+// Redraws the clearance (93), drop-off (94) or macrotexture (95) window.
+int ProfileViewCommand(int command);
+// After an image display: the open clearance and drop-off windows reload
+// their data at the image on show (record: the one holding it, -1 none;
+// they need one), the macrotexture window always; each is redrawn.
+int FollowProfileViews(int32_t record);
+// The main window's commands 40283 (clearance window), 40322 (drop-off
+// window), 40328 (macrotexture window) and 40327 (the features list):
+// true when the command was one of them.
+bool ProfileViewMenuCommand(int id);
+// The features list of the vertical clearance: its options, the list file
+// and the modeless list (0, or 1 when cancelled).
+int OpenVerticalFeaturesList();
+int CloseVerticalFeaturesList();
+// The main window's closing: the profile windows' charts freed, their
+// rectangles kept.
+void FreeProfileViewCharts();
 }  // namespace kv
 
 namespace kv {

@@ -29,12 +29,6 @@ int StartCustomImageReport() { return 0; }
 
 namespace kv {
 
-int ExplodeImageContainers(int32_t) { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
 int PrintCameraImages() { return 0; }
 
 }  // namespace kv

@@ -638,7 +638,17 @@ int RunModalDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc pr
   return result;
 }
 
+namespace {
+int g_refusedModeless = 0;
+}  // namespace
+
+void RefuseModelessDialogs(int count) { g_refusedModeless = count; }
+
 Dialog* CreateModelessDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc proc, void* userData) {
+  if (g_refusedModeless > 0) {
+    --g_refusedModeless;
+    return nullptr;
+  }
   Dialog* d = new Dialog();
   d->name_ = tmpl.name;
   d->proc_ = proc;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Takes pictures of the program's windows on the sample survey, with no
 # screen, into build/screenshots/: the main window, the digital image
-# window, the graphs, the GPS map, the profile comparison of the sample's
-# certification runs and what each later window adds. The last
-# lines of this script name every picture it saves.
+# window, the graphs, the GPS map with its records and shape layers, the
+# profile comparison of the sample's certification runs and what each later
+# window adds. The last lines of this script name every picture it saves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" >/dev/null
@@ -60,6 +60,15 @@ SNAPSHOT $root/build/screenshots/gyro_graph.png GraphGyroWClass
 COMMAND 40255
 PRESS 1
 SNAPSHOT $root/build/screenshots/transverse_profile.png INOGraphWClass
+CLICKROW 2
+COMMAND 40283
+COMMAND 40322
+COMMAND 40328
+MODELESS DIGITIZE_CONTROL SET 2203 330
+MODELESS DIGITIZE_CONTROL PRESS 1029
+SNAPSHOT $root/build/screenshots/vertical_clearance.png VerticalClearanceWClass
+SNAPSHOT $root/build/screenshots/dropoff.png DropoffWClass
+SNAPSHOT $root/build/screenshots/macrotexture.png MacrotextureWClass
 COMMAND 40146
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
@@ -94,6 +103,16 @@ IDLE
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208
 SNAPSHOT $root/build/screenshots/map_records.png MapWClass
+COMMAND 40310
+COLOR 0 90 200
+COMMAND 40307
+FILE $work/sample/DATA/boundary.shp
+COMMAND 40310
+COLOR 150 0 150
+COMMAND 40307
+FILE $work/sample/DATA/roads.shp
+SNAPSHOT $root/build/screenshots/shape_layers.png MapWClass
+SNAPSHOT $root/build/screenshots/shape_layer_list.png GPS_SHAPE_FILES
 COMMAND 40096
 SNAPSHOT $root/build/screenshots/pci_deduct.png PcicaWClass
 COMMAND 40198
@@ -116,6 +135,9 @@ echo "$root/build/screenshots/image_window.png"
 echo "$root/build/screenshots/sensor_graph.png"
 echo "$root/build/screenshots/gyro_graph.png"
 echo "$root/build/screenshots/transverse_profile.png"
+echo "$root/build/screenshots/vertical_clearance.png"
+echo "$root/build/screenshots/dropoff.png"
+echo "$root/build/screenshots/macrotexture.png"
 echo "$root/build/screenshots/map_window.png"
 echo "$root/build/screenshots/samples_window.png"
 echo "$root/build/screenshots/noiri_window.png"
@@ -125,6 +147,8 @@ echo "$root/build/screenshots/sign_entry.png"
 echo "$root/build/screenshots/sign_attributes.png"
 echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
+echo "$root/build/screenshots/shape_layers.png"
+echo "$root/build/screenshots/shape_layer_list.png"
 echo "$root/build/screenshots/function_keys_window.png"
 echo "$root/build/screenshots/report_preview.png"
 echo "$root/build/screenshots/pci_deduct.png"

@@ -9,7 +9,7 @@ packages=(
   libturbojpeg0-dev libjpeg62-turbo-dev libshp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
-  poppler-utils
+  poppler-utils gdal-bin
   clang libclang-rt-dev llvm
 )
 

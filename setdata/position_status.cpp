@@ -187,6 +187,7 @@ void FollowInOtherWindows(int32_t r) {
     InoGraphCommand(90);
   }
   FollowSensorGraph(r);
+  FollowProfileViews(r);
   // The distress window follows the image (or uses up its one-shot skip
   // after a display it asked for itself).
   if (DistressWindowOpen == 1 && (r >= 0 || SkipNextDistressFollow == 1))
