@@ -42,6 +42,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {40264, "Down View Image Size"},
         // The crack detection run and the crack display, placed here for the user.
         {0, ""}, {40332, "Crack Detection"}, {40333, "Crack Display Options"},
+        {40353, "Crack Classification Options"},
         // The refresh folders and the distress button pictures, placed here for the user.
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},

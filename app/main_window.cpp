@@ -394,6 +394,7 @@ void MainWindowCommand(int id) {
     case 40187: FirstLastImageCheckCommand(); break;
     case 40332: AutoCrackStartCommand(); break;
     case 40333: AutoCrackDisplayCommand(); break;
+    case 40353: CrackClassifyCommand(); break;
     default: break;
   }
 }

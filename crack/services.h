@@ -16,7 +16,10 @@
 // file names, the set's picture size file and the lane-edge rule
 // (`pipeline.h`); the run over the marked records or the picture on show on
 // timers 27 and 28 with its report and its two option dialogs (`run.h`).
-// The overlays and the class boxes are still the stand-ins of `standin.cpp`
+// The class boxes of "_class.txt", their hit tests, wheel paths and
+// class-to-button rule (`classes.h`); the overlays of the line-scan window,
+// the lane edges from the painted lines and the classification dialog
+// (`overlays.h`).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,9 @@ int AutoCrackNextImage();    // timer 28
 // 40333 (the crack display choice).
 int AutoCrackStartCommand();
 int AutoCrackDisplayCommand();
+// Command 40353: the crack classification dialog once a distress
+// configuration file is loaded, else a message saying to load one.
+int CrackClassifyCommand();
 
 // 1 while the run's options dialog is open: the line scan outlines the crack
 // zone at every redraw.
@@ -84,11 +90,13 @@ int LoadWhiteLinesForImage(int32_t image);
 namespace kv {
 
 // A crack class box left on a line-scan picture by crack classification:
-// its distress type and severity, and x, y, width and height as fractions
-// of the picture (one more value beside them).
+// its class and severity, and x, y, width and height as fractions of the
+// picture (one more value beside them, kept as read). Class and severity
+// keep the values of the file whole, so that a save writes them back as
+// they were.
 struct CrackClassRecord {
-  int8_t type = 0;
-  int8_t severity = 0;
+  int32_t type = 0;
+  int32_t severity = 0;
   float x = 0, y = 0, width = 0, height = 0;
   float extra = 0;
 };

@@ -49,6 +49,10 @@
 #include "crack/pipeline.h"
 #include "crack/sealed_cracks.h"
 #include "crack/white_lines.h"
+#include "crack/classes.h"
+#include "crack/overlays.h"
+
+#include <QImage>
 #include "distress/lane_marks.h"
 #include "distress/print_config.h"
 #include "distress/analysis.h"
@@ -1158,6 +1162,31 @@ void ReadWhiteLinesFile(const uint8_t* data, size_t size) {
   Check(CrackLaneRight == (w.foundRight ? w.right : 1300), "the right edge not from its file or the one before");
   ImageLogTables[kLogCamera7] = {};
   CameraImageFolder[kLogCamera7].clear();
+}
+
+// A picture's "_class.txt" as the line-scan window loads it, and its pixel
+// files as the crack overlay plots them: at most 100 boxes, and a save of
+// what was read gives back the same boxes and the same lines kept aside;
+// every plotted point lies in the window.
+void ReadCrackClassFile(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::array<CrackClassRecord, kCrackClassCapacity> boxes{}, again{};
+  int32_t count = 0, count2 = 0;
+  std::string kept, kept2;
+  ReadCrackClassText(text, {&boxes, &count, &kept});
+  Check(count >= 0 && count <= kCrackClassCapacity, "more boxes than the table holds");
+  const std::string saved = CrackClassText({&boxes, &count, &kept});
+  ReadCrackClassText(saved, {&again, &count2, &kept2});
+  Check(count2 == count && kept2 == kept, "a saved class file does not read back the same");
+  for (int32_t i = 0; i < count; ++i)
+    Check(again[size_t(i)].type == boxes[size_t(i)].type && again[size_t(i)].severity == boxes[size_t(i)].severity,
+          "a class or severity changed on its way through a save");
+  QImage window(64, 48, QImage::Format_RGB32);
+  window.fill(0xFFFFFFFF);
+  for (int numbers : {4, 5}) {
+    const int64_t n = PlotCrackPixelText(window, text, numbers, {64, 48, 7, 5, 0.5});
+    Check(n >= 0, "a negative point count");
+  }
 }
 
 // A line-scan picture's pixels as the crack stages see them: the first two
@@ -2553,6 +2582,7 @@ const std::vector<Reader> kReaders = {
     {"lane_marks", ReadLaneMarks},
     {"crack_picture", ReadCrackPicture},
     {"white_lines_file", ReadWhiteLinesFile},
+    {"crack_class_file", ReadCrackClassFile},
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
     {"sign_field_import", ReadSignFieldImport},

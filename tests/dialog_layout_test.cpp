@@ -9,6 +9,7 @@
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
 #include "crack/run.h"
+#include "crack/overlays.h"
 #include "distress/cell_edit.h"
 #include "distress/analysis.h"
 #include "distress/distress_list.h"
@@ -316,6 +317,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {AutocrackOptionsTemplate, {{kAutoCrackShownImage, "99:59:59:29"}, {kAutoCrackStartImage, "99:59:59:29"},
                                   {kAutoCrackMinLength, "99"}}},
       {AutocrackDisplayOptionsTemplate, {}},
+      {AutocrackClassifyOptionsTemplate, {{kCrackClassifyFirstSlot, "50"}}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
       {GpsShapeFilesTemplate, {{2582, "County_Road_Network_2024.shp"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},

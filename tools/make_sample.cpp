@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteWheelPathContainers(data);
   ok = ok && sample::WriteFunctionKeys(data);
   ok = ok && sample::WriteCrackStrips(data);
+  ok = ok && sample::WriteCrackClasses(data);
   ok = ok && sample::WriteDistress(data);
   ok = ok && sample::WriteSamples(data);
   ok = ok && sample::WriteLaneMarksAndTraces(data);

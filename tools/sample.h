@@ -41,6 +41,10 @@ inline constexpr size_t kFullSizeFrames = 240;
 // strip on the first line-scan strips of set 1's first record (after the
 // set data), for the crack detection run.
 bool WriteCrackStrips(const std::string& dataFolder);
+// The picture stems (no ".jpg") of the four crack strips, in log order.
+std::vector<std::string> CrackStripStems(const std::string& dataFolder);
+// The crack class files "_class.txt" of three of the crack strips.
+bool WriteCrackClasses(const std::string& dataFolder);
 // The distress configuration "SAMPLE.c11" of the data folder and the
 // distress files of the sets.
 bool WriteDistress(const std::string& dataFolder);

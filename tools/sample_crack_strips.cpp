@@ -61,7 +61,7 @@ pavement::PavementPicture Thumbnail(const pavement::PavementPicture& p) {
 
 }  // namespace
 
-bool WriteCrackStrips(const std::string& dataFolder) {
+std::vector<std::string> CrackStripStems(const std::string& dataFolder) {
   constexpr int set = 1, kStrips = 4;
   const kv::RoadSectionRecord first = SampleSection(0);
   const std::string setFolder = dataFolder + std::to_string(set) + "/";
@@ -82,6 +82,12 @@ bool WriteCrackStrips(const std::string& dataFolder) {
       stems.push_back(stem);
     }
   }
+  return stems;
+}
+
+bool WriteCrackStrips(const std::string& dataFolder) {
+  constexpr int kStrips = 4;
+  const std::vector<std::string> stems = CrackStripStems(dataFolder);
   if (int(stems.size()) < kStrips) return false;
   for (int k = 0; k < kStrips; ++k) {
     const std::string& stem = stems[size_t(k)];

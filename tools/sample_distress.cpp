@@ -79,7 +79,10 @@ void SetTypes() {
     r.NoCameraBox[t] = s.noCameraBox;
     r.NoBox[t] = s.noBox;
   }
-  for (size_t i = 0; i < 15; ++i) kv::CrackClassSettings[i] = int32_t(10 + 5 * i);
+  // The crack classes on the buttons of the eight named types, one slot
+  // without a button and one on a type without a name.
+  const int32_t buttons[15] = {1, 2, 3, 4, 5, 6, 7, 8, 0, 20, 1, 2, 3, 4, 5};
+  for (size_t i = 0; i < 15; ++i) kv::CrackClassSettings[i] = buttons[i];
 }
 
 // The rated features of a set: boxes on the down view, features without a
