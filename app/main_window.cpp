@@ -290,6 +290,7 @@ void MainWindowCommand(int id) {
       SavePosition();
       CreateOverheadVerticalReportDialog(MainWindowHandle);
       RestorePosition();
+      break;
     case 40278:  // Open Transverse Profile 3D Grayscale Graph
       StartErrorLog();
       Refresh3DRutGraph();
