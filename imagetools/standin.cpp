@@ -33,8 +33,3 @@ int ExplodeImageContainers(int32_t) { return 0; }
 
 }  // namespace kv
 
-namespace kv {
-
-int PrintCameraImages() { return 0; }
-
-}  // namespace kv

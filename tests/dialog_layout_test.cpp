@@ -21,6 +21,7 @@
 #include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
 #include "imagetools/gps_export.h"
+#include "imagetools/image_print_dialog.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "rating/model_dialogs.h"
@@ -273,6 +274,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {SensorErdFileTemplate, {{1965, "9000.0"}}},
       {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
       {ImageExportCustomTemplate, {}},
+      {ImagePrintTemplate, {{3301, "1200"}, {3302, "10.0"}, {3303, "10.0"}, {3304, "10.0"}, {3305, "10.0"}}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
         {1373, "D:N"}, {1484, "Stop at (mt) "}, {1489, "SummaryOFF"}, {1458, "Sample OFF"}, {2456, "WP=Yes"}}},
