@@ -17,7 +17,8 @@ const std::vector<PopupDef>& CursorMenu() {
        {{101, "Open Road Section File"}, {121, "Export Road Section Records"}, {0, ""}, {40006, "Set Number"},
         {0, ""}, {40115, "Load DB Config"}, {40114, "Save DB Config"},
         // Commands the survey machines reach by number, placed here for the user.
-        {0, ""}, {102, "Save Road Section File"}, {120, "Import Road Section File"}}},
+        {0, ""}, {102, "Save Road Section File"}, {120, "Import Road Section File"}, {0, ""},
+        {40351, "Write PRFT Index File"}}},
       {"Edit",
        {{0, ""}, {144, "Find"}, {40036, "Goto"}, {0, ""}, {40004, "Unmark Fields"}, {0, ""}, {40037, "Mark Records"},
         {0, ""}, {40007, "Export Fields"}, {0, ""}, {40035, "Print Fields"}, {40044, "Load Config"},
@@ -44,7 +45,13 @@ const std::vector<PopupDef>& CursorMenu() {
         // The refresh folders and the distress button pictures, placed here for the user.
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
-      {"Image Tools", {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}}},
+      {"Image Tools",
+       {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
+        {40188, "Rebuild Roadway Image Log"}, {40242, "Rebuild Right Shoulder Image Log"},
+        {40193, "Rebuild Left Wheel Path Image Log"}, {40194, "Rebuild Right Wheel Path Image Log"},
+        {40196, "Rebuild Left Shoulder Image Log"}, {40253, "Rebuild Rear View Image Log"},
+        {40284, "Rebuild Linescan Image Log"}, {40296, "Rebuild 360 Image Log"}, {0, ""},
+        {40240, "Rebuild All Image Logs"}}},
       {"Sensor",
        {{40100, "Open/Close Graph"}, {40105, "Print Graph"}, {40106, "Copy Graph"},
         // The gyro window and the IRI and transverse profile text batches, placed here for the user.

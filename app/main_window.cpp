@@ -10,6 +10,7 @@
 #include "shell/build_switches.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
+#include "app/image_log_commands.h"
 #include "app/map_commands.h"
 #include "maps/services.h"
 #include "rating/preview_window.h"
@@ -265,6 +266,7 @@ void MainWindowCommand(int id) {
   KillTimer(MainWindowHandle, 26);
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
+  if (ImageLogCommand(id)) return;
   if (DistressCommand(id)) return;
   if (FunctionKeyCommand(id)) return;
   if ((id == 40105 || id == 40106) && GraphWindowOpen != 1) {
@@ -278,11 +280,21 @@ void MainWindowCommand(int id) {
     return;
   }
   if (SensorGraphMenuCommand(id)) return;
+  if (ProfileViewMenuCommand(id)) return;
   if (SignHeightCommand(id)) return;
   if (MapCommand(id)) return;
   switch (id) {
     case 100: RunModalDialog(MainWindowHandle, AboutBoxTemplate(), AboutBoxDlgProc); break;
     case 40255: TransverseProfileOpenCommand(); break;
+    case 40326:
+      SavePosition();
+      CreateOverheadVerticalReportDialog(MainWindowHandle);
+      RestorePosition();
+    case 40278:  // Open Transverse Profile 3D Grayscale Graph
+      StartErrorLog();
+      Refresh3DRutGraph();
+      ShowErrorLogWarning();
+      break;
     case kProfilerCertificationCommand: StartTexasBaseFiles(); break;
     case 40259:
       if (InoGraphWindowOpen == 1) SaveTransverseProfileDialog(MainWindowHandle);
@@ -493,6 +505,8 @@ int MainWindowShutDown() {
   }
   // 4. The charts of the open graph windows (their places are kept).
   FreeGraphChartsAtExit();
+  // The 3D transverse graph keeps its place too.
+  if (ProfileViewOpenFlags[kView3DTransverse] == 1) KeepGrayscaleGraphRect();
   // 5. The places of the windows, the profile comparison first.
   StoreCertGraphAtExit();
   RememberRaterPosition();

@@ -1,6 +1,8 @@
 #include "app/map_commands.h"
 
 #include "maps/services.h"
+#include "maps/shape_export.h"
+#include "maps/shape_layers.h"
 
 namespace kv {
 
@@ -12,6 +14,10 @@ bool MapCommand(int id) {
     case 40312: ChooseRecordColour(1); return true;
     case 40250: ChooseRecordColour(2); return true;
     case 40249: ToggleMapColourSwitch(); return true;
+    case 40307: ImportShapeFileCommand(); return true;
+    case 40310: ChooseShapeLayerColour(); return true;
+    case 40311: OpenShapeFilesDialog(); return true;
+    case 40270: CreateShapeFileCommand(); return true;
     default: return false;
   }
 }

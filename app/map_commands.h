@@ -1,7 +1,9 @@
 // The main window's commands of the GPS map: Create Map (40146) opens the
 // map window with its zoom palette; Map Records (40308) and Delete Records
 // From Map (40309) start the record walks; 40312 and 40250 choose the record
-// colours and 40249 switches their alternation. The other map commands
+// colours and 40249 switches their alternation; 40307 opens a shape file as a
+// layer, 40310 chooses the next layer's colour, 40311 lists the layers and
+// 40270 exports the marked records as a shape file. The other map commands
 // arrive with the jobs that carry them out.
 #pragma once
 

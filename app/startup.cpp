@@ -79,13 +79,13 @@ const std::vector<WindowClassInfo>& WindowClasses() {
       {"KorvaneIIServerWClass", "KorvaneIIServerWndProc", true, "BrellisIcon1", "system", "none", "", 0},
       {"LineScanWClass", "LineScanWndProc", false, "BrellisIcon1", "system", "none", "DigitalImageMenu1", 0},
       {"VerticalClearanceWClass", "VerticalClearanceWndProc", false, "BrellisIcon1", "system", "none", "", 0},
-      {"LadybugWClass", "LadybugWndProc", true, "BrellisIcon1", "system", "none", "", 4},
+      {"Pano360WClass", "Pano360WndProc", true, "BrellisIcon1", "system", "none", "", 4},
       {"LineScanDDirWClass", "LineScanDDirWndProc", false, "BrellisIcon1", "system", "none", "LINESCAN_OPP_MENU", 0},
       {"DropoffWClass", "DropoffWndProc", false, "BrellisIcon1", "system", "none", "", 0},
       {"BackViewWClass", "BackViewWndProc", false, "BrellisIcon1", "system", "none", "", 0},
       {"LineScanCrackWClass", "LineScanCrackWndProc", false, "BrellisIcon1", "system", "none", "LINESCAN_EMPTY_MENU", 0},
       {"MacrotextureWClass", "MacrotextureWndProc", false, "BrellisIcon1", "system", "none", "", 0},
-      {"3DCameraWClass", "Camera3DWndProc", false, "BrellisIcon1", "system", "none", "RANGER_3D_MENU", 0},
+      {"3DCameraWClass", "Camera3DWndProc", false, "BrellisIcon1", "system", "none", "CAMERA_3D_MENU", 0},
   };
   return classes;
 }

@@ -56,10 +56,13 @@
 #include "tables/pci_window.h"
 #include "distress/picture_buttons.h"
 #include "distress/services.h"
+#include "imagetools/containers.h"
+#include "imagetools/services.h"
 #include "maps/map_layer.h"
 #include "maps/map_jobs.h"
 #include "maps/map_window.h"
 #include "maps/record_lines.h"
+#include "maps/shape_export.h"
 #include "rating/models.h"
 #include "rating/rater.h"
 #include "reports/day_report.h"
@@ -69,9 +72,14 @@
 #include "reports/top_data.h"
 #include "reports/van_program_config.h"
 #include "sensors/channels.h"
+#include "graphs/camera3d.h"
+#include "graphs/view360.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
 #include "graphs/transverse_profile.h"
+#include "graphs/clearance_dropoff.h"
+#include "graphs/clearance_report.h"
+#include "graphs/macrotexture.h"
 #include "graphs/cert_compare.h"
 #include "graphs/cert_sections.h"
 #include "graphs/texas_profile.h"
@@ -103,6 +111,11 @@
 #include "viewer/distress_traces.h"
 #include "signs/config.h"
 #include "signs/fields.h"
+#include "signs/changes.h"
+#include "signs/commands.h"
+#include "signs/services.h"
+#include "signs/field_transfer.h"
+#include "signs/record_editor.h"
 #include "signs/records.h"
 #include "viewer/location_calibration.h"
 #include "viewer/location_status.h"
@@ -111,6 +124,7 @@
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
 
+#include <shapefil.h>
 #include <QApplication>
 #include <QPainter>
 
@@ -123,6 +137,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -1012,6 +1027,87 @@ void ReadSignsFile(const uint8_t* data, size_t size) {
   SignCount = 0;
 }
 
+// Delimited text imported into two and three marked sign fields of a
+// small table, in the line formats the options allow.
+void ReadSignFieldImport(const uint8_t* data, size_t size) {
+  FreshSet();
+  SignCount = 5;
+  for (int i = 0; i < 5; ++i) SignTable[size_t(i)] = SignRecord{};
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::vector<int> fieldsOf[] = {{1, 7}, {3, 38, 16}};
+  for (const std::vector<int>& fields : fieldsOf)
+    for (int shape = 0; shape < 4; ++shape) {
+      SignMarkedFieldCount = int32_t(fields.size());
+      for (size_t i = 0; i < fields.size(); ++i) SignMarkedFields[i] = fields[i];
+      TableLineFormat f;
+      f.delimiter = shape % 2 ? '!' : ',';
+      f.leading = f.trailing = shape >= 2;
+      f.returnChr = true;
+      f.newlineChr = shape == 1;
+      ImportSignText(text, 0, 4, f, [](const std::string&) {});
+      for (int i = 0; i < 5; ++i)
+        Check(std::strlen(SignTable[size_t(i)].Name.data()) <= 20 && std::strlen(SignTable[size_t(i)].Legend.data()) <= 150,
+              "an imported text longer than its field");
+    }
+  SignMarkedFieldCount = 0;
+  SignCount = 0;
+}
+
+// A changes file merged into the inventory files of the sets it names
+// (at most a few, to keep a run short), the set files then read back.
+void ReadSignChangesFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  SignCount = 0;
+  SignsDirty = 0;
+  const std::string path = ScratchFolder() + "changes.txt";
+  Put(path, data, size);
+  std::vector<SignRecord> lines;
+  ReadSignChangeLines(path, lines);
+  LoadSignsFile(0, path, 0);
+  std::vector<int32_t> sets = SignUpdateSetList();
+  SignCount = 0;
+  if (sets.size() <= 3) {
+    UpdateSignsFile(path);
+    Check(SignCount == 0, "the update left records in the table");
+  }
+  SignCount = 0;
+}
+
+// A sign print configuration (.cf4): read, written back, and the window's
+// fields and captions reset.
+void ReadSignsPrintConfigFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  const std::string path = ScratchFolder() + "signs.cf4";
+  Put(path, data, size);
+  LoadSignsPrintConfig(path);
+  Check(SignMarkedFieldCount >= 0 && SignMarkedFieldCount <= 100, "marked field count outside the list");
+  for (int i = 0; i < SignMarkedFieldCount; ++i)
+    Check(SignMarkedFields[size_t(i)] >= 0 && SignMarkedFields[size_t(i)] < 100, "a marked field outside the list");
+  for (const std::string& t : SignFieldCaptions) Check(t.size() <= kSignCaptionChars, "a caption too long");
+  SaveSignsPrintConfig(ScratchFolder() + "back.cf4");
+  SignMarkedFieldCount = 0;
+  SignColumnWidths.fill(8);
+  InitSignFieldCaptions();
+}
+
+// The inventory code list: matched by a name, a code, a colour and a size.
+void ReadInventoryCodeFile(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  InventoryCodeCriteria byName, byCode, byColour, bySize;
+  byName.name = "st";
+  byCode.code = 1;
+  byColour.background = 1;
+  bySize.column3 = 3;
+  for (const InventoryCodeCriteria& c : {byName, byCode, byColour, bySize}) {
+    const std::vector<InventoryCodeRow> rows = ReadInventoryCodes(text, c);
+    Check(rows.size() <= kInventoryCodeRows, "more code rows than the list keeps");
+    for (const InventoryCodeRow& r : rows) {
+      Check(r.name.size() <= 20 && r.mutcd.size() <= 6, "a code text longer than its field");
+      InventoryCodeLine(r);
+    }
+  }
+}
+
 // A set's lane marks: read, sorted within the table's capacity, the edges
 // of images about them looked up, and written back and read again the same.
 void ReadLaneMarks(const uint8_t* data, size_t size) {
@@ -1615,6 +1711,32 @@ void ReadShapeLayer(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// The text file of the shape-file export, converted: one arc for each line
+// with its four numbers, and what was written opens as a layer again.
+void ReadShapeText(const uint8_t* data, size_t size) {
+  const std::string text = ScratchFolder() + "shape.txt", shape = ScratchFolder() + "SHAPE.SHP";
+  Put(text, data, size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  size_t pos = 0, lines = 0;
+  std::string_view line;
+  while (ReadTextLine(bytes, pos, line) == 1) ++lines;
+  Check(ConvertTextToShapeFile(text, shape) == 0, "the text not converted");
+  MapLibStart("");
+  const MapDoc doc = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  const int32_t layer = MapOpenShapeLayer(doc, ScratchFolder() + "SHAPE.shp", ScratchFolder() + "SHAPE.shx",
+                                          ScratchFolder() + "SHAPE.dbf", "Layer 1");
+  Check(layer >= 0, "the converted file does not open");
+  Check(MapRedraw(doc) == 0, "the converted file not drawn");
+  MapLibStop();
+  SHPHandle shp = SHPOpen((ScratchFolder() + "SHAPE.shp").c_str(), "rb");
+  Check(shp != nullptr, "no shape file written");
+  int shapes = 0, type = 0;
+  double lo[4], hi[4];
+  SHPGetInfo(shp, &shapes, &type, lo, hi);
+  SHPClose(shp);
+  Check(type == SHPT_ARC && size_t(shapes) <= lines, "more arcs than lines");
+}
+
 // The rating models of "models.crs" in the data folder: a model list within
 // its limits, each model found for a record of its class and surface.
 void ReadRatingModels(const uint8_t* data, size_t size) {
@@ -1762,6 +1884,153 @@ void ReadImageIno(const uint8_t* data, size_t size) {
   Check(LoadInoImageIndex(kSet, 0) == 0, "the profile index was not read");
   InoProfileWork();
   LoadInoImageIndex(0, 0);
+}
+
+// The profile lasers of the set with their indexes: every kind of use
+// checked for range. Images 10..5009, 132 inches apart.
+void LaserWork() {
+  ImageDistanceTable.assign(ImageDistanceCapacity, ImageDistanceEntry{});
+  ImageDistanceCount = 5000;
+  for (int32_t k = 0; k < ImageDistanceCount; ++k) ImageDistanceTable[size_t(k)] = {10 + k, 132 * k};
+  CurrentSet = kSet;
+  LaserRunMessagesShown = 0;
+  GraphSetMessagesShown = 0;
+  const LaserIndexTable* tables[3] = {&VerticalIndexTable, &DropoffIndexTable, &MacrotextureIndexTable};
+  std::vector<int32_t> images = {10, 11, 500, 4999, 5009, -1, 2147483647};
+  for (const LaserIndexTable* t : tables) {
+    Check(t->Count() >= 0 && t->Count() <= kLaserIndexCapacity, "a laser index beyond its capacity");
+    for (int32_t i = 0; i < std::min(t->Count(), 16); ++i) images.push_back(t->entries[size_t(i)].image);
+  }
+  for (int32_t image : images) {
+    if (LoadVerticalProfile(0, image) == 0) {
+      Check(VerticalProfile.size() <= size_t(kVerticalProfileCapacity), "a clearance profile beyond its capacity");
+      for (const ProfilePoint& p : VerticalProfile) Check(p.y <= kClearFeet, "a clearance above 30 ft");
+      Check(MinVertDist == 999.0 || MinVertDist < kClearFeet, "a minimum clearance that is clear");
+    }
+    LoadDropoffProfile(0, image);
+    Check(DropoffProfile.points.size() <= size_t(kDropoffSamples), "more cross-section points than samples");
+    for (size_t i = 1; i < DropoffProfile.points.size(); ++i)
+      Check(DropoffProfile.points[i - 1].x <= DropoffProfile.points[i].x, "a cross-section out of order");
+    Check(DropoffProfile.maxPosition >= 0 && DropoffProfile.maxPosition <= 144.0, "a drop-off position off the road");
+    if (DropoffProfile.offset >= 0) ReadPreviousDropoffRecord(DropoffProfile.offset, DropoffProfile.file);
+    if (LoadMacrotextureForImage(0, image) == 0) {
+      Check(MacrotextureProfile.samples.size() == size_t(kMacrotextureSamples), "a texture depth of a short profile");
+      Check(std::isfinite(MacrotextureProfile.etd), "a texture depth that is no number");
+    }
+    Check(MacrotextureProfile.samples.size() <= size_t(kMacrotextureMaxSamples), "a texture profile too long");
+    if (MacrotextureProfile.offset >= 0) ReadPreviousMacrotextureProfile(MacrotextureProfile.offset, MacrotextureProfile.file);
+  }
+  double mean = 0, lo = 0, hi = 0;
+  ComputeMacrotextureForRange(kSet, 10, 5000, mean, lo, hi);
+  Check(MacrotextureRangeResults.profiles >= 0 && MacrotextureRangeResults.profiles <= 200000, "a range of too many profiles");
+  Check(MacrotextureRangeResults.profiles == 0 || (lo <= mean + 1e-9 && mean <= hi + 1e-9), "a range mean outside its extremes");
+  MaxVerticalDistance = 29.0;
+  MinFeatureLength = 0.0;
+  ScanVerticalFeatures(0, 0, "Rec=%d", [](const VerticalFeature& f) {
+    Check(f.minimum < 29.0 && f.length >= 0.0, "a feature outside the thresholds");
+    VerticalFeaturesListLine(f, 1);
+  });
+  VerticalIndexTable.entries.clear();
+  DropoffIndexTable.entries.clear();
+  MacrotextureIndexTable.entries.clear();
+  MacrotextureIndexSet = -1;
+  SetVanOptions = SetVanOptionValues{};
+}
+
+void LasersOn() {
+  SetVanOptions = SetVanOptionValues{};
+  SetVanOptions.VerticalLaser = SetVanOptions.DropoffLaser = SetVanOptions.MacroTexture = 1;
+  SetVanOptions.DunmarkLayout = 1;  // the calibration is not read again
+  SetVanOptions.MacrotextureCalibration = 0.0001;
+}
+
+// The bytes as each laser's first raw file, the indexes built from them.
+void ReadLaserRaw(const uint8_t* data, size_t size) {
+  FreshSet();
+  LasersOn();
+  for (const char* prefix : {"verl", "drop", "text"}) Put(Folder() + prefix + "0000.007", data, size);
+  Check(BuildDropoffIndex(kSet) == 0 && BuildVerticalIndex(kSet) == 0 && BuildMacrotextureImageIndex(kSet) == 0,
+        "a laser index not written");
+  LaserWork();
+}
+
+// The bytes as each laser's index file, beside raw files of a few records.
+void ReadLaserIndex(const uint8_t* data, size_t size) {
+  FreshSet();
+  LasersOn();
+  std::string vertical, dropoff, texture;
+  auto put = [](std::string& out, int32_t v) {
+    uint8_t b[4];
+    le::PutI32(b, 0, v);
+    out.append(reinterpret_cast<const char*>(b), 4);
+  };
+  for (int32_t i = 0; i < 400; ++i) {
+    put(vertical, 10 + i / 4);
+    put(vertical, i % 7 == 0 ? 14000 : 45000);
+  }
+  for (int32_t i = 0; i < 12; ++i) {
+    put(dropoff, 10 + i);
+    put(dropoff, 2600);
+    put(dropoff, 0);
+    put(dropoff, 0);
+    put(dropoff, 95000);
+    for (int k = 0; k < kDropoffSamples; ++k) put(dropoff, 900 + 3 * k);
+  }
+  for (int32_t p = 0; p < 4; ++p)
+    for (int k = 0; k < 100; ++k) {
+      put(texture, (k * 37) % 400);
+      texture.append(12, '\0');
+      put(texture, p);
+      put(texture, 10 + p);
+      texture.append(32, '\0');
+    }
+  Put(Folder() + "verl0000.007", vertical);
+  Put(Folder() + "drop0000.007", dropoff);
+  Put(Folder() + "text0000.007", texture);
+  for (const char* name : {"image_vert_l.007", "image_dropoff.007", "image_macrotexture.007"}) Put(Folder() + name, data, size);
+  Check(BuildDropoffIndex(kSet) == 0 && BuildVerticalIndex(kSet) == 0 && BuildMacrotextureImageIndex(kSet) == 0,
+        "a laser index not read");
+  LaserWork();
+}
+
+// The bytes as a 3D camera height file: its picture, every level from a
+// line's mean, rows the file does not fill black.
+void ReadCamera3DFile(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "frame.3dc", data, size);
+  std::vector<uint8_t> picture;
+  Check(ReadCamera3DPicture(Folder() + "frame.3dc", picture), "the height file was not read");
+  Check(picture.size() == size_t(kCamera3DWidth) * kCamera3DRows, "the picture has another size");
+  const size_t lines = size / kCamera3DLineBytes;
+  for (size_t k = lines; k < size_t(kCamera3DRows); ++k)
+    Check(picture[k * kCamera3DWidth] == 0 && picture[k * kCamera3DWidth + kCamera3DWidth - 1] == 0,
+          "a row past the file is not black");
+}
+
+// The bytes as a set's "3D_Camera.opt": read at set selection, its
+// messages once.
+void ReadCamera3DOptions(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "3D_Camera.opt", data, size);
+  ResetGraphMessageLimits();
+  Camera3DLineCount = 0;
+  const int r = Read3DCameraOptions(kSet);
+  Check(r == 0 || r == 1, "the options read answered neither 0 nor 1");
+  Check(Camera3DLineCount >= 0 && Camera3DLineCount <= kCamera3DMaxLines, "a line count out of range was kept");
+  const size_t shown = script::Messages().size();
+  Read3DCameraOptions(kSet);
+  Check(script::Messages().size() == shown, "an options message was shown twice");
+}
+
+// The bytes as a 360-degree camera JPEG: the view's texture, white around
+// the picture, four bytes a pixel with alpha 255.
+void ReadPanorama(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(Folder() + "pano8.jpg", data, size);
+  Texture360Data t;
+  if (!LoadPanoramaTexture(Folder() + "pano8.jpg", t)) return;
+  Check(t.W >= t.w && t.H >= t.h && t.pixels.size() == size_t(t.W) * size_t(t.H) * 4, "a texture of another size");
+  for (size_t i = 3; i < t.pixels.size(); i += 4 * 97) Check(t.pixels[i] == 255, "a pixel without alpha 255");
 }
 
 // The bytes as a .PRO file: read, cut into a run's and the reference's
@@ -2207,6 +2476,25 @@ void ReadCurvatureWorkFiles(const uint8_t* data, size_t size) {
   }
 }
 
+// The bytes as a camera-3 container of the set, split twice: a container
+// that went has its five pictures and five records out; one that stayed
+// added no records, so the second run finds the log as the first left it.
+void ReadImageContainers(const uint8_t* data, size_t size) {
+  FreshSet();
+  std::error_code ec;
+  std::filesystem::create_directories(Folder() + "IMAGE3/0", ec);
+  const std::string container = ContainerPath(ScratchFolder(), kSet, 3, 0, 0);
+  Put(container, data, size);
+  const std::string log = Folder() + Format("log_3.%03d", kSet);
+  for (int run = 0; run < 2; ++run) {
+    ExplodeImageContainers(kSet);
+    Check(CurrentSet == 0 && ImageLogPathSet == 0, "the split left the set's tables standing");
+    std::string bytes;
+    const size_t logBytes = ReadWholeFile(log, bytes) ? bytes.size() : 0;
+    Check(logBytes == (FileExists(container) ? 0 : 400), "a container's records and its file disagree");
+  }
+}
+
 const std::vector<Reader> kReaders = {
     {"allcalib", ReadAllCalibrations},
     {"image_calibration", ReadImageCalibration},
@@ -2218,6 +2506,7 @@ const std::vector<Reader> kReaders = {
     {"gpsdop", ReadGpsDop},
     {"gyro", ReadGyro},
     {"image_logs", ReadImageLogs},
+    {"image_containers", ReadImageContainers},
     {"detours", ReadDetours},
     {"status_samples", ReadStatusSamples},
     {"prft_raw", ReadRawProfile},
@@ -2266,14 +2555,24 @@ const std::vector<Reader> kReaders = {
     {"white_lines_file", ReadWhiteLinesFile},
     {"signs_config", ReadSignsConfigFile},
     {"signs_file", ReadSignsFile},
+    {"sign_field_import", ReadSignFieldImport},
+    {"sign_changes", ReadSignChangesFile},
+    {"signs_print_config", ReadSignsPrintConfigFile},
+    {"inventory_codes", ReadInventoryCodeFile},
     {"map_document", ReadMapDocument},
     {"map_objects", ReadMapObjects},
     {"shape_layer", ReadShapeLayer},
+    {"shape_text", ReadShapeText},
     {"rating_models", ReadRatingModels},
     {"rating_coefficients", ReadRatingCoefficients},
     {"rater_counties", ReadRaterCountyNames},
     {"rut_ino", ReadRutIno},
     {"imageino", ReadImageIno},
+    {"laser_raw", ReadLaserRaw},
+    {"laser_index", ReadLaserIndex},
+    {"camera3d_file", ReadCamera3DFile},
+    {"camera3d_options", ReadCamera3DOptions},
+    {"panorama", ReadPanorama},
     {"samples_file", ReadSamplesFile},
     {"texas_profile", ReadTexasProfile},
     {"samples_print_config", ReadSamplesPrintConfigFile},

@@ -47,6 +47,7 @@ void FreeGraphChartsAtExit() {
   FreeSensorGraphChart();
   FreeGyroGraphChart();
   if (InoGraphWindowOpen == 1) CloseInoGraphChart();
+  FreeProfileViewCharts();
   StoreGraphWindowRects();
 }
 

@@ -29,7 +29,19 @@
 // inside an error log); the text batch of command 40348 and timer 34
 // (`transverse_text_batch.h`: B.txt beside the camera 1 images), which
 // walks the images as the IRI graph export does (`image_text_walk.h`); the
-// profiler certification of Ctrl+T: the Tex-1001-S .PRO files
+// profile lasers (`laser_index.h`: their raw files, index files and scan;
+// `clearance_dropoff.h`: the clearance ahead of an image and the drop-off
+// cross-section at it; `macrotexture.h`: texture profiles, their depths and
+// range averages), their three windows with page dialogs following the
+// images (`profile_windows.h`; app/ sends 40283, 40322, 40328) and the
+// clearance report and features list (`clearance_report.h`; 40326, 40327);
+// 3D transverse grayscale graph of 40278 (`grayscale_graph.h`: the ring of
+// 200 profiles following the images, the grid and its triangles; the
+// OpenGL window 3DINOGraphWClass, `grayscale_window.cpp`); the 360-degree
+// view (`view360.h`, window Pano360WClass) and the 3D pavement camera view
+// (`camera3d.h`, window 3DCameraWClass), which the image control panel's
+// buttons, switched off in this edition, open;
+// the profiler certification of Ctrl+T: the Tex-1001-S .PRO files
 // (`texas_profile.h`), the base files and 200-ft high-passed test sections
 // with the ten runs saved (`cert_sections.h`), the statistics
 // (`cert_compare.h`) and the comparison window TXGraphWClass with its
@@ -157,10 +169,67 @@ int ReportRutAtOffset(const std::string& path);
 int WriteVerticalClearanceReport();
 }  // namespace kv
 
+#include <array>
+#include <string>
+
+namespace kv {
+// Redraws the clearance (93), drop-off (94) or macrotexture (95) window.
+int ProfileViewCommand(int command);
+// After an image display: the open clearance and drop-off windows reload
+// their data at the image on show (record: the one holding it, -1 none;
+// they need one), the macrotexture window always; each is redrawn.
+int FollowProfileViews(int32_t record);
+// The main window's commands 40283 (clearance window), 40322 (drop-off
+// window), 40328 (macrotexture window) and 40327 (the features list):
+// true when the command was one of them.
+bool ProfileViewMenuCommand(int id);
+// The features list of the vertical clearance: its options, the list file
+// and the modeless list (0, or 1 when cancelled).
+int OpenVerticalFeaturesList();
+int CloseVerticalFeaturesList();
+// The main window's closing: the profile windows' charts freed, their
+// rectangles kept.
+void FreeProfileViewCharts();
+}  // namespace kv
+
 namespace kv {
 
-// Draws the 3D pavement-surface picture of the current image in its window.
-int ShowSurfaceImage3D(int, int, int);
+// Draws the 3D pavement-surface picture of the line-scan frame on show in
+// its window while the panel's 3D view is shown: 0, or 1 when the frame has
+// no height file ("NA").
+int ShowSurfaceImage3D(int image, int, int);
+// The 3D pavement camera window: created by the panel (0 created), shown or
+// hidden by its 3D button (graphs/camera3d.h).
+int Create3DCameraWindow();
+int Show3DCameraWindow(bool on);
+int Destroy3DCameraWindow();
+
+// The profile views, 1 while open; the position refresh redraws exactly
+// the views open.
+enum : int { kViewVertical = 0, kViewDropoff, kViewMacrotexture, kView3DTransverse, kView360, kProfileViewCount };
+extern std::array<int32_t, kProfileViewCount> ProfileViewOpenFlags;
+// The 3D transverse grayscale graph of the selected record at the image on
+// show: opened by the Sensor menu (40278), kept on the image by the
+// position refresh; always 0 (graphs/grayscale_graph.h).
+int Refresh3DRutGraph();
+// Closes the graph as its close box does (the 360-degree view takes its place).
+int CloseGrayscaleGraphForView360();
+// The main window's closing: the open graph's rectangle into the options.
+int KeepGrayscaleGraphRect();
+
+class Dialog;
+// The 360-degree view (graphs/view360.h): the panel shows it (0 shown) and
+// hides it with its 360 button, and gives it the nearest camera-8 picture.
+int Show360ViewWindow();
+int Close360ViewWindow();
+int View360Shown();
+int Load360ImageTexture(const std::string& path);
+// 1 while the view holds a picture.
+int Texture360Loaded();
+// The info dialog below the view and its two lines.
+inline constexpr int kView360InfoImage = 2480;
+inline constexpr int kView360InfoFile = 2481;
+Dialog* View360InfoDialog();
 
 }  // namespace kv
 

@@ -5,42 +5,15 @@
 namespace kv {
 
 int AutoRotating360 = 0;
-int Spin3DTransverseGraph() { return 0; }
-int Auto360Rotate() { return 0; }
 
 }  // namespace kv
 
 namespace kv {
-
-int BuildDropoffIndex(int32_t) { return 0; }
-int BuildVerticalIndex(int32_t) { return 0; }
-int BuildMacrotextureImageIndex(int32_t) { return 0; }
-int Read3DCameraOptions(int32_t) { return 0; }
-int32_t Camera3DLineCount = 0;
-
-}  // namespace kv
-
-namespace kv {
-
-int WriteVerticalClearanceReport() { return 0; }
-
-}  // namespace kv
-
-namespace kv {
-
-int ShowSurfaceImage3D(int, int, int) { return 0; }
 
 
 }  // namespace kv
 
 namespace kv {
 
-// No macrotexture is measured yet: every range holds no value.
-int ComputeMacrotextureForRange(int32_t, int32_t, int32_t, double& mean, double& minimum, double& maximum) {
-  mean = 0.0;
-  minimum = 999999.0;
-  maximum = 0.0;
-  return 0;
-}
 
 }  // namespace kv

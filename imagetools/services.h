@@ -33,7 +33,12 @@ int StartCustomImageReport();
 
 namespace kv {
 
-// Splits the image containers (.ima) of a set into single image files.
+// Splits the containers of both wheel-path cameras of a set
+// (imagetools/containers.h): each picture written by ImageFilePath, a record
+// per picture appended to "log_3" or "log_4", and the container deleted once
+// both are done. A container whose pictures or records could not all be
+// written stays for a later run. Ends with the cached image-log paths stale
+// and CurrentSet 0. Always 0.
 int ExplodeImageContainers(int32_t set);
 
 }  // namespace kv

@@ -27,9 +27,3 @@ int StartCustomImageReport() { return 0; }
 
 }  // namespace kv
 
-namespace kv {
-
-int ExplodeImageContainers(int32_t) { return 0; }
-
-}  // namespace kv
-

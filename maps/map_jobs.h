@@ -14,6 +14,9 @@ namespace kv {
 uint32_t MapColour(const SavedColor& c);
 // Record colour 1 or 2.
 uint32_t MapRecordColour(int which);
+// The colour chooser started on a colour of the options, whose answer (the
+// start colour after Cancel) becomes that colour. Returns 0.
+int ChooseSavedColour(SavedColor& colour);
 
 // The record lines: the object files of the sets mapped in this document
 // deleted (with the object table and the list of sets), the lines of a record made wide and narrow again, the sums the

@@ -6,6 +6,7 @@
 #include "maps/map_rules.h"
 #include "maps/services.h"
 #include "maps/settings.h"
+#include "maps/shape_layers.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -97,8 +98,11 @@ const DialogTemplate& GpsGraphicalMenuTemplate() {
 }
 
 void RefreshMapMenuItems(WindowHandle menuWindow) {
-  for (const MapMenuItem& item : kMapWindowMenuItems)
-    EnableMenuItem(menuWindow, item.id, MapWindow.open == 1 && item.built);
+  for (const MapMenuItem& item : kMapWindowMenuItems) {
+    // The shape import waits, from the tenth layer on, for the window to open again.
+    const bool waits = item.id == 40307 && ShapeLayers.importGreyed == 1;
+    EnableMenuItem(menuWindow, item.id, MapWindow.open == 1 && item.built && !waits);
+  }
 }
 
 void CreateMapCommand() {
@@ -202,6 +206,7 @@ int CloseMapWindow() {
 }
 
 void StoreMapWindowAtExit() {
+  StoreShapeFilesWindowAtExit();
   if (MapWindow.open != 1 || !MapWindow.window) return;
   const Rect r = WindowRectOf(MapWindow.window);
   MapOptions.gpsMapWindowRect = {r.width, r.height, r.left, r.top};

@@ -61,15 +61,15 @@ struct MapMenuItem {
   int id;
   bool built;
 };
-inline constexpr std::array<MapMenuItem, 15> kMapWindowMenuItems{{{40307, false},
+inline constexpr std::array<MapMenuItem, 15> kMapWindowMenuItems{{{40307, true},
                                                                  {40303, false},
                                                                  {40308, true},
                                                                  {40309, true},
-                                                                 {40311, false},
+                                                                 {40311, true},
                                                                  {40312, true},
                                                                  {40250, true},
                                                                  {40249, true},
-                                                                 {40310, false},
+                                                                 {40310, true},
                                                                  {40304, false},
                                                                  {40313, false},
                                                                  {40315, false},

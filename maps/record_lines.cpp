@@ -7,7 +7,6 @@
 #include "maps/map_window.h"
 #include "maps/services.h"
 #include "maps/settings.h"
-#include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -499,12 +498,7 @@ void ForgetMapRecordObjects() {
 void ClearMapCentreSums() { MapCentreSums = {}; }
 
 int ChooseRecordColour(int which) {
-  SavedColor& colour = which == 2 ? MapOptions.mapRecordColour2 : MapOptions.mapRecordColour1;
-  const uint32_t start = MapColour(colour);
-  // Cancel gives the start colour back.
-  const uint32_t chosen = RunColorDialog(MainWindowHandle, start).value_or(start);
-  colour = {RedOf(chosen), GreenOf(chosen), BlueOf(chosen)};
-  return 0;
+  return ChooseSavedColour(which == 2 ? MapOptions.mapRecordColour2 : MapOptions.mapRecordColour1);
 }
 
 int ToggleMapColourSwitch() {

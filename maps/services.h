@@ -23,10 +23,13 @@
 // ends; the mapping walk on timer 13 and the delete walk on timer 14 of the
 // map window, one record a tick; cut and the map's close deleting in one pass
 // over the records on the map; delete and highlight touch only objects that
-// still bear their line's name; the record colours and their switch); what
-// the window asks of the later map jobs (GPS and 360 points, report
-// overlays, shape layers) goes through `map_jobs.h`, stand-ins until they are
-// built, as is the rest of `services.h`
+// still bear their line's name; the record colours and their switch); the
+// shape-file layers, up to ten in the colours of their positions, with their
+// list window GPS_SHAPE_FILES (`shape_layers.h`); the arc shape file of the
+// marked records cut into segments (`shape_export.h`). What the window asks
+// of the later map jobs (GPS and 360 points, report overlays) goes through
+// `map_jobs.h`, stand-ins until they are built, as is the rest of
+// `services.h`
 #pragma once
 
 namespace kv {

@@ -26,8 +26,6 @@ namespace kv {
 
 int WritePrintConfigMap(const std::string&) { return 0; }
 int ReadPrintConfigMap(const std::string&) { return 0; }
-int AddShapeFileLayer(const std::string&, const std::string&, const std::string&) { return 0; }
-int CreateShapeFileForRecords() { return 0; }
 int MapHorizontalCurvatureReport() { return 0; }
 int MapVerticalCurvatureReport() { return 0; }
 int WriteGpsPointReport() { return 0; }
@@ -49,6 +47,5 @@ int32_t GpsPointsOnMap = 0;
 int Toggle360PointsOnMap() { return 0; }
 int RemoveHorizontalCurvatureOverlay() { return 0; }
 int RemoveVerticalCurvatureOverlay() { return 0; }
-int CloseAllShapeLayers() { return 1; }
 
 }  // namespace kv

@@ -581,6 +581,17 @@ void RunScripted(Dialog& d, int defaultId) {
       if (QWidget* w = d.Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
       continue;
     }
+    // ... or naming a modeless dialog this one opened (a list beside it).
+    if (auto head = script::Peek(); head && head->verb == "SNAPSHOT" && head->args.size() >= 2) {
+      Dialog* shown = nullptr;
+      for (Dialog* m : OpenModelessDialogs())
+        if (m->Name() == head->args[1]) shown = m;
+      if (shown) {
+        script::TakeAny();
+        if (QWidget* w = shown->Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
+        continue;
+      }
+    }
     auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "CLICKITEM", "DBLCLK", "PRESS", "CLOSE"});
     if (!line) {
       // No answer in the script: OK, then Cancel, then give up.
@@ -638,7 +649,17 @@ int RunModalDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc pr
   return result;
 }
 
+namespace {
+int g_refusedModeless = 0;
+}  // namespace
+
+void RefuseModelessDialogs(int count) { g_refusedModeless = count; }
+
 Dialog* CreateModelessDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc proc, void* userData) {
+  if (g_refusedModeless > 0) {
+    --g_refusedModeless;
+    return nullptr;
+  }
   Dialog* d = new Dialog();
   d->name_ = tmpl.name;
   d->proc_ = proc;

@@ -201,8 +201,11 @@ int RunModalDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc pr
                    void* userData = nullptr);
 
 // Creates and shows a modeless dialog. It lives until DestroyDialog.
+// nullptr when the window could not be made.
 Dialog* CreateModelessDialog(WindowHandle owner, const DialogTemplate& tmpl, DialogProc proc,
                              void* userData = nullptr);
+// Test double: the next `count` modeless dialogs are not made (nullptr).
+void RefuseModelessDialogs(int count);
 // Hides and destroys a modeless dialog (its memory is freed once control
 // returns to the main loop, so a procedure may destroy its own dialog).
 void DestroyDialog(Dialog* dlg);

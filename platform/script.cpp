@@ -356,6 +356,8 @@ bool RunWindowLine(const Line& line) {
       if (d->IsChecked(id) != (num(3) != 0)) d->Press(id);
     } else if (what == "FOCUS") {
       d->FocusIn(id);
+    } else if (what == "CLICKITEM") {
+      d->ClickItem(id, num(3));
     }
     return true;
   }

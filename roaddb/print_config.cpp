@@ -142,11 +142,11 @@ void ApplyPrintConfigValues(const std::vector<PrintConfigValueReader>& values, c
   PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
 }
 
-void WritePrintConfigText(const std::string& path, const std::string& text) {
+bool WritePrintConfigText(const std::string& path, const std::string& text) {
   SafeFileWriter out(path);
-  if (!out.ok()) return;
+  if (!out.ok()) return false;
   out.Write(text);
-  out.Commit();
+  return out.Commit();
 }
 
 int WriteRoadPrintConfig(const std::string& path) {

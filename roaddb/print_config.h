@@ -47,7 +47,8 @@ bool ReadPrintConfigTokens(const std::string& path, std::string_view keyword, st
 // holds the font height to the page layout's range.
 void ApplyPrintConfigValues(const std::vector<PrintConfigValueReader>& values, const std::vector<std::string>& tokens);
 // Writes text through a temporary file; nothing when it cannot be created.
-void WritePrintConfigText(const std::string& path, const std::string& text);
+// false when it was not written.
+bool WritePrintConfigText(const std::string& path, const std::string& text);
 
 // A text as one token of a configuration file, and back.
 std::string ConfigTextToken(std::string_view text);

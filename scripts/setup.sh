@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libturbojpeg0-dev libjpeg62-turbo-dev libshp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
-  poppler-utils
+  poppler-utils gdal-bin
   clang libclang-rt-dev llvm
 )
 

@@ -215,6 +215,8 @@ int LoadDunmarkConfig(int32_t set) {
 
 int LoadFeldspurConfig(int32_t set) {
   if (SetVanOptions.MacroTexture == 0) return 0;
+  // A set without the file has no calibration, whatever the last set had.
+  SetVanOptions.MacrotextureCalibration = 0.0;
   std::string text;
   const int open = OpenConfig(set, "Feldspur.cfg", "feldspuroptionstatus", text);
   if (open == 1) return 1;

@@ -306,6 +306,14 @@ int LoadImageLogs(int32_t set, int pathsReady) {
   return 0;
 }
 
+int Load360CameraLog(int32_t set) {
+  if (GetImageLogPaths(set) == 0 && ImageLogTables[kLogCamera8].count > 0) return 0;
+  if (ImageLogPaths[kLogCamera8].empty()) return 1;
+  FindSetImageRange(set);
+  LoadCameraLog(kLogCamera8, 8, set, SetLastImage);
+  return ImageLogTables[kLogCamera8].count > 0 ? 0 : 1;
+}
+
 int LoadOppositeDirectionLog(int32_t set) {
   GetOppositeLogPaths(set);
   ImageLogTables[kLogOpposite].entries.clear();

@@ -186,7 +186,9 @@ void FollowInOtherWindows(int32_t r) {
     FormatLocationStatus(r, CurrentImage);
     InoGraphCommand(90);
   }
+  if (ProfileViewOpenFlags[kView3DTransverse] == 1) Refresh3DRutGraph();
   FollowSensorGraph(r);
+  FollowProfileViews(r);
   // The distress window follows the image (or uses up its one-shot skip
   // after a display it asked for itself).
   if (DistressWindowOpen == 1 && (r >= 0 || SkipNextDistressFollow == 1))

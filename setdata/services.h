@@ -335,6 +335,9 @@ int GetOppositeLogPaths(int32_t set);
 // filled ImageLogPaths and CameraImageFolder). Always 0.
 int LoadImageLogs(int32_t set, int pathsReady);
 int LoadOppositeDirectionLog(int32_t set);
+// The 360-degree camera's log (camera 8), which the set's loading leaves
+// out, for the 360-degree view: 0 loaded (or already), 1 none.
+int Load360CameraLog(int32_t set);
 // The entry of a log that shows image (neighbour -1: the entry below an
 // image the log lacks, else the one above), within 300 frames; -1 none.
 int FindImageInLog(int log, int32_t image, int neighbour);

@@ -58,6 +58,9 @@ constexpr int32_t IsViewerOnlyMode() { return 0; }
 constexpr int32_t IsStandaloneImageViewer() { return 0; }
 constexpr int32_t AlwaysOpenImageWindowAtStart() { return 0; }
 constexpr int32_t IsSignsPerSetMode() { return 0; }
+// The image control panel's 360-degree view and 3D pavement camera buttons.
+constexpr int32_t Is360ViewEnabled() { return 0; }
+constexpr int32_t Is3DCameraViewEnabled() { return 0; }
 constexpr int32_t IsThreeLaserRutEnabled() { return 0; }
 constexpr int32_t UseScaledRutCenterSummary() { return 0; }
 constexpr int32_t IsPavFieldScalingEnabled() { return 0; }

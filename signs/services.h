@@ -24,8 +24,12 @@
 // creation `AddInventoryRecord` (`input_panel.h`), the attribute value lists,
 // their editor and the pickers the editors share (`value_lists.h`), the
 // items' button pictures under "Signs_Buttons_Images" and the started items
-// line over the roadway pictures (`button_pictures.h`). The rest still
-// stand-ins
+// line over the roadway pictures (`button_pictures.h`); the export (with
+// UTM), import and print of the marked fields and the print configuration
+// ".cf4" (`field_transfer.h`); "Save Changes Only" and the merge of changes
+// files into the set files (`changes.h`); the full-record editor
+// ID_SIGNS_EDITMISS with the inventory code list "inv_code.csv"
+// (`record_editor.h`).
 #pragma once
 
 namespace kv {
@@ -85,7 +89,10 @@ namespace kv {
 int SaveSignsPrintConfig(const std::string& path);
 int LoadSignsPrintConfig(const std::string& path);
 int SaveSignsConfig(const std::string& path);
+// "Save Changes Only": the records with a Mode above 0 into path.
 int SaveMarkedSigns(const std::string& path);
+// Merges a changes file into the inventory files of the sets it names,
+// after asking about the table's unsaved changes; the table is left empty.
 int UpdateSignsFile(const std::string& path);
 int LoadSignsSet();
 // Writes all inventory records to the signinv file at the path; a failed

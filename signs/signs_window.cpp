@@ -3,8 +3,10 @@
 
 #include "signs/commands.h"
 #include "signs/config.h"
+#include "signs/field_transfer.h"
 #include "signs/fields.h"
 #include "signs/point_list.h"
+#include "signs/record_editor.h"
 #include "signs/records.h"
 #include "signs/services.h"
 #include "signs/set_loading.h"
@@ -16,6 +18,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "roaddb/small_dialogs.h"
@@ -302,18 +305,24 @@ void NewRecordCommand() {
   TodaySignDate(r.InstDate.data());
   TodaySignDate(r.SurveyDate.data());
   SignMarkedFirst = SignMarkedLast = SignAnchorRow = n;
+  SignEditRecord = n;
   SignsDirty = 1;
   SyncTableWindowScroll(SignsWindowHandle);
+  Redraw();
+  RunSignRecordEditor(Owner());
   Redraw();
 }
 
 const std::vector<PopupDef>& SignsMenu() {
   static const std::vector<PopupDef> menu = {
       {"&File",
-       {{kSignsLoadSet, "Load Set 0"}, {kSignsLoadAll, "Load All"}, {0, ""}, {kSignsSaveSet, "&Save Set"}}},
+       {{kSignsLoadSet, "Load Set 0"}, {kSignsLoadAll, "Load All"}, {0, ""}, {kSignsSaveChanges, "Save Changes Only"},
+        {kSignsUpdate, "Update"}, {0, ""}, {kSignsSaveSet, "&Save Set"}}},
       {"&Edit",
        {{kSignsMarkRecords, "Mark Records"}, {0, ""}, {kSignsFind, "Find"}, {kSignsGoto, "Goto"}, {0, ""},
-        {kSignsUnmark, "Unmark Fields"}, {0, ""}, {kSignsCut, "Cu&t Records"}, {kSignsCopy, "&Copy Records"},
+        {kSignsUnmark, "Unmark Fields"}, {0, ""}, {kSignsExport, "Export Fields"}, {kSignsImport, "Import Fields"},
+        {0, ""}, {kSignsPrint, "Print Fields"}, {kSignsLoadConfig, "Load Config"}, {kSignsSaveConfig, "Save Config"},
+        {0, ""}, {kSignsCut, "Cu&t Records"}, {kSignsCopy, "&Copy Records"},
         {kSignsPaste, "&Paste Records"}, {kSignsNewRecord, "&New Record"}, {0, ""},
         {kSignsClearAllMode, "Clear &Mode"}, {kSignsClearMode, "Clear Mode of &Changed"}, {0, ""},
         {kSignsSortUp, "Sort &Ascending"}, {kSignsSortDown, "Sort &Descending"}}},
@@ -355,6 +364,8 @@ const DialogTemplate& SignsFindTemplate() {
 
 int32_t SignsRowAtY(int y) { return List().RowAtY(y); }
 int SignsFieldAtX(int x) { return List().ColumnAtX(x); }
+
+void ShowSignRecordImages() { ShowMarkedSignImages(); }
 
 bool SignsWindowKey(int vk) {
   if (vk == kVkG) {
@@ -434,6 +445,22 @@ int SignsWindowCommand(int id) {
       SignMarkedFieldCount = 0;
       Redraw();
       break;
+    case kSignsExport:
+      SignsExportCommand();
+      Redraw();
+      break;
+    case kSignsImport:
+      SignsImportCommand();
+      Redraw();
+      break;
+    case kSignsPrint: PrintSignFields(); break;
+    case kSignsLoadConfig:
+      LoadSignPrintConfigDialog(Owner());
+      Redraw();
+      break;
+    case kSignsSaveConfig: SaveSignPrintConfigDialog(Owner()); break;
+    case kSignsSaveChanges: SaveSignChangesDialog(Owner()); break;
+    case kSignsUpdate: UpdateSignDatabaseDialog(Owner()); break;
     case kSignsCut: CutRecords(t); break;
     case kSignsCopy: CopyRecords(t); break;
     case kSignsPaste: PasteRecords(t); break;

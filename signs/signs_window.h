@@ -23,9 +23,16 @@ enum : int {
   kSignsFind = 40023,
   kSignsUnmark = 40024,
   kSignsLoadSet = 40032,
+  kSignsExport = 40025,
+  kSignsImport = 40026,
   kSignsMarkRecords = 40038,
+  kSignsPrint = 40041,
+  kSignsLoadConfig = 40042,
+  kSignsSaveConfig = 40043,
   kSignsGoto = 40039,
   kSignsClearAllMode = 40151,
+  kSignsSaveChanges = 40152,
+  kSignsUpdate = 40153,
   kSignsClearMode = 40154,
   kSignsNewRecord = 40155,
   kSignsSortUp = 40340,
@@ -46,5 +53,7 @@ int SignsFieldAtX(int x);
 // A key of the window: G adds the last clicked sign to the point list and
 // shows it, X deletes the list. true when the key was one of them.
 bool SignsWindowKey(int vk);
+// Shows the images of record SignMarkedLast when the image window is open.
+void ShowSignRecordImages();
 
 }  // namespace kv

@@ -147,6 +147,7 @@ bool TableFieldParametersDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     dlg.SetText(ids.to, Format("%d", to + 1));
     dlg.SetText(ids.delimiter, std::string(1, char(o.delimiter)));
     for (const auto& [box, flag] : flags) dlg.SetCheck(box, *flag == 1);
+    if (p->extraCheck != 0 && p->extraFlag) dlg.SetCheck(p->extraCheck, *p->extraFlag == 1);
     return true;
   }
   if (msg != DlgMsg::Command || (id != kIdOk && id != kIdCancel)) return false;
@@ -156,6 +157,7 @@ bool TableFieldParametersDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     const std::string d = dlg.GetText(ids.delimiter, 2);
     if (!d.empty()) o.delimiter = int32_t(uint8_t(d[0]));
     for (const auto& [box, flag] : flags) *flag = dlg.IsChecked(box) ? 1 : 0;
+    if (p->extraCheck != 0 && p->extraFlag) *p->extraFlag = dlg.IsChecked(p->extraCheck) ? 1 : 0;
   }
   LimitTableRange(*p);
   dlg.End(id);
@@ -175,7 +177,7 @@ void LimitTableRange(const TableFieldParameters& p) {
 
 DialogTemplate TableFieldParametersTemplate(const TableFieldParameters& p) {
   const TableFieldParameterIds& i = p.ids;
-  return DialogTemplate{p.name,
+  DialogTemplate t{p.name,
                         "Enter Parameters",
                         250,
                         166,
@@ -198,6 +200,8 @@ DialogTemplate TableFieldParametersTemplate(const TableFieldParameters& p) {
                             {Ctl::DefaultButton, kIdOk, "OK", 130, 144, 50, 14},
                             {Ctl::Button, kIdCancel, "Cancel", 190, 144, 50, 14},
                         }};
+  if (p.extraCheck != 0) t.controls.push_back({Ctl::CheckBox, p.extraCheck, p.extraCheckText, 126, 128, 110, 10});
+  return t;
 }
 
 int RunTableFieldParameters(WindowHandle owner, const TableFieldParameters& p) {
@@ -230,8 +234,10 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::string WriteFailureText(const std::string& path) { return Format("ERROR. Can't write file %s", path.c_str()); }
+
 int ExportTableRows(WindowHandle owner, int32_t first, int32_t last, int32_t count,
-                    const std::function<std::string(int32_t record)>& row) {
+                    const std::function<std::string(int32_t record)>& row, bool reportWriteFailure) {
   if (last <= first) {
     ShowMessage(owner, "Invalid number of records");
     return 1;
@@ -243,11 +249,14 @@ int ExportTableRows(WindowHandle owner, int32_t first, int32_t last, int32_t cou
   if (!answer || answer->path.empty()) return 1;
   std::string text;
   for (int32_t r = first; r <= last && r < count; ++r) text += row(r);
-  return WriteText(answer->path, text) ? 0 : 1;
+  if (WriteText(answer->path, text)) return 0;
+  if (reportWriteFailure) ShowMessage(owner, WriteFailureText(answer->path));
+  return 1;
 }
 
 int WriteTablePrintFile(WindowHandle owner, const std::string& path, int32_t first, int32_t last, int32_t count,
-                        const std::string& titles, const std::function<std::string(int32_t record, int number)>& row) {
+                        const std::string& titles, const std::function<std::string(int32_t record, int number)>& row,
+                        bool reportWriteFailure) {
   if (last < first) {
     ShowMessage(owner, "Invalid number of records");
     return 1;
@@ -256,7 +265,9 @@ int WriteTablePrintFile(WindowHandle owner, const std::string& path, int32_t fir
   std::string text;
   int number = 1;
   for (int32_t r = first; r <= last && r < count; ++r) text += row(r, number++);
-  return WriteText(path, text) ? 0 : 1;
+  if (WriteText(path, text)) return 0;
+  if (reportWriteFailure) ShowMessage(owner, WriteFailureText(path));
+  return 1;
 }
 
 void PrintTableFile(WindowHandle owner, const std::string& path) {

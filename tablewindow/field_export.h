@@ -65,6 +65,11 @@ struct TableFieldParameters {
   std::function<int32_t()> count;
   int32_t* first = nullptr;                             // the range chosen, 0-based
   int32_t* last = nullptr;
+  // A window's own check box below Include Line Num.: its id, text and
+  // the option it sets (0 or 1); none when the id is 0.
+  int extraCheck = 0;
+  std::string extraCheckText;
+  int32_t* extraFlag = nullptr;
 };
 DialogTemplate TableFieldParametersTemplate(const TableFieldParameters& p);
 // Runs the dialog; the range is limited to the table afterwards, also
@@ -77,11 +82,15 @@ void LimitTableRange(const TableFieldParameters& p);
 // range holds two records; the file asked for, then written with the
 // range's rows. Print: the print file of the title line and rows, then
 // the page layout and the printer. Import: the file asked for and read,
-// passed to the reader. 0 done, 1 not.
+// passed to the reader. 0 done, 1 not. With reportWriteFailure a file that
+// cannot be written is said so (WriteFailureText).
 int ExportTableRows(WindowHandle owner, int32_t first, int32_t last, int32_t count,
-                    const std::function<std::string(int32_t record)>& row);
+                    const std::function<std::string(int32_t record)>& row, bool reportWriteFailure = false);
 int WriteTablePrintFile(WindowHandle owner, const std::string& path, int32_t first, int32_t last, int32_t count,
-                        const std::string& titles, const std::function<std::string(int32_t record, int number)>& row);
+                        const std::string& titles, const std::function<std::string(int32_t record, int number)>& row,
+                        bool reportWriteFailure = false);
+// "ERROR. Can't write file <path>".
+std::string WriteFailureText(const std::string& path);
 void PrintTableFile(WindowHandle owner, const std::string& path);
 int ImportTableFile(WindowHandle owner, const std::function<int(std::string_view data)>& read);
 

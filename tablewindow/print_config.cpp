@@ -76,7 +76,8 @@ bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
   if (EqualsNoCase(first, c.keyword) == 0) size = c.columns;
   else if (!c.oldKeyword.empty() && EqualsNoCase(first, c.oldKeyword) == 0) size = c.oldColumns;
   if (size == 0) {
-    ShowMessage(MainWindowHandle, Format("Invalid Print Configuration File %s", path.c_str()));
+    ShowMessage(MainWindowHandle, c.pathInRefusal ? Format("Invalid Print Configuration File %s", path.c_str())
+                                                  : std::string("Invalid Print Configuration File"));
     return true;
   }
 

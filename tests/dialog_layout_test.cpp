@@ -17,20 +17,28 @@
 #include "distress/field_export.h"
 #include "graphs/sensor_graph.h"
 #include "graphs/transverse_window.h"
+#include "graphs/clearance_report.h"
+#include "graphs/profile_windows.h"
+#include "graphs/services.h"
+#include "graphs/view360.h"
 #include "graphs/cert_sections.h"
 #include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
+#include "imagetools/enter_set_dialog.h"
 #include "imagetools/gps_export.h"
 #include "imagetools/image_print_dialog.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
+#include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
 #include "rating/rater_reports.h"
 #include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
 #include "tables/noiri_window.h"
 #include "signs/button_pictures.h"
+#include "signs/field_transfer.h"
 #include "signs/input_panel.h"
+#include "signs/record_editor.h"
 #include "signs/value_lists.h"
 #include "platform/dialog.h"
 #include "roaddb/database_sets.h"
@@ -201,6 +209,13 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {GraphPageTemplate, {}},
       {SensorGraphsInoTemplate, {{2213, "-1.000000"}, {2214, "3.000000"}}},
       {GraphPageInoTemplate, {}},
+      {GraphPageVerticalTemplate, {}},
+      {GraphPageDropoffTemplate, {}},
+      {GraphPageMacrotextureTemplate, {}},
+      {VerticalRepOptionsTemplate, {{2594, "15.0"}, {2596, "5999.0"}}},
+      {ImpExpFieldsVeTemplate, {{2599, "999999"}, {2600, "999999"}, {2601, ","}}},
+      {VerticalFeaturesListTemplate, {}},
+      {View360InfoTemplate, {{kView360InfoImage, "Image 123456  Set 999"}, {kView360InfoFile, "0010010000008.jpg"}}},
       {SensorTxdotFileTemplate, {}},
       {SensorTxdotFile2Template, {{2341, "2000.0"}, {2343, "2000.0"}, {2345, "C:\\DATA\\CERTIFICATION\\CERTREF.PRO"}}},
       {SensorTxdotFile3Template, {{2347, "-5000"}, {2348, "5000"}}},
@@ -211,6 +226,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},
       {ImageSettingsTemplate, {}},
       {DistressCalibrateTemplate, {}},
@@ -301,6 +317,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
                                   {kAutoCrackMinLength, "99"}}},
       {AutocrackDisplayOptionsTemplate, {}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
+      {GpsShapeFilesTemplate, {{2582, "County_Road_Network_2024.shp"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
        {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},
@@ -311,6 +328,11 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName1); }, {{1841, "Fl Green"}}},
       {[]() -> const DialogTemplate& { return SignsPickerTemplate(kPickEditorName2); }, {{1845, "Fl Green"}}},
       {SignButtonImageSaveTemplate, {{2626, "1000"}}},
+      {ImpExpFieldsSiTemplate, {{1243, "9999"}, {1244, "9999"}}},
+      {SignsEditmissTemplate,
+       {{1740, "Name for item 1000 "}, {1738, "-41.5000000"}, {1739, "-189.2500000"}, {1749, "Fl Green"},
+        {1846, "2026"}, {1781, "LatitudeStart"}, {1807, "PostHeight"}, {1799, "NumbPosts"}, {1789, "RA Date"}}},
+      {SignsDefList3Template, {}},
   };
   const char* shots = std::getenv("KORVANE_DIALOG_SHOTS");
   if (shots) QDir().mkpath(shots);

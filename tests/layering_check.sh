@@ -60,7 +60,7 @@ while IFS= read -r line; do
     from=${name[${BASH_REMATCH[1]}]:-?}
     to=${name[${BASH_REMATCH[2]}]:-?}
     [ "$to" = app ] || continue
-    if ! [[ $from =~ ^(korvane|korvane_tests|korvane_bench|make_sample|fuzz_.*)$ ]]; then
+    if ! [[ $from =~ ^(korvane|korvane_tests|korvane_gl_tests|korvane_bench|korvane_gl_bench|make_sample|fuzz_.*)$ ]]; then
       echo "$from links app"
       status=1
     fi

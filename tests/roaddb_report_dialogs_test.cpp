@@ -70,7 +70,10 @@ TEST_F(ReportDialogs, ImportShapeFileNeedsAShapeName) {
   EXPECT_EQ(SharedFileDialog.title, "IMPORT SHAPE FILE. (.shp)");
   script::Push("FILE " + dir_.path() + "roads.dat");
   EXPECT_EQ(ImportShapeFileDialog(nullptr), 1);
-  EXPECT_EQ(script::Messages().at(0), "|Error. Invalid Shape file name " + dir_.path() + "roads.dat");
+  // The shape name reached the layer, which has no map to open on here.
+  EXPECT_EQ(script::Messages(),
+            (std::vector<std::string>{"|Error: Opening Shape File " + dir_.path() + "roads.SHP Error -1 ",
+                                      "|Error. Invalid Shape file name " + dir_.path() + "roads.dat"}));
   EXPECT_EQ(SharedFileDialog.initialPath, dir_.path() + "roads.SHP");
 }
 

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   // The names of the counties of the sample's districts.
   ok = ok && sample::WriteFile(data + "counties.txt", "12 Alder\r\n13 Birchfield\r\n31 Cedar_Hollow\r\n");
   ok = ok && sample::WriteSetData(data);
+  ok = ok && sample::WriteWheelPathContainers(data);
   ok = ok && sample::WriteFunctionKeys(data);
   ok = ok && sample::WriteCrackStrips(data);
   ok = ok && sample::WriteDistress(data);
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteLaneMarksAndTraces(data);
   ok = ok && sample::WriteSigns(data);
   ok = ok && sample::WriteSignButtonPictures(data);
+  ok = ok && sample::WriteSignChangesAndCodes(data);
   ok = ok && sample::WriteNoIriSections(data);
   ok = ok && sample::WriteMainConfig(root, data);
   ok = ok && sample::WriteOptions(root, data);
@@ -62,7 +64,10 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteSensorReportConfig(data);
   ok = ok && sample::WriteRatingModels(data);
   ok = ok && sample::WriteTransverseProfiles(data);
+  ok = ok && sample::WriteShapeFiles(data);
+  ok = ok && sample::WriteViews3D(data);
   ok = ok && sample::WriteGraphTexts(data);
+  ok = ok && sample::WriteLaserData(data);
   ok = ok && sample::WriteCertificationSurvey(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());

@@ -27,6 +27,9 @@ bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRe
 // same stretch (the line scan of set 2 flipped).
 bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage,
                                   int32_t lastRecordImage);
+// Set 1's camera-3 and camera-4 pictures over camera 1's frames, in the
+// van's ".ima" containers (after the set data).
+bool WriteWheelPathContainers(const std::string& dataFolder);
 // The frames that the cameras show: every image of the loaded image-distance
 // table from ten frames before the set's first record to ten after its last.
 std::vector<int32_t> PicturedFrames(int32_t firstRecordImage, int32_t lastRecordImage);
@@ -55,9 +58,14 @@ bool WriteNoIriSections(const std::string& dataFolder);
 // The sign item configuration "SAMPLE.c13" of the data folder and the
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);
+// The shape files of the sample's area in the data folder: road arcs
+// "roads.shp" and the boundary polygon "boundary.shp".
+bool WriteShapeFiles(const std::string& dataFolder);
 // Pictures of a few sign items cut from set 1's roadway frames (after the set
 // data), under "Signs_Buttons_Images".
 bool WriteSignButtonPictures(const std::string& dataFolder);
+// "inv_code.csv" and another operator's changes file "sign_changes.txt".
+bool WriteSignChangesAndCodes(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.
@@ -104,10 +112,26 @@ int32_t SampleProfileFirstImage();
 double SampleLeftRutMm(int32_t image);
 double SampleRightRutMm(int32_t image);
 bool SampleHasProfile(int32_t image);
+// The van took two profiles a frame over the record of images 3150 to
+// 3300, which is followed by the record from 3300: a record of 300 profiles.
+bool SampleHasTwoProfiles(int32_t image);
+
+// The panoramas of camera 8 with their log, the height files of camera C,
+// 3D_Camera.opt and the 3D camera in the options of set 1 (after the set
+// data).
+bool WriteViews3D(const std::string& dataFolder);
 
 // The IRI and transverse profile graph texts beside a few camera-1 pictures
 // of set 1 (after the set data).
 bool WriteGraphTexts(const std::string& dataFolder);
+// The profile lasers of set 1 (after the set data): options.set turns them
+// on, Feldspur.cfg, and the raw clearance, drop-off and macrotexture files.
+bool WriteLaserData(const std::string& dataFolder);
+// What they hold: the first frame of the bridge, the edge drop at a frame
+// (inches), the texture wave's amplitude at a frame (mm).
+int32_t SampleBridgeImage();
+double SampleEdgeDropInches(int32_t frame);
+double SampleTextureWaveMm(int32_t frame);
 // The profiler certification database "CERT.sec" of ten runs over one test
 // site in set 4 and the site's reference profile "CERTREF.PRO" (after the
 // set data, whose van it shares).

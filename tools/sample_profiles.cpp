@@ -2,8 +2,8 @@
 // image of the set's records, each with a left and a right rut of known
 // depth, except a stretch without profiles and a first profile without any
 // point; the profiles stop 30 images before the set's last image, so the
-// last record ends past them. The image index is left for the program to
-// build.
+// last record ends past them; over one record the van took two a frame.
+// The image index is left for the program to build.
 #include "tools/sample.h"
 
 #include "graphs/transverse_profile.h"
@@ -19,6 +19,8 @@ double SampleLeftRutMm(int32_t image) { return 4.0 + image % 6; }
 double SampleRightRutMm(int32_t image) { return 1.5 * SampleLeftRutMm(image); }
 
 bool SampleHasProfile(int32_t image) { return image < 1960 || image > 2080; }
+
+bool SampleHasTwoProfiles(int32_t image) { return image >= 3150 && image < 3300; }
 
 bool WriteTransverseProfiles(const std::string& dataFolder) {
   int32_t last = SampleProfileFirstImage();
@@ -51,6 +53,7 @@ bool WriteTransverseProfiles(const std::string& dataFolder) {
       }
     }
     bytes += kv::EncodeRutInoRecord(rec);
+    if (SampleHasTwoProfiles(image)) bytes += kv::EncodeRutInoRecord(rec);
   }
   return WriteFile(dataFolder + "1/rut_ino.001", bytes);
 }

@@ -139,7 +139,8 @@ bool PanelCommand(Dialog& dlg, int id) {
     // Cameras 6 and 7 live in the back-view and line-scan windows.
     case 1964:
     case 1965: return PanelPictureCameraButton(dlg, id);
-    case 1966:
+    case kPanel360Button: Panel360Button(dlg); return true;
+    case kPanel3DButton: Panel3DButton(dlg); return true;
     case 1967: return true;
     case 1702: ToggleZoom(dlg); return true;
     case 1012: Digitize(); return true;
@@ -178,6 +179,7 @@ void InitPanel(Dialog& dlg) {
   if (Shown(6) && DigitizePanelCompanions.createBackViewWindow) DigitizePanelCompanions.createBackViewWindow();
   SetButton(dlg, 1965, 7, Shown(7));
   for (int id : {1966, 1967}) dlg.SetText(id, " ");
+  InitPanelViewButtons(dlg);
   // The windows opened show the picture on show at once, not white until
   // the first step; the line scan's first draw must not move the image.
   const int32_t image = CurrentImage;

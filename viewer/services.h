@@ -228,8 +228,30 @@ int FindSyncPoint(int32_t image, int32_t record);
 int MarkOppositeWindowNA();
 // The image range of the opposite set's records.
 int FindOppositeSetImageRange(int32_t set);
-// Shows the 360-degree picture nearest the image.
+// While the panel shows the 360-degree view: gives it the camera-8 picture
+// nearest the image within the shown record's images (a frame of margin at
+// each end), unless that picture is on show. 0, 1 when there is none.
 int FindClose360Image(int32_t image, int neighbour);
+// The entry of a camera-8 log nearest the image among those from low to
+// high, -1 none.
+struct ImageLogTable;
+int32_t Nearest360Entry(const ImageLogTable& log, int32_t image, int32_t low, int32_t high);
+// The panel's 360-degree button (1966, "8" while shown) and 3D camera
+// button (1968, "C"), switched off in this edition; tests turn them on here
+// (-1 the edition's switch, 0 off, 1 on).
+inline constexpr int kPanel360Button = 1966;
+inline constexpr int kPanel3DButton = 1968;
+struct PanelViewSwitchValues {
+  int32_t view360 = -1;
+  int32_t camera3d = -1;
+};
+extern PanelViewSwitchValues PanelViewSwitchOverride;
+bool Panel360Enabled();
+bool Panel3DEnabled();
+int Panel360Button(Dialog& dlg);
+int Panel3DButton(Dialog& dlg);
+// At the panel's creation: the 3D camera window, "C" when it is shown.
+int InitPanelViewButtons(Dialog& dlg);
 // The two stop flags of continuous play (forward, back).
 extern std::array<int32_t, 2> PlaybackStopFlags;
 

@@ -59,7 +59,6 @@ int FindOppositeDistance(int32_t, double) { return 1; }
 int FindSyncPoint(int32_t, int32_t) { return 0; }
 int MarkOppositeWindowNA() { return 0; }
 int FindOppositeSetImageRange(int32_t) { return 0; }
-int FindClose360Image(int32_t, int) { return 0; }
 
 }  // namespace kv
 

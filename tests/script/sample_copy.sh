@@ -3,8 +3,9 @@
 #   sample_copy.sh MAKE_SAMPLE DEST
 # The sample is made once per make_sample build (under a lock, the tests run
 # side by side) beside make_sample, then copied to DEST with the camera
-# pictures linked rather than copied (a program write replaces a picture
-# file, it never writes into one). The options name the copy's folder.
+# pictures and the wheel-path image containers linked rather than copied (a
+# program write replaces a picture file, it never writes into one, and a
+# container is only read and deleted). The options name the copy's folder.
 set -u
 make_sample=$1
 dest=$2
@@ -20,7 +21,7 @@ shared="$tools/shared_sample"
 ) 9>"$shared.lock"
 [ -f "$shared.stamp" ] || exit 1
 if cp -al "$shared" "$dest" 2>/dev/null; then
-  find "$dest" -type f ! -name '*.jpg' -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv "$f.copy" "$f"; done' _ {} +
+  find "$dest" -type f ! -name '*.jpg' ! -name '*.ima' -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv "$f.copy" "$f"; done' _ {} +
 else
   cp -a "$shared" "$dest" || exit 1
 fi

@@ -1,0 +1,54 @@
+// The shape files of the sample's area in the data folder, for the map's
+// shape layers: "roads.shp", a few road arcs across the survey (with a
+// table of their names), and "boundary.shp", the area's boundary polygon.
+#include "tools/sample.h"
+
+#include <shapefil.h>
+
+#include <string>
+#include <vector>
+
+namespace sample {
+
+namespace {
+
+struct Shape {
+  std::vector<double> x, y;  // longitude, latitude
+  const char* name;
+};
+
+bool WriteShapes(const std::string& stem, int type, const std::vector<Shape>& shapes) {
+  SHPHandle shp = SHPCreate((stem + ".shp").c_str(), type);
+  if (!shp) return false;
+  DBFHandle dbf = DBFCreateEx((stem + ".dbf").c_str(), "1252");
+  bool ok = dbf && DBFAddField(dbf, "NAME", FTString, 40, 0) == 0;
+  for (size_t i = 0; ok && i < shapes.size(); ++i) {
+    const Shape& s = shapes[i];
+    SHPObject* o = SHPCreateSimpleObject(type, int(s.x.size()), s.x.data(), s.y.data(), nullptr);
+    ok = o && SHPWriteObject(shp, -1, o) == int(i);
+    SHPDestroyObject(o);
+    ok = ok && DBFWriteStringAttribute(dbf, int(i), 0, s.name);
+  }
+  if (dbf) DBFClose(dbf);
+  SHPClose(shp);
+  return ok;
+}
+
+}  // namespace
+
+bool WriteShapeFiles(const std::string& dataFolder) {
+  // The survey runs from (38.5, -121.5) to the north-east; the roads cross it.
+  const std::vector<Shape> roads{
+      {{-121.52, -121.44, -121.36, -121.32}, {38.56, 38.565, 38.57, 38.58}, "County Road 12"},
+      {{-121.42, -121.42, -121.41}, {38.48, 38.56, 38.65}, "Alder Lane"},
+      {{-121.50, -121.47, -121.44, -121.40, -121.35}, {38.53, 38.55, 38.58, 38.60, 38.63}, "Old Highway"},
+      {{-121.38, -121.37}, {38.49, 38.64}, "Birchfield Road"},
+  };
+  const std::vector<Shape> boundary{
+      {{-121.53, -121.53, -121.31, -121.31, -121.53}, {38.47, 38.66, 38.66, 38.47, 38.47}, "Survey area"},
+  };
+  return WriteShapes(dataFolder + "roads", SHPT_ARC, roads) &&
+         WriteShapes(dataFolder + "boundary", SHPT_POLYGON, boundary);
+}
+
+}  // namespace sample
