@@ -24,8 +24,3 @@ namespace kv {
 
 }  // namespace kv
 
-namespace kv {
-
-int PrintCameraImages() { return 0; }
-
-}  // namespace kv

@@ -338,6 +338,7 @@ int UpdatePositionStatus(Dialog* panel) {
         distance = DistanceText(-double(SetLookupResults.DistanceResult));
     }
     out.Set(1073, distance);
+    StatusTexts.distance = distance;
     out.Blank({1006, 1074, 1075}, 12);
     out.Blank({1301, 1904}, 44);
   } else {
@@ -348,6 +349,7 @@ int UpdatePositionStatus(Dialog* panel) {
       if (rec.StartImage <= CurrentImage) {
         out.Blank({1073, 1006, 1074, 1075}, 16);
         out.Blank({1301, 1904}, 44);
+        StatusTexts.distance = std::string(16, ' ');
       } else if (DistanceBetweenImages(CurrentImage, rec.StartImage) != 1) {
         ComputeMilepointAtDistance(-(SetLookupResults.DistanceResult / 12.0 / 5280.0), r, 1);
         CurrentMilepoint = ReferencePostMode == 1 ? SetLookupResults.Milepoint1 : SetLookupResults.Milepoint2;
@@ -359,7 +361,8 @@ int UpdatePositionStatus(Dialog* panel) {
       CountTrip(r, d);
       ShowTripCounters(out);
       // 5. Distance and station.
-      out.Set(1073, DistanceText(d));
+      StatusTexts.distance = DistanceText(d);
+      out.Set(1073, StatusTexts.distance);
       const double base = std::min(rec.FRfPost, rec.TRfPost);
       double m = d / 12.0 / 5280.0;
       if (ToUpperAscii(rec.DD) == 'D') m = rec.Len / 63360.0 - m;

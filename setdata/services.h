@@ -442,6 +442,7 @@ extern TripCounterValues TripCounters;
 // Copies of the panel's position texts for the image exports.
 struct StatusTextValues {
   std::string milepoint, station, latitude, longitude, heading, gradeCrossSlope;
+  std::string distance;  // as the panel's distance field shows it
 };
 extern StatusTextValues StatusTexts;
 // The text of the pending section message (SectionMessageState 1).

@@ -28,6 +28,7 @@
 #include "imagetools/enter_set_dialog.h"
 #include "imagetools/gps_export.h"
 #include "imagetools/linescan_thumbnails.h"
+#include "imagetools/image_print_dialog.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "maps/shape_layers.h"
@@ -292,6 +293,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
       {ImageExportCustom3Template, {{2471, "4999"}, {2472, "4999"}}},
       {ImageExportCustomTemplate, {}},
+      {ImagePrintTemplate, {{3301, "1200"}, {3302, "10.0"}, {3303, "10.0"}, {3304, "10.0"}, {3305, "10.0"}}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
         {1373, "D:N"}, {1484, "Stop at (mt) "}, {1489, "SummaryOFF"}, {1458, "Sample OFF"}, {2456, "WP=Yes"}}},

@@ -3,7 +3,8 @@
 // table holds), each showing its camera, set and time code, with the image
 // logs the van writes beside them: 1920 x 1080 over the first records, 640 x
 // 360 after them. Camera 2 runs a frame behind for a stretch, and one
-// picture of camera 5 is missing. The pictures are plain drawings that
+// picture of camera 5 is missing. Each camera tints the scene its own
+// colour (1 red, 2 green, 5 blue). The pictures are plain drawings that
 // compress well, encoded side by side.
 #include "tools/sample.h"
 
@@ -113,6 +114,10 @@ Pixels Scene(int camera, int set, int divide) {
       }
     }
   }
+  // Each camera's own tint over the common scene, so that a print or a
+  // picture of the window shows which camera lies where.
+  const int tint[3] = {camera == 1 ? 255 : 0, camera == 2 ? 255 : 0, camera == 5 ? 255 : 0};
+  for (size_t i = 0; i < p.rgb.size(); ++i) p.rgb[i] = uint8_t((p.rgb[i] * 3 + tint[i % 3]) / 4);
   return p;
 }
 

@@ -135,6 +135,13 @@ while read -r name text; do
   [ -z "$name" ] && continue
   pdf_on_every_page "$work/sample/$name" "$text" || status=1
 done < <(grep '^#expect-pdf-each ' "$script" | sed 's/^#expect-pdf-each //')
+# "#expect-pdf-images NAME N": the PDF holds N pictures (pdfimages -list).
+while read -r name count; do
+  [ -z "$name" ] && continue
+  if ! command -v pdfimages >/dev/null; then echo "no pdfimages: $name not checked"; continue; fi
+  got=$(pdfimages -list "$work/sample/$name" 2>/dev/null | awk 'NR > 2 && $3 == "image"' | wc -l)
+  if [ "$got" != "$count" ]; then echo "$name: $got pictures, expected $count"; status=1; fi
+done < <(grep '^#expect-pdf-images ' "$script" | sed 's/^#expect-pdf-images //')
 # "#expect-pdf-points NAME POINTS WORD": the PDF prints WORD with letters
 # at least POINTS points high (its box from the text extraction).
 while read -r name points word; do
