@@ -95,9 +95,11 @@ int64_t PlotCrackPixelText(QImage& target, const std::string& text, int numbers,
     while (p < end && *p != '\n') ++p;
     if (p < end) ++p;
     if (v[2] < 1) continue;
-    const int x = int(std::trunc(double(m.W) * double(v[1]) / double(m.iw)));
-    const int y = int(std::trunc(double(m.H) * (double(v[2]) / double(m.ih) + m.shift)));
-    if (x < 0 || y < 0 || x >= tw || y >= th) continue;
+    // A pixel off the window is passed over before it becomes a column or row.
+    const double fx = std::trunc(double(m.W) * double(v[1]) / double(m.iw));
+    const double fy = std::trunc(double(m.H) * (double(v[2]) / double(m.ih) + m.shift));
+    if (!(fx >= 0.0 && fy >= 0.0 && fx < double(tw) && fy < double(th))) continue;
+    const int x = int(fx), y = int(fy);
     const QRgb c = numbers == 4 ? sealed : v[3] == 0 ? dark : light;
     if (direct)
       reinterpret_cast<QRgb*>(target.scanLine(y))[x] = c;
