@@ -21,7 +21,6 @@ cp -r "$work/sample/drive_c/." "$work/drive_c/"
 
 # Items of subsystems that are not built yet: id and why.
 not_built=(
-  "40270 Create Shape File: the shape-file export of the records"
 )
 
 printf 'PRESS 1\nPRESS 7\nMENU\nQUIT\n' >"$work/menu.kvs"
