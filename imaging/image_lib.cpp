@@ -376,6 +376,16 @@ bool DecodeJpegWith(const std::string& bytes, int coverW, int coverH, Decoded& o
     // A warning (a truncated file) still leaves usable pixels; an error does not.
     if (tjGetErrorCode(tj) != TJERR_WARNING) return false;
     warned = true;
+    // Which pixels a damaged picture left unwritten is not known, and the
+    // buffer may hold an earlier picture: it is decoded again over black.
+    img.fill(0xff000000u);
+    FreshDecoder();
+    tj = Decoder();
+    if (!tj) return false;
+    if (tjDecompress2(tj, data, (unsigned long)bytes.size(), img.bits(), sw, int(img.bytesPerLine()), sh, TJPF_BGRX,
+                      TJFLAG_FASTDCT) != 0 &&
+        tjGetErrorCode(tj) != TJERR_WARNING)
+      return false;
   }
   ++g_decodes;
   out.width = w;

@@ -671,3 +671,22 @@ TEST_F(ImagingLib, WorkSideBySideRunsEveryJobAndWhatTheyShareOut) {
 }
 
 }  // namespace
+
+// A damaged picture the decoder warns about may leave pixels unwritten;
+// they come out black and whole, never as whatever the buffer held.
+TEST_F(ImagingLib, ADamagedPictureLeavesNoPixelUnwritten) {
+  Bitmap b;
+  ASSERT_EQ(ImgLoadFile(std::string(KV_FUZZ_CORPUS) + "panorama/damaged_scan.jpg", b), kImgSuccess);
+  ASSERT_TRUE(b.FullSize());
+  ASSERT_EQ(b.pixels.format(), QImage::Format_RGB32);
+  int unwritten = 0, black = 0;
+  for (int y = 0; y < b.pixels.height(); ++y) {
+    const uchar* row = b.pixels.constScanLine(y);
+    for (int x = 0; x < b.pixels.width(); ++x) {
+      if (row[x * 4 + 3] != 255) ++unwritten;
+      if (row[x * 4] == 0 && row[x * 4 + 1] == 0 && row[x * 4 + 2] == 0) ++black;
+    }
+  }
+  EXPECT_EQ(unwritten, 0);
+  EXPECT_EQ(black, b.pixels.width() * b.pixels.height());
+}
