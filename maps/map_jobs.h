@@ -1,7 +1,7 @@
 // What the map window asks of the map's other jobs: the record lines and
 // their object files, the GPS points, the 360 points, the report overlays
-// and the shape layers. The record lines are built (record_lines.cpp); the
-// other jobs' calls are stand-ins (standin.cpp) that find nothing to remove.
+// and the shape layers: record_lines.cpp, gps_points.cpp, map_overlays.cpp
+// and shape_layers.cpp.
 #pragma once
 
 #include "platform/settings_types.h"

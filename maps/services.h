@@ -28,8 +28,10 @@
 // list window GPS_SHAPE_FILES (`shape_layers.h`); the arc shape file of the
 // marked records cut into segments (`shape_export.h`). What the window asks
 // of the later map jobs (GPS and 360 points, report overlays) goes through
-// `map_jobs.h`, stand-ins until they are built, as is the rest of
-// `services.h`
+// `map_jobs.h`; the GPS points with their file, list window and dialogs
+// (`gps_points.h`); the 360-degree points, the severity lines, the curvature
+// reports and the sign walk (`map_overlays.h`). The map print configuration
+// and the GPS point report are stand-ins until they are built
 #pragma once
 
 namespace kv {
@@ -122,10 +124,13 @@ int WriteGpsPointReport();
 
 namespace kv {
 
-// The map's 360-degree points of the current record: the option (1 shown)
-// and the record drawn last (-1 forces a redraw).
+// The map's 360-degree points of the record on show (map_overlays.h): the
+// display flag (1 shown) and the 360 image selected last (-1: the next
+// selection takes any image). Select360PointForImage makes the point of the
+// 360-degree view's picture the one that blinks.
 extern int32_t Map360PointsShown;
 extern int32_t Map360Record;
 int Map360PointsOfRecord();
+int Select360PointForImage(int32_t image);
 
 }  // namespace kv
