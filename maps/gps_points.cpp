@@ -289,18 +289,9 @@ int ChooseGpsPointColourCommand() {
 int BlinkSelectedGpsPoint() {
   GpsPointState& g = GpsPoints;
   if (g.count <= 0 || g.selected < 0 || g.selected >= g.count) return 0;
-  if (g.selected != g.lastBlinked) {
-    if (g.lastBlinked >= 0 && size_t(g.lastBlinked) < g.objects.size() && g.objects[size_t(g.lastBlinked)] >= 0) {
-      MapSetObjectVisible(MapHandle, g.objects[size_t(g.lastBlinked)], 1);
-      MapRefreshObject(MapHandle, g.objects[size_t(g.lastBlinked)], 1);
-    }
-    g.blinkHidden = 0;
-  }
-  g.blinkHidden = g.blinkHidden == 1 ? 0 : 1;
-  if (size_t(g.selected) < g.objects.size() && g.objects[size_t(g.selected)] >= 0) {
-    MapSetObjectVisible(MapHandle, g.objects[size_t(g.selected)], g.blinkHidden == 1 ? 0 : 1);
-    MapRefreshObject(MapHandle, g.objects[size_t(g.selected)], 1);
-  }
+  g.objects.resize(size_t(g.count), -1);
+  const int32_t last = g.lastBlinked >= 0 && g.lastBlinked < g.count ? g.objects[size_t(g.lastBlinked)] : -1;
+  BlinkMapObject(g.objects[size_t(g.selected)], last, g.selected != g.lastBlinked, g.blinkHidden);
   g.lastBlinked = g.selected;
   return 0;
 }

@@ -3,6 +3,7 @@
 // (a point's position, description and capture flag).
 #include "maps/gps_points.h"
 
+#include "maps/map_jobs.h"
 #include "maps/map_layer.h"
 #include "maps/map_window.h"
 #include "maps/settings.h"
@@ -183,10 +184,7 @@ bool EditGpsPointDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 bool GpsListPointsDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
   switch (msg) {
     case DlgMsg::Init: {
-      const SavedRect& r = MapOptions.gpsPointsListDialogRect;
-      const Rect now = dlg.WindowRect();
-      // The remembered place, never smaller than the controls need.
-      dlg.MoveResize({r.x, r.y, std::max(r.width, now.width), std::max(r.height, now.height)});
+      PlaceAtSavedRect(dlg, MapOptions.gpsPointsListDialogRect);
       GpsPoints.selected = 0;
       FillList(dlg, 0);
       return true;
@@ -236,8 +234,7 @@ void CloseGpsPointsList() {
   StopBlink();
   ShowBlinkedPoint();
   if (Dialog* d = GpsPoints.list) {
-    const Rect r = d->WindowRect();
-    MapOptions.gpsPointsListDialogRect = {r.width, r.height, r.left, r.top};
+    MapOptions.gpsPointsListDialogRect = SavedRectOf(*d);
     GpsPoints.list = nullptr;
     DestroyDialog(d);
   }
@@ -245,9 +242,7 @@ void CloseGpsPointsList() {
 }
 
 void StoreGpsPointsListAtExit() {
-  if (!GpsPoints.list) return;
-  const Rect r = GpsPoints.list->WindowRect();
-  MapOptions.gpsPointsListDialogRect = {r.width, r.height, r.left, r.top};
+  if (GpsPoints.list) MapOptions.gpsPointsListDialogRect = SavedRectOf(*GpsPoints.list);
 }
 
 int AddGpsPointAtPosition() {

@@ -10,6 +10,8 @@
 
 namespace kv {
 
+class Dialog;
+
 // A colour of the options as the map takes it: red + green x 256 + blue x 65536.
 uint32_t MapColour(const SavedColor& c);
 // Record colour 1 or 2.
@@ -33,6 +35,15 @@ int Toggle360PointsOnMap();
 // The curvature reports' segments removed.
 int RemoveHorizontalCurvatureOverlay();
 int RemoveVerticalCurvatureOverlay();
+// One tick of the blinking of a selected object: when the selection moved,
+// the object that blinked last (lastHandle, -1 none) is shown again and the
+// blink starts afresh; then the selected object is hidden and shown in turn
+// (hidden tells which it is now), starting with hidden.
+void BlinkMapObject(int32_t handle, int32_t lastHandle, bool moved, int32_t& hidden);
+// A modeless list window of the map at its saved rectangle (never smaller
+// than its controls need), and its rectangle as the options keep it.
+void PlaceAtSavedRect(Dialog& dlg, const SavedRect& r);
+SavedRect SavedRectOf(const Dialog& dlg);
 // Every shape layer closed: 1 when none was open.
 int CloseAllShapeLayers();
 

@@ -157,17 +157,8 @@ int Select360PointForImage(int32_t image) {
 int BlinkSelected360Point() {
   Map360PointValues& m = Map360Points;
   if (m.count <= 0 || m.selected < 0 || m.selected >= m.count) return 0;
-  if (m.selected != m.lastBlinked) {
-    if (m.lastBlinked >= 0 && m.lastBlinked < m.count) {
-      MapSetObjectVisible(MapHandle, m.entries[size_t(m.lastBlinked)].handle, 1);
-      MapRefreshObject(MapHandle, m.entries[size_t(m.lastBlinked)].handle, 1);
-    }
-    m.blinkHidden = 0;
-  }
-  m.blinkHidden = m.blinkHidden == 1 ? 0 : 1;
-  const int32_t h = m.entries[size_t(m.selected)].handle;
-  MapSetObjectVisible(MapHandle, h, m.blinkHidden == 1 ? 0 : 1);
-  MapRefreshObject(MapHandle, h, 1);
+  const int32_t last = m.lastBlinked >= 0 && m.lastBlinked < m.count ? m.entries[size_t(m.lastBlinked)].handle : -1;
+  BlinkMapObject(m.entries[size_t(m.selected)].handle, last, m.selected != m.lastBlinked, m.blinkHidden);
   m.lastBlinked = m.selected;
   return 0;
 }
