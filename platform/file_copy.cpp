@@ -61,14 +61,12 @@ int CopyContents(int in, int out) {
   }
 }
 
-}  // namespace
-
-int CopyFileNoReplace(const std::string& from, const std::string& to) {
+// Copies the source into a file opened with the extra flags; a copy that
+// fails part way is removed.
+int CopyInto(const std::string& from, const std::string& to, int flags) {
   const int in = OpenSource(from);
   if (in < 0) return -in;
-  // O_EXCL: the target is made here or not at all, so an existing file is
-  // never replaced, even by a copy racing this one.
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
   if (out < 0) {
     const int e = errno;
     ::close(in);
@@ -81,22 +79,20 @@ int CopyFileNoReplace(const std::string& from, const std::string& to) {
   return error;
 }
 
+}  // namespace
+
+// O_EXCL: the target is made here or not at all, so an existing file is
+// never replaced, even by a copy racing this one.
+int CopyFileNoReplace(const std::string& from, const std::string& to) { return CopyInto(from, to, O_EXCL); }
+
 int CopyFileReplace(const std::string& from, const std::string& to) {
   if (IsReadOnlyFile(to)) return EACCES;
-  const int in = OpenSource(from);
-  if (in < 0) return -in;
   const std::string temp = to + ".kvtmp";
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    const int e = errno;
-    ::close(in);
-    return e;
+  int error = CopyInto(from, temp, O_TRUNC);
+  if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) {
+    error = errno;
+    ::unlink(temp.c_str());
   }
-  int error = CopyContents(in, out);
-  if (::close(out) != 0 && error == 0) error = errno;
-  ::close(in);
-  if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
   return error;
 }
 

@@ -28,20 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kSet = 12;
 
-std::vector<std::string> Lines(const std::string& path) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : kvtest::ReadFile(path)) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      out.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return out;
-}
+std::vector<std::string> Lines(const std::string& path) { return kvtest::CrLfLines(kvtest::ReadFile(path)); }
 
 int CountStarting(const std::vector<std::string>& lines, const std::string& start) {
   int n = 0;
