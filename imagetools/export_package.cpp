@@ -137,20 +137,35 @@ bool FindCameraFolders(PackageRun& run, int32_t set, const std::array<bool, 4>& 
   return true;
 }
 
-// The pictures and logs of one record.
+// The first frame after the given one that the log lists; none: past every frame.
+int64_t NextFrameInLog(int log, int64_t frame) {
+  const ImageLogTable& t = ImageLogTables[size_t(log)];
+  const size_t count = std::min(t.entries.size(), size_t(std::max(t.count, 0)));
+  const auto end = t.entries.begin() + std::ptrdiff_t(count);
+  const auto it = std::upper_bound(t.entries.begin(), end, frame,
+                                   [](int64_t wanted, const ImageLogEntry& e) { return wanted < e.image; });
+  return it == end ? INT64_MAX : it->image;
+}
+
+// The pictures and logs of one record. The walk goes from frame to frame
+// of the widened range (at least once), passing over the frames no chosen
+// camera's log lists, where nothing would be copied: a range of a damaged
+// record, however long, costs no more than the pictures in it.
 void ExportRecordPictures(PackageRun& run, const RoadSectionRecord& rec, int32_t margin,
                           const std::array<bool, 4>& chosen, FolderMaker& folders) {
   const int32_t set = rec.Set;
   const int64_t first = int64_t(rec.StartImage) - margin, last = int64_t(rec.EndImage) + margin;
   std::array<bool, 4> logDue{};
   const std::string setFolder = Format("%s%d/", run.folder.c_str(), set);
-  int64_t f = first;
-  do {
+  for (int64_t f = first; f == first || f <= last;) {
     const int32_t frame = int32_t(std::clamp<int64_t>(f, INT32_MIN, INT32_MAX));
     folders.Make(setFolder);
     folders.Make(Format("%s%d/", setFolder.c_str(), frame / 1800));
+    int64_t next = INT64_MAX;
     for (size_t c = 0; c < kCameras.size(); ++c) {
-      if (!chosen[c] || IsFrameInList(kCameras[c].testLog, frame) == 0) continue;
+      if (!chosen[c]) continue;
+      next = std::min(next, NextFrameInLog(kCameras[c].testLog, f));
+      if (IsFrameInList(kCameras[c].testLog, frame) == 0) continue;
       logDue[c] = true;
       const std::string& base = CameraImageFolder[size_t(kCameras[c].log)];
       const std::string source = ImageFilePath(kCameras[c].log, set, frame);
@@ -164,7 +179,9 @@ void ExportRecordPictures(PackageRun& run, const RoadSectionRecord& rec, int32_t
         ++run.failures;
       }
     }
-  } while (++f <= last);
+    if (next == INT64_MAX) break;
+    f = next;
+  }
   for (size_t c = 0; c < kCameras.size(); ++c) {
     if (!logDue[c]) continue;
     const std::string& base = CameraImageFolder[size_t(kCameras[c].log)];

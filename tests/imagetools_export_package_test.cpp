@@ -303,6 +303,19 @@ TEST_F(ExportPackageTest, ACopyThatWorksStartsTheFailureCountAgain) {
 
 // --- Sets and folders.
 
+TEST_F(ExportPackageTest, ADamagedRecordsEndlessRangeWalksOnlyTheFramesTheLogsList) {
+  Choose({1});
+  Log(kLogCamera1, 2000, 2010);
+  Record(0, 2000, 2000000000);
+  Mark(0, 0);
+  RunImagesAndDataExport();
+  for (int32_t f = 2000; f <= 2010; ++f) EXPECT_TRUE(fs::exists(Exported(kLogCamera1, kSet, f))) << f;
+  int folders = 0;
+  for (const auto& e : fs::directory_iterator(out_ + "12")) folders += e.is_directory() ? 1 : 0;
+  EXPECT_EQ(folders, 1) << "no empty minute folders";
+  EXPECT_TRUE(Report().empty());
+}
+
 TEST_F(ExportPackageTest, EachSetIsSelectedWhenItChangesAndItsDataCopiedOnce) {
   CurrentSet = 3;
   for (int32_t set : {5, 7}) {
