@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The map printed on the sample survey, the whole program with no screen:
 # record colour 1 made green, Create Map, the twenty records of set 1 marked
-# and Map Records, then Print from the map window's menu. The first print
+# and Map Records, zoomed in on them, then Print from the map window's menu. The first print
 # reads the sample's "SAMPLE.c14" (named in the options) into the dialog,
 # which the script answers with the printer's own font size (0); PRINTER
 # prints into a PDF. Its one page carries the three titles at a readable
@@ -42,6 +42,8 @@ report="$work/sample/DATA/GPSPOINTS.TXT"
   echo "CLICKROW 19 SHIFT"
   echo "COMMAND 40308"
   echo "IDLE"
+  # Zoomed in on the records, as the view prints.
+  for i in 1 2 3 4 5 6 7 8; do echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"; done
   echo "COMMAND 40157 MapWClass"
   echo "SET 1883 0"
   echo "PRESS 1"
