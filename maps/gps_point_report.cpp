@@ -32,13 +32,23 @@ int32_t DistanceEntries() {
 // fix met last (far enough back that the search interpolates over the same
 // entries as from the start's place), and the entries passed are tested for
 // a break once.
+struct StartHint {
+  int32_t image = 0;
+  int32_t index = -1;  // none
+};
+
 class StartDistances {
  public:
-  explicit StartDistances(int32_t start) : start_(start) {
-    found_ = FindImageDistance(start, 0) == 0;
+  // The start is looked for from the table's start, or from a few entries
+  // before the start of a record before it (startHint, its place), which
+  // interpolates over the same entries.
+  StartDistances(int32_t start, StartHint& hint) : start_(start) {
+    const bool onwards = hint.index >= 0 && start >= hint.image;
+    found_ = FindImageDistance(start, onwards ? std::max(0, hint.index - 4) : 0) == 0;
     if (found_) {
       startDistance_ = SetLookupResults.ImageDistance;
       startIndex_ = SetLookupResults.ImageIndex;
+      hint = {start, startIndex_};
     }
   }
 
@@ -95,7 +105,7 @@ bool GpsImagesRise() {
   return true;
 }
 
-int32_t AppendLines(int32_t record, bool rises, std::string& out) {
+int32_t AppendLines(int32_t record, bool rises, StartHint& startHint, std::string& out) {
   if (record < 0 || record >= RoadSectionCount) return 0;
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   const int32_t n = GpsFixCount();
@@ -108,7 +118,7 @@ int32_t AppendLines(int32_t record, bool rises, std::string& out) {
                 GpsTable.begin());
   const std::string head = Format("%d,%d,%s,%c,", int(r.Di), int(r.Co), std::string(TextOf(r.Road)).c_str(), r.DD) +
                            Format("%d,", int(r.NL));
-  StartDistances distances(r.StartImage);
+  StartDistances distances(r.StartImage, startHint);
   int32_t lines = 0;
   for (; i < n; ++i) {
     const GpsEntry& fix = GpsTable[size_t(i)];
@@ -137,7 +147,10 @@ int32_t AppendLines(int32_t record, bool rises, std::string& out) {
 
 }  // namespace
 
-int32_t AppendGpsPointReportLines(int32_t record, std::string& out) { return AppendLines(record, GpsImagesRise(), out); }
+int32_t AppendGpsPointReportLines(int32_t record, std::string& out) {
+  StartHint none;
+  return AppendLines(record, GpsImagesRise(), none, out);
+}
 
 int WriteGpsPointReport() {
   const std::string& name = GpsPointReportPath;
@@ -155,6 +168,7 @@ int WriteGpsPointReport() {
   std::string lines;
   // The order of the current set's table, found again when another set is loaded.
   bool rises = GpsImagesRise();
+  StartHint startHint;
   for (int32_t rec = std::max(CurrentRecord, 0); rec <= SelectionEndRecord && rec < RoadSectionCount; ++rec) {
     ShowProgress(Format("Creating GPS POINT Report file %s. Rec %d ", name.c_str(), rec + 1));
     const int32_t set = RoadSectionTable[size_t(rec)].Set;
@@ -162,9 +176,10 @@ int WriteGpsPointReport() {
     if (set != CurrentSet) {
       if (QuietSelectSet(set) != 0) continue;
       rises = GpsImagesRise();
+      startHint = {};
     }
     lines.clear();
-    AppendLines(rec, rises, lines);
+    AppendLines(rec, rises, startHint, lines);
     out.Write(lines);
   }
   const bool written = out.Commit();

@@ -220,26 +220,37 @@ TEST_F(GpsPointReportTest, TheDistancesAreThoseOfDistanceBetweenImagesFixByFix) 
     RoadSectionCount = 0;
     const int32_t start = fixes[5].image + (round % 2);  // on a fix, or between two
     const int32_t record = AddRecord(5, start, 8500, "US 50", round % 2 ? 'D' : 'I');
+    // Records after it in the report, starting a few images on and further.
+    const int32_t second = AddRecord(5, start + 3, 6000, "US 50", 'I');
+    const int32_t third = AddRecord(5, start + 2000, 9000, "US 50", 'I');
+    auto linesOf = [&](int32_t rec) {
+    const RoadSectionRecord& r = RoadSectionTable[size_t(rec)];
     std::string expected;
     for (int32_t i = 0; i < GpsCount; ++i) {
       const int32_t image = GpsTable[size_t(i)].image;
-      if (image < start || image > 8500) continue;
-      expected += "4,12,US 50," + std::string(1, RoadSectionTable[size_t(record)].DD) + ",2,";
+      if (image < r.StartImage || image > r.EndImage) continue;
+      expected += "4,12,US 50," + std::string(1, r.DD) + ",2,";
       SetLookupResults.ImageIndex = 0;
-      if (DistanceBetweenImages(start, image) != 0) {
+      if (DistanceBetweenImages(r.StartImage, image) != 0) {
         expected += "NA,NA,NA,NA\n";
         continue;
       }
-      ComputeMilepointAtDistance(SetLookupResults.DistanceResult / 12.0 / 5280.0, record, 1);
+      ComputeMilepointAtDistance(SetLookupResults.DistanceResult / 12.0 / 5280.0, rec, 1);
       expected += Format("%8.3lf,%8.3lf,", SetLookupResults.Milepoint1, SetLookupResults.Milepoint2);
       if (InterpolateGpsAtImage(image, i) == 0)
         expected += Format("%+12.8lf,%+12.8lf\n", SetLookupResults.Latitude, SetLookupResults.Longitude);
       else
         expected += "NA,NA\n";
     }
+    return expected;
+    };
+    const std::string expected = linesOf(record);
     std::string got;
     AppendGpsPointReportLines(record, got);
     EXPECT_EQ(got, expected) << "round " << round;
+    // The report of the three, each start found from the one before.
+    EXPECT_EQ(Report(record, third), kGpsPointReportHeader + expected + linesOf(second) + linesOf(third))
+        << "round " << round;
   }
 }
 
