@@ -97,6 +97,7 @@ head -1 "$report" | grep -qx 'Di,Co,Road,Dir,NL,MP,Mile,Lat,Lon' || fail "the re
 lines=$(grep -c '^4,1[23],US 50,I,2,' "$report")
 [ "$lines" -gt 20 ] || fail "the report has $lines lines of the records"
 [ "$(wc -l <"$report")" = $((lines + 1)) ] || fail "lines of other records in the report"
-grep -qE '^4,12,US 50,I,2,  10\.0[0-9]{2},  10\.0[0-9]{2},\+38\.5[0-9]{7},-121\.[0-9]{8}$' "$report" ||
-  fail "no line of the first record's first fixes"
+# The first fix of record 1, a hundredth of a mile from its start at milepoint 10.000.
+sed -n 2p "$report" | grep -qx '4,12,US 50,I,2,  10.010,  10.010,+38.50011182,-121.49984346' ||
+  fail "the first record's first fix: $(sed -n 2p "$report")"
 echo "ok: the map printed with its titles, road name and record lines; the GPS point report written"
