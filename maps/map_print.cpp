@@ -88,9 +88,9 @@ int ParsePrintConfigMap(std::string_view text, MapPrintSettings& s) {
   for (int32_t* n : numbers) {
     if (!NextToken(text, pos, token)) return 0;
     *n = ParseInt32(token);
+    // A height that the dialog can show and the print can negate.
+    if (n == &s.fontHeight) s.fontHeight = HeldFontHeight(s.fontHeight);
   }
-  // A height that the dialog can show and the print can negate.
-  s.fontHeight = HeldFontHeight(s.fontHeight);
   for (std::string& title : s.titles) {
     if (!NextToken(text, pos, token)) return 0;
     title = MapPrintTitleFromToken(token);

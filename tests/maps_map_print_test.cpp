@@ -104,6 +104,7 @@ TEST(MapPrintConfigFile, FilesOfOtherInstallationsReadAsBefore) {
       {"printcfgmapp 5 6", {"keep1", "keep2", "keep3"}, 5, 6, -1, -1},
       // A height beyond what the dialog shows is held within it.
       {"printcfgmapp -2147483648 0 0 0 * * * ", {"", "", ""}, -999, 0, 0, 0},
+      {"printcfgmapp -2147483648 7", {"keep1", "keep2", "keep3"}, -999, 7, -1, -1},
   };
   for (const auto& c : cases) {
     MapPrintSettings s = Settings(-1, -1, -1, -1, {"keep1", "keep2", "keep3"});
