@@ -47,7 +47,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
       {"Image Tools",
-       {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
+       {{40189, "Export Images"}, {40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
         {40188, "Rebuild Roadway Image Log"}, {40242, "Rebuild Right Shoulder Image Log"},
         {40193, "Rebuild Left Wheel Path Image Log"}, {40194, "Rebuild Right Wheel Path Image Log"},
         {40196, "Rebuild Left Shoulder Image Log"}, {40253, "Rebuild Rear View Image Log"},
