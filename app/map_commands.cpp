@@ -4,10 +4,10 @@
 #include "maps/map_jobs.h"
 #include "maps/map_overlays.h"
 #include "maps/services.h"
-#include "roaddb/report_dialogs.h"
-#include "shell/hooks.h"
 #include "maps/shape_export.h"
 #include "maps/shape_layers.h"
+#include "roaddb/report_dialogs.h"
+#include "shell/hooks.h"
 
 namespace kv {
 
@@ -34,6 +34,8 @@ bool MapCommand(int id) {
     case 40304: Choose360PointColour(); return true;
     case 40343: MapHorizontalCurvatureDialog(MainWindowHandle); return true;
     case 40344: MapVerticalCurvatureDialog(MainWindowHandle); return true;
+    // The GPS point report of the marked records.
+    case 40345: CreateGpsPointReportDialog(MainWindowHandle); return true;
     default: return false;
   }
 }

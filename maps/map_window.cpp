@@ -5,6 +5,7 @@
 #include "graphs/services.h"
 #include "maps/gps_points.h"
 #include "maps/map_jobs.h"
+#include "maps/map_print.h"
 #include "maps/map_rules.h"
 #include "maps/services.h"
 #include "maps/settings.h"
@@ -13,6 +14,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
@@ -441,6 +443,10 @@ void MapWindowCommand(int id) {
     case 40139: SaveMapLayers(); break;
     case 40142: ZoomMapIn(); break;
     case 40143: ZoomMapOut(); break;
+    // The map's print and its configuration files.
+    case 40157: PrintMap(); break;
+    case 40159: LoadMapPrintConfigDialog(MapWindow.window); break;
+    case 40160: SaveMapPrintConfigDialog(MapWindow.window); break;
     default: break;
   }
 }

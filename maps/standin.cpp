@@ -7,11 +7,3 @@ namespace kv {
 int MapJobStop = 0;
 
 }  // namespace kv
-
-namespace kv {
-
-int WritePrintConfigMap(const std::string&) { return 0; }
-int ReadPrintConfigMap(const std::string&) { return 0; }
-int WriteGpsPointReport() { return 0; }
-
-}  // namespace kv

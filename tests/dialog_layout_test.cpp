@@ -33,6 +33,7 @@
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "maps/gps_points.h"
+#include "maps/map_print.h"
 #include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
 #include "rating/rater_reports.h"
@@ -329,6 +330,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterGpsPointCommentTemplate, {{kGpsPointText, "US 50 Bridge at mile 12"}}},
       {EditGpsPointTemplate,
        {{kGpsPointLatitude, "-121.123456"}, {kGpsPointLongitude, "-121.123456"}, {kGpsPointText, "Bridge_at_mile_12"}}},
+      {PrinterMapTemplate, {{1880, "Survey of the County Roads, Districts 4 and 5"}, {1883, "999"}, {1884, "9999"},
+                            {1886, "9999"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
        {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},
