@@ -29,12 +29,11 @@
 // marked records cut into segments (`shape_export.h`); the GPS point report
 // of the marked records (`gps_point_report.h`); the map print on one page
 // under three titles with the road-name labels, its ".c14" file and its
-// dialog ID_PRINTER_MAP (`map_print.h`). What the window asks
-// of the later map jobs (GPS and 360 points, report overlays) goes through
-// `map_jobs.h`; the GPS points with their file, list window and dialogs
-// (`gps_points.h`); the 360-degree points, the severity lines, the curvature
-// reports and the sign walk (`map_overlays.h`). The map print configuration
-// and the GPS point report are stand-ins until they are built
+// dialog ID_PRINTER_MAP (`map_print.h`); the GPS points with their file,
+// list window and dialogs (`gps_points.h`); the 360-degree points, the
+// severity lines, the curvature reports and the sign walk
+// (`map_overlays.h`). What the window asks of the map's other jobs goes
+// through `map_jobs.h`
 #pragma once
 
 namespace kv {
