@@ -47,7 +47,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
       {"Image Tools",
-       {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
+       {{40189, "Export Images"}, {40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
         {40188, "Rebuild Roadway Image Log"}, {40242, "Rebuild Right Shoulder Image Log"},
         {40193, "Rebuild Left Wheel Path Image Log"}, {40194, "Rebuild Right Wheel Path Image Log"},
         {40196, "Rebuild Left Shoulder Image Log"}, {40253, "Rebuild Rear View Image Log"},
@@ -88,7 +88,12 @@ const std::vector<PopupDef>& CursorMenu() {
         {40249, "Switch Colors=No"}, {40308, "Map Records"}, {40309, "Delete Records From Map"}, {0, ""},
         {40270, "Create Shape File"}, {40310, "Select Color for Shape File"}, {40307, "Open Shape File"},
         {40311, "Open Shape File List Window"}, {0, ""}, {40303, "Map 360 Images Captured. On/Off"},
-        {40304, "Select Color for 360 Image Points"}}},
+        {40304, "Select Color for 360 Image Points"},
+        // The GPS points, the GPS point report and the curvature reports on the map, placed here for the user.
+        {0, ""}, {40300, "Load GPS Points"}, {40301, "Save GPS Points"}, {40302, "GPS Points List"},
+        {40313, "GPS Points On/Off"}, {40314, "GPS Point Descriptions On/Off"},
+        {40315, "Select Color for GPS Points"}, {0, ""}, {40345, "GPS Point Report"}, {0, ""},
+        {40343, "Map Horizontal Curvature Report"}, {40344, "Map Vertical Curvature Report"}}},
       {"Rating", {{40192, "Condition Rater"}}},
       {"Help", {{40118, "Brellis Services System"}, {100, "Version"}}},
   };

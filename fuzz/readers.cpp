@@ -51,6 +51,7 @@
 #include "crack/white_lines.h"
 #include "crack/classes.h"
 #include "crack/overlays.h"
+#include "maps/map_print.h"
 
 #include <QImage>
 #include "distress/lane_marks.h"
@@ -63,7 +64,9 @@
 #include "imagetools/containers.h"
 #include "imagetools/services.h"
 #include "maps/map_layer.h"
+#include "maps/gps_points.h"
 #include "maps/map_jobs.h"
+#include "maps/map_overlays.h"
 #include "maps/map_window.h"
 #include "maps/record_lines.h"
 #include "maps/shape_export.h"
@@ -1674,6 +1677,36 @@ void ReadMapDocument(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// A map print configuration (.c14): read into the print settings, which
+// are written again and read back the same; a file that is not one changes
+// nothing.
+void ReadMapPrintConfig(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  MapPrintSettings s;
+  s.titles = {"keep", "keep", "keep"};
+  if (ParsePrintConfigMap(text, s) != 0) {
+    Check(s.titles[0] == "keep" && s.fontHeight == 0, "a file that is not one read");
+    return;
+  }
+  Check(s.fontHeight >= -kLayoutFontHeightLimit && s.fontHeight <= kLayoutFontHeightLimit,
+        "a font height the dialog cannot show");
+  for (const std::string& t : s.titles) Check(t.size() <= kMapPrintTitleLimit, "a title beyond its limit");
+  MapPrintSettings back;
+  Check(ParsePrintConfigMap(FormatPrintConfigMap(s), back) == 0, "the file written is not one");
+  Check(back.fontHeight == s.fontHeight && back.topMargin == s.topMargin && back.leftMargin == s.leftMargin &&
+            back.roadNames == s.roadNames,
+        "the numbers not read back as written");
+  // A title read from a file has no leading blank: it comes back whole.
+  Check(back.titles == s.titles, "a title not read back as written");
+  MapPrintConfig = {};
+  const std::string path = ScratchFolder() + "map.c14";
+  Put(path, data, size);
+  ReadPrintConfigMap(path);
+  Check(MapPrintConfig.loaded == 1, "a file that opened is not loaded");
+  Check(WritePrintConfigMap(ScratchFolder() + "back.c14") == 0, "the configuration not written");
+  MapPrintConfig = {};
+}
+
 // A set's map object file: read into the object table, which comes sorted
 // and within its capacity; then the lines of a record over every image are
 // highlighted and deleted on a document that holds a marker and one line
@@ -1711,6 +1744,37 @@ void ReadMapObjects(const uint8_t* data, size_t size) {
   MapLibStop();
   ForgetMapRecordObjects();
   CurrentSet = 0;
+}
+
+// A GPS points file: what it keeps stays within the table and its limits,
+// and what is written of it reads back alike. The same bytes as a
+// curvature report map at most the overlay's capacity of segments.
+void ReadGpsPointsAndCurvature(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "points.pnt";
+  Put(path, data, size);
+  const GpsPointsReadResult r =
+      ParseGpsPointsText(std::string_view(reinterpret_cast<const char*>(data), size), path);
+  Check(int32_t(r.points.size()) <= kGpsPointCapacity, "more points than the table holds");
+  for (const GpsPointRecord& p : r.points) {
+    Check(p.latitude >= -200.0 && p.latitude <= 200.0 && p.longitude >= -200.0 && p.longitude <= 200.0,
+          "a point outside the range kept");
+    Check(p.capture == 'Y' || p.capture == 'N', "a flag other than Y or N kept");
+    Check(p.description.size() <= kGpsPointDescriptionLength && !p.description.empty(), "a description too long");
+  }
+  const std::string written = GpsPointsFileText(r.points, int32_t(r.points.size()));
+  const GpsPointsReadResult back = ParseGpsPointsText(written, path);
+  Check(back.points.size() == r.points.size(), "the points written do not read back");
+  MapLibStart("");
+  MapHandle = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  Check(MapHandle > 0, "no map document");
+  HorizontalCurvatureOverlay.count = 0;
+  MapCurvatureReport(path, false);
+  Check(HorizontalCurvatureOverlay.count >= 0 && HorizontalCurvatureOverlay.count <= kCurvatureOverlayCapacity,
+        "overlay count outside the table");
+  RemoveHorizontalCurvatureOverlay();
+  MapDocClose(MapHandle);
+  MapHandle = 0;
+  MapLibStop();
 }
 
 // A shape layer: the input is the length of the .shp part (4 bytes,
@@ -2591,6 +2655,8 @@ const std::vector<Reader> kReaders = {
     {"inventory_codes", ReadInventoryCodeFile},
     {"map_document", ReadMapDocument},
     {"map_objects", ReadMapObjects},
+    {"gps_points", ReadGpsPointsAndCurvature},
+    {"map_print_config", ReadMapPrintConfig},
     {"shape_layer", ReadShapeLayer},
     {"shape_text", ReadShapeText},
     {"rating_models", ReadRatingModels},

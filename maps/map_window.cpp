@@ -2,7 +2,10 @@
 // the marker that follows the image on show, and the mouse (map_window.h).
 #include "maps/map_window.h"
 
+#include "graphs/services.h"
+#include "maps/gps_points.h"
 #include "maps/map_jobs.h"
+#include "maps/map_print.h"
 #include "maps/map_rules.h"
 #include "maps/services.h"
 #include "maps/settings.h"
@@ -11,6 +14,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
@@ -124,6 +128,8 @@ int OpenMapWindow() {
   MapWindow.open = 1;
   RefreshMapMenuItems(MainWindowHandle);
   OpenMapDocument();
+  // The 360-degree view open: its points come with the map.
+  if (ProfileViewOpenFlags[kView360] == 1 && Map360PointsShown != 1) Toggle360PointsOnMap();
   return 0;
 }
 
@@ -207,6 +213,7 @@ int CloseMapWindow() {
 
 void StoreMapWindowAtExit() {
   StoreShapeFilesWindowAtExit();
+  StoreGpsPointsListAtExit();
   if (MapWindow.open != 1 || !MapWindow.window) return;
   const Rect r = WindowRectOf(MapWindow.window);
   MapOptions.gpsMapWindowRect = {r.width, r.height, r.left, r.top};
@@ -436,6 +443,10 @@ void MapWindowCommand(int id) {
     case 40139: SaveMapLayers(); break;
     case 40142: ZoomMapIn(); break;
     case 40143: ZoomMapOut(); break;
+    // The map's print and its configuration files.
+    case 40157: PrintMap(); break;
+    case 40159: LoadMapPrintConfigDialog(MapWindow.window); break;
+    case 40160: SaveMapPrintConfigDialog(MapWindow.window); break;
     default: break;
   }
 }

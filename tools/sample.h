@@ -70,6 +70,9 @@ bool WriteShapeFiles(const std::string& dataFolder);
 bool WriteSignButtonPictures(const std::string& dataFolder);
 // "inv_code.csv" and another operator's changes file "sign_changes.txt".
 bool WriteSignChangesAndCodes(const std::string& dataFolder);
+// The map print configuration "SAMPLE.c14" of the data folder, named in
+// the options file (last of all: it reads the options file back and saves it).
+bool WriteMapPrintConfig(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.
@@ -140,5 +143,9 @@ double SampleTextureWaveMm(int32_t frame);
 // site in set 4 and the site's reference profile "CERTREF.PRO" (after the
 // set data, whose van it shares).
 bool WriteCertificationSurvey(const std::string& dataFolder);
+// The van's GPS points file "VAN_POINTS.pnt" along the sample's roads and
+// the curvature reports "HCURVES.TXT" and "VCURVES.TXT" of all records
+// (after the set data and the sensor processing).
+bool WriteGpsPointsAndCurvatureReports(const std::string& dataFolder);
 
 }  // namespace sample
