@@ -129,3 +129,9 @@ extern int32_t Map360Record;
 int Map360PointsOfRecord();
 
 }  // namespace kv
+
+// The image GPS files (command 40336, greyed): not written in this
+// edition; 0.
+namespace kv {
+int WriteImageGpsFiles();
+}  // namespace kv
