@@ -22,6 +22,7 @@
 #include "platform/menu.h"
 #include "platform/script.h"
 #include "platform/timers.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
@@ -116,6 +117,7 @@ void ThreeRecords() {
     r.Len = 100 * 12 * 10;
   }
   CurrentRecord = SelectionEndRecord = TopRecord = 0;
+  CollectDatabaseSets();
 }
 
 class MainCommands : public kvtest::ScriptedTest, public ::testing::WithParamInterface<CommandCase> {

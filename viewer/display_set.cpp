@@ -134,6 +134,11 @@ int ShowDisplaySetStatus() {
     if (t.count <= 0) continue;
     any = true;
     if (CurrentLogIndexes[size_t(log)] >= t.count) {
+      // The cameras stay on the pictures last shown.
+      const int32_t step = std::max<int32_t>(ViewerOptions.displaySetImageStep, 1);
+      for (int l = 0; l < kSteppedLogs; ++l)
+        if (ImageLogTables[size_t(l)].count > 0)
+          CurrentLogIndexes[size_t(l)] = ClampLogIndex(l, CurrentLogIndexes[size_t(l)] - step);
       StopStepping(Format("Display set %d: end of the image log after %d images", ViewerOptions.displaySetSet,
                           DisplaySetImagesShown));
       return 1;
