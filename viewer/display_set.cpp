@@ -25,17 +25,7 @@ constexpr int kSetField = 2731, kFolderField = 2736, kStartField = 2737, kStepFi
 // The cameras whose logs the stepping moves (1 to 6).
 constexpr int kSteppedLogs = 6;
 
-// Timer 15 of the main window through the program's timer procedure, asked
-// for again while the user says Retry: false after Cancel.
-bool StartStepTimer() {
-  if (!TimerProcPointer) return false;
-  while (!StartTimer(MainWindowHandle, kDisplaySetTimer, std::max<int>(DisplaySetStepInterval, 1), TimerProcPointer)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
-}
+bool StartStepTimer() { return StartMainWindowTimer(kDisplaySetTimer, std::max<int>(DisplaySetStepInterval, 1)); }
 
 // The folder that holds the display set's folder, ending in "/".
 std::string DisplaySetFolder() {
