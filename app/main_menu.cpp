@@ -52,7 +52,7 @@ const std::vector<PopupDef>& CursorMenu() {
         // offset, which this edition greys.
         {0, ""}, {40263, "Display Set"}, {40016, "Image Settings"}, {40116, "VTR Sync Offset"}}},
       {"Image Tools",
-       {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
+       {{40189, "Export Images"}, {40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
         {40188, "Rebuild Roadway Image Log"}, {40242, "Rebuild Right Shoulder Image Log"},
         {40193, "Rebuild Left Wheel Path Image Log"}, {40194, "Rebuild Right Wheel Path Image Log"},
         {40196, "Rebuild Left Shoulder Image Log"}, {40253, "Rebuild Rear View Image Log"},

@@ -25,6 +25,7 @@
 #include "graphs/cert_sections.h"
 #include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
+#include "imagetools/export_package.h"
 #include "imagetools/enter_set_dialog.h"
 #include "imagetools/gps_export.h"
 #include "imagetools/linescan_thumbnails.h"
@@ -295,6 +296,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
       {ImageExportCustom3Template, {{2471, "4999"}, {2472, "4999"}}},
       {ImageExportCustomTemplate, {}},
+      {ImageExportTemplate, {{2053, "/home/user/export/a-long-folder-name/for-the-export/of-images/"}}},
       {ImagePrintTemplate, {{3301, "1200"}, {3302, "10.0"}, {3303, "10.0"}, {3304, "10.0"}, {3305, "10.0"}}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
