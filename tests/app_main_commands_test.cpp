@@ -321,7 +321,11 @@ const std::vector<CommandCase>& Cases() {
       {40307, {Files("IMPORT SHAPE FILE"), Modeless("GPS_SHAPE_FILES")}},
       {40311, {Modeless("GPS_SHAPE_FILES")}},
       {40336, kNothing},  // greyed: the image GPS files are not written
+      // The GPS points, 360 points and map overlays (40300 to 40304, 40313 to
+      // 40315, 40343, 40344), the GPS gap fixes (40244, 40257, 40121) and the
+      // GPS point report (40345) get their cases with the work on those jobs.
       // Image logs and image tools.
+      {40189, {Dialog_("ID_IMAGE_EXPORT")}},
       {40188, {Dialog_("ID_ENTER_SET")}},
       {40242, {Dialog_("ID_ENTER_SET")}},
       {40196, {Dialog_("ID_ENTER_SET")}},
@@ -417,12 +421,12 @@ const std::vector<int>& GroupCommands() {
   return ids;
 }
 
-// Commands whose items come with the work on their own jobs: the image
-// export (40189), the GPS points, 360 points and map overlays (40300 to
-// 40302, 40313 to 40315, 40343, 40344), the GPS gap fixes (40244, 40257,
-// 40121) and the GPS point report (40345). They are taken off this list as
-// that work lands.
-const std::set<int> kItemsOfOtherWork = {40189, 40300, 40301, 40302, 40313, 40314, 40315,
+// Commands whose items come with the work on their own jobs: the GPS
+// points, 360 points and map overlays (40300 to 40302, 40313 to 40315,
+// 40343, 40344), the GPS gap fixes (40244, 40257, 40121) and the GPS point
+// report (40345). They are taken off this list, and get their cases above,
+// as that work lands.
+const std::set<int> kItemsOfOtherWork = {40300, 40301, 40302, 40313, 40314, 40315,
                                          40343, 40344, 40244, 40257, 40121, 40345};
 
 // What this edition greys: always, by its switches, and (the map window
