@@ -454,6 +454,27 @@ TEST_F(MainCommands, EveryCommandButTheWidthCalibrationHasAnItemGreyedOnlyByTheE
   }
 }
 
+// Opening a road-section file first closes every data window of the
+// database, the distress input window among them.
+TEST_F(MainCommands, OpeningADatabaseClosesTheDataWindows) {
+  DistressCalibrationSize = {12.0, 10.0};
+  for (int id : {40047, 40048, 40064, 40096, 40162, 40198, 40218, 40146}) MainWindowCommand(id);
+  ASSERT_NE(DistressInputWindow, nullptr);
+  const std::vector<std::string> classes = {"DistrWClass", "SamplWClass",  "PcicaWClass", "GraphGyroWClass",
+                                            "FukeyWClass", "NoiriWClass", "MapWClass"};
+  auto shown = [](const std::string& cls) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->objectName().toStdString() == cls) return true;
+    return false;
+  };
+  for (const std::string& c : classes) ASSERT_TRUE(shown(c)) << c;
+  script::Push("FILE");  // the open cancelled
+  MainWindowCommand(101);
+  Pump();
+  EXPECT_EQ(DistressInputWindow, nullptr);
+  for (const std::string& c : classes) EXPECT_FALSE(shown(c)) << c;
+}
+
 // Display-set stepping (40263) over set 12 in a folder of its own: the
 // camera-1 log holds images 100, 110 .. 190.
 class DisplaySet : public MainCommands {
