@@ -103,6 +103,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40270, "Create Shape File"}, {40310, "Select Color for Shape File"}, {40307, "Open Shape File"},
         {40311, "Open Shape File List Window"}, {0, ""}, {40303, "Map 360 Images Captured. On/Off"},
         {40304, "Select Color for 360 Image Points"},
+        // The GPS point report of the marked records.
+        {0, ""}, {40345, "GPS Point Report"},
         // The image GPS files, which this edition greys.
         {0, ""}, {40336, "Write Image GPS Files"}}},
       {"Rating", {{40192, "Condition Rater"}}},

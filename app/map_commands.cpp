@@ -3,6 +3,8 @@
 #include "maps/services.h"
 #include "maps/shape_export.h"
 #include "maps/shape_layers.h"
+#include "roaddb/report_dialogs.h"
+#include "shell/hooks.h"
 
 namespace kv {
 
@@ -18,6 +20,8 @@ bool MapCommand(int id) {
     case 40310: ChooseShapeLayerColour(); return true;
     case 40311: OpenShapeFilesDialog(); return true;
     case 40270: CreateShapeFileCommand(); return true;
+    // The GPS point report of the marked records.
+    case 40345: CreateGpsPointReportDialog(MainWindowHandle); return true;
     default: return false;
   }
 }

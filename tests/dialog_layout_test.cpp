@@ -32,6 +32,7 @@
 #include "imagetools/image_print_dialog.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
+#include "maps/map_print.h"
 #include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
 #include "rating/rater_reports.h"
@@ -326,6 +327,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {AutocrackClassifyOptionsTemplate, {{kCrackClassifyFirstSlot, "50"}}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
       {GpsShapeFilesTemplate, {{2582, "County_Road_Network_2024.shp"}}},
+      {PrinterMapTemplate, {{1880, "Survey of the County Roads, Districts 4 and 5"}, {1883, "999"}, {1884, "9999"},
+                            {1886, "9999"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
        {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},
