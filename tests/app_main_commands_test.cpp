@@ -262,7 +262,7 @@ const std::vector<CommandCase>& Cases() {
       {40218, {Window("NoiriWClass")}},
       {40214, {Dialog_("ID_AREYOUSURE")}},
       {40271, {Dialog_("ID_ENTER_FK_NAMES")}},
-      {40350, {Files("")}},
+      {40350, {Files("SAVE FUNCTION KEY DATA:")}},
       // Signs.
       {40012, {Window("SignsWClass")}},
       {40009, {Modeless("ID_SIGNS_INPUT1"), Window("SignsWClass")}},
@@ -321,9 +321,10 @@ const std::vector<CommandCase>& Cases() {
       {40307, {Files("IMPORT SHAPE FILE"), Modeless("GPS_SHAPE_FILES")}},
       {40311, {Modeless("GPS_SHAPE_FILES")}},
       {40336, kNothing},  // greyed: the image GPS files are not written
+      {40345, {Files("CREATE GPS-POINT REPORT FILE")}},
       // The GPS points, 360 points and map overlays (40300 to 40304, 40313 to
-      // 40315, 40343, 40344), the GPS gap fixes (40244, 40257, 40121) and the
-      // GPS point report (40345) get their cases with the work on those jobs.
+      // 40315, 40343, 40344) and the GPS gap fixes (40244, 40257, 40121) get
+      // their cases with the work on those jobs.
       // Image logs and image tools.
       {40189, {Dialog_("ID_IMAGE_EXPORT")}},
       {40188, {Dialog_("ID_ENTER_SET")}},
@@ -423,11 +424,10 @@ const std::vector<int>& GroupCommands() {
 
 // Commands whose items come with the work on their own jobs: the GPS
 // points, 360 points and map overlays (40300 to 40302, 40313 to 40315,
-// 40343, 40344), the GPS gap fixes (40244, 40257, 40121) and the GPS point
-// report (40345). They are taken off this list, and get their cases above,
-// as that work lands.
+// 40343, 40344) and the GPS gap fixes (40244, 40257, 40121). They are taken
+// off this list, and get their cases above, as that work lands.
 const std::set<int> kItemsOfOtherWork = {40300, 40301, 40302, 40313, 40314, 40315,
-                                         40343, 40344, 40244, 40257, 40121, 40345};
+                                         40343, 40344, 40244, 40257, 40121};
 
 // What this edition greys: always, by its switches, and (the map window
 // being closed after start-up) the map's commands.
@@ -553,19 +553,6 @@ TEST_F(DisplaySet, FromThe350000thCallTheCommandOnlyStopsTheStepping) {
   const std::vector<std::string> did = WhatItDid([] { MainWindowCommand(40263); });
   EXPECT_TRUE(did.empty()) << Joined(did);  // no entry asked
   EXPECT_FALSE(TimerRunning(MainWindowHandle, kDisplaySetTimer));
-}
-
-// Lists what every command of both groups does on the fixture (a help for
-// writing the table above; not run unless asked).
-TEST_F(MainCommands, DISABLED_ListWhatEachCommandDoes) {
-  for (int id : GroupCommands()) {
-    if (id == 40028) continue;
-    const std::vector<std::string> did = WhatItDid([&] { MainWindowCommand(id); });
-    std::printf("%d:%s\n", id, Joined(did).c_str());
-    for (auto& [owner, t] : RunningTimers()) KillTimer(owner, t);
-    for (Dialog* d : OpenModelessDialogs()) DestroyDialog(d);
-    script::Clear();
-  }
 }
 
 }  // namespace
