@@ -322,9 +322,18 @@ const std::vector<CommandCase>& Cases() {
       {40311, {Modeless("GPS_SHAPE_FILES")}},
       {40336, kNothing},  // greyed: the image GPS files are not written
       {40345, {Files("CREATE GPS-POINT REPORT FILE")}},
-      // The GPS points, 360 points and map overlays (40300 to 40304, 40313 to
-      // 40315, 40343, 40344) and the GPS gap fixes (40244, 40257, 40121) get
-      // their cases with the work on those jobs.
+      {40300, {Files("LOAD GPS POINTS FILE")}},
+      {40301, {Files("SAVE GPS POINTS FILE")}},
+      {40302, {Modeless("GPS_LIST_POINTS")}},
+      {40303, {Message("ERROR. Map Window Not Open")}},
+      {40304, {"COLORDIALOG"}},
+      {40313, {Message("ERROR. Nothing to map")}},
+      {40314, {"*"}},  // the points' descriptions: none to show or hide
+      {40315, {"COLORDIALOG"}},
+      {40343, {Files("MAP HORIZONTAL CURVATURE REPORT")}},
+      {40344, {Files("MAP VERTICAL CURVATURE REPORT")}},
+      // The GPS gap fixes (40244, 40257, 40121) get their cases with the work
+      // on those jobs.
       // Image logs and image tools.
       {40189, {Dialog_("ID_IMAGE_EXPORT")}},
       {40188, {Dialog_("ID_ENTER_SET")}},
@@ -422,12 +431,10 @@ const std::vector<int>& GroupCommands() {
   return ids;
 }
 
-// Commands whose items come with the work on their own jobs: the GPS
-// points, 360 points and map overlays (40300 to 40302, 40313 to 40315,
-// 40343, 40344) and the GPS gap fixes (40244, 40257, 40121). They are taken
-// off this list, and get their cases above, as that work lands.
-const std::set<int> kItemsOfOtherWork = {40300, 40301, 40302, 40313, 40314, 40315,
-                                         40343, 40344, 40244, 40257, 40121};
+// Commands whose items come with the work on their own jobs: the GPS gap
+// fixes (40244, 40257, 40121). They are taken off this list, and get their
+// cases above, as that work lands.
+const std::set<int> kItemsOfOtherWork = {40244, 40257, 40121};
 
 // What this edition greys: always, by its switches, and (the map window
 // being closed after start-up) the map's commands.
