@@ -33,6 +33,7 @@ int32_t MapAlternateColour = 0;
 int32_t MapStartMarker = -1;
 int32_t MapEndMarker = -1;
 MapWalkState MapWalk;
+int MapJobStop = 0;
 
 int QuietSelectSet(int32_t set) {
   QuietSetLoad = 1;
