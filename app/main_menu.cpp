@@ -88,7 +88,9 @@ const std::vector<PopupDef>& CursorMenu() {
         {40249, "Switch Colors=No"}, {40308, "Map Records"}, {40309, "Delete Records From Map"}, {0, ""},
         {40270, "Create Shape File"}, {40310, "Select Color for Shape File"}, {40307, "Open Shape File"},
         {40311, "Open Shape File List Window"}, {0, ""}, {40303, "Map 360 Images Captured. On/Off"},
-        {40304, "Select Color for 360 Image Points"}}},
+        {40304, "Select Color for 360 Image Points"},
+        // The GPS file repairs and checks.
+        {0, ""}, {40244, "Close GPS Gaps"}, {40257, "Compare GPS with Reference"}, {40121, "Fill GPS Positions"}}},
       {"Rating", {{40192, "Condition Rater"}}},
       {"Help", {{40118, "Brellis Services System"}, {100, "Version"}}},
   };

@@ -1,5 +1,7 @@
 #include "app/map_commands.h"
 
+#include "maps/gps_gaps.h"
+#include "maps/gps_reference.h"
 #include "maps/services.h"
 #include "maps/shape_export.h"
 #include "maps/shape_layers.h"
@@ -18,6 +20,10 @@ bool MapCommand(int id) {
     case 40310: ChooseShapeLayerColour(); return true;
     case 40311: OpenShapeFilesDialog(); return true;
     case 40270: CreateShapeFileCommand(); return true;
+    // The GPS file repairs and checks.
+    case 40244: CloseGpsGapsCommand(); return true;
+    case 40257: CompareGpsWithReferenceCommand(); return true;
+    case 40121: FillGpsPositionsCommand(); return true;
     default: return false;
   }
 }

@@ -3,8 +3,10 @@
 // From Map (40309) start the record walks; 40312 and 40250 choose the record
 // colours and 40249 switches their alternation; 40307 opens a shape file as a
 // layer, 40310 chooses the next layer's colour, 40311 lists the layers and
-// 40270 exports the marked records as a shape file. The other map commands
-// arrive with the jobs that carry them out.
+// 40270 exports the marked records as a shape file; 40244 closes the gaps of
+// the GPS files, 40257 compares the current record's GPS with reference
+// positions and 40121 fills the marked records' positions from their GPS.
+// The other map commands arrive with the jobs that carry them out.
 #pragma once
 
 namespace kv {

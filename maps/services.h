@@ -26,7 +26,9 @@
 // still bear their line's name; the record colours and their switch); the
 // shape-file layers, up to ten in the colours of their positions, with their
 // list window GPS_SHAPE_FILES (`shape_layers.h`); the arc shape file of the
-// marked records cut into segments (`shape_export.h`). What the window asks
+// marked records cut into segments (`shape_export.h`); the gaps of the GPS
+// files filled by dead reckoning from the gyro (`gps_gaps.h`) and the check
+// against surveyed reference positions (`gps_reference.h`). What the window asks
 // of the later map jobs (GPS and 360 points, report overlays) goes through
 // `map_jobs.h`, stand-ins until they are built, as is the rest of
 // `services.h`

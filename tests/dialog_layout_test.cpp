@@ -31,6 +31,7 @@
 #include "imagetools/image_print_dialog.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
+#include "maps/gps_reference.h"
 #include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
 #include "rating/rater_reports.h"
@@ -228,6 +229,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterGpsRefTemplate, {{2217, "-123.12345678"}, {2218, "-123.12345678"}, {2219, "-123.12345678"}, {2220, "-123.12345678"}}},
       {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},
       {ImageSettingsTemplate, {}},

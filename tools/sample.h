@@ -140,5 +140,8 @@ double SampleTextureWaveMm(int32_t frame);
 // site in set 4 and the site's reference profile "CERTREF.PRO" (after the
 // set data, whose van it shares).
 bool WriteCertificationSurvey(const std::string& dataFolder);
+// Set 5 with a gap of 300 images in its GPS file across a turn, its gyro
+// recording on through it, and its two records after the database's others.
+bool WriteGpsGapSet(const std::string& dataFolder);
 
 }  // namespace sample

@@ -1,0 +1,142 @@
+// Set 5 of the sample: a short drive on CR 12 whose GPS receiver lost its
+// fix for 300 images across a right-angle turn, while the gyro went on
+// recording, for the GPS gap fixing. Its two road-section records follow
+// every other record of SAMPLE.sec. The van runs north, turns right to run
+// east (frames 2150 to 2350) and has no fix strictly between frames 2100 and
+// 2400; outside the gap a fix every 10 frames. The gyro counts its heading
+// the other way round from the bearing (it falls as the van turns right),
+// so the gap's best factor is 1.
+#include "tools/sample.h"
+
+#include "platform/binary.h"
+#include "platform/text.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+#include "setdata/geodesy.h"
+#include "setdata/services.h"
+#include "shell/db_messages.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+namespace {
+
+constexpr int kSet = 5;
+constexpr int32_t kFirstFrame = 1740, kLastFrame = 2760;
+constexpr int32_t kGapFrom = 2100, kGapTo = 2400;  // the fixes on both sides of the gap
+constexpr int32_t kTurnFrom = 2150, kTurnTo = 2350;
+constexpr double kFeetPerFrame = 11.0;
+constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
+
+double Bearing(int32_t frame) {
+  if (frame <= kTurnFrom) return 0.0;
+  if (frame >= kTurnTo) return 90.0;
+  return 90.0 * (frame - kTurnFrom) / double(kTurnTo - kTurnFrom);
+}
+
+struct Drive {
+  std::vector<double> lat, lon;
+  double Lat(int32_t f) const { return lat[size_t(f - kFirstFrame)]; }
+  double Lon(int32_t f) const { return lon[size_t(f - kFirstFrame)]; }
+};
+
+Drive MakeDrive() {
+  Drive d;
+  d.lat.assign(size_t(kLastFrame - kFirstFrame + 1), 0.0);
+  d.lon = d.lat;
+  d.lat[0] = 38.40;
+  d.lon[0] = -121.56;
+  for (int32_t f = kFirstFrame + 1; f <= kLastFrame; ++f) {
+    const size_t i = size_t(f - kFirstFrame);
+    kv::DestinationPoint(d.lat[i - 1], d.lon[i - 1], Bearing(f), kFeetPerFrame, d.lat[i], d.lon[i]);
+  }
+  return d;
+}
+
+std::string UtcText(int32_t frame) {
+  const double seconds = 15 * 3600.0 + frame / 30.0;
+  const int h = int(seconds / 3600), m = int(seconds / 60) % 60;
+  return kv::Format("%02d%02d%05.2f", h, m, seconds - h * 3600 - m * 60);
+}
+
+// The set's two records: like the first section of US 50, on their own road.
+kv::RoadSectionRecord Section(int n, const Drive& d, int32_t start, int32_t end) {
+  kv::RoadSectionRecord r = SampleSection(0);
+  r.NumID1 = 1036 + n;
+  r.NumID2 = 12;
+  kv::SetTextMember(r.TxtID1, "SEC-" + std::to_string(37 + n));
+  kv::SetTextMember(r.Road, "CR 12");
+  kv::SetTextMember(r.From, n == 0 ? "Oak Lane" : "Turn");
+  kv::SetTextMember(r.To, n == 0 ? "Turn" : "Mill Road");
+  r.FRfPost = r.FDiPost = 2.0f + 0.25f * float(n);
+  r.TRfPost = r.TDiPost = r.FRfPost + 0.25f;
+  r.DD = 'I';
+  r.D = n == 0 ? 'N' : 'E';
+  r.Set = kSet;
+  r.StartImage = start;
+  r.EndImage = end;
+  r.Len = r.Svy = (end - start) * 132;
+  r.FiNu = 0;
+  r.FileRec = n;
+  r.SurveyYear = 24;
+  r.SurveyMonth = 6;
+  r.SurveyDay = 15;
+  r.SurveyHour = 15;
+  r.SurveyMinute = int8_t(n * 2);
+  r.StartLat = d.Lat(start) * kRadiansPerDegree;
+  r.StartLon = d.Lon(start) * kRadiansPerDegree;
+  r.EndLat = d.Lat(end) * kRadiansPerDegree;
+  r.EndLon = d.Lon(end) * kRadiansPerDegree;
+  r.Heading = float(Bearing(start));
+  return r;
+}
+
+}  // namespace
+
+bool WriteGpsGapSet(const std::string& dataFolder) {
+  const std::string folder = dataFolder + std::to_string(kSet) + "/";
+  struct stat st;
+  if (::mkdir(folder.c_str(), 0777) != 0 && ::stat(folder.c_str(), &st) != 0) return false;
+  const Drive d = MakeDrive();
+  std::string imagedis, gps = "GPS_IMAGE_DATA Korvane Sample Drive 5\r\n", gyro;
+  for (int32_t f = kFirstFrame; f <= kLastFrame; ++f) {
+    imagedis += kv::Format("%d %d\r\n", f, int((f - kFirstFrame) * 132));
+    if (f % 10 == 0 && (f <= kGapFrom || f >= kGapTo))
+      gps += kv::Format("%d %.8f %.8f %.3f %s\r\n", f, d.Lat(f), d.Lon(f), 95.0 + 0.01 * (f - kFirstFrame),
+                        UtcText(f).c_str());
+    uint8_t r[24];
+    const double bearing = Bearing(f);
+    kv::le::PutI32(r, 0, f);
+    kv::le::PutF32(r, 4, float(std::fmod(360.0 - bearing, 360.0)));  // the gyro's own heading
+    kv::le::PutF32(r, 8, float(bearing));                              // the heading of the track
+    kv::le::PutF32(r, 12, 0.0f);
+    kv::le::PutF32(r, 16, 0.0f);
+    kv::le::PutF32(r, 20, 0.0f);
+    gyro.append(reinterpret_cast<const char*>(r), sizeof r);
+  }
+  const std::string n = kv::Format("%03d", kSet);
+  bool ok = WriteFile(folder + "imagedis." + n, imagedis) && WriteFile(folder + "gpsdis." + n, gps) &&
+            WriteFile(folder + "gyro2." + n, gyro);
+  // The heading file from the GPS file, by the program's own rebuild.
+  if (!ok || !StartSampleProcessing(dataFolder)) return false;
+  ok = kv::LoadGpsData(kSet) == 0 && kv::HeadingCount > 0;
+  kv::GpsCount = kv::HeadingCount = 0;
+  // The set's records after the database's others.
+  const int32_t count = kv::RoadSectionCount;
+  kv::RoadSectionTable[size_t(count)] = Section(0, d, 1800, 2250);
+  kv::RoadSectionTable[size_t(count + 1)] = Section(1, d, 2250, 2700);
+  kv::RoadSectionCount = count + 2;
+  kv::WriteRoadSectionFile(dataFolder + "SAMPLE.sec", 0, kv::RoadSectionCount, kv::kSecFull);
+  ok = ok && kv::DbErrorLevel == 0;
+  for (int32_t i = 0; i < kv::RoadSectionCount; ++i) kv::RoadSectionTable[size_t(i)] = kv::RoadSectionRecord{};
+  EndSampleProcessing();
+  return ok;
+}
+
+}  // namespace sample
