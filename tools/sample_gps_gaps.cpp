@@ -1,9 +1,9 @@
 // Set 5 of the sample: a short drive on CR 12 whose GPS receiver lost its
 // fix for 300 images across a right-angle turn, while the gyro went on
 // recording, for the GPS gap fixing. Its two road-section records follow
-// every other record of SAMPLE.sec. The van runs north, turns right to run
-// east (frames 2150 to 2350) and has no fix strictly between frames 2100 and
-// 2400; outside the gap a fix every 10 frames. The gyro counts its heading
+// every other record of SAMPLE.sec. The van runs north-north-east, turns
+// right by 90 degrees (frames 2150 to 2350) and has no fix strictly between
+// frames 2100 and 2400; outside the gap a fix every 10 frames. The gyro counts its heading
 // the other way round from the bearing (it falls as the van turns right),
 // so the gap's best factor is 1.
 #include "tools/sample.h"
@@ -35,9 +35,9 @@ constexpr double kFeetPerFrame = 11.0;
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 
 double Bearing(int32_t frame) {
-  if (frame <= kTurnFrom) return 0.0;
-  if (frame >= kTurnTo) return 90.0;
-  return 90.0 * (frame - kTurnFrom) / double(kTurnTo - kTurnFrom);
+  if (frame <= kTurnFrom) return 20.0;
+  if (frame >= kTurnTo) return 110.0;
+  return 20.0 + 90.0 * (frame - kTurnFrom) / double(kTurnTo - kTurnFrom);
 }
 
 struct Drive {
@@ -77,7 +77,7 @@ kv::RoadSectionRecord Section(int n, const Drive& d, int32_t start, int32_t end)
   r.FRfPost = r.FDiPost = 2.0f + 0.25f * float(n);
   r.TRfPost = r.TDiPost = r.FRfPost + 0.25f;
   r.DD = 'I';
-  r.D = n == 0 ? 'N' : 'E';
+  r.D = n == 0 ? 'N' : 'E';  // as the road is signed
   r.Set = kSet;
   r.StartImage = start;
   r.EndImage = end;
@@ -113,7 +113,7 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
     uint8_t r[24];
     const double bearing = Bearing(f);
     kv::le::PutI32(r, 0, f);
-    kv::le::PutF32(r, 4, float(std::fmod(360.0 - bearing, 360.0)));  // the gyro's own heading
+    kv::le::PutF32(r, 4, float(360.0 - bearing));  // the gyro's own heading
     kv::le::PutF32(r, 8, float(bearing));                              // the heading of the track
     kv::le::PutF32(r, 12, 0.0f);
     kv::le::PutF32(r, 16, 0.0f);
@@ -121,7 +121,7 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
     gyro.append(reinterpret_cast<const char*>(r), sizeof r);
   }
   const std::string n = kv::Format("%03d", kSet);
-  bool ok = WriteFile(folder + "imagedis." + n, imagedis) && WriteFile(folder + "gpsdis." + n, gps) &&
+  bool ok = WriteFile(folder + "options.set", SampleVanOptionsSet()) && WriteFile(folder + "imagedis." + n, imagedis) && WriteFile(folder + "gpsdis." + n, gps) &&
             WriteFile(folder + "gyro2." + n, gyro);
   // The heading file from the GPS file, by the program's own rebuild.
   if (!ok || !StartSampleProcessing(dataFolder)) return false;

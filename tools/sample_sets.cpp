@@ -589,6 +589,8 @@ SetDrive Drive(int set, const SetFacts& facts) {
 
 }  // namespace
 
+std::string SampleVanOptionsSet() { return OptionsSet(); }
+
 bool WriteSetData(const std::string& dataFolder) {
   SetFacts facts[3];
   if (!ReadSampleSets(dataFolder + "SAMPLE.sec", facts)) return false;
