@@ -20,8 +20,10 @@ kv::RoadSectionRecord SampleSection(int i);
 int SampleSectionCount();
 // The survey sets of the data folder: their cross-reference files and raw files.
 bool WriteSetData(const std::string& dataFolder);
-// The van options "options.set" of the sample's sets 1 and 2.
+// The van options "options.set" and the van program's "Dunmark.cfg" of the
+// sample's sets 1 and 2.
 std::string SampleVanOptionsSet();
+std::string SampleDunmarkConfig();
 // The camera logs and pictures of cameras 1, 2 and 5 of a set whose
 // image-distance table is loaded, over every frame of its records.
 bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage);

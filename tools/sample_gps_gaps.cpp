@@ -5,13 +5,15 @@
 // right by 90 degrees (frames 2150 to 2350) and has no fix strictly between
 // frames 2100 and 2400; outside the gap a fix every 10 frames. The gyro counts its heading
 // the other way round from the bearing (it falls as the van turns right),
-// so the gap's best factor is 1.
+// so the gap's best factor is 1. The van's raw files of a smooth road come
+// with it, as with every set.
 #include "tools/sample.h"
 
 #include "platform/binary.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "sensors/raw_format.h"
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
@@ -59,6 +61,48 @@ Drive MakeDrive() {
   return d;
 }
 
+// The van's raw files of the drive: a smooth road (a gentle 30 ft profile
+// wave, the lasers' texture pattern) at 50 mph, one raw record an inch at
+// the records' 1.00125 inches, and beside it the gyro file of every frame,
+// the van rolling and pitching a little.
+bool WriteRawFiles(const std::string& folder) {
+  constexpr double kInchesPerRecord = 1.00125, kPi = 3.141592653589793;
+  const int64_t records = int64_t((kLastFrame - kFirstFrame + 1) * 132.0 / kInchesPerRecord);
+  std::string raw, gyro;
+  raw.reserve(size_t(records) * 56);
+  int32_t lastGyro = -1;
+  int64_t elevation = 0;  // millionths of a thousandth of a foot
+  for (int64_t k = 0; k < records; ++k) {
+    const int32_t image = kFirstFrame + int32_t(double(k) * kInchesPerRecord / 132.0);
+    const double x = double(k) * kInchesPerRecord / 12.0;
+    const int64_t e = std::llround(0.002 * std::sin(2 * kPi * x / 30.0) * 1e9);
+    const int32_t texture = k % 4 < 2 ? 8 : -8;
+    uint8_t r[56] = {};
+    for (int i = 0; i < 3; ++i) kv::le::PutI32(r, size_t(4 * i), 11000 + texture);
+    kv::le::PutI32(r, 12, 29500 + texture);
+    kv::le::PutI32(r, 16, 29500 + texture);
+    kv::le::PutI32(r, 20, image);
+    kv::le::PutI32(r, 24, int32_t(500000000 + (e - elevation)));
+    kv::le::PutI32(r, 28, 500000000);
+    kv::le::PutI32(r, 32, int32_t(500000000 + (e - elevation)));
+    kv::le::PutI32(r, 36, 500000000);
+    elevation = e;
+    r[40] = 50;
+    raw.append(reinterpret_cast<const char*>(r), sizeof r);
+    if (image != lastGyro) {
+      const int32_t pitch = int32_t(std::lround(300 * std::sin(2 * kPi * image / 500.0)));
+      const int32_t roll = int32_t(std::lround(600 * std::sin(2 * kPi * image / 700.0)));
+      uint8_t g[kv::kGyroRawRecordBytes];
+      const double heading = Bearing(image) + 0.3 * std::sin(2 * kPi * image / 300.0);  // the van's weave
+      kv::EncodeGyroRawRecord({image, int32_t(std::lround(heading * 1000)), pitch, roll}, g);
+      gyro.append(reinterpret_cast<const char*>(g), sizeof g);
+      lastGyro = image;
+    }
+  }
+  return WriteFile(folder + kv::Format("PRFT0000.%03d", kSet), raw) &&
+         WriteFile(folder + kv::Format("GYRO0000.%03d", kSet), gyro);
+}
+
 std::string UtcText(int32_t frame) {
   const double seconds = 15 * 3600.0 + frame / 30.0;
   const int h = int(seconds / 3600), m = int(seconds / 60) % 60;
@@ -70,6 +114,7 @@ kv::RoadSectionRecord Section(int n, const Drive& d, int32_t start, int32_t end)
   kv::RoadSectionRecord r = SampleSection(0);
   r.NumID1 = 1036 + n;
   r.NumID2 = 12;
+  r.Co = 13;  // beside US 50 in its second county
   kv::SetTextMember(r.TxtID1, "SEC-" + std::to_string(37 + n));
   kv::SetTextMember(r.Road, "CR 12");
   kv::SetTextMember(r.From, n == 0 ? "Oak Lane" : "Turn");
@@ -121,7 +166,9 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
     gyro.append(reinterpret_cast<const char*>(r), sizeof r);
   }
   const std::string n = kv::Format("%03d", kSet);
-  bool ok = WriteFile(folder + "options.set", SampleVanOptionsSet()) && WriteFile(folder + "imagedis." + n, imagedis) && WriteFile(folder + "gpsdis." + n, gps) &&
+  bool ok = WriteFile(folder + "options.set", SampleVanOptionsSet()) &&
+            WriteFile(folder + "Dunmark.cfg", SampleDunmarkConfig()) && WriteRawFiles(folder) &&
+            WriteFile(folder + "imagedis." + n, imagedis) && WriteFile(folder + "gpsdis." + n, gps) &&
             WriteFile(folder + "gyro2." + n, gyro);
   // The heading file from the GPS file, by the program's own rebuild.
   if (!ok || !StartSampleProcessing(dataFolder)) return false;
