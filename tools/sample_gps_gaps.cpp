@@ -14,6 +14,8 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "sensors/raw_format.h"
+#include "sensors/services.h"
+#include "sensors/van_options.h"
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
@@ -114,7 +116,8 @@ kv::RoadSectionRecord Section(int n, const Drive& d, int32_t start, int32_t end)
   kv::RoadSectionRecord r = SampleSection(0);
   r.NumID1 = 1036 + n;
   r.NumID2 = 12;
-  r.Co = 13;  // beside US 50 in its second county
+  r.Di = 6;  // a district and county of their own
+  r.Co = 14;
   kv::SetTextMember(r.TxtID1, "SEC-" + std::to_string(37 + n));
   kv::SetTextMember(r.Road, "CR 12");
   kv::SetTextMember(r.From, n == 0 ? "Oak Lane" : "Turn");
@@ -174,6 +177,14 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
   if (!ok || !StartSampleProcessing(dataFolder)) return false;
   ok = kv::LoadGpsData(kSet) == 0 && kv::HeadingCount > 0;
   kv::GpsCount = kv::HeadingCount = 0;
+  // The sensor index files from the raw file, by the program's own processing.
+  kv::LoadSetVanOptions(kSet);
+  kv::LoadDetours(kSet);
+  kv::ListRawSensorFiles(kSet);
+  kv::IndexStartRawFile = 0;
+  for (auto* process : {kv::ProcessIriLwp, kv::ProcessIriRwp, kv::ProcessHri, kv::ProcessRutLwp, kv::ProcessRutRwp,
+                        kv::ProcessRutCenter, kv::ProcessTextureFaulting})
+    ok = ok && process(kSet, 0) == 0;
   // The set's records after the database's others.
   const int32_t count = kv::RoadSectionCount;
   kv::RoadSectionTable[size_t(count)] = Section(0, d, 1800, 2250);
