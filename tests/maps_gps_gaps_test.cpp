@@ -73,6 +73,7 @@ class GpsGapTest : public kvtest::ScriptedTest {
  protected:
   TempDir data;
   std::string folder;
+  MapSettings savedMapOptions = MapOptions;
   void SetUp() override {
     ScriptedTest::SetUp();
     DataPath = SetPath = ProgramFolder = data.path();
@@ -89,6 +90,7 @@ class GpsGapTest : public kvtest::ScriptedTest {
                    [](const std::string& a, const std::string& b) { return RenameFile(a, b); }};
     CurrentSet = 0;
     GpsCount = HeadingCount = GyroCount = ImageDistanceCount = 0;
+    MapOptions = savedMapOptions;
     ScriptedTest::TearDown();
   }
   std::string GpsPath() const { return folder + Format("gpsdis.%03d", kSet); }
