@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,9 +39,10 @@ void MakeSet(int32_t samples) {
     g.image = f;
     g.heading1 = float(360.0 - std::fmod(0.01 * (f - kFirstImage), 360.0));
   }
-  HeadingCount = 2;
+  HeadingCount = 3;
   HeadingTable[0] = {kFirstImage - 10, 10.0f};
   HeadingTable[1] = {kFirstImage, 10.0f};
+  HeadingTable[2] = {last, 10.0f};
   GpsCount = 2;
   GpsTable[0] = GpsEntry{kFirstImage, 38.5, -121.5, 100.0f, ""};
   GpsTable[1] = GpsEntry{last, 38.5 + 0.0000301 * samples, -121.5 + 0.0000053 * samples, 100.0f, ""};
@@ -81,7 +83,7 @@ void BM_FixGpsGap(benchmark::State& state) {
   MakeSet(samples);
   std::string lines;
   GpsGap gap;
-  PrepareGpsGap(0, gap);
+  if (!PrepareGpsGap(0, gap) || int32_t(gap.steps.size()) != samples) std::abort();
   std::vector<double> feet;
   for (const GpsGap::Step& s : gap.steps) feet.push_back(s.feet);
   for (auto _ : state) state.SetIterationTime(FixOnce(lines));
