@@ -47,7 +47,7 @@ const std::vector<PopupDef>& CursorMenu() {
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
         {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
       {"Image Tools",
-       {{40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
+       {{40189, "Export Images"}, {40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
         {40188, "Rebuild Roadway Image Log"}, {40242, "Rebuild Right Shoulder Image Log"},
         {40193, "Rebuild Left Wheel Path Image Log"}, {40194, "Rebuild Right Wheel Path Image Log"},
         {40196, "Rebuild Left Shoulder Image Log"}, {40253, "Rebuild Rear View Image Log"},
@@ -89,6 +89,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40270, "Create Shape File"}, {40310, "Select Color for Shape File"}, {40307, "Open Shape File"},
         {40311, "Open Shape File List Window"}, {0, ""}, {40303, "Map 360 Images Captured. On/Off"},
         {40304, "Select Color for 360 Image Points"},
+        // The GPS point report of the marked records.
+        {0, ""}, {40345, "GPS Point Report"},
         // The GPS file repairs and checks.
         {0, ""}, {40244, "Close GPS Gaps"}, {40257, "Compare GPS with Reference"}, {40121, "Fill GPS Positions"}}},
       {"Rating", {{40192, "Condition Rater"}}},

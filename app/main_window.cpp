@@ -390,6 +390,7 @@ void MainWindowCommand(int id) {
     case 40192: OpenRater(); break;
     case 40280: ExportGpsNamedThumbnails(); break;
     case 40256: ExportImagesCustom(); break;
+    case 40189: ExportImagesAndData(); break;
     case 40319: StartLinescanThumbnails(); break;
     case 40292: CustomImageReportCommand(); break;
     case 40187: FirstLastImageCheckCommand(); break;

@@ -5,6 +5,8 @@
 #include "maps/services.h"
 #include "maps/shape_export.h"
 #include "maps/shape_layers.h"
+#include "roaddb/report_dialogs.h"
+#include "shell/hooks.h"
 
 namespace kv {
 
@@ -20,6 +22,8 @@ bool MapCommand(int id) {
     case 40310: ChooseShapeLayerColour(); return true;
     case 40311: OpenShapeFilesDialog(); return true;
     case 40270: CreateShapeFileCommand(); return true;
+    // The GPS point report of the marked records.
+    case 40345: CreateGpsPointReportDialog(MainWindowHandle); return true;
     // The GPS file repairs and checks.
     case 40244: CloseGpsGapsCommand(); return true;
     case 40257: CompareGpsWithReferenceCommand(); return true;

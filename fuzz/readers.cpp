@@ -51,6 +51,7 @@
 #include "crack/white_lines.h"
 #include "crack/classes.h"
 #include "crack/overlays.h"
+#include "maps/map_print.h"
 
 #include <QImage>
 #include "distress/lane_marks.h"
@@ -1674,6 +1675,36 @@ void ReadMapDocument(const uint8_t* data, size_t size) {
   MapLibStop();
 }
 
+// A map print configuration (.c14): read into the print settings, which
+// are written again and read back the same; a file that is not one changes
+// nothing.
+void ReadMapPrintConfig(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  MapPrintSettings s;
+  s.titles = {"keep", "keep", "keep"};
+  if (ParsePrintConfigMap(text, s) != 0) {
+    Check(s.titles[0] == "keep" && s.fontHeight == 0, "a file that is not one read");
+    return;
+  }
+  Check(s.fontHeight >= -kLayoutFontHeightLimit && s.fontHeight <= kLayoutFontHeightLimit,
+        "a font height the dialog cannot show");
+  for (const std::string& t : s.titles) Check(t.size() <= kMapPrintTitleLimit, "a title beyond its limit");
+  MapPrintSettings back;
+  Check(ParsePrintConfigMap(FormatPrintConfigMap(s), back) == 0, "the file written is not one");
+  Check(back.fontHeight == s.fontHeight && back.topMargin == s.topMargin && back.leftMargin == s.leftMargin &&
+            back.roadNames == s.roadNames,
+        "the numbers not read back as written");
+  // A title read from a file has no leading blank: it comes back whole.
+  Check(back.titles == s.titles, "a title not read back as written");
+  MapPrintConfig = {};
+  const std::string path = ScratchFolder() + "map.c14";
+  Put(path, data, size);
+  ReadPrintConfigMap(path);
+  Check(MapPrintConfig.loaded == 1, "a file that opened is not loaded");
+  Check(WritePrintConfigMap(ScratchFolder() + "back.c14") == 0, "the configuration not written");
+  MapPrintConfig = {};
+}
+
 // A set's map object file: read into the object table, which comes sorted
 // and within its capacity; then the lines of a record over every image are
 // highlighted and deleted on a document that holds a marker and one line
@@ -2591,6 +2622,7 @@ const std::vector<Reader> kReaders = {
     {"inventory_codes", ReadInventoryCodeFile},
     {"map_document", ReadMapDocument},
     {"map_objects", ReadMapObjects},
+    {"map_print_config", ReadMapPrintConfig},
     {"shape_layer", ReadShapeLayer},
     {"shape_text", ReadShapeText},
     {"rating_models", ReadRatingModels},

@@ -43,12 +43,7 @@ std::string ImageExportFolder(const std::string& typed) {
   return folder;
 }
 
-namespace {
-
-// Creates the probe file for writing and deletes it again: 0 when the
-// folder takes files, else the system's error number. A file of that name
-// that is already there is left alone; the probe then uses a name of its own.
-int ProbeFolder(const std::string& folder) {
+int ProbeExportFolder(const std::string& folder) {
   const std::string probe = folder + "test.txt";
   int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) {
@@ -65,11 +60,9 @@ int ProbeFolder(const std::string& folder) {
   return 0;
 }
 
-}  // namespace
-
 int StartImageExportRun(ImageExportRun& run) {
   MakePathFolders(run.folder);
-  if (const int code = ProbeFolder(run.folder); code != 0) {
+  if (const int code = ProbeExportFolder(run.folder); code != 0) {
     ShowMessage(MainWindowHandle, Format("ERROR. Cant find path %s ERROR CODE=%d", run.folder.c_str(), code));
     return 1;
   }

@@ -46,6 +46,12 @@ ImageExportCallTable DefaultImageExportCalls();
 // folder. Empty for an empty text.
 std::string ImageExportFolder(const std::string& typed);
 
+// Creates "test.txt" in the folder for writing and deletes it again: 0 when
+// the folder takes files, else the system's error number. A file of that
+// name that is already there is left alone; the probe then uses a name of
+// its own.
+int ProbeExportFolder(const std::string& folder);
+
 // Makes the folder, probes it by creating and deleting a file there and
 // creates the report empty; the messages "ERROR. Cant find path %s ERROR
 // CODE=%d" and "ERROR. Cant open file %sexportim.rep" when that fails (1).

@@ -57,6 +57,10 @@ namespace kv {
 // Each opens its dialog first. Always 0.
 int ExportGpsNamedThumbnails();
 int ExportImagesCustom();
+// The pictures, logs and data of the marked records with a viewer package
+// (command 40189, imagetools/export_package.h), after its dialog: 1 when a
+// set could not be loaded, else 0.
+int ExportImagesAndData();
 
 }  // namespace kv
 

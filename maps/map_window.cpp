@@ -3,6 +3,7 @@
 #include "maps/map_window.h"
 
 #include "maps/map_jobs.h"
+#include "maps/map_print.h"
 #include "maps/map_rules.h"
 #include "maps/services.h"
 #include "maps/settings.h"
@@ -11,6 +12,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
@@ -436,6 +438,10 @@ void MapWindowCommand(int id) {
     case 40139: SaveMapLayers(); break;
     case 40142: ZoomMapIn(); break;
     case 40143: ZoomMapOut(); break;
+    // The map's print and its configuration files.
+    case 40157: PrintMap(); break;
+    case 40159: LoadMapPrintConfigDialog(MapWindow.window); break;
+    case 40160: SaveMapPrintConfigDialog(MapWindow.window); break;
     default: break;
   }
 }

@@ -114,7 +114,8 @@ void MapRightDown(bool ctrl);
 void MapRightUp();
 void MapEscapeKey();
 void MapWindowResized(int width, int height);
-// Commands of GPSMAPMENU: 40139 Save Layers, 40142 Zoom In, 40143 Zoom Out.
+// Commands of GPSMAPMENU: 40139 Save Layers, 40142 Zoom In, 40143 Zoom Out;
+// 40157 Print, 40159 Load Config and 40160 Save Config (map_print.h).
 void MapWindowCommand(int id);
 // The palette to the window's left edge, just below its bottom edge, shown.
 void PlaceMapPalette();

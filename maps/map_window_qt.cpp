@@ -138,7 +138,17 @@ QPointer<MapWindowClass> g_window;
 WindowHandle CreateMapWindowFrame(const SavedRect& outer) {
   auto* w = new MapWindowClass();
   w->setWindowTitle(kMapWindowTitle);
-  BuildMenuBar(w, {{"Map", {{40142, "Zoom In"}, {40143, "Zoom Out"}, {0, ""}, {40139, "Save Layers"}}}},
+  BuildMenuBar(w,
+               {{"Map",
+                 {{40142, "Zoom In"},
+                  {40143, "Zoom Out"},
+                  {0, ""},
+                  {40139, "Save Layers"},
+                  // The map's print and its configuration files.
+                  {0, ""},
+                  {40157, "Print"},
+                  {40159, "Load Config"},
+                  {40160, "Save Config"}}}},
                MapWindowCommand);
   g_window = w;
   SetWindowRect(w, {outer.x, outer.y, outer.width, outer.height});

@@ -34,6 +34,13 @@ int32_t MapStartMarker = -1;
 int32_t MapEndMarker = -1;
 MapWalkState MapWalk;
 
+int QuietSelectSet(int32_t set) {
+  QuietSetLoad = 1;
+  const int result = SelectSet(set, 1);
+  QuietSetLoad = 0;
+  return result;
+}
+
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -100,13 +107,6 @@ void LoadTable(int32_t set, const std::string& path) {
 // The table holds the set's lines (read from its file when it held another's).
 void TableFor(int32_t set) {
   if (tableSet != set) ReadMapObjectsFile(set);
-}
-
-int QuietSelectSet(int32_t set) {
-  QuietSetLoad = 1;
-  const int result = SelectSet(set, 1);
-  QuietSetLoad = 0;
-  return result;
 }
 
 // The record's set is current, or is made current quietly.

@@ -102,6 +102,10 @@ extern MapWalkState MapWalk;
 // The commands that start the walks, the colours and the switch are in
 // services.h.
 
+// SelectSet(set, 1) with QuietSetLoad raised around it, for the jobs that
+// keep their own progress window: its result.
+int QuietSelectSet(int32_t set);
+
 // After the document closed: the table, the set list and the markers go.
 void ForgetMapRecordObjects();
 

@@ -26,9 +26,12 @@
 // still bear their line's name; the record colours and their switch); the
 // shape-file layers, up to ten in the colours of their positions, with their
 // list window GPS_SHAPE_FILES (`shape_layers.h`); the arc shape file of the
-// marked records cut into segments (`shape_export.h`); the gaps of the GPS
-// files filled by dead reckoning from the gyro (`gps_gaps.h`) and the check
-// against surveyed reference positions (`gps_reference.h`). What the window asks
+// marked records cut into segments (`shape_export.h`); the GPS point report
+// of the marked records (`gps_point_report.h`); the map print on one page
+// under three titles with the road-name labels, its ".c14" file and its
+// dialog ID_PRINTER_MAP (`map_print.h`); the gaps of the GPS files filled by
+// dead reckoning from the gyro (`gps_gaps.h`) and the check against surveyed
+// reference positions (`gps_reference.h`). What the window asks
 // of the later map jobs (GPS and 360 points, report overlays) goes through
 // `map_jobs.h`, stand-ins until they are built, as is the rest of
 // `services.h`
@@ -110,6 +113,7 @@ void StoreMapWindowAtExit();
 
 // Map files that the save, load and report dialogs name.
 namespace kv {
+// The map print configuration (.c14) from and to MapPrintConfig (map_print.h).
 int WritePrintConfigMap(const std::string& path);
 int ReadPrintConfigMap(const std::string& path);
 int AddShapeFileLayer(const std::string& shapePath, const std::string& indexPath, const std::string& tablePath);
@@ -118,7 +122,7 @@ int CreateShapeFileForRecords();
 // Draws the curvature report at FileDialogPath on the map.
 int MapHorizontalCurvatureReport();
 int MapVerticalCurvatureReport();
-// The GPS point report to GpsPointReportPath.
+// The GPS point report to GpsPointReportPath (gps_point_report.h).
 int WriteGpsPointReport();
 }  // namespace kv
 

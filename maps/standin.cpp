@@ -24,11 +24,8 @@ int MapSeverityLines() { return 0; }
 
 namespace kv {
 
-int WritePrintConfigMap(const std::string&) { return 0; }
-int ReadPrintConfigMap(const std::string&) { return 0; }
 int MapHorizontalCurvatureReport() { return 0; }
 int MapVerticalCurvatureReport() { return 0; }
-int WriteGpsPointReport() { return 0; }
 
 }  // namespace kv
 

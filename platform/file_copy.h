@@ -1,4 +1,4 @@
-// Copying a file without ever replacing another.
+// Copying a file without ever replacing another, and replacing one whole.
 #pragma once
 
 #include <string>
@@ -10,5 +10,11 @@ namespace kv {
 // then untouched). The source name is resolved with FindPathNoCase; a copy
 // that fails part way is removed.
 int CopyFileNoReplace(const std::string& from, const std::string& to);
+
+// Copies a file over the target: the copy is written beside it and put in
+// its place only when it is whole, so a failed copy leaves the old target
+// as it was. A read-only target is refused (EACCES). 0 copied, else the
+// system's error number. The source name is resolved with FindPathNoCase.
+int CopyFileReplace(const std::string& from, const std::string& to);
 
 }  // namespace kv

@@ -295,6 +295,27 @@ int PrintAbortProc() {
   return PrintCancelled == 0 ? 1 : 0;
 }
 
+void BeginPrintJob(WindowHandle owner) {
+  g_printOwner = owner;
+  EnableOwner(false);
+  PrintCancelled = 0;
+  PrintAbortDialog = CreateModelessDialog(owner, PrintDlgBoxTemplate(), PrintDlgBoxDlgProc);
+  g_printing = true;
+}
+
+void EndPrintJob() {
+  g_printing = false;
+  if (PrintCancelled == 0) {
+    EnableOwner(true);
+    // The box went with its owner when that window was closed meanwhile.
+    const std::vector<Dialog*> open = OpenModelessDialogs();
+    if (PrintAbortDialog && std::find(open.begin(), open.end(), PrintAbortDialog) != open.end())
+      DestroyDialog(PrintAbortDialog);
+    PrintAbortDialog = nullptr;
+  }
+  g_printOwner = nullptr;
+}
+
 int PrintReportFile(WindowHandle owner, const std::string& path) {
   std::unique_ptr<PrinterContext> printer = std::move(SharedPrintDlg.printer);
   if (!printer) return 1;
@@ -310,12 +331,8 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
       return 1;
     }
   }
-  g_printOwner = owner;
-  EnableOwner(false);
-  PrintCancelled = 0;
-  PrintAbortDialog = CreateModelessDialog(owner, PrintDlgBoxTemplate(), PrintDlgBoxDlgProc);
+  BeginPrintJob(owner);
   PrintFileOffset = 0;
-  g_printing = true;
   bool started = printer->StartDocument("Print3: Printing");
   bool failed = !started;
   if (started) {
@@ -323,16 +340,7 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
     if (PrintCancelled == 1 || failed) printer->AbortDocument();
     else failed = !printer->EndDocument();
   }
-  g_printing = false;
-  if (PrintCancelled == 0) {
-    EnableOwner(true);
-    // The box went with its owner when that window was closed meanwhile.
-    const std::vector<Dialog*> open = OpenModelessDialogs();
-    if (PrintAbortDialog && std::find(open.begin(), open.end(), PrintAbortDialog) != open.end())
-      DestroyDialog(PrintAbortDialog);
-    PrintAbortDialog = nullptr;
-  }
-  g_printOwner = nullptr;
+  EndPrintJob();
   printer.reset();
   return (failed || PrintCancelled == 1) ? 1 : 0;
 }

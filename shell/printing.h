@@ -111,7 +111,14 @@ const DialogTemplate& PrintDlgBoxTemplate();
 bool PrintDlgBoxDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 int PrintAbortProc();
 
-// True while PrintReportFile produces its pages: it runs the program's events
+// The frame of a print job: BeginPrintJob disables the owner, clears
+// PrintCancelled and opens PrintDlgBox; EndPrintJob, unless the user
+// cancelled (the box's Cancel enables the owner and closes the box itself),
+// enables the owner again and closes the box.
+void BeginPrintJob(WindowHandle owner);
+void EndPrintJob();
+
+// True between BeginPrintJob and EndPrintJob (PrintReportFile's pages): a job runs the program's events
 // between pages, and the program must not quit or start another job then.
 bool PrintJobRunning();
 // The message of a quit refused while a report prints.

@@ -25,6 +25,7 @@
 #include "graphs/cert_sections.h"
 #include "graphs/cert_window.h"
 #include "imagetools/custom_export.h"
+#include "imagetools/export_package.h"
 #include "imagetools/enter_set_dialog.h"
 #include "imagetools/gps_export.h"
 #include "imagetools/linescan_thumbnails.h"
@@ -32,6 +33,7 @@
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "maps/gps_reference.h"
+#include "maps/map_print.h"
 #include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
 #include "rating/rater_reports.h"
@@ -295,6 +297,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {ImageExportCustom1Template, {{2420, "4999"}, {2421, "4999"}, {2435, "5999.9"}, {2452, "mt"}}},
       {ImageExportCustom3Template, {{2471, "4999"}, {2472, "4999"}}},
       {ImageExportCustomTemplate, {}},
+      {ImageExportTemplate, {{2053, "/home/user/export/a-long-folder-name/for-the-export/of-images/"}}},
       {ImagePrintTemplate, {{3301, "1200"}, {3302, "10.0"}, {3303, "10.0"}, {3304, "10.0"}, {3305, "10.0"}}},
       {DistrInputTemplate,
        {{1310, "Longitudinal Cr"}, {1359, "Longitudinal Cr"}, {1378, "Longitudinal Cr"}, {1387, "Longitudinal Cr"},
@@ -324,6 +327,8 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {AutocrackClassifyOptionsTemplate, {{kCrackClassifyFirstSlot, "50"}}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
       {GpsShapeFilesTemplate, {{2582, "County_Road_Network_2024.shp"}}},
+      {PrinterMapTemplate, {{1880, "Survey of the County Roads, Districts 4 and 5"}, {1883, "999"}, {1884, "9999"},
+                            {1886, "9999"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},
       {SignsEditTemplate,
        {{1134, "Name for item 1000 "}, {2675, "+41.5000000"}, {2676, "-189.2500000"}, {2680, "03:59:59:29"},

@@ -23,8 +23,8 @@ namespace {
 
 // Every test starts as the program does: on the drive map of the environment,
 // with every setting of the options file at its initial value, nothing
-// unsaved and set loading not quiet, whatever an earlier test of the same run
-// left behind.
+// unsaved, no No-IRI sections held from a database loaded before, and set
+// loading not quiet, whatever an earlier test of the same run left behind.
 class FreshSettings : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     using namespace kv;
@@ -35,6 +35,7 @@ class FreshSettings : public ::testing::EmptyTestEventListener {
     NoIriChanged = DistressChanged = LaneMarksChanged = 0;
     SeverityWindow.configChanged = 0;
     QuietSetLoad = 0;
+    NoIriTable.clear();
   }
 };
 

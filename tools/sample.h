@@ -74,6 +74,9 @@ bool WriteShapeFiles(const std::string& dataFolder);
 bool WriteSignButtonPictures(const std::string& dataFolder);
 // "inv_code.csv" and another operator's changes file "sign_changes.txt".
 bool WriteSignChangesAndCodes(const std::string& dataFolder);
+// The map print configuration "SAMPLE.c14" of the data folder, named in
+// the options file (last of all: it reads the options file back and saves it).
+bool WriteMapPrintConfig(const std::string& dataFolder);
 // The main configuration file of the program folder.
 bool WriteMainConfig(const std::string& programFolder, const std::string& dataFolder);
 // The options file of the program folder.

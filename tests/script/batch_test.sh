@@ -23,7 +23,7 @@ fail() {
 run() {
   rm -rf "$work/sample" "$work/drive_c"
   mkdir -p "$work/drive_c"
-  "$make_sample" "$work/sample" >/dev/null || fail "$1: make_sample"
+  "$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || fail "$1: sample copy"
   data="$work/sample/DATA/"
   cp "$work/sample/option32.dat" "$data/proc.cf1"
   [ -z "${prepare:-}" ] || "$prepare"
@@ -149,7 +149,7 @@ grep -q '^MESSAGE ' "$work/stderr" && fail "report: a batch report shows no mess
 #    batch still runs to its end and closes korvane.
 rm -rf "$work/sample" "$work/drive_c"
 mkdir -p "$work/drive_c"
-"$make_sample" "$work/sample" >/dev/null || fail "rawiri: make_sample"
+"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || fail "rawiri: sample copy"
 data="$work/sample/DATA/"
 : >"$data/1/irirwp.001"
 chmod 444 "$data/1/irirwp.001"

@@ -35,7 +35,7 @@ expect_output() {  # file, expected text
   [ "$(cat "$1")" = "$2" ] || fail "$1: expected '$2', got '$(cat "$1")'"
 }
 
-"$make_sample" "$work/sample" || exit 1
+"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
 run_limit=${KORVANE_RUN_LIMIT:-1200}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

@@ -17,6 +17,8 @@ trap 'rm -rf "$work"' EXIT
 "$here/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
 . "$here/script_env.sh"
+# The walk chooses every item in one run, which takes a loaded machine long.
+run_limit=${KORVANE_RUN_LIMIT:-3300}
 cp -r "$work/sample/drive_c/." "$work/drive_c/"
 
 # Items of subsystems that are not built yet: id and why.

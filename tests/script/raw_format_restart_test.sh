@@ -9,7 +9,7 @@ korvane=$1
 make_sample=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$make_sample" "$work/sample" || exit 1
+"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
 cd "$work/sample" || exit 1
 . "$(dirname "$0")/script_env.sh"
 

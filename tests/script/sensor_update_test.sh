@@ -22,7 +22,7 @@ fail() {
 
 . "$(dirname "$0")/script_env.sh"
 
-"$make_sample" "$work/sample" >/dev/null || fail "make_sample"
+"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
 [ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
 data="$work/sample/DATA/"
 targets="$work/sample/sample_targets.txt"
