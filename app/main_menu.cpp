@@ -89,8 +89,11 @@ const std::vector<PopupDef>& CursorMenu() {
         {40270, "Create Shape File"}, {40310, "Select Color for Shape File"}, {40307, "Open Shape File"},
         {40311, "Open Shape File List Window"}, {0, ""}, {40303, "Map 360 Images Captured. On/Off"},
         {40304, "Select Color for 360 Image Points"},
-        // The GPS point report of the marked records.
-        {0, ""}, {40345, "GPS Point Report"},
+        // The GPS points, the GPS point report and the curvature reports on the map, placed here for the user.
+        {0, ""}, {40300, "Load GPS Points"}, {40301, "Save GPS Points"}, {40302, "GPS Points List"},
+        {40313, "GPS Points On/Off"}, {40314, "GPS Point Descriptions On/Off"},
+        {40315, "Select Color for GPS Points"}, {0, ""}, {40345, "GPS Point Report"}, {0, ""},
+        {40343, "Map Horizontal Curvature Report"}, {40344, "Map Vertical Curvature Report"},
         // The GPS file repairs and checks.
         {0, ""}, {40244, "Close GPS Gaps"}, {40257, "Compare GPS with Reference"}, {40121, "Fill GPS Positions"}}},
       {"Rating", {{40192, "Condition Rater"}}},

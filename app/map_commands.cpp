@@ -2,6 +2,9 @@
 
 #include "maps/gps_gaps.h"
 #include "maps/gps_reference.h"
+#include "maps/gps_points.h"
+#include "maps/map_jobs.h"
+#include "maps/map_overlays.h"
 #include "maps/services.h"
 #include "maps/shape_export.h"
 #include "maps/shape_layers.h"
@@ -22,6 +25,17 @@ bool MapCommand(int id) {
     case 40310: ChooseShapeLayerColour(); return true;
     case 40311: OpenShapeFilesDialog(); return true;
     case 40270: CreateShapeFileCommand(); return true;
+    // The GPS points, the 360 points and the curvature reports on the map.
+    case 40300: LoadGpsPointsFile(); return true;
+    case 40301: SaveGpsPointsFile(); return true;
+    case 40302: OpenGpsPointsList(); return true;
+    case 40313: ToggleGpsPointsOnMap(); return true;
+    case 40314: ToggleGpsPointsVisibility(); return true;
+    case 40315: ChooseGpsPointColourCommand(); return true;
+    case 40303: Toggle360PointsOnMap(); return true;
+    case 40304: Choose360PointColour(); return true;
+    case 40343: MapHorizontalCurvatureDialog(MainWindowHandle); return true;
+    case 40344: MapVerticalCurvatureDialog(MainWindowHandle); return true;
     // The GPS point report of the marked records.
     case 40345: CreateGpsPointReportDialog(MainWindowHandle); return true;
     // The GPS file repairs and checks.

@@ -110,13 +110,14 @@ namespace {
 // A job runs while any timer of the program runs but its clocks: the idle
 // timer 1 of the main window, the distress input window's minute (7) and
 // its operator check every five minutes (19), which run as long as those
-// windows are open.
+// windows are open, and the blinking of the selected GPS point (23, while
+// its list is open) and 360 point (24, while the 360 points are shown).
 bool NoJobRunning() {
   // A print runs the events between its pages; a batch request goes from
   // one job to the next on timer 1 as well.
   if (PrintJobRunning() || BatchState != 0 || SeverityChainActive != 0) return false;
   for (auto& [owner, id] : RunningTimers())
-    if (!(owner == MainWindowHandle && (id == 1 || id == 7 || id == 19))) return false;
+    if (!(owner == MainWindowHandle && (id == 1 || id == 7 || id == 19 || id == 23 || id == 24))) return false;
   return true;
 }
 

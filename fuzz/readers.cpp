@@ -64,7 +64,9 @@
 #include "imagetools/containers.h"
 #include "imagetools/services.h"
 #include "maps/map_layer.h"
+#include "maps/gps_points.h"
 #include "maps/map_jobs.h"
+#include "maps/map_overlays.h"
 #include "maps/map_window.h"
 #include "maps/record_lines.h"
 #include "maps/shape_export.h"
@@ -1744,6 +1746,37 @@ void ReadMapObjects(const uint8_t* data, size_t size) {
   CurrentSet = 0;
 }
 
+// A GPS points file: what it keeps stays within the table and its limits,
+// and what is written of it reads back alike. The same bytes as a
+// curvature report map at most the overlay's capacity of segments.
+void ReadGpsPointsAndCurvature(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "points.pnt";
+  Put(path, data, size);
+  const GpsPointsReadResult r =
+      ParseGpsPointsText(std::string_view(reinterpret_cast<const char*>(data), size), path);
+  Check(int32_t(r.points.size()) <= kGpsPointCapacity, "more points than the table holds");
+  for (const GpsPointRecord& p : r.points) {
+    Check(p.latitude >= -200.0 && p.latitude <= 200.0 && p.longitude >= -200.0 && p.longitude <= 200.0,
+          "a point outside the range kept");
+    Check(p.capture == 'Y' || p.capture == 'N', "a flag other than Y or N kept");
+    Check(p.description.size() <= kGpsPointDescriptionLength && !p.description.empty(), "a description too long");
+  }
+  const std::string written = GpsPointsFileText(r.points, int32_t(r.points.size()));
+  const GpsPointsReadResult back = ParseGpsPointsText(written, path);
+  Check(back.points.size() == r.points.size(), "the points written do not read back");
+  MapLibStart("");
+  MapHandle = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
+  Check(MapHandle > 0, "no map document");
+  HorizontalCurvatureOverlay.count = 0;
+  MapCurvatureReport(path, false);
+  Check(HorizontalCurvatureOverlay.count >= 0 && HorizontalCurvatureOverlay.count <= kCurvatureOverlayCapacity,
+        "overlay count outside the table");
+  RemoveHorizontalCurvatureOverlay();
+  MapDocClose(MapHandle);
+  MapHandle = 0;
+  MapLibStop();
+}
+
 // A shape layer: the input is the length of the .shp part (4 bytes,
 // little-endian), the .shp bytes, then the .shx bytes. Whatever opens
 // draws in a wide, a narrow and a deep view.
@@ -2622,6 +2655,7 @@ const std::vector<Reader> kReaders = {
     {"inventory_codes", ReadInventoryCodeFile},
     {"map_document", ReadMapDocument},
     {"map_objects", ReadMapObjects},
+    {"gps_points", ReadGpsPointsAndCurvature},
     {"map_print_config", ReadMapPrintConfig},
     {"shape_layer", ReadShapeLayer},
     {"shape_text", ReadShapeText},

@@ -88,6 +88,10 @@ struct MapDocument {
   std::function<void()> pictureChanged;
 };
 
+// The document of a handle as it stands (nullptr when none is open), for
+// what looks at its objects without changing them.
+const MapDocument* MapDocumentOf(MapDoc doc);
+
 // Reads a shape file into a layer's shapes: 0, or kMapErrorShapeFile.
 int ReadShapeFile(const std::string& shapePath, const std::string& indexPath, std::vector<MapShape>& shapes);
 

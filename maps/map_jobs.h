@@ -1,7 +1,7 @@
 // What the map window asks of the map's other jobs: the record lines and
 // their object files, the GPS points, the 360 points, the report overlays
-// and the shape layers. The record lines are built (record_lines.cpp); the
-// other jobs' calls are stand-ins (standin.cpp) that find nothing to remove.
+// and the shape layers: record_lines.cpp, gps_points.cpp, map_overlays.cpp
+// and shape_layers.cpp.
 #pragma once
 
 #include "platform/settings_types.h"
@@ -9,6 +9,8 @@
 #include <cstdint>
 
 namespace kv {
+
+class Dialog;
 
 // A colour of the options as the map takes it: red + green x 256 + blue x 65536.
 uint32_t MapColour(const SavedColor& c);
@@ -33,6 +35,15 @@ int Toggle360PointsOnMap();
 // The curvature reports' segments removed.
 int RemoveHorizontalCurvatureOverlay();
 int RemoveVerticalCurvatureOverlay();
+// One tick of the blinking of a selected object: when the selection moved,
+// the object that blinked last (lastHandle, -1 none) is shown again and the
+// blink starts afresh; then the selected object is hidden and shown in turn
+// (hidden tells which it is now), starting with hidden.
+void BlinkMapObject(int32_t handle, int32_t lastHandle, bool moved, int32_t& hidden);
+// A modeless list window of the map at its saved rectangle (never smaller
+// than its controls need), and its rectangle as the options keep it.
+void PlaceAtSavedRect(Dialog& dlg, const SavedRect& r);
+SavedRect SavedRectOf(const Dialog& dlg);
 // Every shape layer closed: 1 when none was open.
 int CloseAllShapeLayers();
 

@@ -34,6 +34,12 @@ MapDocument* Doc(MapDoc doc) {
   return it == g_documents.end() ? nullptr : it->second.get();
 }
 
+}  // namespace
+
+const MapDocument* MapDocumentOf(MapDoc doc) { return Doc(doc); }
+
+namespace {
+
 // The object of a handle in use, of one of the kinds of the mask; the
 // failure code is in `error`.
 MapObject* Object(MapDoc doc, int32_t handle, int kinds, int& error) {

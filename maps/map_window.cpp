@@ -2,6 +2,8 @@
 // the marker that follows the image on show, and the mouse (map_window.h).
 #include "maps/map_window.h"
 
+#include "graphs/services.h"
+#include "maps/gps_points.h"
 #include "maps/map_jobs.h"
 #include "maps/map_print.h"
 #include "maps/map_rules.h"
@@ -126,6 +128,8 @@ int OpenMapWindow() {
   MapWindow.open = 1;
   RefreshMapMenuItems(MainWindowHandle);
   OpenMapDocument();
+  // The 360-degree view open: its points come with the map.
+  if (ProfileViewOpenFlags[kView360] == 1 && Map360PointsShown != 1) Toggle360PointsOnMap();
   return 0;
 }
 
@@ -209,6 +213,7 @@ int CloseMapWindow() {
 
 void StoreMapWindowAtExit() {
   StoreShapeFilesWindowAtExit();
+  StoreGpsPointsListAtExit();
   if (MapWindow.open != 1 || !MapWindow.window) return;
   const Rect r = WindowRectOf(MapWindow.window);
   MapOptions.gpsMapWindowRect = {r.width, r.height, r.left, r.top};

@@ -62,7 +62,7 @@ struct MapMenuItem {
   bool built;
 };
 inline constexpr std::array<MapMenuItem, 15> kMapWindowMenuItems{{{40307, true},
-                                                                 {40303, false},
+                                                                 {40303, true},
                                                                  {40308, true},
                                                                  {40309, true},
                                                                  {40311, true},
@@ -70,12 +70,12 @@ inline constexpr std::array<MapMenuItem, 15> kMapWindowMenuItems{{{40307, true},
                                                                  {40250, true},
                                                                  {40249, true},
                                                                  {40310, true},
-                                                                 {40304, false},
-                                                                 {40313, false},
-                                                                 {40315, false},
-                                                                 {40314, false},
-                                                                 {40343, false},
-                                                                 {40344, false}}};
+                                                                 {40304, true},
+                                                                 {40313, true},
+                                                                 {40315, true},
+                                                                 {40314, true},
+                                                                 {40343, true},
+                                                                 {40344, true}}};
 // Greys or enables those items of a menu as the map window is open or not.
 void RefreshMapMenuItems(WindowHandle menuWindow);
 

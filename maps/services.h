@@ -29,12 +29,13 @@
 // marked records cut into segments (`shape_export.h`); the GPS point report
 // of the marked records (`gps_point_report.h`); the map print on one page
 // under three titles with the road-name labels, its ".c14" file and its
-// dialog ID_PRINTER_MAP (`map_print.h`); the gaps of the GPS files filled by
-// dead reckoning from the gyro (`gps_gaps.h`) and the check against surveyed
-// reference positions (`gps_reference.h`). What the window asks
-// of the later map jobs (GPS and 360 points, report overlays) goes through
-// `map_jobs.h`, stand-ins until they are built, as is the rest of
-// `services.h`
+// dialog ID_PRINTER_MAP (`map_print.h`); the GPS points with their file,
+// list window and dialogs (`gps_points.h`); the 360-degree points, the
+// severity lines, the curvature reports and the sign walk
+// (`map_overlays.h`); the gaps of the GPS files filled by dead reckoning
+// from the gyro (`gps_gaps.h`) and the check against surveyed reference
+// positions (`gps_reference.h`). What the window asks of the map's other jobs goes
+// through `map_jobs.h`
 #pragma once
 
 namespace kv {
@@ -128,10 +129,13 @@ int WriteGpsPointReport();
 
 namespace kv {
 
-// The map's 360-degree points of the current record: the option (1 shown)
-// and the record drawn last (-1 forces a redraw).
+// The map's 360-degree points of the record on show (map_overlays.h): the
+// display flag (1 shown) and the 360 image selected last (-1: the next
+// selection takes any image). Select360PointForImage makes the point of the
+// 360-degree view's picture the one that blinks.
 extern int32_t Map360PointsShown;
 extern int32_t Map360Record;
 int Map360PointsOfRecord();
+int Select360PointForImage(int32_t image);
 
 }  // namespace kv

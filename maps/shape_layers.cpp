@@ -111,10 +111,7 @@ const DialogTemplate& GpsShapeFilesTemplate() {
 bool GpsShapeFilesDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
   switch (msg) {
     case DlgMsg::Init: {
-      const SavedRect& r = MapOptions.gpsShapeFilesDialogRect;
-      const Rect now = dlg.WindowRect();
-      // The remembered place and size, never smaller than the controls need.
-      dlg.MoveResize({r.x, r.y, std::max(r.width, now.width), std::max(r.height, now.height)});
+      PlaceAtSavedRect(dlg, MapOptions.gpsShapeFilesDialogRect);
       ShapeLayers.selected = 0;
       FillList(dlg);
       return true;
@@ -199,8 +196,7 @@ int CloseAllShapeLayers() {
 
 void CloseShapeFilesWindow() {
   if (Dialog* d = ShapeFilesWindow.dialog) {
-    const Rect r = d->WindowRect();
-    MapOptions.gpsShapeFilesDialogRect = {r.width, r.height, r.left, r.top};
+    MapOptions.gpsShapeFilesDialogRect = SavedRectOf(*d);
     ShapeFilesWindow.dialog = nullptr;
     DestroyDialog(d);
   }
@@ -208,9 +204,7 @@ void CloseShapeFilesWindow() {
 }
 
 void StoreShapeFilesWindowAtExit() {
-  if (!ShapeFilesWindow.dialog) return;
-  const Rect r = ShapeFilesWindow.dialog->WindowRect();
-  MapOptions.gpsShapeFilesDialogRect = {r.width, r.height, r.left, r.top};
+  if (ShapeFilesWindow.dialog) MapOptions.gpsShapeFilesDialogRect = SavedRectOf(*ShapeFilesWindow.dialog);
 }
 
 }  // namespace kv

@@ -358,6 +358,8 @@ bool RunWindowLine(const Line& line) {
       d->FocusIn(id);
     } else if (what == "CLICKITEM") {
       d->ClickItem(id, num(3));
+    } else if (what == "SELECT") {
+      d->Choose(id, num(3));
     }
     return true;
   }

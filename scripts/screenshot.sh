@@ -118,6 +118,16 @@ COMMAND 40307
 FILE $work/sample/DATA/roads.shp
 SNAPSHOT $root/build/screenshots/shape_layers.png MapWClass
 SNAPSHOT $root/build/screenshots/shape_layer_list.png GPS_SHAPE_FILES
+COMMAND 40300
+FILE $work/sample/DATA/VAN_POINTS.pnt
+COMMAND 40314
+MODELESS GPS_LIST_POINTS SELECT 2485 3
+SNAPSHOT $root/build/screenshots/gps_points_list.png GPS_LIST_POINTS
+COMMAND 40343
+FILE $work/sample/DATA/HCURVES.TXT
+COMMAND 40344
+FILE $work/sample/DATA/VCURVES.TXT
+SNAPSHOT $root/build/screenshots/map_overlays.png MapWClass
 COMMAND 40096
 SNAPSHOT $root/build/screenshots/pci_deduct.png PcicaWClass
 COMMAND 40198
@@ -179,6 +189,8 @@ echo "$root/build/screenshots/rater.png"
 echo "$root/build/screenshots/map_records.png"
 echo "$root/build/screenshots/shape_layers.png"
 echo "$root/build/screenshots/shape_layer_list.png"
+echo "$root/build/screenshots/gps_points_list.png"
+echo "$root/build/screenshots/map_overlays.png"
 echo "$root/build/screenshots/function_keys_window.png"
 echo "$root/build/screenshots/report_preview.png"
 echo "$root/build/screenshots/pci_deduct.png"

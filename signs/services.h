@@ -136,3 +136,14 @@ namespace kv {
 int ConfirmSignLocationChange(double latitude, double longitude);
 
 }  // namespace kv
+
+#include <vector>
+
+namespace kv {
+
+// The sets of the signs window's marked records in order (the first marked
+// record's index into first), for the map's walk over them; empty when the
+// table holds no records.
+std::vector<int32_t> MarkedSignRecordSets(int32_t& first);
+
+}  // namespace kv

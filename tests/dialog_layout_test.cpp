@@ -33,6 +33,7 @@
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
 #include "maps/gps_reference.h"
+#include "maps/gps_points.h"
 #include "maps/map_print.h"
 #include "maps/shape_layers.h"
 #include "rating/model_dialogs.h"
@@ -327,6 +328,10 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {AutocrackClassifyOptionsTemplate, {{kCrackClassifyFirstSlot, "50"}}},
       {ImpExpFieldsSaTemplate, {{1450, "1998"}, {1451, "1998"}}},
       {GpsShapeFilesTemplate, {{2582, "County_Road_Network_2024.shp"}}},
+      {GpsListPointsTemplate, {{kGpsPointList, "-121.123456 -121.123456 Bridge_at_mile_12 Y "}}},
+      {EnterGpsPointCommentTemplate, {{kGpsPointText, "US 50 Bridge at mile 12"}}},
+      {EditGpsPointTemplate,
+       {{kGpsPointLatitude, "-121.123456"}, {kGpsPointLongitude, "-121.123456"}, {kGpsPointText, "Bridge_at_mile_12"}}},
       {PrinterMapTemplate, {{1880, "Survey of the County Roads, Districts 4 and 5"}, {1883, "999"}, {1884, "9999"},
                             {1886, "9999"}}},
       {SignsInput1Template, {{1078, "S 1000-Narrow Bridge Ahd"}, {1131, "Page 20 (951-1000)"}}},

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteGraphTexts(data);
   ok = ok && sample::WriteLaserData(data);
   ok = ok && sample::WriteCertificationSurvey(data);
+  ok = ok && sample::WriteGpsPointsAndCurvatureReports(data);
   ok = ok && sample::WriteMapPrintConfig(data);
   ok = ok && sample::WriteGpsGapSet(data);
   if (!ok) {

@@ -147,6 +147,10 @@ double SampleTextureWaveMm(int32_t frame);
 // site in set 4 and the site's reference profile "CERTREF.PRO" (after the
 // set data, whose van it shares).
 bool WriteCertificationSurvey(const std::string& dataFolder);
+// The van's GPS points file "VAN_POINTS.pnt" along the sample's roads and
+// the curvature reports "HCURVES.TXT" and "VCURVES.TXT" of all records
+// (after the set data and the sensor processing).
+bool WriteGpsPointsAndCurvatureReports(const std::string& dataFolder);
 // Set 5 with a gap of 300 images in its GPS file across a turn, its gyro
 // recording on through it, and its two records after the database's others.
 bool WriteGpsGapSet(const std::string& dataFolder);

@@ -3,6 +3,7 @@
 // are switched off in this edition (Is360ViewEnabled, Is3DCameraViewEnabled);
 // tests turn them on through PanelViewSwitchOverride.
 #include "graphs/services.h"
+#include "maps/services.h"
 #include "platform/dialog.h"
 #include "platform/text.h"
 #include "roaddb/list_rows.h"
@@ -83,6 +84,8 @@ int FindClose360Image(int32_t image, int) {
   }
   const int32_t best = Nearest360Entry(t, image, low, high);
   if (best < 0) return 1;
+  // The map's 360 points follow the picture the view shows.
+  if (ProfileViewOpenFlags[kView360] == 1) Select360PointForImage(t.entries[size_t(best)].image);
   static int32_t shownSet = -1;
   if (best == CurrentLogIndexes[kLogCamera8] && shownSet == CurrentSet && View360Shown() == 1 &&
       Texture360Loaded() == 1)
