@@ -19,6 +19,7 @@
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
+#include "shell/hooks.h"
 
 #include <sys/stat.h>
 
@@ -173,11 +174,16 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
             WriteFile(folder + "Dunmark.cfg", SampleDunmarkConfig()) && WriteRawFiles(folder) &&
             WriteFile(folder + "imagedis." + n, imagedis) && WriteFile(folder + "gpsdis." + n, gps) &&
             WriteFile(folder + "gyro2." + n, gyro);
-  // The heading file from the GPS file, by the program's own rebuild.
   if (!ok || !StartSampleProcessing(dataFolder)) return false;
-  ok = kv::LoadGpsData(kSet) == 0 && kv::HeadingCount > 0;
-  kv::GpsCount = kv::HeadingCount = 0;
-  // The sensor index files from the raw file, by the program's own processing.
+  // The set's records after the database's others.
+  const int32_t count = kv::RoadSectionCount;
+  kv::RoadSectionTable[size_t(count)] = Section(0, d, 1800, 2250);
+  kv::RoadSectionTable[size_t(count + 1)] = Section(1, d, 2250, 2700);
+  kv::RoadSectionCount = count + 2;
+  // The set made current by the program (its calibration from its records,
+  // its heading file rebuilt from the GPS file), then its sensor index files
+  // from the raw file by the program's own processing.
+  ok = kv::SelectSet(kSet, 1) == 0 && kv::HeadingCount > 0;
   kv::LoadSetVanOptions(kSet);
   kv::LoadDetours(kSet);
   kv::ListRawSensorFiles(kSet);
@@ -185,11 +191,7 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
   for (auto* process : {kv::ProcessIriLwp, kv::ProcessIriRwp, kv::ProcessHri, kv::ProcessRutLwp, kv::ProcessRutRwp,
                         kv::ProcessRutCenter, kv::ProcessTextureFaulting})
     ok = ok && process(kSet, 0) == 0;
-  // The set's records after the database's others.
-  const int32_t count = kv::RoadSectionCount;
-  kv::RoadSectionTable[size_t(count)] = Section(0, d, 1800, 2250);
-  kv::RoadSectionTable[size_t(count + 1)] = Section(1, d, 2250, 2700);
-  kv::RoadSectionCount = count + 2;
+  kv::SelectSet(0, 1);
   kv::WriteRoadSectionFile(dataFolder + "SAMPLE.sec", 0, kv::RoadSectionCount, kv::kSecFull);
   ok = ok && kv::DbErrorLevel == 0;
   for (int32_t i = 0; i < kv::RoadSectionCount; ++i) kv::RoadSectionTable[size_t(i)] = kv::RoadSectionRecord{};
