@@ -87,12 +87,15 @@ int AskSaveChanges(const char* text, int (*save)(), const int32_t& changed) {
 }
 
 void CloseDataWindows() {
-  // The sensor graph, distress, samples, PCI, gyro, event-key, No-IRI, map
-  // and profile comparison windows close here, in that order, once they exist.
+  // The data windows of the database in this order: the sensor data graph,
+  // the distress input and database, the samples, the PCI deduct points,
+  // the gyro graph, the event keys, the No-IRI sections, the GPS map and the
+  // profile comparison graph.
+  CloseSensorGraphWindow();
+  CloseDistressInputDialog();
   CloseDistressDatabaseWindow();
   CloseSamplesWindow();
   ClosePciTablesWindow();
-  CloseSensorGraphWindow();
   CloseGyroGraphWindow();
   CloseFunctionKeyDatabaseWindow();
   CloseNoIriWindow();
@@ -112,6 +115,7 @@ void DatabaseReset() {
   RoadSectionsChanged = 0;
   RestoreTheSet();
   SetMenuItemText(MainWindowHandle, 40006, Format("Set Number %d ", CurrentSet));
+  RunDatabaseLoadHook();
   RepaintRecordList();
 }
 
@@ -135,6 +139,7 @@ bool DatabaseCommand(int id) {
       ImportRoadSectionFile(w);
       RoadSectionsChanged = 1;
       RepaintRecordList();
+      RunDatabaseLoadHook();
       return true;
     case 121: ExportRecordRange(w); return true;
     case 40027: ExportBlankRecordsToVan(w); return true;

@@ -1,5 +1,10 @@
 #include "app/function_key_commands.h"
 
+#include "app/main_window.h"
+#include "platform/dialog.h"
+#include "roaddb/report_dialogs.h"
+#include "shell/hooks.h"
+#include "shell/shell_dialogs.h"
 #include "tables/services.h"
 
 namespace kv {
@@ -15,6 +20,14 @@ bool FunctionKeyCommand(int id) {
       }
       return true;
     case 40214: CreateFunctionKeyFilesCommand(); return true;
+    case 40271:  // the names of the event keys (greyed for the Quenmark profile)
+      RunModalDialog(MainWindowHandle, EnterFkNamesTemplate(), EnterFkNamesDlgProc);
+      return true;
+    case 40350:  // the event-key data of the marked records into a file
+      SavePosition();
+      SaveFunctionKeyDataDialog(MainWindowHandle);
+      RestorePosition();
+      return true;
     default: return false;
   }
 }

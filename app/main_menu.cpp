@@ -26,7 +26,9 @@ const std::vector<PopupDef>& CursorMenu() {
         {0, ""}, {143, "Copy Records"}, {141, "Cut Records"}, {140, "Paste Records"}, {40008, "Import Fields"},
         {0, ""}, {40127, "Split Records"}, {40128, "Database Analysis"}, {40164, "Fill From Database"},
         {40165, "Merge Database"}, {0, ""}, {40261, "Missing Imagedis Files"}}},
-      {"Options", {{110, "Eng/Metric"}, {0, ""}, {40137, ""}, {40269, "Data/Image Path"}, {0, ""}, {104, "Using Font 1"}}},
+      {"Options", {{110, "Eng/Metric"}, {0, ""}, {40137, ""}, {40269, "Data/Image Path"}, {0, ""}, {104, "Using Font 1"},
+        // The location server window, shown or hidden.
+        {0, ""}, {40281, "Location Server Window"}}},
       {"Image",
        {{40003, "Digitized Image Control"}, {0, ""}, {190, "Image Data"}, {40033, "Distance Offset (ft)"},
         {40005, "Select Fields"}, {40316, "Save Shifted Images"}, {0, ""},
@@ -45,7 +47,10 @@ const std::vector<PopupDef>& CursorMenu() {
         {40353, "Crack Classification Options"},
         // The refresh folders and the distress button pictures, placed here for the user.
         {0, ""}, {40017, "Refresh Folders"}, {40266, "Program Distress Button Image"},
-        {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"}}},
+        {40267, "Cut Distress Button Image"}, {40268, "Change Distress Button Image Comment"},
+        // Display-set stepping, and the image settings and the tape deck's sync
+        // offset, which this edition greys.
+        {0, ""}, {40263, "Display Set"}, {40016, "Image Settings"}, {40116, "VTR Sync Offset"}}},
       {"Image Tools",
        {{40189, "Export Images"}, {40280, "GPS Named Thumbnail Export"}, {40256, "Custom Image Export"}, {0, ""},
         {40188, "Rebuild Roadway Image Log"}, {40242, "Rebuild Right Shoulder Image Log"},
@@ -68,17 +73,26 @@ const std::vector<PopupDef>& CursorMenu() {
         {kProfilerCertificationCommand, "Profiler Certification Files\tCtrl+T"},
         {0, ""}, {40108, "Raw File Format"}, {40111, "Load Raw File Config"}, {40112, "Save Raw File Config"},
         {40097, "Process Sensor Raw Files"}, {40129, "Process Data Batch Mode"},
-        {40099, "Update DB Sensor Results"}, {40247, "Average Speed"}, {0, ""}, {40260, "Day Report"}}},
+        {40099, "Update DB Sensor Results"}, {40247, "Average Speed"}, {0, ""}, {40260, "Day Report"},
+        // The reports and profile windows that this edition's switches grey.
+        {0, ""}, {40245, "Horizontal Curvature Report"}, {40246, "Vertical Curvature Report"},
+        {40291, "Custom Sensor Report"}, {40352, "Create Faulting Raw File"}, {0, ""},
+        {40283, "Open Vertical Clearance Graph"}, {40326, "Overhead Vertical Clearance Report"},
+        {40327, "Vertical Features List"}, {40322, "Open Drop-off Graph"}, {40328, "Open Macrotexture Graph"}}},
       {"Distress",
        {{40131, "Load Distress Configuration"}, {40132, "Save Distress Configuration"},
         {40337, "Clear Distress Configuration"}, {0, ""}, {40047, "Distress Features Input"},
         {40048, "Distress Features Database"}, {40096, "PCI/PCR Deduct Pnts"},
-        {0, ""}, {40064, "Samples Database"}, {40094, "Count Samples"}, {40167, "Samples Report"}, {0, ""},
+        {0, ""}, {40064, "Samples Database"}, {40094, "Count Samples"}, {40167, "Samples Report"},
+        // The two sample options this edition does not support.
+        {40168, "Samples Option 1"}, {40169, "Samples Option 2"}, {0, ""},
         {40265, "Operator Number"},
         {40272, "Distress Box Options"}, {0, ""}, {40095, "Update DB Distress"},
         {40184, "Detailed Distress File"}}},
       {"Tables",
-       {{40198, "Function Keys Database"}, {40218, "No IRIs Database"}, {0, ""}, {40214, "Create Function Key Files"}}},
+       {{40198, "Function Keys Database"}, {40218, "No IRIs Database"}, {0, ""}, {40214, "Create Function Key Files"},
+        // The event keys' names and their data of the marked records.
+        {0, ""}, {40271, "Function Key Names"}, {40350, "Save Function Key Data"}}},
       {"Signs",
        {{40012, "Signs/Inventory Database"}, {40009, "Sign Input Buttons"}, {40011, "Edit Attributes"}, {0, ""},
         {40135, "Load Signs Configuration"}, {40136, "Save Signs Configuration"},
@@ -95,7 +109,9 @@ const std::vector<PopupDef>& CursorMenu() {
         {40315, "Select Color for GPS Points"}, {0, ""}, {40345, "GPS Point Report"}, {0, ""},
         {40343, "Map Horizontal Curvature Report"}, {40344, "Map Vertical Curvature Report"},
         // The GPS file repairs and checks.
-        {0, ""}, {40244, "Close GPS Gaps"}, {40257, "Compare GPS with Reference"}, {40121, "Fill GPS Positions"}}},
+        {0, ""}, {40244, "Close GPS Gaps"}, {40257, "Compare GPS with Reference"}, {40121, "Fill GPS Positions"},
+        // The image GPS files, which this edition greys.
+        {0, ""}, {40336, "Write Image GPS Files"}}},
       {"Rating", {{40192, "Condition Rater"}}},
       {"Help", {{40118, "Brellis Services System"}, {100, "Version"}}},
   };

@@ -17,6 +17,7 @@
 #include "rating/services.h"
 #include "app/distress_commands.h"
 #include "app/function_key_commands.h"
+#include "app/tool_commands.h"
 #include "graphs/services.h"
 #include "graphs/sensor_graph.h"
 #include "app/set_selection.h"
@@ -269,6 +270,7 @@ void MainWindowCommand(int id) {
   if (ImageLogCommand(id)) return;
   if (DistressCommand(id)) return;
   if (FunctionKeyCommand(id)) return;
+  if (ToolCommand(id)) return;
   if ((id == 40105 || id == 40106) && GraphWindowOpen != 1) {
     ShowMainStatus(id == 40105 ? "Nothing to print: Sensor > Open/Close Graph opens the sensor graph"
                                : "Nothing to copy: Sensor > Open/Close Graph opens the sensor graph");

@@ -91,6 +91,18 @@ int CreateServerWindow() {
   return 0;
 }
 
+int ToggleServerWindow() {
+  ServerWindowShown = ServerWindowShown == 1 ? 0 : 1;
+  if (!ServerWindowHandle) return 1;
+  if (ServerWindowShown == 1) {
+    ServerWindowHandle->show();
+    ServerWindowHandle->raise();
+  } else {
+    ServerWindowHandle->hide();
+  }
+  return 0;
+}
+
 int OpenLocationServer() {
   if (LocationServerInUse()) {
     ShowMessage(nullptr, "KorvaneII Server Window Already Open");

@@ -13,6 +13,10 @@ extern WindowHandle ServerWindowHandle;
 // Creates the window and opens the server socket: 0 when both exist; 1 with
 // "Can't create KorvaneII Server window".
 int CreateServerWindow();
+// Shows the window when it is hidden and hides it when shown, and keeps
+// that in ServerWindowShown: 0, or 1 when there is no window (the setting
+// still changes).
+int ToggleServerWindow();
 // Shows the request in the five fields (district and county "%d", milepoint
 // "%.3lf", the direction letter).
 void ShowServerWindowFields();

@@ -251,6 +251,7 @@ int DetailedDistressFileCommand(WindowHandle owner) {
   CloseDistressDatabaseWindow();
   CloseSamplesWindow();
   ClosePciTablesWindow();
+  CloseGyroGraphWindow();
   DetailedFileMode = 1;
   const int answer = RunDistressFieldParameters(owner);
   if (answer != kIdOk || ClearExportCancelFlag() == 1) {

@@ -1,6 +1,10 @@
 #include "distress/settings.h"
 
+#include "distress/services.h"
+
 namespace kv {
+
+std::array<int32_t, 2> DistressStepFilter{};
 
 DistressSettings DistressOptions;
 int32_t OperatorNumber = 0;

@@ -46,7 +46,7 @@
 // with the ten runs saved (`cert_sections.h`), the statistics
 // (`cert_compare.h`) and the comparison window TXGraphWClass with its
 // control dialog (`cert_window.h`), on the chart windows' one design
-// (`chart_window.h`); the rest still stand-ins
+// (`chart_window.h`)
 #pragma once
 
 #include "platform/window.h"

@@ -14,6 +14,8 @@
 
 namespace kv {
 
+int AutoRotating360 = 0;
+
 Texture360Data Texture360;
 ViewAngles360Data ViewAngles360;
 

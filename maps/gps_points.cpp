@@ -122,7 +122,14 @@ std::string GpsPointsFileText(const std::vector<GpsPointRecord>& points, int32_t
   std::string text = std::string(kGpsPointsHeader) + "\r\n";
   for (int32_t i = 0; i < count && i < int32_t(points.size()); ++i) {
     const GpsPointRecord& p = points[size_t(i)];
-    text += Format("%.6lf %.6lf %s %c\r\n", p.latitude, p.longitude, p.description.c_str(), ToUpperAscii(p.capture));
+    // A description read from a file may hold a NUL or another control
+    // character, which would cut the line short or split it: the line is
+    // written as one that reads back, the description's other bytes as
+    // they are.
+    std::string description = p.description.empty() ? std::string("NA") : p.description;
+    for (char& c : description)
+      if (static_cast<unsigned char>(c) < 33) c = '-';
+    text += Format("%.6lf %.6lf %s %c\r\n", p.latitude, p.longitude, description.c_str(), ToUpperAscii(p.capture));
   }
   return text;
 }

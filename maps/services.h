@@ -139,3 +139,9 @@ int Map360PointsOfRecord();
 int Select360PointForImage(int32_t image);
 
 }  // namespace kv
+
+// The image GPS files (command 40336, greyed): not written in this
+// edition; 0.
+namespace kv {
+int WriteImageGpsFiles();
+}  // namespace kv

@@ -131,7 +131,17 @@ void RecordMessage(const std::string& caption, const std::string& text) {
   Note("MESSAGE " + Escape(caption) + "|" + Escape(text));
 }
 
+namespace {
+std::vector<std::string> g_notes;
+}  // namespace
+
+const std::vector<std::string>& Notes() { return g_notes; }
+void ClearNotes() { g_notes.clear(); }
+
 void Note(const std::string& line) {
+  // Kept for the in-process tests; a long run forgets the oldest half.
+  if (g_notes.size() >= 100000) g_notes.erase(g_notes.begin(), g_notes.begin() + 50000);
+  g_notes.push_back(line);
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }

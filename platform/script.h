@@ -45,6 +45,9 @@ void ClearMessages();
 void RecordMessage(const std::string& caption, const std::string& text);
 // Writes a note line to standard error ("DIALOG ID_YES_NO", "SCRIPT ...").
 void Note(const std::string& line);
+// The note lines written, in order (message boxes among them), for tests.
+const std::vector<std::string>& Notes();
+void ClearNotes();
 
 // Parses "OK", "CANCEL", "YES", "NO", "RETRY", "ABORT", "IGNORE" or a number.
 int AnswerId(const std::string& word);

@@ -10,8 +10,9 @@
 // format dialog (raw_format_dialog.h), the road-section record under a raw
 // window (record_lookup.h), the rut depth computations (rut.h), the
 // per-record summaries (summaries.h) and the sensor update of the records
-// (sensor_update.h). The rest of the processing, the ride numbers, the RQI
-// summaries and the ERD export below are still stand-ins (standin.cpp).
+// (sensor_update.h), the ride numbers, the RQI summaries and the ERD export
+// below; the faulting raw file of command 40352, which this edition does
+// not build, is a named empty operation (faulting_raw_file.cpp).
 //
 // What the folder holds, in detail:
 // sensor processing. Built: the raw files of the vans and every record layout
@@ -173,4 +174,10 @@ namespace kv {
 int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const std::string& path, int32_t record);
 // 1 while the ERD export runs for the Ride Number computation.
 extern int32_t ErdRideNumberMode;
+}  // namespace kv
+
+// The faulting text file per record from the raw files (command 40352,
+// greyed): not built in this edition; 0.
+namespace kv {
+int CreateFaultingRawFile();
 }  // namespace kv

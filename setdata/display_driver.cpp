@@ -16,6 +16,13 @@
 
 namespace kv {
 
+int32_t CurrentImage = 0;
+
+// The video time-code sync offset of a tape deck: this edition drives no
+// deck and has no dialog for it, so command 40116 stays greyed and asks
+// nothing.
+int ShowVtrSyncOffsetDialog() { return 0; }
+
 int32_t DisplayedImage = 0;
 int32_t Camera4FrameOffset = 0;
 std::array<double, 2> LinescanStitchFraction{1.0, 0.0};

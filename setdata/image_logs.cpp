@@ -284,6 +284,17 @@ int GetOppositeLogPaths(int32_t set) {
   return 0;
 }
 
+int SetImageLogPathsIn(int32_t set, const std::string& folder) {
+  for (int log : {kLogCamera1, kLogCamera2, kLogCamera5, kLogCamera6, kLogCamera7}) {
+    CameraImageFolder[size_t(log)] = folder;
+    ImageLogPaths[size_t(log)] = LogPathIn(folder, set, log);
+  }
+  for (int log : {kLogCamera3, kLogCamera4, kLogCamera8, kLogCameraC}) ImageLogPaths[size_t(log)].clear();
+  LinescanFlipped[0] = FlipMarkerExists(folder, set) ? 1 : 0;
+  ImageLogPathSet = 0;  // the set's own paths are built again when a set is next selected
+  return 0;
+}
+
 int LoadImageLogs(int32_t set, int pathsReady) {
   if (pathsReady == 0 && GetImageLogPaths(set) == 0) return 0;
   for (int log = 0; log < kImageLogCount; ++log) {

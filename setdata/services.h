@@ -30,6 +30,8 @@ namespace kv {
 
 extern int32_t CurrentSet;    // the set whose tables are loaded; 0 none
 extern int32_t CurrentImage;  // the image (frame) on show
+// ID_VTR_SYNC_OFFSET of command 40116 (greyed): no deck, nothing asked; 0.
+int ShowVtrSyncOffsetDialog();
 
 // Fills the position status panel for the image on show.
 int UpdatePositionStatus(Dialog* panel);
@@ -331,6 +333,10 @@ extern int32_t ImageLogPathSet;
 // already built, else 2.
 int GetImageLogPaths(int32_t set);
 int GetOppositeLogPaths(int32_t set);
+// The log paths of cameras 1, 2, 5, 6 and 7 of a set whose folder lies in
+// the one folder given (ending in "/"), for a set shown from another disk;
+// the other cameras get none. Always 0.
+int SetImageLogPathsIn(int32_t set, const std::string& folder);
 // Loads the logs of cameras 1, 2, 5, 6 and 7 (pathsReady 1: the caller
 // filled ImageLogPaths and CameraImageFolder). Always 0.
 int LoadImageLogs(int32_t set, int pathsReady);

@@ -73,6 +73,7 @@
 #include "viewer/calibrations.h"
 #include "viewer/entry_dialogs.h"
 #include "viewer/play_buttons.h"
+#include "viewer/display_set.h"
 #include "viewer/picture_controls.h"
 #include "viewer/picture_windows.h"
 #include "reports/severity_run.h"
@@ -258,6 +259,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {DigitizeAutoTemplate,
        {{1037, "03:59:59:29"}, {1039, "9999.9"}, {1235, "999999"}, {1075, "Frame"}, {1076, "Meter"}, {1077, "Signs DB"}}},
       {DisplayImagesSetTemplate, {{2730, "E"}, {2731, "999"}}},
+      {EnterDisplaySetTemplate, {{2731, "999"}, {2736, "E:\\Survey 2026\\Van 2"}, {2737, "3599999"}, {2738, "999"}}},
       {LinescanImageControlTemplate, {{1952, "7"}}},
       {ImageControl1Template, {{1952, "6"}}},
       {DistressRefreshTemplate, {{1230, "300"}, {1231, "Shoulder pictures 24"}, {1306, "100"}}},

@@ -24,6 +24,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
+#include "shell/status_window.h"
 #include "test_util.h"
 
 #include <sys/stat.h>
@@ -121,6 +122,7 @@ class ProfileLasers : public kvtest::ScriptedTest {
   void TearDown() override {
     for (ProfileView v : {kVerticalView, kDropoffView, kMacrotextureView}) CloseProfileWindow(v);
     CloseVerticalFeaturesList();
+    CloseProgress();  // a scan run by hand leaves the progress window to its caller
     Pump();
     VerticalIndexTable.entries.clear();
     DropoffIndexTable.entries.clear();

@@ -146,6 +146,7 @@ class CustomImageReportTest : public kvtest::ScriptedTest {
 
   kvtest::TempDir dir_;
   CustomImageReportCallTable saved_{};
+  kvtest::Restore<std::vector<GpsEntry>> gps_{GpsTable};
 };
 
 TEST_F(CustomImageReportTest, TheSetGoesBeforeTheLastPointOfTheFilesOwnName) {

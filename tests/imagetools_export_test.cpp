@@ -174,6 +174,7 @@ class ImageExportTest : public kvtest::ScriptedTest {
   kvtest::TempDir dir_;
   std::string exportFolder_;
   ImageExportCallTable saved_{};
+  kvtest::Restore<std::vector<GpsEntry>> gps_{GpsTable};
 };
 
 // --- Finding a camera's frame.

@@ -109,6 +109,20 @@ TEST(GpsPointsFile, WrittenWithCrLfAndReadBack) {
   EXPECT_EQ(back.points[1].capture, 'N');
 }
 
+// A description read with a NUL or a control character in it is saved as a
+// line that reads back, so the next load does not refuse the whole file.
+TEST(GpsPointsFile, ADescriptionWithANulOrControlCharacterIsSavedAsOneThatReadsBack) {
+  const std::string file = std::string("DUNMARK_GPS_POINTS\r\n38.1 -121.2 \0\0ab\x1a Y\r\n38.2 -121.3 caf\xe9 N\r\n", 61);
+  const GpsPointsReadResult read = ParseGpsPointsText(file, "x");
+  ASSERT_EQ(read.points.size(), 2u);
+  const std::string text = GpsPointsFileText(read.points, 2);
+  EXPECT_EQ(text, "DUNMARK_GPS_POINTS\r\n38.100000 -121.200000 --ab- Y\r\n38.200000 -121.300000 caf\xe9 N\r\n");
+  const GpsPointsReadResult back = ParseGpsPointsText(text, "x");
+  EXPECT_TRUE(back.warning.empty()) << back.warning;
+  ASSERT_EQ(back.points.size(), 2u);
+  EXPECT_EQ(back.points[1].description, "caf\xe9");
+}
+
 TEST(GpsPointsFile, DescriptionsAreCleaned) {
   const struct {
     const char* in;

@@ -585,7 +585,9 @@ TEST_F(RecordLinesTest, ALeftoverFileNamesNeitherTheMarkerNorAnotherRecordsLine)
   ASSERT_EQ(MapWindow.marker, 0);
   Mark(1, 1);
   MapMarked();
-  ASSERT_EQ(Lines().front().handle, 1);
+  const std::vector<Line> drawn = Lines();
+  ASSERT_FALSE(drawn.empty());
+  ASSERT_EQ(drawn.front().handle, 1);
   // A file left behind by a run that ended without closing its map names
   // those handles for record 1's images.
   const std::string leftover = "110 130 0\n130 160 1\n160 175 2\n";

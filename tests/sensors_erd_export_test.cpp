@@ -166,6 +166,7 @@ class ErdExport : public kvtest::ScriptedTest {
   RawFileLayoutSet savedLayout_;
   RawFileFormatValues savedFormat_;
   std::array<std::array<int32_t, 10>, 20> savedExclusions_{};
+  kvtest::Restore<std::vector<FunctionKeyEvent>> keys_{FunctionKeyTable};
 };
 
 TEST_F(ErdExport, TheFileAsWritten) {

@@ -454,6 +454,7 @@ class RqiProcessing : public kvtest::ScriptedTest {
   RawFileFormatValues savedFormat_;
   int32_t savedToggle_ = 0;
   std::array<std::array<int32_t, 10>, 20> savedExclusions_{};
+  kvtest::Restore<std::vector<FunctionKeyEvent>> keys_{FunctionKeyTable};
 };
 
 TEST_F(RqiProcessing, WindowsStartEverySixtyRecordsAndNeedMoreThanFiftyFeet) {

@@ -139,6 +139,7 @@ class FunctionKeyCreationTest : public kvtest::ScriptedTest {
 
   kvtest::TempDir dir_;
   std::string savedSetPath_, savedDataPath_;
+  kvtest::Restore<std::vector<ImageDistanceEntry>> images_{ImageDistanceTable};
   int32_t savedPostMode_ = 0;
 };
 

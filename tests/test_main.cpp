@@ -5,6 +5,7 @@
 #include "distress/services.h"
 #include "reports/severity_window.h"
 #include "roaddb/fields.h"
+#include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "signs/services.h"
@@ -23,8 +24,10 @@ namespace {
 
 // Every test starts as the program does: on the drive map of the environment,
 // with every setting of the options file at its initial value, nothing
-// unsaved, no No-IRI sections held from a database loaded before, and set
-// loading not quiet, whatever an earlier test of the same run left behind.
+// unsaved, no No-IRI sections held from a database loaded before, set
+// loading not quiet, and no position looked up yet (a map pick whose set
+// cannot load would show an earlier test's position and pan the map away),
+// whatever an earlier test of the same run left behind.
 class FreshSettings : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     using namespace kv;
@@ -36,6 +39,7 @@ class FreshSettings : public ::testing::EmptyTestEventListener {
     SeverityWindow.configChanged = 0;
     QuietSetLoad = 0;
     NoIriTable.clear();
+    SetLookupResults = {};
   }
 };
 

@@ -70,6 +70,22 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// Keeps a global as it stood before the test and puts it back at the end,
+// whatever the test made of it: a table the program keeps at its full
+// capacity is full again for the tests that run after.
+template <typename T>
+class Restore {
+ public:
+  explicit Restore(T& value) : value_(value), saved_(value) {}
+  ~Restore() { value_ = std::move(saved_); }
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+
+ private:
+  T& value_;
+  T saved_;
+};
+
 // Waits, up to five seconds, until done() holds (work of another thread);
 // what done() says at the end.
 template <typename Done>

@@ -431,7 +431,7 @@ TEST_F(LocationCalibrationTest, TheCommandChecksBeforeOpeningAWizard) {
 
 TEST_F(LocationCalibrationTest, AMovedMarkIsSavedAndAFailedSaveIsSaid) {
   MakeExampleCalibration();
-  MeasureCalls = StandInMeasureCalls();
+  MeasureCalls = DefaultMeasureCalls();
   // Mark 2 at (352, 300): picked with Ctrl, dropped at (360, 310).
   EXPECT_TRUE(MeasureLeftDown(At(353, 301, true)));
   EXPECT_TRUE(MeasureLeftUp(At(360, 310)));

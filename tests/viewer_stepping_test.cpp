@@ -718,6 +718,10 @@ class Panel : public kvtest::ScriptedTest {
       DigitizePanelHandle = nullptr;
     }
     CloseImageWindow();
+    // The cameras turned on open the picture windows too.
+    CloseCrackWindow();
+    CloseBackViewWindow();
+    CloseLinescanWindow();
     Pump();
     for (auto& t : ImageLogTables) {
       t.entries.clear();

@@ -23,6 +23,8 @@
 
 namespace kv {
 
+int AutoDigitizing = 0;
+
 double MeasuredImageOverlap = 0.0;
 AutoDigitizeJob AutoDigitizeState;
 

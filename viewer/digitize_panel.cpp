@@ -27,6 +27,9 @@
 
 namespace kv {
 
+ImageWindowFlags ImageWindowOpenFlags;
+Dialog* DigitizePanelHandle = nullptr;
+
 PlaybackValues PlaybackSteps;
 int32_t LastStepDirection = 0;
 int32_t ShowCalibrationLines = 0;

@@ -35,6 +35,14 @@
 
 namespace kv {
 
+double ImageShiftFraction = 0.0;
+double ImageShiftFraction2 = 0.0;
+double ImageShiftFraction5 = 0.0;
+int32_t VideoOverlayShown = 0;
+
+void SetVideoOverlayShown() { VideoOverlayShown = 1; }
+void ClearVideoOverlayShown() { VideoOverlayShown = 0; }
+
 WindowHandle ImageWindowHandle = nullptr;
 ShiftDragValues ShiftDragState;
 ZoomMarkValues ZoomMarkState;

@@ -104,7 +104,7 @@ int EnterDistanceOffset(double& feet);
 // The last distance the entry box took.
 extern double LastTypedDistance;
 
-// Fills the location entries of the measuring calls (viewer/standin.cpp
+// Fills the location entries of the measuring calls (viewer/measure_calls.cpp
 // calls it while making the table).
 void InstallLocationMeasureCalls(MeasureServiceCalls& c);
 

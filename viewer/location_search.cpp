@@ -28,6 +28,11 @@
 
 namespace kv {
 
+int32_t LrsRequestActive = 0;
+int32_t LocationRaiseWindows = 0;
+double LocationRangeLow = 0.0;
+double LocationRangeHigh = 0.0;
+
 namespace {
 
 constexpr double kMilesPerKilometre = 0.62137;

@@ -2,9 +2,9 @@
 // calibrations: the roadway location calibration, the sign-height
 // calibrations, the last located point, the steps and open flags of the
 // three calibration wizards, and their operations, reached through
-// MeasureCalls, which tests replace with recorders. The sign-height
-// operations are built (viewer/sign_height.h); the location ones are still
-// stand-ins (viewer/standin.cpp).
+// MeasureCalls, which tests replace with recorders: the sign-height
+// operations (viewer/sign_height.h) and the location ones
+// (viewer/location_calibration.h), put together in viewer/measure_calls.cpp.
 #pragma once
 
 #include <array>
@@ -108,7 +108,7 @@ struct MeasureServiceCalls {
   void (*setWizardText)(int id, const std::string& text) = nullptr;
 };
 extern MeasureServiceCalls MeasureCalls;
-// The stand-ins (what MeasureCalls holds at start).
-MeasureServiceCalls StandInMeasureCalls();
+// The program's own operations (what MeasureCalls holds at start).
+MeasureServiceCalls DefaultMeasureCalls();
 
 }  // namespace kv

@@ -28,6 +28,8 @@
 
 namespace kv {
 
+std::array<int32_t, 2> PlaybackStopFlags{};
+
 int32_t PanelKeyCtrlFlag = 0;
 PanelKeyCallTable DefaultPanelKeyCalls() { return {DistressHotKey, DrawDistressOverlay}; }
 PanelKeyCallTable PanelKeyCalls = DefaultPanelKeyCalls();

@@ -33,8 +33,8 @@
 // display cycle, the location wizard's line-scan point, the time-code box and
 // the crack class boxes' highlighting, stretching by their edges and Delete
 // (`linescan_marks.h`, their outside calls through `LinescanMarkCalls`, the
-// boxes' tables, hit tests, drawing and class files through crack/'s
-// stand-ins); the line-scan window with its menu, keys and wheel as step
+// boxes' tables, hit tests, drawing and class files of crack/'s
+// `classes.h`); the line-scan window with its menu, keys and wheel as step
 // requests, the magnifier with its trail repair and the one order of
 // precedence of the pointer gestures over the picture, whose later gestures
 // hang on `LinescanGestures` (`linescan_window.cpp`), its brightness panel
@@ -68,7 +68,11 @@
 // window's brightness/contrast panel IMAGE_CONTROL_1
 // (`image_control_panel.cpp`) and the refresh-folder chooser
 // ID_DISTRESS_REFRESH of command 40017 (`refresh_folders.cpp`), both in
-// `picture_controls.h`; the rest still stand-ins
+// `picture_controls.h`; display-set stepping of command 40263 on timer 15
+// with its entry ID_ENTER_DISPLAY_SET (`display_set.h`); the measuring calls
+// put together (`measure_calls.cpp`); the opposite-direction calls, which
+// find nothing while this edition reads no opposite-direction data, beside
+// the opposite set's image range (`opposite_direction.cpp`)
 #pragma once
 
 #include "platform/dialog.h"
@@ -131,7 +135,9 @@ int LoadLocationCalibration(int quiet);
 int LoadSignHeightCalibrations(int quiet);
 // 2 while the image control panel works on a step request, else 0.
 extern int32_t PanelStepBusy;
-// The step of timer 15 (display-set stepping).
+// Display-set stepping (viewer/display_set.h): the entry that starts it on
+// timer 15 (0 started, 1 not) and the step of timer 15.
+int EnterDisplaySet();
 int ShowDisplaySetStatus();
 
 }  // namespace kv
@@ -226,8 +232,12 @@ int FindOppositeDistance(int32_t oppositeRecord, double milepoint);
 int FindSyncPoint(int32_t image, int32_t record);
 // Marks the opposite-direction window "NA".
 int MarkOppositeWindowNA();
-// The image range of the opposite set's records.
+// The image range of the opposite set's records: the lowest Start-Image
+// and the highest End-Image over the records of the set (both 0 when it has
+// none).
 int FindOppositeSetImageRange(int32_t set);
+extern int32_t OppositeSetFirstImage;
+extern int32_t OppositeSetLastImage;
 // While the panel shows the 360-degree view: gives it the camera-8 picture
 // nearest the image within the shown record's images (a frame of margin at
 // each end), unless that picture is on show. 0, 1 when there is none.

@@ -29,6 +29,8 @@
 
 namespace kv {
 
+int32_t SkipPositionImage = 0;
+
 namespace {
 
 // Cameras are numbered 1 to 8 as the operator knows them; their logs are
