@@ -108,6 +108,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40313, "GPS Points On/Off"}, {40314, "GPS Point Descriptions On/Off"},
         {40315, "Select Color for GPS Points"}, {0, ""}, {40345, "GPS Point Report"}, {0, ""},
         {40343, "Map Horizontal Curvature Report"}, {40344, "Map Vertical Curvature Report"},
+        // The GPS file repairs and checks.
+        {0, ""}, {40244, "Close GPS Gaps"}, {40257, "Compare GPS with Reference"}, {40121, "Fill GPS Positions"},
         // The image GPS files, which this edition greys.
         {0, ""}, {40336, "Write Image GPS Files"}}},
       {"Rating", {{40192, "Condition Rater"}}},

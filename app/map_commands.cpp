@@ -1,5 +1,7 @@
 #include "app/map_commands.h"
 
+#include "maps/gps_gaps.h"
+#include "maps/gps_reference.h"
 #include "maps/gps_points.h"
 #include "maps/map_jobs.h"
 #include "maps/map_overlays.h"
@@ -36,6 +38,10 @@ bool MapCommand(int id) {
     case 40344: MapVerticalCurvatureDialog(MainWindowHandle); return true;
     // The GPS point report of the marked records.
     case 40345: CreateGpsPointReportDialog(MainWindowHandle); return true;
+    // The GPS file repairs and checks.
+    case 40244: CloseGpsGapsCommand(); return true;
+    case 40257: CompareGpsWithReferenceCommand(); return true;
+    case 40121: FillGpsPositionsCommand(); return true;
     default: return false;
   }
 }

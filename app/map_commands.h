@@ -6,7 +6,10 @@
 // 40270 exports the marked records as a shape file; 40300 to 40302 and 40313
 // to 40315 load, save and list the GPS points and show them, their
 // descriptions and their colour; 40303 and 40304 the 360 points and their
-// colour; 40343 and 40344 map a horizontal or vertical curvature report.
+// colour; 40343 and 40344 map a horizontal or vertical curvature report;
+// 40244 closes the gaps of the GPS files, 40257 compares the current
+// record's GPS with reference positions and 40121 fills the marked records'
+// positions from their GPS.
 #pragma once
 
 namespace kv {

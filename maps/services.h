@@ -32,7 +32,9 @@
 // dialog ID_PRINTER_MAP (`map_print.h`); the GPS points with their file,
 // list window and dialogs (`gps_points.h`); the 360-degree points, the
 // severity lines, the curvature reports and the sign walk
-// (`map_overlays.h`). What the window asks of the map's other jobs goes
+// (`map_overlays.h`); the gaps of the GPS files filled by dead reckoning
+// from the gyro (`gps_gaps.h`) and the check against surveyed reference
+// positions (`gps_reference.h`). What the window asks of the map's other jobs goes
 // through `map_jobs.h`
 #pragma once
 

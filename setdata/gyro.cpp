@@ -52,6 +52,9 @@ int ReadGyroFile(const std::string& path, int32_t recordBytes, bool twoHeadings)
         at += 4;
       }
       e.heading = le::GetF32(p, at);
+      // The older file has one heading: it stands for both copies, so that
+      // no reader of the first copy finds what an earlier set left there.
+      if (!twoHeadings) e.heading1 = e.heading;
       e.pitch = le::GetF32(p, at + 4);
       e.roll = le::GetF32(p, at + 8);
       e.grade = le::GetF32(p, at + 12);

@@ -332,8 +332,11 @@ const std::vector<CommandCase>& Cases() {
       {40315, {"COLORDIALOG"}},
       {40343, {Files("MAP HORIZONTAL CURVATURE REPORT")}},
       {40344, {Files("MAP VERTICAL CURVATURE REPORT")}},
-      // The GPS gap fixes (40244, 40257, 40121) get their cases with the work
-      // on those jobs.
+      // The GPS gap fixes: asked first, the reference entry, the positions
+      // filled (the table is empty here).
+      {40244, {Dialog_("ID_AREYOUSURE")}, {"PRESS 2"}},
+      {40257, {Dialog_("ID_ENTER_GPS_REF")}, {"PRESS 2"}},
+      {40121, {"*"}},
       // Image logs and image tools.
       {40189, {Dialog_("ID_IMAGE_EXPORT")}},
       {40188, {Dialog_("ID_ENTER_SET")}},
@@ -431,10 +434,9 @@ const std::vector<int>& GroupCommands() {
   return ids;
 }
 
-// Commands whose items come with the work on their own jobs: the GPS gap
-// fixes (40244, 40257, 40121). They are taken off this list, and get their
-// cases above, as that work lands.
-const std::set<int> kItemsOfOtherWork = {40244, 40257, 40121};
+// Commands whose items come with the work on their own jobs: none now (the
+// GPS gap fixes have landed with their items and cases above).
+const std::set<int> kItemsOfOtherWork = {};
 
 // What this edition greys: always, by its switches, and (the map window
 // being closed after start-up) the map's commands.

@@ -32,6 +32,7 @@
 #include "imagetools/image_print_dialog.h"
 #include "imaging/button_pictures.h"
 #include "imaging/color_correction.h"
+#include "maps/gps_reference.h"
 #include "maps/gps_points.h"
 #include "maps/map_print.h"
 #include "maps/shape_layers.h"
@@ -232,6 +233,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
       {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterGpsRefTemplate, {{2217, "-123.12345678"}, {2218, "-123.12345678"}, {2219, "-123.12345678"}, {2220, "-123.12345678"}}},
       {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},
       {ImageSettingsTemplate, {}},

@@ -12,6 +12,16 @@
 
 namespace kvtest {
 
+// The loaded records of the sample's sets 1 and 2, which the generator's
+// "sample_targets.txt" describes one by one (set 5's two records, of the
+// GPS gap fixing, follow them without targets).
+inline int32_t TargetedRecordCount() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < kv::RoadSectionCount; ++i)
+    if (kv::RoadSectionTable[size_t(i)].Set == 1 || kv::RoadSectionTable[size_t(i)].Set == 2) ++n;
+  return n;
+}
+
 class SampleSuite : public ScriptedTest {
  protected:
   static void SetUpTestSuite() {

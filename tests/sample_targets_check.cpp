@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -260,8 +261,17 @@ int main(int argc, char** argv) {
     first = 4;
   }
   const std::vector<Target> targets = ReadTargets(argv[2]);
-  if (targets.empty() || int(targets.size()) != RoadSectionCount) {
-    std::printf("%zu targets for %d records\n", targets.size(), RoadSectionCount);
+  // Every record of the sets the targets describe has its target (the
+  // sample's set 5, of the GPS gap fixing, has none).
+  std::set<int> targetSets;
+  for (const Target& t : targets) targetSets.insert(t.set);
+  int covered = 0;
+  for (int32_t i = 0; i < RoadSectionCount; ++i)
+    if (targetSets.count(RoadSectionTable[size_t(i)].Set) > 0) ++covered;
+  bool inRange = true;
+  for (const Target& t : targets) inRange = inRange && t.record >= 0 && t.record < RoadSectionCount;
+  if (targets.empty() || int(targets.size()) != covered || !inRange) {
+    std::printf("%zu targets for %d records of their sets\n", targets.size(), covered);
     return 1;
   }
   for (int i = first; i < argc; ++i) {

@@ -516,7 +516,7 @@ TEST_F(IriOfTheSample, EachRecordComesOutAtItsTargetRoughness) {
       if (f) targets.push_back(t);
     }
   }
-  ASSERT_EQ(int(targets.size()), RoadSectionCount);
+  ASSERT_EQ(int(targets.size()), kvtest::TargetedRecordCount());
   std::vector<int> sets;
   for (const Target& t : targets)
     if (std::find(sets.begin(), sets.end(), t.set) == sets.end()) sets.push_back(t.set);

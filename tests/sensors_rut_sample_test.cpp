@@ -9,6 +9,7 @@
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/status_window.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <cstdlib>
@@ -59,7 +60,7 @@ TEST(RutOnTheSample, EveryRecordGetsTheDepthsOfTheSimulatedRoad) {
   FileDialogPath = DataPath + "SAMPLE.sec";
   ASSERT_EQ(LoadRoadSectionFile(0), 0);
   const std::vector<RutTarget> targets = ReadRutTargets(folder.path() + "sample/sample_targets.txt");
-  ASSERT_EQ(int(targets.size()), RoadSectionCount);
+  ASSERT_EQ(int(targets.size()), kvtest::TargetedRecordCount());
   RawRecordContext = RawRecordContextValues{};
 
   for (int set = 1; set <= 2; ++set) {

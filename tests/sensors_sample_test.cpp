@@ -62,7 +62,7 @@ class SampleRawFiles : public kvtest::SampleSuite {
     RestoreStandardRawFileFormat();
     ASSERT_TRUE(LoadSampleDatabase());
     targets_ = ReadTargets(folder_->path() + "sample/sample_targets.txt");
-    ASSERT_EQ(int(targets_.size()), RoadSectionCount);
+    ASSERT_EQ(int(targets_.size()), kvtest::TargetedRecordCount());
   }
   void TearDown() override {
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};

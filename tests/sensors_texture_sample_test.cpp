@@ -16,6 +16,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/status_window.h"
+#include "sample_suite.h"
 #include "test_util.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimul
   FileDialogPath = DataPath + "SAMPLE.sec";
   ASSERT_EQ(LoadRoadSectionFile(0), 0);
   const std::vector<Target> targets = ReadTargets(folder.path() + "sample/sample_targets.txt");
-  ASSERT_EQ(int(targets.size()), RoadSectionCount);
+  ASSERT_EQ(int(targets.size()), kvtest::TargetedRecordCount());
   BatchState = 0;
   QuietSetLoad = 1;
   GyroErrorsFound = 0;

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteCertificationSurvey(data);
   ok = ok && sample::WriteGpsPointsAndCurvatureReports(data);
   ok = ok && sample::WriteMapPrintConfig(data);
+  ok = ok && sample::WriteGpsGapSet(data);
   if (!ok) {
     std::fprintf(stderr, "make_sample: cannot write %s\n", root.c_str());
     return 1;

@@ -20,6 +20,10 @@ kv::RoadSectionRecord SampleSection(int i);
 int SampleSectionCount();
 // The survey sets of the data folder: their cross-reference files and raw files.
 bool WriteSetData(const std::string& dataFolder);
+// The van options "options.set" and the van program's "Dunmark.cfg" of the
+// sample's sets 1 and 2.
+std::string SampleVanOptionsSet();
+std::string SampleDunmarkConfig();
 // The camera logs and pictures of cameras 1, 2 and 5 of a set whose
 // image-distance table is loaded, over every frame of its records.
 bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage);
@@ -147,5 +151,8 @@ bool WriteCertificationSurvey(const std::string& dataFolder);
 // the curvature reports "HCURVES.TXT" and "VCURVES.TXT" of all records
 // (after the set data and the sensor processing).
 bool WriteGpsPointsAndCurvatureReports(const std::string& dataFolder);
+// Set 5 with a gap of 300 images in its GPS file across a turn, its gyro
+// recording on through it, and its two records after the database's others.
+bool WriteGpsGapSet(const std::string& dataFolder);
 
 }  // namespace sample

@@ -589,6 +589,9 @@ SetDrive Drive(int set, const SetFacts& facts) {
 
 }  // namespace
 
+std::string SampleVanOptionsSet() { return OptionsSet(); }
+std::string SampleDunmarkConfig() { return DunmarkConfig(); }
+
 bool WriteSetData(const std::string& dataFolder) {
   SetFacts facts[3];
   if (!ReadSampleSets(dataFolder + "SAMPLE.sec", facts)) return false;

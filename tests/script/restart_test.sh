@@ -13,11 +13,11 @@ trap 'rm -rf "$work"' EXIT
 cd "$work/sample" || exit 1
 . "$(dirname "$0")/script_env.sh"
 
-printf 'PRESS 1\nPRESS 7\nCOMMAND 40036\nSET 1252 36\nPRESS 1\nQUIT\n' >"$work/first.kvs"
+printf 'PRESS 1\nPRESS 7\nCOMMAND 40036\nSET 1252 38\nPRESS 1\nQUIT\n' >"$work/first.kvs"
 KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
 db=$(value 2); top=$(value 4); rect="$(value 20) $(value 21) $(value 22) $(value 23)"
 [ "$db" = "SAMPLE.sec" ] || { echo "first run saved database '$db'"; exit 1; }
-[ "$top" = "35" ] || { echo "first run saved top record '$top'"; exit 1; }
+[ "$top" = "37" ] || { echo "first run saved top record '$top'"; exit 1; }
 
 printf 'PRESS 1\nPRESS 7\nQUIT\n' >"$work/second.kvs"
 KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
