@@ -1,5 +1,6 @@
 #include "app/map_commands.h"
 
+#include "app/main_window.h"
 #include "maps/gps_gaps.h"
 #include "maps/gps_reference.h"
 #include "maps/gps_points.h"
@@ -8,8 +9,12 @@
 #include "maps/services.h"
 #include "maps/shape_export.h"
 #include "maps/shape_layers.h"
+#include "platform/text.h"
+#include "roaddb/record.h"
 #include "roaddb/report_dialogs.h"
 #include "shell/hooks.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -41,7 +46,11 @@ bool MapCommand(int id) {
     // The GPS file repairs and checks.
     case 40244: CloseGpsGapsCommand(); return true;
     case 40257: CompareGpsWithReferenceCommand(); return true;
-    case 40121: FillGpsPositionsCommand(); return true;
+    case 40121:
+      FillGpsPositionsCommand();
+      ShowMainStatus(Format("GPS positions filled for records %d to %d", CurrentRecord + 1,
+                            std::max(CurrentRecord, SelectionEndRecord) + 1));
+      return true;
     default: return false;
   }
 }
