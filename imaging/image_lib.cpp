@@ -371,21 +371,24 @@ bool DecodeJpegWith(const std::string& bytes, int coverW, int coverH, Decoded& o
   const int sw = TJSCALED(w, sf), sh = TJSCALED(h, sf);
   QImage img = NewPixels(sw, sh);
   if (img.isNull()) return false;
-  if (tjDecompress2(tj, data, (unsigned long)bytes.size(), img.bits(), sw, int(img.bytesPerLine()), sh, TJPF_BGRX,
-                    TJFLAG_FASTDCT) != 0) {
-    // A warning (a truncated file) still leaves usable pixels; an error does not.
-    if (tjGetErrorCode(tj) != TJERR_WARNING) return false;
+  // 0 decoded, 1 decoded with a warning (a truncated file still leaves
+  // usable pixels), -1 an error.
+  auto decode = [&](tjhandle with) {
+    if (tjDecompress2(with, data, (unsigned long)bytes.size(), img.bits(), sw, int(img.bytesPerLine()), sh, TJPF_BGRX,
+                      TJFLAG_FASTDCT) == 0)
+      return 0;
+    return tjGetErrorCode(with) == TJERR_WARNING ? 1 : -1;
+  };
+  const int first = decode(tj);
+  if (first < 0) return false;
+  if (first == 1) {
     warned = true;
     // Which pixels a damaged picture left unwritten is not known, and the
     // buffer may hold an earlier picture: it is decoded again over black.
     img.fill(0xff000000u);
     FreshDecoder();
     tj = Decoder();
-    if (!tj) return false;
-    if (tjDecompress2(tj, data, (unsigned long)bytes.size(), img.bits(), sw, int(img.bytesPerLine()), sh, TJPF_BGRX,
-                      TJFLAG_FASTDCT) != 0 &&
-        tjGetErrorCode(tj) != TJERR_WARNING)
-      return false;
+    if (!tj || decode(tj) < 0) return false;
   }
   ++g_decodes;
   out.width = w;
