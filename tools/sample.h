@@ -24,23 +24,25 @@ bool WriteSetData(const std::string& dataFolder);
 // sample's sets 1 and 2.
 std::string SampleVanOptionsSet();
 std::string SampleDunmarkConfig();
+// The first stretch of frames, over the first records, gets pictures at the
+// cameras' full size; the frames after it get small pictures, so that the
+// sample stays small while every record has its pictures.
+inline constexpr size_t kFullSizeFrames = 240;
 // The camera logs and pictures of cameras 1, 2 and 5 of a set whose
-// image-distance table is loaded, over every frame of its records.
-bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage);
+// image-distance table is loaded, over every frame of its records; the
+// first fullSizeFrames pictures of each camera at full size.
+bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage,
+                         size_t fullSizeFrames = kFullSizeFrames);
 // The rear-view and line-scan pictures and logs of cameras 6 and 7 over the
 // same stretch (the line scan of set 2 flipped).
 bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage,
-                                  int32_t lastRecordImage);
+                                  int32_t lastRecordImage, size_t fullSizeFrames = kFullSizeFrames);
 // Set 1's camera-3 and camera-4 pictures over camera 1's frames, in the
 // van's ".ima" containers (after the set data).
 bool WriteWheelPathContainers(const std::string& dataFolder);
 // The frames that the cameras show: every image of the loaded image-distance
 // table from ten frames before the set's first record to ten after its last.
 std::vector<int32_t> PicturedFrames(int32_t firstRecordImage, int32_t lastRecordImage);
-// The first stretch of frames, over the first records, gets pictures at the
-// cameras' full size; the frames after it get small pictures, so that the
-// sample stays small while every record has its pictures.
-inline constexpr size_t kFullSizeFrames = 240;
 // Generated pavement with painted lines, cracks, a sealed band and a clean
 // strip on the first line-scan strips of set 1's first record (after the
 // set data), for the crack detection run.

@@ -6,13 +6,17 @@
 // frames 2100 and 2400; outside the gap a fix every 10 frames. The gyro counts its heading
 // the other way round from the bearing (it falls as the van turns right),
 // so the gap's best factor is 1. The van's raw files of a smooth road come
-// with it, as with every set.
+// with it, as with every set. Its cameras were switched on late: the
+// pictures of every camera start 150 frames into the first record (no
+// picture before frame 1950), all of them small, and the rear view lost its
+// picture of the last record's end.
 #include "tools/sample.h"
 
 #include "platform/binary.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "roaddb/timecode.h"
 #include "sensors/raw_format.h"
 #include "sensors/services.h"
 #include "sensors/van_options.h"
@@ -24,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +41,8 @@ constexpr int kSet = 5;
 constexpr int32_t kFirstFrame = 1740, kLastFrame = 2760;
 constexpr int32_t kGapFrom = 2100, kGapTo = 2400;  // the fixes on both sides of the gap
 constexpr int32_t kTurnFrom = 2150, kTurnTo = 2350;
+constexpr int32_t kLastRecordEnd = 2700;
+constexpr int32_t kFirstPicture = 1950, kLostRearPicture = kLastRecordEnd;
 constexpr double kFeetPerFrame = 11.0;
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 
@@ -104,6 +111,14 @@ bool WriteRawFiles(const std::string& folder) {
   }
   return WriteFile(folder + kv::Format("PRFT0000.%03d", kSet), raw) &&
          WriteFile(folder + kv::Format("GYRO0000.%03d", kSet), gyro);
+}
+
+// The time code of an image as picture names carry it, without colons.
+std::string ImageDigits(int32_t image) {
+  std::string digits;
+  for (char c : kv::TimeCodeOf(image))
+    if (c != ':') digits += c;
+  return digits;
 }
 
 std::string UtcText(int32_t frame) {
@@ -178,12 +193,19 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
   // The set's records after the database's others.
   const int32_t count = kv::RoadSectionCount;
   kv::RoadSectionTable[size_t(count)] = Section(0, d, 1800, 2250);
-  kv::RoadSectionTable[size_t(count + 1)] = Section(1, d, 2250, 2700);
+  kv::RoadSectionTable[size_t(count + 1)] = Section(1, d, 2250, kLastRecordEnd);
   kv::RoadSectionCount = count + 2;
   // The set made current by the program (its calibration from its records,
   // its heading file rebuilt from the GPS file), then its sensor index files
   // from the raw file by the program's own processing.
   ok = kv::SelectSet(kSet, 1) == 0 && kv::HeadingCount > 0;
+  // The pictures over the frames of the image-distance table just loaded
+  // (the writers take ten frames either side of the range given).
+  ok = ok && WriteCameraPictures(dataFolder, kSet, kFirstPicture + 10, kLastRecordEnd, 0) &&
+       WriteRearAndLinescanPictures(dataFolder, kSet, kFirstPicture + 10, kLastRecordEnd, 0) &&
+       std::remove((folder + kv::Format("%d/%03d%s6.jpg", kLostRearPicture / 1800, kSet,
+                                        ImageDigits(kLostRearPicture).c_str()))
+                       .c_str()) == 0;
   kv::LoadSetVanOptions(kSet);
   kv::LoadDetours(kSet);
   kv::ListRawSensorFiles(kSet);

@@ -165,7 +165,7 @@ bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 
 }  // namespace
 
 bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_t firstRecordImage,
-                                  int32_t lastRecordImage) {
+                                  int32_t lastRecordImage, size_t fullSizeFrames) {
   const std::vector<int32_t> frames = PicturedFrames(firstRecordImage, lastRecordImage);
   if (frames.empty()) return false;
   const std::string setFolder = dataFolder + std::to_string(set) + "/";
@@ -182,7 +182,7 @@ bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_
   for (size_t i = 0; i < frames.size(); ++i) {
     const int32_t image = frames[i];
     ok = ok && MakeDir(setFolder + std::to_string(image / 1800) + "/");
-    const bool small = i >= kFullSizeFrames;
+    const bool small = i >= fullSizeFrames;
     rear.push_back(image);
     jobs.push_back({Job::kRear, image, int(i), name(image, "6.jpg"), small});
     if (i % kStripEvery != 0) continue;

@@ -173,7 +173,8 @@ std::vector<int32_t> PicturedFrames(int32_t firstRecordImage, int32_t lastRecord
   return frames;
 }
 
-bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage) {
+bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRecordImage, int32_t lastRecordImage,
+                         size_t fullSizeFrames) {
   const std::vector<int32_t> frames = PicturedFrames(firstRecordImage, lastRecordImage);
   if (frames.empty()) return false;
   const std::string setFolder = dataFolder + std::to_string(set) + "/";
@@ -196,7 +197,7 @@ bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRe
       for (char c : kv::TimeCodeOf(image))
         if (c != ':') digits += c;
       pictures.push_back(
-          {camera, image, folder + kv::Format("%03d%s%d.jpg", set, digits.c_str(), camera), k >= kFullSizeFrames});
+          {camera, image, folder + kv::Format("%03d%s%d.jpg", set, digits.c_str(), camera), k >= fullSizeFrames});
     }
     const char* base = camera == 1 ? "log_road" : camera == 2 ? "log_2" : "log_5";
     ok = ok && WriteFile(setFolder + kv::Format("%s.%03d", base, set), LogBytes(images, set));

@@ -82,7 +82,8 @@ jpeg_size() {
       }
     }'
 }
-# "#expect-lines NAME N" and "#expect-text NAME TEXT": files after the run.
+# "#expect-lines NAME N" and "#expect-text NAME TEXT": files after the run
+# (PROGRAM_FOLDER in TEXT as in the script).
 status=0
 while read -r name count; do
   [ -z "$name" ] && continue
@@ -92,7 +93,7 @@ done < <(grep '^#expect-lines ' "$script" | sed 's/^#expect-lines //')
 while read -r name text; do
   [ -z "$name" ] && continue
   if ! grep -qF -- "$text" "$(sample_path "$name")" 2>/dev/null; then echo "$name does not hold: $text"; status=1; fi
-done < <(grep '^#expect-text ' "$script" | sed 's/^#expect-text //')
+done < <(grep '^#expect-text ' "$script" | sed "s/^#expect-text //; s|PROGRAM_FOLDER|$work/sample/|g")
 # "#expect-file NAME": the run left a file that is not empty (a snapshot).
 while read -r name; do
   [ -z "$name" ] && continue
