@@ -161,6 +161,17 @@ TEST_F(GpsPointReportTest, NoPositionOrNoDistanceGiveTheirEndings) {
             "4,12,US 50,I,2,NA,NA,NA,NA\n");
 }
 
+TEST_F(GpsPointReportTest, ARecordWithoutADirectionLetterHasAnEmptyDirectionField) {
+  // A record made without a direction letter holds a zero there: its lines
+  // keep their nine fields and the file holds no NUL.
+  SetFixes({{1000, 38.5, -121.5}});
+  AddRecord(5, 1000, 1100, "US 50", '\0');
+  const std::string text = Report(0, 0);
+  EXPECT_EQ(text.find('\0'), std::string::npos);
+  EXPECT_EQ(text, "Di,Co,Road,Dir,NL,MP,Mile,Lat,Lon\n"
+                  "4,12,US 50,,2,  10.000,  20.000,+38.50000000,-121.50000000\n");
+}
+
 TEST_F(GpsPointReportTest, RecordsWithoutALoadableSetOrWithoutFixesGiveNoLines) {
   SetFixes({{1000, 38.5, -121.5}, {1500, 38.51, -121.49}});
   AddRecord(9, 1000, 1600);  // its set cannot be loaded
