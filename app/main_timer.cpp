@@ -138,12 +138,7 @@ void MainTimerProc(TimerOwner owner, int id) {
 }
 
 bool StartTimerOrAsk(TimerOwner owner, int id, int intervalMs) {
-  while (!StartTimer(owner, id, intervalMs, MainTimerProc)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
+  return StartTimerAsking([&] { return StartTimer(owner, id, intervalMs, MainTimerProc); });
 }
 
 int StartBatchTimer(int mode) {

@@ -53,14 +53,7 @@ constexpr int kRaterIdleTimerMs = 300000;
 constexpr int kNotSet = 9999;           // a paint value never set
 
 // A timer of the main window, asked for again while the user says Retry.
-void StartMainTimer(int id, int ms) {
-  if (!TimerProcPointer) return;
-  while (!StartTimer(MainWindowHandle, id, ms, TimerProcPointer)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return;
-  }
-}
+void StartMainTimer(int id, int ms) { StartMainWindowTimer(id, ms); }
 
 // Text with its top-left corner at (x, y) on a transparent background.
 void TextAt(QPainter& p, int x, int y, const std::string& text, const QColor& colour) {

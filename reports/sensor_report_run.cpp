@@ -53,14 +53,9 @@ constexpr auto kTickBudget = std::chrono::milliseconds(25);
 
 // Starts timer 9, asking while the system refuses; false when the user gave up.
 bool StartReportTimer() {
-  while (TimerProcPointer == nullptr ||
-         !StartTimer(MainWindowHandle, kReportTimer, kReportTimerMs, TimerProcPointer)) {
-    if (TimerProcPointer == nullptr) return false;
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel, MsgIcon::Error) !=
-        kIdRetry)
-      return false;
-  }
-  return true;
+  if (TimerProcPointer == nullptr) return false;
+  return StartTimerAsking([] { return StartTimer(MainWindowHandle, kReportTimer, kReportTimerMs, TimerProcPointer); },
+                          MsgIcon::Error);
 }
 
 // Before every run the event keys F2 to F9 exclude nothing, IRI needs 10

@@ -72,14 +72,7 @@ constexpr std::array<ChannelFlag, 10> kChannelFlags{{
     {&ReportSettings::severityAnalysisFaulting, kChannelFaultingRwp, kSeverityFau},
 }};
 
-bool StartTimerOrAsk(int ms) {
-  while (!SeverityRunCalls.startTimer(ms)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
-}
+bool StartTimerOrAsk(int ms) { return StartTimerAsking([&] { return SeverityRunCalls.startTimer(ms); }); }
 
 }  // namespace
 

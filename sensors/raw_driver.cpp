@@ -68,14 +68,7 @@ int64_t SteadyMs() {
 }
 
 // Starts timer 8; while it is refused, asks whether to try again.
-bool RearmOrAsk() {
-  while (!RawScheduler.startTimer()) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
-}
+bool RearmOrAsk() { return StartTimerAsking([] { return RawScheduler.startTimer(); }); }
 
 void EmptyDataFile(const char* name) {
   if (FILE* f = OpenFile(DataPath + name, "wb")) std::fclose(f);

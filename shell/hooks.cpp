@@ -11,14 +11,17 @@ int32_t OperatorCheckDue = 0;
 int32_t QuietSetLoad = 0;
 LocationRecord OutgoingLocationRecord;
 
-bool StartMainWindowTimer(int id, int intervalMs) {
-  if (!TimerProcPointer) return false;
-  while (!StartTimer(MainWindowHandle, id, intervalMs, TimerProcPointer)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
+bool StartTimerAsking(const std::function<bool()>& start, MsgIcon icon) {
+  while (!start()) {
+    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel, icon) != kIdRetry)
       return false;
   }
   return true;
+}
+
+bool StartMainWindowTimer(int id, int intervalMs) {
+  if (!TimerProcPointer) return false;
+  return StartTimerAsking([&] { return StartTimer(MainWindowHandle, id, intervalMs, TimerProcPointer); });
 }
 
 int SelectSet(int32_t set, int32_t noRefresh) { return Program.selectSet ? Program.selectSet(set, noRefresh) : 1; }

@@ -7,11 +7,13 @@
 // library can be used without the program (tools, benchmarks).
 #pragma once
 
+#include "platform/message_box.h"
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "shell/location_records.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kv {
@@ -46,9 +48,12 @@ extern ProgramHooks Program;
 // The program's one timer procedure: every timer a subsystem starts on the
 // main window passes it (null until the program installs it).
 extern TimerProc TimerProcPointer;
+// Calls start until it arms its timer; after each refusal asks "Too many
+// clocks or timers!" with Retry and Cancel. False once the user cancels.
+bool StartTimerAsking(const std::function<bool()>& start, MsgIcon icon = MsgIcon::Exclamation);
 // Arms timer id of the main window at that interval through the program's
-// timer procedure; while the platform refuses it, asks "Too many clocks or
-// timers!" with Retry and Cancel. False when it is not armed.
+// timer procedure, asking as StartTimerAsking does. False when it is not
+// armed (also without a timer procedure).
 bool StartMainWindowTimer(int id, int intervalMs);
 // Set by the operator timer (19) of the main window: the next rating action
 // asks for the distress operator again.

@@ -44,14 +44,7 @@ int64_t SteadyMs() {
 }
 
 // Starts timer 12; while it is refused, asks whether to try again.
-bool RearmOrAsk() {
-  while (!FunctionKeyCreationScheduler.startTimer()) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
-}
+bool RearmOrAsk() { return StartTimerAsking([] { return FunctionKeyCreationScheduler.startTimer(); }); }
 
 void ClearKeyState() {
   FunctionKeyCreationState& s = FunctionKeyCreation;

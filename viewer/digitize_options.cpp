@@ -163,12 +163,7 @@ int32_t Inches(const std::string& text, bool metres) {
 
 bool StartJobTimer(int id, int ms) {
   if (!TimerProcPointer) return true;
-  while (!StartTimer(MainWindowHandle, id, ms, TimerProcPointer)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
+  return StartMainWindowTimer(id, ms);
 }
 
 }  // namespace

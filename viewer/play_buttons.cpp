@@ -49,12 +49,7 @@ WindowHandle PanelWindow() { return DigitizePanelHandle ? DigitizePanelHandle->W
 // asked for again while the user says Retry: false after Cancel.
 bool StartPlayTimer(int id, int ms) {
   if (!TimerProcPointer) return true;  // no program to tick (tools)
-  while (!StartTimer(MainWindowHandle, id, ms, TimerProcPointer)) {
-    if (ShowMessage(MainWindowHandle, "Too many clocks or timers!", "", MsgButtons::RetryCancel,
-                    MsgIcon::Exclamation) != kIdRetry)
-      return false;
-  }
-  return true;
+  return StartMainWindowTimer(id, ms);
 }
 
 void FocusKeyControl() {
