@@ -74,6 +74,10 @@ class GpsGapTest : public kvtest::ScriptedTest {
   TempDir data;
   std::string folder;
   MapSettings savedMapOptions = MapOptions;
+  // The folders point into the test's own folder, removed at its end: they
+  // go back as they were, and so does the path mode.
+  kvtest::Restore<std::string> keptData{DataPath}, keptSet{SetPath}, keptProgram{ProgramFolder};
+  kvtest::Restore<int32_t> keptPathMode{PathMode};
   void SetUp() override {
     ScriptedTest::SetUp();
     DataPath = SetPath = ProgramFolder = data.path();
