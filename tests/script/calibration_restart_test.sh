@@ -7,11 +7,8 @@
 set -u
 korvane=$1
 make_sample=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-. "$(dirname "$0")/script_env.sh"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --cd
 
 printf '%s\n' 'PRESS 1' 'PRESS 7' 'COMMAND 40003' 'CLICKROW 1' 'MOUSE ZEL319WClass DOWN 957 231 RIGHT' \
   'MOUSE ZEL319WClass UP 957 231 RIGHT' 'COMMAND 40264' 'SET 2352 10' 'SET 2353 25' 'PRESS 1' 'QUIT' >"$work/first.kvs"

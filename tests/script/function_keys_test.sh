@@ -13,17 +13,8 @@ set -u
 korvane=$1
 make_sample=$2
 
-tools=$(cd "$(dirname "$make_sample")" && pwd)
-work=$(mktemp -d "$tools/script-XXXXXX")
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*"
-  [ -f "$work/stderr" ] && { echo "--- standard error"; cat "$work/stderr"; }
-  exit 1
-}
-"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
-. "$(dirname "$0")/script_env.sh"
-[ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --tools script --keep KEEP_WORK --fail --drive-c
 data="$work/sample/DATA"
 
 # run NAME: korvane in the sample folder on $work/script.kvs; no script line

@@ -10,14 +10,8 @@ set -u
 korvane=$1
 make_sample=$2
 check=$3
-here=$(cd "$(dirname "$0")" && pwd)
-tools=$(cd "$(dirname "$make_sample")" && pwd)
-work=$(mktemp -d "$tools/grayscale-XXXXXX")
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-"$here/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=xcb
-. "$here/script_env.sh"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --tools grayscale --keep KEEP --cd --platform xcb
 
 cat >"$work/graph.kvs" <<SCRIPT
 PRESS 1

@@ -14,20 +14,8 @@ set -u
 korvane=$1
 make_sample=$2
 check=$3
-here=$(cd "$(dirname "$0")" && pwd)
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*"
-  [ -f "$work/stderr" ] && { echo "--- standard error"; cat "$work/stderr"; }
-  exit 1
-}
-
-. "$(dirname "$0")/script_env.sh"
-
-"$here/sample_copy.sh" "$make_sample" "$work/sample" >/dev/null || fail "sample copy"
-[ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --fail --drive-c
 
 shot() { echo "SNAPSHOT $work/$1.png MapWClass"; }
 {

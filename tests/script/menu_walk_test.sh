@@ -10,16 +10,10 @@
 set -u
 korvane=$1
 make_sample=$2
-here=$(cd "$(dirname "$0")" && pwd)
-tools=$(cd "$(dirname "$make_sample")" && pwd)
-work=$(mktemp -d "$tools/menuwalk-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$here/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-. "$here/script_env.sh"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --tools menuwalk --cd --drive-c
 # The walk chooses every item in one run, which takes a loaded machine long.
 run_limit=${KORVANE_RUN_LIMIT:-3300}
-cp -r "$work/sample/drive_c/." "$work/drive_c/"
 
 # Items of subsystems that are not built yet: id and why.
 not_built=(

@@ -7,14 +7,8 @@
 set -u
 korvane=$1
 make_sample=$2
-here=$(cd "$(dirname "$0")" && pwd)
-tools=$(cd "$(dirname "$make_sample")" && pwd)
-work=$(mktemp -d "$tools/ontop-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$here/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-export QT_QPA_PLATFORM=xcb
-. "$here/script_env.sh"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --tools ontop --cd --platform xcb
 # The list as the screen shows it: read several times after a click, since
 # the window system shows the new picture once the program has painted it.
 samples() { for i in 1 2 3 4 5 6; do printf 'SCREENHASH RecordList %s\n' "$1"; done; }

@@ -7,11 +7,8 @@
 set -u
 korvane=$1
 make_sample=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-. "$(dirname "$0")/script_env.sh"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --cd
 
 # The raw file format: the user-layout flag, the header row, the image row,
 # the bytes per record.

@@ -7,11 +7,8 @@
 set -u
 korvane=$1
 make_sample=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-. "$(dirname "$0")/script_env.sh"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --cd
 
 printf 'PRESS 1\nPRESS 7\nCOMMAND 40036\nSET 1252 38\nPRESS 1\nQUIT\n' >"$work/first.kvs"
 KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }

@@ -12,18 +12,8 @@ check=$3
 parts=" ${4:-iri rut texture rqi rn} "
 part() { [[ "$parts" == *" $1 "* ]]; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*"
-  [ -f "$work/stderr" ] && { echo "--- standard error"; cat "$work/stderr"; }
-  exit 1
-}
-
-. "$(dirname "$0")/script_env.sh"
-
-"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
-[ -d "$work/sample/drive_c" ] && cp -r "$work/sample/drive_c/." "$work/drive_c/"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --fail --drive-c
 data="$work/sample/DATA/"
 targets="$work/sample/sample_targets.txt"
 

@@ -11,12 +11,8 @@
 set -u
 korvane=$1
 make_sample=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-. "$(dirname "$0")/script_env.sh"
-[ -d drive_c ] && cp -r drive_c/. "$work/drive_c/"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --cd --drive-c
 folder="$work/sample/"
 file=DATA/1/signinv.001
 lines_before=$(wc -l <"$file")

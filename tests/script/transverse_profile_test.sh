@@ -10,12 +10,8 @@
 set -u
 korvane=$1
 make_sample=$2
-tools=$(cd "$(dirname "$make_sample")" && pwd)
-work=$(mktemp -d "$tools/script-XXXXXX")
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-"$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || exit 1
-cd "$work/sample" || exit 1
-. "$(dirname "$0")/script_env.sh"
+. "$(dirname "$0")/sample_work.sh"
+sample_work --tools script --keep KEEP --cd
 
 cat >"$work/profile.kvs" <<SCRIPT
 PRESS 1
