@@ -83,6 +83,13 @@ bool PumpUntil(Done done) {
 class LocationTest : public kvtest::ScriptedTest {
  protected:
   TempDir run, temp;
+  // The folders and the database name the tests point elsewhere, and the
+  // socket folder, come back as they were: the folders are removed at the
+  // end, and a later report written into a removed temp folder fails.
+  kvtest::Restore<std::string> keptTemp{TempFolder}, keptData{DataPath}, keptProgram{ProgramFolder},
+      keptDbName{RoadSectionDbName};
+  const char* keptRuntime = std::getenv("XDG_RUNTIME_DIR");
+  std::string keptRuntimeValue = keptRuntime ? keptRuntime : "";
   void SetUp() override {
     ScriptedTest::SetUp();
     setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
@@ -100,6 +107,10 @@ class LocationTest : public kvtest::ScriptedTest {
   void TearDown() override {
     StopLocationServer();
     PumpUntil([] { return PendingLocationMessages() == 0; });
+    if (keptRuntime) setenv("XDG_RUNTIME_DIR", keptRuntimeValue.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    LoadSections({});
+    PreviousLrsDistrict = 0;
     ScriptedTest::TearDown();
   }
 };

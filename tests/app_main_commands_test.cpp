@@ -12,6 +12,8 @@
 #include "app/tool_commands.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
+#include "graphs/clearance_dropoff.h"
+#include "graphs/macrotexture.h"
 #include "graphs/sensor_graph.h"
 #include "maps/shape_export.h"
 #include "roaddb/small_dialogs.h"
@@ -130,6 +132,12 @@ class MainCommands : public kvtest::ScriptedTest, public ::testing::WithParamInt
     InitOptionSettings();
     table_ = RoadSectionTable;
     ThreeRecords();
+    // No set is loaded: the laser indexes a set loaded by an earlier test
+    // built are not set 0's.
+    VerticalIndexTable.entries.clear();
+    DropoffIndexTable.entries.clear();
+    MacrotextureIndexTable.entries.clear();
+    MacrotextureIndexSet = -1;
     DisplaySetCommandCalls = 0;
     ASSERT_TRUE(CreateMainWindow());
     MenuRefresh();
@@ -152,6 +160,10 @@ class MainCommands : public kvtest::ScriptedTest, public ::testing::WithParamInt
     RoadSectionTable = table_;
     RoadSectionCount = 0;
     CurrentSet = 0;
+    VerticalIndexTable.entries.clear();
+    DropoffIndexTable.entries.clear();
+    MacrotextureIndexTable.entries.clear();
+    MacrotextureIndexSet = -1;
     InitOptionSettings();
     ScriptedTest::TearDown();
   }

@@ -234,6 +234,7 @@ TEST(MainTimer, StrayTicksOnlyStopTheirTimer) {
 class ShellDialogs : public kvtest::ScriptedTest {};
 
 TEST_F(ShellDialogs, EventKeyNames) {
+  kvtest::Restore keptNames(FunctionKeyNames);
   FunctionKeyNames = {" ", "Bridge", "", "", "", "", "", "Old"};
   std::string shown;
   static std::string* s = &shown;
@@ -258,6 +259,10 @@ TEST_F(ShellDialogs, EventKeyNames) {
 }
 
 TEST_F(ShellDialogs, SaveShiftedImages) {
+  // The shifts and the choices go back as they were: a shift left behind
+  // makes a later Save Shifted Images ask instead of refusing.
+  kvtest::Restore keptShift1(ImageShiftFraction), keptShift2(ImageShiftFraction2), keptShift5(ImageShiftFraction5);
+  kvtest::Restore keptFlags(ImageShiftSaveFlags);
   ImageShiftFraction = 0.1;   // camera 1 shifted
   ImageShiftFraction2 = 0.0;  // camera 2 not shifted
   ImageShiftFraction5 = 0.3;  // camera 5 shifted but not chosen

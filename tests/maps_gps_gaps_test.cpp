@@ -12,6 +12,8 @@
 #include "platform/text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
+#include "sensors/settings.h"
+#include "sensors/van_options.h"
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
 #include "shell/error_log.h"
@@ -74,10 +76,21 @@ class GpsGapTest : public kvtest::ScriptedTest {
   TempDir data;
   std::string folder;
   MapSettings savedMapOptions = MapOptions;
+  // The folders point into the test's own folder, removed at its end: they
+  // go back as they were, and so does the path mode.
+  kvtest::Restore<std::string> keptData{DataPath}, keptSet{SetPath}, keptProgram{ProgramFolder};
+  kvtest::Restore<int32_t> keptPathMode{PathMode};
+  kvtest::Restore<SetVanOptionValues> keptVanOptions{SetVanOptions};
+  kvtest::Restore<int32_t> keptUserLayout{RawFileLayout.userLayout};
   void SetUp() override {
     ScriptedTest::SetUp();
     DataPath = SetPath = ProgramFolder = data.path();
     PathMode = 0;
+    // The set has no options.set: its van options are the plain ones, not
+    // what a set an earlier test loaded left (a 3D camera would be looked
+    // for and reported missing).
+    RawFileLayout.userLayout = 0;
+    SetVanOptions.Camera3d = 0;
     CurrentSet = 0;
     folder = data.path() + std::to_string(kSet) + "/";
     MakeFolder(folder);

@@ -50,9 +50,13 @@ class SampleCurvature : public kvtest::SampleSuite {
     CurrentSet = 0;
     QuietSetLoad = 1;
     MetricUnits = 0;
+    // The passes are run here without their command, which clears the
+    // error flags first.
+    CurvatureErrorFlags = {};
   }
   void TearDown() override {
     QuietSetLoad = 0;
+    CurvatureErrorFlags = {};
     SelectSet(0, 1);
     for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
     RoadSectionCount = 0;

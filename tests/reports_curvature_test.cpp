@@ -149,6 +149,7 @@ class Curvature : public kvtest::ScriptedTest {
     RoadSectionCount = 0;
     GyroCount = ImageDistanceCount = GpsCount = 0;
     CurrentSet = 0;
+    CurvatureErrorFlags = {};
     DataPath = savedData_;
     SetPath = savedSet_;
     ScriptedTest::TearDown();

@@ -8,6 +8,7 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
+#include "shell/status_window.h"
 #include "signs/services.h"
 #include "tables/services.h"
 #include "viewer/sign_height.h"
@@ -38,6 +39,7 @@ class FreshSettings : public ::testing::EmptyTestEventListener {
     NoIriChanged = DistressChanged = LaneMarksChanged = 0;
     SeverityWindow.configChanged = 0;
     QuietSetLoad = 0;
+    CancelRequested = 0;  // an Escape pressed in an earlier test is not this test's
     NoIriTable.clear();
     SetLookupResults = {};
   }

@@ -206,6 +206,10 @@ class ImageCommands : public kvtest::ScriptedTest {
       DestroyDialog(DigitizePanelHandle);
       DigitizePanelHandle = nullptr;
     }
+    // The panel opens the line scan (and the back view) beside it; a panel
+    // destroyed without its close leaves them to the fixture.
+    CloseLinescanWindow();
+    CloseBackViewWindow();
     CloseImageWindow();
     Pump();
     CameraShown = {};

@@ -50,6 +50,7 @@ class LinescanDistress : public kvtest::ScriptedTest {
     log.count = 3;
     CurrentLogIndexes[kLogCamera7] = 0;
     DistressCalibrationSize = {10.0, 10.0};
+    ImageDistanceCount = 0;  // no image-distance table unless a test makes one
     OperatorNumber = 7;
     DistressInputOpen = 1;
     DistressWindowOpen = 0;
@@ -143,6 +144,7 @@ class LinescanDistress : public kvtest::ScriptedTest {
   std::array<ActiveDistressSlot, kDistressSlots> slots_;
   ImageLogTable log_;
   CalibrationArea size_;
+  kvtest::Restore<int32_t> distances_{ImageDistanceCount};
 };
 
 TEST_F(LinescanDistress, ABoxOfAtMostFiveHundredthsCancelsThenSelects) {

@@ -707,6 +707,7 @@ class Panel : public kvtest::ScriptedTest {
     DisplayDriverCalls = Recorders();
     CameraShown = {0, 0, 1, 1, 0, 0, 0, 0};
     CameraLoadStatus.fill(1);  // the recorders draw nothing that could fail
+    ImageLogPaths = {};  // no log paths but those a test's refresh folder names
     findRecord_ = Program.findRecordAtLocation;
     ASSERT_EQ(OpenDigitizePanel(), 0);
     panel = DigitizePanelHandle;
