@@ -1,6 +1,7 @@
 // GPS gap fixing by dead reckoning (gps_gaps.h).
 #include "maps/gps_gaps.h"
 
+#include "maps/record_lines.h"
 #include "maps/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -96,14 +97,6 @@ bool ReplaceGpsFile(int32_t set) {
     return false;
   }
   return true;
-}
-
-// Makes a set current without the set loaders' progress lines.
-int SelectSetQuietly(int32_t set) {
-  QuietSetLoad = 1;
-  const int r = SelectSet(set, 1);
-  QuietSetLoad = 0;
-  return r;
 }
 
 }  // namespace
@@ -254,10 +247,10 @@ int FixGpsGapsOfSet(int32_t set) {
   // 6.
   if (moved == 0) return 2;
   if (!ReplaceGpsFile(set)) {
-    SelectSetQuietly(set);
+    QuietSelectSet(set);
     return 3;
   }
-  SelectSetQuietly(set);
+  QuietSelectSet(set);
   return 0;
 }
 
@@ -266,11 +259,11 @@ int FixGpsGaps(const std::vector<int32_t>& sets) {
   for (int32_t set : sets) {
     if (set <= 0) continue;
     ShowProgress(Format("Closing GPS gaps of set %d", set));
-    if (SelectSetQuietly(set) != 0) continue;
+    if (QuietSelectSet(set) != 0) continue;
     FixGpsGapsOfSet(set);
   }
   CloseProgress();
-  if (startSet > 0 && startSet != CurrentSet) SelectSetQuietly(startSet);
+  if (startSet > 0 && startSet != CurrentSet) QuietSelectSet(startSet);
   return 0;
 }
 

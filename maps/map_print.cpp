@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/text.h"
+#include "roaddb/print_config.h"
 #include "roaddb/record.h"
 #include "roaddb/settings.h"
 #include "setdata/services.h"
@@ -65,10 +66,7 @@ std::string MapPrintTitleToken(std::string_view title) {
 }
 
 std::string MapPrintTitleFromToken(std::string_view token) {
-  if (token.empty() || token[0] == '*') return {};
-  std::string title(token.substr(0, kMapPrintTitleLimit));
-  std::replace(title.begin(), title.end(), '*', ' ');
-  return title;
+  return ConfigTextFromToken(token.substr(0, kMapPrintTitleLimit));
 }
 
 std::string FormatPrintConfigMap(const MapPrintSettings& s) {

@@ -21,10 +21,7 @@ int LoadSyncPoints(int32_t) { return 0; }
 
 // Only the open opposite-direction window follows the found record; it
 // never opens in this edition.
-int SelectOppositeSet(int32_t) {
-  if (OppositeDirectionState.windowOpen != 1) return 0;
-  return 0;
-}
+int SelectOppositeSet(int32_t) { return 0; }
 
 // The opposite set's image-distance data is not read: no image is found.
 int FindOppositeDistance(int32_t, double) {
