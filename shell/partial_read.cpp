@@ -14,9 +14,13 @@ namespace kv {
 
 namespace {
 
+// What the last load of a file left out; kept after a later load read it
+// whole (inactive), so that the same fault is told once, not at every set
+// change that loads the file again.
 struct ReadInPart {
   int32_t line = 0;
   std::string reason;
+  bool active = false;
 };
 
 std::map<std::string, ReadInPart>& Noted() {
@@ -38,10 +42,16 @@ void Tell(const std::string& text) {
 
 }  // namespace
 
-void ForgetReadInPart(const std::string& path) { Noted().erase(KeyOf(path)); }
+void ForgetReadInPart(const std::string& path) {
+  auto it = Noted().find(KeyOf(path));
+  if (it != Noted().end()) it->second.active = false;
+}
 
 void NoteReadInPart(const std::string& path, int32_t line, std::string_view reason) {
-  Noted()[KeyOf(path)] = {line, std::string(reason)};
+  ReadInPart& noted = Noted()[KeyOf(path)];
+  const bool told = noted.line == line && noted.reason == reason;
+  noted = {line, std::string(reason), true};
+  if (told) return;
   if (line > 0)
     Tell(Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data()));
   else
@@ -59,12 +69,15 @@ int32_t LineOfOffset(std::string_view bytes, size_t offset) {
   return line;
 }
 
-bool WasReadInPart(const std::string& path) { return Noted().count(KeyOf(path)) != 0; }
+bool WasReadInPart(const std::string& path) {
+  auto it = Noted().find(KeyOf(path));
+  return it != Noted().end() && it->second.active;
+}
 
 bool KeepUnreadOriginal(const std::string& path) {
   LastCopy.clear();
   auto it = Noted().find(KeyOf(path));
-  if (it == Noted().end()) return true;
+  if (it == Noted().end() || !it->second.active) return true;
   const std::string found = FindPathNoCase(path);
   std::string bytes;
   if (!FileExists(found)) {

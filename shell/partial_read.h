@@ -4,12 +4,12 @@
 // another field count, a field that must be a number and is not, more lines
 // than the table holds) notes the file here; the error log and the control
 // panel's status line say which file and line, also where the loader itself
-// shows nothing (a set change). The save that next replaces that file first
-// keeps the file as it is on disk, whole and unchanged, beside it as
-// "<name>.unread" ("<name>.unread2", ... when a copy of other contents is
-// there already; no copy is ever replaced), says so the same way, and then
-// writes the table as usual: the file keeps its format for every reader,
-// and no line the program could not read is lost.
+// shows nothing (a set change), once for the same fault of a file. The save
+// that next replaces that file first keeps the file as it is on disk, whole
+// and unchanged, beside it as "<name>.unread" ("<name>.unread2", ... when a
+// copy of other contents is there already; no copy is ever replaced), says
+// so the same way, and then writes the table as usual: the file keeps its
+// format for every reader, and no line the program could not read is lost.
 #pragma once
 
 #include <cstdint>

@@ -172,6 +172,10 @@ TEST_F(PartialRead, ASaveOfAFileReadInPartKeepsTheWholeFileBesideIt) {
       EXPECT_EQ(DbErrorLevel, 1);
       EXPECT_TRUE(WasReadInPart(path));
       EXPECT_NE(ErrorLog().find(path + " was read only in part: line 3 "), std::string::npos) << ErrorLog();
+      // Loaded again (a set change), the same fault is not told again.
+      t.load(path);
+      ASSERT_EQ(t.count(), 2);
+      EXPECT_EQ(ErrorLog().find(" was read only in part: line 3 "), ErrorLog().rfind(" was read only in part: line 3 "));
       t.edit();
       t.save(path);
       EXPECT_EQ(kvtest::ReadFile(path + ".unread"), original);
