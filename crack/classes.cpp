@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "setdata/services.h"
 #include "shell/build_switches.h"
+#include "shell/partial_read.h"
 #include "viewer/settings.h"
 
 #include <cmath>
@@ -50,11 +51,13 @@ bool ParseClassLine(const std::string& line, CrackClassRecord& box) {
 
 }  // namespace
 
-void ReadCrackClassText(const std::string& text, CrackClassFileTable table) {
+int32_t ReadCrackClassText(const std::string& text, CrackClassFileTable table) {
   *table.count = 0;
   table.kept->clear();
   size_t at = 0;
+  int32_t line_number = 0;
   while (at < text.size()) {
+    ++line_number;
     size_t end = text.find('\n', at);
     const size_t next = end == std::string::npos ? text.size() : end + 1;
     std::string line = text.substr(at, next - at);
@@ -65,7 +68,7 @@ void ReadCrackClassText(const std::string& text, CrackClassFileTable table) {
         at = next;
         continue;
       }
-      break;
+      return line_number;
     }
     if (*table.count < kCrackClassCapacity) {
       (*table.boxes)[size_t(*table.count)] = box;
@@ -76,6 +79,7 @@ void ReadCrackClassText(const std::string& text, CrackClassFileTable table) {
     }
     at = next;
   }
+  return 0;
 }
 
 std::string CrackClassText(const CrackClassFileTable& table) {
@@ -187,8 +191,11 @@ void LoadTable(int32_t logIndex, CrackClassFileTable t) {
   t.kept->clear();
   const std::string path = CrackClassPathOfEntry(logIndex);
   std::string text;
-  if (path.empty() || !ReadWholeFile(FindPathNoCase(path), text)) return;
-  ReadCrackClassText(text, t);
+  if (path.empty()) return;
+  ForgetReadInPart(path);
+  if (!ReadWholeFile(FindPathNoCase(path), text)) return;
+  if (const int32_t stopped = ReadCrackClassText(text, t); stopped > 0)
+    NoteReadInPart(path, stopped, kUnreadableLine);
 }
 
 void SaveTable(int32_t logIndex, const CrackClassFileTable& t) {
@@ -197,6 +204,7 @@ void SaveTable(int32_t logIndex, const CrackClassFileTable& t) {
   const std::string target = FindPathNoCase(path);
   // A read-only class file is refused, not replaced.
   if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return;
+  if (!KeepUnreadOriginal(target)) return;  // the file stays as it is
   WriteCrackTextFile(target, CrackClassText(t));
 }
 

@@ -23,7 +23,9 @@ struct CrackClassFileTable {
 // Reads class file text: lines of "class severity x y width height extra"
 // until a line does not give seven numbers. The first 100 boxes go to the
 // table, the lines of the later ones (with their line ends) to kept.
-void ReadCrackClassText(const std::string& text, CrackClassFileTable table);
+// Returns 0 when every line was read, else the line (1 the first) that
+// stopped the reading.
+int32_t ReadCrackClassText(const std::string& text, CrackClassFileTable table);
 // The text a save writes: the boxes in table order, "%d %d %lf %lf %lf %lf
 // %lf" with CR LF, then the kept lines.
 std::string CrackClassText(const CrackClassFileTable& table);

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "setdata/services.h"
 #include "viewer/settings.h"
 
@@ -111,6 +112,11 @@ int SaveDistressFile(const std::string& path, int32_t from, int32_t to) {
   DbErrorLevel = 0;
   if (to > DistressCount) to = DistressCount;
   if (from < 0) from = 0;
+  if (!KeepUnreadOriginal(path)) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant save distress data file %s.", path.c_str());
+    return 0;
+  }
   SafeFileWriter out(path);
   if (DistressCount > 0)
     for (int32_t i = from; i < to; ++i) out.Write(DistressFileLine(DistressTable[size_t(i)]));
@@ -202,15 +208,26 @@ struct FileLine {
 std::vector<FileLine> ReadFileLines(DelimitedBuffer& buffer, const std::string& path) {
   std::vector<FileLine> lines;
   DistressStagingRecord = DistressRecord{};
-  const int end = ReadDelimitedLines(buffer, '!', StoreDistressField, [&](int count, bool terminated) {
-    const bool good = count == 13 || count == 14 || count == 19 || count == 21;
-    if (good) {
+  ForgetReadInPart(path);
+  bool numbers = true;  // every field of the line holds a number
+  auto onField = [&numbers](int j) {
+    if (j >= 0 && !IsNumberField(FieldToken)) numbers = false;
+    StoreDistressField(j);
+  };
+  const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {
+    const bool counted = count == 13 || count == 14 || count == 19 || count == 21;
+    if (counted && numbers) {
       lines.push_back({DistressStagingRecord, terminated});
     } else if (terminated) {
       DbErrorLevel = 1;
-      DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      DbErrorText =
+          counted ? std::string(kNotNumberError) : Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
+    } else {
+      NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kPassedOverLine);
     }
+    numbers = true;
     DistressStagingRecord = DistressRecord{};
     return true;
   });
@@ -249,6 +266,7 @@ int LoadDistressFile(int32_t insertRow, const std::string& path, int filters) {
       if (DistressCount >= DistressRecordCapacity) {
         DbErrorLevel = 1;
         DbErrorText = FullMessage(line);
+        NoteReadInPart(path, 0, kTableFullReason);
         return 0;
       }
       DistressStagingRecord = line.record;
@@ -264,6 +282,7 @@ int LoadDistressFile(int32_t insertRow, const std::string& path, int filters) {
     insert = DistressRecordCapacity - DistressCount;
     DbErrorLevel = 1;
     DbErrorText = "ERROR. Distress features memory full.";
+    NoteReadInPart(path, 0, kTableFullReason);
     if (insert <= 0) return 0;
   }
   if (insertRow > DistressCount - 1) insertRow = DistressCount - 1;
@@ -275,6 +294,7 @@ int LoadDistressFile(int32_t insertRow, const std::string& path, int filters) {
     if (DistressCount >= DistressRecordCapacity) {
       DbErrorLevel = 1;
       DbErrorText = FullMessage(line);
+      NoteReadInPart(path, 0, kTableFullReason);
       return 0;
     }
     if (slot > insertRow + insert) break;

@@ -33,7 +33,6 @@ int32_t Fixes() { return std::clamp(GpsCount, 0, GpsCapacity); }
 int32_t GyroSamples() { return std::clamp(GyroCount, 0, GyroCapacity); }
 
 bool RemoveFileCall(const std::string& path) { return RemoveFile(path); }
-bool RenameFileCall(const std::string& from, const std::string& to) { return RenameFile(from, to); }
 
 void AppendPositionLine(std::string& lines, int32_t image, double lat, double lon, float alt) {
   lines += Format("%ld %.9lf %.9lf %.3f %f%s", long(image), lat, lon, double(alt), 0.0, kLineEnd);
@@ -67,41 +66,63 @@ int32_t FirstGyroSampleAfter(int32_t image, int32_t last) {
   return lo;
 }
 
-// Puts "gpsdis.new" in place of the set's GPS file, keeping the old one as
-// "gpsdis.old", and drops the heading file. Every step is checked: a
-// failure is logged and what was done is undone, so that the set keeps its
-// original GPS file under its own name.
-bool ReplaceGpsFile(int32_t set) {
+// The name the set's GPS file is kept under before its replacement:
+// "gpsdis.old", or the first free "gpsdis.old.N" when an earlier fix kept
+// one there already (no kept copy is ever removed).
+std::string FreeOldGpsName(const std::string& folder) {
+  std::string name = FindPathNoCase(folder + "gpsdis.old");
+  for (int n = 2; FileExists(name) && n < 10000; ++n) name = FindPathNoCase(folder + Format("gpsdis.old.%d", n));
+  return name;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  SafeFileWriter out(path);
+  if (out.ok()) out.Write(bytes);
+  if (out.Commit()) return true;
+  AppendErrorLog(Format("ERROR. Could not write %s.", path.c_str()));
+  return false;
+}
+
+// Puts the new GPS text in place of the set's GPS file, keeping the old one
+// as "gpsdis.old" (see FreeOldGpsName), and drops the heading file. A
+// read-only GPS or heading file is refused before anything changes; the GPS
+// file is replaced through the safe writer; every step is checked, and a
+// failure is logged and leaves the set with its original GPS file under its
+// own name.
+bool ReplaceGpsFile(int32_t set, const std::string& text) {
   const std::string folder = SetFolder(set);
   const std::string gpsPath = FindPathNoCase(SetFilePath(set, "gpsdis"));
-  const std::string oldPath = FindPathNoCase(folder + "gpsdis.old");
   const std::string newPath = FindPathNoCase(folder + "gpsdis.new");
   const std::string headingPath = FindPathNoCase(SetFilePath(set, "heading"));
-  auto renameLogged = [](const std::string& from, const std::string& to) {
-    if (GpsGapFiles.rename(from, to)) return true;
-    AppendErrorLog(Format("ERROR. Could not rename %s to %s.", from.c_str(), to.c_str()));
-    return false;
-  };
-  if (!GpsGapFiles.remove(oldPath)) {
-    AppendErrorLog(Format("ERROR. Could not delete %s.", oldPath.c_str()));
-    return false;
-  }
-  if (!renameLogged(gpsPath, oldPath)) return false;
-  if (!renameLogged(newPath, gpsPath)) {
-    renameLogged(oldPath, gpsPath);
+  for (const std::string& path : {gpsPath, headingPath})
+    if (IsReadOnlyFile(path)) {
+      AppendErrorLog(Format("ERROR. File %s is READ ONLY. Change Attribute and try again", path.c_str()));
+      return false;
+    }
+  std::string original;
+  if (!ReadWholeFile(gpsPath, original)) {
+    AppendErrorLog(Format("ERROR. Can not find or open %s.", gpsPath.c_str()));
     return false;
   }
-  if (!GpsGapFiles.remove(headingPath)) {
+  const std::string oldPath = FreeOldGpsName(folder);
+  if (!WriteWholeFile(oldPath, original)) return false;
+  if (!WriteWholeFile(gpsPath, text)) {
+    RemoveFile(oldPath);  // the original is still in its place
+    return false;
+  }
+  if (FileExists(headingPath) && !GpsGapFiles.remove(headingPath)) {
     AppendErrorLog(Format("ERROR. Could not delete %s.", headingPath.c_str()));
-    if (renameLogged(gpsPath, newPath)) renameLogged(oldPath, gpsPath);
+    if (WriteWholeFile(gpsPath, original)) RemoveFile(oldPath);
     return false;
   }
+  // The new file is in place now: its working copy goes.
+  if (!GpsGapFiles.remove(newPath)) AppendErrorLog(Format("ERROR. Could not delete %s.", newPath.c_str()));
   return true;
 }
 
 }  // namespace
 
-GpsGapFileCalls GpsGapFiles{RemoveFileCall, RenameFileCall};
+GpsGapFileCalls GpsGapFiles{RemoveFileCall};
 
 int32_t GpsGapThreshold() {
   const int32_t n = Fixes();
@@ -246,7 +267,7 @@ int FixGpsGapsOfSet(int32_t set) {
   }
   // 6.
   if (moved == 0) return 2;
-  if (!ReplaceGpsFile(set)) {
+  if (!ReplaceGpsFile(set, text)) {
     QuietSelectSet(set);
     return 3;
   }

@@ -4,9 +4,11 @@
 // changes are scaled by the factor (-2.00 to +2.00 in steps of 0.01) that
 // lands the reckoned end closest to the first fix after the gap. The new
 // file "gpsdis.new" carries the marker "File_has_been_edited_for_gaps" so
-// that it is never fixed twice; it replaces the set's GPS file (which
-// becomes "gpsdis.old") and the set's heading file is dropped, so that it is
-// rebuilt from the new positions when the set is loaded again.
+// that it is never fixed twice; it replaces the set's GPS file through the
+// safe writer (the old file is kept as "gpsdis.old", or "gpsdis.old.2" ...
+// beside the copies earlier fixes kept) and the set's heading file is
+// dropped, so that it is rebuilt from the new positions when the set is
+// loaded again. A read-only GPS or heading file is refused (logged).
 //
 // Everything works on the current set's tables (setdata/services.h): the
 // GPS fixes, the headings, the gyro samples' first heading values and the
@@ -76,10 +78,10 @@ GapTrials RunGapTrials(const GpsGap& gap);
 // the factor lies outside -1.8..+1.8); the number of steps that moved.
 int32_t FillGpsGap(const GpsGap& gap, double bestFactor, std::string& lines);
 
-// The file operations of putting the new file in place, replaceable by tests.
+// The deletions of putting the new file in place (the heading file, then
+// "gpsdis.new"), replaceable by tests.
 struct GpsGapFileCalls {
   bool (*remove)(const std::string& path);
-  bool (*rename)(const std::string& from, const std::string& to);
 };
 extern GpsGapFileCalls GpsGapFiles;
 

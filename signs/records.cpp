@@ -17,6 +17,7 @@
 #include "shell/delimited.h"
 #include "shell/folders.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
 
 #include <algorithm>
 #include <charconv>
@@ -143,7 +144,13 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
   DbErrorLevel = 0;
   if (from < 0) from = 0;
   if (to > SignCount) to = SignCount;
+  if (!KeepUnreadOriginal(path)) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant write sign/inv file %s.", path.c_str());
+    return 0;
+  }
   SafeFileWriter out(path);
+  const bool opened = out.ok();
   if (SignCount > 0) {
     std::string chunk;
     chunk.reserve(size_t(1) << 16);
@@ -160,7 +167,8 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
   }
   if (!out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant open sign/inv file %s.", path.c_str());
+    DbErrorText = Format(opened ? "ERROR. Cant write sign/inv file %s." : "ERROR. Cant open sign/inv file %s.",
+                         path.c_str());
   }
   return 0;
 }
@@ -265,6 +273,9 @@ namespace {
 
 bool AcceptedFieldCount(int n) { return n == 35 || n == 47 || n == 59 || n == 62 || n == 64 || n == 67; }
 
+// The fields of a line that hold text (the others hold numbers).
+bool IsSignTextField(int n) { return n == 1 || n == 2 || n == 3 || n == 28 || n == 47 || n == 58 || n == 61; }
+
 // One line of a file as the reader parsed it.
 struct SignFileLineRead {
   SignRecord record;
@@ -280,10 +291,19 @@ std::vector<SignFileLineRead>& ReadSignLines(DelimitedBuffer& buffer, const std:
   static std::vector<SignFileLineRead> lines;
   lines.clear();
   StagingSignRecord = SignRecord{};
-  const int end = ReadDelimitedLines(buffer, '!', ParseSignFileField, [&](int count, bool terminated) {
-    if (!AcceptedFieldCount(count)) {
+  ForgetReadInPart(path);
+  bool numbers = true;  // every number field of the line holds a number
+  auto onField = [&numbers](int n) {
+    if (!IsSignTextField(n) && !IsNumberField(FieldToken)) numbers = false;
+    ParseSignFileField(n);
+  };
+  const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {
+    if (!AcceptedFieldCount(count) || !numbers) {
       DbErrorLevel = 1;
-      DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      DbErrorText = !AcceptedFieldCount(count)
+                        ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
+                        : std::string(kNotNumberError);
+      NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
     }
     if (CheckSignRecordFilters() == 0) lines.push_back({StagingSignRecord, terminated});
@@ -326,13 +346,15 @@ int LoadSignsFile(int32_t after, const std::string& path, int markNew) {
     if (before >= kSignLoadLimit + 1) {
       DbErrorLevel = 1;
       DbErrorText = "ERROR. Signs/Inv memory full.";
+      NoteReadInPart(path, 0, kTableFullReason);
       return 0;
     }
     int32_t insert = int32_t(std::min<size_t>(lines.size(), size_t(kSignLoadLimit)));
-    if (before + insert > kSignLoadLimit) {
-      insert = kSignLoadLimit - before;
+    if (before + insert > kSignLoadLimit || insert < int32_t(lines.size())) {
+      insert = std::min(insert, kSignLoadLimit - before);
       DbErrorLevel = 1;
       DbErrorText = "ERROR. Signs/Inv memory full.";
+      NoteReadInPart(path, 0, kTableFullReason);
       if (insert <= 0) return 0;
     }
     if (after > before - 1) after = before - 1;
@@ -355,6 +377,7 @@ int LoadSignsFile(int32_t after, const std::string& path, int markNew) {
     if (SignCount >= kSignLoadLimit || slot >= room) {
       DbErrorLevel = 1;
       DbErrorText = MemoryFullText(line);
+      NoteReadInPart(path, 0, kTableFullReason);
       return 0;
     }
     StagingSignRecord = line.record;

@@ -16,6 +16,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,12 +78,20 @@ int SaveSignsEverySet(WindowHandle owner) {
   }
   int failed = 0;
   for (int32_t s : sets) {
-    SafeFileWriter out(SignSetFilePath(s));
-    for (int32_t i = 0; i < SignCount; ++i)
-      if (SignTable[size_t(i)].Set == s) out.Write(SignFileLine(SignTable[size_t(i)]));
-    if (!out.Commit() && failed == 0) {
+    const std::string path = SignSetFilePath(s);
+    bool opened = true, written = false;
+    // A file read in part is kept whole beside it first.
+    if (KeepUnreadOriginal(path)) {
+      SafeFileWriter out(path);
+      opened = out.ok();
+      for (int32_t i = 0; i < SignCount; ++i)
+        if (SignTable[size_t(i)].Set == s) out.Write(SignFileLine(SignTable[size_t(i)]));
+      written = out.Commit();
+    }
+    if (!written && failed == 0) {
       failed = 1;
-      ShowMessage(owner, Format("ERROR. Cant open sign/inv file %s.", SignSetFilePath(s).c_str()));
+      ShowMessage(owner, Format(opened ? "ERROR. Cant write sign/inv file %s." : "ERROR. Cant open sign/inv file %s.",
+                                path.c_str()));
     }
   }
   if (failed == 0) SignsDirty = 0;

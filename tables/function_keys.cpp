@@ -14,6 +14,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
 #include "tables/services.h"
 #include "tables/settings.h"
 #include "tablewindow/field_export.h"
@@ -116,12 +117,15 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
     DbErrorText = Format("ERROR. Cant open %s", path.c_str());
     return DbErrorLevel;
   }
+  ForgetReadInPart(path);
   std::vector<FunctionKeyDbRecord> read;
   FunctionKeyDbRecord staging;
+  bool numbers = true;  // every number field of the line holds a number
   const int end = ReadDelimitedLines(
       in, '!',
       [&](int n) {
         const std::string& t = FieldToken;
+        if (n != 7 && n != 8 && !IsNumberField(t)) numbers = false;
         switch (n) {
           case 0: staging.set = ParseInt32(t); break;
           case 1: staging.key = ParseInt32(t); break;
@@ -137,9 +141,12 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
         }
       },
       [&](int count, bool) {
-        if (count != kFieldsPerLine) {
+        if (count != kFieldsPerLine || !numbers) {
           DbErrorLevel = 1;
-          DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", count);
+          DbErrorText = count != kFieldsPerLine
+                            ? Format("ERROR. Invalid number of data fields (%d) in this file", count)
+                            : std::string(kNotNumberError);
+          NoteReadInPart(path, LineOfOffset(in.data, in.pos), kUnreadableLine);
           return false;
         }
         if (FunctionKeyRecordFailsFilters(staging) == 0) read.push_back(staging);
@@ -156,12 +163,14 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
   if (!read.empty() && room <= 0) {
     DbErrorLevel = 1;
     DbErrorText = "ERROR. Function Keys memory full.";
+    NoteReadInPart(path, 0, kTableFullReason);
     return DbErrorLevel;
   }
   if (int32_t(read.size()) > room) {
     read.resize(size_t(room));
     DbErrorLevel = 1;
     DbErrorText = "ERROR. Function Keys memory full.";
+    NoteReadInPart(path, 0, kTableFullReason);
   }
   const int32_t at = count == 0 ? 0 : std::clamp(insertAfter + 1, int32_t(0), count);
   table.insert(table.begin() + at, read.begin(), read.end());
@@ -179,12 +188,21 @@ bool RefusedAsReadOnly(const std::string& path) {
   return true;
 }
 
+// A file read in part is kept whole beside it before it is written.
+bool KeepOriginal(const std::string& path) {
+  if (KeepUnreadOriginal(path)) return true;
+  DbErrorLevel = 1;
+  DbErrorText = Format("ERROR. Cant write data file %s.", path.c_str());
+  return false;
+}
+
 bool WriteLines(const std::string& path, const std::string& text) {
   SafeFileWriter out(path);
-  if (out.ok()) out.Write(text);
+  const bool opened = out.ok();
+  if (opened) out.Write(text);
   if (out.Commit()) return true;
   DbErrorLevel = 1;
-  DbErrorText = Format("ERROR. Cant open data file %s.", path.c_str());
+  DbErrorText = Format(opened ? "ERROR. Cant write data file %s." : "ERROR. Cant open data file %s.", path.c_str());
   return false;
 }
 
@@ -216,7 +234,7 @@ int SaveFunctionKeyFiles(WindowHandle owner) {
   bool saved = true;
   for (int32_t set : order) {
     const std::string path = FunctionKeyFilePath(set);
-    if (RefusedAsReadOnly(path) || !WriteLines(path, lines[set])) {
+    if (RefusedAsReadOnly(path) || !KeepOriginal(path) || !WriteLines(path, lines[set])) {
       saved = false;
       break;
     }

@@ -13,6 +13,7 @@
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/partial_read.h"
 #include "tables/settings.h"
 #include "tablewindow/field_export.h"
 #include "tablewindow/load_filters.h"
@@ -52,7 +53,10 @@ constexpr double kFeetPerMetre = 3.28083;
 struct NoIriReading {
   std::vector<NoIriSection> accepted;
   bool badLine = false;
+  bool badNumber = false;  // a field of the line is not a number
   int32_t pieces = 0;
+  size_t stop = 0;  // the offset just past the line that stopped it
+  bool lastPassedOver = false;
 };
 
 NoIriReading ReadNoIriLines(std::string_view bytes, int32_t filterCount) {
@@ -61,37 +65,49 @@ NoIriReading ReadNoIriLines(std::string_view bytes, int32_t filterCount) {
   int32_t pieces = 0;
   std::string field;
   bool lineEnded = false;  // the character before ended a line
+  bool number = true;      // every field 1..5 of the line is a number
   auto endLine = [&]() -> bool {
     const int32_t fields = pieces - 1;
     if (fields != 5 && fields != 10) return false;
+    if (!number) {
+      out.badNumber = true;
+      return false;
+    }
     NoIriSection s{v[0], v[2], v[3], v[1], v[4]};
     if (PassesNoIriFilters(s, filterCount)) out.accepted.push_back(s);
     return true;
   };
-  for (char c : bytes) {
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const char c = bytes[at];
     if (c == '\r' || c == '\n') {
       if (lineEnded) continue;
       lineEnded = true;
       if (!endLine()) {
         out.badLine = true;
         out.pieces = pieces;
+        out.stop = at + 1;
         return out;
       }
       pieces = 0;
       field.clear();
       v = {};
+      number = true;
       continue;
     }
     lineEnded = false;
     if (c == '!') {
-      if (pieces >= 1 && pieces <= 5) v[size_t(pieces - 1)] = ParseInt32(field);
+      if (pieces >= 1 && pieces <= 5) {
+        v[size_t(pieces - 1)] = ParseInt32(field);
+        if (!IsNumberField(field)) number = false;
+      }
       if (pieces < 1000000) ++pieces;
       field.clear();
     } else if (field.size() < 32) {
       field += c;
     }
   }
-  if (!lineEnded && pieces > 0) endLine();  // a last line without its end
+  // A last line without its end that cannot be read is passed over.
+  if (!lineEnded && pieces > 0 && !endLine()) out.lastPassedOver = true;
   return out;
 }
 
@@ -126,12 +142,16 @@ bool PassesNoIriFilters(const NoIriSection& s, int32_t count) {
 
 int LoadNoIriText(int32_t insertAfter, std::string_view bytes, const std::string& path, int32_t filterCount) {
   DbErrorLevel = 0;
+  ForgetReadInPart(path);
   NoIriReading read = ReadNoIriLines(bytes, filterCount);
   if (read.badLine) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", read.pieces);
+    DbErrorText = read.badNumber ? std::string(kNotNumberError)
+                                 : Format("ERROR. Invalid number of data fields (%d) in this file", read.pieces);
+    NoteReadInPart(path, LineOfOffset(bytes, read.stop), kUnreadableLine);
+  } else if (read.lastPassedOver) {
+    NoteReadInPart(path, LineOfOffset(bytes, bytes.size()), kPassedOverLine);
   }
-  (void)path;
   const int32_t count = int32_t(NoIriTable.size());
   const int32_t accepted = int32_t(read.accepted.size());
   if (count == 0) {
@@ -140,6 +160,7 @@ int LoadNoIriText(int32_t insertAfter, std::string_view bytes, const std::string
     if (take < accepted) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. No IRIs Memory Full. Loaded=%d recs", take);
+      NoteReadInPart(path, 0, kTableFullReason);
     }
     return 0;
   }
@@ -147,12 +168,14 @@ int LoadNoIriText(int32_t insertAfter, std::string_view bytes, const std::string
   if (count >= kNoIriCapacity) {
     DbErrorLevel = 1;
     DbErrorText = "ERROR. No IRIs memory full.";
+    NoteReadInPart(path, 0, kTableFullReason);
     return 0;
   }
   const int32_t take = std::min(accepted, kNoIriCapacity - count);
   if (take < accepted) {
     DbErrorLevel = 1;
     DbErrorText = "ERROR. No IRIs memory full.";
+    NoteReadInPart(path, 0, kTableFullReason);
   }
   const int32_t at = std::clamp(insertAfter + 1, int32_t(0), count);
   NoIriTable.insert(NoIriTable.begin() + at, read.accepted.begin(), read.accepted.begin() + take);
@@ -198,6 +221,11 @@ int WriteNoIriFiles() {
   for (const NoIriSection& s : NoIriTable) meet(s.set) += NoIriLine(s) + "\r\n";
   for (int32_t set : sets) {
     const std::string path = NoIriFilePath(set);
+    if (!KeepUnreadOriginal(path)) {
+      DbErrorLevel = 1;
+      DbErrorText = Format("ERROR. Can't write the No IRI file %s", path.c_str());
+      continue;
+    }
     SafeFileWriter out(path);
     if (out.ok()) out.Write(text[set]);
     if (!out.ok() || !out.Commit()) {

@@ -6,6 +6,7 @@
 #include "roaddb/config_dialogs.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "tablewindow/record_list.h"
 #include "tables/pci_window.h"
 #include "tables/settings.h"
@@ -36,9 +37,12 @@ std::vector<PciDeductRecord> ReadPciLines(std::string_view text, const std::stri
   std::vector<PciDeductRecord> rows;
   PciDeductRecord staging;
   DelimitedBuffer buffer{text, 0, readError};
+  ForgetReadInPart(path);
+  bool numbers = true;  // every field of the line holds a number
   const int code = ReadDelimitedLines(
       buffer, '!',
       [&](int n) {
+        if (n >= 0 && n <= 5 && !IsNumberField(FieldToken)) numbers = false;
         switch (n) {
           case 0: staging.feature = ParseInt32(FieldToken); break;
           case 1: staging.density = float(ParseDouble(FieldToken)); break;
@@ -50,11 +54,15 @@ std::vector<PciDeductRecord> ReadPciLines(std::string_view text, const std::stri
         }
       },
       [&](int count, bool terminated) {
-        if (count != 6) {
-          // An unfinished last line of another count is no line.
-          if (!terminated) return false;
+        if (count != 6 || !numbers) {
+          // An unfinished last line that cannot be read is passed over.
+          if (!terminated) {
+            NoteReadInPart(path, LineOfOffset(text, buffer.pos), kPassedOverLine);
+            return false;
+          }
           DbErrorLevel = 1;
-          DbErrorText = Format(kFieldCountError, count + 1);
+          DbErrorText = count != 6 ? Format(kFieldCountError, count + 1) : std::string(kNotNumberError);
+          NoteReadInPart(path, LineOfOffset(text, buffer.pos), kUnreadableLine);
           return false;
         }
         rows.push_back(staging);
@@ -81,6 +89,7 @@ int InsertPciLines(int32_t insertAfter, std::string_view text, const std::string
     if (count >= kPciDeductCapacity) {
       DbErrorLevel = 1;
       DbErrorText = kTableFull;
+      NoteReadInPart(path, 0, kTableFullReason);
       return 0;
     }
     at = std::clamp(insertAfter, int32_t(-1), count - 1) + 1;
@@ -89,11 +98,13 @@ int InsertPciLines(int32_t insertAfter, std::string_view text, const std::string
       rows.resize(size_t(room));
       DbErrorLevel = 1;
       DbErrorText = kTableFull;
+      NoteReadInPart(path, 0, kTableFullReason);
     }
   } else if (int32_t(rows.size()) > kPciDeductCapacity) {
     rows.resize(size_t(kPciDeductCapacity));
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. PCI deduct point table memory full. Loaded=%d recs", kPciDeductCapacity);
+    NoteReadInPart(path, 0, kTableFullReason);
   }
   PciDeductTable.insert(PciDeductTable.begin() + at, rows.begin(), rows.end());
   return 0;
@@ -133,11 +144,18 @@ std::string PciTablesText(int32_t first, int32_t end) {
 
 int WritePciTablesFile(const std::string& path, int32_t first, int32_t end) {
   DbErrorLevel = 0;
+  if (!KeepUnreadOriginal(path)) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant write pci tables file %s.", path.c_str());
+    return 1;
+  }
   SafeFileWriter out(path);
+  const bool opened = out.ok();
   out.Write(PciTablesText(first, end));
   if (!out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant open pci tables file %s.", path.c_str());
+    DbErrorText = Format(opened ? "ERROR. Cant write pci tables file %s." : "ERROR. Cant open pci tables file %s.",
+                         path.c_str());
     return 1;
   }
   return 0;

@@ -306,7 +306,12 @@ int WritePciPrintFile(const std::string& path) {
 std::string PciPrintConfigText() { return TablePrintConfigText(PciPrintConfig()); }
 
 int WritePciPrintConfig(const std::string& path) {
-  WritePrintConfigText(path, PciPrintConfigText());
+  // A file that was not written leaves the setup unsaved, so that closing
+  // the program still offers it.
+  if (!WritePrintConfigText(path, PciPrintConfigText())) {
+    ShowMessage(PciTablesWindow ? PciTablesWindow : MainWindowHandle, WriteFailureText(path));
+    return 1;
+  }
   PciSetupChanged = 0;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "setdata/services.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
@@ -69,10 +70,13 @@ bool Accepts(const SampleRecord& r, int field, const std::string& from, const st
 // line of another field count or a read error; the pass stops there.
 template <class Take>
 void ReadSampleLines(DelimitedBuffer buffer, const std::string& path, int32_t filters, Take&& take) {
+  ForgetReadInPart(path);
+  bool numbers = true;  // every field of the line holds a number
   const int code = ReadDelimitedLines(
       buffer, '!',
-      [](int n) {
+      [&numbers](int n) {
         SampleRecord& s = SampleStagingRecord;
+        if (n >= 0 && n <= 3 && !IsNumberField(FieldToken)) numbers = false;
         switch (n) {
           case 0: s.set = ParseInt32(FieldToken); break;
           case 1: s.startImage = ParseInt32(FieldToken); break;
@@ -82,13 +86,17 @@ void ReadSampleLines(DelimitedBuffer buffer, const std::string& path, int32_t fi
         }
       },
       [&](int count, bool) {
-        if (count != 4) {
+        if (count != 4 || !numbers) {
           DbErrorLevel = 1;
-          DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+          DbErrorText = count != 4 ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
+                                   : std::string(kNotNumberError);
+          NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
           return false;
         }
         if (SampleFailsFilters(SampleStagingRecord, filters)) return true;
-        return take(SampleStagingRecord);
+        if (take(SampleStagingRecord)) return true;
+        NoteReadInPart(path, 0, kTableFullReason);
+        return false;
       });
   if (code == kFieldReadError && DbErrorLevel == 0) {
     DbErrorLevel = 1;
@@ -141,6 +149,7 @@ int LoadSamplesFile(int32_t insertAfter, const std::string& path, int32_t filter
   if (count >= kSamplesLoadLimit) {
     DbErrorLevel = 1;
     DbErrorText = "ERROR. Samples memory full.";
+    NoteReadInPart(path, 0, kTableFullReason);
     return 0;
   }
   int32_t take = int32_t(read.size());
@@ -148,6 +157,7 @@ int LoadSamplesFile(int32_t insertAfter, const std::string& path, int32_t filter
     take = kSamplesLoadLimit - 1 - count;
     DbErrorLevel = 1;
     DbErrorText = "ERROR. Samples memory full.";
+    NoteReadInPart(path, 0, kTableFullReason);
   }
   const int32_t at = std::clamp(insertAfter + 1, int32_t(0), count);
   t.insert(t.begin() + at, read.begin(), read.begin() + take);
@@ -163,11 +173,18 @@ int WriteSamplesFile(const std::string& path, int32_t from, int32_t to) {
     const SampleRecord& s = SampleTable[size_t(i)];
     text += Format("!%d!%d!%d!%d!\r\n", s.set, s.startImage, s.endImage, s.length);
   }
+  if (!KeepUnreadOriginal(path)) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant write samples data file %s.", path.c_str());
+    return 0;
+  }
   SafeFileWriter out(path);
-  if (out.ok()) out.Write(text);
+  const bool opened = out.ok();
+  if (opened) out.Write(text);
   if (!out.ok() || !out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant open distress data file %s.", path.c_str());
+    DbErrorText = Format(opened ? "ERROR. Cant write samples data file %s." : "ERROR. Cant open samples data file %s.",
+                         path.c_str());
   }
   return 0;
 }

@@ -175,6 +175,24 @@ TEST_F(CrackOverlay, ABadLineKeepsTheBoxesBeforeIt) {
   }
 }
 
+// A box deleted from a class file with a bad line: the save writes the
+// boxes the table holds and keeps the file as it was whole beside it, so
+// the boxes after the bad line are not lost.
+TEST_F(CrackOverlay, ASaveAfterABadLineKeepsTheWholeFileBesideIt) {
+  const std::string path = CrackClassPathOfEntry(0);
+  const std::string original =
+      "0 0 0.1 0.1 0.1 0.1 0\r\n1 1 0.2 0.2 0.2 0.2 0\r\nbad\r\n2 2 0.3 0.3 0.3 0.3 0\r\n3 3 0.4 0.4 0.4 0.4 0\r\n";
+  Write(path, original);
+  LoadCrackClassFiles(0);
+  ASSERT_EQ(CrackClassCount, 2);
+  DeleteCrackClass(0);
+  SaveCrackClassFile(0);
+  EXPECT_EQ(Read(path + ".unread"), original);
+  LoadCrackClassFiles(0);
+  ASSERT_EQ(CrackClassCount, 1);
+  EXPECT_EQ(CrackClassTable[0].severity, 1);
+}
+
 TEST_F(CrackOverlay, DeletingTheOnlyBoxAndSavingLeavesAnEmptyFileThatLoadsEmpty) {
   Write(CrackClassPathOfEntry(1), "1 0 0.1 0.1 0.2 0.2 0\n");
   Write(CrackClassPathOfEntry(0), "0 0 0.1 0.1 0.2 0.2 0\n0 1 0.5 0.5 0.2 0.2 0\n");

@@ -22,7 +22,10 @@
 #include "shell/settings.h"
 #include "test_util.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -95,12 +98,10 @@ class GpsGapTest : public kvtest::ScriptedTest {
     folder = data.path() + std::to_string(kSet) + "/";
     MakeFolder(folder);
     StartErrorLog();
-    GpsGapFiles = {[](const std::string& p) { return RemoveFile(p); },
-                   [](const std::string& a, const std::string& b) { return RenameFile(a, b); }};
+    GpsGapFiles = {[](const std::string& p) { return RemoveFile(p); }};
   }
   void TearDown() override {
-    GpsGapFiles = {[](const std::string& p) { return RemoveFile(p); },
-                   [](const std::string& a, const std::string& b) { return RenameFile(a, b); }};
+    GpsGapFiles = {[](const std::string& p) { return RemoveFile(p); }};
     CurrentSet = 0;
     GpsCount = HeadingCount = GyroCount = ImageDistanceCount = 0;
     MapOptions = savedMapOptions;
@@ -417,40 +418,63 @@ TEST_F(GpsGapTest, AFailedStepKeepsTheOriginalGpsFileUnderItsName) {
   t.heading = [](int32_t f) { return 45.0 + 0.05 * (f - 1000); };
   t.fix = FixOutsideGap;
   t.Build();
-  static int failAt;    // which call fails: 1 the first (remove or rename) ...
-  static int calls;
-  const struct {
-    const char* what;
-    bool failRemove;
-    int failAt;
-    const char* logged;
-  } cases[] = {
-      {"delete gpsdis.old", true, 1, "ERROR. Could not delete "},
-      {"rename the GPS file", false, 1, "ERROR. Could not rename "},
-      {"rename gpsdis.new", false, 2, "ERROR. Could not rename "},
-      {"delete the heading file", true, 2, "ERROR. Could not delete "},
-  };
-  for (const auto& c : cases) {
+  WriteSet(t);
+  RemoveFile(folder + "gpsdis.old");
+  const std::string original = ReadFile(GpsPath());
+  const std::string heading = ReadFile(HeadingPath());
+  StartErrorLog();
+  // The heading file cannot be deleted: the GPS file is put back.
+  GpsGapFiles.remove = [](const std::string& p) { return p.find("heading") == std::string::npos && RemoveFile(p); };
+  EXPECT_EQ(FixGpsGapsOfSet(kSet), 3);
+  EXPECT_EQ(ReadFile(GpsPath()), original);
+  EXPECT_EQ(ReadFile(HeadingPath()), heading);
+  EXPECT_FALSE(FileExists(folder + "gpsdis.old"));
+  EXPECT_EQ(ErrorLog().rfind("ERROR. Could not delete ", 0), 0u) << ErrorLog();
+  GpsGapFiles = {[](const std::string& p) { return RemoveFile(p); }};
+}
+
+// A read-only GPS or heading file is refused before anything changes, and
+// the log says which.
+TEST_F(GpsGapTest, AReadOnlyGpsOrHeadingFileIsRefused) {
+  Track t;
+  t.heading = [](int32_t f) { return 45.0 + 0.05 * (f - 1000); };
+  t.fix = FixOutsideGap;
+  t.Build();
+  for (bool gpsFile : {true, false}) {
     WriteSet(t);
     RemoveFile(folder + "gpsdis.old");
     const std::string original = ReadFile(GpsPath());
     const std::string heading = ReadFile(HeadingPath());
+    const std::string readOnly = gpsFile ? GpsPath() : HeadingPath();
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    if (!IsReadOnlyFile(readOnly)) GTEST_SKIP() << "the file system keeps no mode bits";
     StartErrorLog();
-    failAt = c.failAt;
-    calls = 0;
-    if (c.failRemove)
-      GpsGapFiles.remove = [](const std::string& p) { return ++calls == failAt ? false : RemoveFile(p); };
-    else
-      GpsGapFiles.rename = [](const std::string& a, const std::string& b) {
-        return ++calls == failAt ? false : RenameFile(a, b);
-      };
-    EXPECT_EQ(FixGpsGapsOfSet(kSet), 3) << c.what;
-    EXPECT_EQ(ReadFile(GpsPath()), original) << c.what;
-    EXPECT_EQ(ReadFile(HeadingPath()), heading) << c.what;
-    EXPECT_EQ(ErrorLog().rfind(c.logged, 0), 0u) << c.what << ": " << ErrorLog();
-    GpsGapFiles = {[](const std::string& p) { return RemoveFile(p); },
-                   [](const std::string& a, const std::string& b) { return RenameFile(a, b); }};
+    EXPECT_EQ(FixGpsGapsOfSet(kSet), 3) << readOnly;
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(ReadFile(GpsPath()), original) << readOnly;
+    EXPECT_EQ(ReadFile(HeadingPath()), heading) << readOnly;
+    EXPECT_FALSE(FileExists(folder + "gpsdis.old")) << readOnly;
+    EXPECT_EQ(ErrorLog(), Format("ERROR. File %s is READ ONLY. Change Attribute and try again\r\n", readOnly.c_str()));
   }
+}
+
+// A second fix of a GPS file (the van wrote the set's file again) keeps the
+// copy the first fix kept and keeps its own beside it.
+TEST_F(GpsGapTest, ALaterFixKeepsTheCopyOfTheFirst) {
+  Track t;
+  t.heading = [](int32_t f) { return 45.0 + 0.05 * (f - 1000); };
+  t.fix = FixOutsideGap;
+  t.Build();
+  RemoveFile(folder + "gpsdis.old");
+  WriteSet(t, "GPS_IMAGE_DATA first 1 2 3");
+  const std::string first = ReadFile(GpsPath());
+  ASSERT_EQ(FixGpsGapsOfSet(kSet), 0);
+  WriteSet(t, "GPS_IMAGE_DATA second 1 2 3");
+  const std::string second = ReadFile(GpsPath());
+  ASSERT_EQ(FixGpsGapsOfSet(kSet), 0);
+  EXPECT_EQ(ReadFile(folder + "gpsdis.old"), first);
+  EXPECT_EQ(ReadFile(folder + "gpsdis.old.2"), second);
+  EXPECT_EQ(ReadFile(GpsPath()).rfind("File_has_been_edited_for_gaps", 0), 0u);
 }
 
 TEST_F(GpsGapTest, TheCommandAsksAndRunsOverEverySetOfTheDatabase) {

@@ -373,6 +373,20 @@ TEST_F(SignChangesTest, UnreadableOrRefusedChangesLeaveTheSetFiles) {
   EXPECT_EQ(Names(12), (V{"a", "b"}));
 }
 
+// The update reads a damaged set file up to its bad line and saves the
+// merge: the file as it was stays whole beside it, every line of it kept.
+TEST_F(SignChangesTest, UpdateOverADamagedSetFileKeepsItWhole) {
+  const std::string damaged =
+      FileOf({Rec(12, 1, 0, 0, "a"), Rec(12, 2, 1, 0, "b")}) + "!1!2!3!\r\n" + FileOf({Rec(12, 3, 2, 0, "c")});
+  std::filesystem::create_directories(dir_.path() + "12");
+  kvtest::WriteFile(SignSetFilePath(12), damaged);
+  const std::string changes = dir_.path() + "changes.txt";
+  kvtest::WriteFile(changes, FileOf({Rec(12, 2, 1, 3, "B")}));
+  UpdateSignsFile(changes);
+  EXPECT_EQ(kvtest::ReadFile(SignSetFilePath(12) + ".unread"), damaged);
+  EXPECT_EQ(Names(12), (V{"a", "B"}));
+}
+
 TEST_F(SignChangesTest, UpdateAsksAboutUnsavedChangesFirst) {
   WriteSet(12, {Rec(12, 1, 0, 0, "a")});
   const std::string changes = dir_.path() + "changes.txt";

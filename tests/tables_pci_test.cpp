@@ -7,12 +7,17 @@
 #include "shell/folders.h"
 #include "roaddb/field_export.h"
 #include "roaddb/settings.h"
+#include "app/main_window.h"
 #include "tables/pci_table.h"
 #include "tables/pci_window.h"
+#include "tables/services.h"
 #include "tables/settings.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 
+#include <QMainWindow>
 #include <QWidget>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace kv;
@@ -161,6 +166,37 @@ TEST_F(PciTable, PrintConfigurationRoundTrip) {
   ReadPciPrintConfig(Path("q.cf8"));
   EXPECT_EQ(script::Messages().back().rfind("|Invalid Print Configuration File", 0), 0u);
   EXPECT_EQ(PciColumnWidths[1], 12);
+}
+
+// Closing the program, Yes to "PCI Setup Not Saved." and a file that the
+// save cannot write (read-only): the setup stays unsaved and the program
+// keeps running, the file as it was.
+TEST_F(PciTable, ClosingKeepsRunningWhenTheSetupSaveWritesNothing) {
+  const std::string locked = Path("locked.cf8");
+  kvtest::WriteFile(locked, "kept");
+  chmod(locked.c_str(), 0444);
+  if (!IsReadOnlyFile(locked)) GTEST_SKIP() << "the file system keeps no mode bits";
+  auto* window = new QMainWindow;
+  const WindowHandle saved = MainWindowHandle;
+  MainWindowHandle = window;
+  kvtest::NothingUnsaved();
+  SamplesSetupChanged = SamplesChanged = FunctionKeyDbChanged = NoIriChanged = 0;
+  PciSetupChanged = 1;
+  script::Push("PRESS 1");  // SAVE CHANGES? Yes
+  script::Push("FILE " + locked);
+  EXPECT_EQ(MainWindowShutDown(), 0);
+  EXPECT_EQ(MainWindowHandle, window);
+  EXPECT_EQ(PciSetupChanged, 1);
+  EXPECT_EQ(kvtest::ReadFile(locked), "kept");
+  EXPECT_EQ(script::Messages().back(), "|ERROR. Can't write file " + locked);
+  chmod(locked.c_str(), 0644);
+  if (MainWindowHandle == window) {
+    MainWindowHandle = saved;
+    delete window;
+  } else {
+    MainWindowHandle = saved;
+    kvtest::ForgetApplicationExit();
+  }
 }
 
 // --- The window.

@@ -1,0 +1,118 @@
+#include "shell/partial_read.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "shell/config_file.h"
+#include "shell/error_log.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <map>
+
+namespace kv {
+
+namespace {
+
+// What the last load of a file left out; kept after a later load read it
+// whole (inactive), so that the same fault is told once, not at every set
+// change that loads the file again.
+struct ReadInPart {
+  int32_t line = 0;
+  std::string reason;
+  bool active = false;
+};
+
+std::map<std::string, ReadInPart>& Noted() {
+  static std::map<std::string, ReadInPart> noted;
+  return noted;
+}
+
+std::string LastCopy;
+
+// One key per file, however its name was spelled.
+std::string KeyOf(const std::string& path) {
+  return std::filesystem::path(FindPathNoCase(path)).lexically_normal().string();
+}
+
+void Tell(const std::string& text) {
+  AppendErrorLog(text);
+  ShowPanelStatus(text);
+}
+
+}  // namespace
+
+void ForgetReadInPart(const std::string& path) {
+  auto it = Noted().find(KeyOf(path));
+  if (it != Noted().end()) it->second.active = false;
+}
+
+void NoteReadInPart(const std::string& path, int32_t line, std::string_view reason) {
+  ReadInPart& noted = Noted()[KeyOf(path)];
+  const bool told = noted.line == line && noted.reason == reason;
+  noted = {line, std::string(reason), true};
+  if (told) return;
+  if (line > 0)
+    Tell(Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data()));
+  else
+    Tell(Format("%s was read only in part: %.*s", path.c_str(), int(reason.size()), reason.data()));
+}
+
+int32_t LineOfOffset(std::string_view bytes, size_t offset) {
+  const size_t end = std::min(offset == 0 ? 0 : offset - 1, bytes.size());
+  int32_t line = 1;
+  for (size_t i = 0; i < end; ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+      if (line < INT32_MAX) ++line;
+    }
+  }
+  return line;
+}
+
+bool WasReadInPart(const std::string& path) {
+  auto it = Noted().find(KeyOf(path));
+  return it != Noted().end() && it->second.active;
+}
+
+bool KeepUnreadOriginal(const std::string& path) {
+  LastCopy.clear();
+  auto it = Noted().find(KeyOf(path));
+  if (it == Noted().end() || !it->second.active) return true;
+  const std::string found = FindPathNoCase(path);
+  std::string bytes;
+  if (!FileExists(found)) {
+    Noted().erase(it);  // nothing on disk is left to keep
+    return true;
+  }
+  if (!ReadWholeFile(found, bytes)) return false;
+  // The first free name, or a copy that holds these very bytes already.
+  for (int n = 1; n < 1000; ++n) {
+    const std::string copy = found + ".unread" + (n == 1 ? std::string() : Format("%d", n));
+    if (FileExists(copy)) {
+      std::string there;
+      if (ReadWholeFile(copy, there) && there == bytes) {
+        LastCopy = copy;
+        Noted().erase(it);
+        return true;
+      }
+      continue;
+    }
+    SafeFileWriter out(copy);
+    if (out.ok()) out.Write(bytes);
+    if (!out.Commit()) return false;
+    LastCopy = copy;
+    Tell(Format("%s was read only in part: the whole file is kept as %s", path.c_str(), copy.c_str()));
+    Noted().erase(it);
+    return true;
+  }
+  return false;
+}
+
+const std::string& LastUnreadCopy() { return LastCopy; }
+
+bool IsNumberField(std::string_view text) {
+  double v = 0;
+  return text.empty() || TryParseDouble(text, v);
+}
+
+}  // namespace kv

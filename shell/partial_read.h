@@ -1,0 +1,49 @@
+// Files that a table loader read only in part, and what a save of them keeps.
+//
+// A loader that stops early or passes over what it cannot read (a line of
+// another field count, a field that must be a number and is not, more lines
+// than the table holds) notes the file here; the error log and the control
+// panel's status line say which file and line, also where the loader itself
+// shows nothing (a set change), once for the same fault of a file. The save
+// that next replaces that file first keeps the file as it is on disk, whole
+// and unchanged, beside it as "<name>.unread" ("<name>.unread2", ... when a
+// copy of other contents is there already; no copy is ever replaced), says
+// so the same way, and then writes the table as usual: the file keeps its
+// format for every reader, and no line the program could not read is lost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// The loaders' message for a line with a field that must be a number and is
+// not; the line stops the load as a line of another field count does.
+inline constexpr char kNotNumberError[] = "ERROR. A data field that must be a number is not one in this file";
+// The reasons NoteReadInPart gives.
+inline constexpr char kUnreadableLine[] = "cannot be read; the lines from it on are not loaded";
+inline constexpr char kPassedOverLine[] = "cannot be read and is passed over";
+inline constexpr char kTableFullReason[] = "the table is full; the lines that did not fit are not loaded";
+
+// A load of path starts: what an earlier load of it noted is forgotten.
+void ForgetReadInPart(const std::string& path);
+// The load of path left out line (1 the first; 0 or less: the lines from
+// where the table was full) for the reason given ("cannot be read" ...).
+void NoteReadInPart(const std::string& path, int32_t line, std::string_view reason);
+// The 1-based line of bytes that holds offset (a reader's position just past
+// the character that ended a line counts for that line).
+int32_t LineOfOffset(std::string_view bytes, size_t offset);
+bool WasReadInPart(const std::string& path);
+// Before a save replaces path: when it was read in part, keeps the file
+// whole beside it (see above). False when that copy could not be written:
+// the save must then leave the file as it is.
+bool KeepUnreadOriginal(const std::string& path);
+// The copy that the last KeepUnreadOriginal wrote ("" when it wrote none).
+const std::string& LastUnreadCopy();
+
+// A field that must hold a number: empty, or a finite decimal number
+// ("12", "-3", "240.500000"); "abc", "12x" and "nan" are not.
+bool IsNumberField(std::string_view text);
+
+}  // namespace kv

@@ -1,0 +1,249 @@
+// Files read only in part: each table's loader stops at a line it cannot
+// read (another field count, a field that must be a number and is not) or
+// where the table is full, and the next save of that file keeps the file
+// whole beside it before it writes the table.
+#include "distress/services.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "shell/db_messages.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
+#include "shell/partial_read.h"
+#include "signs/records.h"
+#include "signs/set_loading.h"
+#include "tables/function_keys.h"
+#include "tables/noiri_table.h"
+#include "tables/pci_table.h"
+#include "tables/samples.h"
+#include "tables/services.h"
+#include "test_util.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+constexpr int32_t kSet = 3;
+
+// One table: where its file lies, how it is loaded, how many records the
+// table holds, how one cell is edited and how the file is saved.
+struct Table {
+  const char* name;
+  std::function<std::string()> path;
+  std::function<void(const std::string&)> load;
+  std::function<int32_t()> count;
+  std::function<void()> edit;
+  std::function<void(const std::string&)> save;
+  std::string good;  // a line the loader takes, line end included
+};
+
+std::string SignLine(const char* name) {
+  SignRecord r;
+  r.Set = kSet;
+  r.ID = kSet * 100000 + 1;
+  SetTextMember(r.Name, name);
+  return SignFileLine(r);
+}
+
+std::vector<Table> Tables() {
+  return {
+      {"noiri", [] { return NoIriFilePath(kSet); },
+       [](const std::string& p) {
+         NoIriTable.clear();
+         LoadNoIriFile(-1, p);
+       },
+       [] { return int32_t(NoIriTable.size()); }, [] { NoIriTable[0].key = 7; },
+       [](const std::string&) {
+         NoIriLoadedSet = kSet;
+         WriteNoIriFiles();
+       },
+       "!3!1!3600!3900!1200!\r\n"},
+      {"funkeys", [] { return FunctionKeyFilePath(kSet); },
+       [](const std::string& p) {
+         FunctionKeyDbTable.clear();
+         LoadFunctionKeyFile(0, p);
+       },
+       [] { return int32_t(FunctionKeyDbTable.size()); }, [] { FunctionKeyDbTable[0].key = 7; },
+       [](const std::string&) {
+         FunctionKeyWindowSet = kSet;
+         SaveFunctionKeyFiles(nullptr);
+       },
+       "!3!1!100!200!300!5!6!FM 1!N!1.500000!\r\n"},
+      {"samples", [] { return SamplesFilePath(kSet); },
+       [](const std::string& p) {
+         SampleTable.clear();
+         LoadSamplesFile(0, p, 0);
+       },
+       [] { return int32_t(SampleTable.size()); }, [] { SampleTable[0].length = 77; },
+       [](const std::string& p) { WriteSamplesFile(p, 0, int32_t(SampleTable.size())); }, "!3!100!200!300!\r\n"},
+      {"signinv", [] { return SignSetFilePath(kSet); },
+       [](const std::string& p) {
+         SignCount = 0;
+         LoadSignsFile(0, p, 0);
+       },
+       [] { return SignCount; }, [] { SignTable[0].Width = 30; },
+       [](const std::string& p) { SaveSignsFile(p, 0, SignCount, 0); }, SignLine("Stop")},
+      {"pci", [] { return DataPath + "SAMPLE.pci"; },
+       [](const std::string& p) {
+         PciDeductTable.clear();
+         LoadPciTablesFile(-1, p);
+       },
+       [] { return int32_t(PciDeductTable.size()); }, [] { PciDeductTable[0].density = 2.5f; },
+       [](const std::string& p) { WritePciTablesFile(p, 0, int32_t(PciDeductTable.size())); },
+       "!1!10.000000!1.000000!2.000000!3.000000!4.000000!\r\n"},
+      {"distress", [] { return SetPath + Format("%d/distress.%03d", kSet, kSet); },
+       [](const std::string& p) {
+         DistressCount = 0;
+         LoadDistressFile(0, p, kDistressLoadAll);
+       },
+       [] { return DistressCount; }, [] { DistressTable[0].Width = 99; },
+       [](const std::string& p) { SaveDistressFile(p, 0, DistressCount); }, "!49!49!49!48!12!24!3!100!200!0!0!0!0!\r\n"},
+  };
+}
+
+// A good line with one number field made "abc": the first field after the
+// one before the first "!" (a set, feature or number field in every table).
+std::string NotANumber(const std::string& good) {
+  const size_t first = good.find('!', 1);
+  return "!abc" + good.substr(first);
+}
+
+class PartialRead : public kvtest::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    saved_ = {DataPath, SetPath, ProgramFolder};
+    DataPath = SetPath = ProgramFolder = dir_.path();
+    std::filesystem::create_directories(dir_.path() + std::to_string(kSet));
+    Clear();
+  }
+  void TearDown() override {
+    Clear();
+    DataPath = saved_[0];
+    SetPath = saved_[1];
+    ProgramFolder = saved_[2];
+    ScriptedTest::TearDown();
+  }
+  static void Clear() {
+    NoIriTable.clear();
+    NoIriLoadedSet = 0;
+    NoIriFilterCount = 0;
+    FunctionKeyDbTable.clear();
+    FunctionKeyWindowSet = 0;
+    FunctionKeyFilterCount = 0;
+    SampleTable.clear();
+    SignCount = 0;
+    PciDeductTable.clear();
+    DistressCount = 0;
+    DbErrorLevel = 0;
+  }
+  std::string ErrorLog() { return kvtest::ReadFile(DataPath + "Errors.txt"); }
+  kvtest::TempDir dir_;
+  std::vector<std::string> saved_;
+};
+
+// Every table: a damaged file is read up to its bad line, a cell is edited
+// and the table saved; the file then holds the table, and the copy beside
+// it every line the file had, byte for byte.
+TEST_F(PartialRead, ASaveOfAFileReadInPartKeepsTheWholeFileBesideIt) {
+  for (const Table& t : Tables()) {
+    const struct {
+      const char* what;
+      std::string bad;
+    } damages[] = {
+        {"a line of two fields", "!1!2!\r\n"},
+        {"a field that is no number", NotANumber(t.good)},
+        {"a field that is nan", "!nan" + t.good.substr(t.good.find('!', 1))},
+    };
+    for (const auto& d : damages) {
+      SCOPED_TRACE(std::string(t.name) + ": " + d.what);
+      Clear();
+      const std::string path = t.path();
+      for (const std::string& old : {path + ".unread", path + ".unread2"}) RemoveFile(old);
+      const std::string original = t.good + t.good + d.bad + t.good + t.good;
+      kvtest::WriteFile(path, original);
+      StartErrorLog();
+      t.load(path);
+      ASSERT_EQ(t.count(), 2);
+      EXPECT_EQ(DbErrorLevel, 1);
+      EXPECT_TRUE(WasReadInPart(path));
+      EXPECT_NE(ErrorLog().find(path + " was read only in part: line 3 "), std::string::npos) << ErrorLog();
+      // Loaded again (a set change), the same fault is not told again.
+      t.load(path);
+      ASSERT_EQ(t.count(), 2);
+      EXPECT_EQ(ErrorLog().find(" was read only in part: line 3 "), ErrorLog().rfind(" was read only in part: line 3 "));
+      t.edit();
+      t.save(path);
+      EXPECT_EQ(kvtest::ReadFile(path + ".unread"), original);
+      EXPECT_NE(ErrorLog().find("the whole file is kept as " + path + ".unread"), std::string::npos) << ErrorLog();
+      EXPECT_FALSE(WasReadInPart(path));
+      // The file holds the edited table and loads whole now.
+      t.load(path);
+      EXPECT_EQ(t.count(), 2);
+      EXPECT_EQ(DbErrorLevel, 0);
+      EXPECT_FALSE(WasReadInPart(path));
+      // A later save of the file, read whole, keeps no further copy.
+      t.save(path);
+      EXPECT_FALSE(FileExists(path + ".unread2"));
+      // The file damaged again in another way: the first copy stays as it
+      // was, the second goes beside it.
+      const std::string second = t.good + d.bad;
+      kvtest::WriteFile(path, second);
+      t.load(path);
+      t.save(path);
+      EXPECT_EQ(kvtest::ReadFile(path + ".unread"), original);
+      EXPECT_EQ(kvtest::ReadFile(path + ".unread2"), second);
+    }
+  }
+}
+
+// A file of more lines than the table holds is kept whole as well.
+TEST_F(PartialRead, MoreLinesThanTheTableHoldsAreKept) {
+  const Table t = Tables()[2];  // samples
+  const std::string path = t.path();
+  std::string original;
+  for (int i = 0; i < kSamplesLoadLimit + 100; ++i) original += Format("!3!%d!%d!300!\r\n", 10 * i, 10 * i + 5);
+  kvtest::WriteFile(path, original);
+  t.load(path);
+  EXPECT_LT(t.count(), kSamplesLoadLimit + 100);
+  EXPECT_TRUE(WasReadInPart(path));
+  t.save(path);
+  EXPECT_EQ(kvtest::ReadFile(path + ".unread"), original);
+}
+
+// A file read whole gets no copy; a load of the same file read whole
+// forgets an earlier partial read.
+TEST_F(PartialRead, AFileReadWholeIsSavedWithoutACopy) {
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    Clear();
+    const std::string path = t.path();
+    RemoveFile(path + ".unread");
+    kvtest::WriteFile(path, t.good + "!1!\r\n");
+    t.load(path);
+    EXPECT_TRUE(WasReadInPart(path));
+    kvtest::WriteFile(path, t.good + t.good);
+    t.load(path);
+    EXPECT_FALSE(WasReadInPart(path));
+    t.edit();
+    t.save(path);
+    EXPECT_FALSE(FileExists(path + ".unread"));
+  }
+}
+
+TEST(PartialReadHelpers, NumberFieldsAndLineNumbers) {
+  for (const char* yes : {"", "0", "-12", "+7", "240.500000", "1e3"}) EXPECT_TRUE(IsNumberField(yes)) << yes;
+  for (const char* no : {"abc", "12x", "nan", "inf", "-", "1,5"}) EXPECT_FALSE(IsNumberField(no)) << no;
+  const std::string text = "a\r\nb\nc\rd";
+  EXPECT_EQ(LineOfOffset(text, 0), 1);
+  EXPECT_EQ(LineOfOffset(text, 3), 1);  // just past the CR LF of line 1
+  EXPECT_EQ(LineOfOffset(text, 5), 2);
+  EXPECT_EQ(LineOfOffset(text, 7), 3);
+  EXPECT_EQ(LineOfOffset(text, 8), 4);
+}
+
+}  // namespace
