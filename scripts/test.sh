@@ -26,7 +26,7 @@ closing_note() {
   if compgen -G "$times/*.log" >/dev/null; then
     echo "The ten slowest tests (seconds):"
     cat "$times"/*.log | sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' |
-      sort -rn | head -n 10 | awk '{ printf "  %8.1f  %s\n", $1, $2 }'
+      sort -rn | head -n 10 | awk '{ printf "  %8.2f  %s\n", $1, $2 }'
   fi
   rm -rf "$times"
   return $status
