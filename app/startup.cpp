@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <cstdlib>
 
@@ -171,15 +172,29 @@ std::string ScriptState() {
     for (const MenuItemDef& item : p.items)
       if (item.id != 0)
         menu += MenuItemText(MainWindowHandle, item.id) + (MenuItemEnabled(MainWindowHandle, item.id) ? "+" : "-");
+  // Every file of the program folder, the data folder and drive C, with its
+  // size and time: each folder walked once (the data folder usually lies in
+  // the program folder), each file looked at once.
   std::string files;
-  std::error_code ec;
+  std::vector<std::filesystem::path> walked;
   for (const std::string& folder : {ProgramFolder, DataPath, NativePath("c:\\")}) {
     if (folder.empty()) continue;
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) continue;
+    const bool inside = std::any_of(walked.begin(), walked.end(), [&](const std::filesystem::path& w) {
+      const auto [end, at] = std::mismatch(w.begin(), w.end(), root.begin(), root.end());
+      return end == w.end() || (std::next(end) == w.end() && end->empty());
+    });
+    if (inside) continue;
+    walked.push_back(root);
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
-      files += it->path().string() + Format(" %llu %lld;", (unsigned long long)it->file_size(ec),
-                                            (long long)it->last_write_time(ec).time_since_epoch().count());
+      struct stat st;
+      if (::stat(it->path().c_str(), &st) != 0) continue;
+      files += it->path().string() + Format(" %llu %lld.%09ld;", (unsigned long long)st.st_size,
+                                            (long long)st.st_mtim.tv_sec, long(st.st_mtim.tv_nsec));
     }
   }
   return "windows=" + digest(shown) + " list=" + digest(listBits) + " menu=" + digest(menu) +

@@ -1,7 +1,8 @@
 // Readers with a planted fault, to show that the fuzz runs of the test
 // command fail on a crash and on a hang: "crafted_crash" overruns a heap
 // buffer and "crafted_hang" never returns when the input starts with the
-// word of each. Built only into the targets that test the harness.
+// word of each. The fuzzing program runs them only when started by their
+// names (fuzz_crafted_crash, fuzz_crafted_hang), for the harness tests.
 #include "fuzz/readers.h"
 
 #include <cstring>

@@ -15,9 +15,9 @@ if [ ! -f "$root/build-fuzz/build.ninja" ]; then
 else
   cmake "$root/build-fuzz" -DKORVANE_FUZZ_SECONDS="$seconds" >/dev/null
 fi
-# At most KORVANE_JOBS (4) compilers at once, so that a shared machine keeps
-# room for the tests and for others.
-cmake --build "$root/build-fuzz" --parallel "${KORVANE_JOBS:-4}"
+# Only the readers, the one fuzzing program and the sanitized tests; as many
+# compilers at once as the machine has cores, or KORVANE_JOBS.
+cmake --build "$root/build-fuzz" --parallel "${KORVANE_JOBS:-$(nproc)}" --target fuzzing
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$root/build-fuzz"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

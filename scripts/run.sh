@@ -13,7 +13,8 @@ for a in "$@"; do
   if [ "$a" = "--new-sample" ]; then new=1; else args+=("$a"); fi
 done
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only what it starts: the program, its location client and the sample maker.
+"$root/scripts/build.sh" korvane korvane_locate make_sample
 . "$root/scripts/sample_env.sh"
 sample="$root/build/sample"
 prepare_sample "$root/build/tools/make_sample" "$sample" "$new"

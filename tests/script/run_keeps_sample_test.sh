@@ -14,10 +14,16 @@ trap 'rm -rf "$work"' EXIT
 . "$here/script_env.sh"
 . "$here/../../scripts/sample_env.sh"
 sample="$work/sample"
+# The sample maker that prepare_sample runs: here one that writes a copy of
+# the test run's one sample (what make_sample writes) into the folder it is
+# given, so that the starts do not each make a sample of their own.
+maker="$work/make_sample"
+printf '#!/bin/sh\nexec "%s" "%s" "$1"\n' "$here/sample_copy.sh" "$make_sample" >"$maker"
+chmod +x "$maker"
 
 start() {  # start NEW: what run.sh does before it starts korvane
   unset KORVANE_DRIVES
-  prepare_sample "$make_sample" "$sample" "$1" || { echo "prepare_sample failed"; exit 1; }
+  prepare_sample "$maker" "$sample" "$1" || { echo "prepare_sample failed"; exit 1; }
   [ "$KORVANE_DRIVES" = "C=$sample/drive_c" ] || { echo "drive map '$KORVANE_DRIVES'"; exit 1; }
   [ -f "$sample/drive_c/061424.pro" ] || { echo "no day log on drive C"; exit 1; }
   [ "$(cd "$sample" && value 1)" = "$sample/DATA/" ] || { echo "options name $(cd "$sample" && value 1)"; exit 1; }
