@@ -116,6 +116,7 @@ void EndRequestRun(bool close) {
     return;
   }
   script::SetUnattended(UnattendedBeforeRequest);
+  SetUnattendedMessageLog({});  // the log is the request's alone
 }
 
 void WholeTableMarked() {
