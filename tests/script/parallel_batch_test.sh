@@ -34,17 +34,18 @@ cp "\$dir/sample/option32.dat" "\$data/proc.cf1"
   for _ in \$(seq 9); do printf 'Report NA NA\r\n'; done
   printf 'IRI IRISEV.cf1\r\nRutting NA\r\nTexture NA\r\nFaulting NA\r\nExit YES\r\nRemove YES\r\n'
 } >"\$dir/drive_c/batch.kvr"
+touch "\$dir/started"
 cd "\$dir/sample" &&
   KORVANE_DRIVES="C=\$dir/drive_c" XDG_RUNTIME_DIR="\$dir/run" TEMP="\$dir/temp" \
   timeout "$run_limit" "$korvane" 2>"\$dir/stderr"
 END
 chmod +x "$work/job.sh"
 
-# What a job left: every file of its data folder and drive C with its digest,
-# the job's own folder written as JOB.
+# What a job wrote: every file of its data folder and drive C that the run
+# made or changed, with its digest, the job's own folder written as JOB.
 outputs() {  # job
   local dir="$work/$1"
-  (cd "$dir" && find sample/DATA drive_c -type f | LC_ALL=C sort | while read -r f; do
+  (cd "$dir" && find sample/DATA drive_c -type f -newer started | LC_ALL=C sort | while read -r f; do
     printf '%s %s\n' "$f" "$(sed "s|$dir/|JOB/|g" "$f" | md5sum | cut -d' ' -f1)"
   done) >"$work/$1.list"
 }
@@ -52,6 +53,7 @@ outputs() {  # job
 "$work/job.sh" alone || fail "the run alone exited with $?"
 outputs alone
 grep -q '^sample/DATA/report.txt ' "$work/alone.list" || fail "the run alone wrote no sensor report"
+grep -q '^sample/DATA/SAMPLE.sec ' "$work/alone.list" || fail "the run alone saved no database"
 grep -qF '!52!10008!0!0!' "$work/alone/sample/DATA/SAMPLE.sec" || fail "the run alone wrote no IRI shares"
 
 parallel --will-cite --jobs 3 "$work/job.sh" ::: job1 job2 job3 || fail "$? of the jobs under parallel failed"
