@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
+#include "app/startup.h"
 #include "shell/settings.h"
 #include "distress/services.h"
 #include "platform/files.h"
@@ -26,8 +27,6 @@
 #include "setdata/services.h"
 #include "signs/services.h"
 #include "tables/services.h"
-
-#include <QTimer>
 
 #include <cctype>
 #include <cstdio>
@@ -98,6 +97,8 @@ std::optional<FileWriteLock> RequestDatabaseLock;
 bool UnattendedBeforeRequest = false;
 // The accepted request has not ended yet.
 bool RequestRunning = false;
+// The request ended and asked the program to close.
+bool CloseAfterRequest = false;
 
 void BeginRequestRun() {
   NoteBatchRequestFound();
@@ -106,13 +107,14 @@ void BeginRequestRun() {
   SetUnattendedMessageLog([](std::string_view text) { AppendBatchLog(text); });
 }
 
-// The end of a request's run: the program closes (from its event loop, which
-// may not run yet) or goes back to its person.
+// The end of a request's run: the program closes (at once when start-up is
+// complete, else as soon as its event loop runs) or goes back to its person.
 void EndRequestRun(bool close) {
   RequestRunning = false;
   RequestDatabaseLock.reset();
   if (close) {
-    QTimer::singleShot(0, [] { CloseMainWindow(); });
+    CloseAfterRequest = true;
+    if (StartupComplete) CloseMainWindow();
     return;
   }
   script::SetUnattended(UnattendedBeforeRequest);
@@ -232,6 +234,8 @@ bool BeginsWithNo(std::string_view value) {
   return value.size() >= 2 && ToUpperAscii(value[0]) == 'N' && ToUpperAscii(value[1]) == 'O';
 }
 
+
+bool BatchAskedToClose() { return CloseAfterRequest; }
 
 void LockRequestDatabase() {
   const std::string path = DataPath + RoadSectionDbName;

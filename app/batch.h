@@ -51,6 +51,9 @@ int ReadBatchRequest();
 // Waits until no other run works on the request's database, then holds it
 // to the end of the request.
 void LockRequestDatabase();
+// True when a request that ended during start-up asked the program to close:
+// the close then waits for the event loop.
+bool BatchAskedToClose();
 // A request that ended before its run was done: the program closes unless
 // the request's exit value begins with NO, else a person takes it over.
 void EndFailedBatch();

@@ -38,6 +38,7 @@
 #include <QCommandLineParser>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -334,6 +335,7 @@ int RunKorvane(int argc, char** argv) {
   // 19., 20.
   OpenLocationServer();
   CallerWindowName = "KorvaneII Caller";
+  if (BatchAskedToClose()) QTimer::singleShot(0, [] { CloseMainWindow(); });
 
   if (script::Unattended())
     script::StartRunner({MainWindowCommand, CloseMainWindow, NoJobRunning,
