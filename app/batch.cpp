@@ -8,12 +8,14 @@
 #include "app/options.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
+#include "app/startup.h"
 #include "shell/settings.h"
 #include "distress/services.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "platform/script.h"
 #include "platform/window.h"
 #include "reports/services.h"
 #include "roaddb/database_sets.h"
@@ -27,6 +29,8 @@
 #include "tables/services.h"
 
 #include <cctype>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -80,6 +84,43 @@ bool IsPlainFileName(const std::string& name) {
 
 void FocusMain() { FocusWindow(MainWindowHandle); }
 
+// The database of the running request, held from before it is read to the
+// end of the request: two batches on one data folder (a survey split by set
+// range) then run their read, change and saves one after the other, and the
+// second reads what the first saved.
+std::optional<FileWriteLock> RequestDatabaseLock;
+
+// A request in place means no person is there to answer: from the moment
+// the file is found every box takes its default answer and its text goes to
+// the batch log too. A program that stays open after its request is used
+// as before (with a screen, by a person).
+bool UnattendedBeforeRequest = false;
+// The accepted request has not ended yet.
+bool RequestRunning = false;
+// The request ended and asked the program to close.
+bool CloseAfterRequest = false;
+
+void BeginRequestRun() {
+  NoteBatchRequestFound();
+  UnattendedBeforeRequest = script::Unattended();
+  script::SetUnattended(true);
+  SetUnattendedMessageLog([](std::string_view text) { AppendBatchLog(text); });
+}
+
+// The end of a request's run: the program closes (at once when start-up is
+// complete, else as soon as its event loop runs) or goes back to its person.
+void EndRequestRun(bool close) {
+  RequestRunning = false;
+  RequestDatabaseLock.reset();
+  if (close) {
+    CloseAfterRequest = true;
+    if (StartupComplete) CloseMainWindow();
+    return;
+  }
+  script::SetUnattended(UnattendedBeforeRequest);
+  SetUnattendedMessageLog({});  // the log is the request's alone
+}
+
 void WholeTableMarked() {
   TopRecord = 0;
   CurrentRecord = 0;
@@ -109,6 +150,7 @@ void AbandonBatch() {
   SeverityChainActive = 0;
   BatchState = 0;
   QuietSetLoad = 0;
+  EndFailedBatch();
 }
 
 // Starts the report whose configuration was just loaded. A report that had
@@ -126,6 +168,7 @@ bool RunReport(int i) {
                           BatchReportConfigs[size_t(i)].c_str()));
     BatchState = 0;
     QuietSetLoad = 0;
+    EndFailedBatch();
     return false;
   }
   StartBatchReport();
@@ -163,6 +206,8 @@ void EndBatch(TimerOwner owner) {
     notes.push_back(
         Format("ERRORS Found processing RAW INO LRMS Files. See %s ", RawErrorCounts.errorFilePath.c_str()));
   if (fromRequest) {
+    RequestRunning = false;
+    RequestDatabaseLock.reset();
     for (const std::string& n : notes) AppendBatchLog(n);
     if (ErrorLogCount > 0) AppendBatchLog(Format("WARNING. Errors found. Read %sErrors.txt for details.", DataPath.c_str()));
     if (!BeginsWithNo(BatchRemoveOption)) RemoveFile(BatchRequestPath());
@@ -172,6 +217,7 @@ void EndBatch(TimerOwner owner) {
     CloseMainWindow();
     return;
   }
+  if (fromRequest) EndRequestRun(false);
   for (const std::string& n : notes) ShowMessage(MainWindowHandle, n);
   ShowErrorLogWarning();
 }
@@ -189,24 +235,31 @@ bool BeginsWithNo(std::string_view value) {
 }
 
 
+bool BatchAskedToClose() { return CloseAfterRequest; }
+
+void LockRequestDatabase() {
+  const std::string path = DataPath + RoadSectionDbName;
+  RequestDatabaseLock.emplace(path, [&path] {
+    std::fprintf(stderr, "korvane: waiting for another run to end its work on %s\n", path.c_str());
+  });
+}
+
+void EndFailedBatch() {
+  if (RequestRunning) EndRequestRun(!BeginsWithNo(BatchExitOption));
+}
+
 int ReadBatchRequest() {
   FILE* f = OpenFile(BatchRequestPath(), "ra");
   if (!f) return 0;
+  BeginRequestRun();
   // The log starts empty whenever a request file is present.
   if (FILE* log = OpenFile(BatchLogPath(), "wa")) std::fclose(log);
 
   std::string keyword;
   ReadToken(f, keyword);
   const bool sameLength = keyword.size() == 15 || keyword.size() == 16;
-  if (!sameLength) {
-    std::fclose(f);
-    return 0;
-  }
-  if (ContainsNoCase(keyword, "KORVANEIOPTIONS", 15) != 0 && ContainsNoCase(keyword, "KORVANEIIOPTIONS", 16) != 0) {
-    AppendBatchLog("ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR");
-    std::fclose(f);
-    return 0;
-  }
+  const bool accepted = sameLength && (ContainsNoCase(keyword, "KORVANEIOPTIONS", 15) == 0 ||
+                                       ContainsNoCase(keyword, "KORVANEIIOPTIONS", 16) == 0);
 
   // The values are read into a copy first: a request that names a file
   // outside the data folder changes nothing.
@@ -233,9 +286,18 @@ int ReadBatchRequest() {
     if (!ReadToken(f, reportFiles[i])) break;
   }
   for (std::string& s : severity) ReadLabelled(f, s);
-  ReadLabelled(f, exitOption);
+  const bool exitGiven = ReadLabelled(f, exitOption);
   ReadLabelled(f, removeOption);
   std::fclose(f);
+
+  if (!accepted) {
+    if (sameLength) AppendBatchLog("ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR");
+    NoteBatchRequestRefused();
+    // A request that is not one still ends the program when it says so; a
+    // file without that value (an empty one) leaves the program to start.
+    EndRequestRun(exitGiven && !BeginsWithNo(exitOption));
+    return 0;
+  }
 
   if (startSet < 0) startSet = 0;
   if (endSet > 999) endSet = 999;
@@ -283,7 +345,11 @@ int ReadBatchRequest() {
     check(reportFiles[i]);
   }
   for (const std::string& s : severity) check(s);
-  if (refused) return 0;
+  if (refused) {
+    NoteBatchRequestRefused();
+    EndRequestRun(!BeginsWithNo(exitOption));
+    return 0;
+  }
 
   DataPath = dataPath;
   RoadSectionDbName = dbName;
@@ -299,6 +365,7 @@ int ReadBatchRequest() {
   BatchExitOption = exitOption;
   BatchRemoveOption = removeOption;
   BatchState = 1;
+  RequestRunning = true;
   return 1;
 }
 
@@ -308,6 +375,8 @@ int StartBatchRun() {
     AppendBatchLog(Format("ERROR. Can't find configuration file %s%s  Batch job aborted", DataPath.c_str(),
                           BatchProcessingConfig.c_str()));
     BatchState = 0;
+    NoteBatchRequestRefused();
+    EndFailedBatch();
     return 1;
   }
   for (int32_t i = 0; i < DatabaseSetTableCount; ++i) {

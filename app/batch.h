@@ -48,6 +48,15 @@ bool BeginsWithNo(std::string_view value);
 // an accepted request stores its values, sets BatchState 1 and echoes them.
 // Returns 1 when a request was accepted, else 0.
 int ReadBatchRequest();
+// Waits until no other run works on the request's database, then holds it
+// to the end of the request.
+void LockRequestDatabase();
+// True when a request that ended during start-up asked the program to close:
+// the close then waits for the event loop.
+bool BatchAskedToClose();
+// A request that ended before its run was done: the program closes unless
+// the request's exit value begins with NO, else a person takes it over.
+void EndFailedBatch();
 // The batch start after the database is loaded: the processing
 // configuration, the distance files of the set range, then raw processing.
 int StartBatchRun();

@@ -3,6 +3,7 @@
 #include "app/batch.h"
 #include "app/hooks.h"
 
+#include "shell/agency.h"
 #include "shell/batch_log.h"
 #include "shell/build_switches.h"
 #include "shell/control_colors.h"
@@ -34,8 +35,10 @@
 #include "viewer/settings.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -231,12 +234,59 @@ std::vector<std::string> ScriptMenu() {
   return items;
 }
 
+constexpr const char* kCommandLineHelp =
+    "Korvane, a workstation for road and pavement condition surveys.\n"
+    "\n"
+    "Started in a folder, korvane takes that folder's option32.dat. At start-up\n"
+    "it looks for a batch request, c:\\batch.kvr, through the drive map: drive C\n"
+    "is the folder KORVANE_DRIVES names for it (KORVANE_DRIVES=\"C=/srv/batch\"),\n"
+    "else $XDG_DATA_HOME/korvane/drive_c (~/.local/share/korvane/drive_c). A\n"
+    "request runs unattended and writes its log, c:\\batch.rep, beside it.\n"
+    "\n"
+    "Environment:\n"
+    "  KORVANE_DRIVES    drive letters and the folders they stand for\n"
+    "                    (\"C=/srv/batch;D=/data\")\n"
+    "  QT_QPA_PLATFORM   offscreen: no screen; no box waits for an answer\n"
+    "  XDG_RUNTIME_DIR   the folder of the location server's socket\n"
+    "  TEMP, TMPDIR      the temporary folder (else /tmp)\n"
+    "  KORVANE_SCRIPT    a script of answers for an unattended run\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the run ended; a batch ran with no error line in its log\n"
+    "  1  a batch ran, and its log holds an error line\n"
+    "  2  a batch request was refused (a wrong first word, a name outside the\n"
+    "     data folder, no records, no processing configuration)\n"
+    "  3  korvane could not start (no option32.dat, an unreadable script)\n";
+
+// --help and --version answer and end the program (true); nothing else on
+// the command line changes what a run does.
+bool AnswerCommandLine(const QApplication& app) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromLatin1(kCommandLineHelp));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.parse(app.arguments());
+  if (parser.isSet(help)) {
+    std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+    return true;
+  }
+  if (parser.isSet(version)) {
+    std::printf("korvane %s (%s Version %s)\n", KORVANE_VERSION, std::string(AgencyProfile).c_str(),
+                std::string(ProgramVersion).c_str());
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunKorvane(int argc, char** argv) {
   InstallProgramHooks();
   QApplication app(argc, argv);
+  if (AnswerCommandLine(app)) return 0;
   UseFileNumberLocale();
+  // With no screen no person can answer: every box takes its default answer.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) script::SetUnattended(true);
 
   const char* scriptPath = std::getenv("KORVANE_SCRIPT");
   if (scriptPath && *scriptPath) {
@@ -244,7 +294,7 @@ int RunKorvane(int argc, char** argv) {
     std::string error;
     if (!script::LoadFile(scriptPath, error)) {
       std::fprintf(stderr, "korvane: %s\n", error.c_str());
-      return 2;
+      return kExitCannotStart;
     }
   }
 
@@ -255,7 +305,7 @@ int RunKorvane(int argc, char** argv) {
   InitOptionSettings();
   if (LoadOptions("", 0) != 0) {
     ShowMessage(nullptr, Format("ERROR. Can't Find Option32.dat in %s ", OptionsFolder.c_str()));
-    return 0;
+    return kExitCannotStart;
   }
   // 4. The IRI, rut and RQI minimum speeds of the summaries.
   FunctionKeyExclusions[12][0] = 15;
@@ -264,21 +314,21 @@ int RunKorvane(int argc, char** argv) {
   // 5.-7.
   if (RegisterWindowClasses() == 0) {
     ShowMessage(nullptr, "ERROR. Can't Initialize Application");
-    return 0;
+    return kExitCannotStart;
   }
   if (OpenChartSession() != 0) {
     ShowMessage(nullptr, "ERROR. Can't Connect with Graphics Server");
-    return 0;
+    return kExitCannotStart;
   }
   if (!CreateMainWindow()) {
     ShowMessage(nullptr, "ERROR. Can't Create Main Window");
-    return 0;
+    return kExitCannotStart;
   }
   // 9. The temp folder: TEMP, else TMPDIR, else /tmp.
   TempFolderResult temp = TempFolderFromEnvironment();
   if (temp.error == 2) {
     ShowMessage(MainWindowHandle, "ERROR. Environment TEMP path too long");
-    return 0;
+    return kExitCannotStart;
   }
   TempFolder = temp.folder;
   // 10., 11.
@@ -300,6 +350,7 @@ int RunKorvane(int argc, char** argv) {
   // 19., 20.
   OpenLocationServer();
   CallerWindowName = "KorvaneII Caller";
+  if (BatchAskedToClose()) QTimer::singleShot(0, [] { CloseMainWindow(); });
 
   if (script::Unattended())
     script::StartRunner({MainWindowCommand, CloseMainWindow, NoJobRunning,
@@ -333,7 +384,7 @@ int RunKorvane(int argc, char** argv) {
   CloseMapLibrary();
   if (InoInitFailed == 0) ReleaseInoSystem();
   KillAllTimers();
-  return code;
+  return code != 0 ? code : BatchExitCode();
 }
 
 }  // namespace kv

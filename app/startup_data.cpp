@@ -67,6 +67,8 @@ void LoadStartupDatabase(int filters) {
     AppendBatchLog(Format("ERROR. Zero records loaded from road section database %s%s. Batch job aborted.",
                           DataPath.c_str(), RoadSectionDbName.c_str()));
     BatchState = 0;
+    NoteBatchRequestRefused();
+    EndFailedBatch();
   }
   CollectDatabaseSets();
   SetMenuItemText(MainWindowHandle, 101,
@@ -119,6 +121,7 @@ int LoadStartupData() {
 
   int filters = kLoadWithoutFilters;
   if (ReadBatchRequest() == 0) filters = OfferPreviousDatabase();
+  else LockRequestDatabase();
   if (!RoadSectionDbName.empty()) LoadStartupDatabase(filters);
 
   DistressColumnWidths.fill(8);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The detectors take channel 0 for blue, as FreeImage keeps 24-bit pixels
 // on this platform.
@@ -344,8 +345,12 @@ void SaveCrackMap(CrackImageContext& c, const std::string& path) {
   if (!map) return;
   // Saved beside the target first, so that a failed save leaves the old map.
   const std::string target = FindPathNoCase(path);
-  const std::string temp = target + ".kvtmp";
-  if (!FreeImage_Save(format, map, temp.c_str(), 0) || !RenameFile(temp, target)) RemoveFile(temp);
+  std::string temp;
+  const int fd = CreateTempBeside(target, temp);
+  if (fd >= 0) {
+    ::close(fd);
+    if (!FreeImage_Save(format, map, temp.c_str(), 0) || !RenameFile(temp, target)) RemoveFile(temp);
+  }
   FreeImage_Unload(map);
 }
 

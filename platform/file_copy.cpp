@@ -61,6 +61,14 @@ int CopyContents(int in, int out) {
   }
 }
 
+// Copies in to out and closes both: 0, else the error number.
+int CopyAndClose(int in, int out) {
+  int error = CopyContents(in, out);
+  if (::close(out) != 0 && error == 0) error = errno;
+  ::close(in);
+  return error;
+}
+
 // Copies the source into a file opened with the extra flags; a copy that
 // fails part way is removed.
 int CopyInto(const std::string& from, const std::string& to, int flags) {
@@ -72,9 +80,7 @@ int CopyInto(const std::string& from, const std::string& to, int flags) {
     ::close(in);
     return e;
   }
-  int error = CopyContents(in, out);
-  if (::close(out) != 0 && error == 0) error = errno;
-  ::close(in);
+  const int error = CopyAndClose(in, out);
   if (error != 0) ::unlink(to.c_str());
   return error;
 }
@@ -87,12 +93,18 @@ int CopyFileNoReplace(const std::string& from, const std::string& to) { return C
 
 int CopyFileReplace(const std::string& from, const std::string& to) {
   if (IsReadOnlyFile(to)) return EACCES;
-  const std::string temp = to + ".kvtmp";
-  int error = CopyInto(from, temp, O_TRUNC);
-  if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) {
-    error = errno;
-    ::unlink(temp.c_str());
+  const int in = OpenSource(from);
+  if (in < 0) return -in;
+  std::string temp;
+  const int out = CreateTempBeside(to, temp);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return e;
   }
+  int error = CopyAndClose(in, out);
+  if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
   return error;
 }
 

@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -208,19 +210,42 @@ FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(FindPathNoCase(path).c_str(), m.c_str());
 }
 
+namespace {
+// The mask of new files' permissions, read once before any thread runs (the
+// call that reads it also sets it).
+const mode_t NewFileMask = [] {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}();
+}  // namespace
+
+int CreateTempBeside(const std::string& target, std::string& temp) {
+  std::string name = target + ".XXXXXX.kvtmp";
+  const int fd = ::mkstemps(name.data(), 6);
+  if (fd < 0) {
+    temp.clear();
+    return -1;
+  }
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  ::fchmod(fd, 0666 & ~NewFileMask);
+  temp = name;
+  return fd;
+}
+
 SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(target)) {
-  temp_ = target_ + ".kvtmp";
   if (IsReadOnlyAt(target_)) {  // the target as found already
     failed_ = true;
     return;
   }
-  file_ = std::fopen(temp_.c_str(), "wb");
+  const int fd = CreateTempBeside(target_, temp_);
+  if (fd >= 0 && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
   if (!file_) failed_ = true;
 }
 
 SafeFileWriter::~SafeFileWriter() {
   if (file_) std::fclose(file_);
-  if (!committed_) ::unlink(temp_.c_str());
+  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
 void SafeFileWriter::Write(std::string_view bytes) {
@@ -252,6 +277,48 @@ bool SafeFileWriter::Commit() {
   }
   committed_ = true;
   return true;
+}
+
+namespace {
+struct HeldLock {
+  int fd = -1;
+  int users = 0;
+};
+std::mutex HeldLocksMutex;
+std::map<std::string, HeldLock> HeldLocks;
+}  // namespace
+
+FileWriteLock::FileWriteLock(const std::string& path, const std::function<void()>& onWait) {
+  const std::string key = FindPathNoCase(path) + ".lock";
+  std::lock_guard<std::mutex> guard(HeldLocksMutex);
+  if (auto it = HeldLocks.find(key); it != HeldLocks.end()) {
+    ++it->second.users;
+    key_ = key;
+    return;
+  }
+  const int fd = ::open(key.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (onWait) onWait();
+    int r;
+    while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+      ::close(fd);
+      return;
+    }
+  }
+  HeldLocks[key] = {fd, 1};
+  key_ = key;
+}
+
+FileWriteLock::~FileWriteLock() {
+  if (key_.empty()) return;
+  std::lock_guard<std::mutex> guard(HeldLocksMutex);
+  auto it = HeldLocks.find(key_);
+  if (it == HeldLocks.end() || --it->second.users > 0) return;
+  ::close(it->second.fd);  // the lock goes with the descriptor
+  HeldLocks.erase(it);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWholeFileAt(FindPathNoCase(path), out); }

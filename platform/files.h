@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ bool RenameFile(const std::string& from, const std::string& to);
 bool IsReadOnlyFile(const std::string& path);
 bool MakeFolder(const std::string& path);  // one level; true when it exists afterwards
 
+// A new, empty temporary file beside target, under a name no other writer
+// has ("<target>.XXXXXX.kvtmp", made with mkstemps), with the permissions a
+// new file gets: its descriptor, with the name in temp; -1 when it cannot be
+// made. The caller removes it unless it renames it over the target.
+int CreateTempBeside(const std::string& target, std::string& temp);
+
 // Opens a file with the program's mode strings "ra", "wa", "aa" (or plain
 // "r", "w", "a"; only the first letter counts, a "+" is kept). Files are
 // always opened in binary: line ends are written as the writer spells them.
@@ -90,6 +97,27 @@ class SafeFileWriter {
   FILE* file_ = nullptr;
   bool failed_ = false;
   bool committed_ = false;
+};
+
+// The lock of a file that one writer at a time may read, change and save,
+// shared by every copy of the program: an advisory lock (flock) on the file
+// "<path>.lock" beside it, waited for, held until the object goes. A lock
+// this program holds already on the same file is shared, not waited for (a
+// batch holds its database while it saves it again and again). Where no
+// lock file can be made (a folder that cannot be written) nothing is held,
+// and whatever the writer then does fails as it would have.
+class FileWriteLock {
+ public:
+  // onWait is called once when another program holds the lock, before the
+  // wait.
+  explicit FileWriteLock(const std::string& path, const std::function<void()>& onWait = {});
+  ~FileWriteLock();
+  FileWriteLock(const FileWriteLock&) = delete;
+  FileWriteLock& operator=(const FileWriteLock&) = delete;
+  bool held() const { return !key_.empty(); }
+
+ private:
+  std::string key_;
 };
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -35,12 +35,15 @@ bool Allowed(MsgButtons b, int id) {
 
 QString Q(std::string_view s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 
+std::function<void(std::string_view)> g_unattendedLog;
+
 }  // namespace
 
 int ShowMessage(WindowHandle owner, std::string_view text, std::string_view caption, MsgButtons buttons,
                 MsgIcon icon) {
   if (script::Unattended()) {
     script::RecordMessage(std::string(caption), std::string(text));
+    if (g_unattendedLog) g_unattendedLog(text);
     int answer = DefaultAnswer(buttons);
     if (auto line = script::TakeIf({"ANSWER"})) {
       int id = line->args.empty() ? 0 : script::AnswerId(line->args[0]);
@@ -84,6 +87,8 @@ int ShowMessage(WindowHandle owner, std::string_view text, std::string_view capt
   if (buttons == MsgButtons::YesNo) return kIdNo;
   return kIdOk;
 }
+
+void SetUnattendedMessageLog(std::function<void(std::string_view text)> log) { g_unattendedLog = std::move(log); }
 
 namespace {
 int g_beeps = 0;

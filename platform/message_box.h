@@ -3,6 +3,7 @@
 
 #include "platform/window.h"
 
+#include <functional>
 #include <string_view>
 
 namespace kv {
@@ -17,6 +18,9 @@ enum class MsgIcon { None, Information, Exclamation, Question, Error };
 // script has no answer at its head.
 int ShowMessage(WindowHandle owner, std::string_view text, std::string_view caption = "",
                 MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+// Where the text of a box shown unattended goes besides standard error (the
+// batch log of a batch run); nowhere else when not set.
+void SetUnattendedMessageLog(std::function<void(std::string_view text)> log);
 
 // The platform's default sound (also where a tone of a given pitch and
 // length was asked for: Qt has no tone call).

@@ -12,12 +12,12 @@ namespace kv {
 
 namespace {
 
-// A new file temp (emptied if one was left there) holding text, every write
-// checked; on failure none is left. The descriptor is used straight: the
-// file is written once, in one piece, and a stream would add a buffer and
-// a query of the file to size it for every answer.
-bool WriteNewFile(const std::string& temp, std::string_view text) {
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// A new temporary file beside target holding text, every write checked:
+// its name in temp; on failure none is left. The descriptor is used
+// straight: the file is written once, in one piece, and a stream would add
+// a buffer and a query of the file to size it for every answer.
+bool WriteNewFile(const std::string& target, std::string_view text, std::string& temp) {
+  const int fd = CreateTempBeside(target, temp);
   if (fd < 0) return false;
   bool good = true;
   for (size_t done = 0; done < text.size();) {
@@ -85,13 +85,11 @@ bool WriteTransientFile(const std::string& path, std::string_view text) {
   // The file is nearly always there under the name asked for: it is then
   // written and exchanged at once, and only an exchange that finds nothing
   // under that name looks for the file whatever its case.
-  std::string temp = path + ".kvtmp";
-  if (!WriteNewFile(temp, text)) {
+  std::string temp;
+  if (!WriteNewFile(path, text, temp)) {
     // The folder may be there under another case.
     const std::string target = FindPathNoCase(path);
-    if (target == path) return false;
-    temp = target + ".kvtmp";
-    if (!WriteNewFile(temp, text)) return false;
+    if (target == path || !WriteNewFile(target, text, temp)) return false;
   }
   if (ExchangeInPlace(temp, path)) return true;
   const std::string target = FindPathNoCase(path);

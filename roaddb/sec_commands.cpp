@@ -4,6 +4,7 @@
 #include "shell/hooks.h"
 #include "roaddb/list_rows.h"
 #include "shell/settings.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/menu.h"
 #include "platform/text.h"
@@ -72,6 +73,7 @@ bool RunSecSaveDialog(WindowHandle owner, const std::string& title, std::string&
 int SaveDialogAndWrite(WindowHandle owner, const std::string& title, int32_t first, int32_t end, int mode) {
   std::string path, name;
   if (!RunSecSaveDialog(owner, title, path, name)) return 0;
+  const FileWriteLock lock(path);  // not while a batch of another copy writes it
   WriteRoadSectionFile(path, first, end, mode);
   if (DbErrorLevel == 1) {
     ShowMessage(owner, DbErrorText);
@@ -163,6 +165,7 @@ int SaveRoadSectionFile(WindowHandle owner) {
   std::string path, name;
   if (!RunSecSaveDialog(owner, "SAVE ROAD SECTIONS", path, name)) return 0;
   RoadSectionDbName = name;
+  const FileWriteLock lock(path);  // not while a batch of another copy writes it
   WriteRoadSectionFile(path, 0, RoadSectionCount, kSecFull);
   if (DbErrorLevel == 1) {
     // The table stays marked as changed: nothing was saved.

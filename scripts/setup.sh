@@ -9,7 +9,7 @@ packages=(
   libturbojpeg0-dev libjpeg62-turbo-dev libshp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
-  poppler-utils gdal-bin
+  poppler-utils gdal-bin parallel
   clang libclang-rt-dev llvm
 )
 

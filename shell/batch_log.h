@@ -22,4 +22,20 @@ std::string BatchLogPath();
 // Adds a line (CR LF) to the batch log.
 void AppendBatchLog(std::string_view line);
 
+// The program's exit code after a run with a request file in place: 0 when
+// the batch ran and its log holds no error line, kExitBatchErrors when an
+// error line was written during the run, kExitRequestRefused when the
+// request was not run (a wrong first word, a name outside the data folder,
+// no records, no processing configuration). A run without a request file
+// ends with 0, one that could not start with kExitCannotStart.
+inline constexpr int kExitBatchErrors = 1;
+inline constexpr int kExitRequestRefused = 2;
+inline constexpr int kExitCannotStart = 3;
+// A request file was found in this run.
+void NoteBatchRequestFound();
+bool BatchRequestFound();
+// The request found was not run.
+void NoteBatchRequestRefused();
+int BatchExitCode();
+
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "test_util.h"
 
 #include <sstream>
@@ -27,6 +28,7 @@ class BatchRequestTest : public kvtest::ScriptedTest {
   }
   void TearDown() override {
     BatchState = 0;
+    SetUnattendedMessageLog({});  // a request read here keeps no log for later tests
     ResetDriveMap();
     ScriptedTest::TearDown();
   }

@@ -568,7 +568,7 @@ TEST(CrackMap, AJpegMapShowsTheMagentaBoxesAndGreenPoints) {
   EXPECT_NEAR(qGreen(inside), 128, 12);
   EXPECT_GT(qGreen(point) - qRed(point), 20);
   EXPECT_TRUE(std::filesystem::exists(c.sealedPixelsPath));
-  EXPECT_FALSE(std::filesystem::exists(map + ".kvtmp"));
+  EXPECT_TRUE(kvtest::TempFilesBeside(map).empty());
   // A PNG map keeps the exact colours, the top row first.
   const std::string png = dir.path() + "m_crack_map.png";
   SaveCrackMap(c, png);

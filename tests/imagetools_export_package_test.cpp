@@ -583,7 +583,7 @@ TEST_F(ExportPackageTest, ACopyOverTheTargetReplacesItWholeAndRefusesAReadOnlyOn
   EXPECT_EQ(CopyFileReplace(dir_.path(), to), EISDIR);
   fs::permissions(to, fs::perms::owner_read);
   EXPECT_EQ(CopyFileReplace(from, to), EACCES);
-  EXPECT_FALSE(fs::exists(to + ".kvtmp"));
+  EXPECT_TRUE(kvtest::TempFilesBeside(to).empty());
   EXPECT_EQ(CopyFileNoReplace(from, to), EEXIST);
   const std::string fresh = dir_.path() + "fresh";
   EXPECT_EQ(CopyFileNoReplace(from, fresh), 0);

@@ -18,6 +18,7 @@
 using namespace kv;
 using kvtest::ReadFile;
 using kvtest::TempDir;
+using kvtest::TempFilesBeside;
 using kvtest::WriteFile;
 
 namespace {
@@ -118,12 +119,41 @@ TEST(SafeFileWriter, ReplacesTheFileOnlyWhenEverythingWasWritten) {
     // destroyed without Commit: the old file stays
   }
   EXPECT_EQ(ReadFile(p), "new 5");
-  EXPECT_FALSE(FileExists(p + ".kvtmp"));
+  EXPECT_TRUE(TempFilesBeside(p).empty());
   {
     SafeFileWriter w(dir.path() + "no/such/folder/x.dat");
     EXPECT_FALSE(w.ok());
     EXPECT_FALSE(w.Commit());
   }
+}
+
+// Two writers of one file at once (two runs saving one database) each write
+// a temporary of their own: each commit puts its whole text in place, and
+// neither leaves a temporary behind.
+TEST(SafeFileWriter, TwoWritersOfOneFileNeverMix) {
+  TempDir dir;
+  const std::string p = dir.path() + "Roads.sec";
+  WriteFile(p, "old");
+  {
+    SafeFileWriter first(p);
+    first.Write("first run\n");
+    SafeFileWriter second(p);
+    second.Write("second\n");
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(TempFilesBeside(p).size(), 2u);
+    EXPECT_TRUE(first.Commit());
+    EXPECT_EQ(ReadFile(p), "first run\n");
+    second.Write("run\n");
+    EXPECT_TRUE(second.Commit());
+    EXPECT_EQ(ReadFile(p), "second\nrun\n");
+  }
+  EXPECT_TRUE(TempFilesBeside(p).empty());
+  // A new file gets the permissions any new file gets, not the temporary's.
+  struct stat st {};
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
 // A read-only file is refused, whoever runs the program: the rename would
@@ -145,7 +175,7 @@ TEST(SafeFileWriter, RefusesAReadOnlyFileAndLeavesIt) {
   struct stat st {};
   ASSERT_EQ(::stat(p.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
-  EXPECT_FALSE(FileExists(p + ".kvtmp"));
+  EXPECT_TRUE(TempFilesBeside(p).empty());
   // Any write bit makes it writable again; a missing file is not read-only.
   ::chmod(p.c_str(), 0644);
   EXPECT_FALSE(IsReadOnlyFile(p));
@@ -164,7 +194,7 @@ TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
     const std::string line = "1,2,ROAD,D," + std::to_string(i) + ".000,0";
     EXPECT_TRUE(WriteTransientFile(p, line));
     EXPECT_EQ(ReadFile(p), line);
-    EXPECT_FALSE(FileExists(p + ".kvtmp"));
+    EXPECT_TRUE(TempFilesBeside(p).empty());
   }
   // Found whatever its case, as every file of the program.
   EXPECT_TRUE(WriteTransientFile(dir.path() + "LRS_RET.TXT", "again"));
@@ -178,7 +208,7 @@ TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
   WriteFile(dir.path() + "Answers/ret.txt", "old");
   EXPECT_TRUE(WriteTransientFile(dir.path() + "answers/ret.txt", "new"));
   EXPECT_EQ(ReadFile(dir.path() + "Answers/ret.txt"), "new");
-  EXPECT_FALSE(FileExists(dir.path() + "Answers/ret.txt.kvtmp"));
+  EXPECT_TRUE(TempFilesBeside(dir.path() + "Answers/ret.txt").empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "answers"));  // no folder of the case asked for made
 }
 
@@ -216,7 +246,7 @@ TEST(TransientFile, TheSameTextLeavesTheFileAndAnyOtherTextReplacesIt) {
   ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
   EXPECT_TRUE(WriteTransientFile(p, "x"));
   EXPECT_EQ(ReadFile(p), "x");
-  EXPECT_FALSE(FileExists(p + ".kvtmp"));
+  EXPECT_TRUE(TempFilesBeside(p).empty());
 }
 
 TEST(ReadWholeFile, ReadsToTheEndWhateverSizeItWasToldAndFindsNoOtherCase) {

@@ -65,6 +65,20 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
   return out;
 }
 
+// The temporary files a save of target left in its folder, whatever their
+// unique part ("<name>.kvtmp", "<name>.XXXXXX.kvtmp").
+inline std::vector<std::string> TempFilesBeside(const std::string& target) {
+  const std::filesystem::path t(target);
+  const std::string name = t.filename().string() + ".";
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(t.parent_path(), ec)) {
+    const std::string f = e.path().filename().string();
+    if (f.rfind(name, 0) == 0 && f.size() >= 6 && f.compare(f.size() - 6, 6, ".kvtmp") == 0) found.push_back(f);
+  }
+  return found;
+}
+
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;

@@ -2,7 +2,8 @@
 # Batch runs of korvane on the sample survey, with no screen: each case
 # writes a request file into the folder that "c:\" maps to, runs korvane and
 # compares the batch log, the request file left and whether korvane closed
-# by itself.
+# by itself, and its exit code (0 no error line in the log, 1 error lines
+# during the run, 2 a refused request).
 #   batch_test.sh KORVANE MAKE_SAMPLE SAMPLE_TARGETS_CHECK
 set -u
 korvane=$1
@@ -19,7 +20,8 @@ fail() {
 
 . "$(dirname "$0")/script_env.sh"
 
-# run NAME REQUEST SCRIPT: a fresh sample, the request, one run.
+# run NAME REQUEST SCRIPT [CODE]: a fresh sample, the request, one run that
+# ends with the exit code CODE.
 run() {
   rm -rf "$work/sample" "$work/drive_c"
   mkdir -p "$work/drive_c"
@@ -31,7 +33,7 @@ run() {
   printf '%s\n' "$3" >"$work/script.kvs"
   (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
   code=$?
-  [ $code -eq 0 ] || fail "$1: korvane exited with $code"
+  [ $code -eq "${4:-0}" ] || fail "$1: korvane exited with $code, not ${4:-0}"
 }
 expect_log() {  # case name, expected lines
   printf '%s\n' "$2" | sed "s|DATA_FOLDER|$data|g" >"$work/expected"
@@ -77,7 +79,7 @@ request() {  # processing configuration, exit value, remove value
 
 # 1. A whole run that closes korvane and removes the request. The script
 #    never quits: korvane must close by itself.
-run full "$(request proc.cf1 YES YES)" ""
+run full "$(request proc.cf1 YES YES)" "" 1
 expect_log full "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run.")
 ERROR. Cant open configuration file DATA_FOLDERiri.cf1 to do IRI severity analysis. Database not populated"
 [ ! -e "$work/drive_c/batch.kvr" ] || fail "full: the request file is still there"
@@ -86,26 +88,27 @@ grep -q '^MESSAGE ' "$work/stderr" && fail "full: a batch run shows no message b
 # 2. A run that stays open and keeps its request; the script quits once the
 #    batch has ended and no job runs any more.
 run stay "$(request proc.cf1 NO NO)" "IDLE
-QUIT"
+QUIT" 1
 expect_log stay "$(echo_lines "Do not exit program after batch run." "Do not remove BATCH.KVR file after batch run.")
 ERROR. Cant open configuration file DATA_FOLDERiri.cf1 to do IRI severity analysis. Database not populated"
 [ -e "$work/drive_c/batch.kvr" ] || fail "stay: the request file was removed"
 
-# 3. A wrong keyword: one line, then korvane starts as usual.
-run keyword "KORVANEIOPTIONX DataPath DATA_FOLDER" "QUIT"
+# 3. A wrong keyword: one line, then korvane starts as usual (the request
+#    says nothing of an exit); the refused request gives the exit code.
+run keyword "KORVANEIOPTIONX DataPath DATA_FOLDER" "QUIT" 2
 expect_log keyword "ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR"
 grep -q '^DIALOG ID_YES_NO' "$work/stderr" || fail "keyword: the previous database was not offered"
 
-# 4. A missing processing configuration aborts the batch; korvane stays
-#    open with the database loaded and the request kept.
-run noconfig "$(request missing.cf1 YES YES)" "IDLE
-QUIT"
+# 4. A missing processing configuration aborts the batch and keeps the
+#    request; as the request says Exit YES, korvane closes by itself (the
+#    script never quits).
+run noconfig "$(request missing.cf1 YES YES)" "" 2
 expect_log noconfig "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run." missing.cf1)
 ERROR. Can't find configuration file DATA_FOLDERmissing.cf1  Batch job aborted"
 [ -e "$work/drive_c/batch.kvr" ] || fail "noconfig: the request file was removed"
 
 # 5. A report file outside the data folder refuses the whole request.
-run outside "$(request proc.cf1 YES YES | sed 's|NA first.txt|NA ../first.txt|')" "QUIT"
+run outside "$(request proc.cf1 YES YES | sed 's|NA first.txt|NA ../first.txt|')" "" 2
 grep -q '^ERROR. ../first.txt is not a file name in the data folder. Batch job aborted.' "$work/drive_c/batch.rep" ||
   fail "outside: no refusal in the log"
 [ ! -e "$work/sample/first.txt" ] || fail "outside: a file was written outside the data folder"
@@ -123,7 +126,7 @@ sensor_config() {
   chmod a-w "$data/1/rutcen.001"
 }
 prepare=sensor_config
-run sensors "$(request sensors.cf1 YES YES)" ""
+run sensors "$(request sensors.cf1 YES YES)" "" 1
 prepare=
 readonly_line="ERROR. File ${data}1/rutcen.001 is READ ONLY. Change Attribute and try again"
 expect_log sensors "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run." sensors.cf1)
@@ -140,7 +143,7 @@ grep -q 'Cant open configuration' "$work/drive_c/batch.rep" && fail "severity: t
 grep -qF '!52!10008!0!0!' "$data/SAMPLE.sec" || fail "severity: no IRI shares in the database file"
 # 8. A report slot with a configuration writes its sensor report into the
 #    data folder without asking anything.
-run report "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|Report NA first.txt|Report proc.cf1 rep.txt|')" ""
+run report "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|Report NA first.txt|Report proc.cf1 rep.txt|')" "" 1
 [ -s "$work/sample/DATA/rep.txt" ] || fail "report: no sensor report written"
 grep -q '^MESSAGE ' "$work/stderr" && fail "report: a batch report shows no message box"
 # 9. Raw processing in a batch with a configuration that computes IRI and
@@ -155,8 +158,9 @@ data="$work/sample/DATA/"
 chmod 444 "$data/1/irirwp.001"
 request rawiri.cf1 YES YES | sed "s|DATA_FOLDER|$data|g" >"$work/drive_c/batch.kvr"
 : >"$work/script.kvs"
-(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr") ||
-  fail "rawiri: korvane did not close by itself"
+(cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
+code=$?
+[ $code -eq 1 ] || fail "rawiri: korvane exited with $code, not 1 (closed by itself after error lines)"
 readonly_line="ERROR. File ${data}1/irirwp.001 is READ ONLY. Change Attribute and try again"
 expect_log rawiri "$(echo_lines "Exit program after batch run." "Remove BATCH.KVR file after batch run." rawiri.cf1)
 $readonly_line

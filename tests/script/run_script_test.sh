@@ -41,8 +41,10 @@ sed "s|PROGRAM_FOLDER|$work/sample/|g" "$script" >>"$work/script.kvs"
 find "$work/sample" -maxdepth 2 -name '*.pdf' | sort >"$work/pdf_before"
 KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr"
 code=$?
-if [ $code -ne 0 ]; then
-  echo "korvane exited with $code"
+# "#exit N": the exit code the run must end with (0 unless given).
+want=$(sed -n 's/^#exit //p' "$script" | head -n 1)
+if [ $code -ne "${want:-0}" ]; then
+  echo "korvane exited with $code, not ${want:-0}"
   cat "$work/stderr"
   exit 1
 fi
