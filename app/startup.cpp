@@ -219,6 +219,7 @@ std::vector<std::string> ScriptMenu() {
 }  // namespace
 
 int RunKorvane(int argc, char** argv) {
+  IgnoreFileSizeSignal();  // a save past ulimit -f fails and says so; the program goes on
   InstallProgramHooks();
   QApplication app(argc, argv);
   UseFileNumberLocale();
