@@ -245,6 +245,7 @@ TEST_F(ShapeLayersTest, ALayerWithADamagedFileIsRefusedAndNamed) {
                                                           (stem + ".shp").c_str(), kMapErrorShapeFile)})
         << c.damage;
     EXPECT_EQ(ShapeLayers.count, 0) << c.damage;
+    if (ShapeLayers.count > 0) CloseAllShapeLayers();  // so that each case stands on its own
   }
   // The same layer whole opens.
   script::ClearMessages();
