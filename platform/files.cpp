@@ -239,8 +239,6 @@ void SafeFileWriter::Fail(int error) {
   if (!committed_) ::unlink(temp_.c_str());
 }
 
-std::string SafeFileWriter::ErrorText() const { return error_ != 0 ? std::strerror(error_) : ""; }
-
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void SafeFileWriter::Print(const char* fmt, ...) {

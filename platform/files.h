@@ -94,8 +94,6 @@ class SafeFileWriter {
   // the file-size limit, ENOSPC on a full disk); 0 while none, and for a
   // writer refused at its start (a read-only target).
   int error() const { return error_; }
-  // The reason of the failure in words ("File too large"); empty while none.
-  std::string ErrorText() const;
 
  private:
   void Fail(int error);
