@@ -22,13 +22,14 @@ namespace {
 
 namespace lp = location_protocol;
 
-// A connection keeps at most one request; one that sends nothing whole in
-// this time is closed.
-constexpr int kRequestTimeoutMs = 5000;
+// A connection keeps at most one request. One that has not sent it whole in
+// lp::kRequestTimeoutMs of its own is closed; it never holds up the others,
+// which are read as their bytes arrive.
 // At most this many connections at once. A newcomer beyond it takes the
-// place of the oldest connection that has sent nothing yet, so that a
-// client holding connections open without a word keeps no one out; when
-// every connection has sent something, the newcomer is closed at once.
+// place of the oldest connection that has not sent a whole request yet
+// (nothing, or part of a size or a request), so that a client holding
+// connections open without a word, or with a few bytes, keeps no one out;
+// when every connection has sent its request, the newcomer is closed at once.
 constexpr int kMaxConnections = 16;
 
 QByteArray Frame(const std::vector<uint8_t>& payload) {
@@ -44,71 +45,92 @@ struct PendingRequest {
   std::vector<uint8_t> payload;
 };
 
+// What a connection has sent of its request.
+struct Gathering {
+  QByteArray bytes;
+  bool taken = false;  // the request is whole (or refused); the rest is ignored
+  QTimer* timer = nullptr;
+};
+
 class LocationServer {
  public:
   // Before the server: its connections, closed as it goes, still find them.
-  std::set<QLocalSocket*> open;     // the connections counted
-  std::list<QLocalSocket*> silent;  // those that have sent nothing, oldest first
+  std::set<QLocalSocket*> open;      // the connections counted
+  std::list<QLocalSocket*> waiting;  // those without a whole request yet, oldest first
+  std::set<QLocalSocket*> partial;   // those of them that have sent some bytes
   QLocalServer server;
   std::deque<PendingRequest> queue;
   bool busy = false;
 
   void Forget(QLocalSocket* s) {
     open.erase(s);
-    silent.remove(s);
+    waiting.remove(s);
+    partial.erase(s);
+  }
+
+  void Close(QLocalSocket* s) {
+    Forget(s);
+    s->abort();
+    s->deleteLater();
   }
 
   void Accept() {
     while (QLocalSocket* s = server.nextPendingConnection()) {
-      if (int(open.size()) >= kMaxConnections && !silent.empty()) {
-        QLocalSocket* oldest = silent.front();
-        Forget(oldest);
-        oldest->abort();
-        oldest->deleteLater();
-      }
+      if (int(open.size()) >= kMaxConnections && !waiting.empty()) Close(waiting.front());
       if (int(open.size()) >= kMaxConnections) {
         s->abort();
         s->deleteLater();
         continue;
       }
       open.insert(s);
-      silent.push_back(s);
-      auto buffer = std::make_shared<QByteArray>();
-      auto* timer = new QTimer(s);
-      timer->setSingleShot(true);
-      QObject::connect(timer, &QTimer::timeout, s, [s] { s->abort(); });
-      timer->start(kRequestTimeoutMs);
+      waiting.push_back(s);
+      auto state = std::make_shared<Gathering>();
+      state->timer = new QTimer(s);
+      state->timer->setSingleShot(true);
+      // What arrived before the time ran out still counts, however late the
+      // event loop comes to it.
+      QObject::connect(state->timer, &QTimer::timeout, s, [this, s, state] {
+        Read(s, *state);
+        if (!state->taken) Close(s);
+      });
+      state->timer->start(lp::kRequestTimeoutMs);
       QObject::connect(s, &QLocalSocket::disconnected, s, [this, s] {
         Forget(s);
         s->deleteLater();
       });
-      QObject::connect(s, &QLocalSocket::readyRead, s, [this, s, buffer, timer] {
-        silent.remove(s);
-        Read(s, *buffer, timer);
-      });
+      QObject::connect(s, &QLocalSocket::readyRead, s, [this, s, state] { Read(s, *state); });
     }
   }
 
-  // Gathers one request; a size above the longest request is refused
-  // without reading on.
-  void Read(QLocalSocket* s, QByteArray& buffer, QTimer* timer) {
-    if (!timer->isActive()) {  // the request is taken; the rest is ignored
+  // Gathers one request from what the connection has sent so far, without
+  // waiting for more; a size above the longest request is refused without
+  // reading on.
+  void Read(QLocalSocket* s, Gathering& g) {
+    if (g.taken) {
       s->readAll();
       return;
     }
-    buffer.append(s->read(qint64(lp::kSizeBytes + lp::kMaxRequestPayload) - buffer.size()));
-    if (size_t(buffer.size()) < lp::kSizeBytes) return;
-    const auto* p = reinterpret_cast<const uint8_t*>(buffer.constData());
+    g.bytes.append(s->read(qint64(lp::kSizeBytes + lp::kMaxRequestPayload) - g.bytes.size()));
+    if (!g.bytes.isEmpty()) partial.insert(s);
+    if (size_t(g.bytes.size()) < lp::kSizeBytes) return;
+    const auto* p = reinterpret_cast<const uint8_t*>(g.bytes.constData());
     uint32_t size = le::GetU32(p, 0);
     if (size > lp::kMaxRequestPayload) {
-      timer->stop();
+      Take(s, g);
       Answer(s, AnswerLocationRequest({}));
       return;
     }
-    if (size_t(buffer.size()) < lp::kSizeBytes + size) return;
-    timer->stop();
+    if (size_t(g.bytes.size()) < lp::kSizeBytes + size) return;
+    Take(s, g);
     queue.push_back({s, std::vector<uint8_t>(p + lp::kSizeBytes, p + lp::kSizeBytes + size)});
     Drain();
+  }
+
+  void Take(QLocalSocket* s, Gathering& g) {
+    g.taken = true;
+    g.timer->stop();
+    waiting.remove(s);
+    partial.erase(s);
   }
 
   // Requests are carried out one at a time in arrival order; one that
@@ -226,6 +248,8 @@ void SendLocationMessage(const std::string& socketName, std::vector<uint8_t> pay
   });
   s->connectToServer(QString::fromLocal8Bit(path.c_str()));
 }
+
+int LocationServerPartialRequests() { return Server ? int(Server->partial.size()) : 0; }
 
 int PendingLocationMessages() {
   int n = 0;

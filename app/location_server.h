@@ -28,6 +28,9 @@ void SendLocationMessage(const std::string& socketName, std::vector<uint8_t> pay
 inline constexpr int kLocationSendTimeoutMs = 1000;
 inline constexpr int kLocationSendBacklog = 4;
 
+// Connections of the server that have sent part of a request (for tests).
+int LocationServerPartialRequests();
+
 // Messages still on their way (for tests).
 int PendingLocationMessages();
 

@@ -281,6 +281,7 @@ bool AnswerCommandLine(const QApplication& app) {
 }  // namespace
 
 int RunKorvane(int argc, char** argv) {
+  IgnoreFileSizeSignal();  // a save past ulimit -f fails and says so; the program goes on
   InstallProgramHooks();
   QApplication app(argc, argv);
   if (AnswerCommandLine(app)) return 0;

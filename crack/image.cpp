@@ -1,6 +1,7 @@
 #include "crack/image.h"
 
 #include "crack/sealed_cracks.h"
+#include "imaging/image_lib.h"
 #include "platform/files.h"
 
 #include <FreeImage.h>
@@ -38,6 +39,15 @@ FIBITMAP* LoadImageFile(const std::string& path, int flags) {
   FREE_IMAGE_FORMAT format = FreeImage_GetFileType(found.c_str(), 0);
   if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(found.c_str());
   if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return nullptr;
+  // The header first: a picture that claims more pixels than the program
+  // takes (a damaged file can claim gigabytes) is refused before its pixels
+  // are allocated. A format whose header cannot be read alone is refused too.
+  if (!FreeImage_FIFSupportsNoPixels(format)) return nullptr;
+  FIBITMAP* header = FreeImage_Load(format, found.c_str(), flags | FIF_LOAD_NOPIXELS);
+  if (!header) return nullptr;
+  const bool accepted = ImgSidesAccepted(FreeImage_GetWidth(header), FreeImage_GetHeight(header));
+  FreeImage_Unload(header);
+  if (!accepted) return nullptr;
   return FreeImage_Load(format, found.c_str(), flags);
 }
 

@@ -15,7 +15,8 @@ namespace kv {
 
 // The picture at path in the format FreeImage finds in it, else the one its
 // extension names; nullptr when neither is known, readable or the file is
-// not a regular file.
+// not a regular file, and when its header claims a side the imaging layer
+// does not take (ImgSidesAccepted), before any pixel is allocated.
 FIBITMAP* LoadImageFile(const std::string& path, int flags);
 
 // Loads the picture at path scaled to a third of each side (FreeImage's box

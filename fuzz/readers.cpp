@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/script.h"
+#include "tablewindow/field_export.h"
 #include "platform/text.h"
 #include "roaddb/filters.h"
 #include "roaddb/db_analysis.h"
@@ -71,6 +72,7 @@
 #include "maps/record_lines.h"
 #include "maps/shape_export.h"
 #include "rating/models.h"
+#include "rating/preview_window.h"
 #include "rating/rater.h"
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
@@ -1787,6 +1789,14 @@ void ReadShapeLayer(const uint8_t* data, size_t size) {
   const uint8_t* rest = size >= 4 ? data + 4 : data;
   Put(shp, rest, n);
   Put(shx, rest + n, body - n);
+  // A table of as many records as the index holds, so that the layer opens
+  // whenever its .shp and .shx agree.
+  const size_t records = body - n > 100 ? (body - n - 100) / 8 : 0;
+  if (DBFHandle dbf = DBFCreate((ScratchFolder() + "layer.dbf").c_str())) {
+    DBFAddField(dbf, "NAME", FTString, 4, 0);
+    for (size_t i = 0; i < std::min<size_t>(records, 4096); ++i) DBFWriteStringAttribute(dbf, int(i), 0, "r");
+    DBFClose(dbf);
+  }
   MapLibStart("");
   const MapDoc doc = MapDocOpen(ScratchFolder() + "MAP1.BMM", nullptr, {0, 0, 64, 48});
   Check(doc > 0, "no map document");
@@ -2409,7 +2419,11 @@ void ReadPicture(const uint8_t* data, size_t size) {
 
 // --- The location interface's sockets.
 
-// The socket folder of the location sockets, made private once.
+// The socket folder of the location sockets, made private once, in the
+// process's own scratch folder: no reader reaches the user's runtime folder
+// or "/tmp/korvane-<uid>", which every other target and program running at
+// the same time shares (their server socket, their caller socket, the answer
+// sockets a request file names).
 void UseLocationSocketFolder() {
   static const bool made = [] {
     const std::string run = ScratchFolder() + "run";
@@ -2515,6 +2529,97 @@ void ReadLocationClient(const uint8_t* data, size_t size) {
     }
   }
   writer.join();
+}
+
+// --- Files of others that the program reads back.
+
+// A script file of answers and commands: every line it loads is taken from
+// the queue again with its verb in upper case, and an answer word reads as
+// an answer or a number.
+void ReadScriptFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "answers.kvs";
+  Put(path, data, size);
+  script::Clear();
+  std::string error;
+  if (script::LoadFile(path, error)) {
+    size_t lines = 0;
+    while (std::optional<script::Line> line = script::TakeAny()) {
+      Check(++lines <= size + 1, "more script lines than the file has bytes");
+      for (char c : line->verb) Check(c < 'a' || c > 'z', "a verb not in upper case");
+      if (!line->args.empty()) script::AnswerId(line->args[0]);
+    }
+  }
+  Check(script::Empty(), "lines left in the queue");
+  script::Clear();
+}
+
+// The table window's import of delimited text, in each of the formats a
+// user may choose, into ten records of three columns: what is stored stays
+// inside the records and columns asked for.
+void ReadTableImport(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (const char delimiter : {',', '\t', ';', ' '})
+    for (int variant = 0; variant < 4; ++variant) {
+      TableLineFormat f;
+      f.delimiter = delimiter;
+      f.leading = variant & 1;
+      f.trailing = variant & 2;
+      f.lineNumbers = variant == 3;
+      const int32_t first = variant, last = 9 - variant, count = 10;
+      const int marked = 1 + variant % 3;
+      ImportDelimitedText(
+          text, first, last, count, marked, f,
+          [&](int32_t record, int field, const std::string&) {
+            Check(record >= first && record <= last && record < count, "a record outside those asked for");
+            Check(field >= 0 && field < marked, "a field outside the columns asked for");
+          },
+          [](const std::string&) {});
+    }
+}
+
+// The crack overlay's files: the picture size file read and checked, then
+// its numbers as the size that the pixel files' points are plotted by.
+void ReadCrackOverlay(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "_image_size.txt";
+  Put(path, data, size);
+  int32_t width = 0, height = 0;
+  std::string message;
+  const bool ok = ReadCrackImageSize(path, kSet, 2, width, height, message);
+  Check(ok ? width >= 1 && width <= 8999 && height >= 1 && height <= 8999 : !message.empty(),
+        "a size outside 1 to 8999 taken, or a refusal without its message");
+  QImage window(64, 48, QImage::Format_RGB32);
+  window.fill(0xFFFFFFFF);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (int numbers : {4, 5})
+    for (double shift : {0.0, -0.5, 1.0}) {
+      const CrackPixelMapping m{64, 48, ok ? width : 1, ok ? height : 1, shift};
+      Check(PlotCrackPixelText(window, text, numbers, m) >= 0, "a negative point count");
+    }
+}
+
+// The rater's report file "tmp.tmp" in the preview: its lines as the
+// window keeps them, within their count, drawn from every scroll position.
+void ReadRaterPreview(const uint8_t* data, size_t size) {
+  const std::string dataPath = DataPath;
+  DataPath = ScratchFolder();
+  Put(ScratchFolder() + "tmp.tmp", data, size);
+  LoadPreviewFile();
+  Check(PreviewLines.lines.size() <= kPreviewLineCapacity, "more preview lines than the window holds");
+  Check(PreviewLinesOf(std::string(reinterpret_cast<const char*>(data), size)) == PreviewLines.lines,
+        "the file and its bytes read differently");
+  QImage surface(320, 200, QImage::Format_RGB32);
+  for (PreviewScroll action : {PreviewScroll::Bottom, PreviewScroll::PageUp, PreviewScroll::LineDown,
+                               PreviewScroll::PageDown, PreviewScroll::Top, PreviewScroll::LineUp}) {
+    ScrollPreview(action);
+    Check(PreviewLines.top >= 0 && (PreviewLines.lines.empty() || size_t(PreviewLines.top) < PreviewLines.lines.size()),
+          "a top line outside the report");
+    PaintPreviewLines(surface);
+  }
+  ScrollPreview(PreviewScroll::Thumb, int32_t(size));
+  PaintPreviewLines(surface);
+  PreviewLines = {};
+  ::unlink((ScratchFolder() + "tmp.tmp").c_str());
+  DataPath = dataPath;
 }
 
 // --- A district's database: the main configuration file (up to the
@@ -2685,6 +2790,10 @@ const std::vector<Reader> kReaders = {
     {"district_database", ReadDistrictDatabase},
     {"sign_lat_lon", ReadSignLatLon},
     {"curvature_work_files", ReadCurvatureWorkFiles},
+    {"script_file", ReadScriptFile},
+    {"table_import", ReadTableImport},
+    {"crack_overlay", ReadCrackOverlay},
+    {"rater_preview", ReadRaterPreview},
 };
 
 }  // namespace
@@ -2712,6 +2821,7 @@ void PrepareProcess() {
   if (prepared) return;
   prepared = true;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  IgnoreFileSizeSignal();
   static int argc = 1;
   static char name[] = "korvane_fuzz";
   static char* argv[] = {name, nullptr};
@@ -2723,6 +2833,9 @@ void PrepareProcess() {
   script::SetUnattended(true);
   ProgramFolder = ScratchFolder();
   TempFolder = ScratchFolder();
+  // Before any reader: every one that shows a location or answers a request
+  // sends to the location sockets.
+  UseLocationSocketFolder();
   std::atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(ScratchFolder(), ec);

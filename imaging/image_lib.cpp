@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/workers.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 #include <turbojpeg.h>
@@ -364,7 +366,7 @@ bool DecodeJpegWith(const std::string& bytes, int coverW, int coverH, Decoded& o
   int w = 0, h = 0, subsamp = 0, colorspace = 0;
   auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (tjDecompressHeader3(tj, data, (unsigned long)bytes.size(), &w, &h, &subsamp, &colorspace) != 0) return false;
-  if (w <= 0 || h <= 0 || w > 30000 || h > 30000) return false;
+  if (!ImgSidesAccepted(w, h)) return false;
   int num = 1, denom = 1;
   PickScale(w, h, coverW, coverH, num, denom);
   const tjscalingfactor sf{num, denom};
@@ -424,11 +426,19 @@ bool DecodeFile(const std::string& path, int coverW, int coverH, Decoded& out, i
     error = kImgBadFile;
     return false;
   }
-  QImage img;
   // The sides this layer holds, as for a JPEG: a wider picture could be
-  // neither made nor read back once saved.
-  if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())) || img.width() > 30000 ||
-      img.height() > 30000) {
+  // neither made nor read back once saved. The header is read first, so
+  // that a picture claiming more is refused before its pixels are made (a
+  // format that cannot tell its size before decoding is held by Qt's own
+  // allocation limit).
+  QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize declared = reader.size();
+  QImage img;
+  if ((declared.isValid() && !ImgSidesAccepted(declared.width(), declared.height())) || !reader.read(&img) ||
+      !ImgSidesAccepted(img.width(), img.height())) {
     error = kImgBadFile;
     return false;
   }
@@ -766,7 +776,7 @@ int ImgCreateBitmap(Bitmap& bitmap, int32_t width, int32_t height, int32_t bitsP
   bitmap.fitted = QImage();
   bitmap.stretched = false;
   bitmap.path.clear();
-  if (width <= 0 || height <= 0 || width > 30000 || height > 30000) {
+  if (!ImgSidesAccepted(width, height)) {
     bitmap.width = bitmap.height = 0;
     return kImgNoBitmap;
   }
@@ -853,7 +863,7 @@ int ImgFreeBitmap(Bitmap& bitmap) {
 
 int ImgResizeBitmap(Bitmap& bitmap, int32_t width, int32_t height) {
   if (bitmap.Empty()) return kImgNoBitmap;
-  if (width <= 0 || height <= 0 || width > 30000 || height > 30000) return kImgNoBitmap;
+  if (!ImgSidesAccepted(width, height)) return kImgNoBitmap;
   // A reduced decode serves when it still covers the new size.
   if ((bitmap.pixels.width() < width || bitmap.pixels.height() < height) && !EnsureFullSize(bitmap))
     return kImgNoBitmap;

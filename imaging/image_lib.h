@@ -58,6 +58,14 @@ struct Bitmap {
   bool FullSize() const { return !Empty() && pixels.width() == width && pixels.height() == height; }
 };
 
+// The largest side of a picture, in pixels, that the program makes or reads.
+// Every loader reads a picture's declared size first and refuses a larger
+// one before it allocates anything for its pixels.
+inline constexpr int32_t kImgMaxSide = 30000;
+inline bool ImgSidesAccepted(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kImgMaxSide && height <= kImgMaxSide;
+}
+
 // Results of the loaders.
 inline constexpr int kImgSuccess = 1;
 inline constexpr int kImgNoFile = -1;   // the file does not open
@@ -98,7 +106,7 @@ int ImgFreeBitmap(Bitmap& bitmap);
 // smoothly. Pixels decoded at a reduced scale that still cover the new size
 // are resized as they are; smaller ones are decoded again at full size
 // first. 1 resized, negative with an empty bitmap or a size outside
-// 1 .. 30000.
+// 1 .. kImgMaxSide.
 int ImgResizeBitmap(Bitmap& bitmap, int32_t width, int32_t height);
 // Prints the whole picture, at its own size and with the bitmap's paint
 // brightness, contrast and colour, scaled into the rectangle (x, y, width,

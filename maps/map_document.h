@@ -92,8 +92,12 @@ struct MapDocument {
 // what looks at its objects without changing them.
 const MapDocument* MapDocumentOf(MapDoc doc);
 
-// Reads a shape file into a layer's shapes: 0, or kMapErrorShapeFile.
-int ReadShapeFile(const std::string& shapePath, const std::string& indexPath, std::vector<MapShape>& shapes);
+// Reads a shape file into a layer's shapes: 0, or kMapErrorShapeFile when
+// one of its three files is missing or damaged (a header or record past its
+// file's end, counts beyond their record, an index and a table of different
+// record counts, a record shapelib cannot read); nothing is then kept.
+int ReadShapeFile(const std::string& shapePath, const std::string& indexPath, const std::string& tablePath,
+                  std::vector<MapShape>& shapes);
 
 // The document file: read into the properties (lines not understood are
 // passed over, keeping the defaults), and written.

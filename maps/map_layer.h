@@ -180,7 +180,9 @@ int MapShowObjectText(MapDoc doc, int32_t handle, int shown);
 
 // Opens a shape file (its .shp, .shx and .dbf paths; names found whatever
 // their case) as the topmost layer, visible, in black: the layer (0 or
-// above), or a negative failure. The table file is not needed to draw. A
+// above), or a negative failure. The table file is not needed to draw, but
+// a layer whose table is missing or disagrees with its index is as damaged
+// as one whose .shp or .shx is (kMapErrorShapeFile), and is not opened. A
 // closed layer's number is not given out again, so that every number a
 // caller keeps names its own layer.
 int32_t MapOpenShapeLayer(MapDoc doc, const std::string& shapePath, const std::string& indexPath,

@@ -430,11 +430,11 @@ int MapShowObjectText(MapDoc doc, int32_t handle, int shown) {
 }
 
 int32_t MapOpenShapeLayer(MapDoc doc, const std::string& shapePath, const std::string& indexPath,
-                          const std::string&, const std::string& name) {
+                          const std::string& tablePath, const std::string& name) {
   MapDocument* d = Doc(doc);
   if (!d) return Fail(kMapErrorNoDocument);
   MapShapeLayer layer;
-  if (ReadShapeFile(shapePath, indexPath, layer.shapes) != 0) return Fail(kMapErrorShapeFile);
+  if (ReadShapeFile(shapePath, indexPath, tablePath, layer.shapes) != 0) return Fail(kMapErrorShapeFile);
   layer.open = true;
   layer.name = name;
   layer.shapePath = shapePath;

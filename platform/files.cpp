@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -250,8 +251,20 @@ SafeFileWriter::~SafeFileWriter() {
 
 void SafeFileWriter::Write(std::string_view bytes) {
   if (!file_ || failed_) return;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
 }
+
+// The first failure is kept; the temporary file goes at once, so that a
+// writer kept alive after a failed write leaves nothing beside the target.
+void SafeFileWriter::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  failed_ = true;
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void SafeFileWriter::Print(const char* fmt, ...) {
   va_list args;
@@ -264,15 +277,22 @@ void SafeFileWriter::Print(const char* fmt, ...) {
 bool SafeFileWriter::Commit() {
   if (!file_ || failed_) return false;
   bool good = std::fflush(file_) == 0 && !std::ferror(file_);
-  if (good) ::fsync(fileno(file_));
-  good = (std::fclose(file_) == 0) && good;
+  int error = good ? 0 : errno;
+  if (good && ::fsync(fileno(file_)) != 0 && errno != EINVAL) {
+    good = false;
+    error = errno;
+  }
+  if (std::fclose(file_) != 0 && good) {
+    good = false;
+    error = errno;
+  }
   file_ = nullptr;
   if (!good) {
-    failed_ = true;
+    Fail(error);
     return false;
   }
   if (!RenameFile(temp_, target_)) {
-    failed_ = true;
+    Fail(errno);
     return false;
   }
   committed_ = true;

@@ -64,6 +64,11 @@ bool MakeFolder(const std::string& path);  // one level; true when it exists aft
 // made. The caller removes it unless it renames it over the target.
 int CreateTempBeside(const std::string& target, std::string& temp);
 
+// Makes a write past the file-size limit of the process (ulimit -f) fail
+// with EFBIG, as a full disk does, instead of ending the program: every
+// program of the project calls it once at start-up.
+void IgnoreFileSizeSignal();
+
 // Opens a file with the program's mode strings "ra", "wa", "aa" (or plain
 // "r", "w", "a"; only the first letter counts, a "+" is kept). Files are
 // always opened in binary: line ends are written as the writer spells them.
@@ -75,7 +80,9 @@ FILE* OpenFile(const std::string& path, const char* mode);
 // closes and renames it over the target. A writer destroyed without a
 // successful Commit removes its temporary file and leaves the target alone.
 // A read-only target (IsReadOnlyFile) is refused, never replaced: the
-// writer is then not ok() and its Commit fails.
+// writer is then not ok() and its Commit fails. A failed write (a full
+// disk, the file-size limit) fails the Commit the same way, keeps the
+// target and removes the temporary file at once; error() tells why.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(std::string target);
@@ -90,13 +97,20 @@ class SafeFileWriter {
   // True when the target now holds exactly what was written.
   bool Commit();
   const std::string& target() const { return target_; }
+  // The errno of the first failed write, flush, close or rename (EFBIG past
+  // the file-size limit, ENOSPC on a full disk); 0 while none, and for a
+  // writer refused at its start (a read-only target).
+  int error() const { return error_; }
 
  private:
+  void Fail(int error);
+
   std::string target_;
   std::string temp_;
   FILE* file_ = nullptr;
   bool failed_ = false;
   bool committed_ = false;
+  int error_ = 0;
 };
 
 // The lock of a file that one writer at a time may read, change and save,

@@ -11,6 +11,9 @@
 //   45 bytes 'C' + record TestCall with the 44-byte LrsRecord; answer int32,
 //                         the record found or -1
 // Any other payload is refused (answer int32 0) and changes nothing. A
+// connection sends its whole request within kRequestTimeoutMs of its own or
+// is closed unanswered; the server reads every connection as its bytes
+// arrive, so a client that stalls part-way delays no other. A
 // following program listens on "KorvaneII Caller" and gets one 64-byte
 // LocationRecord per connection after every image display; a program that
 // named an answer socket in "lrs.txt" gets the 12-byte answer message (int32
@@ -41,6 +44,9 @@ inline constexpr size_t kSizeBytes = 4;
 inline constexpr size_t kMaxRequestPayload = 64;
 // No answer is longer.
 inline constexpr size_t kMaxAnswerPayload = 64;
+
+// The time a connection has to send its whole request, in milliseconds.
+inline constexpr int kRequestTimeoutMs = 2000;
 
 inline constexpr uint8_t kRequestFileReady = 'F';
 inline constexpr uint8_t kReadRequest = 'R';

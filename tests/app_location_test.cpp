@@ -581,6 +581,57 @@ TEST_F(LocationTest, SilentConnectionsKeepNoOneOut) {
   for (size_t i = 5; i < silent.size(); ++i) EXPECT_FALSE(closed(i)) << i;
 }
 
+// Clients that send a part of a size header and stall keep no one out and
+// hold nothing up, however often they come back: a good client connecting
+// after sixteen of them is answered while they are still connected (their
+// own time is not waited out), and each stalled one is closed after its own
+// time.
+TEST_F(LocationTest, StalledClientsKeepNoOneOutAndHoldNothingUp) {
+  ASSERT_EQ(CreateServerWindow(), 0);
+  LoadSections({{5, 7, "US-287", 'I', 0.f, 0.f, 0.f, 1.f}, {5, 7, "US-287", 'I', 0.f, 0.f, 1.f, 2.f}});
+  std::vector<uint8_t> record(64);
+  WriteLocationRecord({5, 7, "US-287", 1.5, 'I'}, record.data());
+  auto closed = [](const io::Fd& fd) {
+    pollfd p{fd.get(), POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, 0) > 0 && ::recv(fd.get(), &c, 1, MSG_DONTWAIT) <= 0;
+  };
+  std::deque<io::Fd> stalled;
+  for (int round = 0; round < 3; ++round) {
+    stalled.clear();
+    // Sixteen connections, each with two bytes of a size header.
+    for (int i = 0; i < 16; ++i) {
+      stalled.emplace_back(io::ConnectTo(run.path() + "KorvaneII Server"));
+      ASSERT_TRUE(stalled.back().ok()) << round << " " << i;
+      const uint8_t two[2] = {64, 0};
+      ASSERT_TRUE(io::WriteAll(stalled.back().get(), two, 2));
+    }
+    ASSERT_TRUE(PumpUntil([] { return LocationServerPartialRequests() == 16; })) << round;
+    std::vector<uint8_t> answer;
+    ASSERT_TRUE(Ask(record, answer)) << round;
+    ASSERT_EQ(answer.size(), 4u) << round;
+    EXPECT_EQ(le::GetI32(answer.data(), 0), 1) << round;
+    // Answered while the stalled ones (all but the one it replaced) are
+    // still connected: none of their times was waited out.
+    int open = 0;
+    for (const io::Fd& fd : stalled) open += closed(fd) ? 0 : 1;
+    EXPECT_EQ(open, 15) << round;
+    EXPECT_EQ(LocationServerPartialRequests(), 15) << round;
+  }
+  // Each stalled connection is closed after its own time, unanswered.
+  QElapsedTimer t;
+  t.start();
+  auto allClosed = [&] {
+    for (const io::Fd& fd : stalled)
+      if (!closed(fd)) return false;
+    return true;
+  };
+  while (!allClosed() && t.elapsed() < 10 * lp::kRequestTimeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(allClosed());
+  EXPECT_EQ(LocationServerPartialRequests(), 0);
+}
+
 TEST_F(LocationTest, FollowerGetsTheLocationShown) {
   Listener follower("KorvaneII Caller");
   OutgoingLocationRecord = {5, 7, "US-287", 1.5, 'I'};

@@ -3,16 +3,24 @@
 #include "crack/context.h"
 #include "crack/image.h"
 #include "crack/sealed_cracks.h"
+#include "imaging/image_lib.h"
 #include "tests/crack_planes.h"
 #include "tests/test_util.h"
 #include "tools/pavement/synthetic_pavement.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +140,80 @@ TEST(CrackImageLoad, AGeneratedJpegLoadsAtAThird) {
   EXPECT_GT(c.Pixel((line.left + line.right) / 2, 300)[1], 215);
   EXPECT_LT(c.Pixel(line.right + 20, 300)[1], 140);
   FreeCrackContext(c);
+}
+
+// A JPEG with the height and width of its frame header set to others, as a
+// damaged or crafted file claims them.
+std::string WithDeclaredSize(std::string jpeg, int width, int height) {
+  for (size_t i = 2; i + 9 < jpeg.size() && uint8_t(jpeg[i]) == 0xFF;) {
+    const uint8_t marker = uint8_t(jpeg[i + 1]);
+    if (marker >= 0xC0 && marker <= 0xC3) {
+      jpeg[i + 5] = char(height >> 8), jpeg[i + 6] = char(height & 255);
+      jpeg[i + 7] = char(width >> 8), jpeg[i + 8] = char(width & 255);
+      return jpeg;
+    }
+    i += 2 + ((size_t(uint8_t(jpeg[i + 2])) << 8) | uint8_t(jpeg[i + 3]));
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+std::string QtJpeg(int width, int height) {
+  QImage image(width, height, QImage::Format_Grayscale8);
+  image.fill(120);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, "JPEG", 50));
+  return bytes.toStdString();
+}
+
+// A picture that claims more than the program takes is refused by both
+// loaders before its pixels are allocated: a real picture one pixel too
+// wide, and a line-scan picture of a few hundred bytes whose header claims
+// 65000 x 65000 (12.7 GB of 24-bit pixels), loaded in a child process whose
+// address space could not hold them. A picture after them loads.
+TEST(CrackImageLoad, APictureClaimingMoreThanTheLargestSideIsRefusedBeforeItsPixels) {
+  kvtest::TempDir dir;
+  const std::string wide = dir.path() + "wide.jpg", huge = dir.path() + "huge.jpg", good = dir.path() + "good.jpg";
+  kvtest::WriteFile(wide, QtJpeg(kImgMaxSide + 3, 9));
+  kvtest::WriteFile(huge, WithDeclaredSize(QtJpeg(96, 48), 65000, 65000));
+  kvtest::WriteFile(good, QtJpeg(kImgMaxSide - 3, 9));
+  ASSERT_LT(kvtest::ReadFile(huge).size(), 2000u);
+  CrackImageContext c;
+  InitCrackContext(c);
+  EXPECT_EQ(LoadCrackImage(c, wide), 0);
+  EXPECT_FALSE(c.HasPixels());
+  Bitmap b;
+  EXPECT_EQ(ImgLoadFile(wide, b), kImgBadFile);
+  ASSERT_EQ(LoadCrackImage(c, good), 1);
+  EXPECT_EQ(c.width, (kImgMaxSide - 3) / 3);
+  FreeCrackContext(c);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long sizeKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) sizeKb = std::atol(line.c_str() + 7);
+    const rlim_t room = rlim_t(sizeKb) * 1024 + (rlim_t(1) << 30);
+    const rlimit limit{room, room};
+    ::setrlimit(RLIMIT_AS, &limit);
+    CrackImageContext h;
+    InitCrackContext(h);
+    int failed = 0;
+    if (LoadCrackImage(h, huge) != 0 || h.HasPixels()) failed |= 1;
+    Bitmap hb;
+    if (ImgLoadFile(huge, hb) != kImgBadFile) failed |= 2;
+    if (LoadCrackImage(h, good) != 1) failed |= 4;
+    FreeCrackContext(h);
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(CrackContextLifecycle, InitClearsWhatAPictureLeftAndFreeReleasesIt) {

@@ -423,7 +423,9 @@ TEST_F(MapLayer, AShapeLayerOpensOnAShapeFileAndAMissingFileIsRefused) {
   EXPECT_EQ(MapCloseLayer(doc_, layer), 0);
   EXPECT_EQ(MapCloseLayer(doc_, layer), kMapErrorNoLayer);
   EXPECT_EQ(MapSetLayerVisible(doc_, upper, 1), 0);
-  EXPECT_EQ(MapOpenShapeLayer(doc_, dir_.path() + "ROADS.SHP", dir_.path() + "roads.shx", "", "Layer 1"), upper + 1);
+  EXPECT_EQ(MapOpenShapeLayer(doc_, dir_.path() + "ROADS.SHP", dir_.path() + "roads.shx", dir_.path() + "roads.dbf",
+                              "Layer 1"),
+            upper + 1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <shapefil.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,8 @@ TEST_F(ShapeLayersTest, TheSameFileIsRefusedButANameInAnotherCaseIsAnotherFile) 
   WriteArc(dir_.path() + "s0.shp_old", -121.0, 38.0, -120.99, 38.01);
   std::filesystem::rename(dir_.path() + "s0.shp_old.shp", dir_.path() + "s0.shp.shp");
   std::filesystem::rename(dir_.path() + "s0.shp_old.shx", dir_.path() + "s0.shp.shx");
-  EXPECT_EQ(AddShapeFileLayer(dir_.path() + "s0.shp.shp", dir_.path() + "s0.shp.shx", ""), 0);
+  std::filesystem::rename(dir_.path() + "s0.shp_old.dbf", dir_.path() + "s0.shp.dbf");
+  EXPECT_EQ(AddShapeFileLayer(dir_.path() + "s0.shp.shp", dir_.path() + "s0.shp.shx", dir_.path() + "s0.shp.dbf"), 0);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -185,6 +187,70 @@ TEST_F(ShapeLayersTest, AFileThatDoesNotOpenIsSaidAndLeavesTheTableAsItWas) {
   MapLayerProperties p;
   MapGetLayerProperties(MapHandle, ShapeLayers.entries[0].layer, p);
   EXPECT_EQ(p.colour, MapColour(Colour(0)));
+}
+
+// A layer whose files are damaged is refused as one that does not open,
+// never opened to draw nothing or a part: each damage on a copy of a whole
+// layer of two arcs.
+TEST_F(ShapeLayersTest, ALayerWithADamagedFileIsRefusedAndNamed) {
+  const std::string stem = dir_.path() + "roads";
+  auto patch32 = [](std::string& bytes, size_t at, uint32_t v, bool big) {
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(big ? v >> (24 - 8 * i) : v >> (8 * i));
+  };
+  // Offsets: the .shp's header is 100 bytes, each record's 8; an arc's part
+  // and point counts follow its type and box (36 and 40 bytes into it).
+  constexpr size_t kFirstParts = 100 + 8 + 36, kFirstPoints = kFirstParts + 4;
+  const struct {
+    const char* damage;
+    const char* ext;  // the file damaged
+    std::function<void(std::string&)> change;
+  } cases[] = {
+      {"the .shp cut short", "shp", [](std::string& b) { b.resize(b.size() - 20); }},
+      {"the .shp's length past its end", "shp", [&](std::string& b) { patch32(b, 24, uint32_t(b.size()), true); }},
+      {"2^31 parts", "shp", [&](std::string& b) { patch32(b, kFirstParts, 0x80000000u, false); }},
+      {"more parts than the record holds", "shp", [&](std::string& b) { patch32(b, kFirstParts, 1000, false); }},
+      {"more points than the record holds", "shp", [&](std::string& b) { patch32(b, kFirstPoints, 100000, false); }},
+      {"an index offset past the .shp's end", "shx", [&](std::string& b) { patch32(b, 108, 0x7FFFFFF0u, true); }},
+      {"an index length past the .shp's end", "shx", [&](std::string& b) { patch32(b, 112, 0x00FFFFF0u, true); }},
+      {"an index cut inside a record", "shx", [](std::string& b) { b.resize(b.size() - 3); }},
+      {"no table", "dbf", [](std::string& b) { b.clear(); }},
+      {"a garbage table", "dbf", [](std::string& b) { b = std::string(b.size(), 'g'); }},
+      {"a table of another record count", "dbf", [&](std::string& b) { patch32(b, 4, 3, false); }},
+      {"a table of 2^31 records", "dbf", [&](std::string& b) { patch32(b, 4, 0x80000000u, false); }},
+      {"a table cut short", "dbf", [](std::string& b) { b.resize(b.size() - 12); }},
+  };
+  for (const auto& c : cases) {
+    // Two arcs, with their table.
+    SHPHandle shp = SHPCreate((stem + ".shp").c_str(), SHPT_ARC);
+    ASSERT_NE(shp, nullptr);
+    DBFHandle dbf = DBFCreate((stem + ".dbf").c_str());
+    DBFAddField(dbf, "NAME", FTString, 10, 0);
+    for (int i = 0; i < 2; ++i) {
+      double x[2] = {-121.0 + 0.01 * i, -121.0 + 0.01 * i}, y[2] = {37.98, 38.02};
+      SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, 2, x, y, nullptr);
+      SHPWriteObject(shp, -1, o);
+      SHPDestroyObject(o);
+      DBFWriteStringAttribute(dbf, i, 0, "road");
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+    const std::string damaged = stem + "." + c.ext;
+    std::string bytes = kvtest::ReadFile(damaged);
+    c.change(bytes);
+    if (bytes.empty()) std::filesystem::remove(damaged);
+    else kvtest::WriteFile(damaged, bytes);
+    script::ClearMessages();
+    EXPECT_EQ(AddShapeFileLayer(stem + ".shp", stem + ".shx", stem + ".dbf"), 1) << c.damage;
+    EXPECT_EQ(Messages(), std::vector<std::string>{Format("|Error: Opening Shape File %s Error %d ",
+                                                          (stem + ".shp").c_str(), kMapErrorShapeFile)})
+        << c.damage;
+    EXPECT_EQ(ShapeLayers.count, 0) << c.damage;
+    if (ShapeLayers.count > 0) CloseAllShapeLayers();  // so that each case stands on its own
+  }
+  // The same layer whole opens.
+  script::ClearMessages();
+  ASSERT_EQ(Add(0), 0);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ShapeLayersTest, TheTenthLayerGreysTheImportUntilTheMapWindowOpensAgain) {

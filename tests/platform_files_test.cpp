@@ -13,7 +13,10 @@
 #include <functional>
 #include <thread>
 #include <vector>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kv;
 using kvtest::ReadFile;
@@ -289,6 +292,55 @@ TEST(SafeFileWriter, ReportsAFullDisk) {
   w.Write(std::string(100000, 'x'));
   EXPECT_FALSE(w.Commit());
   EXPECT_EQ(ReadFile(p), "keep");
+}
+
+// Under a file-size limit (ulimit -f) a save that would pass it fails with
+// EFBIG instead of ending the program: the old file stays whole, no
+// temporary file is left beside it, and the process goes on to save what
+// fits. Each case runs in a child process that sets the limit.
+TEST(SafeFileWriter, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+  enum Step : int { kLived = 0, kCommitted = 10, kNoEfbig, kOldFileCut, kTempLeft, kSmallSaveFailed };
+  const struct {
+    const char* name;
+    bool inPieces;  // many small writes, the failure found at the flush
+  } cases[] = {{"one write", false}, {"many writes", true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string p = dir.path() + "roads.sec", small = dir.path() + "small.txt";
+    const std::string old(3000, 'o');
+    WriteFile(p, old);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{8192, 8192};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      int step = kLived;
+      {
+        SafeFileWriter w(p);
+        if (c.inPieces)
+          for (int i = 0; i < 2000; ++i) w.Print("%06d line of a road section\r\n", i);
+        else
+          w.Write(std::string(100000, 'x'));
+        if (w.Commit()) step = kCommitted;
+        else if (w.error() != EFBIG) step = kNoEfbig;
+        else if (ReadFile(p) != old) step = kOldFileCut;
+        else if (std::filesystem::exists(p + ".kvtmp") || std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                                        std::filesystem::directory_iterator()) != 1)
+          step = kTempLeft;
+      }
+      SafeFileWriter next(small);
+      next.Write("fits");
+      if (step == kLived && (!next.Commit() || ReadFile(small) != "fits")) step = kSmallSaveFailed;
+      ::_exit(step);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << c.name << ": ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), kLived) << c.name;
+    EXPECT_EQ(ReadFile(p), old) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(p + ".kvtmp")) << c.name;
+  }
 }
 
 namespace {

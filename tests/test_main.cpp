@@ -49,6 +49,7 @@ class FreshSettings : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  kv::IgnoreFileSizeSignal();
   kv::InstallProgramHooks();
   QApplication app(argc, argv);
   kv::UseFileNumberLocale();

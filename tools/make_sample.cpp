@@ -4,6 +4,7 @@
 #include "tools/sample.h"
 
 #include "app/hooks.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,9 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fclose(f) == 0) && ok;
-  return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
 }
 
 }  // namespace sample
@@ -28,6 +31,7 @@ bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::IgnoreFileSizeSignal();
   kv::InstallProgramHooks();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
