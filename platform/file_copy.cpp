@@ -1,6 +1,7 @@
 #include "platform/file_copy.h"
 
 #include "platform/files.h"
+#include "platform/folder_listing.h"
 
 #include <array>
 #include <cerrno>
@@ -76,6 +77,7 @@ int CopyInto(const std::string& from, const std::string& to, int flags) {
   if (::close(out) != 0 && error == 0) error = errno;
   ::close(in);
   if (error != 0) ::unlink(to.c_str());
+  NoteFolderChanged(to);
   return error;
 }
 
@@ -93,6 +95,7 @@ int CopyFileReplace(const std::string& from, const std::string& to) {
     error = errno;
     ::unlink(temp.c_str());
   }
+  NoteFolderChanged(to);
   return error;
 }
 
