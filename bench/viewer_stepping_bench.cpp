@@ -268,12 +268,19 @@ void DecodeSide(const std::vector<DecodeJob>& pictures) {
   ImgRunSideBySide(jobs);
 }
 
-void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
+// The cameras of the sample's set 1 read from the folder given.
+void UseSampleFolder(const std::string& data) {
   LoadSampleLog(kLogCamera1, "log_road.001");
   LoadSampleLog(kLogCamera2, "log_2.001");
   LoadSampleLog(kLogCamera5, "log_5.001");
   LoadSampleLog(kLogCamera6, "log_6.001");
   LoadSampleLog(kLogCamera7, "log_7.001");
+  for (int log : {kLogCamera1, kLogCamera2, kLogCamera5, kLogCamera6, kLogCamera7}) CameraImageFolder[size_t(log)] = data;
+}
+
+// Every camera of the sample shown: the image window with cameras 5, 1
+// and 2, the rear view and the line scan.
+void ShowEveryCamera() {
   CurrentSet = 1;
   CameraBrightness.fill(0);
   CameraContrast.fill(0);
@@ -287,6 +294,11 @@ void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
   CreateLinescanWindow();
   CreateBackViewWindow();
   QCoreApplication::processEvents();
+}
+
+void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
+  UseSampleFolder(SampleDataFolder());
+  ShowEveryCamera();
   ImgClearCache();
   const int tileW = ImageWindowClientWidth() / 3, tileH = ImageWindowClientHeight();
   const QSize rear = PictureWindowClientSize(PictureWindow::BackView);
@@ -369,15 +381,6 @@ const std::string& LargeSetDataFolder() {
   return folder;
 }
 
-// The cameras of the sample's set 1 read from the folder given.
-void UseSampleFolder(const std::string& data) {
-  LoadSampleLog(kLogCamera1, "log_road.001");
-  LoadSampleLog(kLogCamera2, "log_2.001");
-  LoadSampleLog(kLogCamera5, "log_5.001");
-  LoadSampleLog(kLogCamera6, "log_6.001");
-  LoadSampleLog(kLogCamera7, "log_7.001");
-  for (int log : {kLogCamera1, kLogCamera2, kLogCamera5, kLogCamera6, kLogCamera7}) CameraImageFolder[size_t(log)] = data;
-}
 
 // Stepping with every camera of the sample shown, as above, over the
 // sample's set folder and over the same set in a folder of sixteen times as
@@ -386,19 +389,7 @@ void UseSampleFolder(const std::string& data) {
 // a step costs the same whatever the folder holds).
 void BM_StepSampleInSixteenTimesLargerSetFolder(benchmark::State& state) {
   const std::string small = SampleDataFolder(), large = LargeSetDataFolder();
-  CurrentSet = 1;
-  CameraBrightness.fill(0);
-  CameraContrast.fill(0);
-  CameraShown = {1, 1, 0, 0, 1, 1, 1, 0};
-  if (ImageWindowOpenFlags.digitalImage != 1) {
-    ViewerOptions.digitizedImageWindowRect = {960, 300, 80, 420};
-    CreateImageWindow();
-    ImageWindowOpenFlags.digitalImage = 1;
-  }
-  ViewerOptions.linescanWindowRect = {400, 300, 1060, 60};
-  CreateLinescanWindow();
-  CreateBackViewWindow();
-  QCoreApplication::processEvents();
+  ShowEveryCamera();
   constexpr int kSteps = 40;
   using Clock = std::chrono::steady_clock;
   auto run = [](const std::string& data) {
