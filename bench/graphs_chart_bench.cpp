@@ -1,6 +1,7 @@
-// The chart layer drawing a page of series into an off-screen image of a
-// graph window's size, beside a bare QPainter polyline of the same points
-// into the same image, timed in the same iterations. "ratio" is the chart's
+// The chart layer drawing a page of series into a graph window's chart view
+// (a grab of the window, which paints the view as the screen would),
+// beside a bare QPainter polyline of the same points into an image of the
+// same size, timed in the same iterations. "ratio" is the chart's
 // time over the polyline's (the goal: at most 2); "chart_ns_per_point"
 // should not grow with the points. 4 x 2000 points is the sensor graph's
 // page, redrawn at every image step; 21 x 24000 the comparison window's.
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QWidget>
 #include <QRectF>
 
 #include <benchmark/benchmark.h>
@@ -36,7 +38,7 @@ std::vector<double> Values(int points, int series) {
   return v;
 }
 
-void DrawChart(Chart& c, int points, int series, const std::vector<double>& values,
+void DrawChart(Chart& c, QWidget& window, int points, int series, const std::vector<double>& values,
                const std::vector<std::string>& labels, QImage& image) {
   c.Select();
   c.OpenData();
@@ -56,8 +58,8 @@ void DrawChart(Chart& c, int points, int series, const std::vector<double>& valu
   c.SetXAxisTitle("From:MP 2.000 (12.000 mi)  To:MP 2.379 (12.379 mi) (Distance:2000 ft)");
   c.SetStyle(kStyleAllSeries, kStyleLines);
   c.Draw();
-  QPainter p(&image);
-  c.Render(p, QRectF(0, 0, kWidth, kHeight), 96);
+  // The window painted into a picture: its chart view's redraw.
+  image = window.grab().toImage();
 }
 
 void DrawPolylines(int points, int series, const std::vector<double>& values, QImage& image) {
@@ -78,19 +80,24 @@ void BM_ChartBesidePolyline(benchmark::State& state) {
   std::vector<std::string> labels(static_cast<size_t>(points));
   const int step = std::max(points / 3, 1);
   for (int i = 0; i < points; i += step) labels[size_t(i)] = std::to_string(i);
-  std::unique_ptr<Chart> chart = MakeQtChart(nullptr, kWidth, kHeight);
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  DrawChart(*chart, points, series, values, labels, image);  // the first layout
+  QWidget window;
+  window.resize(kWidth, kHeight);
+  window.show();
+  std::unique_ptr<Chart> chart = MakeQtChart(&window, kWidth, kHeight);
+  QImage image, lines(kWidth, kHeight, QImage::Format_RGB32);
+  DrawChart(*chart, window, points, series, values, labels, image);  // the first layout
+  if (image.size() != QSize(kWidth, kHeight)) state.SkipWithError("the chart window was not painted");
   double chartSeconds = 0, lineSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    DrawChart(*chart, points, series, values, labels, image);
+    DrawChart(*chart, window, points, series, values, labels, image);
     const auto t1 = std::chrono::steady_clock::now();
-    DrawPolylines(points, series, values, image);
+    DrawPolylines(points, series, values, lines);
     const auto t2 = std::chrono::steady_clock::now();
     chartSeconds += std::chrono::duration<double>(t1 - t0).count();
     lineSeconds += std::chrono::duration<double>(t2 - t1).count();
     benchmark::DoNotOptimize(image.constBits());
+    benchmark::DoNotOptimize(lines.constBits());
   }
   const double n = double(state.iterations());
   state.counters["ratio"] = lineSeconds > 0 ? chartSeconds / lineSeconds : 0;

@@ -155,3 +155,62 @@ BENCHMARK(BM_MapRedrawWholeView)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchm
 BENCHMARK(BM_MapRedrawZoomedToATenth)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Panning over a map of record lines in view, and over the same map with
+// sixteen times as many lines beside it off screen (other surveys of the
+// same document), a step of 20 pixels a redraw, both in the same
+// iterations: the counter "ratio" is the second's time over the first's
+// (goal: at most 1.25, what is off screen costs next to nothing).
+void BM_MapPanWithLinesOffScreen(benchmark::State& state) {
+  const int inView = int(state.range(0));
+  MapLibStop();
+  MapLibStart("");
+  const std::string folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/";
+  auto make = [&](const std::string& name, int offScreen) {
+    const MapDoc doc = MapDocOpen(folder + name, nullptr, {0, 0, kWidth, kHeight});
+    auto add = [doc](const std::vector<Segment>& segments, double shiftX, double shiftY) {
+      int i = 0;
+      for (const Segment& s : segments) {
+        const int32_t h = MapCreateObject(doc, kMapLine);
+        MapSetLineColour(doc, h, (i++ / 15) % 2 ? 0xFF0000 : 0x0000FF);
+        MapSetVertex(doc, h, 0, {s.a.x + shiftX, s.a.y + shiftY});
+        MapSetVertex(doc, h, 1, {s.b.x + shiftX, s.b.y + shiftY});
+      }
+    };
+    const std::vector<Segment> segments = Segments(inView);
+    // The other surveys first, so that the lines in view are not simply
+    // the first handles of the document.
+    for (int k = 0; k < offScreen; ++k) add(segments, 2.0 * (1 + k % 4), 1.0 * (1 + k / 4));
+    add(segments, 0.0, 0.0);
+    MapSetScale(doc, kWholeScale);
+    MapSetCentre(doc, kCentre);
+    MapRedraw(doc);
+    return doc;
+  };
+  const MapDoc alone = make("korvane_maps_pan_alone.bmm", 0);
+  const MapDoc beside = make("korvane_maps_pan_beside.bmm", 16);
+  using Clock = std::chrono::steady_clock;
+  double aloneSeconds = 0.0, besideSeconds = 0.0;
+  int step = 0;
+  const double degreesPerStep = 20.0 * kWholeScale / kWidth;
+  for (auto _ : state) {
+    const MapPoint centre{kCentre.x + degreesPerStep * (step % 20 - 10), kCentre.y};
+    ++step;
+    const auto t0 = Clock::now();
+    MapSetCentre(alone, centre);
+    MapRedraw(alone);
+    benchmark::DoNotOptimize(MapPicture(alone)->constBits());
+    const auto t1 = Clock::now();
+    MapSetCentre(beside, centre);
+    MapRedraw(beside);
+    benchmark::DoNotOptimize(MapPicture(beside)->constBits());
+    const auto t2 = Clock::now();
+    aloneSeconds += std::chrono::duration<double>(t1 - t0).count();
+    besideSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const bool same = *MapPicture(alone) == *MapPicture(beside);
+  state.counters["same_pixels"] = same ? 1 : 0;
+  state.counters["ratio"] = aloneSeconds > 0 ? besideSeconds / aloneSeconds : 0.0;
+  MapLibStop();
+}
+BENCHMARK(BM_MapPanWithLinesOffScreen)->Arg(2000)->Arg(30000)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -99,6 +101,62 @@ void BM_ShapeExportLookupsOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * segments);
   state.counters["segments"] = double(segments);
 }
+
+// The sample's twenty records of set 1 sixteen times over (320 records) at
+// 10 feet, beside the same walk of lookups plus writing the bytes the
+// export writes (its text and shape files) through one buffer each, in the
+// same iterations: the counter "ratio" is the export's time over that
+// baseline's (goal: at most 1.5, as at the sample's own size).
+void BM_ShapeExportSixteenTimesTheRecords(benchmark::State& state) {
+  LoadSample();
+  constexpr int kCopies = 16;
+  const int32_t records = kLast - kFirst + 1;
+  for (int c = 1; c < kCopies; ++c)
+    for (int32_t r = kFirst; r <= kLast; ++r) RoadSectionTable[size_t(c * records + r)] = RoadSectionTable[size_t(r)];
+  RoadSectionCount = kCopies * records;
+  ShapeFileInterval = double(state.range(0));
+  const int32_t step = int32_t(ShapeFileInterval * 12);
+  const std::string text = DataPath + "BENCH16.TXT", shape = DataPath + "BENCH16.SHP";
+  const std::string copy = DataPath + "BENCH16.COPY";
+  using Clock = std::chrono::steady_clock;
+  double exportSeconds = 0, baseSeconds = 0;
+  int64_t segments = 0;
+  std::vector<std::string> made;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      SafeFileWriter out(text);
+      if (WriteRecordSegmentFiles(kFirst, kFirst + RoadSectionCount - 1, out, shape) != 0)
+        state.SkipWithError("the export failed");
+    }
+    const auto t1 = Clock::now();
+    if (made.empty()) {
+      // The bytes the export wrote, read once.
+      for (const char* ext : {".TXT", ".SHP", ".SHX", ".DBF", ".CPG"}) {
+        std::string bytes;
+        ReadWholeFile(DataPath + "BENCH16" + ext, bytes);
+        made.push_back(std::move(bytes));
+      }
+    }
+    const auto t2 = Clock::now();
+    segments = 0;
+    for (int c = 0; c < kCopies; ++c) segments += WalkLookups(step);
+    for (const std::string& bytes : made) {
+      SafeFileWriter out(copy);
+      out.Write(bytes);
+      out.Commit();
+    }
+    const auto t3 = Clock::now();
+    exportSeconds += std::chrono::duration<double>(t1 - t0).count();
+    baseSeconds += std::chrono::duration<double>(t3 - t2).count();
+  }
+  state.SetItemsProcessed(state.iterations() * segments);
+  state.counters["segments"] = double(segments);
+  state.counters["ratio"] = baseSeconds > 0 ? exportSeconds / baseSeconds : 0.0;
+  ShapeFileInterval = 500.0;
+  RoadSectionCount = 0;
+}
+BENCHMARK(BM_ShapeExportSixteenTimesTheRecords)->Arg(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ShapeExport)->Arg(250)->Arg(50)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShapeExportLookupsOnly)->Arg(250)->Arg(50)->Arg(10)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <filesystem>
 #include <string>
@@ -112,6 +113,35 @@ void BM_LoadSaveRoadSectionFile(benchmark::State& state) {
   kv::RoadSectionCount = 0;
 }
 BENCHMARK(BM_LoadSaveRoadSectionFile)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+// The load alone of the 32000-record file beside reading its bytes into
+// memory, in the same iterations: the counter "ratio" is the quotient.
+void BM_LoadRoadSectionFileBesideRead(benchmark::State& state) {
+  const int32_t count = int32_t(state.range(0));
+  const std::string source = FileOf(count);
+  std::vector<char> buffer(size_t(1) << 20);
+  double load = 0.0, read = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    kv::FileDialogPath = source;
+    kv::RoadSectionCount = 0;
+    kv::LoadRoadSectionFile(0);
+    const auto t1 = std::chrono::steady_clock::now();
+    FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) std::abort();
+    size_t bytes = 0, n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes += n;
+    std::fclose(in);
+    benchmark::DoNotOptimize(bytes);
+    const auto t2 = std::chrono::steady_clock::now();
+    load += std::chrono::duration<double>(t1 - t0).count();
+    read += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["records"] = double(kv::RoadSectionCount);
+  state.counters["ratio"] = read > 0 ? load / read : 0.0;
+  kv::RoadSectionCount = 0;
+}
+BENCHMARK(BM_LoadRoadSectionFileBesideRead)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

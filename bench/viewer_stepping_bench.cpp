@@ -268,12 +268,19 @@ void DecodeSide(const std::vector<DecodeJob>& pictures) {
   ImgRunSideBySide(jobs);
 }
 
-void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
+// The cameras of the sample's set 1 read from the folder given.
+void UseSampleFolder(const std::string& data) {
   LoadSampleLog(kLogCamera1, "log_road.001");
   LoadSampleLog(kLogCamera2, "log_2.001");
   LoadSampleLog(kLogCamera5, "log_5.001");
   LoadSampleLog(kLogCamera6, "log_6.001");
   LoadSampleLog(kLogCamera7, "log_7.001");
+  for (int log : {kLogCamera1, kLogCamera2, kLogCamera5, kLogCamera6, kLogCamera7}) CameraImageFolder[size_t(log)] = data;
+}
+
+// Every camera of the sample shown: the image window with cameras 5, 1
+// and 2, the rear view and the line scan.
+void ShowEveryCamera() {
   CurrentSet = 1;
   CameraBrightness.fill(0);
   CameraContrast.fill(0);
@@ -287,6 +294,11 @@ void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
   CreateLinescanWindow();
   CreateBackViewWindow();
   QCoreApplication::processEvents();
+}
+
+void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
+  UseSampleFolder(SampleDataFolder());
+  ShowEveryCamera();
   ImgClearCache();
   const int tileW = ImageWindowClientWidth() / 3, tileH = ImageWindowClientHeight();
   const QSize rear = PictureWindowClientSize(PictureWindow::BackView);
@@ -341,6 +353,72 @@ void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
   CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
 }
 BENCHMARK(BM_StepSampleEveryCameraBesideDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The sample's DATA folder again, its files linked, with sixteen times as
+// many files in set 1's folder: the sample's own and fifteen times as many
+// others beside them (pictures of other runs), as a long survey's set
+// folder holds.
+const std::string& LargeSetDataFolder() {
+  static const std::string folder = [] {
+    const std::string sample = SampleDataFolder();
+    const std::string root = (std::filesystem::temp_directory_path() / "kvbench-stepping-large").string() + "/";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    const std::string data = root + "DATA/";
+    std::filesystem::copy(sample, data,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data + "1")) files += e.is_regular_file() ? 1 : 0;
+    for (int k = 0; k < 15 * files; ++k) {
+      char name[64];
+      std::snprintf(name, sizeof name, "1/other_%06d.jpg", k);
+      std::FILE* f = std::fopen((data + name).c_str(), "wb");
+      if (!f) std::abort();
+      std::fclose(f);
+    }
+    return data;
+  }();
+  return folder;
+}
+
+
+// Stepping with every camera of the sample shown, as above, over the
+// sample's set folder and over the same set in a folder of sixteen times as
+// many files, in turns of 40 steps each in every iteration: the counter
+// "ratio" is the large folder's time over the sample's (goal: at most 1.25,
+// a step costs the same whatever the folder holds).
+void BM_StepSampleInSixteenTimesLargerSetFolder(benchmark::State& state) {
+  const std::string small = SampleDataFolder(), large = LargeSetDataFolder();
+  ShowEveryCamera();
+  constexpr int kSteps = 40;
+  using Clock = std::chrono::steady_clock;
+  auto run = [](const std::string& data) {
+    UseSampleFolder(data);
+    ImgClearCache();
+    CurrentLogIndexes.fill(kFirstShownEntry);
+    CurrentLogIndexes[kLogCamera7] = 0;
+    CurrentImage = LogImageAt(kLogCamera1, kFirstShownEntry);
+    StepOrRefreshImages(-1, 0, CurrentImage);
+    QCoreApplication::processEvents();
+    const auto t0 = Clock::now();
+    for (int k = 0; k < kSteps; ++k) {
+      StepOrRefreshImages(0, 0, CurrentImage);
+      QCoreApplication::processEvents();
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  double smallSeconds = 0.0, largeSeconds = 0.0;
+  for (auto _ : state) {
+    smallSeconds += run(small);
+    largeSeconds += run(large);
+  }
+  KillTimer(MainWindowHandle, 26);
+  state.counters["ms_per_step_sample"] = smallSeconds / double(state.iterations() * kSteps) * 1e3;
+  state.counters["ms_per_step_large"] = largeSeconds / double(state.iterations() * kSteps) * 1e3;
+  state.counters["ratio"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0.0;
+  CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+}
+BENCHMARK(BM_StepSampleInSixteenTimesLargerSetFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Runs the event loop for ms milliseconds.
 void RunLoop(int ms) {

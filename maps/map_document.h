@@ -3,6 +3,7 @@
 #pragma once
 
 #include "maps/map_layer.h"
+#include "maps/map_line_index.h"
 
 #include <QImage>
 
@@ -83,6 +84,7 @@ struct MapDocument {
   size_t firstFree = 0;            // no handle below it is free
   int widestLine = 1;              // the widest line width ever set
   int32_t pointsAndTexts = 0;      // the objects of kinds 1 and 4 in use
+  mutable MapLineIndex lineIndex;  // told of every change of a line's ends
   std::vector<MapShapeLayer> layers;  // by layer number; the closed are free
   QImage picture;
   std::function<void()> pictureChanged;

@@ -337,6 +337,7 @@ int MapSetVertex(MapDoc doc, int32_t handle, int index, MapPoint point) {
   if (!Finite(point)) return Fail(kMapErrorBadValue);
   o->vertex[index] = point;
   o->vertexSet[index] = true;
+  Doc(doc)->lineIndex.Changed(handle);
   return 0;
 }
 

@@ -269,9 +269,18 @@ void RenderMap(QPainter& p, const MapDocument& doc, const MapView& v) {
     const Projector to(v);
     const WorldBox box = ViewBox(v, doc.widestLine);
     const PixelBox clip = ClipBox(v, doc.widestLine + 2.0);
-    for (const MapObject& o : doc.objects)
+    auto draw = [&](const MapObject& o) {
       if (o.used && o.kind == kMapLine && o.visible && o.vertexSet[0] && o.vertexSet[1] && LineInView(o, box))
         DrawLine(batch, o, to, clip);
+    };
+    // The lines near the view in the document's order, or all of them when
+    // the view takes in most of the lines.
+    thread_local std::vector<int32_t> near;
+    if (doc.lineIndex.LinesNear(doc.objects, box.minX, box.minY, box.maxX, box.maxY, near)) {
+      for (int32_t h : near) draw(doc.objects[size_t(h)]);
+    } else {
+      for (const MapObject& o : doc.objects) draw(o);
+    }
   }
   if (doc.pointsAndTexts == 0) return;
   for (const MapObject& o : doc.objects)

@@ -1,6 +1,7 @@
 #include "platform/file_copy.h"
 
 #include "platform/files.h"
+#include "platform/folder_listing.h"
 
 #include <array>
 #include <cerrno>
@@ -82,6 +83,7 @@ int CopyInto(const std::string& from, const std::string& to, int flags) {
   }
   const int error = CopyAndClose(in, out);
   if (error != 0) ::unlink(to.c_str());
+  NoteFolderChanged(to);
   return error;
 }
 
@@ -105,6 +107,7 @@ int CopyFileReplace(const std::string& from, const std::string& to) {
   int error = CopyAndClose(in, out);
   if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
+  NoteFolderChanged(to);
   return error;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/folder_listing.h"
 
 #include "platform/text.h"
 
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <ctime>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -129,6 +132,102 @@ bool Exists(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+
+// The names of the folders looked into case-blind, kept so that a name
+// that is not there costs a look into the listing instead of reading the
+// folder again. A listing stands for its folder while the folder's change
+// stamps (modification and status change, to the nanosecond) are those it
+// was read under, and the program forgets it when it writes there itself.
+// A folder modified less than a stamp's granularity before its listing was
+// read can change again without a new stamp: such a listing serves the one
+// lookup that read it and is read again the next time.
+struct FolderListing {
+  timespec modified{};
+  timespec changed{};
+  bool settled = false;
+  std::unordered_map<std::string, std::string> byFoldedName;  // the first entry of each folded name
+};
+
+// Covers the coarsest stamps of the file systems survey data comes on.
+constexpr int64_t kStampGranularityNs = 2'000'000'000;
+constexpr size_t kMaxListings = 256;
+
+struct FolderKey {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderKey&) const = default;
+};
+struct FolderKeyHash {
+  size_t operator()(const FolderKey& k) const { return std::hash<uint64_t>()(uint64_t(k.inode) * 1000003u ^ uint64_t(k.device)); }
+};
+
+std::mutex g_listingsMutex;
+std::unordered_map<FolderKey, FolderListing, FolderKeyHash> g_listings;
+
+bool SameStamp(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+int64_t NanosecondsBetween(const timespec& from, const timespec& to) {
+  return (int64_t(to.tv_sec) - int64_t(from.tv_sec)) * 1'000'000'000 + (int64_t(to.tv_nsec) - int64_t(from.tv_nsec));
+}
+
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = ToLowerAscii(c);
+  return folded;
+}
+
+// Reads the folder's entries into the listing; false when it cannot be read.
+bool ReadListing(const std::string& folder, const struct stat& st, FolderListing& listing) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  listing.byFoldedName.clear();
+  while (dirent* e = ::readdir(dir)) listing.byFoldedName.try_emplace(FoldedName(e->d_name), e->d_name);
+  ::closedir(dir);
+  listing.modified = st.st_mtim;
+  listing.changed = st.st_ctim;
+  listing.settled = NanosecondsBetween(st.st_mtim, now) > kStampGranularityNs;
+  return true;
+}
+
+// The folder's entry whose name equals part ignoring ASCII case, the first
+// the folder lists; empty when there is none or the folder cannot be read.
+std::string EntryIgnoringCase(const std::string& folder, const std::string& part) {
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  const FolderKey key{st.st_dev, st.st_ino};
+  std::lock_guard lock(g_listingsMutex);
+  auto it = g_listings.find(key);
+  if (it == g_listings.end() || !it->second.settled || !SameStamp(it->second.modified, st.st_mtim) ||
+      !SameStamp(it->second.changed, st.st_ctim)) {
+    if (it == g_listings.end()) {
+      if (g_listings.size() >= kMaxListings) g_listings.clear();
+      it = g_listings.try_emplace(key).first;
+    }
+    if (!ReadListing(folder, st, it->second)) {
+      g_listings.erase(it);
+      return {};
+    }
+  }
+  const auto found = it->second.byFoldedName.find(FoldedName(part));
+  return found == it->second.byFoldedName.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+void NoteFolderChanged(const std::string& path) {
+  std::string_view name = path;
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  const size_t slash = name.find_last_of('/');
+  const std::string folder = slash == std::string_view::npos ? "." : slash == 0 ? "/" : std::string(name.substr(0, slash));
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0) return;
+  std::lock_guard lock(g_listingsMutex);
+  g_listings.erase(FolderKey{st.st_dev, st.st_ino});
+}
+
 std::string FindPathNoCase(const std::string& path) {
   if (path.empty() || Exists(path)) return path;
   // Walk the path component by component, keeping what exists and matching
@@ -151,17 +250,7 @@ std::string FindPathNoCase(const std::string& path) {
     }
     std::string candidate = done + part;
     if (!Exists(candidate)) {
-      std::string folder = done.empty() ? "." : done;
-      DIR* dir = ::opendir(folder.c_str());
-      if (!dir) return path;
-      std::string found;
-      while (dirent* e = ::readdir(dir)) {
-        if (EqualsIgnoreCaseAscii(e->d_name, part)) {
-          found = e->d_name;
-          break;
-        }
-      }
-      ::closedir(dir);
+      const std::string found = EntryIgnoringCase(done.empty() ? "." : done, part);
       if (found.empty()) return path;
       candidate = done + found;
     }
@@ -172,12 +261,17 @@ std::string FindPathNoCase(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return true;
-  return errno == ENOENT;
+  const bool removed = ::unlink(path.c_str()) == 0;
+  const int error = errno;
+  NoteFolderChanged(path);
+  return removed || error == ENOENT;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  const bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
+  NoteFolderChanged(from);
+  NoteFolderChanged(to);
+  return renamed;
 }
 
 namespace {
@@ -194,7 +288,9 @@ bool IsReadOnlyAt(const std::string& path) {
 bool IsReadOnlyFile(const std::string& path) { return IsReadOnlyAt(FindPathNoCase(path)); }
 
 bool MakeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  const bool made = ::mkdir(path.c_str(), 0777) == 0;
+  NoteFolderChanged(path);
+  if (made) return true;
   return FolderExists(path);
 }
 
@@ -208,7 +304,10 @@ FILE* OpenFile(const std::string& path, const char* mode) {
     default: return nullptr;
   }
   if (std::strchr(mode, '+')) m += '+';
-  return std::fopen(FindPathNoCase(path).c_str(), m.c_str());
+  const std::string found = FindPathNoCase(path);
+  FILE* f = std::fopen(found.c_str(), m.c_str());
+  if (m[0] != 'r') NoteFolderChanged(found);
+  return f;
 }
 
 namespace {
@@ -291,7 +390,7 @@ bool SafeFileWriter::Commit() {
     Fail(error);
     return false;
   }
-  if (!RenameFile(temp_, target_)) {
+  if (!RenameFile(temp_, target_)) {  // the folder's listing is forgotten
     Fail(errno);
     return false;
   }

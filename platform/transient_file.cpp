@@ -1,6 +1,7 @@
 #include "platform/transient_file.h"
 
 #include "platform/files.h"
+#include "platform/folder_listing.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -91,13 +92,17 @@ bool WriteTransientFile(const std::string& path, std::string_view text) {
     const std::string target = FindPathNoCase(path);
     if (target == path || !WriteNewFile(target, text, temp)) return false;
   }
-  if (ExchangeInPlace(temp, path)) return true;
+  if (ExchangeInPlace(temp, path)) {
+    NoteFolderChanged(path);
+    return true;
+  }
   const std::string target = FindPathNoCase(path);
-  if (target != path && ExchangeInPlace(temp, target)) return true;
-  // No old file (or no exchange on this file system): renamed into place.
-  if (std::rename(temp.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
+  const bool placed = (target != path && ExchangeInPlace(temp, target)) ||
+                      // No old file (or no exchange on this file system): renamed into place.
+                      std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!placed) ::unlink(temp.c_str());
+  NoteFolderChanged(target);
+  return placed;
 }
 
 }  // namespace kv

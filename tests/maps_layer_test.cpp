@@ -2,6 +2,8 @@
 // names, the nearest object, the view's projection and scale, drawing into
 // the picture and onto a page, saved layers and shape-file layers.
 #include "maps/map_layer.h"
+#include "maps/map_document.h"
+#include "maps/map_line_index.h"
 
 #include "test_util.h"
 
@@ -11,7 +13,9 @@
 #include <shapefil.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 using namespace kv;
@@ -305,6 +309,65 @@ TEST_F(MapLayer, TheRendererDrawsLinesPointsAndTextsInViewAndRefreshesAsAsked) {
   MapRedraw(doc_);
   EXPECT_EQ(Pixel(-121.45, 38.5), qRgb(0, 255, 0));
   EXPECT_EQ(Pixel(-121.45, 38.5002), qRgb(0, 0, 0));
+}
+
+// Pans over many short lines and a few long ones, lines moved, freed and
+// taken again between the drawings: each drawing holds exactly the lines a
+// walk over every object would, in the document's order (the last drawn
+// wins where two cross).
+TEST(MapLineIndex, ANearAnswerNeverLeavesOutALineThatMeetsTheBox) {
+  std::vector<MapObject> objects;
+  MapLineIndex index;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xFFFF) / 65536.0;
+  };
+  auto setLine = [&](size_t h, double x, double y, double dx, double dy) {
+    if (objects.size() <= h) objects.resize(h + 1);
+    MapObject& o = objects[h];
+    o.used = true;
+    o.kind = kMapLine;
+    o.vertexSet[0] = o.vertexSet[1] = true;
+    o.vertex[0] = {x, y};
+    o.vertex[1] = {x + dx, y + dy};
+    index.Changed(int32_t(h));
+  };
+  for (size_t h = 0; h < 4000; ++h) setLine(h, next() * 10, next() * 10, next() * 0.05, next() * 0.05 - 0.025);
+  for (size_t h = 4000; h < 4010; ++h) setLine(h, -1, next() * 10, 12, 0.01);  // across everything
+  objects.emplace_back();  // a point without a position: never a line
+  objects.back().used = true;
+  objects.back().kind = kMapPoint;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const double w = round % 10 == 9 ? 8.0 : 0.3 + next();
+    const double x0 = next() * 11 - 0.5, y0 = next() * 11 - 0.5;
+    std::vector<int32_t> want, near;
+    for (size_t h = 0; h < objects.size(); ++h) {
+      const MapObject& o = objects[h];
+      if (!o.used || o.kind != kMapLine || !o.vertexSet[0] || !o.vertexSet[1]) continue;
+      const double minX = std::min(o.vertex[0].x, o.vertex[1].x), maxX = std::max(o.vertex[0].x, o.vertex[1].x);
+      const double minY = std::min(o.vertex[0].y, o.vertex[1].y), maxY = std::max(o.vertex[0].y, o.vertex[1].y);
+      if (maxX >= x0 && minX <= x0 + w && maxY >= y0 && minY <= y0 + w) want.push_back(int32_t(h));
+    }
+    if (index.LinesNear(objects, x0, y0, x0 + w, y0 + w, near)) {
+      EXPECT_TRUE(std::is_sorted(near.begin(), near.end()));
+      std::vector<int32_t> met;
+      std::set_intersection(near.begin(), near.end(), want.begin(), want.end(), std::back_inserter(met));
+      EXPECT_EQ(met, want);
+      EXPECT_LT(near.size(), objects.size() / 2) << "a small view visits few lines";
+    } else {
+      EXPECT_GE(w, 5.0) << "only a view over most of the lines walks them all";
+    }
+    // Some lines move (a few far off), one is freed and one taken again.
+    for (int k = 0; k < 40; ++k) {
+      const size_t h = size_t(next() * 4000);
+      setLine(h, next() * (k % 10 == 0 ? 30 : 10), next() * 10, next() * 0.05, next() * 0.05);
+    }
+    const size_t freed = size_t(next() * 4000);
+    objects[freed] = MapObject{};
+    index.Changed(int32_t(freed));
+  }
 }
 
 TEST_F(MapLayer, APrintDrawsTheMapAtTheScaleIntoThePageRectangle) {

@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -87,6 +90,53 @@ TEST(FindPathNoCase, FindsFilesWrittenOnAnotherSystem) {
   FILE* f = OpenFile(dir.path() + "SET12/imagedis.012", "ra");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
+}
+
+// The lookups keep a listing of each folder; what another program adds or
+// removes there must show at the next lookup, whether the folder's stamp is
+// long settled (set back an hour here) or was set in this very moment.
+TEST(FindPathNoCase, SeesWhatAnotherProgramAddsOrRemoves) {
+  TempDir dir;
+  const std::string set = dir.path() + "Set3/";
+  ASSERT_TRUE(MakeFolder(set));
+  WriteFile(set + "Pic001.jpg", "x");
+  auto settle = [&] {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, set.c_str(), times, 0), 0);
+  };
+  auto behindTheBack = [&](const std::string& name, bool add) {
+    if (add) {
+      std::ofstream(set + name) << "y";
+    } else {
+      std::filesystem::remove(set + name);
+    }
+  };
+  for (bool settled : {true, false}) {
+    SCOPED_TRACE(settled ? "settled folder" : "folder changed just now");
+    if (settled) settle();
+    EXPECT_EQ(FindPathNoCase(set + "PIC001.JPG"), set + "Pic001.jpg");
+    EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "pic001_class.txt");
+    behindTheBack("Pic001_Class.TXT", true);
+    EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "Pic001_Class.TXT");
+    if (settled) settle();
+    EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "Pic001_Class.TXT");
+    behindTheBack("Pic001_Class.TXT", false);
+    EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "pic001_class.txt");
+    // The program's own save there is found under another case at once.
+    if (settled) settle();
+    SafeFileWriter out(set + "Notes.TXT");
+    out.Write("z");
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(FindPathNoCase(set + "notes.txt"), set + "Notes.TXT");
+    ASSERT_TRUE(RemoveFile(set + "Notes.TXT"));
+    EXPECT_EQ(FindPathNoCase(set + "notes.txt"), set + "notes.txt");
+  }
+  // A folder found under another case is looked into too.
+  behindTheBack("Later.jpg", true);
+  EXPECT_EQ(FindPathNoCase(dir.path() + "SET3/later.JPG"), set + "Later.jpg");
 }
 
 TEST(OpenFile, TakesOnlyTheFirstLetterOfTheMode) {
