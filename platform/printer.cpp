@@ -45,6 +45,10 @@ class QtPrinterContext : public PrinterContext {
     return true;
   }
   bool EndPage() override { return painter_.isActive(); }
+  std::string Destination() const override {
+    const QString file = printer_->outputFileName();
+    return Utf8ToCp1252((file.isEmpty() ? printer_->printerName() : file).toStdString());
+  }
   bool EndDocument() override { return painter_.isActive() && painter_.end(); }
   void AbortDocument() override {
     printer_->abort();
@@ -105,6 +109,11 @@ bool PrinterContext::DrawPicture(const QRect& dots, const QImage& picture) {
   painter->drawImage(dots, picture);
   painter->restore();
   return true;
+}
+
+std::string PrintStartFailureText(const PrinterContext& printer) {
+  const std::string where = printer.Destination();
+  return where.empty() ? std::string("ERROR. Cant start printing.") : "ERROR. Cant print to " + where + ". It cannot be written.";
 }
 
 int PrintedFontDots(int heightDots) {

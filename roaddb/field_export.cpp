@@ -567,6 +567,8 @@ int PrintMarkedFieldsCommand(WindowHandle owner) {
   if (!AskRange(owner)) return 1;
   std::string file = ProgramFolder + "export.tmp";
   if (WriteFieldTotalsReport(file) != 0) return 1;
+  // The listing's title is its window's, or a print configuration's.
+  TakeWindowPrintTitle(owner);
   int r = PrintReportWithLayout(owner, file, true, 0);
   RemoveFile(file);
   return r;
