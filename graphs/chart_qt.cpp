@@ -4,6 +4,7 @@
 #include "graphs/chart.h"
 
 #include "platform/message_box.h"
+#include "platform/print_failure.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 

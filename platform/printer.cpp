@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/print_failure.h"
+
 #include "platform/script.h"
 #include "platform/text.h"
 
@@ -45,7 +47,8 @@ class QtPrinterContext : public PrinterContext {
     return true;
   }
   bool EndPage() override { return painter_.isActive(); }
-  std::string Destination() const override {
+  // Where the pages go: the file printed into, else the printer's name.
+  std::string Destination() const {
     const QString file = printer_->outputFileName();
     return Utf8ToCp1252((file.isEmpty() ? printer_->printerName() : file).toStdString());
   }
@@ -112,7 +115,8 @@ bool PrinterContext::DrawPicture(const QRect& dots, const QImage& picture) {
 }
 
 std::string PrintStartFailureText(const PrinterContext& printer) {
-  const std::string where = printer.Destination();
+  const auto* qt = dynamic_cast<const QtPrinterContext*>(&printer);
+  const std::string where = qt ? qt->Destination() : std::string();
   return where.empty() ? std::string("ERROR. Cant start printing.") : "ERROR. Cant print to " + where + ". It cannot be written.";
 }
 

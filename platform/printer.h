@@ -60,13 +60,7 @@ class PrinterContext {
   // a printer without a painter.
   virtual bool DrawPicture(const QRect& dots, const QImage& picture);
   virtual int DotsPerInch() const { return kPrinterDotsPerInch; }
-  // Where the pages go: the file printed into, else the printer's name.
-  virtual std::string Destination() const { return std::string(); }
 };
-
-// What a print says when its document cannot be started: the file (or
-// printer) it could not write.
-std::string PrintStartFailureText(const PrinterContext& printer);
 
 // The printer dialog (or the default printer without a dialog). Unattended,
 // "PRINTER file.pdf" prints into that PDF file and "PRINTER CANCEL", or no

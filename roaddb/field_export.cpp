@@ -5,6 +5,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/printing.h"
+#include "shell/print_title.h"
 #include "roaddb/list_rows.h"
 #include "shell/settings.h"
 #include "shell/shell_dialogs.h"

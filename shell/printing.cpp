@@ -1,4 +1,7 @@
 #include "shell/printing.h"
+#include "shell/print_title.h"
+
+#include "platform/print_failure.h"
 
 #include "shell/settings.h"
 #include "platform/files.h"

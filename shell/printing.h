@@ -59,13 +59,6 @@ int32_t HeldFontHeight(int32_t height);
 // 3 read error; 4 a line feed stands at the offset (the offset stays);
 // 5 any other reader result.
 int ReadReportFileRecord(const std::string& path);
-// Whether the title in PrinterData was given for the print to come (by a
-// print configuration file); a print job that used it clears it, so that
-// the next print does not take the title of the one before.
-extern bool PrintTitleChosen;
-// The title of a print that has none of its own: the one chosen for it, or
-// else the caption of the window it prints from.
-void TakeWindowPrintTitle(WindowHandle owner);
 // The name a print job's document carries (a PDF's title): the report's
 // title, or without one the caption of the window it prints from.
 std::string PrintDocumentName(WindowHandle owner);

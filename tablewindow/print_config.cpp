@@ -9,6 +9,7 @@
 #include "shell/hooks.h"
 #include "shell/nocase.h"
 #include "shell/printing.h"
+#include "shell/print_title.h"
 #include "shell/settings.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "shell/printing.h"
+#include "shell/print_title.h"
 #include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/script.h"
