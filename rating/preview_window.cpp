@@ -38,12 +38,12 @@ std::string ReportPath() { return DataPath + "tmp.tmp"; }
 
 QFont PreviewFont() {
   // Each character stands at its own column, pitch pixels apart: the face
-  // is one whose widest letters fit that pitch, so no two overlap.
+  // is one whose widest letters stay within that pitch, a pixel apart.
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   for (int px = 16; px >= 6; --px) {
     f.setPixelSize(px);
     const QFontMetrics fm(f);
-    if (std::max(fm.horizontalAdvance(QLatin1Char('W')), fm.horizontalAdvance(QLatin1Char('M'))) <= PreviewPitch)
+    if (std::max(fm.horizontalAdvance(QLatin1Char('W')), fm.horizontalAdvance(QLatin1Char('M'))) < PreviewPitch)
       break;
   }
   return f;

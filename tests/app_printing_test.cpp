@@ -394,6 +394,32 @@ TEST_F(Printing, LinesWiderThanThePageWrapAtABlank) {
   EXPECT_EQ(WrapPrintLine("", 10), (std::vector<std::string>{""}));
 }
 
+// A report wider than the page prints every column: its heads and the end
+// of its rows stand in the PDF's text.
+TEST_F(Printing, AReportWiderThanThePagePrintsEveryColumn) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string row = "     5 " + std::string(120, 'x') + " ManualCRS       6.5 Comments end";
+  std::string bytes;
+  for (int i = 0; i < 3; ++i) bytes += row + "\r";
+  std::string path = dir_.path() + "wide.tmp";
+  kvtest::WriteFile(path, bytes);
+  std::string pdf = dir_.path() + "wide.pdf";
+  PrinterData.fontHeight = 70;
+  PrinterData.leftMargin = 200;
+  PrinterData.rightMargin = 100;
+  PrinterData.topMargin = PrinterData.bottomMargin = 100;
+  PrinterData.columntitleFlag = 1;
+  PrinterData.title = "Wide Report";
+  PrintColumnTitles = "Number " + std::string(120, 'h') + " ManualCRS Comments";
+  script::Push("PRINTER " + pdf);
+  ASSERT_EQ(PrintReportWithLayout(nullptr, path, false, 0), 0);
+  std::string txt = dir_.path() + "wide.txt";
+  ASSERT_EQ(std::system(("pdftotext -raw '" + pdf + "' '" + txt + "'").c_str()), 0);
+  const std::string text = kvtest::ReadFile(txt);
+  EXPECT_NE(text.find("Comments end"), std::string::npos) << text;
+  EXPECT_NE(text.find("ManualCRS Comments"), std::string::npos) << text;
+}
+
 namespace {
 
 // The words of a printed PDF, as pdftotext -bbox lays them out: the page
