@@ -39,7 +39,7 @@ ChartPlace ChartPrintPlace(double chartW, double chartH, double pageW, double pa
 }
 
 int Chart::Print(WindowHandle owner) {
-  if (StartPrinting(owner) < 0) return -1;
+  if (const int started = StartPrinting(owner); started != 0) return started;
   const double chartW = Width(), chartH = Height();
   const double pageW = PageWidth(), pageH = PageHeight();
   PlaceOnPage(ChartPrintPlace(chartW, chartH, pageW, pageH));

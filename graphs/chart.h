@@ -136,8 +136,9 @@ class Chart {
   virtual double Height() const = 0;
 
   // Prints the chart on one page: the printer chosen (0) or cancelled
-  // (below 0, nothing printed), the page asked for its size, the chart
-  // placed by ChartPrintPlace, printed and the printing ended.
+  // (below 0, nothing printed) or not to be written (1, said, nothing
+  // printed), the page asked for its size, the chart placed by
+  // ChartPrintPlace, printed and the printing ended.
   int Print(WindowHandle owner);
 
  protected:

@@ -3,6 +3,8 @@
 // Each series is first reduced to what the plot's pixel columns show.
 #include "graphs/chart.h"
 
+#include "platform/message_box.h"
+#include "platform/print_failure.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 
@@ -11,6 +13,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsItem>
@@ -71,6 +74,25 @@ QFont ElementFont(const ChartState& s, int element, double scale) {
   if (f.flags & kFontBold) weight = 700;
   font.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
   return font;
+}
+
+// The divisions of a fixed scale whose labels stand whole in width
+// pixels: the asked number, or the largest of its divisors whose labels
+// fit between their ticks (Qt would cut the others to "1...").
+int FittingDivisions(int divisions, double lo, double hi, bool wholeNumbers, const QFont& font, double width) {
+  if (divisions <= 1 || hi <= lo || width <= 0) return divisions;
+  const QFontMetricsF fm(font);
+  for (int d = divisions; d > 1; --d) {
+    if (divisions % d != 0) continue;
+    double widest = 0;
+    for (int k = 0; k <= d; ++k) {
+      const double v = lo + (hi - lo) * k / d;
+      const QString text = wholeNumbers ? QString::number(v, 'f', 0) : QString::number(v, 'g', 6);
+      widest = std::max(widest, fm.horizontalAdvance(text));
+    }
+    if (widest + fm.averageCharWidth() * 2 <= width / d) return d;
+  }
+  return 1;
 }
 
 // Calls a setter only when the value differs: a redraw of a page of the
@@ -145,7 +167,7 @@ class ChartBuilder {
 
   // scale: text sizes against 96 dots per inch.
   void Build(const ChartState& s, double scale) {
-    SetIfChanged(chart_, &QChart::titleFont, &QChart::setTitleFont, ElementFont(s, 3, scale));
+    SetIfChanged(chart_, &QChart::titleFont, &QChart::setTitleFont, TitleFont(s, scale));
     SetIfChanged(chart_, &QChart::title, &QChart::setTitle, Qs(s.mainTitle));
     Axes(s, scale);
     Series(s);
@@ -154,6 +176,20 @@ class ChartBuilder {
   }
 
  private:
+  // The main title's font: its own size, or smaller where the title is
+  // wider than the chart, so that it stands whole (Qt would cut its end),
+  // down to 6 points.
+  QFont TitleFont(const ChartState& s, double scale) const {
+    QFont font = ElementFont(s, 3, scale);
+    const double width = chart_->size().width() - 24 * scale;
+    const int smallest = std::max(1, int(std::lround(8 * scale)));
+    const QString title = Qs(s.mainTitle);
+    for (int px = font.pixelSize(); px > smallest && QFontMetricsF(font).horizontalAdvance(title) > width;) {
+      font.setPixelSize(--px);
+    }
+    return font;
+  }
+
   void Axes(const ChartState& s, double scale) {
     if (!yAxis_) {
       yAxis_ = new QValueAxis(chart_);
@@ -226,7 +262,10 @@ class ChartBuilder {
     } else {
       auto* v = static_cast<QValueAxis*>(xAxis_);
       v->setRange(xlo, xhi);
-      if (s.xScale.divisions > 0) v->setTickCount(s.xScale.divisions + 1);
+      // The plot's width less the Y axis and the margins, as the series reckon it.
+      const double plotWidth = std::max(chart_->plotArea().width(), chart_->size().width() - 80);
+      if (s.xScale.divisions > 0)
+        v->setTickCount(FittingDivisions(s.xScale.divisions, xlo, xhi, s.xScale.wholeNumbers, labelFont, plotWidth) + 1);
       v->setLabelFormat(s.xScale.wholeNumbers ? "%.0f" : "%g");
       v->setGridLineVisible(s.xScale.flags == 0 || (s.xScale.flags & kScaleGrid));
       v->setLabelsVisible(s.xScale.flags == 0 || (s.xScale.flags & kScaleLabels));
@@ -488,10 +527,15 @@ class QtChartImpl : public Chart {
   int StartPrinting(WindowHandle owner) override {
     printer_ = ChoosePrinter(owner, false);
     if (!printer_) return -1;
-    if (!printer_->StartDocument("Chart") || !printer_->StartPage()) {
+    // The document carries the chart's title, or its window's caption.
+    std::string name = state_.mainTitle;
+    if (name.empty() && owner) name = Utf8ToCp1252(owner->window()->windowTitle().toStdString());
+    if (!printer_->StartDocument(name) || !printer_->StartPage()) {
+      // A printer (or file) that cannot be written is said, not taken for a cancel.
+      ShowMessage(owner, PrintStartFailureText(*printer_));
       printer_->AbortDocument();
       printer_.reset();
-      return -1;
+      return 1;
     }
     return 0;
   }

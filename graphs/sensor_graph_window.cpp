@@ -406,7 +406,7 @@ int DrawSensorGraph() {
 
 int PrintSensorGraph() {
   if (!g_graph || !g_graph->chart) return 1;
-  return g_graph->chart->Print(g_graph.data()) < 0 ? 1 : 0;
+  return g_graph->chart->Print(g_graph.data()) != 0 ? 1 : 0;
 }
 
 int CopySensorGraph() {

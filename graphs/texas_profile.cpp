@@ -164,6 +164,17 @@ int ReadTexasProfileFile(const std::string& path) {
   int32_t line = 1;
   int result = 0;
   double left = 0.0, right = 0.0;
+  // Whether the data line's profile values so far are finite numbers.
+  bool numbers = true;
+  auto profileValue = [&](double& value) {
+    std::string_view text = FieldToken;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (!TryParseDouble(text, value)) {
+      value = 0.0;
+      numbers = false;
+    }
+  };
   auto onField = [&](int n) {
     // n counts from -1 at the line's first field.
     const int slot = n + 1;
@@ -177,8 +188,8 @@ int ReadTexasProfileFile(const std::string& path) {
       case 4:
       case 5: break;
       default:
-        if (slot == 0) left = ParseDouble(FieldToken);
-        if (slot == 1) right = ParseDouble(FieldToken);
+        if (slot == 0) profileValue(left);
+        if (slot == 1) profileValue(right);
         break;
     }
   };
@@ -215,7 +226,11 @@ int ReadTexasProfileFile(const std::string& path) {
         return false;
       }
     } else {
-      if (count != 2) {
+      // A value that is no finite number ("nan", "1e999", "abc") is as
+      // wrong as a missing one.
+      const bool valid = numbers;
+      numbers = true;
+      if (count != 2 || !valid) {
         Say(Format("Error with data line number %ld", long(line)));
         result = 1;
         return false;

@@ -273,6 +273,18 @@ size_t NextCommaField(std::string_view line, size_t pos, std::string_view& field
   return comma + 1;
 }
 
+namespace {
+
+// The ".prj" beside the shape file: its coordinates are WGS 84 degrees.
+void AddGeographicReference(std::map<std::string, MemoryFile>& files) {
+  std::string prj;
+  for (const auto& [name, file] : files)
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".shp") == 0) prj = name.substr(0, name.size() - 3) + "prj";
+  if (!prj.empty()) files[prj].bytes = std::string(kWgs84Reference);
+}
+
+}  // namespace
+
 int ConvertTextToShapeFile(const std::string& textPath, const std::string& shapePath) {
   std::string text;
   if (!ReadWholeFile(textPath, text)) {
@@ -329,6 +341,7 @@ int ConvertTextToShapeFile(const std::string& textPath, const std::string& shape
   }
   dbf.reset();
   shp.reset();
+  AddGeographicReference(files);
   // Every file made is put in place, or the old ones stay: none is when one
   // of them cannot be written.
   std::vector<std::unique_ptr<SafeFileWriter>> writers;

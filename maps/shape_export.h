@@ -11,8 +11,9 @@
 //
 // The files are written whole or not at all: the text file through
 // SafeFileWriter, the shape files (".shp", ".shx", ".dbf" and the code page
-// ".cpg" holding "1252", names in lower case after the chosen stem) made in
-// memory and each put in place the same way.
+// ".cpg" holding "1252", and the ".prj" naming the WGS 84 geographic
+// reference, names in lower case after the chosen stem) made in memory and
+// each put in place the same way.
 #pragma once
 
 #include "maps/services.h"
@@ -23,6 +24,12 @@
 #include <string_view>
 
 namespace kv {
+
+// The geographic reference of the shape files written, as GIS programs
+// read it from a ".prj": WGS 84 degrees. A layer without one is taken as this.
+inline constexpr std::string_view kWgs84Reference =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
 // The segment length in feet, 500 when the program starts.
 extern double ShapeFileInterval;

@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/print_failure.h"
+
 #include "platform/script.h"
 #include "platform/text.h"
 
@@ -45,6 +47,11 @@ class QtPrinterContext : public PrinterContext {
     return true;
   }
   bool EndPage() override { return painter_.isActive(); }
+  // Where the pages go: the file printed into, else the printer's name.
+  std::string Destination() const {
+    const QString file = printer_->outputFileName();
+    return Utf8ToCp1252((file.isEmpty() ? printer_->printerName() : file).toStdString());
+  }
   bool EndDocument() override { return painter_.isActive() && painter_.end(); }
   void AbortDocument() override {
     printer_->abort();
@@ -105,6 +112,12 @@ bool PrinterContext::DrawPicture(const QRect& dots, const QImage& picture) {
   painter->drawImage(dots, picture);
   painter->restore();
   return true;
+}
+
+std::string PrintStartFailureText(const PrinterContext& printer) {
+  const auto* qt = dynamic_cast<const QtPrinterContext*>(&printer);
+  const std::string where = qt ? qt->Destination() : std::string();
+  return where.empty() ? std::string("ERROR. Cant start printing.") : "ERROR. Cant print to " + where + ". It cannot be written.";
 }
 
 int PrintedFontDots(int heightDots) {

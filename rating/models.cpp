@@ -111,7 +111,7 @@ double ModelCrsOf(const RoadSectionRecord& r) {
   crs += s->fltCoefficient * fault;
   for (int d = 0; d < kRaterDistressCount; ++d)
     for (int level = 1; level <= kRaterLevelCount; ++level)
-      crs += double(LevelFlag(r, d, level)) * s->distressCoefficients[size_t(d)] * double(level);
+      crs += double(LevelSet(r, d, level)) * s->distressCoefficients[size_t(d)] * double(level);
   for (const ModelRule& rule : s->rules) {
     if (EqualsNoCase(rule.name, "nothing") == 0) continue;
     if (EqualsNoCase(rule.name, "IRI") == 0) {
@@ -318,7 +318,7 @@ int CountLevelFlags(int32_t record) {
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   int total = 0;
   for (int d = 0; d < kRaterDistressCount; ++d)
-    for (int level = 1; level <= kRaterLevelCount; ++level) total += LevelFlag(r, d, level);
+    for (int level = 1; level <= kRaterLevelCount; ++level) total += LevelSet(r, d, level);
   return total;
 }
 

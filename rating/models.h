@@ -102,6 +102,10 @@ inline uint8_t& LevelFlag(RoadSectionRecord& r, int d, int level) {
 inline uint8_t LevelFlag(const RoadSectionRecord& r, int d, int level) {
   return r.DistressGroups[size_t(d)][size_t(level)];
 }
+// Whether that level is rated: 1 for any non-zero byte, else 0. The same
+// bytes carry the distress analysis's densities and deduct points, so the
+// model CRS and the flag count read them as flags, never by their size.
+inline int LevelSet(const RoadSectionRecord& r, int d, int level) { return LevelFlag(r, d, level) != 0 ? 1 : 0; }
 static_assert(kGroupDenL == 1 && kGroupPntL == 2 && kGroupDenM == 3 && kGroupPntM == 4 && kGroupDenH == 5 &&
               kGroupPntH == 6);
 
@@ -112,7 +116,7 @@ const std::array<std::string_view, kDistressButtonCount>& DistressButtonLetters(
 // Sets the record's extents, densities and deduct points of all 50
 // distress types and its CRS to 0. 0, or 1 for no such record.
 int ClearRecordDistresses(int32_t record);
-// The sum of the six level flags of the 24 rater distresses (0 for no record).
+// The number of set level flags of the 24 rater distresses (0 for no record).
 int CountLevelFlags(int32_t record);
 
 // The text of a remaining-life code: A to J their category, 0 24 blanks;

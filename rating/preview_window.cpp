@@ -37,11 +37,23 @@ namespace {
 std::string ReportPath() { return DataPath + "tmp.tmp"; }
 
 QFont PreviewFont() {
-  // A proportional face, as the report was always shown; each character is
-  // placed at its own column, so the columns stand in any face.
-  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  f.setPixelSize(16);
+  // Each character stands at its own column, pitch pixels apart: the face
+  // is one whose widest letters stay within that pitch, a pixel apart.
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  for (int px = 16; px >= 6; --px) {
+    f.setPixelSize(px);
+    const QFontMetrics fm(f);
+    if (std::max(fm.horizontalAdvance(QLatin1Char('W')), fm.horizontalAdvance(QLatin1Char('M'))) < PreviewPitch)
+      break;
+  }
   return f;
+}
+
+// The width the lines take: the longest line at the pitch, and a pitch to spare.
+int LinesWidth() {
+  size_t longest = 0;
+  for (const std::string& line : PreviewLines.lines) longest = std::max(longest, line.size());
+  return int(longest + 1) * std::max(1, int(PreviewPitch));
 }
 
 QSize ScreenSize() {
@@ -55,35 +67,48 @@ class PreviewWindow : public QMainWindow {
     setObjectName("PreviewWClass");
     setWindowTitle("Preview Print Report");
     setAttribute(Qt::WA_DeleteOnClose, false);
-    const QSize screen = ScreenSize();
-    surface = QImage(screen, QImage::Format_RGB32);
+    surface = QImage(ScreenSize(), QImage::Format_RGB32);
     surface.fill(Qt::white);
     bar = new QScrollBar(Qt::Vertical, this);
     connect(bar, &QScrollBar::actionTriggered, this, [this](int action) { ScrollAction(action); });
+    across = new QScrollBar(Qt::Horizontal, this);
+    across->setObjectName("PreviewAcross");
+    connect(across, &QScrollBar::valueChanged, this, [this] { update(); });
   }
 
   QImage surface;
   QScrollBar* bar = nullptr;
+  // Lines wider than the window scroll across.
+  QScrollBar* across = nullptr;
 
   void Redraw() {
+    // The picture holds the longest line whole, however narrow the screen.
+    const QSize screen = ScreenSize();
+    if (surface.width() < LinesWidth()) {
+      surface = QImage(QSize(LinesWidth(), screen.height()), QImage::Format_RGB32);
+      surface.fill(Qt::white);
+    }
     PaintPreviewLines(surface);
     const int n = int(PreviewLines.lines.size());
-    const QSignalBlocker block(bar);
-    bar->setRange(0, std::max(0, n - 1));
-    bar->setValue(PreviewLines.top);
+    {
+      const QSignalBlocker block(bar);
+      bar->setRange(0, std::max(0, n - 1));
+      bar->setValue(PreviewLines.top);
+    }
+    PlaceBars();
     update();
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // Below the menu bar, shifted by the horizontal scroll.
     QPainter p(this);
-    p.drawImage(0, 0, surface);
+    p.setClipRect(View());
+    p.drawImage(View().left() - across->value(), View().top(), surface);
   }
   void resizeEvent(QResizeEvent* e) override {
     QMainWindow::resizeEvent(e);
-    const int w = bar->sizeHint().width();
-    const int top = menuBar() ? menuBar()->height() : 0;
-    bar->setGeometry(width() - w, top, w, height() - top);
+    PlaceBars();
   }
   void keyPressEvent(QKeyEvent* e) override {
     switch (e->key()) {
@@ -93,6 +118,8 @@ class PreviewWindow : public QMainWindow {
       case Qt::Key_End: ScrollPreview(PreviewScroll::Bottom); break;
       case Qt::Key_Up: ScrollPreview(PreviewScroll::LineUp); break;
       case Qt::Key_Down: ScrollPreview(PreviewScroll::LineDown); break;
+      case Qt::Key_Left: across->triggerAction(QAbstractSlider::SliderPageStepSub); return;
+      case Qt::Key_Right: across->triggerAction(QAbstractSlider::SliderPageStepAdd); return;
       default: QMainWindow::keyPressEvent(e); return;
     }
     Redraw();
@@ -109,6 +136,27 @@ class PreviewWindow : public QMainWindow {
   }
 
  private:
+  int MenuHeight() const { return menuBar() && menuBar()->isVisible() ? menuBar()->height() : 0; }
+  // The part of the window the picture shows in: below the menu, left of
+  // the vertical bar and above the horizontal one when it is needed.
+  QRect View() const {
+    const int top = MenuHeight();
+    const int right = width() - bar->sizeHint().width();
+    const int bottom = across->isVisible() ? height() - across->sizeHint().height() : height();
+    return QRect(0, top, std::max(0, right), std::max(0, bottom - top));
+  }
+  void PlaceBars() {
+    const int top = MenuHeight();
+    const int w = bar->sizeHint().width(), h = across->sizeHint().height();
+    const int wide = LinesWidth();
+    across->setVisible(wide > width() - w);
+    bar->setGeometry(width() - w, top, w, height() - top - (across->isVisible() ? h : 0));
+    across->setGeometry(0, height() - h, width() - w, h);
+    const int shown = View().width();
+    across->setRange(0, std::max(0, wide - shown));
+    across->setPageStep(std::max(1, shown));
+    across->setSingleStep(std::max(1, int(PreviewPitch)));
+  }
   void ScrollAction(int action) {
     switch (action) {
       case QAbstractSlider::SliderSingleStepSub: ScrollPreview(PreviewScroll::LineUp); break;

@@ -262,7 +262,7 @@ int PassesRaterFilters(int32_t record) {
       const size_t d = RaterDistressLetters.find(letter);
       if (d == std::string_view::npos) continue;
       int sum = 0;
-      for (int level = 1; level <= kRaterLevelCount; ++level) sum += LevelFlag(r, int(d), level);
+      for (int level = 1; level <= kRaterLevelCount; ++level) sum += LevelSet(r, int(d), level);
       any = any || sum > 0;
     }
     if (!any) return 0;

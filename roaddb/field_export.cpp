@@ -5,6 +5,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/printing.h"
+#include "shell/print_title.h"
 #include "roaddb/list_rows.h"
 #include "shell/settings.h"
 #include "shell/shell_dialogs.h"
@@ -567,6 +568,8 @@ int PrintMarkedFieldsCommand(WindowHandle owner) {
   if (!AskRange(owner)) return 1;
   std::string file = ProgramFolder + "export.tmp";
   if (WriteFieldTotalsReport(file) != 0) return 1;
+  // The listing's title is its window's, or a print configuration's.
+  TakeWindowPrintTitle(owner);
   int r = PrintReportWithLayout(owner, file, true, 0);
   RemoveFile(file);
   return r;

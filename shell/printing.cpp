@@ -1,4 +1,7 @@
 #include "shell/printing.h"
+#include "shell/print_title.h"
+
+#include "platform/print_failure.h"
 
 #include "shell/settings.h"
 #include "platform/files.h"
@@ -116,20 +119,88 @@ std::string PrintFootLine(int32_t pageNumber, const std::string& foot) {
 
 namespace {
 
-void SelectPrintFont(PrinterContext& printer) {
+// The character height in dots the layout asks for.
+int LayoutFontDots() {
+  const int32_t held = HeldFontHeight(PrinterData.fontHeight);
+  return held < 0 ? -held : held;
+}
+
+void SelectPrintFont(PrinterContext& printer, int dots) {
   // A negative height asks for the character height, a positive one for the
   // cell height; the printer is asked for the character height in dots.
-  const int32_t held = HeldFontHeight(PrinterData.fontHeight);
-  int h = held < 0 ? -held : held;
-  printer.SetFont("Courier New", h, 400);
+  printer.SetFont("Courier New", dots, 400);
+}
+
+// The longest line the pages must hold: the column titles when they are
+// printed and every record, without their trailing blanks.
+size_t LongestPrintLine(const std::string& path, int32_t records) {
+  auto length = [](std::string_view line) {
+    const size_t end = line.find_last_not_of(' ');
+    return end == std::string_view::npos ? size_t(0) : end + 1;
+  };
+  size_t longest = PrinterData.columntitleFlag == 1 ? length(PrintColumnTitles) : 0;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return longest;
+  size_t at = 0;
+  for (int32_t k = 0; k < records && at < bytes.size(); ++k) {
+    size_t end = bytes.find('\r', at);
+    if (end == std::string::npos) end = bytes.size();
+    longest = std::max(longest, length(std::string_view(bytes).substr(at, end - at)));
+    at = end + 1;
+  }
+  return longest;
+}
+
+// Selects the font the pages print in: the layout's own, or where the
+// lines are wider than the page a narrower one, down to the smallest
+// readable size (what still does not fit wraps). Its height in dots.
+int FitPrintFont(PrinterContext& printer, size_t longest) {
+  auto layoutWith = [&](int dots, PrintPageLayout& g) {
+    SelectPrintFont(printer, dots);
+    return ComputePrintPageLayout(printer.PageWidth(), printer.PageHeight(), printer.FontMetrics(),
+                                  PrinterData.leftMargin, PrinterData.topMargin, PrinterData.rightMargin,
+                                  PrinterData.bottomMargin, PrinterData.columntitleFlag, g);
+  };
+  const int own = LayoutFontDots();
+  PrintPageLayout g;
+  if (!layoutWith(own, g) || longest <= size_t(g.charsPerLine)) return own;
+  const int asked = PrintedFontDots(own);
+  for (int dots = std::max(kPrinterSmallestFontDots, int(int64_t(asked) * g.charsPerLine / int64_t(longest)));
+       dots < asked; --dots) {
+    if (!layoutWith(dots, g)) break;
+    if (longest <= size_t(g.charsPerLine) || dots <= kPrinterSmallestFontDots) return dots;
+  }
+  SelectPrintFont(printer, own);
+  return own;
 }
 
 }  // namespace
 
+std::vector<std::string> WrapPrintLine(const std::string& text, int width) {
+  std::vector<std::string> pieces;
+  if (width < 1) return {text};
+  std::string rest = text;
+  while (rest.size() > size_t(width)) {
+    // Break at the last blank that leaves something on this line, so a
+    // column's heading or value stays whole; a line without one breaks at
+    // the width.
+    size_t at = rest.find_last_of(' ', size_t(width));
+    const size_t firstText = rest.find_first_not_of(' ');
+    if (at == std::string::npos || at == 0 || firstText == std::string::npos || at < firstText) at = size_t(width);
+    std::string piece = rest.substr(0, std::min(at, size_t(width)));
+    piece.erase(piece.find_last_not_of(' ') + 1);
+    pieces.push_back(piece);
+    const size_t next = rest.find_first_not_of(' ', at);
+    rest = next == std::string::npos ? std::string() : rest.substr(next);
+  }
+  if (!rest.empty() || pieces.empty()) pieces.push_back(rest);
+  return pieces;
+}
+
 int PrintReportPages(PrinterContext& printer, const std::string& path) {
   const int32_t n = PrintRecordCount;
   if (n < 1) return 0;
-  SelectPrintFont(printer);
+  const int dots = FitPrintFont(printer, LongestPrintLine(path, n));
   PrintPageLayout g;
   if (!ComputePrintPageLayout(printer.PageWidth(), printer.PageHeight(), printer.FontMetrics(),
                               PrinterData.leftMargin, PrinterData.topMargin, PrinterData.rightMargin,
@@ -142,21 +213,32 @@ int PrintReportPages(PrinterContext& printer, const std::string& path) {
     std::string cut = text.size() > size_t(w) ? text.substr(0, size_t(w)) : text;
     printer.TextOut(PrinterData.leftMargin, PrinterData.topMargin + line * g.lineHeight, cut);
   };
+  // A line wider than the page goes on over the next lines: no column is lost.
+  const std::vector<std::string> titles = WrapPrintLine(PrintColumnTitles, w);
+  std::vector<std::string> pending;
+  size_t next = 0;
   int32_t j = 0;
-  while (j < n) {
+  while (j < n || next < pending.size()) {
     if (!printer.StartPage()) return 1;
     draw(0, CentrePrintLine(PrinterData.title, w));
-    for (int line = 2; line <= last - 2; ++line) {
-      if (line == 2 && PrinterData.columntitleFlag == 1) {
-        draw(line, PrintColumnTitles);
+    int line = 2;
+    if (PrinterData.columntitleFlag == 1)
+      for (size_t t = 0; t < titles.size() && line <= last - 2; ++t) draw(line++, titles[t]);
+    // At least one record line on every page, however long the titles.
+    if (PrinterData.columntitleFlag == 1 && line > last - 2) line = last - 2;
+    for (; line <= last - 2; ++line) {
+      if (next < pending.size()) {
+        draw(line, pending[next++]);
       } else if (j < n) {
         if (ReadReportFileRecord(path) == 0) {
-          draw(line, FieldToken);
+          pending = WrapPrintLine(FieldToken, w);
         } else {
           DbErrorText = Format("ERROR reading data in file %s", path.c_str());
           DbErrorLevel = 1;
-          draw(line, Format("Can not read printer data file record %d", j - 1));
+          pending = {Format("Can not read printer data file record %d", j - 1)};
         }
+        next = 0;
+        draw(line, pending[next++]);
         ++j;
       }
       // Past the last record the page is filled with blank lines.
@@ -166,7 +248,7 @@ int PrintReportPages(PrinterContext& printer, const std::string& path) {
     if (!printer.EndPage()) return 1;
     if (PrintAbortProc() == 0) return 1;
     // Each page begins with the font created afresh.
-    if (j < n) SelectPrintFont(printer);
+    if (j < n || next < pending.size()) SelectPrintFont(printer, dots);
   }
   return 0;
 }
@@ -316,6 +398,23 @@ void EndPrintJob() {
   g_printOwner = nullptr;
 }
 
+bool PrintTitleChosen = false;
+
+namespace {
+std::string CaptionOf(WindowHandle owner) {
+  return owner ? Utf8ToCp1252(owner->window()->windowTitle().toStdString()) : std::string();
+}
+}  // namespace
+
+void TakeWindowPrintTitle(WindowHandle owner) {
+  if (!PrintTitleChosen) PrinterData.title = FitText(CaptionOf(owner), kPrinterTextLimit + 1);
+}
+
+std::string PrintDocumentName(WindowHandle owner) {
+  if (!PrinterData.title.empty()) return PrinterData.title;
+  return CaptionOf(owner);
+}
+
 int PrintReportFile(WindowHandle owner, const std::string& path) {
   std::unique_ptr<PrinterContext> printer = std::move(SharedPrintDlg.printer);
   if (!printer) return 1;
@@ -323,7 +422,7 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
   if (PrintRecordCount >= 1) {
     // A layout that leaves no room for a record would never advance.
     PrintPageLayout g;
-    SelectPrintFont(*printer);
+    SelectPrintFont(*printer, LayoutFontDots());
     if (!ComputePrintPageLayout(printer->PageWidth(), printer->PageHeight(), printer->FontMetrics(),
                                 PrinterData.leftMargin, PrinterData.topMargin, PrinterData.rightMargin,
                                 PrinterData.bottomMargin, PrinterData.columntitleFlag, g)) {
@@ -333,8 +432,9 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
   }
   BeginPrintJob(owner);
   PrintFileOffset = 0;
-  bool started = printer->StartDocument("Print3: Printing");
+  bool started = printer->StartDocument(PrintDocumentName(owner));
   bool failed = !started;
+  if (!started) ShowMessage(owner, PrintStartFailureText(*printer));
   if (started) {
     failed = PrintReportPages(*printer, path) != 0;
     if (PrintCancelled == 1 || failed) printer->AbortDocument();
@@ -342,6 +442,7 @@ int PrintReportFile(WindowHandle owner, const std::string& path) {
   }
   EndPrintJob();
   printer.reset();
+  PrintTitleChosen = false;
   return (failed || PrintCancelled == 1) ? 1 : 0;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -58,6 +59,12 @@ int32_t HeldFontHeight(int32_t height);
 // 3 read error; 4 a line feed stands at the offset (the offset stays);
 // 5 any other reader result.
 int ReadReportFileRecord(const std::string& path);
+// The name a print job's document carries (a PDF's title): the report's
+// title, or without one the caption of the window it prints from.
+std::string PrintDocumentName(WindowHandle owner);
+// A printed line cut into pieces of at most width characters, each broken
+// at a blank where the line has one, the blanks at a break dropped.
+std::vector<std::string> WrapPrintLine(const std::string& text, int width);
 // Chooses the printer (or the default one); 0 when there is one, 1 when
 // the user cancelled.
 int SelectPrinter(WindowHandle owner, int useDefault);

@@ -9,6 +9,7 @@
 #include "shell/hooks.h"
 #include "shell/nocase.h"
 #include "shell/printing.h"
+#include "shell/print_title.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -88,7 +89,10 @@ bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
                      &PrinterData.rightMargin, &PrinterData.bottomMargin, &PrinterData.pageNumber})
     in.Number(*v);
   std::string t;
-  if (in.Text(t)) PrinterData.title = FitText(PageTextFromToken(t), kPrinterTextLimit + 1);
+  if (in.Text(t)) {
+    PrinterData.title = FitText(PageTextFromToken(t), kPrinterTextLimit + 1);
+    PrintTitleChosen = true;
+  }
   if (in.Text(t)) PrinterData.foot = FitText(PageTextFromToken(t), kPrinterTextLimit + 1);
   PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
 

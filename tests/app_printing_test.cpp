@@ -1,10 +1,13 @@
 #include "shell/printing.h"
+#include "shell/print_title.h"
 #include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/script.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "test_util.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -172,17 +175,24 @@ TEST_F(Printing, FootCarriesTheRunningPageNumber) {
   EXPECT_EQ(p.lastFontHeight, 10);
 }
 
-TEST_F(Printing, LinesAreCutToTheCharactersOfALine) {
-  PrinterData.columntitleFlag = 0;
+TEST_F(Printing, LinesWiderThanALineGoOnOverTheNext) {
+  PrinterData.columntitleFlag = 1;
+  PrintColumnTitles = "NUMBER ROUTE";
   PrinterData.leftMargin = 100;
   PrinterData.rightMargin = 100;
   RecordingPrinter p;
-  p.width = 260;  // (260 - 200) / 10 = 6 characters
+  p.width = 260;  // (260 - 200) / 10 = 6 characters, the font no narrower
   std::string path = dir_.path() + "long.tmp";
-  kvtest::WriteFile(path, "  LEADING BLANKS KEPT\r");
-  PrintRecordCount = 1;
+  kvtest::WriteFile(path, "  LEADING BLANKS KEPT\rNEXT\r");
+  PrintRecordCount = 2;
   ASSERT_EQ(PrintReportPages(p, path), 0);
-  EXPECT_EQ(p.Line(1, 2), "  LEAD");
+  EXPECT_EQ(p.Line(1, 2), "NUMBER");
+  EXPECT_EQ(p.Line(1, 3), "ROUTE");
+  EXPECT_EQ(p.Line(1, 4), "  LEAD");
+  EXPECT_EQ(p.Line(1, 5), "ING");
+  EXPECT_EQ(p.Line(1, 6), "BLANKS");
+  EXPECT_EQ(p.Line(1, 7), "KEPT");
+  EXPECT_EQ(p.Line(1, 8), "NEXT");
   EXPECT_EQ(p.texts[0].x, 100);
 }
 
@@ -343,6 +353,71 @@ TEST_F(Printing, PrintsAReportIntoAPdfFile) {
   EXPECT_NE(text.find("Quenmark DOT"), std::string::npos);
   EXPECT_NE(text.find("Page 2"), std::string::npos);
   EXPECT_GT(PrinterData.pageNumber, 2);
+  // The document is named by the report's title.
+  const std::string info = dir_.path() + "info.txt";
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()), 0);
+  EXPECT_NE(kvtest::ReadFile(info).find("Title:           Korvane Listing\n"), std::string::npos) << kvtest::ReadFile(info);
+}
+
+// A print without a title of its own takes its window's caption, not the
+// title of the print before it; a title a print configuration gave stays
+// for the one print to come.
+TEST_F(Printing, APrintsTitleNeverComesFromThePrintBefore) {
+  QWidget window;
+  window.setWindowTitle("Korvane - SAMPLE.sec");
+  PrinterData.title = "Gyro report";
+  PrintTitleChosen = false;
+  TakeWindowPrintTitle(&window);
+  EXPECT_EQ(PrinterData.title, "Korvane - SAMPLE.sec");
+  EXPECT_EQ(PrintDocumentName(&window), "Korvane - SAMPLE.sec");
+  PrinterData.title = "From the configuration";
+  PrintTitleChosen = true;
+  TakeWindowPrintTitle(&window);
+  EXPECT_EQ(PrinterData.title, "From the configuration");
+  // A print uses it up.
+  RecordingPrinter* p = new RecordingPrinter;
+  SharedPrintDlg.printer.reset(p);
+  PrintRecordCount = 1;
+  ASSERT_EQ(PrintReportFile(nullptr, PrintFile(1)), 0);
+  EXPECT_FALSE(PrintTitleChosen);
+  PrinterData.title.clear();
+  EXPECT_EQ(PrintDocumentName(&window), "Korvane - SAMPLE.sec");
+}
+
+// A record or column titles wider than the page go on over the next line,
+// broken at a blank: nothing is cut off.
+TEST_F(Printing, LinesWiderThanThePageWrapAtABlank) {
+  EXPECT_EQ(WrapPrintLine("ab cd ef", 5), (std::vector<std::string>{"ab cd", "ef"}));
+  EXPECT_EQ(WrapPrintLine("abcdefgh", 3), (std::vector<std::string>{"abc", "def", "gh"}));
+  EXPECT_EQ(WrapPrintLine("  Number   Route", 10), (std::vector<std::string>{"  Number", "Route"}));
+  EXPECT_EQ(WrapPrintLine("short", 10), (std::vector<std::string>{"short"}));
+  EXPECT_EQ(WrapPrintLine("", 10), (std::vector<std::string>{""}));
+}
+
+// A report wider than the page prints every column: its heads and the end
+// of its rows stand in the PDF's text.
+TEST_F(Printing, AReportWiderThanThePagePrintsEveryColumn) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string row = "     5 " + std::string(120, 'x') + " ManualCRS       6.5 Comments end";
+  std::string bytes;
+  for (int i = 0; i < 3; ++i) bytes += row + "\r";
+  std::string path = dir_.path() + "wide.tmp";
+  kvtest::WriteFile(path, bytes);
+  std::string pdf = dir_.path() + "wide.pdf";
+  PrinterData.fontHeight = 70;
+  PrinterData.leftMargin = 200;
+  PrinterData.rightMargin = 100;
+  PrinterData.topMargin = PrinterData.bottomMargin = 100;
+  PrinterData.columntitleFlag = 1;
+  PrinterData.title = "Wide Report";
+  PrintColumnTitles = "Number " + std::string(120, 'h') + " ManualCRS Comments";
+  script::Push("PRINTER " + pdf);
+  ASSERT_EQ(PrintReportWithLayout(nullptr, path, false, 0), 0);
+  std::string txt = dir_.path() + "wide.txt";
+  ASSERT_EQ(std::system(("pdftotext -raw '" + pdf + "' '" + txt + "'").c_str()), 0);
+  const std::string text = kvtest::ReadFile(txt);
+  EXPECT_NE(text.find("Comments end"), std::string::npos) << text;
+  EXPECT_NE(text.find("ManualCRS Comments"), std::string::npos) << text;
 }
 
 namespace {

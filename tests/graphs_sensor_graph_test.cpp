@@ -7,6 +7,7 @@
 #include "graphs/settings.h"
 #include "platform/binary.h"
 #include "platform/dialog.h"
+#include "platform/script.h"
 #include "platform/text.h"
 #include "platform/timers.h"
 #include "roaddb/fields.h"
@@ -19,11 +20,15 @@
 #include "viewer/settings.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace kv;
@@ -503,6 +508,94 @@ TEST(ChartLayer, QtChartRendersItsDataAndTitle) {
       if (p.red() > 150 && p.green() < 80 && p.blue() < 80) ++red;
     }
   EXPECT_GT(red, 50);
+}
+
+
+// The text a chart shows when drawn at a window's size: rendered into a
+// PDF page of that size at 96 dots per inch, read back with pdftotext.
+std::string ChartTextAtSize(Chart& c, int width, int height, const std::string& folder) {
+  const std::string pdf = folder + "chart.pdf", txt = folder + "chart.txt";
+  {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(96);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setPageSize(QPageSize(QSizeF(width * 72.0 / 96, height * 72.0 / 96), QPageSize::Point));
+    QPainter p(&writer);
+    c.Render(p, QRectF(0, 0, width, height), 96);
+  }
+  if (std::system(("pdftotext -raw '" + pdf + "' '" + txt + "'").c_str()) != 0) return "";
+  return kvtest::ReadFile(txt);
+}
+
+// The drop-off (inches, 12 divisions of 0 to 120) and macrotexture (mm,
+// 12 of 0 to 100, whole numbers) distance axes at small window sizes show
+// whole labels: fewer of them where twelve do not fit, none cut to "1...".
+TEST(ChartLayer, AxisLabelsStandWholeAtSmallSizes) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  kvtest::TempDir dir;
+  struct Case {
+    ChartScale x;
+    const char* last;
+  } cases[] = {{{28 | kScaleFixed, 12, 0, 120.0, 0.0}, "120"}, {{28 | kScaleFixed, 12, 1, 100.0, 0.0}, "100"}};
+  for (const Case& k : cases)
+    for (int width : {260, 320, 400}) {
+      SCOPED_TRACE(std::string(k.last) + " at " + std::to_string(width));
+      std::unique_ptr<Chart> c = MakeQtChart(nullptr, width, 240);
+      c->OpenData();
+      std::vector<double> x, y;
+      for (int i = 0; i <= 100; ++i) {
+        x.push_back(k.x.maximum * i / 100);
+        y.push_back(std::sin(i / 10.0));
+      }
+      c->SetValues(101, 1, y);
+      c->SetXValues(x);
+      c->SetMainTitle("Dropoff Profile");
+      c->SetYScale({28 | kScaleFixed, 8, 0, 40.0, -40.0});
+      c->SetXScale(k.x);
+      c->SetFont(1, {1, 3, 32});
+      c->SetXAxisTitle("Transverse Distance (in)");
+      c->Draw();
+      const std::string text = ChartTextAtSize(*c, width, 240, dir.path());
+      EXPECT_EQ(text.find("..."), std::string::npos) << text;
+      EXPECT_EQ(text.find("\xE2\x80\xA6"), std::string::npos) << text;
+      EXPECT_NE(text.find(k.last), std::string::npos) << text;
+    }
+}
+
+// A long title stands whole, its end too; the chart printed into a PDF is
+// named by it, and a file that cannot be written is said, not taken for a
+// cancel.
+class ChartPrinting : public kvtest::ScriptedTest {};
+
+TEST_F(ChartPrinting, TheTitleStandsWholeAndAFailedPrintIsSaid) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  kvtest::TempDir dir;
+  const std::string title = "LONG. PROFILE Dunmark:KVS1  10/07/25 Set:4 Section:MS. RWP. St:1234.5ft. Len:528ft";
+  std::unique_ptr<Chart> c = MakeQtChart(nullptr, 600, 400);
+  c->OpenData();
+  c->SetValues(3, 1, {1, 2, 3});
+  c->SetMainTitle(title);
+  c->Draw();
+  EXPECT_NE(ChartTextAtSize(*c, 600, 400, dir.path()).find("Len:528ft"), std::string::npos);
+  const std::string pdf = dir.path() + "printed.pdf";
+  script::Push("PRINTER " + pdf);
+  EXPECT_EQ(c->Print(nullptr), 0);
+  const std::string info = dir.path() + "info.txt";
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()), 0);
+  EXPECT_NE(kvtest::ReadFile(info).find("Title:           " + title + "\n"), std::string::npos) << kvtest::ReadFile(info);
+  ASSERT_EQ(std::system(("pdftotext -raw '" + pdf + "' '" + dir.path() + "printed.txt'").c_str()), 0);
+  EXPECT_NE(kvtest::ReadFile(dir.path() + "printed.txt").find("Len:528ft"), std::string::npos);
+  EXPECT_TRUE(script::Messages().empty());
+
+  const std::string nowhere = dir.path() + "no/such/folder/chart.pdf";
+  script::Push("PRINTER " + nowhere);
+  EXPECT_EQ(c->Print(nullptr), 1);
+  EXPECT_EQ(script::Messages(), std::vector<std::string>{"|ERROR. Cant print to " + nowhere + ". It cannot be written."});
+  script::ClearMessages();
+  // The printer dialog's cancel is a cancel.
+  script::Push("PRINTER CANCEL");
+  EXPECT_LT(c->Print(nullptr), 0);
+  EXPECT_TRUE(script::Messages().empty());
 }
 
 }  // namespace

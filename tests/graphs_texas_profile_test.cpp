@@ -242,6 +242,12 @@ TEST_F(TexasProfileFiles, TheReaderTakesAnyLineEndAndRefusesWhatIsWrong) {
       {head + "\r\n" + cmet + "\r\nB,mil,LR,1,i,x\r\n", "Error with third data line in " + p + ". Must have 4 items. Read 5"},
       {head + "\r\n" + cmet + "\r\n" + unit + "\r\nA,B\r\n", "Error with fourth data line in " + p + ". Must have 0 items. Read 1"},
       {file("\r\n", "1,2,0\r\n1,2\r\n"), "Error with data line number 7"},
+      // A profile value that is no finite number.
+      {file("\r\n", "1,2,0\r\nnan,2,0\r\n"), "Error with data line number 7"},
+      {file("\r\n", "1,inf,0\r\n"), "Error with data line number 6"},
+      {file("\r\n", "1,2,0\r\n3,4,0\r\n1e999,2,0\r\n"), "Error with data line number 8"},
+      {file("\r\n", "abc,2,0\r\n"), "Error with data line number 6"},
+      {file("\r\n", "1,,0\r\n"), "Error with data line number 6"},
   };
   for (const Case& c : cases) {
     script::ClearMessages();

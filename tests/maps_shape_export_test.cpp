@@ -441,6 +441,8 @@ TEST(ShapeTextFile, TheConversionSkipsIncompleteLinesAndCutsTheDescription) {
   EXPECT_EQ(c.descr, (std::vector<std::string>{"A 1.000-2.000", "B", longRoad.substr(0, 128), "last line"}));
   ASSERT_EQ(c.xy.size(), 4u);
   EXPECT_EQ(c.xy[1], (std::vector<double>{-121.2, 38.2, -121.3, 38.3}));
+  // Its coordinates are WGS 84 degrees, and it says so.
+  EXPECT_EQ(kvtest::ReadFile(dir.path() + "OUT.prj"), kWgs84Reference);
 }
 
 TEST(ShapeTextFile, FailuresAreSaidOnStandardOutputAndKeepTheOldFiles) {
@@ -468,7 +470,7 @@ TEST(ShapeTextFile, FailuresAreSaidOnStandardOutputAndKeepTheOldFiles) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Create SHP file failed.\n");
   EXPECT_EQ(kvtest::ReadFile(dir.path() + "ro.shp"), "old");
   // None of the others was put in place either.
-  for (const char* name : {"ro.shx", "ro.dbf", "ro.cpg"}) EXPECT_FALSE(std::filesystem::exists(dir.path() + name)) << name;
+  for (const char* name : {"ro.shx", "ro.dbf", "ro.cpg", "ro.prj"}) EXPECT_FALSE(std::filesystem::exists(dir.path() + name)) << name;
 }
 
 // The export of sample records read back by GDAL: line strings, one
@@ -505,6 +507,8 @@ TEST_F(ShapeExportSample, OgrinfoReadsTheExportOfSampleRecords) {
   EXPECT_NE(out.find("Geometry: Line String"), std::string::npos) << out.substr(0, 2000);
   EXPECT_NE(out.find("Feature Count: " + std::to_string(segments) + "\n"), std::string::npos) << out.substr(0, 2000);
   EXPECT_NE(out.find("Descr: String (128.0)"), std::string::npos) << out.substr(0, 2000);
+  // The layer's reference system is WGS 84, from the .prj beside it.
+  EXPECT_NE(out.find("GEOGCRS[\"WGS 84\""), std::string::npos) << out.substr(0, 2000);
   EXPECT_NE(out.find("Descr (String) = US\xE2\x80\x93" "50 "), std::string::npos) << out.substr(0, 4000);
   CurrentSet = 0;
   CurrentRecord = SelectionEndRecord = 0;

@@ -5,13 +5,20 @@
 #include "platform/script.h"
 #include "rating/model_dialogs.h"
 #include "rating/models.h"
+#include "rating/rater.h"
+#include "rating/services.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "shell/folders.h"
+#include "shell/nocase.h"
 #include "test_util.h"
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -359,6 +366,13 @@ TEST_F(RatingModels, TheModelCrsOfARecord) {
          LevelFlag(x, 2, 6) = 1;
        },
        9.0 - 1.1 - 0.5 - 0.3 - 0.4 - 0.6 - 0.2, nullptr},
+      {"analysis densities in the level bytes weigh as flags", 0,
+       [](RoadSectionRecord& x) {
+         LevelFlag(x, 2, 2) = 0;
+         LevelFlag(x, 2, 3) = 37;  // a density
+         LevelFlag(x, 2, 4) = 200;  // deduct points
+       },
+       9.0 - 1.1 - 0.5 - 0.3 - 0.3 - 0.4 - 0.2, nullptr},
       {"another letter's flags do not trip the C rule", 0,
        [](RoadSectionRecord& x) { LevelFlag(x, 3, 5) = 1; }, 6.9, nullptr},
       {"below the IRI threshold", 0, [](RoadSectionRecord& x) {
@@ -472,9 +486,9 @@ TEST_F(RatingModels, ClearingAndCountingTheDistressesOfARecord) {
   }
   r.ConditionRating = 6.5f;
   r.IriLeft = 77;
-  // Levels 1 to 6 hold 2 to 7: 27 a distress, over 24 distresses; the
-  // severity S bytes and the later 26 types do not count.
-  EXPECT_EQ(CountLevelFlags(3), 27 * 24);
+  // Levels 1 to 6 hold 2 to 7: each a set flag, six a distress over 24
+  // distresses; the severity S bytes and the later 26 types do not count.
+  EXPECT_EQ(CountLevelFlags(3), 6 * 24);
   EXPECT_EQ(ClearRecordDistresses(3), 0);
   for (int t = 0; t < kDistressTypeCount; ++t) {
     SCOPED_TRACE(t);
@@ -577,6 +591,117 @@ TEST_F(RatingModels, TheSampleSurveysSectionsRateByTheirModels) {
     }
   }
   EXPECT_EQ(modelsUsed, (std::set<std::string>{"OTHER", "P_ASPH", "P_CONC", "P_NONE", "P_SEAL"}));
+  for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+  RoadSectionCount = 4;
+}
+
+
+// The model CRS of a record worked out from the formula itself: every
+// level byte is a flag, set when it is not 0. Nothing when a sensor the
+// model weighs reads 0.
+std::optional<double> ReferenceCrs(const RoadSectionRecord& r, const ModelSection& s) {
+  auto set = [&](int d, int level) { return r.DistressGroups[size_t(d)][size_t(level)] != 0; };
+  if ((r.IriLeft == 0 || r.IriRight == 0) && s.iriCoefficient != 0) return std::nullopt;
+  if (r.RutCenter == 0 && s.rutCoefficient != 0) return std::nullopt;
+  if (r.FaultAvg == 0 && s.fltCoefficient != 0) return std::nullopt;
+  const double iri = (double(r.IriLeft) + double(r.IriRight)) / 2, rut = r.RutCenter / 1000.0,
+               fault = r.FaultAvg / 1000.0;
+  double crs = s.intercept + s.iriCoefficient * iri + s.rutCoefficient * rut + s.fltCoefficient * fault;
+  for (int d = 0; d < 24; ++d)
+    for (int level = 1; level <= 6; ++level)
+      if (set(d, level)) crs += s.distressCoefficients[size_t(d)] * level;
+  for (const ModelRule& rule : s.rules) {
+    std::string name = rule.name;
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "IRI") {
+      if (rule.threshold <= iri) crs += rule.add;
+    } else if (name == "RUT") {
+      if (rule.threshold <= rut) crs += rule.add;
+    } else if (name == "FLT") {
+      if (rule.threshold <= fault) crs += rule.add;
+    } else if (name.size() >= 1 && name != "NOTHING" && name[0] >= 'A' && name[0] <= 'X') {
+      const int d = name[0] - 'A';
+      for (int level = std::max(1, int(std::trunc(rule.threshold))); level <= 6; ++level)
+        if (set(d, level)) {
+          crs += rule.add;
+          break;
+        }
+    }
+  }
+  return crs;
+}
+
+int g_sampleLevel = 0;
+void ChooseSampleLevel(int) {
+  RaterLevelChoice.fill(0);
+  RaterLevelChoice[size_t(g_sampleLevel - 1)] = 1;
+}
+
+// Every section of the sample, the analysed ones among them, takes the
+// model CRS its flags give, whatever densities the analysis left in the
+// level bytes; clearing an analysed section's distresses lets the
+// operator rate it afresh.
+TEST_F(RatingModels, EverySampleSectionWeighsItsLevelBytesAsFlags) {
+  kvtest::TempDir folder;
+  ASSERT_EQ(kvtest::CopySample(folder.path() + "sample"), 0);
+  ProgramFolder = folder.path() + "sample/";
+  DataPath = ProgramFolder + "DATA/";
+  FileDialogPath = DataPath + "SAMPLE.sec";
+  RoadSectionCount = 0;
+  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  ASSERT_EQ(LoadModels(), 0);
+  ASSERT_EQ(LoadRaterModels(), 0);
+  std::vector<int32_t> analysed;
+  for (int32_t i = 0; i < RoadSectionCount; ++i) {
+    SCOPED_TRACE(i);
+    RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+    if (r.RatingModelPavement == 0) r.RatingModelPavement = r.StartRef;
+    CurrentModel = ModelIndexForRecord(i);
+    ASSERT_GE(CurrentModel, 0);
+    const std::string heading = "[" + ModelList.models[size_t(CurrentModel)].name + "]";
+    const ModelSection* section = nullptr;
+    for (const ModelSection& s : ModelTable)
+      if (EqualsNoCase(s.sectionName, heading) == 0) section = &s;
+    ASSERT_NE(section, nullptr);
+    int flags = 0, bytes = 0;
+    for (int d = 0; d < 24; ++d)
+      for (int level = 1; level <= 6; ++level) {
+        flags += r.DistressGroups[size_t(d)][size_t(level)] != 0;
+        bytes += r.DistressGroups[size_t(d)][size_t(level)];
+      }
+    EXPECT_EQ(CountLevelFlags(i), flags);
+    if (bytes > flags) analysed.push_back(i);
+    const std::optional<double> reference = ReferenceCrs(r, *section);
+    const double crs = ComputeModelCrs(i);
+    if (reference) {
+      EXPECT_NEAR(crs, *reference, 1e-9);
+      EXPECT_TRUE(TakeMessages().empty());
+    } else {
+      EXPECT_EQ(crs, -1.0);
+      TakeMessages();
+    }
+  }
+  // Record 8 is one the distress analysis filled.
+  ASSERT_FALSE(analysed.empty());
+  EXPECT_NE(std::find(analysed.begin(), analysed.end(), 7), analysed.end());
+
+  for (int32_t i : analysed) {
+    SCOPED_TRACE(i);
+    RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+    r.RatingLocked = 0;
+    CurrentRecord = i;
+    CurrentModel = ModelIndexForRecord(i);
+    ASSERT_EQ(ClearRecordDistresses(i), 0);
+    EXPECT_EQ(CountLevelFlags(i), 0);
+    g_sampleLevel = 2;
+    // Button 2: M on a flexible surface, B on a rigid one; both have a level 2.
+    EXPECT_TRUE(RaterRateDistress(1, ChooseSampleLevel));
+    EXPECT_EQ(CountLevelFlags(i), 1);
+    const int d = PavementFamily(r.RatingModelPavement) == 1 ? 1 : 12;
+    EXPECT_EQ(LevelFlag(r, d, 2), 1);
+    TakeMessages();
+  }
+  CurrentRecord = 0;
   for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
   RoadSectionCount = 4;
 }

@@ -16,6 +16,9 @@
 #include "test_util.h"
 
 #include <QImage>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -389,6 +392,69 @@ TEST_F(RaterReports, ThePreviewWindow) {
   // The lines of a report file as the preview reads them.
   EXPECT_EQ(PreviewLinesOf("a\rb\nc\r\nd\x1a" "e"), (std::vector<std::string>{"a", "b", "c", "", "d"}));
   EXPECT_EQ(PreviewLinesOf("a\r"), (std::vector<std::string>{"a", ""}));
+}
+
+// The window shows what the print shows: the title under the menu bar,
+// every character apart from its neighbours, and a line wider than the
+// window whole, reached by the horizontal scroll bar.
+TEST_F(RaterReports, ThePreviewShowsTheTitleAndEveryColumnApart) {
+  const std::string wide = std::string(10, 'M') + std::string(180, ' ') + "END";
+  kvtest::WriteFile(DataPath + "tmp.tmp", wide + "\r");
+  PrinterData.title = "Quenmark DOT.  Manual CRS with Comments Report";
+  for (int pitch : {7, 9}) {
+    SCOPED_TRACE(pitch);
+    PreviewPitch = pitch;
+    ASSERT_EQ(CreatePreviewWindow(), 0);
+    Pump();
+    QWidget* w = PreviewWindowHandle;
+    ASSERT_NE(w, nullptr);
+    const QImage shot = w->grab().toImage();
+    auto dark = [](QRgb c) { return qGray(c) < 128; };
+    // The title: ink in the band just below the menu bar, right of its 17 blanks.
+    const QMenuBar* menu = w->findChild<QMenuBar*>();
+    const int top = menu && menu->isVisible() ? menu->height() : 0;
+    int titleInk = 0;
+    for (int y = top; y < top + 14 && y < shot.height(); ++y)
+      for (int x = 0; x < std::min(shot.width(), 400); ++x) titleInk += dark(shot.pixel(x, y));
+    EXPECT_GT(titleInk, 20) << "no title below the menu bar";
+    // Ten letters M: ten runs of ink apart, in the band of the first line
+    // (the title starts right of them, after its blanks).
+    const QImage* surface = PreviewSurface();
+    ASSERT_NE(surface, nullptr);
+    const int left = 10 * pitch;
+    int bandTop = -1, bandEnd = -1;
+    for (int y = 0; y < surface->height() && bandEnd < 0; ++y) {
+      bool ink = false;
+      for (int x = 0; x < left && !ink; ++x) ink = dark(surface->pixel(x, y));
+      if (ink && bandTop < 0) bandTop = y;
+      if (!ink && bandTop >= 0) bandEnd = y;
+    }
+    ASSERT_GE(bandTop, 0);
+    int runs = 0;
+    bool in = false;
+    for (int x = 0; x < left + pitch; ++x) {
+      bool ink = false;
+      for (int y = bandTop; y < bandEnd && !ink; ++y) ink = dark(surface->pixel(x, y));
+      if (ink && !in) ++runs;
+      in = ink;
+    }
+    EXPECT_EQ(runs, 10) << "letters that touch or overlap";
+    // The last column is in the picture and the window scrolls across to it.
+    EXPECT_GE(surface->width(), int(wide.size()) * pitch);
+    bool end = false;
+    for (int x = int(wide.size() - 3) * pitch; x < int(wide.size()) * pitch && !end; ++x)
+      for (int y = 0; y < surface->height() && !end; ++y) end = dark(surface->pixel(x, y));
+    EXPECT_TRUE(end) << "the line's end is not drawn";
+    QScrollBar* across = w->findChild<QScrollBar*>("PreviewAcross");
+    ASSERT_NE(across, nullptr);
+    if (int(wide.size()) * pitch > w->width()) {
+      EXPECT_TRUE(across->isVisible());
+      EXPECT_GE(across->maximum(), int(wide.size()) * pitch - w->width());
+    }
+    ClosePreviewWindow();
+    Pump();
+  }
+  PreviewPitch = 9;
 }
 
 TEST_F(RaterReports, PrintingThePreviewRemovesTheFileAndKeepsTheLines) {

@@ -134,7 +134,7 @@ kv::RoadSectionRecord Section(int n, const Drive& d, int32_t start, int32_t end)
   r.NumID2 = 12;
   r.Di = 6;  // a district and county of their own
   r.Co = 14;
-  kv::SetTextMember(r.TxtID1, "SEC-" + std::to_string(37 + n));
+  kv::SetTextMember(r.TxtID1, std::to_string(30037 + n));
   kv::SetTextMember(r.Road, "CR 12");
   kv::SetTextMember(r.From, n == 0 ? "Oak Lane" : "Turn");
   kv::SetTextMember(r.To, n == 0 ? "Turn" : "Mill Road");

@@ -28,7 +28,8 @@ kv::RoadSectionRecord Section(int i) {
 
   r.NumID1 = 1000 + i;
   r.NumID2 = first ? 50 : 7;
-  kv::SetTextMember(r.TxtID1, "SEC-" + std::to_string(i + 1));
+  // The section identifier the agency's road inventory knows the section by.
+  kv::SetTextMember(r.TxtID1, std::to_string(30001 + i));
   kv::SetTextMember(r.Road, first ? "US 50" : "SR 7");
   kv::SetTextMember(r.From, first ? "Mile " + std::to_string(n) : "Bridge " + std::to_string(40 - n));
   kv::SetTextMember(r.To, first ? "Mile " + std::to_string(n + 1) : "Bridge " + std::to_string(39 - n));

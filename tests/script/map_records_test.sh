@@ -80,9 +80,9 @@ lines=$("$check" count "$work/centred.png" $green 50 1000000 | sed 's/.*: \([0-9
 "$check" count "$work/picked.png" $green $((lines * 2)) 1000000 || fail "the picked record's lines widened"
 # Released, they narrow again (the marker at the record may cover a few pixels).
 "$check" count "$work/released.png" $green $((lines * 9 / 10)) $((lines * 11 / 10)) || fail "the lines narrowed again"
-# The record picked is the one copied: record 20 (SEC-20) alone.
-grep -aq "SEC-20" "$work/sample/DATA/temp.tmp" || fail "record 20 not current after the click"
-grep -aq "SEC-1[^0-9]" "$work/sample/DATA/temp.tmp" && fail "record 1 still current after the click"
+# The record picked is the one copied: record 20 (section 30020) alone.
+grep -aq "30020" "$work/sample/DATA/temp.tmp" || fail "record 20 not current after the click"
+grep -aq "30001" "$work/sample/DATA/temp.tmp" && fail "record 1 still current after the click"
 "$check" count "$work/deleted.png" $green 0 0 || fail "lines of colour 1 after the delete"
 "$check" count "$work/deleted.png" $orange 0 0 || fail "lines of colour 2 after the delete"
 for f in DATA/1/maphobj.001 DATA/2/maphobj.002; do

@@ -138,6 +138,12 @@ while read -r name text; do
   [ -z "$name" ] && continue
   pdf_on_every_page "$work/sample/$name" "$text" || status=1
 done < <(grep '^#expect-pdf-each ' "$script" | sed 's/^#expect-pdf-each //')
+# "#expect-pdf-title NAME TEXT": the PDF's document title is TEXT.
+while read -r name text; do
+  [ -z "$name" ] && continue
+  got=$(pdfinfo "$work/sample/$name" 2>/dev/null | sed -n 's/^Title: *//p')
+  if [ "$got" != "$text" ]; then echo "$name: title \"$got\", expected \"$text\""; status=1; fi
+done < <(grep '^#expect-pdf-title ' "$script" | sed 's/^#expect-pdf-title //')
 # "#expect-pdf-images NAME N": the PDF holds N pictures (pdfimages -list).
 while read -r name count; do
   [ -z "$name" ] && continue
