@@ -4,6 +4,7 @@
 #include "shell/shell_dialogs.h"
 #include "imaging/services.h"
 #include "maps/services.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "test_util.h"
