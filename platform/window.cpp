@@ -131,17 +131,12 @@ class OwnedAndOnScreen : public QObject {
       return;
     QWindow* h = w->windowHandle();
     if (!h) return;
-    // The owner: the window that opened it, else the active window or the
-    // main window. On X11 only a dialog-type window is kept above its owner
-    // (WM_TRANSIENT_FOR), as an owned window is on the survey machines.
-    if (!h->transientParent()) {
-      QWidget* owner = QApplication::activeWindow();
-      if (!owner || owner == w || !owner->isVisible() || !owner->windowHandle() ||
-          OwnedBy(owner->windowHandle(), h))
-        owner = main_;
-      if (owner && owner != w && owner->windowHandle() && !OwnedBy(owner->windowHandle(), h))
-        h->setTransientParent(owner->windowHandle());
-    }
+    // The owner: the window that opened it, else the main window (not the
+    // window active at the time: when that one closes, what it owned would
+    // fall behind). On X11 only a dialog-type window is kept above its
+    // owner (WM_TRANSIENT_FOR), as an owned window is on the survey machines.
+    if (!h->transientParent() && main_ && main_->windowHandle() && !OwnedBy(main_->windowHandle(), h))
+      h->setTransientParent(main_->windowHandle());
     if (h->transientParent() && type == Qt::Window)
       h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     Fit(w, h);
