@@ -60,7 +60,7 @@ Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight);
 
 // From now on every top-level window and box of the program but `main`,
 // when it is shown, is owned by (transient for) the window that opened it,
-// or by the active window or `main` when it was opened without owner, so
+// or by `main` when it was opened without owner, so
 // that it stacks above an always-on-top owner; and its rectangle, saved or
 // given, is fitted on the screen at a usable size (FitRectOnScreen).
 void KeepWindowsOwnedAndOnScreen(WindowHandle main);
