@@ -56,7 +56,9 @@ int UpdateOpenPositionPanel() {
   if (PositionStatusPanelOpen != 1 || !PositionStatusPanel) {
     RefreshDistressInputPosition();  // the input window and the sensor graph follow without the panel too
     FollowSensorGraph(FoundRecord >= 0 && FoundRecord < RoadSectionCount ? FoundRecord : -1);
-    return 1;
+    // The map follows the image without the panel too: the position the
+    // panel would look up is looked up for it.
+    return InterpolateGpsAtImage(CurrentImage, SetLookupResults.GpsIndex) == 0 ? 0 : 1;
   }
   UpdatePositionStatus(PositionStatusPanel);
   return 0;

@@ -220,6 +220,7 @@ bool CreateMainWindow() {
   w->resize(MainWindowRect.width, MainWindowRect.height);
   w->move(MainWindowRect.x, MainWindowRect.y);
   MainWindowHandle = w;
+  KeepWindowsOwnedAndOnScreen(w);
   BuildMenuBar(w, CursorMenu(), MainWindowCommand);
   SetFontMenuText();
   w->show();

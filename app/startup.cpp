@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/record_list.h"
+#include "app/script_position.h"
 #include "shell/settings.h"
 #include "app/startup_data.h"
 #include "graphs/services.h"
@@ -373,7 +374,8 @@ int RunKorvane(int argc, char** argv) {
                          [](const std::string& path) {
                            if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
                          },
-                         ScriptSwitchCamera, ScriptFrames, ScriptState, ScriptMenu, ScriptScreenHash});
+                         ScriptSwitchCamera, ScriptFrames, ScriptState, ScriptMenu, ScriptScreenHash,
+                         ScriptPosition});
 
   // 21. The message loop.
   int code = app.exec();

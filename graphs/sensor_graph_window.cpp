@@ -10,6 +10,7 @@
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
+#include "viewer/services.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -363,6 +364,12 @@ int SensorGraphOpenCommand() {
     }
   }
   SensorGraphReopen = 0;
+  // With a picture on show the graph opens at its place, as after a step,
+  // not at the record's start until the first step.
+  if (result == 0 && (ImageWindowOpenFlags.digitalImage == 1 || ImageWindowOpenFlags.lineScan == 1)) {
+    GraphLastImage = CurrentImage + 1;
+    UpdatePositionPanel();
+  }
   return result;
 }
 

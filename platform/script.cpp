@@ -505,6 +505,11 @@ void Step() {
     g_waitedMs = 0;
     Note("FRAMES " + (g_hooks.frames ? g_hooks.frames() : std::string()));
     Later(0);
+  } else if (l.verb == "POSITION") {
+    TakeAny();
+    g_waitedMs = 0;
+    Note("POSITION " + l.rest + "|" + (g_hooks.position ? g_hooks.position() : std::string()));
+    Later(0);
   } else if (l.verb == "STATE") {
     TakeAny();
     g_waitedMs = 0;

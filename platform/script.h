@@ -78,6 +78,9 @@ struct RunnerHooks {
   // For a SCREENHASH line: a digest of the pixels the window system shows
   // where the window (or main-window part) NAME is; empty when there is none.
   std::function<std::string(const std::string& name)> screenHash;
+  // For a POSITION line: the place on show as each window that follows it
+  // has it (the panel, the records, the sensor graph, the map marker).
+  std::function<std::string()> position;
 };
 void StartRunner(RunnerHooks hooks);
 

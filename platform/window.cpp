@@ -1,7 +1,10 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -85,6 +88,98 @@ Rect PlaceBesideOpenWindows(int width, int height) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && !w->isMinimized()) open.push_back(WindowRectOf(w));
   return PlaceBeside(open, ScreenRect(), width, height);
+}
+
+Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight) {
+  r.width = std::min(std::max(r.width, minWidth), std::max(1, area.width));
+  r.height = std::min(std::max(r.height, minHeight), std::max(1, area.height));
+  r.left = std::clamp(r.left, area.left, area.left + area.width - r.width);
+  r.top = std::clamp(r.top, area.top, area.top + area.height - r.height);
+  return r;
+}
+
+namespace {
+
+// The smallest usable size of a framed window that does not say its own:
+// a picture or chart window smaller than this shows nothing one can use.
+constexpr int kUsableWidth = 320, kUsableHeight = 240;
+
+bool OwnedBy(const QWindow* w, const QWindow* owner) {
+  for (const QWindow* t = w; t; t = t->transientParent())
+    if (t == owner) return true;
+  return false;
+}
+
+// Stacks every window shown above its owner and keeps it on the screen.
+class OwnedAndOnScreen : public QObject {
+ public:
+  explicit OwnedAndOnScreen(QWidget* main) : QObject(main), main_(main) {}
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && w != main_) Arrange(w);
+    }
+    return false;
+  }
+
+ private:
+  void Arrange(QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop ||
+        type == Qt::Drawer)
+      return;
+    QWindow* h = w->windowHandle();
+    if (!h) return;
+    // The owner: the window that opened it, else the main window (not the
+    // window active at the time: when that one closes, what it owned would
+    // fall behind). On X11 only a dialog-type window is kept above its
+    // owner (WM_TRANSIENT_FOR), as an owned window is on the survey machines.
+    if (!h->transientParent() && main_ && main_->windowHandle() && !OwnedBy(main_->windowHandle(), h))
+      h->setTransientParent(main_->windowHandle());
+    if (h->transientParent() && type == Qt::Window)
+      h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    Fit(w, h);
+  }
+
+  void Fit(QWidget* w, QWindow* h) {
+    QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
+    if (!screen) screen = w->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect a = screen->availableGeometry();
+    const bool framed = !(w->windowFlags() & Qt::FramelessWindowHint);
+    // The frame is known once the window manager framed a window; before
+    // its first showing the main window's frame stands for it.
+    QMargins m = framed ? h->frameMargins() : QMargins();
+    if (framed && m.isNull() && main_ && main_->windowHandle()) m = main_->windowHandle()->frameMargins();
+    QSize least = w->minimumSize().expandedTo(w->minimumSizeHint());
+    if (framed && !qobject_cast<QDialog*>(w)) least = least.expandedTo(QSize(kUsableWidth, kUsableHeight));
+    least = least.boundedTo(w->maximumSize());
+    const QRect g = w->geometry();
+    const Rect outer{g.x() - m.left(), g.y() - m.top(), g.width() + m.left() + m.right(),
+                     g.height() + m.top() + m.bottom()};
+    Rect fit = FitRectOnScreen(outer, {a.x(), a.y(), a.width(), a.height()}, least.width() + m.left() + m.right(),
+                               least.height() + m.top() + m.bottom());
+    // A window never placed is placed by the window system: only its size.
+    if (!w->testAttribute(Qt::WA_Moved)) fit.left = outer.left, fit.top = outer.top;
+    if (fit.width == outer.width && fit.height == outer.height && fit.left == outer.left && fit.top == outer.top)
+      return;
+    const QSize size(fit.width - m.left() - m.right(), fit.height - m.top() - m.bottom());
+    if (!w->testAttribute(Qt::WA_Moved)) w->resize(size);
+    else w->setGeometry(QRect(QPoint(fit.left + m.left(), fit.top + m.top()), size));
+  }
+
+  QPointer<QWidget> main_;
+};
+
+}  // namespace
+
+void KeepWindowsOwnedAndOnScreen(WindowHandle main) {
+  if (!main || !qApp) return;
+  // Made a child of the main window: it ends with it, and tests that make
+  // no main window see windows as they are.
+  qApp->installEventFilter(new OwnedAndOnScreen(main));
 }
 
 }  // namespace kv

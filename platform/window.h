@@ -52,6 +52,19 @@ Rect PlaceBeside(const std::vector<Rect>& open, Rect screen, int width, int heig
 // The same among the visible top-level windows of the program.
 Rect PlaceBesideOpenWindows(int width, int height);
 
+// A window's outer rectangle made to fit a screen area: grown to at least
+// the smallest usable size (never beyond the area), then moved so that it
+// lies wholly on the area; a rectangle that already fits keeps its size,
+// one that lies on the area stays where it is.
+Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight);
+
+// From now on every top-level window and box of the program but `main`,
+// when it is shown, is owned by (transient for) the window that opened it,
+// or by `main` when it was opened without owner, so
+// that it stacks above an always-on-top owner; and its rectangle, saved or
+// given, is fitted on the screen at a usable size (FitRectOnScreen).
+void KeepWindowsOwnedAndOnScreen(WindowHandle main);
+
 }  // namespace kv
 
 namespace kv {

@@ -75,6 +75,10 @@ int FindRecordBySetImage(int32_t image, int32_t set) {
   return 0;
 }
 
+void KeepCurrentRecordFirst() {
+  if (CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) FoundRecord = CurrentRecord;
+}
+
 int ImageRangeOfSet(int32_t set) {
   SetImageRange = {kNoImage, -1};
   bool any = false;

@@ -41,6 +41,9 @@ int CollectDatabaseSets();
 // and the opposite-direction window is told the image), 1 none
 // (FoundRecord -1). The search starts at FoundRecord and wraps to record 0.
 int FindRecordBySetImage(int32_t image, int32_t set);
+// Where records overlap, the next FindRecordBySetImage keeps the current
+// record while it holds the image: its search starts there.
+void KeepCurrentRecordFirst();
 
 // The image range of a set over its records: 0 with SetImageRange filled,
 // 1 when the table is empty or no record has that set.

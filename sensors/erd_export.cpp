@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/transient_file.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
 #include "sensors/messages.h"
@@ -198,6 +199,20 @@ bool Create(ErdOutput& out, const std::string& path) {
   if (out.ok()) return true;
   ReportSensorProblem(Format("ERROR. Cant create %s", path.c_str()));
   return false;
+}
+
+// Puts a file made in memory in place. The files of a Ride Number run are
+// scratch, read back at once and made again for the next piece: they are
+// written without waiting for the disk, since a save's flush to the disk
+// for each of them made the update of a survey take minutes.
+bool Save(ErdOutput& out, bool scratch) {
+  if (!scratch) {
+    out.file->Write(out.header);
+    out.file->Write(out.data);
+    return out.file->Commit();
+  }
+  out.file.reset();  // its temporary goes
+  return WriteTransientFile(out.path, out.header + out.data);
 }
 
 // A companion that cannot be written: in a Ride Number run it is said once
@@ -399,17 +414,13 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
   for (int k = 0; k < 2 && saved; ++k) {
     if (!bounceOn[k]) continue;
     RewriteLine2(bounce[k].header, 2, samples, step);
-    bounce[k].file->Write(bounce[k].header);
-    bounce[k].file->Write(bounce[k].data);
-    if (!bounce[k].file->Commit()) {
+    if (!Save(bounce[k], flags.rideNumbers)) {
       ReportCompanionProblem(bounce[k].path, flags.rideNumbers);
       if (!flags.rideNumbers) saved = false;
     }
   }
   if (saved) {
-    output.file->Write(output.header);
-    output.file->Write(output.data);
-    if (!output.file->Commit()) {
+    if (!Save(output, flags.rideNumbers)) {
       ReportSensorProblem(Format("ERROR. Cant create %s", output.path.c_str()));
       saved = false;
     }

@@ -74,6 +74,10 @@ float RunRecordLoop(int32_t first, int32_t last, const SummaryLoop& loop) {
   const int32_t callerQuiet = QuietSetLoad;
   bool selectFailed = false;
   int32_t missingLogged = -1;  // the last set whose missing file was logged
+  // A set's index file is read once for all its records, not again for
+  // each record: the records of a set are summed from the same values.
+  int32_t loadedSet = -1;
+  bool loaded = false;
   float result = 0.0f;
   for (int32_t i = first; i <= last && i < RoadSectionCount; ++i) {
     if (i < 0) continue;
@@ -86,10 +90,13 @@ float RunRecordLoop(int32_t first, int32_t last, const SummaryLoop& loop) {
       QuietSetLoad = callerQuiet;
     }
     if (selectFailed) continue;
-    QuietSetLoad = 1;
-    FindSetImageRange(CurrentSet);
-    const bool loaded = loop.load(CurrentSet) == 0;
-    QuietSetLoad = callerQuiet;
+    if (CurrentSet != loadedSet) {
+      QuietSetLoad = 1;
+      FindSetImageRange(CurrentSet);
+      loaded = loop.load(CurrentSet) == 0;
+      QuietSetLoad = callerQuiet;
+      loadedSet = CurrentSet;
+    }
     if (callerQuiet != 1) ShowProgress(Format(loop.progress, int(i + 1)));
     if (!loaded && missingLogged != CurrentSet) {
       missingLogged = CurrentSet;

@@ -209,7 +209,9 @@ int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode) {
     CurrentImage = image;
   // 23.
   if (mode >= 3) return 0;
-  // 24. The record that holds the image.
+  // 24. The record that holds the image: where records overlap, the
+  // current record while it holds it.
+  KeepCurrentRecordFirst();
   if (call.findRecordBySetImage(CurrentImage, CurrentSet) != 0) {
     messages.Error(Format("ERROR. Cant Find Close Road Section Record for %s set%d", TimeCodeOf(CurrentImage).c_str(),
                           CurrentSet));

@@ -17,6 +17,7 @@
 #include "roaddb/small_dialogs.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
+#include "shell/settings.h"
 #include "viewer/services.h"
 
 #include <algorithm>
@@ -241,6 +242,22 @@ void ClearItemStart(SignItem& it) {
 
 }  // namespace
 
+double StartMilepointOfItem(const SignItem& it) {
+  if (it.ItemStartMilepoint != 0 || it.ItemStarted != 1 || it.ItemStartSet != CurrentSet) return it.ItemStartMilepoint;
+  const int32_t image = it.ItemStartPointImage != 0 ? it.ItemStartPointImage : it.ItemStartImage;
+  // Looked up without moving the record of the image on show.
+  const int32_t shown = FoundRecord;
+  double milepoint = 0;
+  if (image != 0 && FindRecordBySetImage(image, CurrentSet) == 0) {
+    const int32_t r = FoundRecord;
+    if (DistanceBetweenImages(RoadSectionTable[size_t(r)].StartImage, image) != 1 &&
+        ComputeMilepointAtDistance(SetLookupResults.DistanceResult / 12.0 / 5280.0, r, 0) == 0)
+      milepoint = ReferencePostMode == 1 ? SetLookupResults.Milepoint1 : SetLookupResults.Milepoint2;
+  }
+  FoundRecord = shown;
+  return milepoint;
+}
+
 int AddInventoryRecord(const SignEntryValues& v) {
   const int k = std::clamp(CurrentSignItem, int32_t(0), int32_t(kSignItems - 1));
   SignItem& it = SignItemTable[size_t(k)];
@@ -293,7 +310,7 @@ int AddInventoryRecord(const SignEntryValues& v) {
     r.Image3 = it.ItemStartPointImage;
     r.LatitudeStart = it.ItemStartLatitude * kRadiansPerDegree;
     r.LongitudeStart = it.ItemStartLongitude * kRadiansPerDegree;
-    r.PostSTart = float(it.ItemStartMilepoint);
+    r.PostSTart = float(StartMilepointOfItem(it));
     r.EndImage = SkipPositionImage;
     r.Image4 = v.endPointImage;
     r.LatitudeEnd = v.endLatitude * kRadiansPerDegree;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "signs/config.h"
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,12 @@ void CaptionSignItemButtons();
 // The panel's position kept for the next opening and the next start (the
 // panel and the item entry dialog, when open). 0.
 int StoreSignInputPositions();
+
+// The milepoint at which a long item was started: the one kept with it,
+// or, for an item started in an earlier run (the milepoint is kept in
+// memory only), the milepoint of its start image in the current set
+// (its start point's image when it has one); 0 when neither is known.
+double StartMilepointOfItem(const SignItem& it);
 
 const DialogTemplate& SignsEditTemplate();  // ID_SIGNS_EDIT
 bool SignsEditDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);

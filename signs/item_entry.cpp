@@ -243,6 +243,7 @@ void Fill(Dialog& dlg) {
   }
   dlg.SetText(kDistance, "0.0");
   dlg.SetText(kHeading, "0.0");
+  it.ItemStartMilepoint = StartMilepointOfItem(it);
   ShowPosition(dlg, kStartMp, kStartLat, kStartLon, it.ItemStartMilepoint, it.ItemStartLatitude,
                it.ItemStartLongitude);
   dlg.SetText(kStartImage, TimeCodeOf(it.ItemStartPointImage));

@@ -4,12 +4,14 @@
 #include "shell/shell_dialogs.h"
 #include "imaging/services.h"
 #include "maps/services.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "test_util.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -266,3 +268,39 @@ TEST_F(DisplayDriver, OppositeDirectionWithoutItsMilepointIsMarked) {
 }
 
 }  // namespace
+
+// The sample's records overlap (one ends after the next starts): the
+// display keeps the current record while it holds the image, whatever
+// record an earlier search (the line scan's position bar) left found, and
+// takes the record that holds the image when the current one does not.
+TEST_F(DisplayDriver, OverlappingRecordsKeepTheCurrentRecordWhileItHoldsTheImage) {
+  DisplayDriverCalls.findRecordBySetImage = FindRecordBySetImage;
+  g_renderSetsImage = -1;
+  RoadSectionCount = 3;
+  RoadSectionTable[0].Set = RoadSectionTable[1].Set = RoadSectionTable[2].Set = 3;
+  RoadSectionTable[0].StartImage = 100, RoadSectionTable[0].EndImage = 260;
+  RoadSectionTable[1].StartImage = 200, RoadSectionTable[1].EndImage = 300;
+  RoadSectionTable[2].StartImage = 300, RoadSectionTable[2].EndImage = 400;
+  struct Case {
+    int32_t current, foundBefore, image, shown;
+  } cases[] = {
+      {1, 0, 250, 1},  // both hold it: the current one stays
+      {0, 1, 250, 0},
+      {1, 0, 150, 0},  // only the first holds it
+      {0, 0, 280, 1},  // only the second
+      {2, 0, 350, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image * 10 + c.current);
+    CurrentRecord = SelectionEndRecord = c.current;
+    FoundRecord = c.foundBefore;
+    CurrentImage = c.image;
+    g_calls.clear();
+    ASSERT_EQ(DisplayImagesAtImage(c.image, -1, 3, 1), 0);
+    EXPECT_EQ(FoundRecord, c.shown);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "list " + std::to_string(c.shown)), g_calls.end());
+  }
+  for (int r = 0; r < 3; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+  CurrentRecord = SelectionEndRecord = 0;
+  FoundRecord = -1;
+}

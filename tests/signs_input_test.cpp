@@ -7,11 +7,14 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/script.h"
+#include "platform/text.h"
+#include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/settings.h"
 #include "signs/button_pictures.h"
 #include "signs/config.h"
 #include "signs/input_panel.h"
@@ -397,6 +400,40 @@ TEST_F(SignsInputTest, AddRecordsAPointItemAndEndsALongOne) {
   EXPECT_EQ(rail.ItemStarted, 0);
   EXPECT_EQ(rail.ItemStartSet, 0);
   EXPECT_EQ(rail.ItemStartImage, 0);
+}
+
+// A long item started in an earlier run: its start milepoint was kept in
+// memory only and reads 0, which ADD refuses. It is the milepoint of its
+// start point's image in the road section that holds it, shown and stored.
+TEST_F(SignsInputTest, ALongItemStartedInAnEarlierRunCanBeEnded) {
+  Distances();
+  RoadSectionRecord& road = RoadSectionTable[0];
+  road = RoadSectionRecord{};
+  road.Set = 12;
+  road.StartImage = 1000;
+  road.EndImage = 1100;
+  road.FRfPost = road.FDiPost = 3.0f;
+  road.TRfPost = road.TDiPost = 3.5f;
+  road.Len = 2640 * 12;
+  road.DD = 'I';
+  RoadSectionCount = 1;
+  SignItem& rail = StartedLong(24, "Guard Rail", 1040);
+  rail.ItemStartMilepoint = 0;
+  rail.ItemStartPointImage = 1050;
+  ComputeMilepointAtDistance(600.0 / 12 / 5280, 0, 0);  // image 1050 lies 50 feet in
+  const double expected = ReferencePostMode == 1 ? SetLookupResults.Milepoint1 : SetLookupResults.Milepoint2;
+  ASSERT_NE(expected, 0.0);
+  SkipPositionImage = 1090;
+  FoundRecord = -1;
+  Dialog& l = Entry(24);
+  EXPECT_EQ(l.GetText(2674), Format("%.3lf", expected));
+  l.Press(1);
+  EXPECT_FALSE(Said("ERROR. Invalid Start MP or LAT/LON data"));
+  ASSERT_EQ(SignCount, 1);
+  EXPECT_FLOAT_EQ(SignTable[0].PostSTart, float(expected));
+  EXPECT_EQ(rail.ItemStarted, 0);
+  road = RoadSectionRecord{};
+  RoadSectionCount = 0;
 }
 
 TEST_F(SignsInputTest, ANewRecordTakesNothingFromWhatItsSlotHeld) {

@@ -18,7 +18,11 @@
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -200,3 +204,65 @@ TEST_F(WindowRects, TheBackViewNeverPlacedOpensBesideTheOpenWindows) {
 }
 
 }  // namespace
+
+TEST(WindowPlaces, ARectangleIsFittedOnTheScreenAtAUsableSize) {
+  const Rect area{0, 0, 1280, 1000};
+  struct Case {
+    const char* what;
+    Rect in;
+    int minWidth, minHeight;
+    Rect out;
+  } cases[] = {
+      {"on the screen: kept", {100, 100, 600, 400}, 320, 240, {100, 100, 600, 400}},
+      {"180 px below the bottom: moved up, size kept", {50, 780, 800, 400}, 320, 240, {50, 600, 800, 400}},
+      {"wholly off to the right and above", {1500, -300, 400, 300}, 320, 240, {880, 0, 400, 300}},
+      {"100 x 100: grown", {30, 40, 100, 100}, 320, 240, {30, 40, 320, 240}},
+      {"grown at the corner: moved in", {1250, 980, 100, 100}, 320, 240, {960, 760, 320, 240}},
+      {"larger than the screen: cut to it", {-10, -10, 2000, 1500}, 320, 240, {0, 0, 1280, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect r = FitRectOnScreen(c.in, area, c.minWidth, c.minHeight);
+    EXPECT_EQ(r.left, c.out.left);
+    EXPECT_EQ(r.top, c.out.top);
+    EXPECT_EQ(r.width, c.out.width);
+    EXPECT_EQ(r.height, c.out.height);
+  }
+}
+
+// Windows and boxes opened without owner are owned by the main window (on
+// X11 a dialog-type window, which the window manager keeps above it) and
+// open on the screen at a usable size; a dialog keeps its own size.
+TEST(WindowPlaces, WindowsShownAreOwnedAndOnTheScreen) {
+  auto* main = new QWidget();
+  main->setGeometry(10, 10, 200, 150);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget graph;
+  graph.setGeometry(a.left() + 20, a.bottom() - 100, 300, 280);  // its lower part off the screen
+  graph.show();
+  ASSERT_TRUE(graph.windowHandle());
+  EXPECT_EQ(graph.windowHandle()->transientParent(), main->windowHandle());
+  EXPECT_EQ(graph.windowHandle()->type(), Qt::Dialog);
+  EXPECT_TRUE(a.contains(graph.frameGeometry())) << graph.frameGeometry().y();
+  EXPECT_EQ(graph.size(), QSize(320, 280));  // grown to the usable width, its height kept
+  QWidget small;
+  small.setGeometry(a.left() + 5, a.top() + 5, 100, 100);
+  small.show();
+  EXPECT_EQ(small.size(), QSize(320, 240));
+  QDialog box;
+  box.setGeometry(a.left() + 5, a.top() + 5, 120, 60);
+  box.show();
+  EXPECT_EQ(box.size(), QSize(120, 60));
+  EXPECT_EQ(box.windowHandle()->transientParent(), main->windowHandle());
+  graph.hide();
+  small.hide();
+  box.hide();
+  delete main;  // the filter ends with the main window
+  QWidget later;
+  later.setGeometry(a.left() + 5, a.top() + 5, 100, 100);
+  later.show();
+  EXPECT_EQ(later.size(), QSize(100, 100));
+  EXPECT_EQ(later.windowHandle()->transientParent(), nullptr);
+}

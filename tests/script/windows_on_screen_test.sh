@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Every window of the main menu opened once on the sample, on an X server
+# with a window manager (Xvfb with openbox, a 1280 x 1000 screen, the main
+# window kept on top as the options say): after each command the windows it
+# opened must lie wholly on the screen, at least 90 x 30 pixels (the graphs' pagers and the map's zoom palette
+# are that small), and stand
+# above the main window in the window manager's stacking order. The run
+# waits at each command for this script to look (WAITFILE), and pictures of
+# the screen are taken on the way (xwd) when KV_KEEP_PICTURES names a folder.
+#   windows_on_screen_test.sh KORVANE MAKE_SAMPLE
+set -u
+korvane=$1
+make_sample=$2
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+
+# The part that runs on the X server: korvane beside openbox, each window
+# looked at once the command that opens it has run.
+inner() {
+  openbox >/dev/null 2>&1 &
+  local wm=$!
+  # The window manager is up once it has claimed the screen.
+  for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; read -rt 0.05 <> <(:) || true; done
+  KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr" &
+  local app=$!
+  local status=0
+  for id in "${commands[@]}"; do
+    until grep -q "^STATE opened $id|" "$work/stderr" 2>/dev/null; do
+      kill -0 $app 2>/dev/null || { echo "korvane ended before command $id"; kill $wm; return 1; }
+      read -rt 0.1 <> <(:) || true
+    done
+    # The clients from the bottom of the stack to its top.
+    local stack main="" below=1
+    stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    for w in $stack; do
+      local name
+      name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')
+      [[ "$name" == "Korvane II. Road Condition"* ]] && main=$w
+    done
+    [ -n "$main" ] || { echo "$id: no main window among the clients"; status=1; }
+    for w in $stack; do
+      [ "$w" = "$main" ] && { below=0; continue; }
+      local info x y width height name
+      info=$(xwininfo -id "$w")
+      grep -q 'Map State: IsViewable' <<<"$info" || continue
+      name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')
+      x=$(sed -n 's/.*Absolute upper-left X: *\(-*[0-9]*\).*/\1/p' <<<"$info")
+      y=$(sed -n 's/.*Absolute upper-left Y: *\(-*[0-9]*\).*/\1/p' <<<"$info")
+      width=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")
+      height=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
+      echo "$id: \"$name\" at $x,$y ${width}x$height$([ $below = 1 ] && echo ' below the main window')"
+      if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt 1280 ] || [ $((y + height)) -gt 1000 ]; then
+        echo "FAILED $id: \"$name\" is not wholly on the screen"; status=1
+      fi
+      # The smallest windows are the pagers and the map's zoom palette.
+      if [ "$width" -lt 90 ] || [ "$height" -lt 30 ]; then echo "FAILED $id: \"$name\" is too small"; status=1; fi
+      [ $below = 1 ] && { echo "FAILED $id: \"$name\" is below the main window"; status=1; }
+    done
+    [ -n "${KV_KEEP_PICTURES:-}" ] && xwd -root -silent >"$KV_KEEP_PICTURES/screen_$id.xwd"
+    touch "$work/looked.$id"
+  done
+  wait $app
+  local code=$?
+  kill $wm 2>/dev/null
+  [ $code -eq 0 ] || { echo "korvane exited with $code"; status=1; }
+  return $status
+}
+if [ -n "${KV_X_INNER:-}" ]; then
+  read -ra commands <<<"$commands_list"
+  inner
+  exit $?
+fi
+
+. "$(dirname "$0")/sample_work.sh"
+sample_work --fail --tools xwindows --cd --drive-c --platform xcb
+command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh)"
+
+# The commands that open windows, and what they open.
+commands=(40003 190 40100 40162 40255 40278 40283 40322 40328 40048 40064 40198 40218 40012 40009 40146 40311 40302
+  40192 40281)
+{
+  printf 'PRESS 1\nPRESS 7\nCLICKROW 4\n'
+  for id in "${commands[@]}"; do
+    printf 'COMMAND %s\n' "$id"
+    # The sensor graph opens with two series chosen in its options dialog.
+    [ "$id" = 40100 ] && printf 'CHECK 1513 1\nCHECK 1515 1\nPRESS 1\n'
+    printf 'IDLE\nSTATE opened %s\nWAITFILE %s/looked.%s\n' "$id" "$work" "$id"
+  done
+  printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\n'
+} >"$work/script.kvs"
+
+export work korvane run_limit KV_X_INNER=1
+export commands_list="${commands[*]}"
+xvfb-run -a -s "-screen 0 1280x1000x24" "$self" "$korvane" "$make_sample" >"$work/report" 2>&1
+code=$?
+cat "$work/report"
+grep -q '^SCRIPT ' "$work/stderr" && fail "script notes: $(grep '^SCRIPT ' "$work/stderr")"
+[ $code -eq 0 ] || fail "windows off the screen, too small or behind the main window"
+echo "ok"
