@@ -13,6 +13,8 @@
 #include "app/position_panel.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
+#include "app/view_notices.h"
+#include "roaddb/db_analysis.h"
 #include "distress/services.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -91,6 +93,8 @@ void InstallProgramHooks() {
   Program.sendLrsTestRequest = SendLrsTestRequest;
   TimerProcPointer = MainTimerProc;
   InstallLinescanDistressGestures();
+  InstallViewNotices();
+  DistressDensityReport = ReportDistressDensitiesOver100;
 }
 
 }  // namespace kv

@@ -16,7 +16,7 @@
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
-#include "viewer/services.h"
+#include "shell/view_state.h"
 
 #include <algorithm>
 #include <cmath>
