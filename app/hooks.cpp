@@ -1,5 +1,6 @@
 #include "app/hooks.h"
 
+#include "app/config_files.h"
 #include "app/db_commands.h"
 #include "app/first_image.h"
 #include "graphs/services.h"
@@ -94,6 +95,7 @@ void InstallProgramHooks() {
   TimerProcPointer = MainTimerProc;
   InstallLinescanDistressGestures();
   InstallViewNotices();
+  InstallConfigFiles();
   DistressDensityReport = ReportDistressDensitiesOver100;
 }
 
