@@ -376,7 +376,8 @@ int UpdatePositionStatus(Dialog* panel) {
   Tell(DataNotice::PositionShown, r);
   // 14.
   MarkRecordBoundaries(r);
-  // 15. (the distress input: open features must end inside their record)
+  // 15. Open features must end inside the record they started in: the
+  // distress input window listens.
   Tell(DataNotice::RecordBoundariesMarked, r);
   return 0;
 }
