@@ -1,5 +1,6 @@
 #include "app/hooks.h"
 
+#include "app/config_files.h"
 #include "app/db_commands.h"
 #include "app/first_image.h"
 #include "graphs/services.h"
@@ -13,6 +14,8 @@
 #include "app/position_panel.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
+#include "app/view_notices.h"
+#include "roaddb/db_analysis.h"
 #include "distress/services.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -93,6 +96,9 @@ void InstallProgramHooks() {
   Program.sendLrsTestRequest = SendLrsTestRequest;
   TimerProcPointer = MainTimerProc;
   InstallLinescanDistressGestures();
+  InstallViewNotices();
+  InstallConfigFiles();
+  DistressDensityReport = ReportDistressDensitiesOver100;
 }
 
 }  // namespace kv

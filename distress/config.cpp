@@ -12,8 +12,6 @@
 
 namespace kv {
 
-std::array<std::string, kDistressTypes> DistressTypeNames;
-DistressRuleTable DistressTypeRules;
 std::array<ActiveDistressSlot, kDistressSlots> ActiveDistressSlots;
 int32_t SampleStartImage = 0;
 int32_t SampleSet = 0;
@@ -24,28 +22,6 @@ int32_t DistressConfigRead = 0;
 int32_t DistressConfigLoaded = 0;
 int32_t DistressConfigChanged = 0;
 void (*DistressConfigRefresh)() = nullptr;
-
-const std::string& DistressTypeName(int type) {
-  static const std::string none;
-  return IsDistressType(type) ? DistressTypeNames[size_t(type)] : none;
-}
-
-int DistressMeasureKind(int type) {
-  if (!IsDistressType(type)) return 2;
-  const size_t t = size_t(type);
-  const bool length = IsYes(DistressTypeRules.RequiresLength[t]);
-  const bool width = IsYes(DistressTypeRules.RequiresWidth[t]);
-  if (IsYes(DistressTypeRules.LengthOrWidth[t])) return 0;
-  if (length && width) return 1;
-  if (length != width) return 0;
-  return 2;
-}
-
-int DistressTypeFromRoadField(int field) {
-  if (field < 130 || (field - 130) % 13 != 0) return -1;
-  const int type = (field - 130) / 13;
-  return IsDistressType(type) ? type : -1;
-}
 
 void FreeDistressSlots() {
   for (ActiveDistressSlot& s : ActiveDistressSlots) s.SlotType = -1;

@@ -22,6 +22,8 @@
 // cannot be written is said and leaves nothing half-written)
 #pragma once
 
+#include "shell/view_state.h"
+
 #include <cstdint>
 
 namespace kv {
@@ -62,10 +64,6 @@ int RedrawLinescanImage();
 
 namespace kv {
 
-// Set by the display driver before a line-scan draw: the thumbnail is
-// drawn first, and the picture at exactly the image is shown.
-extern int32_t LinescanThumbnailFirst;
-extern int32_t ExactImageShown;
 // Switches off every "SAVING" option of the colour-correction windows.
 int SwitchOffCorrectionSaving();
 

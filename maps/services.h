@@ -77,6 +77,7 @@ extern int MapJobStop;
 }  // namespace kv
 
 #include "platform/window.h"
+#include "shell/view_state.h"
 
 #include <cstdint>
 
@@ -129,12 +130,9 @@ int WriteGpsPointReport();
 
 namespace kv {
 
-// The map's 360-degree points of the record on show (map_overlays.h): the
-// display flag (1 shown) and the 360 image selected last (-1: the next
-// selection takes any image). Select360PointForImage makes the point of the
-// 360-degree view's picture the one that blinks.
-extern int32_t Map360PointsShown;
-extern int32_t Map360Record;
+// The map's 360-degree points of the record on show (map_overlays.h; their
+// flags in shell/view_state.h). Select360PointForImage makes the point of
+// the 360-degree view's picture the one that blinks.
 int Map360PointsOfRecord();
 int Select360PointForImage(int32_t image);
 

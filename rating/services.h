@@ -19,6 +19,8 @@
 // settings (`settings.h`)
 #pragma once
 
+#include "shell/view_state.h"
+
 #include <cstdint>
 
 namespace kv {
@@ -38,8 +40,6 @@ double ComputeModelCrs(int32_t record);
 // without a set; loads the models each time and opens the rater when they
 // load and it is not open yet. 0 open, 1 not.
 int OpenRater();
-// 1 while the rater is open.
-extern int32_t RaterOpen;
 // The rater follows the current record (its command 2065); nothing while
 // it is closed. Every part of the program that changes the current record
 // calls it.

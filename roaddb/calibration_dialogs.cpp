@@ -3,10 +3,10 @@
 #include "platform/common_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/config_files.h"
 #include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "shell/folders.h"
-#include "viewer/cf5_file.h"
 
 namespace kv {
 
@@ -25,6 +25,17 @@ std::optional<FileDialogAnswer> AskCalibrationFile(WindowHandle owner, const cha
   auto answer = RunFileDialog(owner, SharedFileDialog);
   if (answer && answer->title.empty()) return std::nullopt;
   return answer;
+}
+
+// The image calibrations' file ".cf5" of the viewer, put in by the program:
+// 1 when none is.
+int WriteImageCalibrationFile(const std::string& path) {
+  const ConfigFileFn writer = ConfigFileHandlersOf("cf5").writer;
+  return writer ? writer(path) : 1;
+}
+int ReadImageCalibrationFile(const std::string& path) {
+  const ConfigFileFn reader = ConfigFileHandlersOf("cf5").reader;
+  return reader ? reader(path) : 1;
 }
 
 }  // namespace

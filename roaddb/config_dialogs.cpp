@@ -1,23 +1,16 @@
 #include "roaddb/config_dialogs.h"
 
-#include "shell/build_switches.h"
 #include "shell/folders.h"
 #include "shell/nocase.h"
 #include "shell/hooks.h"
+#include "shell/view_state.h"
 #include "platform/text.h"
-#include "distress/services.h"
-#include "maps/services.h"
-#include "reports/services.h"
+#include "roaddb/config_files.h"
 #include "roaddb/print_config.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/settings.h"
 #include "setdata/services.h"
-#include "signs/services.h"
-#include "tables/services.h"
-#include "tables/settings.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
 
 #include <array>
 #include <map>
@@ -32,7 +25,29 @@ std::map<std::string, std::string>& RunNames() {
   return names;
 }
 
+std::map<std::string, ConfigFileHandlers>& Handlers() {
+  static std::map<std::string, ConfigFileHandlers> handlers;
+  return handlers;
+}
+
+std::map<std::string, std::string*>& KeptNames() {
+  static std::map<std::string, std::string*> names;
+  return names;
+}
+
 }  // namespace
+
+void RegisterConfigFile(const std::string& extension, ConfigFileFn writer, ConfigFileFn reader) {
+  Handlers()[extension] = {writer, reader};
+}
+
+const ConfigFileHandlers& ConfigFileHandlersOf(const std::string& extension) {
+  static const ConfigFileHandlers none;
+  const auto it = Handlers().find(extension);
+  return it == Handlers().end() ? none : it->second;
+}
+
+void RegisterConfigFileName(const std::string& extension, std::string* name) { KeptNames()[extension] = name; }
 
 std::string& ConfigFileName(const std::string& ext) {
   // The names that the options file keeps.
@@ -43,7 +58,7 @@ std::string& ConfigFileName(const std::string& ext) {
   if (ext == "c12") return RoadDbOptions.lastSensorConfigurationFile;
   if (ext == "c13") return RoadDbOptions.lastSignItemConfigurationFile;
   if (ext == "c14") return RoadDbOptions.lastMapPrintConfigurationFile;
-  if (ext == "pci") return TableOptions.lastPCITablesFile;
+  if (const auto it = KeptNames().find(ext); it != KeptNames().end() && it->second) return *it->second;
   return RunNames()[ext];
 }
 
@@ -62,6 +77,8 @@ namespace {
 
 using FileFn = int (*)(const std::string&);
 
+// A kind's writer and reader: the database's own, or none for those the
+// program puts in (ConfigFileHandlersOf).
 struct ConfigKind {
   const char* ext;
   const char* saveTitle;
@@ -96,38 +113,29 @@ const ConfigKind kRoadPrint{"cf3", "SAVE ROAD SECTION PRINT CONFIGURATION VALUES
                             "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF3)", WriteRoadPrintConfig,
                             ReadRoadPrintConfig};
 const ConfigKind kSignPrint{"cf4", "SAVE SIGN CONFIGURATION VALUES (.CF4)",
-                            "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF4)", SaveSignsPrintConfig,
-                            LoadSignsPrintConfig};
+                            "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF4)", nullptr, nullptr};
 const ConfigKind kDistressPrint{"cf6", "SAVE DISTRESS CONFIGURATION VALUES (.CF6)",
-                                "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF6)", SaveDistressPrintConfig,
-                                LoadDistressPrintConfig};
+                                "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF6)", nullptr, nullptr};
 const ConfigKind kSamplesPrint{"cf7", "SAVE SAMPLES CONFIGURATION VALUES (.CF7)",
-                               "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF7)", WriteSamplesPrintConfig,
-                               ReadSamplesPrintConfig};
+                               "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF7)", nullptr, nullptr};
 const ConfigKind kPciPrint{"cf8", "SAVE PCI TABLES CONFIGURATION (.CF8)",
-                           "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF8)", WritePciPrintConfig,
-                           ReadPciPrintConfig};
+                           "LOAD PRINT CONFIGURATION VALUES FROM FILE (.CF8)", nullptr, nullptr};
 const ConfigKind kSensorReport{"cf9", "SAVE SENSOR REPORT CONFIGURATION VALUES (.CF9)",
-                               "LOAD SENSOR REPORT CONFIGURATION VALUES FROM FILE (.CF9)", SaveSensorPrintConfig,
-                               LoadSensorPrintConfig};
+                               "LOAD SENSOR REPORT CONFIGURATION VALUES FROM FILE (.CF9)", nullptr, nullptr};
 const ConfigKind kSensorRaw{"c10", "SAVE SENSOR RAW FILE CONFIGURATION VALUES (.C10)",
-                            "LOAD SENSOR RAW CONFIGURATION VALUES FROM FILE (.C10)", SaveSensorRawFileConfig,
-                            LoadSensorRawFileConfig};
+                            "LOAD SENSOR RAW CONFIGURATION VALUES FROM FILE (.C10)", nullptr, nullptr};
 const ConfigKind kDistress{"c11", "SAVE DISTRESS CONFIGURATION VALUES (.C11)",
-                           "LOAD DISTRESS CONFIGURATION VALUES (.C11)", SaveDistressConfig, LoadDistressConfig};
+                           "LOAD DISTRESS CONFIGURATION VALUES (.C11)", nullptr, nullptr};
 const ConfigKind kSensor{"c12", "SAVE SENSOR CONFIGURATION VALUES (.C12)", "LOAD SENSOR CONFIGURATION VALUES (.C12)",
-                         WriteSensorWindowConfig, ReadSensorWindowConfig};
+                         nullptr, nullptr};
 const ConfigKind kSigns{"c13", "SAVE SIGNS CONFIGURATION VALUES (.C13)", "LOAD SIGNS CONFIGURATION VALUES (.C13)",
-                        SaveSignsConfig, LoadSignsConfig};
+                        nullptr, nullptr};
 const ConfigKind kMapPrint{"c14", "SAVE PRINT MAP CONFIGURATION VALUES (.C14)",
-                           "LOAD PRINT MAP CONFIGURATION VALUES FROM FILE (.C14)", WritePrintConfigMap,
-                           ReadPrintConfigMap};
+                           "LOAD PRINT MAP CONFIGURATION VALUES FROM FILE (.C14)", nullptr, nullptr};
 const ConfigKind kFunctionKeyPrint{"c15", "SAVE FUNCTION KEY CONFIGURATION VALUES (.C15)",
-                                   "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C15)", SaveFunctionKeyPrintConfig,
-                                   LoadFunctionKeyPrintConfig};
+                                   "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C15)", nullptr, nullptr};
 const ConfigKind kNoIriPrint{"c16", "SAVE NOIRI CONFIGURATION VALUES (.C16)",
-                             "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C16)", WriteNoIriPrintConfig,
-                             ReadNoIriPrintConfig};
+                             "LOAD PRINT CONFIGURATION VALUES FROM FILE (.C16)", nullptr, nullptr};
 
 // Fills the shared request for a dialog of the kind.
 void PrepareDialog(const ConfigKind& k, const std::string& title, bool save, const std::string& proposed) {
@@ -156,7 +164,8 @@ int SaveKind(WindowHandle owner, const ConfigKind& k) {
   if (!answer) return 0;
   FileDialogPath = CutAtSecondDot(answer->path);
   name = CutAtSecondDot(answer->title);
-  if (!name.empty()) k.writer(FileDialogPath);
+  if (!name.empty())
+    if (const ConfigFileFn writer = k.writer ? k.writer : ConfigFileHandlersOf(k.ext).writer) writer(FileDialogPath);
   return 0;
 }
 
@@ -168,7 +177,8 @@ int LoadKind(WindowHandle owner, const ConfigKind& k) {
   if (!answer) return 0;
   FileDialogPath = answer->path;
   name = answer->title;
-  if (!name.empty()) k.reader(FileDialogPath);
+  if (!name.empty())
+    if (const ConfigFileFn reader = k.reader ? k.reader : ConfigFileHandlersOf(k.ext).reader) reader(FileDialogPath);
   return 0;
 }
 
@@ -255,7 +265,8 @@ int SaveSignChangesDialog(WindowHandle owner) {
   auto answer = RunSignFileDialog(owner, "SAVE SIGN CHANGES ONLY", false);
   if (!answer) return 0;
   FileDialogPath = CutAtSecondDot(answer->path);
-  if (!answer->title.empty()) SaveMarkedSigns(FileDialogPath);
+  if (!answer->title.empty())
+    if (const ConfigFileFn writer = ConfigFileHandlersOf(kSignChangesKind).writer) writer(FileDialogPath);
   return 0;
 }
 
@@ -264,8 +275,7 @@ int UpdateSignDatabaseDialog(WindowHandle owner) {
   if (!answer) return 0;
   FileDialogPath = CutAtSecondDot(answer->path);
   if (answer->title.empty()) return 0;
-  UpdateSignsFile(FileDialogPath);
-  if (IsSignsPerSetMode() == 1) LoadSignsSet();
+  if (const ConfigFileFn reader = ConfigFileHandlersOf(kSignUpdateKind).reader) reader(FileDialogPath);
   return 0;
 }
 

@@ -1,11 +1,11 @@
 #include "roaddb/database_sets.h"
 
 #include "shell/hooks.h"
+#include "shell/notices.h"
 #include "roaddb/list_rows.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
-#include "viewer/services.h"
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ int FindRecordBySetImage(int32_t image, int32_t set) {
     if (holds(r, false)) found = r;
   FoundRecord = found;
   if (found < 0) return 1;
-  SelectOppositeSet(image);
+  if (DisplayWindows.selectOppositeSet) DisplayWindows.selectOppositeSet(image);
   return 0;
 }
 

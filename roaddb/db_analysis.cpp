@@ -2,7 +2,6 @@
 
 #include "shell/hooks.h"
 #include "shell/settings.h"
-#include "distress/services.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "reports/services.h"
@@ -20,6 +19,7 @@
 namespace kv {
 
 DbAnalysisChoiceValues DbAnalysisChoices;
+int (*DistressDensityReport)() = nullptr;
 int32_t DbAnalysisCancelled = 0;
 
 namespace {
@@ -294,7 +294,7 @@ int DbAnalysisCommand() {
   OrderMilePostsByDirection();
   SwapFromToDescriptions();
   AdjustDistanceCalibration();
-  if (DbAnalysisChoices.densityReport != 0) ReportDistressDensitiesOver100();
+  if (DbAnalysisChoices.densityReport != 0 && DistressDensityReport) DistressDensityReport();
   if (DbAnalysisChoices.sensorLimitsReport != 0) ReportSensorOutsideLimits();
   ComputeRecordLengths();
   ReadFromToTextFileDialog(MainWindowHandle);

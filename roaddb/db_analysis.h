@@ -33,6 +33,9 @@ struct DbAnalysisChoiceValues {
   int32_t clearAllData = 0;          // 2773, no box in this layout
 };
 extern DbAnalysisChoiceValues DbAnalysisChoices;
+// The step "Report Distress Densities > 100%" of the distress subsystem,
+// put in by the program at start-up; none skips the step.
+extern int (*DistressDensityReport)();
 extern int32_t DbAnalysisCancelled;
 
 const DialogTemplate& DbAnalysisSecTemplate();  // DB_ANALYSIS_SEC

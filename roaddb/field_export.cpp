@@ -9,7 +9,7 @@
 #include "roaddb/list_rows.h"
 #include "shell/settings.h"
 #include "shell/shell_dialogs.h"
-#include "distress/services.h"
+#include "roaddb/distress_types.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

@@ -2,7 +2,7 @@
 
 #include "shell/hooks.h"
 #include "shell/nocase.h"
-#include "distress/services.h"
+#include "roaddb/distress_types.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/combined_values.h"

@@ -4,7 +4,7 @@
 
 #include "shell/nocase.h"
 #include "shell/settings.h"
-#include "distress/services.h"
+#include "roaddb/distress_types.h"
 #include "platform/text.h"
 #include "roaddb/combined_values.h"
 #include "roaddb/field_text.h"

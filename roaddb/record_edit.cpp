@@ -4,7 +4,7 @@
 #include "shell/hooks.h"
 #include "shell/nocase.h"
 #include "shell/settings.h"
-#include "distress/services.h"
+#include "roaddb/distress_types.h"
 #include "platform/help.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -16,7 +16,7 @@
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
-#include "viewer/services.h"
+#include "shell/view_state.h"
 
 #include <algorithm>
 #include <cmath>

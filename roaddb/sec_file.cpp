@@ -1,5 +1,6 @@
 #include "roaddb/sec_file.h"
 
+#include "shell/notices.h"
 #include "shell/status_window.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -8,7 +9,6 @@
 #include "roaddb/filters.h"
 #include "roaddb/pick_lists.h"
 #include "roaddb/units.h"
-#include "viewer/services.h"
 
 #include <charconv>
 
@@ -587,7 +587,7 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   // The location dialogs pick from the districts of the table as it is now,
   // and name its counties from the counties file beside it.
   ListDistricts();
-  LoadCounties();
+  Tell(DataNotice::DatabaseLoaded, RoadSectionCount);
   return 0;
 }
 

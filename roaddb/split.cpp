@@ -1,8 +1,8 @@
 #include "roaddb/split.h"
 
-#include "rating/services.h"
-
 #include "shell/hooks.h"
+#include "shell/notices.h"
+#include "shell/view_state.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/status_window.h"
@@ -390,7 +390,7 @@ int SplitRecordAtImage() {
   }
   CurrentRecord = SelectionEndRecord = rec;
   RoadSectionsChanged = 1;
-  RaterFollowCurrentRecord();
+  Tell(DataNotice::CurrentRecordChanged, rec);
   return 0;
 }
 
@@ -409,7 +409,7 @@ int UndoSplit() {
   CurrentRecord = SelectionEndRecord = first;
   if (RaterOpen == 1 && first < RoadSectionCount) {
     RoadSectionTable[size_t(first)].ConditionRating = 0;
-    RaterFollowCurrentRecord();
+    Tell(DataNotice::CurrentRecordChanged, first);
   }
   LastSplitRecord = -1;
   return 0;

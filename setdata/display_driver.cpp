@@ -3,16 +3,14 @@
 
 #include "roaddb/list_rows.h"
 #include "shell/settings.h"
+#include "shell/notices.h"
 #include "shell/shell_dialogs.h"
-#include "imaging/services.h"
-#include "maps/services.h"
+#include "shell/view_state.h"
 #include "platform/window.h"
 #include "platform/text.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
 
 namespace kv {
 
@@ -75,6 +73,15 @@ int32_t FindCamera(DisplayMessages& messages, int log, int32_t image, int neighb
 }
 
 bool Shown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
+
+// The opposite-direction window's finds: not found (1) and no sync point
+// (caption kind 0) while no window answers.
+int FindOppositeDistance(int32_t oppositeRecord, double milepoint) {
+  return DisplayWindows.findOppositeDistance ? DisplayWindows.findOppositeDistance(oppositeRecord, milepoint) : 1;
+}
+int FindSyncPoint(int32_t image, int32_t record) {
+  return DisplayWindows.findSyncPoint ? DisplayWindows.findSyncPoint(image, record) : 0;
+}
 
 }  // namespace
 

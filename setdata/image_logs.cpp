@@ -6,6 +6,7 @@
 #include "shell/config_file.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/notices.h"
 #include "shell/settings.h"
 #include "shell/status_window.h"
 #include "platform/binary.h"
@@ -15,7 +16,6 @@
 #include "roaddb/timecode.h"
 #include "sensors/van_options.h"
 #include "setdata/settings.h"
-#include "viewer/services.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -330,7 +330,7 @@ int LoadOppositeDirectionLog(int32_t set) {
   ImageLogTables[kLogOpposite].entries.clear();
   ImageLogTables[kLogOpposite].count = 0;
   CurrentLogIndexes[kLogOpposite] = 0;
-  FindOppositeSetImageRange(set);
+  if (DisplayWindows.findOppositeSetImageRange) DisplayWindows.findOppositeSetImageRange(set);
   // The opposite-direction log is not read in this build.
   SortImageLogTable(kLogOpposite);
   if (StatusWindowOpen == 1) CloseProgress();

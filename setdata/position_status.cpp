@@ -1,17 +1,11 @@
 // The position status panel: the texts that describe the image on show, the
 // trip counters, the location told to listening programs, the follow-ups of
-// the open graph and distress windows, and the record boundary marks that
-// tell the control panel whether its next or previous step leaves the
-// current road-section record.
+// the windows that follow the image (told through shell/notices.h), and the
+// record boundary marks that tell the control panel whether its next or
+// previous step leaves the current road-section record.
 #include "setdata/services.h"
 
-#include "rating/services.h"
-
-#include "distress/services.h"
-#include "graphs/services.h"
-#include "platform/message_box.h"
 #include "platform/text.h"
-#include "platform/timers.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
@@ -21,9 +15,9 @@
 #include "setdata/settings.h"
 #include "shell/agency.h"
 #include "shell/hooks.h"
+#include "shell/notices.h"
 #include "shell/settings.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
+#include "shell/view_state.h"
 
 #include <algorithm>
 
@@ -180,24 +174,6 @@ void ShowChosenFields(const PanelText& out, int32_t r) {
   }
 }
 
-void FollowInOtherWindows(int32_t r) {
-  RaterFollowCurrentRecord();
-  if (InoGraphWindowOpen == 1) {
-    FormatLocationStatus(r, CurrentImage);
-    InoGraphCommand(90);
-  }
-  if (ProfileViewOpenFlags[kView3DTransverse] == 1) Refresh3DRutGraph();
-  FollowSensorGraph(r);
-  FollowProfileViews(r);
-  // The distress window follows the image (or uses up its one-shot skip
-  // after a display it asked for itself).
-  if (DistressWindowOpen == 1 && (r >= 0 || SkipNextDistressFollow == 1))
-    DistressFollowAfterStep(CurrentImage, CurrentImage);
-  // The features over the wheel-path cameras follow the image too.
-  if (DistressWindowOpen == 1 && (CameraShown[2] == 1 || CameraShown[3] == 1))
-    DrawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
-}
-
 bool Outside(const RoadSectionRecord& rec, int32_t image, bool endIncluded) {
   if (rec.Set != CurrentSet || image < rec.StartImage) return true;
   return endIncluded ? image > rec.EndImage : image >= rec.EndImage;
@@ -300,10 +276,10 @@ void MarkRecordBoundaries(int32_t r) {
   }
 }
 
-bool DistressFeatureOpen() {
-  for (const ActiveDistressSlot& slot : ActiveDistressSlots)
-    if (slot.SlotType >= 0) return true;
-  return false;
+// A point located on another picture no longer holds (the image window's
+// point tool).
+void ForgetClickedPointAway(int32_t imageOnShow) {
+  if (DisplayWindows.forgetClickedPointAway) DisplayWindows.forgetClickedPointAway(imageOnShow);
 }
 
 }  // namespace
@@ -396,20 +372,13 @@ int UpdatePositionStatus(Dialog* panel) {
   }
   // 10.-13.
   ShowChosenFields(out, r);
-  FollowInOtherWindows(r);
-  // The distress input window's lane width, sample length and stop.
-  RefreshDistressInputPosition();
+  // The windows that follow the image, in the order the program put them in.
+  Tell(DataNotice::PositionShown, r);
   // 14.
   MarkRecordBoundaries(r);
-  // 15. Open features must end inside the record they started in.
-  if (DistressInputOpen == 1 && RecordBoundaryMarks.forward.mark != 0 && DistressFeatureOpen()) {
-    KillTimer(MainWindowHandle, 4);
-    KillTimer(MainWindowHandle, 5);
-    PlaybackSteps.playing = 0;
-    ShowMessage(MainWindowHandle,
-                "WARNING. Next Record not Contiguous. Some Distress Features are Open. \nMake sure Images Stopped "
-                "Inside Last Record before Ending Distress Features.");
-  }
+  // 15. Open features must end inside the record they started in: the
+  // distress input window listens.
+  Tell(DataNotice::RecordBoundariesMarked, r);
   return 0;
 }
 

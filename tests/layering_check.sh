@@ -32,6 +32,21 @@ if [ -n "$hits" ]; then
   echo "$hits"
   status=1
 fi
+# The survey's data lies below every window: roaddb/, setdata/ and sensors/
+# include no header of the windows or of what builds on them; the windows
+# hear of the data through shell/notices.h. Still waiting for their turn:
+# the report menu's dialogs, and the sensor processing's reads of the
+# sensor data and No-IRI tables kept in graphs/ and tables/.
+views="viewer|distress|tables|signs|graphs|maps|crack|imagetools|rating|tablewindow"
+waiting="roaddb/report_dialogs.cpp|sensors/(iri_index|raw_check|raw_dialogs|raw_driver|rut|sensor_update).cpp"
+hits=$(grep -rnE "#include \"($views)/" roaddb setdata sensors | grep -vE "^($waiting):" || true)
+if [ -n "$hits" ]; then
+  echo "The survey's data includes a window's header:"
+  echo "$hits"
+  status=1
+fi
+# How many includes still run upward (tests/upward_includes.sh says which).
+"$src/tests/upward_includes.sh" "$src" | grep -E '^(upward includes|imaging/ and reports/|circles across floors)' || true
 # The platform layer calls nothing of the program.
 hits=$(grep -rnE '#include "[a-z]+/' platform | grep -vE '#include "platform/' || true)
 if [ -n "$hits" ]; then

@@ -77,6 +77,7 @@
 
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "shell/view_state.h"
 
 #include <array>
 #include <string>
@@ -85,25 +86,6 @@
 
 namespace kv {
 
-// Open flags of the viewer windows (1 = open).
-struct ImageWindowFlags {
-  int32_t digitalImage = 0;
-  int32_t lineScan = 0;
-  int32_t oppositeDirection = 0;
-  int32_t camera3d = 0;
-  int32_t backView = 0;
-  int32_t crack = 0;
-};
-extern ImageWindowFlags ImageWindowOpenFlags;
-
-// The modeless image control panel, or none.
-extern Dialog* DigitizePanelHandle;
-
-// Vertical shift of the images of cameras 1, 2 and 5 as a fraction of the
-// image height, set in the image window.
-extern double ImageShiftFraction;
-extern double ImageShiftFraction2;
-extern double ImageShiftFraction5;
 
 }  // namespace kv
 
@@ -150,16 +132,6 @@ namespace kv {
 inline constexpr int kStepForwardRequest = 1029;
 inline constexpr int kStepBackRequest = 1032;
 int SendPanelStepRequest(int request);
-// The opposite-direction set and its sync fraction.
-struct OppositeDirectionValues {
-  int32_t set = 0;           // the opposite set (-1 none)
-  double syncFraction = 0.0;
-  int32_t windowOpen = 0;    // 1 while the opposite-direction window shows
-  int32_t image = 0;         // the opposite image at the shown milepoint
-  int32_t syncOffset = 0;    // log entries
-  int32_t record = -1;       // the opposite-direction road-section record, -1 none
-};
-extern OppositeDirectionValues OppositeDirectionState;
 
 }  // namespace kv
 
@@ -218,11 +190,6 @@ int SaveSignHeightCalibrations();
 // windows, the play buttons).
 namespace kv {
 
-// The control panel DIGITIZE_CONTROL: its message line and its Skip field.
-inline constexpr int kPanelStatusLine = 1892;
-inline constexpr int kPanelSkipField = 2203;
-// The image at the current stepping position.
-extern int32_t SkipPositionImage;
 // Closes the location-calibration wizards (either kind) when open.
 int CloseLocationCalibrationWizards();
 // The opposite set's image at a milepoint of the opposite record: 0 found
@@ -262,8 +229,6 @@ int Panel360Button(Dialog& dlg);
 int Panel3DButton(Dialog& dlg);
 // At the panel's creation: the 3D camera window, "C" when it is shown.
 int InitPanelViewButtons(Dialog& dlg);
-// The two stop flags of continuous play (forward, back).
-extern std::array<int32_t, 2> PlaybackStopFlags;
 
 }  // namespace kv
 
@@ -465,9 +430,6 @@ int DeleteDistressTrace(int32_t record);
 // Length in feet of the trace in the buffer.
 double TraceLengthFeet();
 
-// 1 after the display driver drew the line scan at a requested image; the
-// image window's play buttons clear it.
-extern int32_t LinescanJumpFlag;
 // The image under a pointer of the line-scan window (pointer packed as a
 // mouse message: x low 16 bits, y high 16 bits) and the pointer's position
 // within that picture as a fraction of its height.

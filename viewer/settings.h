@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/settings_types.h"
+#include "shell/view_state.h"
 
 #include <array>
 #include <cstdint>
@@ -72,8 +73,6 @@ struct ViewerSettings {
 };
 extern ViewerSettings ViewerOptions;
 
-// 1 for each camera 1-7 whose image window is shown.
-extern std::array<int32_t, 8> CameraShown;
 // One image calibration: slot 0 of ImageCalibrations is the current one,
 // slots 1-49 the stored ones (contiguous from 1; the first kind 0 ends them).
 // Pixels are client pixels of the digital image window when it was made.
@@ -100,23 +99,6 @@ extern std::string LocationCalibrationName;
 extern std::string SignHeightCalibrationPath;
 extern std::string SignHeightCalibrationName;
 
-// The last location looked up.
-struct LocationRequestValues {
-  int32_t milepointMode{};
-  int32_t district{};
-  int32_t county{};
-  std::string road;
-  std::string direction;
-  double milepoint{};
-};
-extern LocationRequestValues LocationRequest;
-
-// Width and height in feet of the down-view image area.
-struct CalibrationArea {
-  double width{};
-  double height{};
-};
-extern CalibrationArea DistressCalibrationSize;
 
 // Continuous play of the image windows.
 struct PlaybackSettings {

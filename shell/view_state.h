@@ -1,0 +1,95 @@
+// The windows' state that the survey's data reads: which cameras and image
+// windows are shown, the control panel's fields, the opposite-direction
+// window, continuous play, the map's 360-degree points, the last location
+// looked up. The windows own and set it (the values are defined in viewer/
+// and maps/); the image display and the position status read it here, so
+// that the data layer includes no window's header.
+#pragma once
+
+#include "platform/dialog.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// 1 for each camera 1-7 whose image window is shown.
+extern std::array<int32_t, 8> CameraShown;
+
+// Open flags of the viewer windows (1 = open).
+struct ImageWindowFlags {
+  int32_t digitalImage = 0;
+  int32_t lineScan = 0;
+  int32_t oppositeDirection = 0;
+  int32_t camera3d = 0;
+  int32_t backView = 0;
+  int32_t crack = 0;
+};
+extern ImageWindowFlags ImageWindowOpenFlags;
+
+// The modeless image control panel, or none.
+extern Dialog* DigitizePanelHandle;
+
+// Vertical shift of the images of cameras 1, 2 and 5 as a fraction of the
+// image height, set in the image window.
+extern double ImageShiftFraction;
+extern double ImageShiftFraction2;
+extern double ImageShiftFraction5;
+
+// The opposite-direction set and its sync fraction.
+struct OppositeDirectionValues {
+  int32_t set = 0;           // the opposite set (-1 none)
+  double syncFraction = 0.0;
+  int32_t windowOpen = 0;    // 1 while the opposite-direction window shows
+  int32_t image = 0;         // the opposite image at the shown milepoint
+  int32_t syncOffset = 0;    // log entries
+  int32_t record = -1;       // the opposite-direction road-section record, -1 none
+};
+extern OppositeDirectionValues OppositeDirectionState;
+
+// The control panel DIGITIZE_CONTROL: its message line and its Skip field.
+inline constexpr int kPanelStatusLine = 1892;
+inline constexpr int kPanelSkipField = 2203;
+// The image at the current stepping position.
+extern int32_t SkipPositionImage;
+// The two stop flags of continuous play (forward, back).
+extern std::array<int32_t, 2> PlaybackStopFlags;
+// 1 after the display driver drew the line scan at a requested image; the
+// image window's play buttons clear it.
+extern int32_t LinescanJumpFlag;
+
+// The last location looked up.
+struct LocationRequestValues {
+  int32_t milepointMode{};
+  int32_t district{};
+  int32_t county{};
+  std::string road;
+  std::string direction;
+  double milepoint{};
+};
+extern LocationRequestValues LocationRequest;
+
+// Width and height in feet of the down-view image area.
+struct CalibrationArea {
+  double width{};
+  double height{};
+};
+extern CalibrationArea DistressCalibrationSize;
+
+// The map's 360-degree points of the record on show (map_overlays.h): the
+// display flag (1 shown) and the 360 image selected last (-1: the next
+// selection takes any image). Select360PointForImage makes the point of the
+// 360-degree view's picture the one that blinks.
+extern int32_t Map360PointsShown;
+extern int32_t Map360Record;
+
+// Set by the display driver before a line-scan draw: the thumbnail is
+// drawn first, and the picture at exactly the image is shown.
+extern int32_t LinescanThumbnailFirst;
+extern int32_t ExactImageShown;
+
+// 1 while the condition rater is open.
+extern int32_t RaterOpen;
+
+}  // namespace kv
