@@ -43,8 +43,11 @@ bool WriteNewFile(const std::string& target, std::string_view text, std::string&
 // picture). Where the file system cannot exchange, the rename it is.
 bool ExchangeInPlace(const std::string& temp, const std::string& target) {
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(temp.c_str());  // now the old text
-    return true;
+    if (::unlink(temp.c_str()) == 0) return true;  // now the old text
+    // What stood there was no plain file (a folder): it goes back to its
+    // name, and the new text is not put in its place.
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    ::unlink(temp.c_str());
   }
   return false;
 }

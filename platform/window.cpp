@@ -159,7 +159,15 @@ class OwnedAndOnScreen : public QObject {
     const QRect g = w->geometry();
     const Rect outer{g.x() - m.left(), g.y() - m.top(), g.width() + m.left() + m.right(),
                      g.height() + m.top() + m.bottom()};
-    Rect fit = FitRectOnScreen(outer, {a.x(), a.y(), a.width(), a.height()}, least.width() + m.left() + m.right(),
+    // The offscreen platform's screen is a fixed 800 x 600 that no person
+    // sees: there a window is moved and grown, never made smaller than it
+    // asked to be.
+    Rect area{a.x(), a.y(), a.width(), a.height()};
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      area.width = std::max(area.width, outer.width);
+      area.height = std::max(area.height, outer.height);
+    }
+    Rect fit = FitRectOnScreen(outer, area, least.width() + m.left() + m.right(),
                                least.height() + m.top() + m.bottom());
     // A window never placed is placed by the window system: only its size.
     if (!w->testAttribute(Qt::WA_Moved)) fit.left = outer.left, fit.top = outer.top;

@@ -443,43 +443,6 @@ TEST_F(Stepping, TheStepEndsWithTheRefreshOfADisplay) {
   EXPECT_EQ(DisplayedImage, 101);
 }
 
-// The line scan draws a picture every few frames and, as its renderer does,
-// takes the entry it drew as the image on show: the position stays the
-// picture of the image window, and the line scan shows that place, its
-// entry at or below it stitched with the next. A redraw stays where it was.
-TEST_F(Stepping, WithTheLineScanOnThePositionIsThePictureOfTheImageWindow) {
-  DisplayDriverCalls.renderLinescanImage = [](int32_t i, int) {
-    g_linescan = i;
-    CurrentImage = LogImageAt(kLogCamera7, i);
-    return 0;
-  };
-  CameraShown = {1, 0, 0, 0, 0, 0, 1, 0};
-  SetLog(1, Frames(100, 100));
-  SetLog(7, Frames(100, 17, 6));
-  CurrentLogIndexes[0] = 0;
-  CurrentLogIndexes[6] = 0;
-  for (int step = 1; step <= 20; ++step) {
-    SCOPED_TRACE(step);
-    StepSynchronizedImages(0);
-    const int32_t picture = 100 + step;
-    EXPECT_EQ(CurrentImage, picture);
-    EXPECT_EQ(SkipPositionImage, picture);
-    const int32_t entry = LogImageAt(kLogCamera7, Index(7));
-    EXPECT_LE(entry, picture);
-    EXPECT_GT(entry + 6, picture);
-    EXPECT_NEAR(LinescanStitchFraction[0], entry == picture ? 1.0 : 1.0 - (picture - entry) / 6.0, 1e-9);
-  }
-  // A redraw with the line scan alone keeps the image between two of its pictures.
-  ImageWindowOpenFlags.digitalImage = 0;
-  ImageWindowOpenFlags.lineScan = 1;
-  CameraShown = {0, 0, 0, 0, 0, 0, 1, 0};
-  CurrentImage = 123;
-  StepSynchronizedImages(-1);
-  EXPECT_EQ(CurrentImage, 123);
-  EXPECT_EQ(LogImageAt(kLogCamera7, Index(7)), 118);
-  EXPECT_NEAR(LinescanStitchFraction[1], 5.0 / 6.0, 1e-9);
-}
-
 TEST_F(Stepping, TheLineScanDistressFilterSkipsPicturesWithOrWithoutFeatures) {
   // Features cover images 102 to 104 of set 1; the record at the selection's
   // end holds images 100 to 107.

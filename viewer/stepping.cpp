@@ -363,26 +363,10 @@ int StepSynchronizedImages(int direction) {
   if (direction != -1) ExactImageShown = 0;
   // 8.-10. The drawing.
   call.renderCameraImages(Idx(1), Idx(2), Idx(3), Idx(4), Idx(5), Idx(6));
-  // The position is the picture on show in the image window (a redraw stays
-  // where it was): the line scan shows that place too, its entry at or
-  // below it stitched with the next, instead of a picture up to a few
-  // frames ahead that would move the position panel off the pictures.
-  bool held = direction == -1 && d == 0;
-  if (ImageWindowOpenFlags.digitalImage == 1)
-    for (int camera : {1, 2, 3, 4, 5}) held = held || (Shown(camera) && HasEntries(camera));
-  const int32_t position = direction == -1 ? shownBefore : CurrentImage;
   if (Shown(7)) {
     LinescanThumbnailFirst = 1;
-    if (held && d == 0) {
-      const int i = FindImageInLinescanLog(position, -1);
-      if (i != -1) {
-        Idx(7) = i;
-        SetStitchShares(i, position);
-      }
-    }
     // A line-scan draw still running is not started a second time.
     if (LinescanRenderBusy != 1) call.renderLinescanImage(Idx(7), 0);
-    if (held) CurrentImage = position;
   }
   if (ImageWindowOpenFlags.camera3d == 1) call.showSurfaceImage3D();
   // 11. With a skip distance the position is the skip position, not the

@@ -56,6 +56,7 @@ first=$(sed -n 1p <<<"$positions")
 previous_marker=""
 previous_image=""
 crossed=0
+moves=0
 while IFS= read -r line; do
   image=$(field image "$line")
   panel=$(field panel "$line")
@@ -68,20 +69,20 @@ while IFS= read -r line; do
   [ "${graph%-*}" -le "$image" ] && [ "$image" -le "${graph#*-}" ] || fail "the graph's page misses image $image: $line"
   [ "$(field inview "$line")" = 1 ] || fail "the marker is not in the map's view: $line"
   [ "$(field lines "$line")" -gt 0 ] || fail "no record lines on the map: $line"
+  # A line-scan step moves one line-scan picture; the roadway pictures, and
+  # so the position, move every few steps, and the marker with them.
   if [[ "$line" == "POSITION back "* || "$line" == "POSITION forward "* ]]; then
-    [ "$image" != "$previous_image" ] || fail "the step did not move: $line"
-    [ "$marker" != "$previous_marker" ] || fail "the map's marker did not move: $line"
+    if [ "$image" != "$previous_image" ]; then
+      moves=$((moves + 1))
+      [ "$marker" != "$previous_marker" ] || fail "the map's marker did not move with the position: $line"
+    fi
   fi
   [ "$panel" = 4 ] && crossed=1
   previous_marker=$marker
   previous_image=$image
 done <<<"$positions"
 [ $crossed = 1 ] || fail "the steps never reached record 4"
+[ $moves -ge 4 ] || fail "the position moved only $moves times in 20 steps"
 # Record 4 (it holds images 2250 to 2459) is kept on the way forward.
 [ "$(field panel "$(tail -1 <<<"$positions")")" = 4 ] || fail "record 4 not kept: $(tail -1 <<<"$positions")"
-# Every camera shows the position: camera 1's picture is the image on show.
-while IFS= read -r frames; do
-  set -- $frames
-  [ "${3#1:}" = "$2" ] || fail "camera 1 is not at the position: $frames"
-done < <(grep '^FRAMES ' "$work/stderr")
 echo "ok"
