@@ -16,8 +16,10 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "reports/services.h"
+#include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "sensors/services.h"
+#include "sensors/stepped_update.h"
 #include "setdata/services.h"
 #include "setdata/settings.h"
 #include "signs/services.h"
@@ -132,9 +134,19 @@ void MainTimerProc(TimerOwner owner, int id) {
     case 32: CloseSignsEditDialog(); break;
     case 33: ConvertIriGraphsStep(); break;
     case 34: ConvertInoGraphsToTxtStep(); break;
+    case kSensorUpdateTimer:
+      if (SensorUpdateStep() == 1) EndSensorUpdateCommand();
+      break;
     default:
       break;  // timer 1 and unknown ids have no job
   }
+}
+
+void EndSensorUpdateCommand() {
+  RoadSectionsChanged = 1;
+  RepaintRecordList();
+  RestorePosition();
+  ShowErrorLogWarning();
 }
 
 bool StartTimerOrAsk(TimerOwner owner, int id, int intervalMs) {

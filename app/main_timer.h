@@ -21,6 +21,12 @@ bool StartTimerOrAsk(TimerOwner owner, int id, int intervalMs);
 // first tick; mode 1: the sensor report has no record left (timer 9).
 int StartBatchTimer(int mode);
 
+// The end of the main window's "Update DB Sensor Results" (when its dialog
+// was cancelled, or after its last timer step): the database flagged as
+// changed, the list repainted, the position of the start shown again and
+// the error-log warning.
+void EndSensorUpdateCommand();
+
 extern int32_t OperatorCheckDue;    // the next rating action asks for the operator again (shell/hooks.h)
 
 }  // namespace kv

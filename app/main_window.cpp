@@ -49,6 +49,7 @@
 #include "platform/menu.h"
 #include "roaddb/fields.h"
 #include "setdata/services.h"
+#include "sensors/stepped_update.h"
 #include "signs/services.h"
 #include "signs/settings.h"
 #include "tables/services.h"
@@ -359,11 +360,9 @@ void MainWindowCommand(int id) {
       StartErrorLog();
       SavePosition();
       BatchState = 0;
-      UpdateDbSensorResults(0);
-      RoadSectionsChanged = 1;
-      RepaintRecordList();
-      RestorePosition();
-      ShowErrorLogWarning();
+      // The update runs as steps of timer kSensorUpdateTimer, whose last
+      // one ends the command.
+      if (StartSensorUpdate() == 1) EndSensorUpdateCommand();
       break;
     case 40247:
       FillRecordAverageSpeed();

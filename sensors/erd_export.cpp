@@ -325,6 +325,9 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
   const bool removal = IsProfileLimit450Enabled() == 1 && rangeFeet > kNoRemovalFeet;
   if (removal) SetupMovingAverageRings(ErdLongWaveWindow(rangeFeet, step));
   const bool averageChannel = flags.rideNumbers && flags.average && !flags.lwp && !flags.rwp;
+  // The channels the data lines hold: only their means are worked out.
+  const unsigned written = (flags.lwp ? kMovingAverageLeft : 0u) | (flags.rwp ? kMovingAverageRight : 0u) |
+                           (averageChannel ? kMovingAverageMean : 0u);
 
   // 13. The range, file by file from the start file.
   double elevation[3] = {0, 0, 0};  // left, right, average without removal
@@ -367,7 +370,7 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
         return;
       }
       double oL = 0.0, oR = 0.0, oA = 0.0;
-      const bool primed = PushMovingAverages(vL, vR, averageChannel ? &vA : nullptr, oL, oR, oA);
+      const bool primed = PushMovingAverages(vL, vR, averageChannel ? &vA : nullptr, oL, oR, oA, written);
       if (!primed) {
         // Kept in case the range ends before the rings are primed.
         if (pendingLines > 0) pending += kLineEnd;

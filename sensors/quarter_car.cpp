@@ -312,6 +312,12 @@ double MovingAverageOutputWith(MovingAverageRing& ring, double mean) {
   if (ring.r > ring.N) ring.r = 0;
   return o / 1000.0;
 }
+// The read index of a primed ring moving on without its value (nobody
+// reads it); the running sums stay valid up to the lowest slot written.
+void MovingAverageSkipOutput(MovingAverageRing& ring) {
+  ring.r = ring.r + 1;
+  if (ring.r > ring.N) ring.r = 0;
+}
 double MovingAverageOutput(MovingAverageRing& ring) { return MovingAverageOutputWith(ring, KeptMean(ring)); }
 
 // A push without the value handed on: true when the ring is primed.
@@ -338,7 +344,7 @@ bool PushMovingAverage(MovingAverageRing& ring, double x, double& out) {
 }
 
 bool PushMovingAverages(double left, double right, const double* average, double& outLeft, double& outRight,
-                        double& outAverage) {
+                        double& outAverage, unsigned wanted) {
   MovingAverageRing* rings[3] = {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri};
   const double x[3] = {left, right, average ? *average : 0.0};
   double* out[3] = {&outLeft, &outRight, &outAverage};
@@ -346,11 +352,15 @@ bool PushMovingAverages(double left, double right, const double* average, double
   MovingAverageRing* primed[3];
   double* primedOut[3];
   int n = 0;
-  for (int i = 0; i < count; ++i)
-    if (PushOnly(*rings[i], x[i])) {
+  for (int i = 0; i < count; ++i) {
+    if (!PushOnly(*rings[i], x[i])) continue;
+    if ((wanted >> i) & 1u) {
       primed[n] = rings[i];
       primedOut[n++] = out[i];
+    } else {
+      MovingAverageSkipOutput(*rings[i]);
     }
+  }
   if (n > 0) {
     double means[3];
     KeptMeans(primed, n, means);
@@ -368,6 +378,8 @@ int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
   const bool includeAverage = SensorOptions.erdProfileExportModeFlag1WhileRide == 1;
   const bool rideNumberMode = ErdRideNumberMode == 1;
 
+  const bool wanted[3] = {includeLwp, includeRwp,
+                         !includeLwp && !includeRwp && rideNumberMode && includeAverage};
   const int h = MovingAverageLwp.N / 2;
   for (int i = 0; i < h; ++i) {
     double o[3] = {0, 0, 0};
@@ -380,9 +392,21 @@ int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
       if (s < 0) s += slots;
       SetSlot(*ring, d, ring->ring[s]);
     }
+    // The means of the channels the line holds; the others only move on.
+    MovingAverageRing* written[3];
+    double* writtenOut[3];
+    int n = 0;
+    for (int c = 0; c < 3; ++c) {
+      if (wanted[c]) {
+        written[n] = rings[c];
+        writtenOut[n++] = &o[c];
+      } else {
+        MovingAverageSkipOutput(*rings[c]);
+      }
+    }
     double means[3];
-    KeptMeans(rings, 3, means);
-    for (int c = 0; c < 3; ++c) o[c] = MovingAverageOutputWith(*rings[c], means[c]);
+    if (n > 0) KeptMeans(written, n, means);
+    for (int c = 0; c < n; ++c) *writtenOut[c] = MovingAverageOutputWith(*written[c], means[c]);
     std::string line;
     if (includeLwp) {
       if (newlineFlag) line += kErdLineEnd;

@@ -200,9 +200,13 @@ bool PushMovingAverage(MovingAverageRing& ring, double x, double& out);
 // rings and, when average is given, the mean-profile ring, as
 // PushMovingAverage of each in that order (the means of rings in step
 // added up side by side); true once the left ring is primed, the outputs
-// of the primed rings in the outs.
+// of the primed rings in the outs. Only the outputs that wanted names
+// (kMovingAverage... bits) are worked out; a ring whose output is not
+// wanted takes its sample and moves on all the same, its out untouched.
+inline constexpr unsigned kMovingAverageLeft = 1, kMovingAverageRight = 2, kMovingAverageMean = 4;
+inline constexpr unsigned kMovingAverageAll = 7;
 bool PushMovingAverages(double left, double right, const double* average, double& outLeft, double& outRight,
-                        double& outAverage);
+                        double& outAverage, unsigned wanted = kMovingAverageAll);
 // The mean of slots 0..N-1 of a ring.
 double MovingAverageMean(const MovingAverageRing& ring);
 double MovingAverageMeanLwp();

@@ -7,12 +7,15 @@
 #include "roaddb/record.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
+#include "sensors/stepped_update.h"
 #include "sensors/summaries.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "platform/timers.h"
+#include "shell/progress_hold.h"
 #include "shell/status_window.h"
 
 #include <algorithm>
@@ -68,6 +71,7 @@ std::vector<Box> SensorBoxes() {
 }
 bool IsHiddenBox(int id) { return id >= 1896 && id <= 1901; }
 
+constexpr int kSensorUpdateTickMs = 10;
 constexpr int kMinEdit = 1874, kMaxEdit = 1875, kUnitLabel = 1877;
 constexpr double kMmPerInch = 25.4;
 
@@ -167,55 +171,182 @@ bool SensorDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   }
 }
 
+namespace {
+
+// The summaries of the update, in the order it runs them.
+enum Summary { kIriL, kIriR, kHri, kRutL, kRutR, kRutC, kTexL, kTexR, kTexC, kFault, kGyro, kRide, kRqiL, kRqiR };
+
+struct UpdateStep {
+  Summary summary;
+  int32_t first, last;
+};
+
+// One update under way: its steps, the next one, the set to return to.
+struct UpdateRun {
+  std::vector<UpdateStep> steps;
+  size_t next = 0;
+  int32_t remembered = 0;
+};
+UpdateRun Stepped;
+
+std::vector<Summary> ChosenSummaries() {
+  const SensorSettings& s = SensorOptions;
+  std::vector<Summary> out;
+  auto add = [&](bool on, Summary k) {
+    if (on) out.push_back(k);
+  };
+  add(s.databaseSensorUpdateIRILWP == 1, kIriL);
+  add(s.databaseSensorUpdateIRIRWP == 1, kIriR);
+  add(s.databaseSensorUpdateHRI == 1, kHri);
+  add(s.databaseSensorUpdateRuttingLWP == 1, kRutL);
+  add(s.databaseSensorUpdateRuttingRWP == 1, kRutR);
+  add(s.databaseSensorUpdateRuttingCenter == 1, kRutC);
+  add(s.databaseSensorUpdateTextureLWP == 1, kTexL);
+  add(s.databaseSensorUpdateTextureRWP == 1, kTexR);
+  add(s.databaseSensorUpdateTextureCenter == 1 && SetVanOptions.CenterLaser > 0, kTexC);
+  add(s.databaseSensorUpdateFaulting == 1, kFault);
+  add(s.databaseSensorUpdateGyro == 1, kGyro);
+  add(s.databaseSensorUpdateRideLWP == 1 || s.databaseSensorUpdateRideRWP == 1 ||
+          s.databaseSensorUpdateRideAverage == 1,
+      kRide);
+  add(s.databaseSensorUpdateRQILWP == 1, kRqiL);
+  add(s.databaseSensorUpdateRQIRWP == 1, kRqiR);
+  return out;
+}
+
+// The steps of the chosen summaries over records a..b: one a summary when
+// the update runs in one go; in steps, the Ride Numbers one a record and
+// the others one a run of records of one set (the gyro summary, which
+// takes the marked range itself, one in all).
+std::vector<UpdateStep> PlanSteps(int32_t a, int32_t b, bool inSteps) {
+  std::vector<UpdateStep> out;
+  for (Summary k : ChosenSummaries()) {
+    if (!inSteps || k == kGyro || a > b) {
+      out.push_back({k, a, b});
+      continue;
+    }
+    int32_t from = a;
+    for (int32_t i = a; i <= b; ++i) {
+      const bool known = i >= 0 && i < RoadSectionCount && i + 1 < RoadSectionCount;
+      const bool cut = i == b || k == kRide ||
+                       (known && RoadSectionTable[size_t(i)].Set != RoadSectionTable[size_t(i + 1)].Set);
+      if (!cut) continue;
+      out.push_back({k, from, i});
+      from = i + 1;
+    }
+  }
+  return out;
+}
+
+void RunStep(const UpdateStep& step) {
+  const SensorSummaryCallSet& c = SensorSummaryCalls;
+  const int32_t a = step.first, b = step.last;
+  switch (step.summary) {
+    case kIriL: c.iriLwp(a, b); break;
+    case kIriR: c.iriRwp(a, b); break;
+    case kHri: c.hri(a, b); break;
+    case kRutL: c.rutLwp(a, b); break;
+    case kRutR: c.rutRwp(a, b); break;
+    case kRutC: c.rutCenter(a, b); break;
+    case kTexL: c.textureOrFaulting(0, a, b); break;
+    case kTexR: c.textureOrFaulting(1, a, b); break;
+    case kTexC: c.textureOrFaulting(2, a, b); break;
+    case kFault: c.textureOrFaulting(3, a, b); break;
+    case kGyro: c.gyro(); break;
+    case kRide: c.rideNumbers(a, b); break;
+    case kRqiL: c.rqiLwp(a, b); break;
+    case kRqiR: c.rqiRwp(a, b); break;
+  }
+}
+
+// Steps 3 and 4 of the update up to its first summary.
+void BeginUpdate(UpdateRun& run, int32_t remembered, bool inSteps) {
+  run.remembered = remembered;
+  if (GraphWindowOpen == 1) SensorSummaryCalls.closeGraph();
+  CurrentSet = 0;  // every summary selects its records' sets anew
+  run.steps = PlanSteps(CurrentRecord, SelectionEndRecord, inSteps);
+  run.next = 0;
+}
+
+void BackToSet(const UpdateRun& run) {
+  if (CurrentSet != run.remembered) {
+    const int32_t quiet = QuietSetLoad;
+    QuietSetLoad = 1;
+    SelectSet(run.remembered, 1);
+    QuietSetLoad = quiet;
+  }
+}
+
+// Runs the next step: 0 more remain, 1 the update has ended (a cancel
+// after the step ends it, as it ends the update after a summary).
+int RunNextStep(UpdateRun& run, bool& cancelled) {
+  cancelled = false;
+  const bool ran = run.next < run.steps.size();
+  if (ran) RunStep(run.steps[run.next++]);
+  if (ran && CancelRequested == 1) {
+    CancelRequested = 0;
+    BatchState = 0;
+    cancelled = true;
+  } else if (run.next < run.steps.size()) {
+    return 0;
+  }
+  BackToSet(run);
+  return 1;
+}
+
+void EndSteppedUpdate() {
+  SensorUpdateRunning = 0;
+  Stepped = UpdateRun{};
+  ProgressHeld = 0;
+  CloseProgress();
+}
+
+}  // namespace
+
+int32_t SensorUpdateRunning = 0;
+
 int UpdateDbSensorResults(int batchMode) {
   const int32_t remembered = CurrentSet;
   if (batchMode == 0) {
     if (RunModalDialog(MainWindowHandle, SensorTemplate(), SensorDlgProc) != 1) return 0;
     ResetExclusions();
   }
-  if (GraphWindowOpen == 1) SensorSummaryCalls.closeGraph();
-  CurrentSet = 0;  // every summary selects its records' sets anew
+  UpdateRun run;
+  BeginUpdate(run, remembered, false);
+  bool cancelled = false;
+  while (RunNextStep(run, cancelled) == 0) {
+  }
+  return cancelled ? 1 : 0;
+}
 
-  auto backToSet = [&] {
-    if (CurrentSet != remembered) {
-      const int32_t quiet = QuietSetLoad;
-      QuietSetLoad = 1;
-      SelectSet(remembered, 1);
-      QuietSetLoad = quiet;
-    }
-  };
-  // After each summary: a cancel ends the update.
-  auto stopped = [&] {
-    if (CancelRequested != 1) return false;
-    CancelRequested = 0;
-    BatchState = 0;
-    backToSet();
-    return true;
-  };
-  const SensorSettings& s = SensorOptions;
-  const SensorSummaryCallSet& c = SensorSummaryCalls;
-  const int32_t a = CurrentRecord, b = SelectionEndRecord;
-  if (s.databaseSensorUpdateIRILWP == 1 && (c.iriLwp(a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateIRIRWP == 1 && (c.iriRwp(a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateHRI == 1 && (c.hri(a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateRuttingLWP == 1 && (c.rutLwp(a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateRuttingRWP == 1 && (c.rutRwp(a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateRuttingCenter == 1 && (c.rutCenter(a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateTextureLWP == 1 && (c.textureOrFaulting(0, a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateTextureRWP == 1 && (c.textureOrFaulting(1, a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateTextureCenter == 1 && SetVanOptions.CenterLaser > 0 &&
-      (c.textureOrFaulting(2, a, b), stopped()))
+int StartSensorUpdate() {
+  if (SensorUpdateRunning == 1) return 2;
+  const int32_t remembered = CurrentSet;
+  if (RunModalDialog(MainWindowHandle, SensorTemplate(), SensorDlgProc) != 1) return 1;
+  ResetExclusions();
+  BeginUpdate(Stepped, remembered, true);
+  SensorUpdateRunning = 1;
+  // The summaries close the progress window at their ends; it stays open
+  // from step to step, so that it is painted between them.
+  ProgressHeld = 1;
+  if (!StartMainWindowTimer(kSensorUpdateTimer, kSensorUpdateTickMs)) {
+    BackToSet(Stepped);
+    EndSteppedUpdate();
     return 1;
-  if (s.databaseSensorUpdateFaulting == 1 && (c.textureOrFaulting(3, a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateGyro == 1 && (c.gyro(), stopped())) return 1;
-  if ((s.databaseSensorUpdateRideLWP == 1 || s.databaseSensorUpdateRideRWP == 1 ||
-       s.databaseSensorUpdateRideAverage == 1) &&
-      (c.rideNumbers(a, b), stopped()))
-    return 1;
-  if (s.databaseSensorUpdateRQILWP == 1 && (c.rqiLwp(a, b), stopped())) return 1;
-  if (s.databaseSensorUpdateRQIRWP == 1 && (c.rqiRwp(a, b), stopped())) return 1;
-  backToSet();
+  }
   return 0;
+}
+
+int SensorUpdateStep() {
+  KillTimer(MainWindowHandle, kSensorUpdateTimer);
+  if (SensorUpdateRunning != 1) return 2;
+  bool cancelled = false;
+  if (RunNextStep(Stepped, cancelled) == 0) {
+    if (StartMainWindowTimer(kSensorUpdateTimer, kSensorUpdateTickMs)) return 0;
+    BackToSet(Stepped);
+  }
+  EndSteppedUpdate();
+  return 1;
 }
 
 int FillRecordAverageSpeed() {

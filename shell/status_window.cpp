@@ -1,6 +1,7 @@
 #include "shell/status_window.h"
 
 #include "shell/hooks.h"
+#include "shell/progress_hold.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ namespace kv {
 Dialog* StatusWindow = nullptr;
 int32_t StatusWindowOpen = 0;
 int32_t CancelRequested = 0;
+int32_t ProgressHeld = 0;
 
 const DialogTemplate& StatusTemplate() {
   static const DialogTemplate t{"ID_STATUS", "", 235, 27,
@@ -60,7 +62,7 @@ void ShowProgress(std::string_view line, std::string_view line2) {
 }
 
 void CloseProgress() {
-  if (StatusWindowOpen == 1) {
+  if (StatusWindowOpen == 1 && ProgressHeld != 1) {
     DestroyDialog(StatusWindow);
     StatusWindow = nullptr;
     StatusWindowOpen = 0;

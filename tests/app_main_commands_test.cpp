@@ -27,6 +27,7 @@
 #include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
+#include "sensors/stepped_update.h"
 #include "setdata/services.h"
 #include "setdata/settings.h"
 #include "shell/agency.h"
@@ -284,7 +285,14 @@ const std::vector<CommandCase>& Cases() {
       {40136, {Files("SAVE SIGNS CONFIGURATION VALUES")}},
       // Sensor processing and reports.
       {40097, {Dialog_("ID_SENSOR_RAW")}, {}, {}, [] { EXPECT_EQ(BatchState, 0); }},
-      {40099, {Dialog_("ID_SENSOR")}, {}, {}, [] { EXPECT_EQ(RoadSectionsChanged, 1); }},
+      // The update runs in timer steps; the last one ends the command.
+      {40099, {Dialog_("ID_SENSOR"), Timer(kSensorUpdateTimer)}, {}, {},
+       [] {
+         for (int n = 0; n < 1000 && TimerRunning(MainWindowHandle, kSensorUpdateTimer); ++n)
+           FireTimer(MainWindowHandle, kSensorUpdateTimer);
+         EXPECT_FALSE(TimerRunning(MainWindowHandle, kSensorUpdateTimer));
+         EXPECT_EQ(RoadSectionsChanged, 1);
+       }},
       {40129, {Dialog_("SENSOR_PROCESS_BATCH"), Timer(10)}, {}, {},
        [] {
          EXPECT_EQ(CurrentRecord, 0);

@@ -548,3 +548,47 @@ TEST_F(MovingAverage, PushesTogetherHandOnWhatEachPushHandsOn) {
     }
   }
 }
+
+// An export works out only the means of the channels its lines hold: the
+// outputs of those channels and the lines of its flush are the same, bit
+// for bit, as when every ring's mean is worked out.
+TEST_F(MovingAverage, OnlyTheWantedOutputsHandOnTheSameValues) {
+  struct Case {
+    bool average;
+    unsigned wanted;
+    int32_t lwp, rwp, averageFlag;
+  };
+  const Case cases[] = {{true, kMovingAverageMean, 0, 0, 1},
+                        {false, kMovingAverageLeft | kMovingAverageRight, 1, 1, 0},
+                        {false, kMovingAverageRight, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SensorOptions.erdProfileExportProfileLWP = c.lwp;
+    SensorOptions.erdProfileExportProfileRWP = c.rwp;
+    SensorOptions.erdProfileExportModeFlag1WhileRide = c.averageFlag;
+    ErdRideNumberMode = 1;
+    std::string text[2];
+    std::vector<double> outs[2];
+    for (int run = 0; run < 2; ++run) {
+      SetupMovingAverageRings(41);
+      uint32_t seed = 4242;
+      auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(int32_t(seed >> 9) % 90000) / 1000000.0 - 0.04;
+      };
+      for (int i = 0; i < 300; ++i) {
+        const double x[3] = {next(), next(), next()};
+        double o[3] = {-1, -1, -1};
+        const unsigned wanted = run == 0 ? kMovingAverageAll : c.wanted;
+        if (!PushMovingAverages(x[0], x[1], c.average ? &x[2] : nullptr, o[0], o[1], o[2], wanted)) continue;
+        for (int k = 0; k < 3; ++k)
+          if ((c.wanted >> k) & 1u) outs[run].push_back(o[k]);
+      }
+      int count = 0;
+      text[run] = Flush(count, 1);
+    }
+    ASSERT_EQ(outs[0].size(), outs[1].size());
+    EXPECT_EQ(std::memcmp(outs[0].data(), outs[1].data(), outs[0].size() * sizeof(double)), 0) << c.wanted;
+    EXPECT_FALSE(text[0].empty());
+    EXPECT_EQ(text[0], text[1]) << c.wanted;
+  }
+}

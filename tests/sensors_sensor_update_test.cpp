@@ -13,6 +13,8 @@
 #include "setdata/services.h"
 #include "shell/batch_log.h"
 #include "shell/hooks.h"
+#include "platform/timers.h"
+#include "sensors/stepped_update.h"
 #include "shell/status_window.h"
 #include "test_util.h"
 
@@ -25,10 +27,17 @@ namespace {
 
 std::vector<std::string> Calls;
 std::string CancelAt;  // the call that asks for a cancel
+// The recorders write their call into the progress window and close it at
+// their end, as the real summaries do.
+bool ShowAsSummaries = false;
 
 void Record(const std::string& call) {
   Calls.push_back(call);
   if (call == CancelAt) CancelRequested = 1;
+  if (ShowAsSummaries) {
+    ShowProgress(call);
+    CloseProgress();
+  }
 }
 
 SensorSummaryCallSet Recorders() {
@@ -73,6 +82,7 @@ class SensorUpdate : public kvtest::ScriptedTest {
     ScriptedTest::SetUp();
     Calls.clear();
     CancelAt.clear();
+    ShowAsSummaries = false;
     saved_ = Program.selectSet;
     Program.selectSet = FakeSelectSet;
     SensorSummaryCalls = Recorders();
@@ -187,6 +197,85 @@ TEST_F(SensorUpdate, ACancelEndsTheUpdateAfterTheRunningSummary) {
   EXPECT_EQ(Calls, (std::vector<std::string>{"iriLwp 2 5", "iriRwp 2 5", "hri 2 5", "rutLwp 2 5", "select 4"}));
   EXPECT_EQ(CancelRequested, 0);
   EXPECT_EQ(BatchState, 0);
+}
+
+// The main window's update in timer steps, over marked records 2..5 of
+// sets 1, 1, 2, 2: a summary over the records of one set a step, the gyro
+// summary once, the Ride Numbers a record a step; between the steps the
+// progress window stays open with the last record's line and the timer is
+// armed; at the end both are gone and the set of the start is current.
+class SteppedSensorUpdate : public SensorUpdate {
+ protected:
+  void SetUp() override {
+    SensorUpdate::SetUp();
+    const int32_t sets[] = {1, 1, 1, 1, 2, 2, 1};
+    RoadSectionCount = 0;
+    for (int32_t set : sets) RoadSectionTable[size_t(RoadSectionCount++)].Set = set;
+    ShowAsSummaries = true;
+    SensorOptions.databaseSensorUpdateIRILWP = 1;
+    SensorOptions.databaseSensorUpdateGyro = 1;
+    SensorOptions.databaseSensorUpdateRideRWP = 1;
+  }
+  void TearDown() override {
+    KillTimer(MainWindowHandle, kSensorUpdateTimer);
+    for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+    RoadSectionCount = 0;
+    CloseProgress();
+    SensorUpdate::TearDown();
+  }
+  // Runs the steps to the end: the progress line seen after each step
+  // that left more to do.
+  std::vector<std::string> RunSteps() {
+    std::vector<std::string> shown;
+    int r = 0;
+    while ((r = SensorUpdateStep()) == 0 && shown.size() < 50) {
+      EXPECT_EQ(StatusWindowOpen, 1);
+      EXPECT_TRUE(TimerRunning(MainWindowHandle, kSensorUpdateTimer));
+      EXPECT_EQ(SensorUpdateRunning, 1);
+      shown.push_back(StatusWindowOpen == 1 ? StatusWindow->GetText(1490) : "");
+    }
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(StatusWindowOpen, 0);
+    EXPECT_FALSE(TimerRunning(MainWindowHandle, kSensorUpdateTimer));
+    EXPECT_EQ(SensorUpdateRunning, 0);
+    EXPECT_EQ(SensorUpdateStep(), 2);  // a stray tick does nothing
+    return shown;
+  }
+};
+
+TEST_F(SteppedSensorUpdate, RunsInTimerStepsShowingTheRecordsBetweenThem) {
+  script::Push("PRESS 1");
+  ASSERT_EQ(StartSensorUpdate(), 0);
+  EXPECT_TRUE(TimerRunning(MainWindowHandle, kSensorUpdateTimer));
+  EXPECT_TRUE(Calls.empty());  // the first summary runs at the first tick
+  EXPECT_EQ(StartSensorUpdate(), 2);
+  const std::vector<std::string> steps = {"iriLwp 2 3",      "iriLwp 4 5",      "gyro", "rideNumbers 2 2",
+                                          "rideNumbers 3 3", "rideNumbers 4 4", "rideNumbers 5 5"};
+  EXPECT_EQ(RunSteps(), std::vector<std::string>(steps.begin(), steps.end() - 1));
+  std::vector<std::string> want = steps;
+  want.push_back("select 4");
+  EXPECT_EQ(Calls, want);
+  EXPECT_EQ(CurrentSet, 4);
+  EXPECT_EQ(FunctionKeyExclusions[12][0], 10);  // reset as the menu's update does
+}
+
+TEST_F(SteppedSensorUpdate, ACancelEndsItAfterTheRunningStep) {
+  CancelAt = "rideNumbers 3 3";
+  script::Push("PRESS 1");
+  ASSERT_EQ(StartSensorUpdate(), 0);
+  EXPECT_EQ(RunSteps(), (std::vector<std::string>{"iriLwp 2 3", "iriLwp 4 5", "gyro", "rideNumbers 2 2"}));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"iriLwp 2 3", "iriLwp 4 5", "gyro", "rideNumbers 2 2",
+                                             "rideNumbers 3 3", "select 4"}));
+  EXPECT_EQ(CancelRequested, 0);
+}
+
+TEST_F(SteppedSensorUpdate, ACancelledDialogStartsNothing) {
+  script::Push("PRESS 2");
+  EXPECT_EQ(StartSensorUpdate(), 1);
+  EXPECT_EQ(SensorUpdateRunning, 0);
+  EXPECT_FALSE(TimerRunning(MainWindowHandle, kSensorUpdateTimer));
+  EXPECT_EQ(SensorUpdateStep(), 2);
+  EXPECT_TRUE(Calls.empty());
 }
 
 // What the dialog shows in its Min and Max fields on opening.

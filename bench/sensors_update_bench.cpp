@@ -1,0 +1,145 @@
+// "Update DB Sensor Results" over every record of the sample survey with
+// every summary chosen, beside reading the index files it reads (each
+// set's file of each summary once, through the same loaders) in the same
+// run. The raw files are processed once before, with every computation.
+//
+// "ratio" is the update's time per the reading's: goal at most 3.
+// "share_rn" is the Ride Numbers' part of the update (they read the raw
+// profile files, not the index files), "ratio_besides_rn" the update
+// without them per the reading.
+#include "roaddb/database_sets.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+#include "sensors/index_files.h"
+#include "sensors/rqi.h"
+#include "sensors/sensor_update.h"
+#include "sensors/services.h"
+#include "sensors/settings.h"
+#include "setdata/services.h"
+#include "shell/batch_log.h"
+#include "shell/error_log.h"
+#include "shell/settings.h"
+#include "shell/folders.h"
+#include "shell/hooks.h"
+#include "shell/status_window.h"
+#include "app/options.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace kv;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Folder() { return (fs::temp_directory_path() / "kvbench-sensor-update").string() + "/"; }
+
+// The sample with its index files, made once for the whole program.
+const std::string& ProcessedSample() {
+  static const std::string data = [] {
+    const std::string root = Folder();
+    fs::remove_all(root);
+    fs::create_directories(root + "c");
+    const std::string command = std::string(KV_MAKE_SAMPLE) + " " + root + "sample >/dev/null";
+    if (std::system(command.c_str()) != 0) std::abort();
+    const std::string d = root + "sample/DATA/";
+    InitOptionSettings();
+    RestoreStandardRawFileFormat();
+    SetDriveFolder('C', root + "c/");
+    DataPath = SetPath = d;
+    PathMode = 0;
+    QuietSetLoad = 1;
+    RoadSectionCount = 0;
+    FileDialogPath = d + "SAMPLE.sec";
+    if (LoadRoadSectionFile(0) != 0) std::abort();
+    CollectDatabaseSets();
+    RawScheduler = {[] { return true; }, [] {}, [] { return int64_t(0); }};  // the whole run in one tick
+    RawProcessingSelection = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    BatchState = 1;  // no dialog, no box; the batch's range holds every set
+    BatchStartSet = 1;
+    BatchEndSet = 1 << 20;
+    CurrentSet = 0;
+    StartRawSensorProcessing();
+    while (ProcessNextRawFile() == 0) {
+    }
+    BatchState = 0;
+    RawScheduler = DefaultRawScheduler();
+    return d;
+  }();
+  return data;
+}
+
+// Every summary's index file of every set of the database, read once.
+void ReadIndexFiles() {
+  for (int32_t k = 0; k < DatabaseSetTableCount; ++k) {
+    const int32_t set = DatabaseSetTable[size_t(k)];
+    if (set <= 0) continue;
+    RetrieveIriLwpFile(set, 0);
+    RetrieveIriRwpFile(set, 0);
+    RetrieveHriFile(set, 0);
+    for (int kind = 0; kind < 3; ++kind)
+      RetrieveRutIndexFile(set, 0, kind, kind == 0 ? "Rutting LWP" : kind == 1 ? "Rutting RWP" : "Rutting Center");
+    for (int type = 0; type < 3; ++type) RetrieveTextureIndexFile(set, 0, type);
+    RetrieveFaultIndexFile(set, 0, 3);
+    RetrieveGyroIndexFile(set, 0, 1, 1, 1, 1);
+    RetrieveRqiLwp(set, 0);
+    RetrieveRqiRwp(set, 0);
+  }
+}
+
+double RideNumbersSpent = 0;
+int TimedRideNumbers(int32_t first, int32_t last) {
+  const auto t0 = Clock::now();
+  const int r = DefaultSensorSummaryCalls().rideNumbers(first, last);
+  RideNumbersSpent += std::chrono::duration<double>(Clock::now() - t0).count();
+  return r;
+}
+
+void BM_SensorUpdateOfTheSample(benchmark::State& state) {
+  ProcessedSample();
+  SensorSettings& s = SensorOptions;
+  const SensorSettings saved = s;
+  for (int32_t* f : {&s.databaseSensorUpdateIRILWP, &s.databaseSensorUpdateIRIRWP, &s.databaseSensorUpdateHRI,
+                     &s.databaseSensorUpdateRuttingLWP, &s.databaseSensorUpdateRuttingRWP,
+                     &s.databaseSensorUpdateRuttingCenter, &s.databaseSensorUpdateTextureLWP,
+                     &s.databaseSensorUpdateTextureRWP, &s.databaseSensorUpdateTextureCenter,
+                     &s.databaseSensorUpdateFaulting, &s.databaseSensorUpdateGyro, &s.databaseSensorUpdateRideLWP,
+                     &s.databaseSensorUpdateRideRWP, &s.databaseSensorUpdateRideAverage,
+                     &s.databaseSensorUpdateRQILWP, &s.databaseSensorUpdateRQIRWP})
+    *f = 1;
+  SensorSummaryCalls.rideNumbers = TimedRideNumbers;
+  StartErrorLog();
+  double update = 0, read = 0, rn = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    ReadIndexFiles();
+    const auto t1 = Clock::now();
+    CurrentRecord = 0;
+    SelectionEndRecord = RoadSectionCount - 1;
+    BatchState = 0;
+    RideNumbersSpent = 0;
+    UpdateDbSensorResults(1);
+    const auto t2 = Clock::now();
+    read += std::chrono::duration<double>(t1 - t0).count();
+    const double u = std::chrono::duration<double>(t2 - t1).count();
+    update += u;
+    rn += RideNumbersSpent;
+    state.SetIterationTime(u);
+  }
+  state.counters["records"] = RoadSectionCount;
+  state.counters["read_ms"] = read * 1e3 / double(state.iterations());
+  state.counters["ratio"] = read > 0 ? update / read : 0.0;
+  state.counters["share_rn"] = update > 0 ? rn / update : 0.0;
+  state.counters["ratio_besides_rn"] = read > 0 ? (update - rn) / read : 0.0;
+  SensorSummaryCalls = DefaultSensorSummaryCalls();
+  s = saved;
+  CloseProgress();
+}
+BENCHMARK(BM_SensorUpdateOfTheSample)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
