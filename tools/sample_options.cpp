@@ -71,6 +71,21 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::MainWindowRect = {900, 600, 60, 60};
   // The map window opens at 640 x 480 beside it.
   kv::MapOptions.gpsMapWindowRect = {640, 480, 120, 60};
+  // Mapped records in blue, or blue and green by turns, over the grey roads;
+  // shape files opened by hand each in a colour of their own.
+  kv::MapOptions.mapRecordColour1 = {0, 0, 255};
+  kv::MapOptions.mapRecordColour2 = {0, 160, 0};
+  const std::array<kv::SavedColor, 10> layers{{{0, 128, 128},
+                                              {160, 82, 45},
+                                              {128, 0, 128},
+                                              {0, 100, 0},
+                                              {255, 140, 0},
+                                              {70, 130, 180},
+                                              {139, 69, 19},
+                                              {0, 0, 139},
+                                              {128, 128, 0},
+                                              {199, 21, 133}}};
+  for (size_t i = 0; i < layers.size(); ++i) kv::MapOptions.shapeLayerColors[i] = layers[i];
   // The digital image window shows cameras 5, 1 and 2 side by side.
   kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
   // Its outer rectangle, as the options file keeps it: 960 x 300 within the
