@@ -4,8 +4,9 @@
 //   KORVANE MAP DOCUMENT
 //   BACKGROUND <colour 0x00BBGGRR as a decimal number>
 //   SETTINGS <four integers>
+//   LAYER <visible> <colour> <fill colour> <shape path>   (none or more)
 // A reader passes over lines it does not understand and values out of range,
-// keeping the defaults (white, 1 0 3 0).
+// keeping the defaults (white, 1 0 3 0, no layer).
 //
 // The saved layers, four files:
 //   layer list:  KORVANE MAP LAYERS, then PROJECTION <four names>,
@@ -66,13 +67,31 @@ void ParseMapDocumentFile(std::string_view text, MapProperties& properties) {
       bool ok = true;
       for (size_t i = 0; i < 4; ++i) ok = ok && TryParseInt32(w[i + 1], s[i]);
       if (ok) properties.settings = s;
+    } else if (key == "LAYER" && w.size() >= 5) {
+      MapDocumentLayer layer;
+      int32_t visible = 0, colour = 0, fill = 0;
+      if (!TryParseInt32(w[1], visible) || !TryParseInt32(w[2], colour) || !TryParseInt32(w[3], fill)) continue;
+      if (colour < 0 || colour > 0xFFFFFF || fill < 0 || fill > 0xFFFFFF) continue;
+      layer.visible = visible != 0;
+      layer.properties = {uint32_t(colour), uint32_t(fill)};
+      // The path is the rest of the line, spaces and all.
+      const char* last = text.data() + end;
+      while (last > w[4].data() && (last[-1] == ' ' || last[-1] == '\t')) --last;
+      layer.shapePath.assign(w[4].data(), last);
+      properties.layers.push_back(std::move(layer));
     }
   }
 }
 
 std::string MapDocumentFileText(const MapProperties& p) {
-  return Format("KORVANE MAP DOCUMENT\nBACKGROUND %u\nSETTINGS %d %d %d %d\n", unsigned(p.background & 0xFFFFFF),
-                p.settings[0], p.settings[1], p.settings[2], p.settings[3]);
+  std::string text = Format("KORVANE MAP DOCUMENT\nBACKGROUND %u\nSETTINGS %d %d %d %d\n",
+                            unsigned(p.background & 0xFFFFFF), p.settings[0], p.settings[1], p.settings[2],
+                            p.settings[3]);
+  for (const MapDocumentLayer& l : p.layers)
+    text += Format("LAYER %d %u %u ", l.visible ? 1 : 0, unsigned(l.properties.colour & 0xFFFFFF),
+                   unsigned(l.properties.fillColour & 0xFFFFFF)) +
+            l.shapePath + "\n";
+  return text;
 }
 
 std::array<std::string, 4> MapLayerFileTexts(const MapDocument& doc, const MapProjection& projection) {

@@ -49,6 +49,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -78,12 +79,6 @@ enum : int {
 // A document handle: above 0, 0 for none.
 using MapDoc = int32_t;
 
-// The document's properties record: its background colour and four small
-// settings kept for the callers (the map window sets 1, 0, 3 and 0).
-struct MapProperties {
-  uint32_t background = 0xFFFFFF;
-  std::array<int32_t, 4> settings{1, 0, 3, 0};
-};
 
 // The projection block given when layers are saved: four names, the map
 // window's "LAT-LONG", "LAT-LONG", "WGS84", "METERS". The layer draws
@@ -96,6 +91,26 @@ using MapProjection = std::array<std::string, 4>;
 struct MapLayerProperties {
   uint32_t colour = 0;
   uint32_t fillColour = 0xFFFFFF;
+};
+
+// A shape layer the document lays under its objects whenever it opens: the
+// shape file (a path without a folder lies beside the document file; its
+// index is the same path ending in "shx"), shown or not, and its colours.
+// A file that cannot be read leaves the layer out of the picture but kept
+// in the document.
+struct MapDocumentLayer {
+  bool visible = true;
+  MapLayerProperties properties;
+  std::string shapePath;
+};
+
+// The document's properties record: its background colour, four small
+// settings kept for the callers (the map window sets 1, 0, 3 and 0), and
+// the shape layers it opens with.
+struct MapProperties {
+  uint32_t background = 0xFFFFFF;
+  std::array<int32_t, 4> settings{1, 0, 3, 0};
+  std::vector<MapDocumentLayer> layers;
 };
 
 // Starts and stops the layer; it needs no data file, so the start always

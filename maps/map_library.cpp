@@ -148,6 +148,22 @@ MapDoc MapDocOpen(const std::string& path, std::function<void()> pictureChanged,
   } else if (!WriteText(file, MapDocumentFileText(d->properties))) {
     return Fail(kMapErrorNotAccessible), 0;
   }
+  // The document's own layers, read now and drawn under everything else.
+  for (const MapDocumentLayer& l : d->properties.layers) {
+    std::string shape = l.shapePath;
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    if (shape.find('/') == std::string::npos && !folder.empty()) shape = folder + "/" + shape;
+    shape = FileExists(shape) ? shape : FindPathNoCase(shape);
+    const std::string index = shape.size() > 3 ? shape.substr(0, shape.size() - 1) + "x" : shape;
+    MapShapeLayer layer;
+    if (ReadShapeFile(shape, FileExists(index) ? index : FindPathNoCase(index), layer.shapes) != 0) continue;
+    layer.open = true;
+    layer.name = "Layer 1";
+    layer.shapePath = shape;
+    layer.visible = l.visible;
+    layer.properties = l.properties;
+    d->layers.push_back(std::move(layer));
+  }
   d->pictureChanged = std::move(pictureChanged);
   SizePicture(*d, client);
   d->picture.fill(QColor(255, 255, 255));

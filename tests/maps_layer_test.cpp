@@ -491,4 +491,47 @@ TEST_F(MapLayer, AShapeLayerOpensOnAShapeFileAndAMissingFileIsRefused) {
             upper + 1);
 }
 
+TEST_F(MapLayer, TheDocumentFileLaysItsShapeLayersUnderTheMapWheneverItOpens) {
+  // The roads beside the document by name alone, a hidden layer by its full
+  // path, and a file that is not there; the properties written keep all three.
+  WriteShapeFixture(dir_.path() + "roads");
+  const std::string file = dir_.path() + "roads.bmm";
+  kvtest::WriteFile(file, "KORVANE MAP DOCUMENT\nBACKGROUND 16777215\nSETTINGS 1 0 3 0\n"
+                          "LAYER 1 65280 16777215 roads.shp\nLAYER 0 255 16777215 " +
+                              dir_.path() + "roads.shp \nLAYER 1 16711680 16777215 gone here.shp\n");
+  const MapDoc doc = MapDocOpen(file, nullptr, {0, 0, 400, 300});
+  ASSERT_GT(doc, 0);
+  MapProperties p;
+  ASSERT_EQ(MapDocReadProperties(doc, p), 0);
+  ASSERT_EQ(p.layers.size(), 3u);
+  EXPECT_EQ(p.layers[1].shapePath, dir_.path() + "roads.shp");
+  EXPECT_EQ(p.layers[2].shapePath, "gone here.shp");
+  ASSERT_EQ(MapDocWriteProperties(doc, p), 0);
+  EXPECT_EQ(kvtest::ReadFile(file), "KORVANE MAP DOCUMENT\nBACKGROUND 16777215\nSETTINGS 1 0 3 0\n"
+                                    "LAYER 1 65280 16777215 roads.shp\nLAYER 0 255 16777215 " +
+                                        dir_.path() + "roads.shp\nLAYER 1 16711680 16777215 gone here.shp\n");
+  // Opened again: the shown layer in its colour under the objects, the
+  // hidden one not drawn, the missing file left out.
+  const MapDoc again = MapDocOpen(file, nullptr, {0, 0, 400, 300});
+  ASSERT_GT(again, 0);
+  MapSetCentre(again, {-121.45, 38.51});
+  MapSetScale(again, 0.2);
+  MapRedraw(again);
+  const auto pixel = [&](double lon, double lat) {
+    double px = 0, py = 0;
+    MapWorldToWindow(again, {lon, lat}, px, py);
+    return MapPicture(again)->pixel(int(px), int(py));
+  };
+  EXPECT_EQ(pixel(-121.45, 38.50), qRgb(0, 255, 0));
+  EXPECT_EQ(pixel(-121.45, 38.52), qRgb(0, 255, 0));
+  EXPECT_EQ(pixel(-121.45, 38.51), qRgb(255, 255, 255));
+  const int32_t h = MapCreateObject(again, kMapLine);
+  MapSetVertex(again, h, 0, {-121.46, 38.50});
+  MapSetVertex(again, h, 1, {-121.44, 38.50});
+  MapRedraw(again);
+  EXPECT_EQ(pixel(-121.45, 38.50), qRgb(0, 0, 0));
+  // Layers opened by the caller take the numbers after the document's own.
+  EXPECT_EQ(MapOpenShapeLayer(again, dir_.path() + "roads.shp", dir_.path() + "roads.shx", "", "Layer 1"), 2);
+}
+
 }  // namespace

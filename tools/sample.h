@@ -69,7 +69,8 @@ bool WriteNoIriSections(const std::string& dataFolder);
 // sign inventory files of the sets.
 bool WriteSigns(const std::string& dataFolder);
 // The shape files of the sample's area in the data folder: road arcs
-// "roads.shp" and the boundary polygon "boundary.shp".
+// "roads.shp" and the boundary polygon "boundary.shp", and the map document
+// "MAP1.BMM" that carries the roads as its layer.
 bool WriteShapeFiles(const std::string& dataFolder);
 // Pictures of a few sign items cut from set 1's roadway frames (after the set
 // data), under "Signs_Buttons_Images".

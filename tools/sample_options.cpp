@@ -5,7 +5,8 @@
 // that marks the distress blocks of three types, the distress list's print
 // configuration "SAMPLE.cf6" (the options themselves mark four distress
 // columns, as SAMPLE.c11 does), and the processing
-// configuration "rawiri.cf1" of a batch request.
+// configuration "rawiri.cf1" of a batch request, and the roadway location
+// calibration "roadway.txt".
 #include "tools/sample.h"
 
 #include "tables/settings.h"
@@ -71,6 +72,21 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::MainWindowRect = {900, 600, 60, 60};
   // The map window opens at 640 x 480 beside it.
   kv::MapOptions.gpsMapWindowRect = {640, 480, 120, 60};
+  // Mapped records in blue, or blue and green by turns, over the grey roads;
+  // shape files opened by hand each in a colour of their own.
+  kv::MapOptions.mapRecordColour1 = {0, 0, 255};
+  kv::MapOptions.mapRecordColour2 = {0, 160, 0};
+  const std::array<kv::SavedColor, 10> layers{{{0, 128, 128},
+                                              {160, 82, 45},
+                                              {128, 0, 128},
+                                              {0, 100, 0},
+                                              {255, 140, 0},
+                                              {70, 130, 180},
+                                              {139, 69, 19},
+                                              {0, 0, 139},
+                                              {128, 128, 0},
+                                              {199, 21, 133}}};
+  for (size_t i = 0; i < layers.size(); ++i) kv::MapOptions.shapeLayerColors[i] = layers[i];
   // The digital image window shows cameras 5, 1 and 2 side by side.
   kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
   // Its outer rectangle, as the options file keeps it: 960 x 300 within the
@@ -103,6 +119,17 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
                  "!3!5.000000!30.000000!50.000000!70.000000!90.000000!\r\n"))
     return false;
   kv::TableOptions.lastPCITablesFile = dataFolder + "SAMPLE.pci";
+  // The roadway location calibration of camera 1 (cameras 1, 2 and 5 shown,
+  // as the image window opens), for the Image menu's open command: with it
+  // a click on the roadway picture gives the point's milepoint and
+  // position, which the sign input panel takes for an item. The options
+  // leave it unloaded, so that a start shows the pictures without its marks.
+  if (!WriteFile(dataFolder + "roadway.txt",
+                 "KorvaneII_Location_Measurements_Calibrations\r\n1 1 0 0 1 0 0 0 \r\n960 281\r\n"
+                 "480 270 10.000000\r\n480 240 15.000000\r\n480 210 22.000000\r\n480 180 35.000000\r\n"
+                 "480 150 60.000000\r\n480 125 120.000000\r\n12.000000 450 150 510 150\r\n"
+                 "12.000000 350 260 610 260\r\n480\r\n"))
+    return false;
   kv::TableOptions.pCIPCRDeductWindowRect = {560, 260, 700, 160};
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();

@@ -1,7 +1,11 @@
 // The shape files of the sample's area in the data folder, for the map's
 // shape layers: "roads.shp", a few road arcs across the survey (with a
-// table of their names), and "boundary.shp", the area's boundary polygon.
+// table of their names), and "boundary.shp", the area's boundary polygon;
+// and the map document "MAP1.BMM", which lays the roads under the survey
+// in grey whenever the map opens.
 #include "tools/sample.h"
+
+#include "maps/map_document.h"
 
 #include <shapefil.h>
 
@@ -47,8 +51,11 @@ bool WriteShapeFiles(const std::string& dataFolder) {
   const std::vector<Shape> boundary{
       {{-121.53, -121.53, -121.31, -121.31, -121.53}, {38.47, 38.66, 38.66, 38.47, 38.47}, "Survey area"},
   };
+  kv::MapProperties document;
+  document.layers.push_back({true, {0x808080, 0xFFFFFF}, "roads.shp"});
   return WriteShapes(dataFolder + "roads", SHPT_ARC, roads) &&
-         WriteShapes(dataFolder + "boundary", SHPT_POLYGON, boundary);
+         WriteShapes(dataFolder + "boundary", SHPT_POLYGON, boundary) &&
+         WriteFile(dataFolder + "MAP1.BMM", kv::MapDocumentFileText(document));
 }
 
 }  // namespace sample

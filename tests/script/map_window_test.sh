@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The GPS map on the sample survey, the whole program with no screen: Create
-# Map opens the map window on the sample's road sections with no marker; a
+# Map opens the map window on the sample's road sections with no marker, the
+# roads of the map document's layer in grey; a
 # click on record 5 puts the red marker at its start; the palette's In and
 # the map menu's Zoom In zoom four times, and Zoom Out once; a Shift
 # rectangle zooms to what it holds; a click on record 12 moves the marker
@@ -67,6 +68,8 @@ notes=$(grep '^SCRIPT ' "$work/stderr")
 [ -f "$work/closed.png" ] && fail "a picture of the closed map window"
 [ -n "${KV_KEEP_PICTURES:-}" ] && cp "$work"/*.png "$KV_KEEP_PICTURES/"
 "$check" none "$work/open.png" || fail "the map as it opens"
+# The map document's layer: the sample's roads in grey from the start.
+"$check" count "$work/open.png" 128 128 128 20 1000000 || fail "the sample's roads as the map opens"
 "$check" zoomed "$work/record5.png" "$work/zoomed2.png" 4 || fail "two zooms in"
 "$check" zoomed "$work/zoomed2.png" "$work/zoomed.png" 4 || fail "two more zooms in"
 "$check" zoomed "$work/zoomed.png" "$work/out.png" 0.5 || fail "a zoom out"
