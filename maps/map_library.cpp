@@ -155,8 +155,11 @@ MapDoc MapDocOpen(const std::string& path, std::function<void()> pictureChanged,
     if (shape.find('/') == std::string::npos && !folder.empty()) shape = folder + "/" + shape;
     shape = FileExists(shape) ? shape : FindPathNoCase(shape);
     const std::string index = shape.size() > 3 ? shape.substr(0, shape.size() - 1) + "x" : shape;
+    const std::string table = shape.size() > 3 ? shape.substr(0, shape.size() - 3) + "dbf" : shape;
     MapShapeLayer layer;
-    if (ReadShapeFile(shape, FileExists(index) ? index : FindPathNoCase(index), layer.shapes) != 0) continue;
+    if (ReadShapeFile(shape, FileExists(index) ? index : FindPathNoCase(index),
+                      FileExists(table) ? table : FindPathNoCase(table), layer.shapes) != 0)
+      continue;
     layer.open = true;
     layer.name = "Layer 1";
     layer.shapePath = shape;
