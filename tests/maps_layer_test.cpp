@@ -531,7 +531,7 @@ TEST_F(MapLayer, TheDocumentFileLaysItsShapeLayersUnderTheMapWheneverItOpens) {
   MapRedraw(again);
   EXPECT_EQ(pixel(-121.45, 38.50), qRgb(0, 0, 0));
   // Layers opened by the caller take the numbers after the document's own.
-  EXPECT_EQ(MapOpenShapeLayer(again, dir_.path() + "roads.shp", dir_.path() + "roads.shx", "", "Layer 1"), 2);
+  EXPECT_EQ(MapOpenShapeLayer(again, dir_.path() + "roads.shp", dir_.path() + "roads.shx", dir_.path() + "roads.dbf", "Layer 1"), 2);
 }
 
 }  // namespace
