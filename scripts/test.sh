@@ -25,8 +25,7 @@ closing_note() {
   for line in "${stages[@]+"${stages[@]}"}"; do printf '  %-6s %6d\n' ${line}; done
   if compgen -G "$times/*.log" >/dev/null; then
     echo "The ten slowest tests (seconds):"
-    cat "$times"/*.log | sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' |
-      sort -rn | head -n 10 | awk '{ printf "  %8.2f  %s\n", $1, $2 }'
+    "$root/scripts/slowest_tests.sh" "$times"/*.log
   fi
   rm -rf "$times"
   return $status
