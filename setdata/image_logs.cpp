@@ -9,6 +9,7 @@
 #include "shell/notices.h"
 #include "shell/settings.h"
 #include "shell/status_window.h"
+#include "shell/view_state.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -209,6 +210,11 @@ int32_t ClampLogIndex(int log, int32_t index) {
   const int32_t count = ImageLogTables[size_t(log)].count;
   if (index >= count) index = count - 1;
   return index < 0 ? 0 : index;
+}
+
+bool LinescanLeadsStepping() {
+  return CameraShown[6] == 1 && ImageLogTables[kLogCamera7].count > 0 && ImageWindowOpenFlags.lineScan == 1 &&
+         CameraShown[2] != 1 && CameraShown[3] != 1;
 }
 
 int32_t LogImageAt(int log, int32_t index) {

@@ -205,15 +205,15 @@ void MarkRecordBoundaries(int32_t r) {
     }
   }
   RecordBoundaryMarks = RecordBoundaryMarkValues{};
-  // The lead camera: the pavement cameras, then the roadway cameras, whose
-  // every picture the operator steps through; the line scan, whose pictures
-  // lie frames apart and run ahead of the roadway, leads only alone.
-  int lead = -1;
-  for (int camera : {3, 4, 1, 2, 5, 6, 7})
-    if (CameraShown[size_t(camera - 1)] == 1 && ImageLogTables[size_t(camera - 1)].count > 0) {
-      lead = camera - 1;
-      break;
-    }
+  // The lead camera: the line scan when it leads the stepping (the other
+  // cameras follow its pictures), else the pavement cameras, then the
+  // roadway cameras, whose every picture the operator steps through.
+  const bool linescanLeads = LinescanLeadsStepping();
+  int lead = linescanLeads ? kLogCamera7 : -1;
+  for (int camera : {3, 4, 1, 2, 5, 6, 7}) {
+    if (lead >= 0) break;
+    if (CameraShown[size_t(camera - 1)] == 1 && ImageLogTables[size_t(camera - 1)].count > 0) lead = camera - 1;
+  }
   if (lead < 0) return;
   // The lead picture on show and its neighbours in the log; at either end
   // of the log the neighbour is the picture on show itself, so that no entry
@@ -224,10 +224,12 @@ void MarkRecordBoundaries(int32_t r) {
   int32_t next = i + 1 < t.count ? t.entries[size_t(i) + 1].image : here;
   int32_t prev = i >= 1 ? t.entries[size_t(i) - 1].image : here;
   // The cameras do not keep the same pace: the line scan's pictures lie
-  // frames apart and run ahead of the roadway cameras. The next step goes
-  // to the nearest next picture of any shown camera, so that the jump into
-  // the next record skips none of them (and back the same).
+  // frames apart and run ahead of the roadway cameras. Unless they follow
+  // the line scan, the next step goes to the nearest next picture of any
+  // shown camera, so that the jump into the next record skips none of them
+  // (and back the same).
   for (int camera : {3, 4, 7, 1, 2, 5, 6}) {
+    if (linescanLeads) break;
     const int log = camera - 1;
     const ImageLogTable& c = ImageLogTables[size_t(log)];
     if (log == lead || CameraShown[size_t(log)] != 1 || c.count <= 0) continue;
@@ -244,8 +246,10 @@ void MarkRecordBoundaries(int32_t r) {
   RecordBoundaryMarks.forward.image = next;
   RecordBoundaryMarks.back.image = prev;
   // The record left or entered is the one that holds the lead's picture,
-  // which need not be the image drawn last (the line scan's).
-  if (s == 0 && here != CurrentImage) r = RecordHoldingImage(here);
+  // which need not be the image drawn last (the line scan's). A line scan
+  // that leads shows the image on show, or, after a jump into a record,
+  // its picture at or before it, which may lie before the record.
+  if (s == 0 && here != CurrentImage && !linescanLeads) r = RecordHoldingImage(here);
   if (r < 0 || r >= RoadSectionCount) {
     RecordBoundaryMarks.back.mark = 2;
     return;

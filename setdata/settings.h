@@ -16,4 +16,11 @@ struct SetDataSettings {
 };
 extern SetDataSettings SetDataOptions;
 
+// Whether the line scan leads the stepping: it is on show in its open
+// window with pictures in its log, and no pavement camera is shown. Its
+// pictures lie frames apart; a step moves it one picture and the other
+// cameras show their pictures at its place (the record boundaries are
+// those of its pictures).
+bool LinescanLeadsStepping();
+
 }  // namespace kv

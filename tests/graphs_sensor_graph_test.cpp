@@ -16,6 +16,7 @@
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/view_state.h"
 #include "test_util.h"
 #include "viewer/settings.h"
 
@@ -359,6 +360,35 @@ TEST_F(SensorGraph, DrawingCallsTheChartInItsOrder) {
   EXPECT_FALSE(GraphPagerDialog());
   EXPECT_EQ(ChartCalls, (std::vector<std::string>{"destroy"}));
   EXPECT_GT(GraphOptions.sensorDataGraphWindowRect.width, 1);
+}
+
+// Opened while a window shows a picture, the graph's page starts at that
+// picture, as after a step, not at the record's start until the first step;
+// with no picture on show it opens at the record's start.
+TEST_F(SensorGraph, OpensAtThePictureOnShow) {
+  MakeChart = MakeRecordingChart;
+  WriteIndex("irilwp", Every(1000, 1400, [](int32_t) { return 80.0; }));
+  GraphOptions.graphOptionsIRILWP = 1;
+  const auto saved = Program.updatePositionPanel;
+  Program.updatePositionPanel = [] { return FollowSensorGraph(SelectionEndRecord); };
+  struct Case {
+    int lineScan, digitalImage;
+    int32_t start, end;
+  } cases[] = {{1, 0, 1050, 1090}, {0, 1, 1050, 1090}, {0, 0, 1000, 1040}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineScan * 10 + c.digitalImage);
+    ImageWindowOpenFlags.lineScan = c.lineScan;
+    ImageWindowOpenFlags.digitalImage = c.digitalImage;
+    CurrentImage = 1050;
+    script::Push("PRESS 1");
+    ASSERT_EQ(SensorGraphOpenCommand(), 0);
+    EXPECT_EQ(GraphStartImage, c.start);
+    EXPECT_EQ(GraphEndImage, c.end);
+    EXPECT_EQ(LastRecordedChart.points, 40);
+  }
+  ImageWindowOpenFlags = ImageWindowFlags{};
+  CurrentImage = 0;
+  Program.updatePositionPanel = saved;
 }
 
 TEST_F(SensorGraph, NoSeriesOpensNothingAndSaysNothing) {

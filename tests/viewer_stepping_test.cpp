@@ -11,6 +11,7 @@
 #include "roaddb/record.h"
 #include "setdata/services.h"
 #include "sensors/van_options.h"
+#include "shell/agency.h"
 #include "setdata/settings.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
@@ -443,6 +444,52 @@ TEST_F(Stepping, TheStepEndsWithTheRefreshOfADisplay) {
   EXPECT_EQ(DisplayedImage, 101);
 }
 
+// As on the sample: a roadway picture every frame, a line-scan picture
+// every sixth frame (or every twelfth, farther apart than the ten frames a
+// camera may run ahead). With the line scan on show every step moves it one
+// picture, forward and back, and the image window's cameras show their
+// pictures at its place, so that the image on show is the picture of both
+// windows. A camera with no picture near that place keeps its own.
+TEST_F(Stepping, WithTheLineScanOnTheCamerasShowItsPlace) {
+  DisplayDriverCalls.renderLinescanImage = [](int32_t i, int) {
+    g_linescan = i;
+    CurrentImage = LogImageAt(kLogCamera7, i);
+    return 0;
+  };
+  ImageWindowOpenFlags.lineScan = 1;
+  for (int32_t spacing : {6, 12}) {
+    SCOPED_TRACE(spacing);
+    CameraShown = {1, 1, 0, 0, 1, 0, 1, 0};
+    SetLog(1, Frames(100, 400));
+    SetLog(2, Frames(99, 400));
+    SetLog(5, Frames(2000, 10));
+    SetLog(7, Frames(100, 20, spacing));
+    CurrentLogIndexes.fill(0);
+    CurrentLogIndexes[1] = 1;
+    for (int step = 1; step <= 24; ++step) {
+      SCOPED_TRACE(step);
+      const bool back = step > 12;
+      StepSynchronizedImages(back ? 1 : 0);
+      const int32_t entry = back ? 24 - step : step;
+      const int32_t picture = 100 + entry * spacing;
+      EXPECT_EQ(Index(7), entry);
+      EXPECT_EQ(g_linescan, entry);
+      EXPECT_EQ(LogImageAt(kLogCamera1, g_rendered[0]), picture);
+      EXPECT_EQ(LogImageAt(kLogCamera2, g_rendered[1]), picture);
+      EXPECT_EQ(g_rendered[4], 0);
+      EXPECT_EQ(CurrentImage, picture);
+      EXPECT_EQ(SkipPositionImage, picture);
+      EXPECT_EQ(LinescanStitchFraction[0], 1.0);
+    }
+  }
+  // Without the line-scan window the roadway cameras keep their own pace.
+  ImageWindowOpenFlags.lineScan = 0;
+  CurrentLogIndexes.fill(0);
+  StepSynchronizedImages(0);
+  EXPECT_EQ(Index(1), 1);
+  EXPECT_EQ(Index(2), 1);
+}
+
 TEST_F(Stepping, TheLineScanDistressFilterSkipsPicturesWithOrWithoutFeatures) {
   // Features cover images 102 to 104 of set 1; the record at the selection's
   // end holds images 100 to 107.
@@ -606,20 +653,22 @@ TEST_F(PanelRequests, ARecordBoundaryMarkDecidesTheStep) {
   EXPECT_EQ(Index(1), 19);
 }
 
-TEST_F(PanelRequests, WithTheLineScanOnNoStepSkipsARoadwayPictureAtARecordBoundary) {
+TEST_F(PanelRequests, NoStepSkipsAPictureOfTheLeadAtARecordBoundary) {
   // As on the sample: a roadway picture every frame, a line-scan picture
-  // every sixth; record 0 holds 1800 to 1920, record 1 1950 to 2100. The
-  // line scan runs up to ten frames ahead of the roadway camera, and it is
-  // drawn last, so the image on show is the line scan's. A step forward
-  // from the record's last picture before its end goes to the next
-  // record's second picture (its start plus one), a step back from the
-  // start to the picture before the end, with or without the line scan.
+  // every sixth; record 0 holds 1800 to 1920, record 1 1950 to 2100. With
+  // the line scan off every roadway picture of the records is shown: a
+  // step forward from the record's last picture before its end goes to the
+  // next record's second picture (its start plus one), a step back from
+  // the start to the picture before the end. With the line scan on it
+  // leads: every one of its pictures in the records is shown, camera 1 and
+  // the image on show at its place; a jump into a record shows the image
+  // it goes to in camera 1 and the line scan's picture whose stretch holds
+  // it.
   TenFeetPerImage();
   ImageDistanceCount = 0;
   for (int k = 0; k < 500; ++k) ImageDistanceTable[size_t(ImageDistanceCount++)] = {1780 + k, 132 * k};
   SetLog(1, Frames(1790, 400));
   SetLog(7, Frames(1790, 70, 6));
-  CameraShown = {1, 0, 0, 0, 0, 0, 1, 0};
   ImageWindowOpenFlags.lineScan = 1;
   for (int r = 0; r < 2; ++r) {
     RoadSectionTable[size_t(r)] = RoadSectionRecord{};
@@ -639,30 +688,44 @@ TEST_F(PanelRequests, WithTheLineScanOnNoStepSkipsARoadwayPictureAtARecordBounda
   };
   DisplayDriverCalls.findRecordBySetImage = [](int32_t image, int32_t set) { return FindRecordBySetImage(image, set); };
   DisplayDriverCalls.updatePositionStatus = [] { return UpdatePositionStatus(s_status); };
-  CurrentLogIndexes.fill(0);
-  CurrentImage = 1790;
-  StepSynchronizedImages(-1);
-  std::vector<int32_t> seen;
-  for (int k = 0; k < 400 && LogImageAt(kLogCamera1, Index(1)) < 2000; ++k) {
-    DigitizePanelStepRequest(kStepForwardRequest, true);
-    seen.push_back(LogImageAt(kLogCamera1, Index(1)));
+  for (const bool linescan : {false, true}) {
+    SCOPED_TRACE(linescan);
+    CameraShown = {1, 0, 0, 0, 0, 0, linescan ? 1 : 0, 0};
+    const int lead = linescan ? kLogCamera7 : kLogCamera1;
+    const auto leadImage = [&] { return LogImageAt(lead, CurrentLogIndexes[size_t(lead)]); };
+    std::vector<int32_t> seen;
+    const auto step = [&](int request) {
+      DigitizePanelStepRequest(request, true);
+      seen.push_back(leadImage());
+      const int32_t one = LogImageAt(kLogCamera1, Index(1));
+      EXPECT_EQ(CurrentImage, one);
+      if (linescan) {
+        EXPECT_TRUE(leadImage() <= one && one < leadImage() + 6) << one << " " << leadImage();
+      }
+    };
+    // The pictures of the lead in the records between first and last.
+    const auto missed = [&](int32_t first, int32_t last, int32_t recordStart) {
+      std::vector<int32_t> m;
+      for (int32_t image = first; image <= last; ++image)
+        if ((image <= 1919 || image >= recordStart) && (!linescan || (image - 1790) % 6 == 0) &&
+            std::find(seen.begin(), seen.end(), image) == seen.end())
+          m.push_back(image);
+      return m;
+    };
+    CurrentLogIndexes.fill(0);
+    CurrentImage = 1790;
+    RecordBoundaryMarks = RecordBoundaryMarkValues{};
+    StepSynchronizedImages(-1);
+    for (int k = 0; k < 400 && leadImage() < 2000; ++k) step(kStepForwardRequest);
+    // The line scan jumps to the next record's start, plus 15 under the
+    // profile of this build.
+    const int32_t jumpedTo = linescan ? 1950 + (AgencyProfileHas("Quenmark") ? 15 : 0) : 1951;
+    EXPECT_EQ(missed(1800, 2000, jumpedTo), std::vector<int32_t>{}) << testing::PrintToString(seen);
+    // And back again over the boundary.
+    seen.clear();
+    for (int k = 0; k < 400 && leadImage() > 1850; ++k) step(kStepBackRequest);
+    EXPECT_EQ(missed(1850, 1990, 1950), std::vector<int32_t>{});
   }
-  std::vector<int32_t> missed;
-  for (int32_t image = 1800; image <= 2000; ++image)
-    if ((image <= 1919 || image >= 1951) && std::find(seen.begin(), seen.end(), image) == seen.end())
-      missed.push_back(image);
-  EXPECT_EQ(missed, std::vector<int32_t>{});
-  // And back again over the boundary.
-  seen.clear();
-  for (int k = 0; k < 400 && LogImageAt(kLogCamera1, Index(1)) > 1850; ++k) {
-    DigitizePanelStepRequest(kStepBackRequest, true);
-    seen.push_back(LogImageAt(kLogCamera1, Index(1)));
-  }
-  missed.clear();
-  for (int32_t image = 1850; image <= 1990; ++image)
-    if ((image <= 1919 || image >= 1950) && std::find(seen.begin(), seen.end(), image) == seen.end())
-      missed.push_back(image);
-  EXPECT_EQ(missed, std::vector<int32_t>{});
   DestroyDialog(status);
   for (int r = 0; r < 2; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
   RoadSectionCount = 0;

@@ -196,6 +196,26 @@ void LeadCameraStep(int direction) {
   else AllLogsStep(sign, 10, {1, 2, 7, 5}, {1, 2, 5, 6, 7});
 }
 
+// With the line scan leading, a step moves it one picture; every roadway
+// and rear camera then shows its picture at that place (as the distress
+// filter's walk does), so that the image window, the line scan and the
+// position all show one place. A camera with no picture near that place
+// keeps the one it shows.
+void BringCamerasToLinescan(int direction) {
+  for (int camera : {1, 2, 5, 6}) {
+    if (!Shown(camera) || !HasEntries(camera)) continue;
+    const int i = FindForCamera(camera, Current(7), direction);
+    if (i != -1) Idx(camera) = i;
+  }
+}
+
+void LinescanLeadStep(int direction) {
+  const int sign = direction == 0 ? 1 : -1;
+  Move(7, sign);
+  MoveLog(kLogOpposite, sign);
+  BringCamerasToLinescan(direction);
+}
+
 void MergedStep(int direction) {
   const int sign = direction == 0 ? 1 : -1;
   AllLogsStep(sign, 0, {1, 2, 3, 4, 6, 7, 5}, {1, 2, 3, 4, 5, 6, 7});
@@ -319,6 +339,7 @@ int StepSynchronizedImages(int direction) {
   const int32_t shownBefore = CurrentImage;
   if (direction != -1) {
     if (d > 0) SkipStep(direction, d, dRoadway);
+    else if (ImageSteppingMode() > 0 && LinescanLeadsStepping()) LinescanLeadStep(direction);
     else if (ImageSteppingMode() > 0) LeadCameraStep(direction);
     else MergedStep(direction);
   }

@@ -4,10 +4,13 @@
 # scan, the position panel and the sensor graph. Record 5 is shown (its
 # first image lies in record 4 too), then the images step 10 times back
 # across the start of record 5 with the line scan's arrow key and 10 times
-# forward with the panel's ">>" button. At every step the position panel
-# names a record whose image range holds the picture on show, the record
-# kept while it holds it, the sensor graph's page holds the picture, and
-# the map's marker has moved and lies in the map's view.
+# forward with the panel's ">>" button. Every step moves the line scan one
+# picture, and at every step the position panel names a record whose image
+# range holds the picture on show, the record kept while it holds it, the
+# sensor graph's page holds the picture, camera 1 shows the picture on show
+# and the line scan its picture there (the one whose stretch holds it after
+# a jump into another record), and the map's marker has moved and lies in
+# the map's view.
 #   review_in_step_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -34,9 +37,8 @@ sample_work --fail --drive-c
   echo "PRESS 1"
   echo "POSITION graph"
   echo "FRAMES"
-  for i in $(seq 10); do echo "KEY LineScanWClass LEFT"; echo "POSITION back $i"; done
-  for i in $(seq 10); do echo "MODELESS DIGITIZE_CONTROL PRESS 1029"; echo "POSITION forward $i"; done
-  echo "FRAMES"
+  for i in $(seq 10); do echo "KEY LineScanWClass LEFT"; echo "POSITION back $i"; echo "FRAMES"; done
+  for i in $(seq 10); do echo "MODELESS DIGITIZE_CONTROL PRESS 1029"; echo "POSITION forward $i"; echo "FRAMES"; done
   echo "SNAPSHOT $work/map.png MapWClass"
   echo "QUIT"
 } >"$work/script.kvs"
@@ -53,10 +55,20 @@ positions=$(grep '^POSITION ' "$work/stderr")
 first=$(sed -n 1p <<<"$positions")
 [ "$(field panel "$first")" = 5 ] || fail "the line scan opened on record 5: $first"
 [ "$(field image "$first")" = 2400 ] || fail "the line scan opened at image 2400: $first"
+# A time code as a frame number (30 frames a second).
+frame() {
+  local h m sec f
+  IFS=: read -r h m sec f <<<"$1"
+  echo $(((10#$h * 60 + 10#$m) * 60 * 30 + 10#$sec * 30 + 10#$f))
+}
+# The picture a camera shows in a FRAMES line.
+camera() { sed -n "s/.* $1:\([0-9:]*\).*/\1/p" <<<"$2"; }
+frames=$(grep '^FRAMES ' "$work/stderr")
+[ "$(wc -l <<<"$frames")" -eq 21 ] || fail "21 FRAMES lines"
 previous_marker=""
 previous_image=""
 crossed=0
-moves=0
+step=0
 while IFS= read -r line; do
   image=$(field image "$line")
   panel=$(field panel "$line")
@@ -69,20 +81,28 @@ while IFS= read -r line; do
   [ "${graph%-*}" -le "$image" ] && [ "$image" -le "${graph#*-}" ] || fail "the graph's page misses image $image: $line"
   [ "$(field inview "$line")" = 1 ] || fail "the marker is not in the map's view: $line"
   [ "$(field lines "$line")" -gt 0 ] || fail "no record lines on the map: $line"
-  # A line-scan step moves one line-scan picture; the roadway pictures, and
-  # so the position, move every few steps, and the marker with them.
   if [[ "$line" == "POSITION back "* || "$line" == "POSITION forward "* ]]; then
-    if [ "$image" != "$previous_image" ]; then
-      moves=$((moves + 1))
-      [ "$marker" != "$previous_marker" ] || fail "the map's marker did not move with the position: $line"
+    step=$((step + 1))
+    shown=$(sed -n "$((step + 1))p" <<<"$frames")
+    # Camera 1 shows the image on show; the line scan shows it too, or,
+    # after a jump into another record, its picture whose stretch holds it
+    # (the sample's line-scan pictures lie 6 frames apart).
+    [ "$(frame "$(camera 1 "$shown")")" = "$image" ] || fail "camera 1 is not at image $image: $shown"
+    linescan=$(frame "$(camera 7 "$shown")")
+    [ "$linescan" -le "$image" ] && [ "$image" -lt $((linescan + 6)) ] || fail "the line scan is not at image $image: $shown"
+    if [[ "$line" == "POSITION back "* ]]; then
+      [ "$image" -lt "$previous_image" ] || fail "the step back did not move: $line"
+    else
+      [ "$image" -gt "$previous_image" ] || fail "the step forward did not move: $line"
     fi
+    [ "$marker" != "$previous_marker" ] || fail "the map's marker did not move with the position: $line"
   fi
   [ "$panel" = 4 ] && crossed=1
   previous_marker=$marker
   previous_image=$image
 done <<<"$positions"
+[ $step = 20 ] || fail "20 steps"
 [ $crossed = 1 ] || fail "the steps never reached record 4"
-[ $moves -ge 4 ] || fail "the position moved only $moves times in 20 steps"
 # Record 4 (it holds images 2250 to 2459) is kept on the way forward.
 [ "$(field panel "$(tail -1 <<<"$positions")")" = 4 ] || fail "record 4 not kept: $(tail -1 <<<"$positions")"
 echo "ok"
