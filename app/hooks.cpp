@@ -10,6 +10,7 @@
 #include "app/location.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
+#include "app/main_window.h"
 #include "app/options.h"
 #include "app/position_panel.h"
 #include "app/record_list.h"
@@ -89,6 +90,7 @@ void InstallProgramHooks() {
   Program.notifyLocationCaller = app::NotifyLocationCaller;
   Program.writeLrsAnswerFile = app::WriteLrsAnswerFile;
   Program.showPanelStatus = ShowControlPanelStatus;
+  Program.showMainStatus = ShowMainStatus;
   Program.showPickedRecord = ShowPickedRecordInList;
   Program.showImageRecord = ShowImageRecordInList;
   Program.updatePositionPanel = UpdateOpenPositionPanel;

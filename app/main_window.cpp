@@ -21,6 +21,7 @@
 #include "graphs/services.h"
 #include "graphs/sensor_graph.h"
 #include "app/set_selection.h"
+#include "distress/distress_list.h"
 #include "distress/input_window.h"
 #include "distress/services.h"
 #include "tables/services.h"
@@ -473,6 +474,10 @@ int MainWindowShutDown() {
             "Distress Setup Not Saved.", [] { return SaveDistressConfigDialog(MainWindowHandle); },
             DistressConfigChanged) == -1)
       return 0;
+  }
+  if (DistressChanged == 1) {
+    Beep();
+    if (AskSaveChanges("Distress Data Not Saved.", SaveDistressTable, DistressChanged) == -1) return 0;
   }
   if (SeverityWindow.configChanged == 1) {
     Beep();

@@ -43,7 +43,8 @@ std::string FolderOfSet(int32_t set) {
 }
 
 // The save prompt of one unsaved per-set table. False when the user
-// cancelled; a Yes saves the table into its own set's folder.
+// cancelled, or when the save that a Yes runs (into the table's own set's
+// folder) left the table unsaved: the set then stays with its edits.
 bool OfferSave(int32_t& changed, WindowHandle owner, const char* question, int32_t tableSet, const char* base,
                int (*save)(WindowHandle, const std::string&)) {
   if (changed == 0) return true;
@@ -53,6 +54,7 @@ bool OfferSave(int32_t& changed, WindowHandle owner, const char* question, int32
     const std::string path = Format("%s%d/%s.%03d", FolderOfSet(tableSet).c_str(), tableSet, base, tableSet);
     Trace(std::string(base) + " save " + path);
     save(owner, path);
+    if (changed != 0) return false;
   }
   return true;
 }

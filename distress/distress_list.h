@@ -73,9 +73,12 @@ inline constexpr int kDistrLoadAll = 40049, kDistrSave = 40050, kDistrLoadSet = 
 bool DistressWindowCommand(int id);
 
 // The question before unsaved distress changes are dropped: true to go on
-// (saved or not), false to stop. YES with no set loaded asks as Save does.
+// (saved, or NO), false to stop (Cancel, or a YES whose save was declined or
+// failed). YES with no set loaded asks as Save does.
 bool ConfirmDistressChanges();
-int SaveDistressTable();  // command 40050
+// Command 40050: 0 saved, 1 not (declined or failed; the table keeps its
+// changes).
+int SaveDistressTable();
 int SaveAndLoadAllDistress();
 int LoadDistressSetCommand();
 int CutDistressRecords();

@@ -247,6 +247,7 @@ bool CloseWindow(Dialog& dlg) {
     const int32_t answer = AskYesNo(MainWindowHandle, "Distress Setup Not Saved.", "SAVE CHANGES?");
     if (answer == -1) return false;
     if (answer == 0) SaveDistressConfigDialog(MainWindowHandle);
+    if (answer == 0 && DistressConfigChanged == 1) return false;  // not saved: the window stays
   }
   DistressInputWindow = nullptr;
   DistressInputOpen = 0;

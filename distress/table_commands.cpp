@@ -45,7 +45,8 @@ void Redraw() {
 // loaded the user is asked whether the file of that number is meant. A
 // table loaded through the load filters holds only part of the set's
 // file, so the user is asked before it replaces the file; NO keeps the
-// file and the table's changes. false when the user declined.
+// file and the table's changes. false when the table was not saved (the
+// user declined, or the file could not be written).
 bool SaveWithSetCheck() {
   std::string path = DistressFilePath(DistressCurrentSet);
   if (DistressCurrentSet < 1) {
@@ -64,7 +65,8 @@ bool SaveWithSetCheck() {
     }
   }
   SaveDistressFileAndMarks(Owner(), path);
-  if (DbErrorLevel != 1) DistressLoadedFiltered = 0;
+  if (DbErrorLevel == 1 || DistressChanged == 1) return false;  // the save said why
+  DistressLoadedFiltered = 0;
   return true;
 }
 
@@ -100,10 +102,7 @@ int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path) {
   return 0;
 }
 
-int SaveDistressTable() {
-  SaveWithSetCheck();
-  return 0;
-}
+int SaveDistressTable() { return SaveWithSetCheck() ? 0 : 1; }
 
 int LoadDistressSet(int32_t set) {
   DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;

@@ -122,7 +122,7 @@ int WriteCertSectionFile(int leftFirst, int rightFirst, int count, int kind, int
     out.Write(Format("%.0lf, %.0lf,%d\r\n", left[l], right[r], int(third)));
   }
   if (!out.Commit()) {
-    Say(Format("ERROR 2. Cant open %s file", path.c_str()));
+    Say(Format("ERROR 2. Cant write %s file", path.c_str()));
     return 1;
   }
   return 0;

@@ -444,7 +444,7 @@ int ExportCrsSummary() {
   SafeFileWriter out(path);
   out.Write(text);
   if (!out.Commit()) {
-    Say(Format("ERROR. Cant open file %s", path.c_str()));
+    Say(Format(out.error() != 0 ? "ERROR. Cant write file %s" : "ERROR. Cant open file %s", path.c_str()));
     return 1;
   }
   Say(Format("ORLA Uploadable CRS Summary file created in %s. Records saved=%d. Records unlocked=%d", path.c_str(),

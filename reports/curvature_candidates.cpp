@@ -268,7 +268,7 @@ int HorizontalPass(int (*writer)(int32_t), const char* candidatesName, const cha
   int result = 0;
   for (SafeFileWriter* file : {&candidates, errors ? &*errors : nullptr})
     if (file && !file->Commit()) {
-      ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s", file->target().c_str()));
+      ShowMessage(MainWindowHandle, Format("ERROR. Cant write %s", file->target().c_str()));
       result = 1;
     }
   CloseProgress();

@@ -184,8 +184,10 @@ void WriteCurve(SafeFileWriter& report, Piece curve) {
                       curve.length, curve.crossSlope, curve.first + 1, curve.last + 1));
 }
 
-bool CantOpen(const std::string& path) {
-  ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s", path.c_str()));
+// "ERROR. Cant open ..." for a file that could not be opened; "ERROR. Cant
+// write ..." for one whose writing failed (the file as it was is kept).
+bool CantOpen(const std::string& path, const char* what = "open") {
+  ShowMessage(MainWindowHandle, Format("ERROR. Cant %s %s", what, path.c_str()));
   return false;
 }
 
@@ -240,7 +242,7 @@ int ReportHorizontalCurvature() {
     }
   }
   // 9.
-  if (report.ok() && !report.Commit()) CantOpen(reportPath);
+  if (report.ok() && !report.Commit()) CantOpen(reportPath, "write");
   CloseProgress();
   return 0;
 }

@@ -25,8 +25,10 @@ double GradeAt(int32_t image) {
   return InterpolateGyroAtImage(image, 0) == 0 ? double(SetLookupResults.GyroGrade) : 0.0;
 }
 
-bool CantOpen(const std::string& path) {
-  ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s", path.c_str()));
+// "ERROR. Cant open ..." for a file that could not be opened; "ERROR. Cant
+// write ..." for one whose writing failed (the file as it was is kept).
+bool CantOpen(const std::string& path, const char* what = "open") {
+  ShowMessage(MainWindowHandle, Format("ERROR. Cant %s %s", what, path.c_str()));
   return false;
 }
 
@@ -75,7 +77,7 @@ int CurvatureVertical() {
   }
   int result = 0;
   for (SafeFileWriter* file : {&candidates, &errors})
-    if (!file->Commit()) result = (CantOpen(file->target()), 1);
+    if (!file->Commit()) result = (CantOpen(file->target(), "write"), 1);
   CloseProgress();
   return result;
 }
@@ -125,7 +127,7 @@ int ReportVerticalCurvature() {
   }
   if (written == 0) report.Write("     No Vertical curves found.\r\n");
   int result = 0;
-  if (!report.Commit()) result = (CantOpen(reportPath), 1);
+  if (!report.Commit()) result = (CantOpen(reportPath, "write"), 1);
   CloseProgress();
   return result;
 }

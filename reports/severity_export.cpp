@@ -282,7 +282,7 @@ int WriteNoIriTemp() {
   const int32_t b = std::min(std::max(SeverityWindow.first, SeverityWindow.last), LineCount() - 1);
   for (int32_t line = a; line <= b; ++line) out.Write(NoIriTempRecord(line, key));
   if (!out.Commit()) {
-    ShowMessage(SeverityWindowHandle(), Format("ERROR. Cant open temporary data file %s.", path.c_str()));
+    ShowMessage(SeverityWindowHandle(), Format("ERROR. Cant write temporary data file %s.", path.c_str()));
     return 1;
   }
   return 0;

@@ -223,6 +223,7 @@ bool CloseSensorSeverityWindow(bool ask) {
     const int32_t answer = AskYesNo(owner, "Sensor Setup Not Saved.", "SAVE CHANGES?");
     if (answer == -1) return false;
     if (answer == 0) SaveSensorConfigDialog(owner);
+    if (answer == 0 && SeverityWindow.configChanged == 1) return false;  // not saved: the window stays
   }
   StoreSeverityWindowRect();
   SeverityLines.clear();

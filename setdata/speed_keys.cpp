@@ -459,7 +459,7 @@ int ExportFunctionKeyCsv() {
     }
   }
   if (!out.Commit()) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s ", path.c_str()));
+    ShowMessage(MainWindowHandle, Format("ERROR. Cant write %s ", path.c_str()));
     return 1;
   }
   return 0;

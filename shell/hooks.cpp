@@ -32,6 +32,9 @@ void RepaintRecordList() {
   if (Program.repaintRecordList) Program.repaintRecordList();
 }
 int MenuRefresh() { return Program.menuRefresh ? Program.menuRefresh() : 0; }
+void ShowMainWindowStatus(const std::string& text) {
+  if (Program.showMainStatus) Program.showMainStatus(text);
+}
 bool DatabaseCommand(int id) { return Program.databaseCommand ? Program.databaseCommand(id) : false; }
 void TableChanged(bool collectSets) {
   if (Program.tableChanged) Program.tableChanged(collectSets);

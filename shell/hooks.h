@@ -37,6 +37,7 @@ struct ProgramHooks {
   int (*notifyLocationCaller)() = nullptr;
   int (*writeLrsAnswerFile)() = nullptr;
   void (*showPanelStatus)(const std::string& text) = nullptr;
+  void (*showMainStatus)(const std::string& text) = nullptr;
   int (*showImageRecord)(int32_t record) = nullptr;
   int (*showPickedRecord)(int32_t record) = nullptr;
   int (*updatePositionPanel)() = nullptr;
@@ -112,5 +113,7 @@ WindowHandle PositionPanelWindow();
 // Runs the fixed location request of the location interface as if another
 // program had sent it (the control panel's Test button). 0.
 int RunLrsTestRequest();
+// Writes a note into the main window's status line (below its record list).
+void ShowMainWindowStatus(const std::string& text);
 
 }  // namespace kv

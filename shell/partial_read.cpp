@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "shell/config_file.h"
 #include "shell/error_log.h"
+#include "shell/hooks.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,6 +38,7 @@ std::string KeyOf(const std::string& path) {
 
 void Tell(const std::string& text) {
   AppendErrorLog(text);
+  ShowMainWindowStatus(text);
   ShowPanelStatus(text);
 }
 

@@ -2,8 +2,9 @@
 //
 // A loader that stops early or passes over what it cannot read (a line of
 // another field count, a field that must be a number and is not, more lines
-// than the table holds) notes the file here; the error log and the control
-// panel's status line say which file and line, also where the loader itself
+// than the table holds) notes the file here; the error log and the status
+// lines of the main window and of the control panel say which file and
+// line, also where the loader itself
 // shows nothing (a set change), once for the same fault of a file. The save
 // that next replaces that file first keeps the file as it is on disk, whole
 // and unchanged, beside it as "<name>.unread" ("<name>.unread2", ... when a

@@ -198,6 +198,7 @@ int CloseSignsInputPanel() {
     const int32_t a = AskYesNo(dlg->Window(), "Signs Setup Not Saved.", "SAVE CHANGES?");
     if (a == -1) return 1;
     if (a == 0) SaveSignsConfigDialog(dlg->Window());
+    if (a == 0 && SignSetupChanged == 1) return 1;  // not saved: the panel stays
   }
   CloseSignsEditDialog();
   RemovePictureButtons(*dlg);

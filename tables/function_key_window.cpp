@@ -412,9 +412,7 @@ bool PrintConfigLoaded = false;
 std::string FunctionKeyPrintConfigText() { return TablePrintConfigText(PrintConfig()); }
 
 int SaveFunctionKeyPrintConfig(const std::string& path) {
-  WritePrintConfigText(path, FunctionKeyPrintConfigText());
-  FunctionKeySetupChanged = 0;
-  return 0;
+  return SaveTablePrintConfig(Owner(), path, PrintConfig(), FunctionKeySetupChanged);
 }
 
 int LoadFunctionKeyPrintConfig(const std::string& path) {
@@ -615,6 +613,7 @@ int CloseFunctionKeyDatabaseWindow() {
     const int a = AskUnsavedChanges("Function Key Setup Not Saved.");
     if (a == kIdCancel) return 1;
     if (a == kIdYes) SaveFunctionKeyPrintConfigDialog(Owner());
+    if (a == kIdYes && FunctionKeySetupChanged == 1) return 1;  // not saved: the window stays
   }
   WindowHandle w = FunctionKeyWindow;
   FunctionKeyWindow = nullptr;

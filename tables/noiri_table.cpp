@@ -420,9 +420,8 @@ TablePrintConfig NoIriPrintConfig() {
 std::string NoIriPrintConfigText() { return TablePrintConfigText(NoIriPrintConfig()); }
 
 int WriteNoIriPrintConfig(const std::string& path) {
-  WritePrintConfigText(path, NoIriPrintConfigText());
-  NoIriSetupChanged = 0;
-  return 0;
+  return SaveTablePrintConfig(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle, path, NoIriPrintConfig(),
+                              NoIriSetupChanged);
 }
 
 int ReadNoIriPrintConfig(const std::string& path) {

@@ -583,6 +583,7 @@ int CloseNoIriWindow() {
     const int a = AskUnsavedChanges("NOIRI Setup Not Saved.");
     if (a == kIdCancel) return 1;
     if (a == kIdYes) SaveNoiriPrintConfigDialog(Window);
+    if (a == kIdYes && NoIriSetupChanged == 1) return 1;  // not saved: the window stays
   }
   WindowHandle w = Window;
   Window = nullptr;

@@ -306,14 +306,8 @@ int WritePciPrintFile(const std::string& path) {
 std::string PciPrintConfigText() { return TablePrintConfigText(PciPrintConfig()); }
 
 int WritePciPrintConfig(const std::string& path) {
-  // A file that was not written leaves the setup unsaved, so that closing
-  // the program still offers it.
-  if (!WritePrintConfigText(path, PciPrintConfigText())) {
-    ShowMessage(PciTablesWindow ? PciTablesWindow : MainWindowHandle, WriteFailureText(path));
-    return 1;
-  }
-  PciSetupChanged = 0;
-  return 0;
+  return SaveTablePrintConfig(PciTablesWindow ? PciTablesWindow : MainWindowHandle, path, PciPrintConfig(),
+                              PciSetupChanged);
 }
 
 int ReadPciPrintConfig(const std::string& path) {
@@ -464,6 +458,7 @@ int ClosePciTablesWindow() {
     const int answer = AskUnsavedChanges("PCI Window Setup Changes Not Saved.");
     if (answer == kIdCancel) return 1;
     if (answer == kIdYes) SavePciPrintConfigDialog(PciTablesWindow);
+    if (answer == kIdYes && PciSetupChanged != 0) return 1;  // not saved: the window stays
   }
   WindowHandle w = PciTablesWindow;
   PciTablesWindow = nullptr;

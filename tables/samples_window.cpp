@@ -617,11 +617,8 @@ TablePrintConfig SamplesPrintConfig() {
 }  // namespace
 
 int WriteSamplesPrintConfig(const std::string& path) {
-  SafeFileWriter out(path);
-  if (!out.ok()) return 0;
-  out.Write(TablePrintConfigText(SamplesPrintConfig()));
-  if (out.Commit()) SamplesSetupChanged = 0;
-  return 0;
+  return SaveTablePrintConfig(SamplesWindow ? SamplesWindow : MainWindowHandle, path, SamplesPrintConfig(),
+                              SamplesSetupChanged);
 }
 
 int ReadSamplesPrintConfig(const std::string& path) {
@@ -746,6 +743,7 @@ int CloseSamplesWindow() {
     const int32_t answer = AskYesNo(SamplesWindow, "Sample Setup Not Saved.", "SAVE CHANGES?");
     if (answer == -1) return 1;
     if (answer == 0) SaveSamplesPrintConfigDialog(SamplesWindow);
+    if (answer == 0 && SamplesSetupChanged == 1) return 1;  // not saved: the window stays
   }
   WindowHandle w = SamplesWindow;
   SamplesWindow = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "roaddb/field_export.h"
 #include "roaddb/print_config.h"
+#include "tablewindow/field_export.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
 #include "shell/printing.h"
@@ -55,6 +56,15 @@ class TokenReader {
 };
 
 }  // namespace
+
+int SaveTablePrintConfig(WindowHandle owner, const std::string& path, const TablePrintConfig& c, int32_t& changed) {
+  if (!WritePrintConfigText(path, TablePrintConfigText(c))) {
+    ShowMessage(owner, WriteFailureText(path));
+    return 1;
+  }
+  changed = 0;
+  return 0;
+}
 
 std::string TablePrintConfigText(const TablePrintConfig& c) {
   std::string s = c.keyword + " " + PrintPageLayoutText();

@@ -12,6 +12,8 @@
 // lists.
 #pragma once
 
+#include "platform/window.h"
+
 #include <cstdint>
 #include <string>
 
@@ -36,5 +38,9 @@ std::string TablePrintConfigText(const TablePrintConfig& c);
 // Reads a file into the settings: false when it could not be read. A file
 // with another keyword is refused with a message (and counts as read).
 bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c);
+// Writes the file of a window's setup: 0 written, and changed cleared; 1 a
+// file that could not be written, said to the user ("ERROR. Can't write
+// file ..."), with changed kept, so that closing still offers the setup.
+int SaveTablePrintConfig(WindowHandle owner, const std::string& path, const TablePrintConfig& c, int32_t& changed);
 
 }  // namespace kv

@@ -20,6 +20,7 @@
 #include "viewer/services.h"
 #include "test_util.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 
 using namespace kv;
@@ -153,6 +154,26 @@ TEST_F(SetSelectionTest, CancelKeepsTheCurrentSetWithItsEdits) {
     EXPECT_EQ(DistressCurrentSet, 5);
     EXPECT_TRUE(steps.empty());
   }
+}
+
+// YES to saving the distress data whose file cannot be written: the set
+// stays, and so do its edits, instead of being dropped by the change.
+TEST_F(SetSelectionTest, AFailedSaveKeepsTheCurrentSetWithItsEdits) {
+  ASSERT_EQ(SelectSet(5, 1), 0);
+  steps.clear();
+  MakeFolder(data.path() + "5");
+  const std::string locked = data.path() + "5/distress.005";
+  kvtest::WriteFile(locked, "kept");
+  ::chmod(locked.c_str(), 0444);
+  DistressChanged = 1;
+  script::Push("PRESS 1");  // Yes
+  EXPECT_EQ(SelectSet(6, 1), 1);
+  EXPECT_EQ(CurrentSet, 5);
+  EXPECT_EQ(DistressChanged, 1);
+  EXPECT_EQ(DistressCurrentSet, 5);
+  EXPECT_EQ(kvtest::ReadFile(locked), "kept");
+  EXPECT_FALSE(Took("LoadImageDistanceData"));
+  ::chmod(locked.c_str(), 0644);
 }
 
 // Cancel at the signs' question stops the set change before anything of

@@ -2,6 +2,7 @@
 // read (another field count, a field that must be a number and is not) or
 // where the table is full, and the next save of that file keeps the file
 // whole beside it before it writes the table.
+#include "app/main_window.h"
 #include "distress/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -17,6 +18,7 @@
 #include "tables/samples.h"
 #include "tables/services.h"
 #include "test_util.h"
+#include "unsaved_work.h"
 
 #include <filesystem>
 #include <functional>
@@ -199,6 +201,33 @@ TEST_F(PartialRead, ASaveOfAFileReadInPartKeepsTheWholeFileBesideIt) {
       EXPECT_EQ(kvtest::ReadFile(path + ".unread2"), second);
     }
   }
+}
+
+// The main window's status line names the file and the line that could not
+// be read, and then the copy a save kept, as the error log does.
+TEST_F(PartialRead, TheMainWindowsStatusLineNamesTheFileAndTheLine) {
+  const WindowHandle saved = MainWindowHandle;
+  ASSERT_TRUE(CreateMainWindow());
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    Clear();
+    const std::string path = t.path();
+    RemoveFile(path + ".unread");
+    kvtest::WriteFile(path, t.good + "!1!2!\r\n" + t.good);
+    ShowMainStatus("");
+    t.load(path);
+    EXPECT_EQ(MainStatusText().rfind(path + " was read only in part: line 2 ", 0), 0u) << MainStatusText();
+    t.edit();
+    t.save(path);
+    EXPECT_EQ(MainStatusText(), path + " was read only in part: the whole file is kept as " + path + ".unread");
+  }
+  kvtest::NothingUnsaved();
+  SamplesChanged = SamplesSetupChanged = FunctionKeyDbChanged = NoIriChanged = PciTableChanged = PciSetupChanged = 0;
+  DistressChanged = 0;
+  CloseMainWindow();
+  kvtest::ForgetApplicationExit();
+  Pump();
+  MainWindowHandle = saved;
 }
 
 // A file of more lines than the table holds is kept whole as well.

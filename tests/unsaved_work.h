@@ -13,6 +13,7 @@ namespace kvtest {
 inline void NothingUnsaved() {
   kv::RoadSectionsChanged = 0;
   kv::DistressConfigChanged = 0;
+  kv::DistressChanged = 0;
   kv::SignSetupChanged = 0;
   kv::SignsDirty = 0;
   kv::SignHeightChanged = 0;
