@@ -77,7 +77,7 @@
 #include "reports/day_report.h"
 #include "reports/raw_file_config.h"
 #include "reports/services.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "reports/top_data.h"
 #include "reports/van_program_config.h"
 #include "sensors/channels.h"
