@@ -85,7 +85,7 @@
 #include "graphs/view360.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 #include "graphs/clearance_dropoff.h"
 #include "graphs/clearance_report.h"
 #include "graphs/macrotexture.h"
