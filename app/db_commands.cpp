@@ -30,7 +30,7 @@
 #include "roaddb/record_edit.h"
 #include "roaddb/sort.h"
 #include "platform/help.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "roaddb/resurvey_check.h"
 #include "shell/db_messages.h"
 #include "roaddb/fields.h"

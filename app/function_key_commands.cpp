@@ -2,7 +2,7 @@
 
 #include "app/main_window.h"
 #include "platform/dialog.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "shell/hooks.h"
 #include "shell/shell_dialogs.h"
 #include "tables/services.h"

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/position_panel.h"
+#include "app/report_dialogs.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
 #include "app/view_notices.h"
@@ -100,6 +101,7 @@ void InstallProgramHooks() {
   InstallLinescanDistressGestures();
   InstallViewNotices();
   InstallConfigFiles();
+  InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;
 }
 

@@ -12,7 +12,7 @@
 #include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "roaddb/small_dialogs.h"
 #include "setdata/services.h"
 #include "setdata/settings.h"

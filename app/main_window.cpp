@@ -37,7 +37,7 @@
 #include "viewer/picture_windows.h"
 #include "viewer/services.h"
 #include "viewer/sign_height.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "app/main_menu.h"
 #include "app/main_timer.h"
 #include "app/options.h"

@@ -11,7 +11,7 @@
 #include "maps/shape_layers.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "shell/hooks.h"
 
 #include <algorithm>

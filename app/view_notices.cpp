@@ -10,6 +10,7 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/notices.h"
+#include "tables/services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -98,6 +99,11 @@ void InstallViewNotices() {
   ListenTo(DataNotice::CurrentRecordChanged, "rater", [](int32_t) { RaterFollowCurrentRecord(); });
   // A database loaded: the location dialogs name its counties.
   ListenTo(DataNotice::DatabaseLoaded, "location dialogs", [](int32_t) { LoadCounties(); });
+  // The sensor data about to be written again: the sensor data graph drawn
+  // from it closes.
+  ListenTo(DataNotice::SensorDataRewrite, "sensor data graph", [](int32_t) { CloseSensorGraphWindow(); });
+  // The raw processing starting: the No-IRI table holds every set's sections.
+  ListenTo(DataNotice::RawProcessingStart, "No-IRI table", [](int32_t) { ReloadAllNoIriFiles(); });
 }
 
 }  // namespace kv

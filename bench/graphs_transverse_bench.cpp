@@ -8,7 +8,7 @@
 // ("per_load", expected at most 1.5 and linear).
 #include "graphs/services.h"
 #include "graphs/settings.h"
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 #include "graphs/transverse_reports.h"
 #include "roaddb/field_export.h"
 #include "shell/settings.h"

@@ -10,7 +10,7 @@
 // size, and for the one long record).
 #include "maps/gps_point_report.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "setdata/services.h"
 
 #include <benchmark/benchmark.h>

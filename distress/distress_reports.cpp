@@ -12,7 +12,7 @@
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/sort.h"
 #include "setdata/services.h"

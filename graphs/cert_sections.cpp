@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "sensors/butterworth.h"
 #include "sensors/raw_format.h"
 #include "setdata/services.h"

@@ -11,7 +11,7 @@
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/folders.h"

@@ -4,7 +4,7 @@
 #include "graphs/grayscale_graph.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 #include "graphs/view360.h"
 #include "platform/common_dialogs.h"
 #include "platform/message_box.h"

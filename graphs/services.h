@@ -16,14 +16,13 @@
 // commands 40100, 40105, 40106, 40162, 40347, the following of each image
 // display `FollowSensorGraph` and the charts freed at exit,
 // `sensor_graph_commands.cpp`); the IRI graph text export of timer 33
-// (`iri_graph_export.cpp`); the van's transverse profiles
-// (`transverse_profile.h`: rut_ino.NNN and imageino.NNN, the image lookup,
-// the display profile, `LoadInoTransverseProfile` and its shared results)
-// with the program's own rut measurement by straightedge or wire
-// (`rut_measure.h`); the window INOGraphWClass with its options
+// (`iri_graph_export.cpp`); the van's transverse profiles, read and
+// measured by the sensor processing (`sensors/transverse_profile.h`,
+// `sensors/rut_measure.h`), laid out as the display profile
+// (`transverse_display.cpp`: `LoadInoTransverseProfile`); the window INOGraphWClass with its options
 // ID_SENSOR_GRAPHS_INO, the pager ID_GRAPH_PAGE_INO and the saved profile
 // (`transverse_window.h`; app/ sends it 40255 and 40259); the four
-// transverse profile reports that the save dialogs of roaddb/ call
+// transverse profile reports that the program's save dialogs call
 // (`transverse_reports.h`: raw rutting, volumes, distance between ruts,
 // ruts at the centre-lane offset; app/ sends 40273, 40285, 40288, 40289
 // inside an error log); the text batch of command 40348 and timer 34
@@ -50,15 +49,13 @@
 #pragma once
 
 #include "platform/window.h"
+#include "shell/view_state.h"
 
 namespace kv {
 
 // The charting library: opened at start-up (non-zero on failure), closed at exit.
 int OpenChartSession();
 void CloseChartSession();
-// The laser-rut library: 1 when it could not be initialised.
-int InitInoSystem();
-void ReleaseInoSystem();
 
 int Spin3DTransverseGraph();   // timer 17
 int Auto360Rotate();           // timer 22
@@ -105,9 +102,9 @@ extern int32_t Camera3DLineCount;
 // loader that says a thing once per set selection sets its flag here.
 int ResetGraphMessageLimits();
 extern int32_t GraphSetMessagesShown;
-// The sensor data graph: open flag, series, data of a stretch, the stretch
-// shown and the image it was last built for.
-extern int32_t GraphWindowOpen;
+// The sensor data graph: its series, data of a stretch, the stretch shown
+// and the image it was last built for (its open flag GraphWindowOpen is in
+// shell/view_state.h).
 int BuildSensorGraphSeries();
 int BuildSensorGraphData(int32_t image, int32_t record, int32_t endImage);
 extern int32_t GraphStartImage;
@@ -239,29 +236,14 @@ Dialog* View360InfoDialog();
 #include <string>
 #include <vector>
 
+#include "sensors/transverse_profile.h"
+
 namespace kv {
-// The van's transverse profiles (graphs/transverse_profile.h).
-// The image index of a set: loaded from imageino.NNN, or rebuilt from
-// rut_ino.NNN when that is missing or rebuild is 1; 0, or 1 when neither
-// can be opened. Set 0 empties it.
-int LoadInoImageIndex(int32_t set, int32_t rebuild);
-extern std::vector<int32_t> InoImageIndex;  // record k's image
-extern int32_t InoImageIndexCount;
-// The record of an image: the one of the image, else the first after it
-// when an earlier one exists, else -1.
-int32_t FindInoRecordForImage(int32_t image);
-// Loads a profile (the record of image, or record index when image < 0)
-// and measures its ruts: 0 read, 1 no record or no file. display 1 also
-// builds TransverseDisplayProfile. The results stay until the next profile
-// read.
+// The van's transverse profiles are read and measured below, by the sensor
+// processing (sensors/transverse_profile.h, with the shared results of the
+// last profile read). Loads a profile as MeasureInoTransverseProfile does;
+// display 1 also builds TransverseDisplayProfile in the window's unit.
 int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t index, int32_t display);
-extern std::array<float, 2> InoRutDepths;   // inches, -9 for a side without a rut
-extern std::array<float, 2> InoRutAreas;    // square inches, 0 without a rut
-extern float InoRutSpacing;                 // inches between the ruts, 0 unless both
-extern std::array<double, 2> InoRutsAtOffset;  // inches at the centre-lane offset, 0 none
-extern std::array<int32_t, 2> InoSideStatus;   // the sides' status, 1000 good
-extern int32_t InoProfileIndex;             // the record used
-extern int32_t InoProfileImage;             // its image
 // The display profile: left half 0..639, right 640..1279, in inches or
 // millimetres (the window's unit), lifted by 1.0 in or 25.4 mm.
 extern std::array<double, 1280> TransverseDisplayProfile;
@@ -269,7 +251,3 @@ extern std::array<double, 1280> TransverseDisplayProfile;
 extern std::array<std::string, 2> InoRutTexts;
 }  // namespace kv
 
-namespace kv {
-// The zeroing threshold of the profiler-certification profile export, 0..100.
-extern int32_t TexasProfileZeroThreshold;
-}  // namespace kv

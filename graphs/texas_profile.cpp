@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "sensors/services.h"
+#include "sensors/settings.h"
 #include "shell/build_switches.h"
 #include "shell/delimited.h"
 #include "shell/folders.h"
@@ -17,7 +18,6 @@
 namespace kv {
 
 TexasProfile TexasProfileData;
-int32_t TexasProfileZeroThreshold = 15;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "graphs/chart_window.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

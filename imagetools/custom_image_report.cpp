@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "roaddb/timecode.h"
 #include "sensors/services.h"
 #include "setdata/services.h"

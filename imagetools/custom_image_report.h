@@ -15,7 +15,7 @@ inline constexpr int kCustomImageReportTimer = 20;
 inline constexpr int kCustomImageReportTimerMs = 1;
 
 // The report name is CustomImageReportPath, which the save dialog of
-// roaddb/report_dialogs.h stores.
+// shell/report_dialogs.h stores.
 
 // Where the run stands between ticks.
 struct CustomImageReportRun {

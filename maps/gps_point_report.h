@@ -27,7 +27,7 @@ inline constexpr const char* kGpsPointReportHeader = "Di,Co,Road,Dir,NL,MP,Mile,
 int32_t AppendGpsPointReportLines(int32_t record, std::string& out);
 
 // The report of the marked records (CurrentRecord to SelectionEndRecord)
-// into GpsPointReportPath (roaddb/report_dialogs.h), written whole or not
+// into GpsPointReportPath (shell/report_dialogs.h), written whole or not
 // at all, each record's set made current (quietly) in turn, the position
 // saved before and restored after, the progress shown per record. 1, said
 // in a message, when the name is shorter than 2 characters ("ERROR. Invalid

@@ -10,7 +10,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "shell/hooks.h"
 
 #include <algorithm>

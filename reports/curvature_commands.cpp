@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "setdata/services.h"
 #include "shell/build_switches.h"
 #include "shell/folders.h"

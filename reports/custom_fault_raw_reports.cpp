@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "sensors/services.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"

@@ -1,5 +1,5 @@
 // The custom sensor reports over the marked road-section records, written
-// to CustomSensorReportPath (roaddb/report_dialogs.h):
+// to CustomSensorReportPath (shell/report_dialogs.h):
 // - the custom sensor report: one comma-separated line per 1 ft sample with
 //   the left, right and mean IRI, the centre rut and the faulting;
 // - the custom faulting report: one line per fault with its left, centre

@@ -11,7 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"
 #include "shell/error_log.h"

@@ -13,7 +13,7 @@
 #include "reports/services.h"
 #include "roaddb/field_export.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "roaddb/sec_file.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"

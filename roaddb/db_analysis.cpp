@@ -9,7 +9,11 @@
 #include "roaddb/fields.h"
 #include "roaddb/post_lengths.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/sec_file.h"
+#include "platform/files.h"
+#include "shell/folders.h"
+#include "shell/status_window.h"
 #include "setdata/services.h"
 
 #include <algorithm>
@@ -279,6 +283,30 @@ int ClearAllRecordData() {
     r.Flags.fill(0);
   }
   RoadSectionsChanged = 1;
+  return 0;
+}
+
+int WritePerSetSecFiles(int enabled) {
+  if (enabled == 0) return 0;
+  CollectDatabaseSets();
+  if (DatabaseSetTableCount < 1) {
+    ShowMessage(MainWindowHandle, "Database Empty");
+    return 0;
+  }
+  ShowMessage(MainWindowHandle, "NOTE: Records in each set.SEC file will be in the same order they are now");
+  for (int32_t i = 0; i < DatabaseSetTableCount && i < int32_t(DatabaseSetTable.size()); ++i) {
+    int32_t set = DatabaseSetTable[size_t(i)];
+    ShowProgress(Format("Creating %d.sec in %s", set, DataPath.c_str()));
+    SafeFileWriter out(Format("%s%d.sec", DataPath.c_str(), set));
+    if (!out.ok()) continue;  // a file that cannot be created is skipped
+    for (int32_t r = 0; r < RoadSectionCount; ++r) {
+      if (RoadSectionTable[size_t(r)].Set != set) continue;
+      FormatSecRecord(r, kSecFull);
+      out.Write(SecLine);
+    }
+    out.Commit();
+  }
+  CloseProgress();
   return 0;
 }
 

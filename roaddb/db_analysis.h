@@ -51,6 +51,9 @@ int OrderMilePostsByDirection();
 int SwapFromToDescriptions();
 int AdjustDistanceCalibration();
 int ClearAllRecordData();
+// One road-section file per set of the database ("<set>.sec" in the data
+// folder), when the analysis option asks for it. Returns 0.
+int WritePerSetSecFiles(int enabled);
 
 // The analysis command of the main window (40128): the dialog, then every
 // chosen step in order. Returns 0.

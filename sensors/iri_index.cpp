@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
+#include "sensors/noiri_sections.h"
 #include "sensors/quarter_car.h"
 #include "sensors/raw_format.h"
 #include "sensors/services.h"
@@ -10,7 +11,6 @@
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "shell/status_window.h"
-#include "tables/services.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 #include "sensors/raw_check.h"
 
-#include "graphs/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
 #include "sensors/messages.h"
 #include "sensors/raw_format.h"
+#include "sensors/transverse_profile.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"

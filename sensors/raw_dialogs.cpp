@@ -1,6 +1,5 @@
 #include "sensors/raw_dialogs.h"
 
-#include "graphs/services.h"
 #include "platform/text.h"
 #include "sensors/settings.h"
 #include "shell/hooks.h"

@@ -1,6 +1,5 @@
 #include "sensors/raw_driver.h"
 
-#include "graphs/services.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -20,8 +19,9 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/notices.h"
 #include "shell/status_window.h"
-#include "tables/services.h"
+#include "shell/view_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -262,7 +262,7 @@ int StartRawSensorProcessing() {
   DropStagedIndexFiles();
   EmptyDataFile("Files.err");
   LeaveUserRawLayout();
-  if (GraphWindowOpen == 1) CloseSensorGraphWindow();
+  if (GraphWindowOpen == 1) Tell(DataNotice::SensorDataRewrite, 0);
   if (DatabaseSetTableCount <= 0) {
     ReportSensorProblem("ERROR. Zero sets in database");
     return 0;
@@ -296,7 +296,7 @@ int StartRawSensorProcessing() {
   }
   PrepareRawDataProcessing();
   CurrentSet = 0;
-  ReloadAllNoIriFiles();
+  Tell(DataNotice::RawProcessingStart, 0);
   RawSetIndex = 0;
   RawFileIndex = 0;
   CancelRequested = 0;

@@ -1,11 +1,11 @@
 #include "sensors/rut.h"
 
-#include "graphs/services.h"
 #include "platform/text.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_format.h"
 #include "sensors/record_lookup.h"
+#include "sensors/transverse_profile.h"
 #include "setdata/services.h"
 #include "shell/error_log.h"
 #include "shell/hooks.h"
@@ -42,7 +42,8 @@ bool Matches(int want, bool have) { return want < 0 || (want == 1) == have; }
 
 int GraphsIndexCount() { return InoImageIndexCount; }
 int GraphsProfile(int32_t set, int32_t image, float& left, float& right, int32_t& profileImage) {
-  const int r = LoadInoTransverseProfile(set, image, 0, 0);
+  // Only the wheel-path ruts are read here, none at a centre-lane offset.
+  const int r = MeasureInoTransverseProfile(set, image, 0, 0.0);
   left = InoRutDepths[0];
   right = InoRutDepths[1];
   profileImage = InoProfileImage;

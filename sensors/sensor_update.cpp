@@ -1,6 +1,5 @@
 #include "sensors/sensor_update.h"
 
-#include "graphs/services.h"
 #include "platform/text.h"
 #include "roaddb/combined_values.h"
 #include "roaddb/fields.h"
@@ -14,9 +13,11 @@
 #include "shell/batch_log.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/notices.h"
 #include "platform/timers.h"
 #include "shell/progress_hold.h"
 #include "shell/status_window.h"
+#include "shell/view_state.h"
 
 #include <algorithm>
 #include <array>
@@ -24,10 +25,17 @@
 
 namespace kv {
 
+namespace {
+int CloseSensorDataGraph() {
+  Tell(DataNotice::SensorDataRewrite, 0);
+  return 0;
+}
+}  // namespace
+
 SensorSummaryCallSet DefaultSensorSummaryCalls() {
   return {SummarizeIriLwp, SummarizeIriRwp, SummarizeHri,           SummarizeRutLwp,
           SummarizeRutRwp, SummarizeRutCenter, SummarizeTextureOrFaulting, SummarizeGyro,
-          ComputeRecordRideNumbers, SummarizeRqiLwp, SummarizeRqiRwp, CloseSensorGraphWindow};
+          ComputeRecordRideNumbers, SummarizeRqiLwp, SummarizeRqiRwp, CloseSensorDataGraph};
 }
 SensorSummaryCallSet SensorSummaryCalls = DefaultSensorSummaryCalls();
 

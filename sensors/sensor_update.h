@@ -36,7 +36,7 @@ struct SensorSummaryCallSet {
   int (*rideNumbers)(int32_t first, int32_t last);
   float (*rqiLwp)(int32_t first, int32_t last);
   float (*rqiRwp)(int32_t first, int32_t last);
-  int (*closeGraph)();  // closes the sensor graph window
+  int (*closeGraph)();  // closes the sensor data graph (DataNotice::SensorDataRewrite)
 };
 extern SensorSummaryCallSet SensorSummaryCalls;
 // The program's own summaries.

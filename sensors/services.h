@@ -7,7 +7,9 @@
 // files (raw_files.h), the index files and their one writer (index_files.h),
 // the channel slots and their loaders (channels.h, index_files.h), the
 // message sink of all sensor processing (messages.h) and the raw file
-// format dialog (raw_format_dialog.h), the road-section record under a raw
+// format dialog (raw_format_dialog.h), the van's transverse profiles and
+// their rut measurement (transverse_profile.h, rut_measure.h), the No-IRI
+// sections the IRI leaves out (noiri_sections.h), the road-section record under a raw
 // window (record_lookup.h), the rut depth computations (rut.h), the
 // per-record summaries (summaries.h) and the sensor update of the records
 // (sensor_update.h), the ride numbers, the RQI summaries and the ERD export

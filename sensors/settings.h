@@ -81,4 +81,8 @@ struct RawProcessingChoice {
 };
 extern RawProcessingChoice RawProcessingSelection;
 
+// The zeroing threshold of the profiler-certification profile export,
+// 0..100 (the raw processing dialog sets it).
+extern int32_t TexasProfileZeroThreshold;
+
 }  // namespace kv

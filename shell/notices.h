@@ -55,6 +55,14 @@ enum class DataNotice {
   CurrentRecordChanged,
   // The road-section file was loaded: the value is the number of records.
   DatabaseLoaded,
+  // The raw processing or the sensor update is about to write the sensor
+  // data again while the sensor data graph is open: it closes. The value
+  // is 0.
+  SensorDataRewrite,
+  // The raw processing starts over the database's sets: the No-IRI table
+  // reads every set's sections, which the IRI index files leave out. The
+  // value is 0.
+  RawProcessingStart,
   kCount
 };
 

@@ -92,4 +92,7 @@ extern int32_t ExactImageShown;
 // 1 while the condition rater is open.
 extern int32_t RaterOpen;
 
+// 1 while the sensor data graph is open (graphs/).
+extern int32_t GraphWindowOpen;
+
 }  // namespace kv

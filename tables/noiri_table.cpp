@@ -26,7 +26,6 @@
 
 namespace kv {
 
-std::vector<NoIriSection> NoIriTable;
 int32_t NoIriChanged = 0;
 int32_t NoIriFilterCount = 0;
 int32_t NoIriLoadedSet = 0;
@@ -248,12 +247,6 @@ int SaveNoIriDatabase(WindowHandle owner) {
 
 int DeleteAllNoIriFiles() {
   for (int32_t i = 0; i < DatabaseSetTableCount; ++i) RemoveFile(NoIriFilePath(DatabaseSetTable[size_t(i)]));
-  return 0;
-}
-
-int IsImageInNoIriSection(int32_t set, int32_t image) {
-  for (const NoIriSection& s : NoIriTable)
-    if (s.set == set && s.startImage <= image && image <= s.endImage) return 1;
   return 0;
 }
 

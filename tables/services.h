@@ -1,7 +1,8 @@
 // Event, sample, No-IRI and PCI tables: what the rest of the program calls.
 //
 // What the folder holds, in detail:
-// the No-IRI sections: their table and files in `tables/noiri_table.h`,
+// the No-IRI sections: their files and loads in `tables/noiri_table.h` (the
+// table itself in `sensors/noiri_sections.h`),
 // their window in `tables/noiri_window.cpp`; the samples (`samples.h`: the
 // table, its files, marking, counting and following; `samples_report.cpp`;
 // the samples database window, `samples_window.cpp`, an instance of the
@@ -21,6 +22,7 @@ int FunctionKeyCreationStep();
 }  // namespace kv
 
 #include "platform/window.h"
+#include "sensors/noiri_sections.h"
 
 #include <array>
 #include <cstdint>
@@ -102,19 +104,7 @@ int RedrawFunctionKeyList();
 int InvalidateFunctionKeyWindow();
 // The sections without valid roughness of a set and their window.
 int ReloadNoIriSet(int32_t set);
-// The No-IRI table: the sections without valid roughness of the loaded set
-// (or of every set after a load of all), in load order; at most 19997.
-struct NoIriSection {
-  int32_t set = 0;
-  int32_t startImage = 0;
-  int32_t endImage = 0;
-  int32_t key = 0;     // the No-IRI key (its text is NoIriKeyTexts[key - 1])
-  int32_t length = 0;  // inches
-};
-extern std::vector<NoIriSection> NoIriTable;
-// 1 when a section of the No-IRI table has the set and holds the image
-// (start and end included), else 0.
-int IsImageInNoIriSection(int32_t set, int32_t image);
+// The No-IRI table NoIriTable and its sections (sensors/noiri_sections.h).
 // The No-IRI window: the set it shows (0 every set), its open flag, and
 // its list laid out again and repainted.
 extern int32_t NoIriWindowSet;

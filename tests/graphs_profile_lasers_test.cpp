@@ -18,7 +18,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "shell/folders.h"

@@ -2,10 +2,10 @@
 // the lookup of an image's profile, the display raster and its
 // post-processing, the truncation by lane width and the rut measurement on
 // half profiles of known depth.
-#include "graphs/rut_measure.h"
+#include "sensors/rut_measure.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 #include "platform/files.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"

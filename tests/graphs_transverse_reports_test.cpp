@@ -2,10 +2,10 @@
 // whole runs over a small rut_ino of set 1 compared with golden files.
 #include "app/main_window.h"
 #include "distress/services.h"
-#include "graphs/rut_measure.h"
+#include "sensors/rut_measure.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 #include "graphs/transverse_reports.h"
 #include "graphs/transverse_text_batch.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 #include "graphs/chart.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 #include "graphs/transverse_window.h"
 #include "platform/dialog.h"
 #include "platform/files.h"

@@ -10,7 +10,7 @@
 #include "platform/timers.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "setdata/services.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"

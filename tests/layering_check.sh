@@ -34,17 +34,57 @@ if [ -n "$hits" ]; then
 fi
 # The survey's data lies below every window: roaddb/, setdata/ and sensors/
 # include no header of the windows or of what builds on them; the windows
-# hear of the data through shell/notices.h. Still waiting for their turn:
-# the report menu's dialogs, and the sensor processing's reads of the
-# sensor data and No-IRI tables kept in graphs/ and tables/.
+# hear of the data through shell/notices.h.
+data="roaddb setdata sensors"
 views="viewer|distress|tables|signs|graphs|maps|crack|imagetools|rating|tablewindow"
-waiting="roaddb/report_dialogs.cpp|sensors/(iri_index|raw_check|raw_dialogs|raw_driver|rut|sensor_update).cpp"
-hits=$(grep -rnE "#include \"($views)/" roaddb setdata sensors | grep -vE "^($waiting):" || true)
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
+hits=$(grep -rnE "$include($views)/" $data || true)
 if [ -n "$hits" ]; then
   echo "The survey's data includes a window's header:"
   echo "$hits"
   status=1
 fi
+# What the data takes from reports/ and imaging/ is computation only: no
+# header it includes there, nor a header of theirs that one includes,
+# declares a widget or dialog class or includes Qt's widgets.
+widgets='#[[:space:]]*include[[:space:]]*<(QWidget|QDialog|QMainWindow|QtWidgets)|class[[:space:]]+[A-Za-z_0-9]+([[:space:]]+final)?[[:space:]]*:[^{;]*\<Q(Widget|Dialog|MainWindow)\>'
+declare -A seen
+window_through() {  # prints the chain to a window header, if any
+  local header=$1 chain=$2 next
+  [ -f "$header" ] && [ -z "${seen[$header]:-}" ] || return 0
+  seen[$header]=1
+  if grep -qE "$widgets" "$header"; then
+    echo "$chain$header"
+    return 0
+  fi
+  for next in $(grep -oE "$include(reports|imaging)/[^\"]+\"" "$header" | sed -E 's/.*"([^"]+)"$/\1/'); do
+    window_through "$next" "$chain$header -> "
+  done
+}
+while IFS=: read -r file _ line; do
+  [ -n "$file" ] || continue
+  header=$(sed -E 's/.*"([^"]+)".*/\1/' <<<"$line")
+  seen=()
+  found=$(window_through "$header" "")
+  if [ -n "$found" ]; then
+    echo "The survey's data takes a window from reports/ or imaging/: $file -> $found"
+    status=1
+  fi
+done < <(grep -rnE "$include(reports|imaging)/" $data || true)
+# No folder of the survey's data and a folder above it include each other.
+edges=$(grep -roE "$include[a-z]+/" platform shell locationlib tablewindow app $subsystems --include='*.cpp' --include='*.h' 2>/dev/null |
+  sed -E 's|^([a-z]+)/[^:]*:.*"([a-z]+)/$|\1 \2|' | awk '$1 != $2' | sort -u)
+below="platform shell $data imaging reports"
+for a in $data; do
+  while read -r from to; do
+    [ "$from" = "$a" ] || continue
+    case " $below " in *" $to "*) continue ;; esac
+    if grep -qx "$to $a" <<<"$edges"; then
+      echo "The survey's data and a folder above it include each other: $a <-> $to"
+      status=1
+    fi
+  done <<<"$edges"
+done
 # How many includes still run upward (tests/upward_includes.sh says which).
 "$src/tests/upward_includes.sh" "$src" | grep -E '^(upward includes|imaging/ and reports/|circles across floors)' || true
 # The platform layer calls nothing of the program.

@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"

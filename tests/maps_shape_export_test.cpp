@@ -7,7 +7,7 @@
 #include "maps/shape_export.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/error_log.h"

@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "reports/services.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "roaddb/sec_file.h"
 #include "sensors/services.h"
 #include "setdata/services.h"

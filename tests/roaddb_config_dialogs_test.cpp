@@ -6,7 +6,7 @@
 #include "platform/script.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/settings.h"
 #include "tables/settings.h"

@@ -3,7 +3,7 @@
 #include "platform/script.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "roaddb/sec_file.h"
 #include "test_util.h"
 #include "viewer/settings.h"
@@ -101,4 +101,33 @@ TEST_F(ReportDialogs, CustomExportAsksForAFileAndWritesNothing) {
   EXPECT_FALSE(FileExists(dir_.path() + "custom.txt"));
   script::Push("FILE");
   EXPECT_EQ(CreateCustomExportFiles(nullptr), 1);
+}
+
+// The dialogs that subsystems open are the program's: one it has not put
+// in shows nothing and answers as cancelled (the Tex-1001-S profile's 0,
+// as when it is cancelled); put back, the program's dialog runs again.
+TEST_F(ReportDialogs, ADialogTheProgramDidNotPutInShowsNothing) {
+  const ReportDialogCalls saved = ProgramReportDialogs;
+  ProgramReportDialogs = ReportDialogCalls{};
+  struct Case { const char* name; int (*dialog)(WindowHandle); };
+  const Case cases[] = {
+      {"sensor reports", SaveSensorReportsDialog},          {"distress report", SaveDistressReportDialog},
+      {"GPS shape file", CreateGpsShapeFileDialog},         {"roadway calibration", SaveRoadwayCalibrationDialog},
+      {"sign heights", SaveSignHeightCalibrationsDialog},   {"sign height config", OpenSignHeightConfigDialog},
+      {"horizontal curvature", SaveHorizontalCurvatureDialog}, {"vertical curvature", SaveVerticalCurvatureDialog},
+      {"custom sensor report", CreateCustomSensorReport},   {"custom image report", CreateCustomImageReportDialog},
+      {"shape file import", ImportShapeFileDialog},
+  };
+  script::ClearMessages();
+  script::ClearNotes();
+  SharedFileDialog.title.clear();
+  for (const Case& c : cases) EXPECT_EQ(c.dialog(nullptr), 1) << c.name;
+  EXPECT_EQ(SaveTex1001ProfileDialog(nullptr, 1, 100, 200, 0), 0);
+  EXPECT_EQ(SharedFileDialog.title, "");
+  EXPECT_TRUE(script::Messages().empty());
+  EXPECT_TRUE(script::Notes().empty());
+  ProgramReportDialogs = saved;
+  script::Push("FILE");
+  EXPECT_EQ(SaveDistressReportDialog(nullptr), 1);
+  EXPECT_EQ(SharedFileDialog.title, "SAVE DISTRESS REPORT(.TXT)");
 }

@@ -14,8 +14,10 @@
 #include "shell/batch_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/notices.h"
 #include "shell/settings.h"
 #include "shell/status_window.h"
+#include "shell/view_state.h"
 #include "test_util.h"
 
 #include <sys/stat.h>
@@ -229,6 +231,34 @@ TEST_F(RawProcessing, ManyStepsShareATickWhileTheBudgetLasts) {
   Calls.clear();
   EXPECT_EQ(ProcessNextRawFile(), 1);
   EXPECT_EQ(Calls, (std::vector<std::string>{"iriLwp 4 0", "iriLwp 4 1", "iriLwp 4 2"}));
+}
+
+// A run tells the windows drawn from the sensor data through the notices,
+// as the program wired them: the sensor data graph, when it is open,
+// before the dialog; the No-IRI table, whose sections the IRI leaves out,
+// once the run is to go.
+TEST_F(RawProcessing, TellsTheOpenSensorGraphThenTheNoIriTableAtTheStart) {
+  const DataNotice notices[] = {DataNotice::SensorDataRewrite, DataNotice::RawProcessingStart};
+  std::vector<std::vector<NoticeListener>> saved;
+  for (DataNotice n : notices) {
+    saved.push_back(ListenersOf(n));
+    for (const NoticeListener& l : saved.back())
+      ListenTo(n, l.window, [name = l.window](int32_t) { Record("told " + name); });
+  }
+  BatchState = 1;
+  AddRecord(3, 0);
+  Sets({3});
+  struct Case { int32_t graphOpen; std::vector<std::string> told; };
+  const Case cases[] = {{1, {"told sensor data graph", "told No-IRI table"}}, {0, {"told No-IRI table"}}};
+  for (const Case& c : cases) {
+    GraphWindowOpen = c.graphOpen;
+    Calls.clear();
+    StartRawSensorProcessing();
+    EXPECT_EQ(Calls, c.told) << "graph open " << c.graphOpen;
+  }
+  GraphWindowOpen = 0;
+  for (size_t i = 0; i < saved.size(); ++i)
+    for (const NoticeListener& l : saved[i]) ListenTo(notices[i], l.window, l.heard);
 }
 
 // Readers that take the raw file through the program's reader, as every

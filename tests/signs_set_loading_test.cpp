@@ -10,7 +10,7 @@
 #include "platform/script.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"

@@ -6,7 +6,7 @@
 // The image index is left for the program to build.
 #include "tools/sample.h"
 
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 
 #include <algorithm>
 #include <cmath>

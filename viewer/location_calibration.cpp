@@ -5,7 +5,7 @@
 #include "platform/text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "roaddb/report_dialogs.h"
+#include "shell/report_dialogs.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"

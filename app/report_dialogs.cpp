@@ -1,4 +1,4 @@
-#include "roaddb/report_dialogs.h"
+#include "app/report_dialogs.h"
 
 #include "shell/agency.h"
 #include "shell/build_switches.h"
@@ -31,13 +31,6 @@
 #include <optional>
 
 namespace kv {
-
-std::string GpsPointReportPath;
-std::string FunctionKeyCsvPath;
-std::string GpsShapeFilePath, GpsShapeTextPath;
-std::string CustomSensorReportPath;
-std::string CustomImageReportPath;
-std::string VerticalClearanceReportPath;
 
 namespace {
 
@@ -109,7 +102,7 @@ int SaveProfileErdDialog(WindowHandle owner, int32_t set, int32_t startImage, in
   });
 }
 
-int SaveTex1001ProfileDialog(WindowHandle owner, int32_t set, int32_t startImage, int32_t endImage,
+int app::SaveTex1001ProfileDialog(WindowHandle owner, int32_t set, int32_t startImage, int32_t endImage,
                              int32_t record) {
   if (CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) {
     const RoadSectionRecord& r = RoadSectionTable[size_t(CurrentRecord)];
@@ -155,7 +148,7 @@ int SaveRutAtOffsetDialog(WindowHandle owner) {
 
 // Paths kept for the caller or its module
 
-int SaveSensorReportsDialog(WindowHandle owner) {
+int app::SaveSensorReportsDialog(WindowHandle owner) {
   auto a = KindB(owner, "SAVE SENSOR REPORTS (.TXT)", Kind::Save, true);
   if (!a) return 1;
   FileDialogPath = a->path;
@@ -163,23 +156,14 @@ int SaveSensorReportsDialog(WindowHandle owner) {
   return empty.ok() && empty.Commit() ? 0 : 1;
 }
 
-int SaveDistressReportDialog(WindowHandle owner) {
+int app::SaveDistressReportDialog(WindowHandle owner) {
   auto a = KindB(owner, "SAVE DISTRESS REPORT(.TXT)", Kind::Save, true);
   if (!a) return 1;
   FileDialogPath = a->path;
   return 0;
 }
 
-void ShapeFileNames(const std::string& path, std::string& shape, std::string& text) {
-  size_t slash = path.find_last_of('/');
-  size_t start = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = path.find('.', start);
-  std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
-  shape = stem + ".SHP";
-  text = stem + ".TXT";
-}
-
-int CreateGpsShapeFileDialog(WindowHandle owner) {
+int app::CreateGpsShapeFileDialog(WindowHandle owner) {
   auto a = KindB(owner, "CREATE GPS SHAPE FILE(.SHP)", Kind::Save, true, DataPath + "*.SHP", "Shape Files (*.shp)",
                  "*.shp");
   if (!a) return 1;
@@ -188,7 +172,7 @@ int CreateGpsShapeFileDialog(WindowHandle owner) {
   return 0;
 }
 
-int SaveRoadwayCalibrationDialog(WindowHandle owner) {
+int app::SaveRoadwayCalibrationDialog(WindowHandle owner) {
   auto a = KindB(owner, "SAVE ROADWAY CALIBRATION:", Kind::Save, false);
   if (!a) return 1;
   if (InvalidName(owner, a->path)) return 1;
@@ -231,7 +215,7 @@ int CreateGpsPointReportDialog(WindowHandle owner) {
   return 0;
 }
 
-int SaveSignHeightCalibrationsDialog(WindowHandle owner) {
+int app::SaveSignHeightCalibrationsDialog(WindowHandle owner) {
   auto a = KindB(owner, "SAVE SIGN HEIGHT CALIBRATIONS:", Kind::Save, false);
   if (!a || InvalidName(owner, a->path)) return 1;
   SignHeightCalibrationPath = a->path;
@@ -239,7 +223,7 @@ int SaveSignHeightCalibrationsDialog(WindowHandle owner) {
   return SaveSignHeightCalibrations() == 0 ? 0 : 1;
 }
 
-int OpenSignHeightConfigDialog(WindowHandle owner) {
+int app::OpenSignHeightConfigDialog(WindowHandle owner) {
   auto a = KindB(owner, "OPEN SIGN HEIGHT MEASUREMENTS CONFIGURATION VALUES", Kind::Open, false,
                  SignHeightCalibrationPath);
   if (!a) return 1;
@@ -259,21 +243,21 @@ int SaveFunctionKeyDataDialog(WindowHandle owner) {
 
 // Greyed in this edition
 
-int SaveHorizontalCurvatureDialog(WindowHandle owner) {
+int app::SaveHorizontalCurvatureDialog(WindowHandle owner) {
   auto a = KindB(owner, "SAVE HORIZONTAL CURVATURE REPORT(.TXT)", Kind::Save, true);
   if (!a) return 1;
   FileDialogPath = a->path;
   return 0;
 }
 
-int SaveVerticalCurvatureDialog(WindowHandle owner) {
+int app::SaveVerticalCurvatureDialog(WindowHandle owner) {
   auto a = KindB(owner, "SAVE VERTICAL CURVATURE REPORT(.TXT)", Kind::Save, true);
   if (!a) return 1;
   FileDialogPath = a->path;
   return 0;
 }
 
-int CreateCustomSensorReport(WindowHandle owner) {
+int app::CreateCustomSensorReport(WindowHandle owner) {
   int32_t variant = 1;
   if (AgencyProfileHas("Ambrel")) {
     variant = CustomSensorReportVariant();
@@ -288,7 +272,7 @@ int CreateCustomSensorReport(WindowHandle owner) {
   return 0;
 }
 
-int CreateCustomImageReportDialog(WindowHandle owner) {
+int app::CreateCustomImageReportDialog(WindowHandle owner) {
   auto a = KindB(owner, "CREATE CUSTOM IMAGE REPORT", Kind::Save, false);
   if (!a || InvalidName(owner, a->path)) return 1;
   CustomImageReportPath = a->path;
@@ -320,7 +304,7 @@ int CreateDbFromTextFileDialog(WindowHandle owner) {
 
 // Other procedures
 
-int ImportShapeFileDialog(WindowHandle owner) {
+int app::ImportShapeFileDialog(WindowHandle owner) {
   std::string& name = ConfigFileName("shp");
   if (name.empty()) name = "*.shp";
   FileDialogPath = DataPath + name;
@@ -370,28 +354,19 @@ int CreateCustomExportFiles(WindowHandle owner) {
   return 0;
 }
 
-int WritePerSetSecFiles(int enabled) {
-  if (enabled == 0) return 0;
-  CollectDatabaseSets();
-  if (DatabaseSetTableCount < 1) {
-    ShowMessage(MainWindowHandle, "Database Empty");
-    return 0;
-  }
-  ShowMessage(MainWindowHandle, "NOTE: Records in each set.SEC file will be in the same order they are now");
-  for (int32_t i = 0; i < DatabaseSetTableCount && i < int32_t(DatabaseSetTable.size()); ++i) {
-    int32_t set = DatabaseSetTable[size_t(i)];
-    ShowProgress(Format("Creating %d.sec in %s", set, DataPath.c_str()));
-    SafeFileWriter out(Format("%s%d.sec", DataPath.c_str(), set));
-    if (!out.ok()) continue;  // a file that cannot be created is skipped
-    for (int32_t r = 0; r < RoadSectionCount; ++r) {
-      if (RoadSectionTable[size_t(r)].Set != set) continue;
-      FormatSecRecord(r, kSecFull);
-      out.Write(SecLine);
-    }
-    out.Commit();
-  }
-  CloseProgress();
-  return 0;
+void InstallReportDialogs() {
+  ProgramReportDialogs.saveTex1001Profile = app::SaveTex1001ProfileDialog;
+  ProgramReportDialogs.saveSensorReports = app::SaveSensorReportsDialog;
+  ProgramReportDialogs.saveDistressReport = app::SaveDistressReportDialog;
+  ProgramReportDialogs.createGpsShapeFile = app::CreateGpsShapeFileDialog;
+  ProgramReportDialogs.saveRoadwayCalibration = app::SaveRoadwayCalibrationDialog;
+  ProgramReportDialogs.saveSignHeightCalibrations = app::SaveSignHeightCalibrationsDialog;
+  ProgramReportDialogs.openSignHeightConfig = app::OpenSignHeightConfigDialog;
+  ProgramReportDialogs.saveHorizontalCurvature = app::SaveHorizontalCurvatureDialog;
+  ProgramReportDialogs.saveVerticalCurvature = app::SaveVerticalCurvatureDialog;
+  ProgramReportDialogs.createCustomSensorReport = app::CreateCustomSensorReport;
+  ProgramReportDialogs.createCustomImageReport = app::CreateCustomImageReportDialog;
+  ProgramReportDialogs.importShapeFile = app::ImportShapeFileDialog;
 }
 
 }  // namespace kv

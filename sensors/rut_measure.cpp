@@ -1,4 +1,4 @@
-#include "graphs/rut_measure.h"
+#include "sensors/rut_measure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The van's transverse profiles: the per-set file rut_ino.NNN (records of
 // 10292 bytes, no header), its image index imageino.NNN (one "%ld" line per
 // record), the 1280-point display profile and the ruts measured on a
-// profile. The shared results of the last profile loaded are declared in
-// graphs/services.h.
+// profile, with the shared results of the last profile read. The profile
+// windows (graphs/) draw from them.
 //
 // rut_ino record, little-endian:
 //   0 image, 4 left count, 8 right count, 12 left and 16 right side value,
@@ -12,7 +12,7 @@
 // Counts outside 0..640 are held to it; a record not read whole is not read.
 #pragma once
 
-#include "graphs/rut_measure.h"
+#include "sensors/rut_measure.h"
 
 #include <array>
 #include <cstdint>
@@ -78,6 +78,33 @@ struct InoRutValues {
   std::array<double, 2> atOffset{0.0, 0.0};
 };
 InoRutValues InoRutValuesOf(const InoRutResult& result, const InoLibraryProfile& profile, double centerlaneOffsetInches);
+
+// The laser-rut library: 1 when it could not be initialised.
+int InitInoSystem();
+void ReleaseInoSystem();
+
+// The image index of a set: loaded from imageino.NNN, or rebuilt from
+// rut_ino.NNN when that is missing or rebuild is 1; 0, or 1 when neither
+// can be opened. Set 0 empties it.
+int LoadInoImageIndex(int32_t set, int32_t rebuild);
+extern std::vector<int32_t> InoImageIndex;  // record k's image
+extern int32_t InoImageIndexCount;
+// The record of an image: the one of the image, else the first after it
+// when an earlier one exists, else -1.
+int32_t FindInoRecordForImage(int32_t image);
+// Reads a profile (the record of image, or record index when image < 0)
+// and measures its ruts, those at the centre-lane offset (inches) among
+// them: 0 read, 1 no record or no file. The record read is put in record
+// when given. The results stay until the next profile read.
+int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, double centreLaneOffsetInches,
+                                RutInoRecord* record = nullptr);
+extern std::array<float, 2> InoRutDepths;   // inches, -9 for a side without a rut
+extern std::array<float, 2> InoRutAreas;    // square inches, 0 without a rut
+extern float InoRutSpacing;                 // inches between the ruts, 0 unless both
+extern std::array<double, 2> InoRutsAtOffset;  // inches at the centre-lane offset, 0 none
+extern std::array<int32_t, 2> InoSideStatus;   // the sides' status, 1000 good
+extern int32_t InoProfileIndex;             // the record used
+extern int32_t InoProfileImage;             // its image
 
 // The imageino path and the rut_ino path of a set.
 std::string ImageInoPath(int32_t set);

@@ -1,9 +1,7 @@
 // The transverse profile files, the image index, the display profile and
 // the loading of a profile with its ruts.
-#include "graphs/transverse_profile.h"
+#include "sensors/transverse_profile.h"
 
-#include "graphs/services.h"
-#include "graphs/settings.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -33,7 +31,6 @@ std::array<double, 2> InoRutsAtOffset{0.0, 0.0};
 std::array<int32_t, 2> InoSideStatus{0, 0};
 int32_t InoProfileIndex = -1;
 int32_t InoProfileImage = 0;
-std::array<double, kInoDisplayPoints> TransverseDisplayProfile{};
 
 namespace {
 
@@ -359,7 +356,8 @@ int32_t FindInoRecordForImage(int32_t image) {
   return scan(0, true);
 }
 
-int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t index, int32_t display) {
+int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, double centreLaneOffsetInches,
+                                RutInoRecord* record) {
   InoRutsAtOffset = {0.0, 0.0};
   const int32_t k = image >= 0 ? FindInoRecordForImage(image) : index;
   InoProfileIndex = k;
@@ -379,16 +377,13 @@ int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t index, int32_t 
   const int r = ExtractInoRuts(InoExtractParameters{}, profile, result);
   InoRutValues values;
   if (r == kInoReady) {
-    values = InoRutValuesOf(result, profile, GraphOptions.transverseProfileOffsetFromCentreLaneInches);
+    values = InoRutValuesOf(result, profile, centreLaneOffsetInches);
   } else if (r == kInoPostProcessingDisabled) {
     ShowMessage(MainWindowHandle, "ERROR. INO Post-processing software flag disabled");
   }
   InoRutSpacing = values.spacing;
   InoRutsAtOffset = values.atOffset;
-  if (display == 1) {
-    const bool metric = GraphOptions.transverseProfileGraphOptionsMetric != 0;
-    TransverseDisplayProfile = PostProcessInoRaster(BuildInoRaster(rec, metric), metric);
-  }
+  if (record) *record = rec;
   InoRutDepths = values.depth;
   InoRutAreas = values.area;
   return 0;
