@@ -184,7 +184,7 @@ void WriteCurve(SafeFileWriter& report, Piece curve) {
                       curve.length, curve.crossSlope, curve.first + 1, curve.last + 1));
 }
 
-bool CantOpen(const std::string& path) {
+bool CurvatureReportCantOpen(const std::string& path) {
   ShowMessage(MainWindowHandle, Format("ERROR. Cant open %s", path.c_str()));
   return false;
 }
@@ -196,10 +196,10 @@ int ReportHorizontalCurvature() {
   const std::string h2 = CurveWorkPath("Curve_H2.txt"), h3 = CurveWorkPath("Curve_H3.txt");
   const std::string h4 = CurveWorkPath("Curve_H4.txt");
   WorkFileFields candidates;
-  if (!candidates.Open(h2)) return CantOpen(h2), 1;
-  if (!FileExists(h3)) return CantOpen(h3), 1;
+  if (!candidates.Open(h2)) return CurvatureReportCantOpen(h2), 1;
+  if (!FileExists(h3)) return CurvatureReportCantOpen(h3), 1;
   SafeFileWriter pieces(h4);
-  if (!pieces.ok()) return CantOpen(h4), 1;
+  if (!pieces.ok()) return CurvatureReportCantOpen(h4), 1;
   // 2., 3. The pieces: every candidate line that is no marker.
   const std::string reportPath = FileDialogPath;
   ShowProgress(Format("Reporting Horizontal Curvature in %s. ", reportPath.c_str()));
@@ -218,7 +218,7 @@ int ReportHorizontalCurvature() {
   // 4. The report.
   SafeFileWriter report(reportPath);
   if (!report.ok()) {
-    CantOpen(reportPath);
+    CurvatureReportCantOpen(reportPath);
   } else if (copied == 0) {
     // 5.
     report.Write("     No horizontal curves found.\r\n");
@@ -240,7 +240,7 @@ int ReportHorizontalCurvature() {
     }
   }
   // 9.
-  if (report.ok() && !report.Commit()) CantOpen(reportPath);
+  if (report.ok() && !report.Commit()) CurvatureReportCantOpen(reportPath);
   CloseProgress();
   return 0;
 }
