@@ -82,7 +82,7 @@ bool IsPlainFileName(const std::string& name) {
          name.find("..") == std::string::npos;
 }
 
-void FocusMain() { FocusWindow(MainWindowHandle); }
+void BatchFocusMain() { FocusWindow(MainWindowHandle); }
 
 // The database of the running request, held from before it is read to the
 // end of the request: two batches on one data folder (a survey split by set
@@ -181,7 +181,7 @@ void StartSeverityChain() {
   SeverityChainStep = 0;
   SeverityChainRunning = 0;
   WholeTableMarked();
-  FocusMain();
+  BatchFocusMain();
   if (!StartTimerOrAsk(MainWindowHandle, 10, 100)) AbandonBatch();
 }
 
@@ -387,7 +387,7 @@ int StartBatchRun() {
   }
   SetMenuItemText(MainWindowHandle, 40006, Format("&Set Number %d ", 0));
   ClearLoadedSetMarkers();
-  FocusMain();
+  BatchFocusMain();
   if (BatchValueIsYes(BatchProcessRawFiles)) {
     StartRawSensorProcessing();
     // Processing that found nothing to start still lets the batch go on.
@@ -403,7 +403,7 @@ int ContinueBatchAfterRawProcessing() {
   KillTimer(MainWindowHandle, 8);
   WholeTableMarked();
   QuietSetLoad = 1;
-  FocusMain();
+  BatchFocusMain();
   if (BatchValueIsYes(BatchUpdateDatabase)) {
     UpdateDbSensorResults(1);
     FillRecordGpsPositions(CurrentRecord, SelectionEndRecord);
@@ -416,7 +416,7 @@ int ContinueBatchAfterRawProcessing() {
   FileDialogPath = DataPath + BatchReportFiles[0];
   WholeTableMarked();
   CurrentSet = 0;
-  FocusMain();
+  BatchFocusMain();
   BatchState = 2;
   if (ReportConfigIsNa(BatchReportConfigs[0])) StartBatchTimer(1);
   else RunReport(0);
@@ -444,7 +444,7 @@ int ContinueBatchReports() {
     FileDialogPath = DataPath + BatchReportFiles[size_t(i)];
     CurrentRecord = 0;
     SelectionEndRecord = RoadSectionCount - 1;
-    FocusMain();
+    BatchFocusMain();
     if (ReportConfigIsNa(BatchReportConfigs[size_t(i)])) StartSeverityChain();
     else RunReport(i);
   } else if (i == 10) {

@@ -23,7 +23,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kFirstImageDegreesPerRadian = 57.29577951308232;
 
 // The record's map position from the GPS of its set; the fill itself is not
 // a change of the table.
@@ -33,7 +33,7 @@ void ShowRecordOnMap(int32_t record, const RoadSectionRecord& rec) {
   FillRecordGpsPositions(record, record);
   RoadSectionsChanged = changed;
   const RoadSectionRecord& filled = RoadSectionTable[size_t(record)];
-  ShowPositionOnMap(filled.StartLon * kDegreesPerRadian, filled.StartLat * kDegreesPerRadian, 1);
+  ShowPositionOnMap(filled.StartLon * kFirstImageDegreesPerRadian, filled.StartLat * kFirstImageDegreesPerRadian, 1);
 }
 
 }  // namespace

@@ -27,29 +27,29 @@ namespace {
 
 using namespace kv;
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_crack_bench/").string(); }
+std::string CrackDetectorsBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_crack_bench/").string(); }
 
-std::string Picture() {
+std::string CrackDetectorsBenchPicture() {
   static const std::string path = [] {
-    std::filesystem::create_directories(Folder());
+    std::filesystem::create_directories(CrackDetectorsBenchFolder());
     pavement::PavementLayout layout;
     layout.lines = pavement::LaneEdgeLines(layout.width);
     layout.cracks.push_back({{{1200, -30}, {1500, 1000}, {1450, 2100}}, 6, 50});
     layout.cracks.push_back({{{2700, -30}, {2950, 2100}}, 6, -45});
     layout.sealed.push_back({{{900, -30}, {950, 2100}}, 24, 45});
-    const std::string p = Folder() + "strip.jpg";
+    const std::string p = CrackDetectorsBenchFolder() + "strip.jpg";
     if (!pavement::WritePavementJpeg(pavement::DrawPavement(layout), p)) std::abort();
     return p;
   }();
   return path;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
+double CrackDetectorsBenchSeconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 void BM_CrackDetectors(benchmark::State& state) {
-  const std::string jpeg = Picture(), stem = Folder() + "strip";
+  const std::string jpeg = CrackDetectorsBenchPicture(), stem = CrackDetectorsBenchFolder() + "strip";
   CrackImageContext& c = CrackContext;
   double detect = 0, load = 0;
   int64_t runs = 0;
@@ -58,7 +58,7 @@ void BM_CrackDetectors(benchmark::State& state) {
     InitCrackContext(c);
     auto start = std::chrono::steady_clock::now();
     if (LoadCrackImage(c, jpeg) != 1) std::abort();
-    load += Seconds(start);
+    load += CrackDetectorsBenchSeconds(start);
     start = std::chrono::steady_clock::now();
     PreprocessCrackImage(c);
     DetectWhiteLines(c, 0, 0, c.width, c.height, stem + "_white_lines.txt");
@@ -68,7 +68,7 @@ void BM_CrackDetectors(benchmark::State& state) {
                        stem + "_sealed_crack_length.txt");
     DetectDarkAndLightCracks(c, 1, CrackLaneLeft, 0, CrackLaneRight, c.height, stem + "_crack_pixels.txt",
                              stem + "_crack_lenght.txt");
-    detect += Seconds(start);
+    detect += CrackDetectorsBenchSeconds(start);
     FreeCrackContext(c);
     ++runs;
   }

@@ -27,12 +27,12 @@ namespace {
 
 using namespace kv;
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_crack_overlays_bench/").string(); }
+std::string CrackOverlaysBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_crack_overlays_bench/").string(); }
 
 // Two camera-7 entries whose pixel files hold n crack pixels between them
 // (and a tenth as many sealed points), on a crack picture 1365 x 682.
 std::vector<std::string> Files(int64_t n) {
-  const std::string root = Folder() + std::to_string(n) + "/";
+  const std::string root = CrackOverlaysBenchFolder() + std::to_string(n) + "/";
   SetPath = CameraImageFolder[kLogCamera7] = root;
   CurrentSet = 1;
   ImageLogTables[kLogCamera7].entries = {{1800}, {1806}};
@@ -90,7 +90,7 @@ void BM_CrackPixelOverlay(benchmark::State& state) {
   }
   state.counters["ratio"] = baseline > 0.0 ? overlay / baseline : 0.0;
   state.counters["ns_per_pixel"] = runs > 0 ? overlay / double(runs) / double(n) * 1e9 : 0.0;
-  std::filesystem::remove_all(Folder());
+  std::filesystem::remove_all(CrackOverlaysBenchFolder());
 }
 BENCHMARK(BM_CrackPixelOverlay)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -28,9 +28,9 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kSet = 1, kImage = 1800;
+constexpr int32_t kCrackPipelineBenchSet = 1, kImage = 1800;
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_crack_pipeline_bench/").string(); }
+std::string CrackPipelineBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_crack_pipeline_bench/").string(); }
 
 // A picture width wide and half as high with the lane lines, a crack down
 // the lane, one across it and a sealed band, all scaled to its width; the
@@ -45,8 +45,8 @@ std::string Picture(int width) {
   layout.cracks.push_back({{{1200 * s, -30}, {1500 * s, 1000 * s}, {1450 * s, 2100 * s}}, 9, 50});
   layout.cracks.push_back({{{700 * s, 600 * s}, {3300 * s, 800 * s}}, 8, 55});
   layout.sealed.push_back({{{2800 * s, -30}, {2850 * s, 2100 * s}}, 24, 45});
-  DataPath = SetPath = CameraImageFolder[kLogCamera7] = Folder() + std::to_string(width) + "/";
-  CurrentSet = kSet;
+  DataPath = SetPath = CameraImageFolder[kLogCamera7] = CrackPipelineBenchFolder() + std::to_string(width) + "/";
+  CurrentSet = kCrackPipelineBenchSet;
   ImageLogTables[kLogCamera7].entries = {{kImage}};
   ImageLogTables[kLogCamera7].count = 1;
   const std::string jpeg = CurrentCrackPaths(kImage).jpeg;
@@ -55,7 +55,7 @@ std::string Picture(int width) {
   return jpeg;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
+double CrackPipelineBenchSeconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
@@ -69,7 +69,7 @@ double LoadAndScale(const std::string& jpeg) {
   FreeImage_Unload(loaded);
   if (!scaled) std::abort();
   FreeImage_Unload(scaled);
-  return Seconds(start);
+  return CrackPipelineBenchSeconds(start);
 }
 
 void BM_CrackPipeline(benchmark::State& state) {
@@ -82,7 +82,7 @@ void BM_CrackPipeline(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     ProcessAutoCrackImage(0);
-    pipeline += Seconds(start);
+    pipeline += CrackPipelineBenchSeconds(start);
     baseline += LoadAndScale(jpeg);
     ++runs;
   }

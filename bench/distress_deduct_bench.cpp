@@ -33,7 +33,7 @@ void FillRecords(std::vector<kv::RoadSectionRecord>& records) {
 }
 
 // 50 features, rows of rising density from 0 to 100 each.
-void FillTable(int rows) {
+void DistressDeductBenchFillTable(int rows) {
   kv::PciDeductTable.clear();
   for (int i = 0; i < rows; ++i) {
     const int f = i * 50 / rows;
@@ -46,7 +46,7 @@ void FillTable(int rows) {
 
 void BM_DeductPoints(benchmark::State& state) {
   for (int t = 0; t < kv::kDistressTypes; ++t) kv::DistressTypeNames[size_t(t)] = "Type " + std::to_string(t);
-  FillTable(int(state.range(0)));
+  DistressDeductBenchFillTable(int(state.range(0)));
   std::vector<kv::RoadSectionRecord> records;
   FillRecords(records);
   double computed = 0.0, copied = 0.0;

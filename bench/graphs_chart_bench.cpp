@@ -25,7 +25,7 @@ namespace {
 
 using namespace kv;
 
-constexpr int kWidth = 800, kHeight = 500;
+constexpr int kGraphsChartBenchWidth = 800, kGraphsChartBenchHeight = 500;
 
 std::vector<double> Values(int points, int series) {
   std::vector<double> v(size_t(points) * size_t(series));
@@ -69,7 +69,7 @@ void DrawPolylines(int points, int series, const std::vector<double>& values, QI
   for (int s = 0; s < series; ++s) {
     p.setPen(QPen(QColor::fromHsv((s * 40) % 360, 255, 200), 1));
     for (int i = 0; i < points; ++i)
-      line[i] = QPointF(i * double(kWidth) / points, kHeight - values[size_t(s + i * series)] * kHeight / 250.0);
+      line[i] = QPointF(i * double(kGraphsChartBenchWidth) / points, kGraphsChartBenchHeight - values[size_t(s + i * series)] * kGraphsChartBenchHeight / 250.0);
     p.drawPolyline(line);
   }
 }
@@ -81,12 +81,12 @@ void BM_ChartBesidePolyline(benchmark::State& state) {
   const int step = std::max(points / 3, 1);
   for (int i = 0; i < points; i += step) labels[size_t(i)] = std::to_string(i);
   QWidget window;
-  window.resize(kWidth, kHeight);
+  window.resize(kGraphsChartBenchWidth, kGraphsChartBenchHeight);
   window.show();
-  std::unique_ptr<Chart> chart = MakeQtChart(&window, kWidth, kHeight);
-  QImage image, lines(kWidth, kHeight, QImage::Format_RGB32);
+  std::unique_ptr<Chart> chart = MakeQtChart(&window, kGraphsChartBenchWidth, kGraphsChartBenchHeight);
+  QImage image, lines(kGraphsChartBenchWidth, kGraphsChartBenchHeight, QImage::Format_RGB32);
   DrawChart(*chart, window, points, series, values, labels, image);  // the first layout
-  if (image.size() != QSize(kWidth, kHeight)) state.SkipWithError("the chart window was not painted");
+  if (image.size() != QSize(kGraphsChartBenchWidth, kGraphsChartBenchHeight)) state.SkipWithError("the chart window was not painted");
   double chartSeconds = 0, lineSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

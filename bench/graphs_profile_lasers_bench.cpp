@@ -28,7 +28,7 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kFirstImage = 1000;
+constexpr int32_t kGraphsProfileLasersBenchFirstImage = 1000;
 // One raw file per laser: the averages read the whole of it (between two
 // files they read only the first and the last).
 constexpr int32_t kFramesPerFile = 1000000;
@@ -53,7 +53,7 @@ void WriteFileOrDie(const std::string& path, const std::string& bytes) {
 
 // A set folder with `frames` images of clearance (132 samples a frame),
 // cross-sections (one a frame) and texture profiles (one every 2 frames).
-std::string MakeSet(int64_t frames) {
+std::string GraphsProfileLasersBenchMakeSet(int64_t frames) {
   const std::string root =
       (std::filesystem::temp_directory_path() / ("kvbench-lasers-" + std::to_string(frames))).string() + "/";
   std::filesystem::remove_all(root);
@@ -71,7 +71,7 @@ std::string MakeSet(int64_t frames) {
     ++file;
   };
   for (int64_t k = 0; k < frames; ++k) {
-    const int32_t image = int32_t(kFirstImage + k);
+    const int32_t image = int32_t(kGraphsProfileLasersBenchFirstImage + k);
     if (k > 0 && k % kFramesPerFile == 0) flush();
     for (int s = 0; s < 132; ++s) {
       Put(v, image);
@@ -113,13 +113,13 @@ int64_t ReadRaw(const std::string& root, const char* prefix, size_t recordBytes,
   return sum;
 }
 
-double CpuSeconds() {
+double GraphsProfileLasersBenchCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void Prepare(const std::string& root, int64_t frames) {
+void GraphsProfileLasersBenchPrepare(const std::string& root, int64_t frames) {
   SetPath = DataPath = root;
   QuietSetLoad = 1;
   CurrentSet = 1;
@@ -129,8 +129,8 @@ void Prepare(const std::string& root, int64_t frames) {
   SetVanOptions.MacrotextureCalibration = 0.0001;
   RoadSectionRecord rec;
   rec.Set = 1;
-  rec.StartImage = kFirstImage;
-  rec.EndImage = int32_t(kFirstImage + frames - 1);
+  rec.StartImage = kGraphsProfileLasersBenchFirstImage;
+  rec.EndImage = int32_t(kGraphsProfileLasersBenchFirstImage + frames - 1);
   rec.DmiCalibration = 1.0f;
   RoadSectionTable[0] = rec;
   RoadSectionCount = 1;
@@ -141,18 +141,18 @@ void Prepare(const std::string& root, int64_t frames) {
 void Measure(benchmark::State& state, const char* prefix, size_t recordBytes, size_t imageAt,
              const std::function<void(const std::string&)>& work) {
   const int64_t frames = state.range(0);
-  const std::string root = MakeSet(frames);
-  Prepare(root, frames);
+  const std::string root = GraphsProfileLasersBenchMakeSet(frames);
+  GraphsProfileLasersBenchPrepare(root, frames);
   double worked = 0, read = 0, workedCpu = 0, readCpu = 0;
   for (auto _ : state) {
-    const double c0 = CpuSeconds();
+    const double c0 = GraphsProfileLasersBenchCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadRaw(root, prefix, recordBytes, imageAt));
     const auto t1 = std::chrono::steady_clock::now();
-    const double c1 = CpuSeconds();
+    const double c1 = GraphsProfileLasersBenchCpuSeconds();
     work(root);
     const auto t2 = std::chrono::steady_clock::now();
-    const double c2 = CpuSeconds();
+    const double c2 = GraphsProfileLasersBenchCpuSeconds();
     read += std::chrono::duration<double>(t1 - t0).count();
     readCpu += c1 - c0;
     workedCpu += c2 - c1;
@@ -193,7 +193,7 @@ void BM_MacrotextureIndexBuild(benchmark::State& state) {
 }
 void BM_MacrotextureRange(benchmark::State& state) {
   // The image of the last profile (one every second frame).
-  const int32_t last = int32_t(kFirstImage + (state.range(0) - 1) / 2 * 2);
+  const int32_t last = int32_t(kGraphsProfileLasersBenchFirstImage + (state.range(0) - 1) / 2 * 2);
   bool built = false;
   Measure(state, "text", kMacrotextureRecordBytes, 20, [&](const std::string&) {
     if (!built) {
@@ -203,7 +203,7 @@ void BM_MacrotextureRange(benchmark::State& state) {
       built = true;
     }
     double mean = 0, lo = 0, hi = 0;
-    ComputeMacrotextureForRange(1, kFirstImage, last, mean, lo, hi);
+    ComputeMacrotextureForRange(1, kGraphsProfileLasersBenchFirstImage, last, mean, lo, hi);
     if (MacrotextureRangeResults.profiles == 0) std::abort();
     benchmark::DoNotOptimize(mean);
   });

@@ -34,16 +34,16 @@
 namespace {
 
 using namespace kv;
-using Clock = std::chrono::steady_clock;
+using ImagetoolsBenchClock = std::chrono::steady_clock;
 
-void Put(const std::string& path, const std::string& bytes) {
+void ImagetoolsBenchPut(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
   std::fclose(f);
 }
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(ImagetoolsBenchClock::time_point since) { return std::chrono::duration<double>(ImagetoolsBenchClock::now() - since).count(); }
 
 // Set 5 with camera-2 pictures at every other image of minutes 1 to 10.
 std::string RebuildFolder() {
@@ -56,7 +56,7 @@ std::string RebuildFolder() {
   for (int32_t image = 1800; image < 11 * 1800; image += 2) {
     const std::string path = ImageFilePath(kLogCamera2, 5, image);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    Put(path, "\xff\xd8\xff\xd9");
+    ImagetoolsBenchPut(path, "\xff\xd8\xff\xd9");
   }
   return root;
 }
@@ -69,12 +69,12 @@ void BM_RebuildImageLog(benchmark::State& state) {
   int64_t runs = 0;
   for (auto _ : state) {
     RebuildSet = 5;
-    const auto start = Clock::now();
+    const auto start = ImagetoolsBenchClock::now();
     RebuildRightShoulderImageLog(1);
     rebuild += Seconds(start);
     ++runs;
   }
-  const auto start = Clock::now();
+  const auto start = ImagetoolsBenchClock::now();
   int found = 0;
   for (const std::string& p : paths) {
     const int fd = ::open(p.c_str(), O_RDONLY);
@@ -106,7 +106,7 @@ void MakeContainers(const std::string& root, int32_t count) {
     }
     const std::string path = ContainerPath(root, 5, 3, number / kContainersPerFolder, number);
     if (number % kContainersPerFolder == 0) std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    Put(path, header + pictures);
+    ImagetoolsBenchPut(path, header + pictures);
   }
 }
 
@@ -121,7 +121,7 @@ double CopyContainers(const std::string& root, int32_t count, bool deleting) {
     for (int p = 0; p < kContainerImages; ++p) outputs.push_back(ImageFilePath(kLogCamera3, 5, number * 5 + p));
   for (int32_t minute = 0; minute <= count * 5 / 1800; ++minute)
     std::filesystem::create_directories(root + "5/" + std::to_string(minute));
-  const auto start = Clock::now();
+  const auto start = ImagetoolsBenchClock::now();
   for (int32_t number = 0; number < count; ++number) {
     const std::string container = ContainerPath(root, 5, 3, number / kContainersPerFolder, number);
     FILE* in = std::fopen(container.c_str(), "rb");
@@ -153,7 +153,7 @@ void BM_SplitContainers(benchmark::State& state) {
     MakeContainers(root, count);
     ::sync();  // the containers' own writing is not timed
     state.ResumeTiming();
-    const auto start = Clock::now();
+    const auto start = ImagetoolsBenchClock::now();
     ExplodeImageContainers(5);
     split += Seconds(start);
     ++runs;

@@ -28,13 +28,13 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kFirst = 1000;
+constexpr int32_t kImagetoolsExportBenchFirst = 1000;
 constexpr int32_t kFramesPerStep = 24;  // a frame every 11 ft
 constexpr int kMostSteps = 96;
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_imagetools_bench/").string(); }
+std::string ImagetoolsExportBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_imagetools_bench/").string(); }
 
-int32_t StepFrame(int step) { return kFirst + step * kFramesPerStep; }
+int32_t StepFrame(int step) { return kImagetoolsExportBenchFirst + step * kFramesPerStep; }
 
 // The processor time of the process so far, seconds.
 double CpuSeconds() {
@@ -43,18 +43,18 @@ double CpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void MakeSet() {
+void ImagetoolsExportBenchMakeSet() {
   static bool made = false;
   if (made) return;
   made = true;
-  std::filesystem::remove_all(Folder());
-  DataPath = SetPath = Folder();
-  std::filesystem::create_directories(Folder() + "1/0");
+  std::filesystem::remove_all(ImagetoolsExportBenchFolder());
+  DataPath = SetPath = ImagetoolsExportBenchFolder();
+  std::filesystem::create_directories(ImagetoolsExportBenchFolder() + "1/0");
   PathMode = 0;
-  for (auto& f : CameraImageFolder) f = Folder();
+  for (auto& f : CameraImageFolder) f = ImagetoolsExportBenchFolder();
   ImageDistanceTable.assign(size_t(ImageDistanceCapacity), {});
   const int32_t frames = kMostSteps * kFramesPerStep + 1;
-  for (int32_t i = 0; i < frames; ++i) ImageDistanceTable[size_t(i)] = {kFirst + i, i * 132};
+  for (int32_t i = 0; i < frames; ++i) ImageDistanceTable[size_t(i)] = {kImagetoolsExportBenchFirst + i, i * 132};
   ImageDistanceCount = frames;
   ImageLogTable& log = ImageLogTables[kLogCamera1];
   log.entries.clear();
@@ -81,13 +81,13 @@ void MakeSet() {
   };
 }
 
-void Setup(int steps) {
-  MakeSet();
+void ImagetoolsExportBenchSetup(int steps) {
+  ImagetoolsExportBenchMakeSet();
   RoadSectionRecord& r = RoadSectionTable[0];
   r = {};
   SetTextMember(r.Road, "US_50");
   r.Set = 1;
-  r.StartImage = kFirst;
+  r.StartImage = kImagetoolsExportBenchFirst;
   r.EndImage = StepFrame(steps - 1);
   r.Svy = (steps - 1) * 3168;
   r.FDiPost = 10.0f;
@@ -97,7 +97,7 @@ void Setup(int steps) {
   r.LN = 1;
   RoadSectionCount = 1;
   CurrentRecord = SelectionEndRecord = 0;
-  ExportPath = Folder() + "out/";
+  ExportPath = ImagetoolsExportBenchFolder() + "out/";
   ImageToolOptions = {};
   ImageToolOptions.customImageExportDistanceFeet = 264.0;
   ThumbnailCameraChoice(1) = 1;
@@ -106,7 +106,7 @@ void Setup(int steps) {
 
 void BM_GpsThumbnailExport(benchmark::State& state) {
   const int steps = int(state.range(0));
-  Setup(steps);
+  ImagetoolsExportBenchSetup(steps);
   double exportSeconds = 0, baselineSeconds = 0, exportCpu = 0, baselineCpu = 0;
   Bitmap b;
   for (auto _ : state) {

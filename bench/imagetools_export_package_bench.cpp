@@ -27,8 +27,8 @@ using namespace kv;
 namespace fs = std::filesystem;
 
 constexpr int32_t kSet = 3;
-constexpr int32_t kFirst = 1800;
-constexpr int kMostPictures = 4000;
+constexpr int32_t kImagetoolsExportPackageBenchFirst = 1800;
+constexpr int kImagetoolsExportPackageBenchMostPictures = 4000;
 
 std::string Folder() { return (fs::temp_directory_path() / "korvane_export_package_bench/").string(); }
 
@@ -38,7 +38,7 @@ void WriteBytes(const std::string& path, size_t size, int seed) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-void MakeSet() {
+void ImagetoolsExportPackageBenchMakeSet() {
   static bool made = false;
   if (made) return;
   made = true;
@@ -51,8 +51,8 @@ void MakeSet() {
   for (auto& f : CameraImageFolder) f = DataPath;
   ImageLogTable& log = ImageLogTables[kLogCamera1];
   log.entries.clear();
-  for (int i = 0; i < kMostPictures; ++i) {
-    const int32_t frame = kFirst + i;
+  for (int i = 0; i < kImagetoolsExportPackageBenchMostPictures; ++i) {
+    const int32_t frame = kImagetoolsExportPackageBenchFirst + i;
     log.entries.push_back({frame});
     const std::string path = ImageFilePath(kLogCamera1, kSet, frame);
     fs::create_directories(fs::path(path).parent_path());
@@ -70,15 +70,15 @@ void MakeSet() {
   ImagesAndDataExportCalls.programPath = [] { return Folder() + "korvane"; };
 }
 
-void Setup(int pictures) {
-  MakeSet();
+void ImagetoolsExportPackageBenchSetup(int pictures) {
+  ImagetoolsExportPackageBenchMakeSet();
   RoadSectionRecord& r = RoadSectionTable[0];
   r = {};
   SetTextMember(r.Road, "US_50");
   r.Set = kSet;
   // The range less the margin of 15 frames at both ends.
-  r.StartImage = kFirst + 15;
-  r.EndImage = kFirst + pictures - 16;
+  r.StartImage = kImagetoolsExportPackageBenchFirst + 15;
+  r.EndImage = kImagetoolsExportPackageBenchFirst + pictures - 16;
   r.Svy = 5280;
   RoadSectionCount = 1;
   CurrentRecord = SelectionEndRecord = 0;
@@ -91,21 +91,21 @@ void Setup(int pictures) {
 
 void BM_ImagesAndDataExport(benchmark::State& state) {
   const int pictures = int(state.range(0));
-  Setup(pictures);
+  ImagetoolsExportPackageBenchSetup(pictures);
   const std::string out = Folder() + "out/", copies = Folder() + "copies/";
   double exportSeconds = 0, baselineSeconds = 0;
   for (auto _ : state) {
     fs::remove_all(out);
     fs::remove_all(copies);
     // The baseline's folders made beforehand: it times the copies alone.
-    for (int32_t m = kFirst / 1800; m <= (kFirst + pictures) / 1800; ++m)
+    for (int32_t m = kImagetoolsExportPackageBenchFirst / 1800; m <= (kImagetoolsExportPackageBenchFirst + pictures) / 1800; ++m)
       fs::create_directories(Format("%s%d/%d", copies.c_str(), kSet, m));
     ExportPath = out;
     const auto t0 = std::chrono::steady_clock::now();
     RunImagesAndDataExport();
     const auto t1 = std::chrono::steady_clock::now();
     for (int i = 0; i < pictures; ++i) {
-      const std::string source = ImageFilePath(kLogCamera1, kSet, kFirst + i);
+      const std::string source = ImageFilePath(kLogCamera1, kSet, kImagetoolsExportPackageBenchFirst + i);
       fs::copy_file(source, copies + source.substr(DataPath.size()));
     }
     const auto t2 = std::chrono::steady_clock::now();

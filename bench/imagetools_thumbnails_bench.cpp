@@ -28,22 +28,22 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kFirst = 1000;
+constexpr int32_t kImagetoolsThumbnailsBenchFirst = 1000;
 constexpr int32_t kEvery = 6;
 constexpr int kMostPictures = 48;
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_thumbnails_bench/").string(); }
+std::string ImagetoolsThumbnailsBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_thumbnails_bench/").string(); }
 
-int32_t PictureFrame(int i) { return kFirst + i * kEvery; }
+int32_t PictureFrame(int i) { return kImagetoolsThumbnailsBenchFirst + i * kEvery; }
 
-void MakeSet() {
+void ImagetoolsThumbnailsBenchMakeSet() {
   static bool made = false;
   if (made) return;
   made = true;
-  std::filesystem::remove_all(Folder());
-  DataPath = SetPath = Folder();
+  std::filesystem::remove_all(ImagetoolsThumbnailsBenchFolder());
+  DataPath = SetPath = ImagetoolsThumbnailsBenchFolder();
   PathMode = 0;
-  for (auto& f : CameraImageFolder) f = Folder();
+  for (auto& f : CameraImageFolder) f = ImagetoolsThumbnailsBenchFolder();
   ImageLogTable& log = ImageLogTables[kLogCamera7];
   log.entries.clear();
   Bitmap b;
@@ -71,12 +71,12 @@ void MakeSet() {
 
 void BM_LinescanThumbnails(benchmark::State& state) {
   const int pictures = int(state.range(0));
-  MakeSet();
+  ImagetoolsThumbnailsBenchMakeSet();
   // The record's range widened by 20 frames covers exactly the pictures.
   RoadSectionRecord& r = RoadSectionTable[0];
   r = {};
   r.Set = 1;
-  r.StartImage = kFirst + 20;
+  r.StartImage = kImagetoolsThumbnailsBenchFirst + 20;
   r.EndImage = PictureFrame(pictures - 1) - 20;
   RoadSectionCount = 1;
   ImageExportSettings.linescanThumbnailWidth = 300;

@@ -27,21 +27,21 @@ namespace {
 using namespace kv;
 
 constexpr int kFrames = 60;  // more pictures than the decode cache holds
-const int kLogs[3] = {kLogCamera5, kLogCamera1, kLogCamera2};
+const int kImagingBenchLogs[3] = {kLogCamera5, kLogCamera1, kLogCamera2};
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_imaging_bench/").string(); }
+std::string ImagingBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_imaging_bench/").string(); }
 
 // Pictures of cameras 1, 2 and 5 for frames 100 .. 159 of set 1.
-void MakePictures() {
+void ImagingBenchMakePictures() {
   static bool made = false;
   if (made) return;
   made = true;
-  std::filesystem::create_directories(Folder() + "1/0");
+  std::filesystem::create_directories(ImagingBenchFolder() + "1/0");
   Bitmap b;
   ImgCreateBitmap(b, 1920, 1080, 24);
   for (int k = 0; k < 3; ++k) {
-    const int log = kLogs[k];
-    CameraImageFolder[size_t(log)] = Folder();
+    const int log = kImagingBenchLogs[k];
+    CameraImageFolder[size_t(log)] = ImagingBenchFolder();
     ImageLogTables[size_t(log)].entries.clear();
     for (int f = 0; f < kFrames; ++f) {
       const int32_t image = 100 + f;
@@ -68,7 +68,7 @@ void OpenWindow() {
 }
 
 void Setup(int cameras) {
-  MakePictures();
+  ImagingBenchMakePictures();
   CurrentSet = 1;
   CameraBrightness.fill(0);
   CameraContrast.fill(0);
@@ -114,7 +114,7 @@ void DecodeBaseline(benchmark::State& state, int cameras, bool scaled) {
     for (int k = 0; k < cameras; ++k) {
       std::string bytes;
       {
-        FILE* f = std::fopen(ImageFilePath(kLogs[k], 1, image).c_str(), "rb");
+        FILE* f = std::fopen(ImageFilePath(kImagingBenchLogs[k], 1, image).c_str(), "rb");
         if (!f) continue;
         char buf[65536];
         size_t n;

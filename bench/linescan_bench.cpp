@@ -32,7 +32,7 @@ using namespace kv;
 
 constexpr int kEntries = 30;  // more pictures than the decode cache holds
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_linescan_bench/").string(); }
+std::string LinescanBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_linescan_bench/").string(); }
 
 void SetLog(int log, int step) {
   ImageLogTables[size_t(log)].entries.clear();
@@ -41,12 +41,12 @@ void SetLog(int log, int step) {
 }
 
 // Strips with their thumbnails, and rear pictures, of set 1.
-void MakePictures() {
+void LinescanBenchMakePictures() {
   static bool made = false;
   if (made) return;
   made = true;
-  std::filesystem::create_directories(Folder() + "1/0");
-  for (int log : {kLogCamera6, kLogCamera7}) CameraImageFolder[size_t(log)] = Folder();
+  std::filesystem::create_directories(LinescanBenchFolder() + "1/0");
+  for (int log : {kLogCamera6, kLogCamera7}) CameraImageFolder[size_t(log)] = LinescanBenchFolder();
   SetLog(kLogCamera7, 6);
   SetLog(kLogCamera6, 6);
   Bitmap strip, thumb, rear;
@@ -75,8 +75,8 @@ void MakePictures() {
   }
 }
 
-void Setup(int mode) {
-  MakePictures();
+void LinescanBenchSetup(int mode) {
+  LinescanBenchMakePictures();
   CurrentSet = 1;
   CameraBrightness.fill(0);
   CameraContrast.fill(0);
@@ -97,7 +97,7 @@ void Setup(int mode) {
 
 // mode 0 with the thumbnail first, as while stepping; mode 1 full pictures.
 void BM_StepLinescanAndRearView(benchmark::State& state) {
-  Setup(int(state.range(0)));
+  LinescanBenchSetup(int(state.range(0)));
   int k = 0;
   for (auto _ : state) {
     const int32_t i = k++ % (kEntries - 1);
@@ -115,7 +115,7 @@ BENCHMARK(BM_StepLinescanAndRearView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // (thumbnail first: the two thumbnails; full pictures: the two strips), and
 // the rear picture.
 void BM_DecodeStepPictures(benchmark::State& state) {
-  MakePictures();
+  LinescanBenchMakePictures();
   const bool thumbnails = state.range(0) == 0;
   tjhandle tj = tjInitDecompress();
   std::vector<unsigned char> out(size_t(4096) * 2048 * 4);

@@ -22,12 +22,12 @@
 namespace {
 
 using namespace kv;
-using Clock = std::chrono::steady_clock;
+using MapsGpsGapsBenchClock = std::chrono::steady_clock;
 
 constexpr int32_t kFirstImage = 1000;
 
 // The tables of a set with a gap of samples + 1 images after its first fix.
-void MakeSet(int32_t samples) {
+void MapsGpsGapsBenchMakeSet(int32_t samples) {
   const int32_t last = kFirstImage + samples + 1;
   ImageDistanceCount = 0;
   for (int32_t f = kFirstImage - 1; f <= last + 1; ++f)
@@ -49,19 +49,19 @@ void MakeSet(int32_t samples) {
 }
 
 double FixOnce(std::string& lines) {
-  const auto start = Clock::now();
+  const auto start = MapsGpsGapsBenchClock::now();
   GpsGap gap;
   PrepareGpsGap(0, gap);
   const GapTrials trials = RunGapTrials(gap);
   lines.clear();
   FillGpsGap(gap, trials.bestFactor, lines);
   benchmark::DoNotOptimize(lines.data());
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return std::chrono::duration<double>(MapsGpsGapsBenchClock::now() - start).count();
 }
 
 // 401 walks of DestinationPoint over the same steps, nothing else.
-double BaselineOnce(const std::vector<double>& feet) {
-  const auto start = Clock::now();
+double MapsGpsGapsBenchBaselineOnce(const std::vector<double>& feet) {
+  const auto start = MapsGpsGapsBenchClock::now();
   double sum = 0.0;
   for (int trial = 0; trial <= 400; ++trial) {
     double lat = 38.5, lon = -121.5;
@@ -70,7 +70,7 @@ double BaselineOnce(const std::vector<double>& feet) {
     sum += lat + lon;
   }
   benchmark::DoNotOptimize(sum);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return std::chrono::duration<double>(MapsGpsGapsBenchClock::now() - start).count();
 }
 
 double Median(std::vector<double> v) {
@@ -80,7 +80,7 @@ double Median(std::vector<double> v) {
 
 void BM_FixGpsGap(benchmark::State& state) {
   const int32_t samples = int32_t(state.range(0));
-  MakeSet(samples);
+  MapsGpsGapsBenchMakeSet(samples);
   std::string lines;
   GpsGap gap;
   if (!PrepareGpsGap(0, gap) || int32_t(gap.steps.size()) != samples) std::abort();
@@ -91,7 +91,7 @@ void BM_FixGpsGap(benchmark::State& state) {
   std::vector<double> mine, base;
   for (int k = 0; k < rounds; ++k) {
     mine.push_back(FixOnce(lines));
-    base.push_back(BaselineOnce(feet));
+    base.push_back(MapsGpsGapsBenchBaselineOnce(feet));
   }
   state.counters["samples"] = double(gap.steps.size());
   state.counters["ratio"] = Median(mine) / Median(base);

@@ -23,7 +23,7 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kSet = 1;
+constexpr int32_t kMapsGpsPointReportBenchSet = 1;
 
 std::string ReportPath() {
   return (std::filesystem::temp_directory_path() / "kvbench-gps-point-report.txt").string();
@@ -31,7 +31,7 @@ std::string ReportPath() {
 
 // The set's tables and the records over its fixes, perRecord to a record.
 void MakeSet(int32_t fixes, int32_t perRecord) {
-  CurrentSet = kSet;
+  CurrentSet = kMapsGpsPointReportBenchSet;
   if (ImageDistanceTable.size() < size_t(ImageDistanceCapacity)) ImageDistanceTable.resize(size_t(ImageDistanceCapacity));
   const int32_t entries = std::min(ImageDistanceCapacity, fixes * 3 / 2 + 10);
   int32_t distance = 0;
@@ -48,7 +48,7 @@ void MakeSet(int32_t fixes, int32_t perRecord) {
   for (int32_t first = 0; first < fixes; first += perRecord) {
     RoadSectionRecord& r = RoadSectionTable[size_t(RoadSectionCount++)];
     r = RoadSectionRecord{};
-    r.Set = kSet;
+    r.Set = kMapsGpsPointReportBenchSet;
     r.StartImage = GpsTable[size_t(first)].image;
     r.EndImage = GpsTable[size_t(std::min(first + perRecord, fixes) - 1)].image;
     r.Di = 4;

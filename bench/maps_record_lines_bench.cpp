@@ -32,14 +32,14 @@ namespace {
 using namespace kv;
 
 constexpr int32_t kFixes = GpsCapacity;  // the GPS table full
-constexpr int32_t kSet = 1;
+constexpr int32_t kMapsRecordLinesBenchSet = 1;
 
 struct Fixture {
   std::string folder;
   std::vector<MapPoint> from, to;  // the lines of the record last prepared
   Fixture() {
     folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/korvane_record_lines_bench/";
-    std::filesystem::create_directories(folder + std::to_string(kSet));
+    std::filesystem::create_directories(folder + std::to_string(kMapsRecordLinesBenchSet));
     DataPath = SetPath = folder;
     MapLibStop();
     MapLibStart("");
@@ -53,16 +53,16 @@ struct Fixture {
       e.latitude = 38.0 + 0.00003 * i;
       e.longitude = -121.0 + 0.00004 * i + 0.00001 * (i % 7);
     }
-    CurrentSet = kSet;
+    CurrentSet = kMapsRecordLinesBenchSet;
     MapOptions.mapSwitchColors = 0;
-    ReadMapObjectsFile(kSet);
+    ReadMapObjectsFile(kMapsRecordLinesBenchSet);
     // Record 0 is current (the walk centres on it); 1 lies near the start, 2 near the end.
     RoadSectionCount = 3;
     for (int32_t r = 0; r < 3; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
     for (int32_t r = 1; r < 3; ++r) {
       RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
       const int32_t first = r == 1 ? 100 : kFixes - 100;
-      rec.Set = kSet;
+      rec.Set = kMapsRecordLinesBenchSet;
       rec.StartImage = 100 + 10 * first - 5;
       rec.EndImage = rec.StartImage + 150;
     }
@@ -91,7 +91,7 @@ struct Fixture {
   void Clear() {
     for (int32_t h = MapObjectCount(MapHandle) - 1; h >= 0; --h) MapDeleteObject(MapHandle, h);
     MapObjectTableCount = 0;
-    if (++clears % 2000 == 0) RemoveFile(MapObjectFilePath(kSet));
+    if (++clears % 2000 == 0) RemoveFile(MapObjectFilePath(kMapsRecordLinesBenchSet));
   }
   int64_t clears = 0;
 };
@@ -101,33 +101,33 @@ Fixture& TheFixture() {
   return f;
 }
 
-using Clock = std::chrono::steady_clock;
+using MapsRecordLinesBenchClock = std::chrono::steady_clock;
 
 double MappingOnce(int32_t record) {
-  const auto start = Clock::now();
+  const auto start = MapsRecordLinesBenchClock::now();
   MapOneRecord(record);
   WritePendingMapObjects();
-  const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  const double s = std::chrono::duration<double>(MapsRecordLinesBenchClock::now() - start).count();
   return s;
 }
 
 // The same lines made alone.
 double BaselineOnce(const Fixture& f) {
-  const auto start = Clock::now();
+  const auto start = MapsRecordLinesBenchClock::now();
   for (size_t i = 0; i < f.from.size(); ++i) {
     const int32_t h = MapCreateObject(MapHandle, kMapLine);
     MapSetLineColour(MapHandle, h, MapRecordColour(1));
     MapSetObjectVisible(MapHandle, h, 1);
     MapSetVertex(MapHandle, h, 0, f.from[i]);
     MapSetVertex(MapHandle, h, 1, f.to[i]);
-    const std::string name = MapRecordLineName(kSet, 1000 + int32_t(i), 1010 + int32_t(i));
+    const std::string name = MapRecordLineName(kMapsRecordLinesBenchSet, 1000 + int32_t(i), 1010 + int32_t(i));
     MapSetObjectName(MapHandle, h, name, int(name.size()));
     MapRefreshObject(MapHandle, h, 0);
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return std::chrono::duration<double>(MapsRecordLinesBenchClock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
+double MapsRecordLinesBenchMedian(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
@@ -155,7 +155,7 @@ void MapRecord(benchmark::State& state, int32_t record) {
     f.Clear();
   }
   state.counters["lines"] = lines;
-  state.counters["ratio"] = Median(mine) / Median(base);
+  state.counters["ratio"] = MapsRecordLinesBenchMedian(mine) / MapsRecordLinesBenchMedian(base);
 }
 
 void BM_MapRecordNearTheStart(benchmark::State& state) { MapRecord(state, 1); }

@@ -41,7 +41,7 @@ constexpr int32_t kRecordsPerSet = 2000;
 constexpr int32_t kImagesPerRecord = 40;  // 80 ft at 2 ft an image
 constexpr int32_t kInchesPerImage = 24;
 
-std::string Folder() {
+std::string ReportsSensorReportBenchFolder() {
   static const std::string f = (std::filesystem::temp_directory_path() / "korvane_report_bench/").string();
   return f;
 }
@@ -58,7 +58,7 @@ int BenchSelectSet(int32_t set, int32_t) {
 }
 
 void WriteChannels(int32_t set) {
-  std::filesystem::create_directories(Folder() + std::to_string(set));
+  std::filesystem::create_directories(ReportsSensorReportBenchFolder() + std::to_string(set));
   const int32_t samples = kRecordsPerSet * kImagesPerRecord / 4;
   std::string bytes(size_t(samples) * 8, '\0');
   auto* p = reinterpret_cast<uint8_t*>(bytes.data());
@@ -74,8 +74,8 @@ void WriteChannels(int32_t set) {
 }
 
 // N records, kRecordsPerSet to a set, one 80 ft interval each.
-void Prepare(int32_t records) {
-  DataPath = SetPath = Folder();
+void ReportsSensorReportBenchPrepare(int32_t records) {
+  DataPath = SetPath = ReportsSensorReportBenchFolder();
   Program.selectSet = BenchSelectSet;
   QuietSetLoad = 1;
   const int32_t sets = (records + kRecordsPerSet - 1) / kRecordsPerSet;
@@ -106,12 +106,12 @@ void Prepare(int32_t records) {
   ErrorLogCount = 0;
   // Nothing may wait for a person.
   script::SetUnattended(true);
-  FileDialogPath = Folder() + "report.txt";
+  FileDialogPath = ReportsSensorReportBenchFolder() + "report.txt";
 }
 
 void BM_SensorReportBesideLoadAndWrite(benchmark::State& state) {
   const int32_t records = int32_t(state.range(0));
-  Prepare(records);
+  ReportsSensorReportBenchPrepare(records);
   double report = 0, baseline = 0;
   for (auto _ : state) {
     CurrentRecord = 0;
@@ -129,7 +129,7 @@ void BM_SensorReportBesideLoadAndWrite(benchmark::State& state) {
       ReloadReportChannels(set);
     }
     const std::string bytes(size_t(size), 'x');
-    FILE* f = std::fopen((Folder() + "same_size.txt").c_str(), "wb");
+    FILE* f = std::fopen((ReportsSensorReportBenchFolder() + "same_size.txt").c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     const auto t2 = std::chrono::steady_clock::now();
@@ -144,7 +144,7 @@ void BM_SensorReportBesideLoadAndWrite(benchmark::State& state) {
   state.counters["us_per_record"] = report / runs / records * 1e6;
   RoadSectionCount = 0;
   std::error_code ec;
-  std::filesystem::remove_all(Folder(), ec);
+  std::filesystem::remove_all(ReportsSensorReportBenchFolder(), ec);
 }
 BENCHMARK(BM_SensorReportBesideLoadAndWrite)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond);
 

@@ -25,9 +25,9 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kRecordsPerSet = 2000;
-constexpr int32_t kImagesPerRecord = 40;
-constexpr int32_t kImagesPerSet = kRecordsPerSet * kImagesPerRecord;
+constexpr int32_t kReportsSeverityBenchRecordsPerSet = 2000;
+constexpr int32_t kReportsSeverityBenchImagesPerRecord = 40;
+constexpr int32_t kImagesPerSet = kReportsSeverityBenchRecordsPerSet * kReportsSeverityBenchImagesPerRecord;
 
 std::string Root() { return (std::filesystem::temp_directory_path() / "kvbench-severity").string() + "/"; }
 
@@ -58,22 +58,22 @@ int SelectGeneratedSet(int32_t set, int32_t) {
   CurrentSet = set;
   return 0;
 }
-bool NoTimer(int) { return true; }
-void NoStop() {}
+bool ReportsSeverityBenchNoTimer(int) { return true; }
+void ReportsSeverityBenchNoStop() {}
 int64_t FrozenClock() { return 0; }  // every record in one tick
 
 void BM_SeverityAnalysis(benchmark::State& state) {
   const int32_t records = int32_t(state.range(0));
-  const int32_t sets = (records + kRecordsPerSet - 1) / kRecordsPerSet;
+  const int32_t sets = (records + kReportsSeverityBenchRecordsPerSet - 1) / kReportsSeverityBenchRecordsPerSet;
   SetPath = DataPath = Root();
   MakeSets(sets);
   RoadSectionTable.assign(size_t(RoadSectionCapacity), RoadSectionRecord{});
   for (int32_t r = 0; r < records; ++r) {
     RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    rec.Set = 1 + r / kRecordsPerSet;
-    rec.StartImage = (r % kRecordsPerSet) * kImagesPerRecord;
-    rec.EndImage = rec.StartImage + kImagesPerRecord - 1;
-    rec.Svy = kImagesPerRecord * 132;
+    rec.Set = 1 + r / kReportsSeverityBenchRecordsPerSet;
+    rec.StartImage = (r % kReportsSeverityBenchRecordsPerSet) * kReportsSeverityBenchImagesPerRecord;
+    rec.EndImage = rec.StartImage + kReportsSeverityBenchImagesPerRecord - 1;
+    rec.Svy = kReportsSeverityBenchImagesPerRecord * 132;
   }
   RoadSectionCount = records;
   ImageDistanceTable.assign(size_t(ImageDistanceCapacity), ImageDistanceEntry{});
@@ -86,8 +86,8 @@ void BM_SeverityAnalysis(benchmark::State& state) {
   SeverityRanges.iri = {0, 95, 95, 170, 170, 999};
   SeverityRunCalls = DefaultSeverityRunCalls();
   SeverityRunCalls.selectSet = SelectGeneratedSet;
-  SeverityRunCalls.startTimer = NoTimer;
-  SeverityRunCalls.stopTimer = NoStop;
+  SeverityRunCalls.startTimer = ReportsSeverityBenchNoTimer;
+  SeverityRunCalls.stopTimer = ReportsSeverityBenchNoStop;
   SeverityRunCalls.nowMs = FrozenClock;
   SeverityRunCalls.createWindow = nullptr;
   QuietSetLoad = 1;

@@ -29,7 +29,7 @@ std::string BenchFolder() {
   return folder;
 }
 
-void FillTable(int32_t count) {
+void RoaddbSecFileBenchFillTable(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     kv::RoadSectionRecord& r = kv::RoadSectionTable[size_t(i)];
     r = kv::RoadSectionRecord{};
@@ -64,7 +64,7 @@ void FillTable(int32_t count) {
 std::string FileOf(int32_t count) {
   std::string path = BenchFolder() + "gen" + std::to_string(count) + ".sec";
   if (!std::filesystem::exists(path)) {
-    FillTable(count);
+    RoaddbSecFileBenchFillTable(count);
     kv::WriteRoadSectionFile(path, 0, count, kv::kSecFull);
     kv::RoadSectionCount = 0;
   }
@@ -88,7 +88,7 @@ BENCHMARK(BM_LoadRoadSectionFile)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)-
 
 void BM_WriteRoadSectionFile(benchmark::State& state) {
   const int32_t count = int32_t(state.range(0));
-  FillTable(count);
+  RoaddbSecFileBenchFillTable(count);
   const std::string path = BenchFolder() + "save.sec";
   for (auto _ : state) kv::WriteRoadSectionFile(path, 0, count, kv::kSecFull);
   state.SetItemsProcessed(int64_t(state.iterations()) * count);

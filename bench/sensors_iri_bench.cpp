@@ -17,7 +17,7 @@ using namespace kv;
 
 constexpr double kDx = 1.00125 / 12;
 
-const std::vector<double>& Profile() {
+const std::vector<double>& SensorsIriBenchProfile() {
   static const std::vector<double> samples = [] {
     std::vector<double> p(2'500'000);
     uint32_t seed = 12345;
@@ -51,15 +51,15 @@ double RunBare(const std::vector<double>& p) {
   return sum;
 }
 
-void Prepare() {
+void SensorsIriBenchPrepare() {
   ComputeIriCoefficients(kDx);
   ResetIriState(IriLwpState);
   InitIriFilterLwp(kDx);
 }
 
 void BM_StepIriLwpBesideBareTransition(benchmark::State& state) {
-  const auto& p = Profile();
-  Prepare();
+  const auto& p = SensorsIriBenchProfile();
+  SensorsIriBenchPrepare();
   double stepSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -60,7 +60,7 @@ const std::string& SampleFolder() {
 
 // Set 1 of the sample in a data folder of its own, its raw and gyro files
 // repeated `times` times; returns the data folder.
-std::string MakeSet(int times) {
+std::string SensorsProcessingBenchMakeSet(int times) {
   const std::string sample = SampleFolder() + "sample/DATA/";
   const std::string data = SampleFolder() + Format("x%d/", times);
   fs::remove_all(data);
@@ -163,7 +163,7 @@ bool Chosen(Part p, const RawProcessingChoice& c) {
 }
 
 void RunRawProcessing(benchmark::State& state, const RawProcessingChoice& choice) {
-  const std::string data = MakeSet(int(state.range(0)));
+  const std::string data = SensorsProcessingBenchMakeSet(int(state.range(0)));
   InitOptionSettings();  // the settings a fresh program has, the standard raw layout among them
   RestoreStandardRawFileFormat();
   const std::string driveC = data + "c/";

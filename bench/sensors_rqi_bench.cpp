@@ -26,10 +26,10 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kSet = 3;
+constexpr int32_t kSensorsRqiBenchSet = 3;
 constexpr float kDmi = 1.00125f;  // inches per raw record
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_rqi_bench/").string(); }
+std::string SensorsRqiBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_rqi_bench/").string(); }
 
 std::vector<int8_t> Profile(int64_t records) {
   std::vector<int8_t> p(static_cast<size_t>(records));
@@ -42,9 +42,9 @@ std::vector<int8_t> Profile(int64_t records) {
 }
 
 // Raw file 0 of the set in the plain 12-byte layout, and the set's one record.
-void Prepare(const std::vector<int8_t>& profile) {
-  std::filesystem::create_directories(Folder() + std::to_string(kSet));
-  DataPath = SetPath = Folder();
+void SensorsRqiBenchPrepare(const std::vector<int8_t>& profile) {
+  std::filesystem::create_directories(SensorsRqiBenchFolder() + std::to_string(kSensorsRqiBenchSet));
+  DataPath = SetPath = SensorsRqiBenchFolder();
   std::string bytes(profile.size() * 12, '\0');
   auto* b = reinterpret_cast<uint8_t*>(bytes.data());
   for (size_t i = 0; i < profile.size(); ++i) {
@@ -52,17 +52,17 @@ void Prepare(const std::vector<int8_t>& profile) {
     b[i * 12 + 1] = uint8_t(profile[i]);
     le::PutI32(b, i * 12 + 8, int32_t(i / 130));
   }
-  std::ofstream(Folder() + "3/PRFT0000.003", std::ios::binary) << bytes;
+  std::ofstream(SensorsRqiBenchFolder() + "3/PRFT0000.003", std::ios::binary) << bytes;
   RestoreStandardRawFileFormat();
   RoadSectionCount = 1;
   RoadSectionTable[0] = RoadSectionRecord{};
-  RoadSectionTable[0].Set = kSet;
+  RoadSectionTable[0].Set = kSensorsRqiBenchSet;
   RoadSectionTable[0].StartImage = 0;
   RoadSectionTable[0].EndImage = 1000000;
   RoadSectionTable[0].DmiCalibration = kDmi;
-  CurrentSet = kSet;
+  CurrentSet = kSensorsRqiBenchSet;
   DetourCount = 0;
-  BuildRqiBandFilters(kSet);
+  BuildRqiBandFilters(kSensorsRqiBenchSet);
 }
 
 // The six filters once over the elevations of the same samples.
@@ -80,11 +80,11 @@ double BarePass(const std::vector<int8_t>& profile) {
 
 void BM_RqiOfARawFileBesideOneBarePass(benchmark::State& state) {
   const auto profile = Profile(state.range(0));
-  Prepare(profile);
+  SensorsRqiBenchPrepare(profile);
   double rqiSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ProcessRqiLwp(kSet, 0));
+    benchmark::DoNotOptimize(ProcessRqiLwp(kSensorsRqiBenchSet, 0));
     const auto t1 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(BarePass(profile));
     const auto t2 = std::chrono::steady_clock::now();

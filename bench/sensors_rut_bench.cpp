@@ -20,7 +20,7 @@ namespace {
 
 using namespace kv;
 
-std::string MakeRawFile(int64_t records) {
+std::string SensorsRutBenchMakeRawFile(int64_t records) {
   const std::string root =
       (std::filesystem::temp_directory_path() / ("kvbench-rut-" + std::to_string(records))).string() + "/";
   std::filesystem::remove_all(root);
@@ -41,7 +41,7 @@ std::string MakeRawFile(int64_t records) {
 }
 
 void BM_RutOfARawFile(benchmark::State& state) {
-  const std::string root = MakeRawFile(state.range(0));
+  const std::string root = SensorsRutBenchMakeRawFile(state.range(0));
   SetPath = DataPath = root;
   RestoreStandardRawFileFormat();
   SetVanOptions = SetVanOptionValues{};

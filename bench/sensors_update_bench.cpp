@@ -35,14 +35,14 @@ namespace {
 
 using namespace kv;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using SensorsUpdateBenchClock = std::chrono::steady_clock;
 
-std::string Folder() { return (fs::temp_directory_path() / "kvbench-sensor-update").string() + "/"; }
+std::string SensorsUpdateBenchFolder() { return (fs::temp_directory_path() / "kvbench-sensor-update").string() + "/"; }
 
 // The sample with its index files, made once for the whole program.
 const std::string& ProcessedSample() {
   static const std::string data = [] {
-    const std::string root = Folder();
+    const std::string root = SensorsUpdateBenchFolder();
     fs::remove_all(root);
     fs::create_directories(root + "c");
     const std::string command = std::string(KV_MAKE_SAMPLE) + " " + root + "sample >/dev/null";
@@ -94,9 +94,9 @@ void ReadIndexFiles() {
 
 double RideNumbersSpent = 0;
 int TimedRideNumbers(int32_t first, int32_t last) {
-  const auto t0 = Clock::now();
+  const auto t0 = SensorsUpdateBenchClock::now();
   const int r = DefaultSensorSummaryCalls().rideNumbers(first, last);
-  RideNumbersSpent += std::chrono::duration<double>(Clock::now() - t0).count();
+  RideNumbersSpent += std::chrono::duration<double>(SensorsUpdateBenchClock::now() - t0).count();
   return r;
 }
 
@@ -116,15 +116,15 @@ void BM_SensorUpdateOfTheSample(benchmark::State& state) {
   StartErrorLog();
   double update = 0, read = 0, rn = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const auto t0 = SensorsUpdateBenchClock::now();
     ReadIndexFiles();
-    const auto t1 = Clock::now();
+    const auto t1 = SensorsUpdateBenchClock::now();
     CurrentRecord = 0;
     SelectionEndRecord = RoadSectionCount - 1;
     BatchState = 0;
     RideNumbersSpent = 0;
     UpdateDbSensorResults(1);
-    const auto t2 = Clock::now();
+    const auto t2 = SensorsUpdateBenchClock::now();
     read += std::chrono::duration<double>(t1 - t0).count();
     const double u = std::chrono::duration<double>(t2 - t1).count();
     update += u;

@@ -26,7 +26,7 @@ namespace {
 
 using namespace kv;
 
-void Put(const std::string& path, const std::string& bytes) {
+void SetdataBenchPut(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -47,7 +47,7 @@ std::string IndexFile(int32_t images, int32_t every, float base) {
 
 // A set folder with every table file of a set of the given number of
 // images, as the van and the rebuilds leave it. Made once per size.
-std::string MakeSet(int32_t images) {
+std::string SetdataBenchMakeSet(int32_t images) {
   static std::map<int32_t, std::string> made;
   if (auto it = made.find(images); it != made.end()) return it->second;
   const std::string root = (std::filesystem::temp_directory_path() / ("kvbench-setdata-" + std::to_string(images))).string() + "/";
@@ -57,7 +57,7 @@ std::string MakeSet(int32_t images) {
   const int32_t first = 1000, last = first + images - 1;
   std::string text;
   for (int32_t i = 0; i < images; ++i) text += Format("%d %d\r\n", first + i, 132 * (i + 1));
-  Put(f + "IMAGEDIS.001", text);
+  SetdataBenchPut(f + "IMAGEDIS.001", text);
   // options.set: the Dunmark layout with speed and event keys.
   std::string o = "OPTIONSSET\r\nA B C D\r\n";
   for (int row : {16, 3, 16, 3}) {
@@ -68,21 +68,21 @@ std::string MakeSet(int32_t images) {
        "G 1 H 1\r\nI 1.0 J 1.0\r\nKeyflags 1\r\nK 1 L 1 M 1 N 1 O 1 P 1 Q 1\r\nDunmark 1\r\n"
        "LaserInchPerBit 0.001 0.001 0.001 0.001 0.001\r\nINOLaser 0\r\nLinescan 1\r\nCenterLaser 1\r\n"
        "360Camera 0\r\nDropoffLaser 0\r\nVerticalLaser 0\r\nMacroTexture 0\r\ni3d_camera 0\r\n";
-  Put(f + "options.set", o);
+  SetdataBenchPut(f + "options.set", o);
   // Raw profile files: the staleness check reads the last record of each.
   for (int n = 0; n < 20; ++n) {
     std::string raw(56 * 4, '\0');
     for (int k = 0; k < 4; ++k)
       le::PutI32(reinterpret_cast<uint8_t*>(raw.data()), size_t(k) * 56 + 20, first + (n + 1) * (images / 20) - 4 + k);
-    Put(f + Format("PRFT%04d.001", n), raw);
+    SetdataBenchPut(f + Format("PRFT%04d.001", n), raw);
   }
   text.clear();
   for (int32_t i = 0; i < images; ++i) text += Format("%d %d\r\n", first + i, 40 + i % 20);
-  Put(f + "VANSPEED.001", text);
+  SetdataBenchPut(f + "VANSPEED.001", text);
   text.clear();
   for (int32_t i = 0; i < 100; ++i)
     text += TimeCodeOf(first + i * (images / 100)) + " " + TimeCodeOf(first + i * (images / 100) + 30) + " 2\r\n";
-  Put(f + "funkeyxp.001", text);
+  SetdataBenchPut(f + "funkeyxp.001", text);
   // GPS three fixes a second (one every 10 frames), heading and GPS quality with them.
   std::string gps = "GPS_IMAGE_DATA bench set one x\r\n", heading, dop;
   for (int32_t i = 0; i < images; i += 10) {
@@ -90,9 +90,9 @@ std::string MakeSet(int32_t images) {
     heading += Format("%d %f\r\n", first + i, 45.0);
     dop += Format("%d 1.5 0.9 1.2\r\n", first + i);
   }
-  Put(f + "gpsdis.001", gps);
-  Put(f + "heading.001", heading);
-  Put(f + "gpsdop.001", dop);
+  SetdataBenchPut(f + "gpsdis.001", gps);
+  SetdataBenchPut(f + "heading.001", heading);
+  SetdataBenchPut(f + "gpsdop.001", dop);
   std::string gyro(size_t(images) * 24, '\0');
   for (int32_t i = 0; i < images; ++i) {
     uint8_t* p = reinterpret_cast<uint8_t*>(gyro.data()) + size_t(i) * 24;
@@ -100,9 +100,9 @@ std::string MakeSet(int32_t images) {
     le::PutF32(p, 4, 45.0f);
     le::PutF32(p, 8, 45.0f);
   }
-  Put(f + "gyro2.001", gyro);
+  SetdataBenchPut(f + "gyro2.001", gyro);
   for (const char* name : {"irilwp", "irirwp", "faultinl", "faulting", "texlwp", "texrwp", "texcen"})
-    Put(f + Format("%s.001", name), IndexFile(images, 1, 80.0f));
+    SetdataBenchPut(f + Format("%s.001", name), IndexFile(images, 1, 80.0f));
   (void)last;
   made[images] = root;
   return root;
@@ -162,7 +162,7 @@ double SecondsOf(const std::function<void()>& work, int repeats) {
 // counter "ratio" is load time / byte-read time of the same run.
 void BM_LoadAllSetTables(benchmark::State& state) {
   const int32_t images = int32_t(state.range(0));
-  const std::string root = MakeSet(images);
+  const std::string root = SetdataBenchMakeSet(images);
   PrepareSet(root, images);
   std::vector<char> buffer(size_t(1) << 20);
   size_t bytes = 0;

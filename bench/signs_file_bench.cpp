@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Folder() {
+std::string SignsFileBenchFolder() {
   static const std::string folder = [] {
     std::string templ = (std::filesystem::temp_directory_path() / "kvbench-signs-XXXXXX").string();
     char* made = mkdtemp(templ.data());
@@ -91,8 +91,8 @@ void FillSigns(int32_t count) {
   kv::SignCount = count;
 }
 
-std::string FileOf(int32_t count) {
-  const std::string path = Folder() + "signinv" + std::to_string(count) + ".001";
+std::string SignsFileBenchFileOf(int32_t count) {
+  const std::string path = SignsFileBenchFolder() + "signinv" + std::to_string(count) + ".001";
   if (!std::filesystem::exists(path)) {
     FillRoadSections();
     FillSigns(count);
@@ -102,7 +102,7 @@ std::string FileOf(int32_t count) {
 }
 
 void BM_LoadSignsFile(benchmark::State& state) {
-  const std::string path = FileOf(int32_t(state.range(0)));
+  const std::string path = SignsFileBenchFileOf(int32_t(state.range(0)));
   for (auto _ : state) {
     kv::SignCount = 0;
     kv::LoadSignsFile(0, path, 0);
@@ -115,10 +115,10 @@ void BM_LoadSignsFile(benchmark::State& state) {
 BENCHMARK(BM_LoadSignsFile)->Arg(2500)->Arg(5000)->Arg(9997)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSaveSignsFile(benchmark::State& state) {
-  const std::string source = FileOf(int32_t(state.range(0)));
+  const std::string source = SignsFileBenchFileOf(int32_t(state.range(0)));
   FillRoadSections();
-  const std::string saved = Folder() + "loadsave.001";
-  kvbench::MeasureLoadSave(state, source, Folder() + "stream.001", [&] {
+  const std::string saved = SignsFileBenchFolder() + "loadsave.001";
+  kvbench::MeasureLoadSave(state, source, SignsFileBenchFolder() + "stream.001", [&] {
     kv::SignCount = 0;
     kv::LoadSignsFile(0, source, 0);
     kv::SaveSignsFile(saved, 0, kv::SignCount, 0);

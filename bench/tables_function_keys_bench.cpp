@@ -25,7 +25,7 @@ namespace {
 using namespace kv;
 
 constexpr int32_t kRecordsPerFile = 60000;
-constexpr int32_t kSet = 1;
+constexpr int32_t kTablesFunctionKeysBenchSet = 1;
 
 std::string OptionsSet() {
   std::string s = "OPTIONSSET\r\nBench Van\r\n";
@@ -44,7 +44,7 @@ std::string OptionsSet() {
 
 // A set folder of `files` raw files in the Dunmark layout, 132 raw records
 // an image, a key held for 2000 records out of every 7000.
-std::string MakeSet(int files) {
+std::string TablesFunctionKeysBenchMakeSet(int files) {
   static std::map<int, std::string> made;
   if (auto it = made.find(files); it != made.end()) return it->second;
   const std::string root =
@@ -72,24 +72,24 @@ std::string MakeSet(int files) {
   return root;
 }
 
-int64_t Clock = 0;
+int64_t TablesFunctionKeysBenchClock = 0;
 bool NoTimer() { return true; }
 void NoStop() {}
-int64_t Now() { return Clock; }
+int64_t Now() { return TablesFunctionKeysBenchClock; }
 
 void BM_FunctionKeyCreationBesideReading(benchmark::State& state) {
   const int files = int(state.range(0));
-  const std::string root = MakeSet(files);
+  const std::string root = TablesFunctionKeysBenchMakeSet(files);
   SetPath = DataPath = root;
   RestoreStandardRawFileFormat();
   RoadSectionCount = 1;
   RoadSectionTable[0] = RoadSectionRecord{};
-  RoadSectionTable[0].Set = kSet;
+  RoadSectionTable[0].Set = kTablesFunctionKeysBenchSet;
   RoadSectionTable[0].StartImage = 1000;
   RoadSectionTable[0].EndImage = 1000 + files * kRecordsPerFile / 132;
   RoadSectionTable[0].DmiCalibration = 1.0f;
   CollectDatabaseSets();
-  CurrentSet = kSet;  // the locations need no set selection
+  CurrentSet = kTablesFunctionKeysBenchSet;  // the locations need no set selection
   QuietSetLoad = 1;
   FunctionKeyCreationScheduler = {NoTimer, NoStop, Now};
   double creation = 0.0, reading = 0.0;
@@ -100,12 +100,12 @@ void BM_FunctionKeyCreationBesideReading(benchmark::State& state) {
     creation += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The same raw files read, as every reader of them reads them.
     start = std::chrono::steady_clock::now();
-    LoadSetVanOptions(kSet);
-    ListRawSensorFiles(kSet);
+    LoadSetVanOptions(kTablesFunctionKeysBenchSet);
+    ListRawSensorFiles(kTablesFunctionKeysBenchSet);
     int64_t records = 0;
     for (int32_t i = 0; i < RawFileNumberList.count; ++i) {
       RawFileData file;
-      if (ReadRawSensorFile(kSet, RawHeaderPrefix(), RawFileNumberList.numbers[size_t(i)], file) != 0) std::abort();
+      if (ReadRawSensorFile(kTablesFunctionKeysBenchSet, RawHeaderPrefix(), RawFileNumberList.numbers[size_t(i)], file) != 0) std::abort();
       records += file.Records();
     }
     reading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -51,24 +51,24 @@ namespace {
 
 using namespace kv;
 
-constexpr int kFrames = 80;  // 240 pictures: many more than the decode cache holds
+constexpr int kViewerSteppingBenchFrames = 80;  // 240 pictures: many more than the decode cache holds
 constexpr int kFirstShownEntry = 2;
 constexpr int kLogs[3] = {kLogCamera5, kLogCamera1, kLogCamera2};
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "korvane_stepping_bench/").string(); }
+std::string ViewerSteppingBenchFolder() { return (std::filesystem::temp_directory_path() / "korvane_stepping_bench/").string(); }
 
 void MakePictures() {
   static bool made = false;
   if (made) return;
   made = true;
-  std::filesystem::create_directories(Folder() + "1/0");
+  std::filesystem::create_directories(ViewerSteppingBenchFolder() + "1/0");
   Bitmap b;
   ImgCreateBitmap(b, 1920, 1080, 24);
   for (int k = 0; k < 3; ++k) {
     const int log = kLogs[k];
-    CameraImageFolder[size_t(log)] = Folder();
+    CameraImageFolder[size_t(log)] = ViewerSteppingBenchFolder();
     ImageLogTables[size_t(log)].entries.clear();
-    for (int f = 0; f < kFrames; ++f) {
+    for (int f = 0; f < kViewerSteppingBenchFrames; ++f) {
       const int32_t image = 100 + f;
       ImageLogTables[size_t(log)].entries.push_back({image});
       QPainter p(&b.pixels);
@@ -80,7 +80,7 @@ void MakePictures() {
       p.end();
       ImgSaveFile(ImageFilePath(log, 1, image), b, 40);
     }
-    ImageLogTables[size_t(log)].count = kFrames;
+    ImageLogTables[size_t(log)].count = kViewerSteppingBenchFrames;
   }
 }
 
@@ -165,7 +165,7 @@ void BM_StepThroughSetBesideDecode(benchmark::State& state) {
   double stepSeconds = 0.0, decodeSeconds = 0.0;
   int64_t steps = 0;
   for (auto _ : state) {
-    if (CurrentLogIndexes[kLogCamera1] >= kFrames - 1) ShowEntry(kFirstShownEntry);
+    if (CurrentLogIndexes[kLogCamera1] >= kViewerSteppingBenchFrames - 1) ShowEntry(kFirstShownEntry);
     const auto t0 = Clock::now();
     StepOrRefreshImages(0, 0, CurrentImage);
     QCoreApplication::processEvents();

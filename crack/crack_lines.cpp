@@ -14,7 +14,7 @@ int32_t CrackThreshold = 0;
 namespace {
 
 constexpr uint8_t kMarked = 255;
-constexpr uint8_t kOutline = 254;
+constexpr uint8_t kCrackLinesOutline = 254;
 constexpr uint8_t kKept = 253;
 
 constexpr int kDarkerStart = 5;
@@ -184,16 +184,16 @@ void KeepCrackOutlines(CrackImageContext& c, int plane) {
       bool edge = false;
       for (int dy = -1; dy <= 1 && !edge; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-          if ((dx || dy) && c.Pixel(x + dx, y + dy)[plane] < kOutline) {
+          if ((dx || dy) && c.Pixel(x + dx, y + dy)[plane] < kCrackLinesOutline) {
             edge = true;
             break;
           }
-      if (edge) p[plane] = kOutline;
+      if (edge) p[plane] = kCrackLinesOutline;
     }
   for (int32_t y = 1; y <= h - 2; ++y)
     for (int32_t x = 1; x <= w - 2; ++x) {
       uint8_t* p = c.Pixel(x, y);
-      p[plane] = p[plane] == kOutline ? kMarked : p[0];
+      p[plane] = p[plane] == kCrackLinesOutline ? kMarked : p[0];
     }
 }
 
@@ -203,14 +203,14 @@ void RemoveSmallCrackRegions(CrackImageContext& c, int plane, int minimumSize) {
   for (int32_t y = 0; y <= h - 2; ++y)
     for (int32_t x = 1; x <= w - 2; ++x) {
       if (c.Pixel(x, y)[plane] != kMarked) continue;
-      if (MeasureRegion(c, x, y, plane, kMarked) > minimumSize) MeasureRegion(c, x, y, plane, kOutline);
+      if (MeasureRegion(c, x, y, plane, kMarked) > minimumSize) MeasureRegion(c, x, y, plane, kCrackLinesOutline);
     }
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       uint8_t* p = c.Pixel(x, y);
       if (p[plane] == kKept)
         p[plane] = kMarked;
-      else if (p[plane] == kOutline || p[plane] == kMarked)
+      else if (p[plane] == kCrackLinesOutline || p[plane] == kMarked)
         p[plane] = p[0];
     }
 }

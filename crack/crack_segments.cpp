@@ -18,17 +18,17 @@ namespace {
 
 constexpr uint8_t kUntraced = 255;
 constexpr uint8_t kTraced = 254;
-constexpr int kFrontierSize = 200;
-constexpr int kFrontierFull = 199;
+constexpr int kCrackSegmentsFrontierSize = 200;
+constexpr int kCrackSegmentsFrontierFull = 199;
 constexpr int kZoneRowExtent = 20;
 
-bool Inside(const CrackImageContext& c, int64_t x, int64_t y) {
+bool CrackSegmentsInside(const CrackImageContext& c, int64_t x, int64_t y) {
   return x >= 0 && y >= 0 && x < c.width && y < c.height;
 }
 
 // A pixel of a segment: traced or still to be.
 bool OnSegment(const CrackImageContext& c, int64_t x, int64_t y, int plane) {
-  if (!Inside(c, x, y)) return false;
+  if (!CrackSegmentsInside(c, x, y)) return false;
   const uint8_t v = c.Pixel(int32_t(x), int32_t(y))[plane];
   return v == kTraced || v == kUntraced;
 }
@@ -68,7 +68,7 @@ int CrackWidthAt(const CrackImageContext& c, int32_t x, int32_t y, int plane) {
 }
 
 void TraceCrackSegment(CrackImageContext& c, int32_t x, int32_t y, int plane, std::string& text) {
-  if (!c.HasPixels() || plane < 0 || plane > 2 || !Inside(c, x, y)) return;
+  if (!c.HasPixels() || plane < 0 || plane > 2 || !CrackSegmentsInside(c, x, y)) return;
   uint8_t* seed = c.Pixel(x, y) + plane;
   if (*seed != kUntraced) return;
   *seed = kTraced;
@@ -81,7 +81,7 @@ void TraceCrackSegment(CrackImageContext& c, int32_t x, int32_t y, int plane, st
   struct Point {
     int32_t x, y;
   };
-  Point a[kFrontierSize], b[kFrontierSize];
+  Point a[kCrackSegmentsFrontierSize], b[kCrackSegmentsFrontierSize];
   Point* frontier = a;
   Point* next = b;
   int size = 1;
@@ -93,9 +93,9 @@ void TraceCrackSegment(CrackImageContext& c, int32_t x, int32_t y, int plane, st
     int queued = 0;
     for (int i = 0; i < size; ++i) {
       const Point p = frontier[i];
-      for (int k = 0; k < 8 && queued < kFrontierSize; ++k) {
+      for (int k = 0; k < 8 && queued < kCrackSegmentsFrontierSize; ++k) {
         const int32_t nx = p.x + kDx[k], ny = p.y + kDy[k];
-        if (!Inside(c, nx, ny)) continue;
+        if (!CrackSegmentsInside(c, nx, ny)) continue;
         uint8_t* q = c.Pixel(nx, ny) + plane;
         if (*q != kUntraced) continue;
         *q = kTraced;
@@ -119,7 +119,7 @@ void TraceCrackSegment(CrackImageContext& c, int32_t x, int32_t y, int plane, st
           break;
         }
       }
-      if (queued >= kFrontierFull) break;
+      if (queued >= kCrackSegmentsFrontierFull) break;
     }
     std::swap(frontier, next);
     size = queued;

@@ -18,7 +18,7 @@ constexpr uint8_t kPoint = 255;      // channel 1 of a point
 constexpr int kWindow = 7;           // columns (rows) of each window
 constexpr int kWindowPixels = 21;    // 7 along, 3 across
 
-SealedZone Inside(const CrackImageContext& c, SealedZone z) {
+SealedZone SealedCracksInside(const CrackImageContext& c, SealedZone z) {
   z.x0 = std::clamp(z.x0, 0, c.width);
   z.x1 = std::clamp(z.x1, z.x0, c.width);
   z.y0 = std::clamp(z.y0, 0, c.height);
@@ -26,7 +26,7 @@ SealedZone Inside(const CrackImageContext& c, SealedZone z) {
   return z;
 }
 
-int Value(const CrackImageContext& c, int32_t x, int32_t y) { return c.Pixel(x, y)[0]; }
+int SealedCracksValue(const CrackImageContext& c, int32_t x, int32_t y) { return c.Pixel(x, y)[0]; }
 
 void MarkPoint(CrackImageContext& c, int32_t x, int32_t y) {
   uint8_t* p = c.Pixel(x, y);
@@ -73,7 +73,7 @@ int IsSealedPointAllowed(const CrackImageContext& c, int32_t x0, int32_t x1, int
 
 void PrepareSealedCrackScan(CrackImageContext& c, const SealedZone& zone) {
   if (!c.HasPixels()) return;
-  const SealedZone z = Inside(c, zone);
+  const SealedZone z = SealedCracksInside(c, zone);
   for (int32_t y = z.y0; y < z.y1; ++y)
     for (int32_t x = z.x0; x < z.x1; ++x) {
       uint8_t* p = c.Pixel(x, y);
@@ -84,7 +84,7 @@ void PrepareSealedCrackScan(CrackImageContext& c, const SealedZone& zone) {
 
 void ScanSealedCrackRows(CrackImageContext& c, const SealedZone& zone) {
   if (!c.HasPixels()) return;
-  const SealedZone z = Inside(c, zone);
+  const SealedZone z = SealedCracksInside(c, zone);
   for (int32_t y = z.y0 + 1; y <= z.y1 - 2; ++y) {
     bool active = false;
     int32_t start = 0;
@@ -99,7 +99,7 @@ void ScanSealedCrackRows(CrackImageContext& c, const SealedZone& zone) {
       }
       if (!active) continue;
       const int32_t mid = (x + start) / 2;
-      const int a = Value(c, mid - 2, y), b = Value(c, mid + 2, y);
+      const int a = SealedCracksValue(c, mid - 2, y), b = SealedCracksValue(c, mid + 2, y);
       if (std::min(a, b) < kDarkEnough && IsSealedPointAllowed(c, z.x0, z.x1, mid, y))
         MarkPoint(c, a < b ? mid + 1 : mid, y);
       active = false;
@@ -109,7 +109,7 @@ void ScanSealedCrackRows(CrackImageContext& c, const SealedZone& zone) {
 
 void ScanSealedCrackColumns(CrackImageContext& c, const SealedZone& zone) {
   if (!c.HasPixels()) return;
-  const SealedZone z = Inside(c, zone);
+  const SealedZone z = SealedCracksInside(c, zone);
   for (int32_t x = z.x0 + 1; x <= z.x1 - 2; ++x) {
     bool active = false;
     int32_t start = 0;
@@ -124,7 +124,7 @@ void ScanSealedCrackColumns(CrackImageContext& c, const SealedZone& zone) {
       }
       if (!active) continue;
       const int32_t mid = (y + start) / 2;
-      const int a = Value(c, x, mid - 2), b = Value(c, x, mid + 2);
+      const int a = SealedCracksValue(c, x, mid - 2), b = SealedCracksValue(c, x, mid + 2);
       // Unlike the rows, the columns keep a point in the middle of the lane
       // or beside a painted line.
       if (std::min(a, b) < kDarkEnough) MarkPoint(c, x, a < b ? mid + 1 : mid);
@@ -139,7 +139,7 @@ void CollectSealedCrackPoints(CrackImageContext& c, const SealedZone& zone) {
   c.sealedCount = 0;
   c.sealedLengthH = c.sealedLengthV = 0;
   if (!c.HasPixels()) return;
-  const SealedZone z = Inside(c, zone);
+  const SealedZone z = SealedCracksInside(c, zone);
   int32_t count = 0;
   for (int32_t y = z.y0; y < z.y1; ++y)
     for (int32_t x = z.x0; x < z.x1; ++x) {

@@ -33,7 +33,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kDistressReportsMetresPerFoot = 0.304801;
 
 // The severity words of the report lines, padded to one width.
 constexpr const char* kSeverityWords[kDistressSeverities] = {"Low   ", "Medium", "High  ", "Severe"};
@@ -157,7 +157,7 @@ std::string DetailedDistressLine(int32_t record, const DistressRecord& d, int32_
   const int32_t start = RoadSectionTable[size_t(record)].StartImage;
   if (DistanceBetweenImages(start, position) == 0) {
     const double feet = SetLookupResults.DistanceResult / 12.0;
-    row.Add(MetricUnits != 0 ? Format("%.1lf", feet * kMetresPerFoot) : Format("%.0lf", feet));
+    row.Add(MetricUnits != 0 ? Format("%.1lf", feet * kDistressReportsMetresPerFoot) : Format("%.0lf", feet));
   } else {
     row.Add("NA");
   }

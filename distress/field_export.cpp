@@ -33,7 +33,7 @@ int32_t DetailedFileMode = 0;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kFieldExportMetresPerFoot = 0.304801;
 constexpr size_t kTitleLineLimit = 170;
 
 std::vector<int> MarkedRoadFields() {
@@ -76,7 +76,7 @@ std::string DistressExportRow(int32_t record, const DistressLineFormat& f) {
     const int found = DistanceBetweenImages(RoadSectionTable[size_t(section)].StartImage, ReferenceImage(r));
     const double feet = SetLookupResults.DistanceResult / 12.0;
     if (found != 0) row.Add("NA");
-    else if (MetricUnits != 0) row.Add(Format("%.1lf", feet * kMetresPerFoot));
+    else if (MetricUnits != 0) row.Add(Format("%.1lf", feet * kFieldExportMetresPerFoot));
     else row.Add(Format("%.0lf", feet));
     if (found == 1) {
       row.Add("NA");

@@ -19,8 +19,8 @@ int32_t DistressLinescanRefreshRequested = 0;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kDistressTextMetresPerFoot = 0.304801;
+constexpr double kFieldTextFeetPerMetre = 3.28083;
 
 bool Metric() { return MetricUnits != 0; }
 
@@ -38,7 +38,7 @@ int FirstMatching(std::string_view text, const std::array<const char*, N>& names
 
 std::string FeetText(int32_t inches) {
   double v = inches / 12.0;
-  if (Metric()) v *= kMetresPerFoot;
+  if (Metric()) v *= kDistressTextMetresPerFoot;
   return Format("%.1lf", v);
 }
 
@@ -53,7 +53,7 @@ int32_t HeldInt32(double v) {
 
 int32_t InchesOf(std::string_view text, double increment) {
   const double v = ParseDouble(text) + increment;
-  return HeldInt32(Metric() ? v * kFeetPerMetre * 12.0 : v * 12.0);
+  return HeldInt32(Metric() ? v * kFieldTextFeetPerMetre * 12.0 : v * 12.0);
 }
 
 // A time code has its colons at 2, 5 and 8.

@@ -53,7 +53,7 @@ void RepaintWidthStrip(Dialog& dlg);
 namespace {
 
 constexpr double kMetresPerFoot = 0.304801;
-constexpr int32_t kNoDistance = 9999999;
+constexpr int32_t kInputWindowNoDistance = 9999999;
 constexpr int kKeyCatcher = 1;  // the control panel's key control
 constexpr std::array<const char*, 5> kZoneTexts = {"LE", "LWP", "CEN", "RWP", "RE"};
 // The record that held the image at the last position refresh (-1 none).
@@ -379,7 +379,7 @@ int OpenDistressSlotCount() {
 int32_t SampleLengthInches(int32_t startImage, int32_t currentImage) {
   if (DistanceBetweenImages(startImage, currentImage) != 0) return 0;
   const int32_t inches = SetLookupResults.DistanceResult;
-  return inches < kNoDistance ? inches : 0;
+  return inches < kInputWindowNoDistance ? inches : 0;
 }
 
 std::string SampleLengthText(int32_t inches, int metric) {

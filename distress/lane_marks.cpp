@@ -26,7 +26,7 @@ double RightWheelPathWidth = 3.0;
 
 namespace {
 
-constexpr uint32_t kRed = 0x0000FF, kBlack = 0;
+constexpr uint32_t kLaneMarksRed = 0x0000FF, kLaneMarksBlack = 0;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -44,9 +44,9 @@ int Words(std::string_view line, std::string_view (&out)[3]) {
   return n;
 }
 
-int Px(int size, double fraction) { return int(std::trunc(double(size) * fraction)); }
+int LaneMarksPx(int size, double fraction) { return int(std::trunc(double(size) * fraction)); }
 
-void AddLine(std::vector<OverlayItem>& out, int x1, int y1, int x2, int y2, uint32_t colour) {
+void LaneMarksAddLine(std::vector<OverlayItem>& out, int x1, int y1, int x2, int y2, uint32_t colour) {
   OverlayItem it;
   it.kind = OverlayItem::kLine;
   it.x1 = x1, it.y1 = y1, it.x2 = x2, it.y2 = y2;
@@ -58,9 +58,9 @@ void AddLine(std::vector<OverlayItem>& out, int x1, int y1, int x2, int y2, uint
 // A tick: two strokes, from the top to a tenth of the height and from nine
 // tenths to the bottom.
 void AddTick(std::vector<OverlayItem>& out, int w, int h, double fraction, uint32_t colour) {
-  const int x = Px(w, fraction);
-  AddLine(out, x, 0, x, Px(h, 0.1), colour);
-  AddLine(out, x, Px(h, 0.9), x, h, colour);
+  const int x = LaneMarksPx(w, fraction);
+  LaneMarksAddLine(out, x, 0, x, LaneMarksPx(h, 0.1), colour);
+  LaneMarksAddLine(out, x, LaneMarksPx(h, 0.9), x, h, colour);
 }
 
 }  // namespace
@@ -250,13 +250,13 @@ void BuildLaneEdgeLines(const OverlayView& view, int32_t image, double laneWidth
     LaneEdgesForImage(image);
     const double left = CurrentLaneEdges.left, right = CurrentLaneEdges.right;
     if (left < 0.0 || right < 0.0) return;
-    const int xl = Px(w, left), xr = int(std::trunc(double(w) * right - 1.0));
-    AddLine(linescan, xl, 0, xl, h, kRed);
-    AddLine(linescan, xr, 0, xr, h, kRed);
-    for (double f : LinescanBandTicks(left, right, view.calibratedWidth)) AddTick(linescan, w, h, f, kRed);
+    const int xl = LaneMarksPx(w, left), xr = int(std::trunc(double(w) * right - 1.0));
+    LaneMarksAddLine(linescan, xl, 0, xl, h, kLaneMarksRed);
+    LaneMarksAddLine(linescan, xr, 0, xr, h, kLaneMarksRed);
+    for (double f : LinescanBandTicks(left, right, view.calibratedWidth)) AddTick(linescan, w, h, f, kLaneMarksRed);
     return;
   }
-  for (double f : ImageWindowBandTicks(laneWidthFeet)) AddTick(image_, view.imageWidth, view.imageHeight, f, kBlack);
+  for (double f : ImageWindowBandTicks(laneWidthFeet)) AddTick(image_, view.imageWidth, view.imageHeight, f, kLaneMarksBlack);
 }
 
 }  // namespace kv

@@ -12,7 +12,7 @@ WidthStripDrag WidthStrip;
 std::string DraggedLocation = "CEN";
 
 namespace {
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kLaneZoneMetresPerFoot = 0.304801;
 constexpr int kLE = 0, kLWP = 1, kCEN = 2, kRWP = 3, kRE = 4;
 
 int ZoneOf(int a, int b, int W) {
@@ -73,7 +73,7 @@ bool WidthStripMove(int x, int W, double laneWidthFeet, int metric) {
   FeatureBox[0] = double(a) / W;
   FeatureBox[2] = double(b) / W;
   DraggedWidth = int32_t(fraction * laneWidthFeet * 12.0);
-  DistressInputFields.width = metric ? Format("%.1lfmt", DraggedWidth / 12.0 * kMetresPerFoot)
+  DistressInputFields.width = metric ? Format("%.1lfmt", DraggedWidth / 12.0 * kLaneZoneMetresPerFoot)
                                      : Format("%.1lfft", DraggedWidth / 12.0);
   WidthDragged = 1;
   DraggedLocation = DraggedLocationText(CurrentLaneZone);

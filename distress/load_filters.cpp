@@ -18,16 +18,16 @@ int32_t DistressFilterCount = 0;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kLoadFiltersMetresPerFoot = 0.304801;
 
-WindowHandle Owner() { return DistressWindow ? DistressWindow : MainWindowHandle; }
+WindowHandle LoadFiltersOwner() { return DistressWindow ? DistressWindow : MainWindowHandle; }
 
 bool IsTimeCodeColumn(int column) { return column == kColStartImage || column == kColEndImage; }
 
 const TableLoadFilters& DistressLoadFilters() {
   static const TableLoadFilters f = [] {
     TableLoadFilters d;
-    d.owner = Owner;
+    d.owner = LoadFiltersOwner;
     d.columns = kDistressColumns;
     d.title = [](int c) { return DistressFieldNames[size_t(c)]; };
     d.timeCode = IsTimeCodeColumn;
@@ -62,7 +62,7 @@ bool BetweenTimeCodes(int32_t v, const std::string& from, const std::string& to)
 // Inches as the list shows them: feet, or metres with the metric option.
 double ShownLength(int32_t inches) {
   double feet = double(inches) / 12.0;
-  return MetricUnits ? feet * kMetresPerFoot : feet;
+  return MetricUnits ? feet * kLoadFiltersMetresPerFoot : feet;
 }
 
 bool Accepts(const DistressRecord& r, int column, const std::string& from, const std::string& to) {

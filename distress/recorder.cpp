@@ -36,7 +36,7 @@ DistressInputTexts DistressInputFields;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kRecorderMetresPerFoot = 0.304801;
 constexpr int32_t kNoDistance = 9999999;  // a lookup this far or further is no length
 
 // The share of a zone that the box from left to right covers.
@@ -62,7 +62,7 @@ int32_t DefaultWidthOf(int type, int severity) {
 // The whole number of a field times 12 (metres to inches with metric).
 int32_t WholeFieldInches(const std::string& text, int metric) {
   int32_t whole = ParseInt32(text);
-  return metric ? int32_t(whole / kMetresPerFoot * 12.0) : whole * 12;
+  return metric ? int32_t(whole / kRecorderMetresPerFoot * 12.0) : whole * 12;
 }
 
 class Recorder {
@@ -380,7 +380,7 @@ void ResetAfterEnd(int metric, ActiveDistressSlot& slot, int slotIndex) {
   FeatureBoxDrawn = 0;
   CurrentSeverity = 0;
   DistressInputFields.severity = "1";
-  DistressInputFields.width = metric ? Format("%.1lfmt", DraggedWidth / 12.0 * kMetresPerFoot)
+  DistressInputFields.width = metric ? Format("%.1lfmt", DraggedWidth / 12.0 * kRecorderMetresPerFoot)
                                      : Format("%.1lfft", DraggedWidth / 12.0);
   WidthDragged = WidthTyped = 0;
   CurrentSeal = DefaultSeal;
@@ -432,7 +432,7 @@ int LaneZoneOfBox(double x1, double x2) {
 
 int32_t FieldInches(const std::string& text, int metric) {
   double v = ParseDouble(text);
-  return metric ? int32_t(v / kMetresPerFoot * 12.0) : int32_t(v * 12.0);
+  return metric ? int32_t(v / kRecorderMetresPerFoot * 12.0) : int32_t(v * 12.0);
 }
 
 int RecordDistressFeature(int mode) {

@@ -55,7 +55,7 @@ class Camera3DWindow : public QWidget {
   }
 };
 
-QPointer<Camera3DWindow> g_window;
+QPointer<Camera3DWindow> g_camera3d_window_window;
 int32_t g_open = 0;
 
 int32_t Fit(int32_t v) { return v > 9000 || v < 10 ? 100 : v; }
@@ -80,7 +80,7 @@ int Create3DCameraWindow() {
     place = {l.left + l.width, l.top, l.width, l.height};
   }
   SetWindowRect(w, place);
-  g_window = w;
+  g_camera3d_window_window = w;
   g_open = 1;
   if (ImageWindowOpenFlags.camera3d == 1) w->show();
   else w->hide();
@@ -88,9 +88,9 @@ int Create3DCameraWindow() {
 }
 
 int Destroy3DCameraWindow() {
-  if (!g_window) return 0;
-  Camera3DWindow* w = g_window;
-  g_window = nullptr;
+  if (!g_camera3d_window_window) return 0;
+  Camera3DWindow* w = g_camera3d_window_window;
+  g_camera3d_window_window = nullptr;
   w->showNormal();
   const Rect o = WindowRectOf(w);
   GraphOptions.n3dCameraWindowRect = {o.width, o.height, o.left, o.top};
@@ -102,31 +102,31 @@ int Destroy3DCameraWindow() {
 }
 
 int Show3DCameraWindow(bool on) {
-  if (!g_window) return 1;
+  if (!g_camera3d_window_window) return 1;
   ImageWindowOpenFlags.camera3d = on ? 1 : 0;
   if (!on) {
-    g_window->hide();
+    g_camera3d_window_window->hide();
     return 0;
   }
   if (LinescanWindowHandle) {
     const Rect l = WindowRectOf(LinescanWindowHandle);
-    SetWindowRect(g_window.data(), {l.left + l.width, l.top, l.width, l.height});
+    SetWindowRect(g_camera3d_window_window.data(), {l.left + l.width, l.top, l.width, l.height});
   }
-  g_window->show();
+  g_camera3d_window_window->show();
   return 0;
 }
 
-WindowHandle Camera3DWindowHandle() { return g_window.data(); }
+WindowHandle Camera3DWindowHandle() { return g_camera3d_window_window.data(); }
 const std::vector<uint8_t>* Camera3DPictureShown() {
-  if (!g_window || g_window->notAvailable || !g_window->drawn) return nullptr;
-  return &g_window->picture;
+  if (!g_camera3d_window_window || g_camera3d_window_window->notAvailable || !g_camera3d_window_window->drawn) return nullptr;
+  return &g_camera3d_window_window->picture;
 }
 
 int ShowSurfaceImage3D(int image, int, int) {
-  if (image < 0 || !g_window || ImageWindowOpenFlags.camera3d != 1) return 0;
+  if (image < 0 || !g_camera3d_window_window || ImageWindowOpenFlags.camera3d != 1) return 0;
   const int32_t frame = LogImageAt(kLogCamera7, CurrentLogIndexes[kLogCamera7]);
   if (CameraImageFolder[kLogCameraC].empty()) return 0;
-  Camera3DWindow& w = *g_window;
+  Camera3DWindow& w = *g_camera3d_window_window;
   if (!ReadCamera3DPicture(Camera3DFilePath(CurrentSet, frame), w.picture)) {
     w.notAvailable = true;
     w.update();

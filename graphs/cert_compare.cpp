@@ -18,7 +18,7 @@ CertStatistics CertStats;
 
 namespace {
 
-void Say(const std::string& text) { ShowMessage(MainWindowHandle, text); }
+void CertCompareSay(const std::string& text) { ShowMessage(MainWindowHandle, text); }
 
 struct CertRun {
   int run = 0;  // 1..20
@@ -51,7 +51,7 @@ bool ReadReference(CertRun& ref) {
   const int kind = CertComparison.section;
   const std::string path = CertSectionPath(kCertReferenceIndex, kind);
   if (ReadSection(path, ref)) return true;
-  Say(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), path.c_str()));
+  CertCompareSay(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), path.c_str()));
   return false;
 }
 
@@ -142,7 +142,7 @@ int LoadCertGraphData(CertChartData& out) {
     CertRun run;
     const std::string path = CertSectionPath(k - 1, kind);
     if (!ReadSection(path, run)) {
-      Say(Format("ERROR: Cant open TX %s file %d %s", SectionWord(kind), k, path.c_str()));
+      CertCompareSay(Format("ERROR: Cant open TX %s file %d %s", SectionWord(kind), k, path.c_str()));
       return 1;
     }
     const int64_t n = int64_t(run.sides[0].size());
@@ -150,7 +150,7 @@ int LoadCertGraphData(CertChartData& out) {
       points = n;
       interval = run.interval;
     } else if (n != points) {
-      Say(Format("ERROR. File %s has %ld different num of records from %ld", path.c_str(), long(n), long(points)));
+      CertCompareSay(Format("ERROR. File %s has %ld different num of records from %ld", path.c_str(), long(n), long(points)));
       return 1;
     }
     series.push_back(std::move(run.sides[size_t(side)]));
@@ -172,7 +172,7 @@ int LoadCertGraphData(CertChartData& out) {
     series.emplace_back(size_t(kCertEmptyPoints), 0.0);
   }
   if (points > kCertGraphPoints) {
-    Say("ERROR. Graph Memory Full ");
+    CertCompareSay("ERROR. Graph Memory Full ");
     return 1;
   }
   out.points = int(points);
@@ -196,7 +196,7 @@ int ComputeCertStatistics() {
     CertRun run;
     const std::string path = CertSectionPath(k - 1, kind);
     if (!ReadSection(path, run)) {
-      Say(Format("ERROR. Cant read data from %s", path.c_str()));
+      CertCompareSay(Format("ERROR. Cant read data from %s", path.c_str()));
       return 1;
     }
     run.run = k;
@@ -213,12 +213,12 @@ int ComputeCertStatistics() {
   for (size_t i = 0; i < runs.size(); ++i)
     if (runs[i].sides[0].size() < m) m = runs[i].sides[0].size(), shortest = i;
   if (m < 100) {
-    Say(Format("Invalid Number of Records %ld in File %d", long(m), int(shortest + 1)));
+    CertCompareSay(Format("Invalid Number of Records %ld in File %d", long(m), int(shortest + 1)));
     return 1;
   }
   for (size_t i = 1; i < runs.size(); ++i)
     if (runs[i].interval != runs[0].interval) {
-      Say(Format("ERROR. File %d has Different Distance Interval", int(i + 1)));
+      CertCompareSay(Format("ERROR. File %d has Different Distance Interval", int(i + 1)));
       return 1;
     }
   for (int s = 0; s < 2; ++s) {

@@ -23,7 +23,7 @@ CertComparisonState CertComparison;
 
 namespace {
 
-void Say(const std::string& text) { ShowMessage(MainWindowHandle, text); }
+void CertSectionsSay(const std::string& text) { ShowMessage(MainWindowHandle, text); }
 
 // Whole part of a value that may lie anywhere, held to 0..limit.
 int32_t WholeWithin(double v, int32_t limit) {
@@ -104,7 +104,7 @@ int WriteCertSectionFile(int leftFirst, int rightFirst, int count, int kind, int
   const std::string path = CertSectionPath(index, kind);
   SafeFileWriter out(path);
   if (!out.ok()) {
-    Say(Format("ERROR 2. Cant open %s file", path.c_str()));
+    CertSectionsSay(Format("ERROR 2. Cant open %s file", path.c_str()));
     return 1;
   }
   const TexasProfile& p = TexasProfileData;
@@ -122,7 +122,7 @@ int WriteCertSectionFile(int leftFirst, int rightFirst, int count, int kind, int
     out.Write(Format("%.0lf, %.0lf,%d\r\n", left[l], right[r], int(third)));
   }
   if (!out.Commit()) {
-    Say(Format("ERROR 2. Cant write %s file", path.c_str()));
+    CertSectionsSay(Format("ERROR 2. Cant write %s file", path.c_str()));
     return 1;
   }
   return 0;
@@ -167,12 +167,12 @@ int SaveCertRunFiles() {
   for (int k = 1; k <= kCertMaxRuns; ++k)
     if (CertComparison.selected[size_t(k - 1)] == 1) runs.push_back(k);
   if (runs.size() != 10) {
-    Say("ERROR. Must have only 10 files open. Try again.");
+    CertSectionsSay("ERROR. Must have only 10 files open. Try again.");
     return 1;
   }
   const std::string folder = DataPath + "texas_files/";
   if (!MakeFolder(FindPathNoCase(DataPath + "texas_files"))) {
-    Say(Format("ERROR. Cant create %s", folder.c_str()));
+    CertSectionsSay(Format("ERROR. Cant create %s", folder.c_str()));
     return 1;
   }
   const int kind = CertComparison.section;
@@ -185,14 +185,14 @@ int SaveCertRunFiles() {
     const std::string from = CertSectionPath(runs[q] - 1, kind);
     std::string bytes;
     if (!ReadWholeFile(from, bytes)) {
-      Say(Format("ERROR. Cant open %s", from.c_str()));
+      CertSectionsSay(Format("ERROR. Cant open %s", from.c_str()));
       result = 1;
       continue;
     }
     SafeFileWriter out(to);
     out.Write(bytes);
     if (!out.Commit()) {
-      Say(Format("ERROR. Cant create %s", to.c_str()));
+      CertSectionsSay(Format("ERROR. Cant create %s", to.c_str()));
       result = 1;
     }
   }
@@ -335,7 +335,7 @@ int StartTexasBaseFiles() {
     return 0;
   }
   if (RoadSectionCount > kCertMaxRuns) {
-    Say("ERROR. Cant have more than 20 records in database. Try Again");
+    CertSectionsSay("ERROR. Cant have more than 20 records in database. Try Again");
     return 0;
   }
   if (RunModalDialog(owner, SensorTxdotFile2Template(), SensorTxdotFile2DlgProc) != kIdOk) return 0;
@@ -344,7 +344,7 @@ int StartTexasBaseFiles() {
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
     const double svy = double(RoadSectionTable[size_t(i)].Svy);
     if (!(smoothEnd < svy) || !(mediumEnd < svy)) {
-      Say("ERROR. Distance Beyond Surveyed Length. Try Again");
+      CertSectionsSay("ERROR. Distance Beyond Surveyed Length. Try Again");
       return 0;
     }
   }

@@ -28,20 +28,20 @@ constexpr int kReferenceButton = 2365, kSideButton = 2366, kSectionButton = 2367
               kSaveButton = 2369, kPrintButton = 2370;
 constexpr int kMinYEdit = 2347, kMaxYEdit = 2348;
 
-QPointer<ChartWindow> g_window;
+QPointer<ChartWindow> g_cert_window_window;
 Dialog* g_control = nullptr;
 
-void PlaceControl(bool onBottomEdge) { PlaceDialogBelow(g_control, g_window.data(), onBottomEdge); }
+void PlaceControl(bool onBottomEdge) { PlaceDialogBelow(g_control, g_cert_window_window.data(), onBottomEdge); }
 
 // A size or move: a chart of the new size, the control dialog below, drawn again.
-void Changed() {
-  if (!g_window) return;
-  g_window->FitChart();
+void CertWindowChanged() {
+  if (!g_cert_window_window) return;
+  g_cert_window_window->FitChart();
   PlaceControl(false);
   DrawCertGraph();
 }
 
-void StoreRect(QWidget* w) { GraphOptions.profilerCertificationGraphWindowRect = WindowSavedRect(w); }
+void CertWindowStoreRect(QWidget* w) { GraphOptions.profilerCertificationGraphWindowRect = WindowSavedRect(w); }
 
 void LabelButtons(Dialog& dlg) {
   for (int k = 1; k <= kCertMaxRuns; ++k)
@@ -53,8 +53,8 @@ void LabelButtons(Dialog& dlg) {
 
 }  // namespace
 
-WindowHandle CertGraphWindowHandle() { return g_window.data(); }
-Chart* CertGraphChart() { return g_window ? g_window->chart.get() : nullptr; }
+WindowHandle CertGraphWindowHandle() { return g_cert_window_window.data(); }
+Chart* CertGraphChart() { return g_cert_window_window ? g_cert_window_window->chart.get() : nullptr; }
 Dialog* CertControlDialog() { return g_control; }
 
 int DrawCertGraph() {
@@ -63,8 +63,8 @@ int DrawCertGraph() {
   CertChartData data;
   if (LoadCertGraphData(data) != 0) return 1;
   if (ComputeCertStatistics() != 0) return 1;
-  if (!g_window || !g_window->chart) return 1;
-  Chart& c = *g_window->chart;
+  if (!g_cert_window_window || !g_cert_window_window->chart) return 1;
+  Chart& c = *g_cert_window_window->chart;
   c.Select();
   c.OpenData();
   c.SetValues(data.points, data.series, data.values);
@@ -80,13 +80,13 @@ int DrawCertGraph() {
 }
 
 int PrintCertGraph() {
-  if (!g_window || !g_window->chart) return 1;
-  g_window->chart->Print(g_window.data());
+  if (!g_cert_window_window || !g_cert_window_window->chart) return 1;
+  g_cert_window_window->chart->Print(g_cert_window_window.data());
   return 0;
 }
 
 int CertGraphCommand(int command) {
-  if (!g_window) return 0;
+  if (!g_cert_window_window) return 0;
   if (command == 91) return PrintCertGraph();
   return 0;
 }
@@ -209,8 +209,8 @@ bool GraphTxdotDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 // --- The window.
 
 int CreateCertGraphWindow() {
-  if (CertGraphWindowOpen == 1 && g_window) {
-    g_window->raise();
+  if (CertGraphWindowOpen == 1 && g_cert_window_window) {
+    g_cert_window_window->raise();
     DrawCertGraph();
     if (g_control) LabelButtons(*g_control);
     return 0;
@@ -219,14 +219,14 @@ int CreateCertGraphWindow() {
   // A rectangle never kept (or kept too small to be seen) takes a size of
   // its own; any other is used as it was kept.
   if (r.width < 10 || r.height < 10) r = {900, 460, 60, 60};
-  auto* w = new ChartWindow("TXGraphWClass", Changed, [] { CloseCertGraphWindow(); });
+  auto* w = new ChartWindow("TXGraphWClass", CertWindowChanged, [] { CloseCertGraphWindow(); });
   if (!w) {
     ShowMessage(MainWindowHandle, "Can't create graph window");
     return 1;
   }
   w->setWindowTitle(kCertTitle);
   SetWindowRect(w, {r.x, r.y, r.width, r.height});
-  g_window = w;
+  g_cert_window_window = w;
   CertGraphWindowOpen = 1;
   w->show();
   w->MakeChart();
@@ -238,30 +238,30 @@ int CreateCertGraphWindow() {
 }
 
 int ReleaseCertGraphChart() {
-  if (g_window) g_window->chart.reset();
+  if (g_cert_window_window) g_cert_window_window->chart.reset();
   return 0;
 }
 
 void StoreCertGraphAtExit() {
-  if (CertGraphWindowOpen != 1 || !g_window) return;
-  g_window->ready = false;
-  g_window->showNormal();
-  StoreRect(g_window.data());
+  if (CertGraphWindowOpen != 1 || !g_cert_window_window) return;
+  g_cert_window_window->ready = false;
+  g_cert_window_window->showNormal();
+  CertWindowStoreRect(g_cert_window_window.data());
   DeleteCertTempFiles();
   ReleaseCertGraphChart();
 }
 
 int CloseCertGraphWindow() {
-  if (!g_window) {
+  if (!g_cert_window_window) {
     CertGraphWindowOpen = 0;
     return 0;
   }
-  ChartWindow* w = g_window;
-  g_window = nullptr;
+  ChartWindow* w = g_cert_window_window;
+  g_cert_window_window = nullptr;
   w->ready = false;
   w->chart.reset();
   w->showNormal();
-  StoreRect(w);
+  CertWindowStoreRect(w);
   CertGraphWindowOpen = 0;
   DeleteCertTempFiles();
   if (g_control) {

@@ -93,7 +93,7 @@ namespace {
 
 std::string Num(double v) { return Format("%g", v); }
 
-std::string Joined(const std::vector<std::string>& texts) {
+std::string ChartJoined(const std::vector<std::string>& texts) {
   std::string s;
   for (size_t i = 0; i < texts.size(); ++i) s += (i ? "|" : "") + texts[i];
   return s;
@@ -129,7 +129,7 @@ class RecordingChart : public Chart {
     ChartCalls.push_back(s);
   }
   void SetLegend(const std::vector<std::string>& labels) override {
-    ChartCalls.push_back(Format("legend %d ", int(labels.size())) + Joined(labels));
+    ChartCalls.push_back(Format("legend %d ", int(labels.size())) + ChartJoined(labels));
     LastRecordedChart.legend = labels;
   }
   void SetMainTitle(const std::string& text) override {

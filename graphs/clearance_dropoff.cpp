@@ -30,15 +30,15 @@ int32_t LaserRunMessagesShown = 0;
 
 namespace {
 
-struct FileCloser {
+struct ClearanceDropoffFileCloser {
   void operator()(FILE* f) const {
     if (f) std::fclose(f);
   }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = std::unique_ptr<FILE, ClearanceDropoffFileCloser>;
 
-constexpr int32_t kVerticalMessage = 1, kDropoffMessage = 2;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr int32_t kClearanceDropoffVerticalMessage = 1, kDropoffMessage = 2;
+constexpr double kClearanceDropoffRadiansPerDegree = 0.017453292519943295;
 
 // One laser's names.
 struct LaserFiles {
@@ -191,7 +191,7 @@ int LoadVerticalProfile(int32_t record, int32_t image) {
   for (int32_t f = first.file; f <= last.file; ++f) {
     const std::string path = LaserRawPath(CurrentSet, "verl", f);
     if (!reader.Open(path)) {
-      ShowOncePerRun(kVerticalMessage, Format("ERROR. Cant find vertical data raw file %s ", path.c_str()));
+      ShowOncePerRun(kClearanceDropoffVerticalMessage, Format("ERROR. Cant find vertical data raw file %s ", path.c_str()));
       return 1;
     }
     if (f == first.file && !reader.Seek(first.position * int64_t(kVerticalRecordBytes))) {
@@ -266,7 +266,7 @@ int ComputeDropoffGeometry(double firstAngle, double angleStep) {
   std::vector<ProfilePoint>& pts = DropoffProfile.points;
   pts.clear();
   for (int i = 0; i < kDropoffSamples; ++i) {
-    const double t = (i * angleStep + firstAngle) * kRadiansPerDegree;
+    const double t = (i * angleStep + firstAngle) * kClearanceDropoffRadiansPerDegree;
     const double r = DropoffProfile.ranges[size_t(i)];
     const double x = -(r * std::cos(t)) / 25.4;
     const double y = 36.0 - (r * std::sin(t)) / 25.4;

@@ -281,9 +281,9 @@ class GrayscaleWindow : public QWidget {
   }
 };
 
-QPointer<GrayscaleWindow> g_window;
+QPointer<GrayscaleWindow> g_grayscale_window_window;
 
-void StoreRect(QWidget* w, SavedRect& r) {
+void GrayscaleWindowStoreRect(QWidget* w, SavedRect& r) {
   const Rect o = WindowRectOf(w);
   r = {o.width, o.height, o.left, o.top};
 }
@@ -326,7 +326,7 @@ void DrawSurfaceArrays(const SurfaceArrays& arrays) {
 }
 
 const SurfaceArrays& GrayscaleSurfaceArrays() { return g_arrays; }
-WindowHandle GrayscaleWindowHandle() { return g_window.data(); }
+WindowHandle GrayscaleWindowHandle() { return g_grayscale_window_window.data(); }
 
 int ClearRutGraphLines(int count) {
   ClearRingSlots(TransverseProfileRing, count);
@@ -394,9 +394,9 @@ int ScrollTransverseProfileRing(int n) {
   ScrollProfileRing(TransverseProfileRing, RecordProfileRange, n,
                     [set](ProfileRing&, int32_t first, int32_t count) { return Load3DRutGraph(set, first, count); });
   BuildGrayscaleGrid(kRingProfiles);
-  if (ProfileViewOpenFlags[kView3DTransverse] != 1 || !g_window)
+  if (ProfileViewOpenFlags[kView3DTransverse] != 1 || !g_grayscale_window_window)
     Create3DRutGraphWindow(kRingPoints, kRingProfiles, kGridColumnSpacing, kGridRowSpacing);
-  if (g_window) g_window->Redraw();
+  if (g_grayscale_window_window) g_grayscale_window_window->Redraw();
   return 0;
 }
 
@@ -406,7 +406,7 @@ int Create3DRutGraphWindow(int columns, int rows, double dx, double dy) {
   w->setWindowTitle(kGrayscaleTitle);
   const SavedRect& r = GraphOptions.n3dTransverseGrayscaleGraphWindowRect;
   SetWindowRect(w, {r.x, r.y, r.width, r.height});
-  g_window = w;
+  g_grayscale_window_window = w;
   w->show();
   ProfileViewOpenFlags[kView3DTransverse] = 1;
   if (!w->gl) ShowMessage(nullptr, "wglCreateContext() failed", "Error");
@@ -415,18 +415,18 @@ int Create3DRutGraphWindow(int columns, int rows, double dx, double dy) {
 
 int Close3DRutGraphWindow() {
   ProfileViewOpenFlags[kView3DTransverse] = 0;
-  if (!g_window) return 0;
-  GrayscaleWindow* w = g_window;
-  g_window = nullptr;
+  if (!g_grayscale_window_window) return 0;
+  GrayscaleWindow* w = g_grayscale_window_window;
+  g_grayscale_window_window = nullptr;
   w->showNormal();
-  StoreRect(w, GraphOptions.n3dTransverseGrayscaleGraphWindowRect);
+  GrayscaleWindowStoreRect(w, GraphOptions.n3dTransverseGrayscaleGraphWindowRect);
   w->hide();
   w->deleteLater();
   return 0;
 }
 
 int KeepGrayscaleGraphRect() {
-  if (g_window) StoreRect(g_window.data(), GraphOptions.n3dTransverseGrayscaleGraphWindowRect);
+  if (g_grayscale_window_window) GrayscaleWindowStoreRect(g_grayscale_window_window.data(), GraphOptions.n3dTransverseGrayscaleGraphWindowRect);
   return 0;
 }
 

@@ -29,11 +29,11 @@ namespace {
 
 constexpr int kIriTextTimer = 33;
 
-std::string ErrorFilePath() { return DataPath + "Convert_IRI_Graph_to_TXT.err"; }
+std::string IriGraphExportErrorFilePath() { return DataPath + "Convert_IRI_Graph_to_TXT.err"; }
 
-void AppendError(const std::string& line) { AppendWalkError(IriGraphTextJob, ErrorFilePath(), line); }
+void IriGraphExportAppendError(const std::string& line) { AppendWalkError(IriGraphTextJob, IriGraphExportErrorFilePath(), line); }
 
-bool StartStepTimer() {
+bool IriGraphExportStartStepTimer() {
   return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kIriTextTimer, 100, TimerProcPointer);
 }
 
@@ -79,7 +79,7 @@ int WriteIriGraphText(int32_t image) {
   if (!out.ok() || !out.Commit()) {
     const int32_t r = IriGraphTextJob.record;
     const int32_t start = r >= 0 && r < RoadSectionCount ? RoadSectionTable[size_t(r)].StartImage : 0;
-    AppendError(Format("ERROR. Cant Save Graph Data for %s Record %d File %s ", TimeCodeOf(start).c_str(), r + 1,
+    IriGraphExportAppendError(Format("ERROR. Cant Save Graph Data for %s Record %d File %s ", TimeCodeOf(start).c_str(), r + 1,
                        path.c_str()));
     return 1;
   }
@@ -110,13 +110,13 @@ int IriGraphTextCommand() {
                   MsgButtons::YesNo) != kIdYes)
     return 1;
   if (ConvertIriGraphToText() != 0) return 1;
-  StartStepTimer();
+  IriGraphExportStartStepTimer();
   return 0;
 }
 
 int ConvertIriGraphToText() {
   IriGraphTextJobValues& job = IriGraphTextJob;
-  return StartImageTextWalk(job, ErrorFilePath(), std::min(CurrentRecord, SelectionEndRecord),
+  return StartImageTextWalk(job, IriGraphExportErrorFilePath(), std::min(CurrentRecord, SelectionEndRecord),
                             std::max(CurrentRecord, SelectionEndRecord), [&] { job = IriGraphTextJobValues{}; },
                             ShowAndWrite);
 }
@@ -126,8 +126,8 @@ int ConvertIriGraphsStep() {
   KillTimer(MainWindowHandle, kIriTextTimer);
   ShowProgress(Format("Converting IRI Graphs to TXT Files for Recs %d to %d. Now Doing Rec=%d", job.firstRecord + 1,
                       job.lastRecord + 1, job.record + 1));
-  if (StepImageTextWalk(job, ErrorFilePath(), ShowAndWrite) != WalkStep::Ended) {
-    StartStepTimer();
+  if (StepImageTextWalk(job, IriGraphExportErrorFilePath(), ShowAndWrite) != WalkStep::Ended) {
+    IriGraphExportStartStepTimer();
     return 0;
   }
   CloseProgress();

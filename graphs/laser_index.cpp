@@ -17,12 +17,12 @@ namespace kv {
 
 namespace {
 
-struct FileCloser {
+struct LaserIndexFileCloser {
   void operator()(FILE* f) const {
     if (f) std::fclose(f);
   }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+using LaserIndexFile = std::unique_ptr<FILE, LaserIndexFileCloser>;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -167,7 +167,7 @@ bool LaserIndexWriter::Finish() {
 }
 
 int64_t LaserFileSize(const std::string& path) {
-  File in(OpenFile(path, "rb"));
+  LaserIndexFile in(OpenFile(path, "rb"));
   if (!in) return -1;
   if (fseeko(in.get(), 0, SEEK_END) != 0) return -1;
   return int64_t(ftello(in.get()));

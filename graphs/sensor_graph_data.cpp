@@ -116,7 +116,7 @@ double& YAt(int series, int point) {
   return SensorGraphData.y[size_t(series + point * count)];
 }
 
-bool Metric(int slot) { return slot >= 0 && slot < kGraphSlots && SensorGraphSlots.metric[size_t(slot)] != 0; }
+bool SensorGraphDataMetric(int slot) { return slot >= 0 && slot < kGraphSlots && SensorGraphSlots.metric[size_t(slot)] != 0; }
 
 int SlotOfKind(int32_t kind) {
   for (int s = 0; s < SensorGraphSlots.count && s < kGraphSlots; ++s)
@@ -137,7 +137,7 @@ int FillMatchedWalk(int referenceSlot, int series, double factor, int32_t firstI
   const int points = SensorGraphSlots.points;
   const int32_t refStart = SensorGraphData.rangeStart;
   const int32_t refCount = ChannelCount(referenceSlot);
-  const bool metric = Metric(slot);
+  const bool metric = SensorGraphDataMetric(slot);
   const int32_t count = ChannelCount(slot);
   int g = 0;
   for (int32_t k = std::max(from, 0); k < to && k < count; ++k) {
@@ -235,7 +235,7 @@ int FillFirstGraphSeries(int slot, int series, double factor, int32_t firstImage
     double value = 0.0;
     if (fromOwn && !hidden && start + i < count) {
       value = ChannelValues[size_t(slot)][size_t(start + i)];
-      if (Metric(slot)) value *= factor;
+      if (SensorGraphDataMetric(slot)) value *= factor;
     }
     YAt(series, i) = value;
   }
@@ -250,7 +250,7 @@ int FillAlignedGraphSeries(int slot, int series, double factor, int32_t startInd
     double value = 0.0;
     if (at >= 0 && at < count) {
       value = ChannelValues[size_t(slot)][size_t(at)];
-      if (Metric(slot)) value *= factor;
+      if (SensorGraphDataMetric(slot)) value *= factor;
     }
     YAt(series, i) = value;
   }

@@ -32,9 +32,9 @@ const char* const kGraphTitle = "Brellis Services Inc. Sensor Data Graph";
 const char* const kGyroTitle = "Brellis Services Inc. Gyro Data Graph";
 
 // A window that owns one chart, made anew at every resize.
-class ChartWindow : public QMainWindow {
+class SensorChartWindow : public QMainWindow {
  public:
-  ChartWindow(const char* className, bool redrawOnResize) : redraw_(redrawOnResize) {
+  SensorChartWindow(const char* className, bool redrawOnResize) : redraw_(redrawOnResize) {
     setObjectName(className);
     setAttribute(Qt::WA_DeleteOnClose, false);
   }
@@ -70,18 +70,18 @@ class ChartWindow : public QMainWindow {
   bool redraw_;
 };
 
-class SensorGraphWindow : public ChartWindow {
+class SensorGraphWindow : public SensorChartWindow {
  public:
-  SensorGraphWindow() : ChartWindow("GraphWClass", true) {}
+  SensorGraphWindow() : SensorChartWindow("GraphWClass", true) {}
 
  protected:
   void Moved() override;
   void Closed() override { CloseSensorGraphWindow(); }
 };
 
-class GyroGraphWindow : public ChartWindow {
+class GyroGraphWindow : public SensorChartWindow {
  public:
-  GyroGraphWindow() : ChartWindow("GraphGyroWClass", false) {}
+  GyroGraphWindow() : SensorChartWindow("GraphGyroWClass", false) {}
 
  protected:
   void Closed() override { CloseGyroGraphWindow(); }
@@ -118,7 +118,7 @@ void PlacePagerBelowGraph(bool onBottomEdge) {
 void SensorGraphWindow::Moved() { PlacePagerBelowGraph(false); }
 
 // A chart window at its saved rectangle, shown or not, with its chart.
-void PlaceChartWindow(ChartWindow* w, const char* title, SavedRect& saved, bool show) {
+void PlaceChartWindow(SensorChartWindow* w, const char* title, SavedRect& saved, bool show) {
   w->setWindowTitle(title);
   SetWindowRect(w, UsableRect(saved));
   if (show) w->show();

@@ -31,7 +31,7 @@ double& CenterlaneOffsetRef() { return GraphOptions.transverseProfileOffsetFromC
 namespace {
 
 constexpr double kCubicInchesPerFoot = 1728.0;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kTransverseReportsFeetPerMetre = 3.28083;
 constexpr size_t kTitleFieldLimit = 900;
 
 char Delimiter() {
@@ -119,7 +119,7 @@ std::string BuildInoReportLine(InoReportKind kind, int32_t record, const InoRepo
   switch (kind) {
     case InoReportKind::kRawRutting: {
       const double feet = p.inches / 12.0;
-      Column(line, any, Format("%8.1lf", MetricUnits == 1 ? feet / kFeetPerMetre : feet));
+      Column(line, any, Format("%8.1lf", MetricUnits == 1 ? feet / kTransverseReportsFeetPerMetre : feet));
       milepoints();
       Column(line, any, Format("%6.2f", double(p.depth[0])));
       Column(line, any, Format("%6.2f", double(p.depth[1])));

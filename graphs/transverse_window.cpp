@@ -30,21 +30,21 @@ namespace {
 
 const char* const kInoTitle = "Brellis Services Inc. Transverse Profile Graph";
 
-QPointer<ChartWindow> g_window;
-Dialog* g_pager = nullptr;
+QPointer<ChartWindow> g_transverse_window_window;
+Dialog* g_transverse_window_pager = nullptr;
 
-void PlacePager(bool onBottomEdge) { PlaceDialogBelow(g_pager, g_window.data(), onBottomEdge); }
+void PlacePager(bool onBottomEdge) { PlaceDialogBelow(g_transverse_window_pager, g_transverse_window_window.data(), onBottomEdge); }
 
 // A size or move: a chart of the new size, drawn again; the pager follows.
 void Changed() {
-  if (!g_window) return;
-  g_window->FitChart();
+  if (!g_transverse_window_window) return;
+  g_transverse_window_window->FitChart();
   InoLastDrawn.image = -1;
   DrawInoProfileAtImage();
   PlacePager(false);
 }
 
-void StoreRect(QWidget* w, SavedRect& r) { r = WindowSavedRect(w); }
+void TransverseWindowStoreRect(QWidget* w, SavedRect& r) { r = WindowSavedRect(w); }
 
 bool Metric() { return GraphOptions.transverseProfileGraphOptionsMetric != 0; }
 
@@ -58,8 +58,8 @@ int DrawLoadedProfile(bool loaded) {
   }
   const std::string title =
       InoBottomTitle(LocationStatusLine2, depths, InoSideStatus, metric, InoRutTexts);
-  if (!g_window || !g_window->chart) return 1;
-  Chart& c = *g_window->chart;
+  if (!g_transverse_window_window || !g_transverse_window_window->chart) return 1;
+  Chart& c = *g_transverse_window_window->chart;
   c.Select();
   c.OpenData();
   c.SetValues(kInoDisplayPoints, 1,
@@ -76,7 +76,7 @@ int DrawLoadedProfile(bool loaded) {
   return 0;
 }
 
-int32_t IndexImage(int32_t k) {
+int32_t TransverseWindowIndexImage(int32_t k) {
   if (k < 0 || k >= InoImageIndexCount || k >= int32_t(InoImageIndex.size())) return -1;
   return InoImageIndex[size_t(k)];
 }
@@ -116,9 +116,9 @@ std::string InoBottomTitle(const std::string& offsetText, const std::array<float
   return out;
 }
 
-WindowHandle InoGraphWindowHandle() { return g_window.data(); }
-Chart* InoGraphChart() { return g_window ? g_window->chart.get() : nullptr; }
-Dialog* InoPageDialog() { return g_pager; }
+WindowHandle InoGraphWindowHandle() { return g_transverse_window_window.data(); }
+Chart* InoGraphChart() { return g_transverse_window_window ? g_transverse_window_window->chart.get() : nullptr; }
+Dialog* InoPageDialog() { return g_transverse_window_pager; }
 
 int DrawInoProfileAtImage() {
   if (CurrentImage == InoLastDrawn.image && CurrentSet == InoLastDrawn.set) return 0;
@@ -135,7 +135,7 @@ int DrawInoProfileAtIndex() {
 }
 
 int InoGraphCommand(int command) {
-  if (!g_window) return 0;
+  if (!g_transverse_window_window) return 0;
   switch (command) {
     case 90: return DrawInoProfileAtImage();
     case 96: return DrawInoProfileAtIndex();
@@ -206,7 +206,7 @@ const DialogTemplate& GraphPageInoTemplate() {
 bool GraphPageInoDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   if (msg == DlgMsg::Init) return true;
   if (msg == DlgMsg::Close) {
-    if (g_pager == &dlg) g_pager = nullptr;
+    if (g_transverse_window_pager == &dlg) g_transverse_window_pager = nullptr;
     DestroyDialog(&dlg);
     return true;
   }
@@ -221,7 +221,7 @@ void InoPageForward() {
   if (InoImageIndexCount <= 0) return;
   // Never past the last profile.
   InoProfileIndex = std::clamp(InoProfileIndex + 1, 0, InoImageIndexCount - 1);
-  const int32_t image = IndexImage(InoProfileIndex);
+  const int32_t image = TransverseWindowIndexImage(InoProfileIndex);
   const bool haveRecord = CurrentRecord >= 0 && CurrentRecord < RoadSectionCount;
   const int32_t next = RecordBoundaryMarks.forward.image;
   if (haveRecord && image >= RoadSectionTable[size_t(CurrentRecord)].EndImage) {
@@ -237,7 +237,7 @@ void InoPageForward() {
 void InoPageBack() {
   if (InoImageIndexCount <= 0) return;
   InoProfileIndex = std::clamp(InoProfileIndex - 1, 0, InoImageIndexCount - 1);
-  const int32_t image = IndexImage(InoProfileIndex);
+  const int32_t image = TransverseWindowIndexImage(InoProfileIndex);
   const bool haveRecord = CurrentRecord >= 0 && CurrentRecord < RoadSectionCount;
   const int32_t prev = RecordBoundaryMarks.back.image;
   if (haveRecord && image <= RoadSectionTable[size_t(CurrentRecord)].StartImage) {
@@ -251,8 +251,8 @@ void InoPageBack() {
 }
 
 int OpenTransverseProfilePager() {
-  if (g_pager || !g_window) return 1;
-  g_pager = CreateModelessDialog(MainWindowHandle, GraphPageInoTemplate(), GraphPageInoDlgProc);
+  if (g_transverse_window_pager || !g_transverse_window_window) return 1;
+  g_transverse_window_pager = CreateModelessDialog(MainWindowHandle, GraphPageInoTemplate(), GraphPageInoDlgProc);
   PlacePager(true);
   FormatLocationStatus(CurrentRecord, CurrentImage);
   return 0;
@@ -261,7 +261,7 @@ int OpenTransverseProfilePager() {
 // --- The window.
 
 int OpenTransverseProfileWindow(int skipDialog) {
-  if (InoGraphWindowOpen == 1 && g_window) return 0;
+  if (InoGraphWindowOpen == 1 && g_transverse_window_window) return 0;
   if (skipDialog == 0) {
     if (RunModalDialog(MainWindowHandle, SensorGraphsInoTemplate(), SensorGraphsInoDlgProc) != kIdOk) return 1;
   } else if (KeepInoGraphSettings() == 0) {
@@ -278,7 +278,7 @@ int OpenTransverseProfileWindow(int skipDialog) {
   auto* w = new ChartWindow("INOGraphWClass", Changed, [] { CloseTransverseProfileWindow(); });
   w->setWindowTitle(kInoTitle);
   SetWindowRect(w, {r.x, r.y, r.width, r.height});
-  g_window = w;
+  g_transverse_window_window = w;
   InoGraphWindowOpen = 1;
   InoLastDrawn.image = -1;
   w->show();
@@ -288,26 +288,26 @@ int OpenTransverseProfileWindow(int skipDialog) {
 }
 
 int CloseInoGraphChart() {
-  if (!g_window) return 0;
-  g_window->chart.reset();
-  StoreRect(g_window.data(), GraphOptions.transverseProfileGraphWindowRect);
+  if (!g_transverse_window_window) return 0;
+  g_transverse_window_window->chart.reset();
+  TransverseWindowStoreRect(g_transverse_window_window.data(), GraphOptions.transverseProfileGraphWindowRect);
   return 0;
 }
 
 int CloseTransverseProfileWindow() {
   InoGraphWindowOpen = 0;
-  if (g_pager) {
-    Dialog* p = g_pager;
-    g_pager = nullptr;
+  if (g_transverse_window_pager) {
+    Dialog* p = g_transverse_window_pager;
+    g_transverse_window_pager = nullptr;
     DestroyDialog(p);
   }
-  if (!g_window) return 0;
-  ChartWindow* w = g_window;
-  g_window = nullptr;
+  if (!g_transverse_window_window) return 0;
+  ChartWindow* w = g_transverse_window_window;
+  g_transverse_window_window = nullptr;
   w->ready = false;
   w->chart.reset();
   w->showNormal();
-  StoreRect(w, GraphOptions.transverseProfileGraphWindowRect);
+  TransverseWindowStoreRect(w, GraphOptions.transverseProfileGraphWindowRect);
   w->hide();
   w->deleteLater();
   return 0;

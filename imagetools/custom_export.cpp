@@ -18,7 +18,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kFolderEdit = 2434;
+constexpr int kCustomExportFolderEdit = 2434;
 constexpr int64_t kStepInches = 3168;  // 264 feet
 
 }  // namespace
@@ -31,7 +31,7 @@ const DialogTemplate& ImageExportCustomTemplate() {
   static const DialogTemplate t = [] {
     DialogTemplate d{"ID_IMAGE_EXPORT_CUSTOM", "Custom Image Export", 260, 50, {}};
     d.controls.push_back({Ctl::Static, -1, "Export Folder", 8, 10, 52, 9});
-    d.controls.push_back({Ctl::Edit, kFolderEdit, "", 62, 8, 190, 13});
+    d.controls.push_back({Ctl::Edit, kCustomExportFolderEdit, "", 62, 8, 190, 13});
     d.controls.push_back({Ctl::DefaultButton, 1, "OK", 70, 30, 50, 14});
     d.controls.push_back({Ctl::Button, 2, "Cancel", 140, 30, 50, 14});
     return d;
@@ -42,12 +42,12 @@ const DialogTemplate& ImageExportCustomTemplate() {
 bool ImageExportCustomDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init:
-      dlg.SetText(kFolderEdit, ExportPath);
+      dlg.SetText(kCustomExportFolderEdit, ExportPath);
       ImageExportDialogCancelled = 0;
       return true;
     case DlgMsg::Command:
       if (id == 1) {
-        ExportPath = dlg.GetText(kFolderEdit, 99);
+        ExportPath = dlg.GetText(kCustomExportFolderEdit, 99);
         dlg.End(1);
         return true;
       }

@@ -28,7 +28,7 @@ namespace {
 // The line-scan picture is only test-read: the line-scan window keeps its own.
 Bitmap LinescanTestBitmap;
 
-std::string TimeCode(int32_t image) {
+std::string CustomImageReportTimeCode(int32_t image) {
   FormatTimeCode(image);
   return TimeCodeText;
 }
@@ -71,7 +71,7 @@ bool PrepareSet() {
 }
 
 // The end of a run: the display back at the first record that has a set.
-void EndRun() {
+void CustomImageReportEndRun() {
   CloseSetFile();
   CloseProgress();
   for (int32_t r = 0; r < RoadSectionCount; ++r) {
@@ -96,9 +96,9 @@ void ReportPicture(int log, int32_t r, Bitmap& bitmap) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
   const std::string setText = Format("%d", run.set);
   if (DistanceBetweenImages(rec.StartImage, run.image) != 0) {
-    const std::string start = TimeCode(rec.StartImage);
+    const std::string start = CustomImageReportTimeCode(rec.StartImage);
     AppendErrorLog(Format("ERROR. Cant Calculate Distance Between %s and %s Set: %s Rec:%d", start.c_str(),
-                          TimeCode(run.image).c_str(), setText.c_str(), r + 1));
+                          CustomImageReportTimeCode(run.image).c_str(), setText.c_str(), r + 1));
     ++run.leftOut;
     return;
   }
@@ -106,7 +106,7 @@ void ReportPicture(int log, int32_t r, Bitmap& bitmap) {
   const double milepoint = SetLookupResults.Milepoint2;
   if (InterpolateGpsAtImage(run.image, SetLookupResults.GpsIndex) == 1) {
     AppendErrorLog(
-        Format("ERROR. Cant Find GPS data for %s Set: %s Rec:%d", TimeCode(run.image).c_str(), setText.c_str(), r + 1));
+        Format("ERROR. Cant Find GPS data for %s Set: %s Rec:%d", CustomImageReportTimeCode(run.image).c_str(), setText.c_str(), r + 1));
     ++run.leftOut;
     return;
   }
@@ -161,12 +161,12 @@ int CustomImageReportStep() {
   KillTimer(MainWindowHandle, kCustomImageReportTimer);
   CustomImageReportRun& run = ImageReportRun;
   if (CustomImageReportStop == 1) {
-    EndRun();
+    CustomImageReportEndRun();
     return 0;
   }
   if (run.ticks > 299) {
     ShowProgress(Format("Creating Custom Image Report. Set:%d (%d/%d) %s Questionable:%ld ", run.set,
-                        run.setIndex + 1, DatabaseSetTableCount, TimeCode(run.image).c_str(), long(run.leftOut)));
+                        run.setIndex + 1, DatabaseSetTableCount, CustomImageReportTimeCode(run.image).c_str(), long(run.leftOut)));
     run.ticks = 0;
   }
   if (run.lastImage > 0 && run.image >= run.firstImage && run.image <= run.lastImage) {
@@ -183,7 +183,7 @@ int CustomImageReportStep() {
     ++run.setIndex;
     if (run.setIndex < DatabaseSetTableCount && DatabaseSetTable[size_t(run.setIndex)] == 0) ++run.setIndex;
     if (run.setIndex >= DatabaseSetTableCount) {
-      EndRun();
+      CustomImageReportEndRun();
       return 0;
     }
     PrepareSet();

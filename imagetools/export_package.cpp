@@ -29,7 +29,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kFolderEdit = 2053;
+constexpr int kExportPackageFolderEdit = 2053;
 // The boxes of cameras 1 to 6.
 constexpr std::array<int, 6> kCameraBoxes = {2054, 2055, 2056, 2057, 2058, 2059};
 constexpr std::array<const char*, 6> kCameraBoxTexts = {
@@ -309,7 +309,7 @@ const DialogTemplate& ImageExportTemplate() {
   static const DialogTemplate t = [] {
     DialogTemplate d{"ID_IMAGE_EXPORT", "Export Images", 230, 150, {}};
     d.controls.push_back({Ctl::Static, -1, "Enter path (i.e. /home/user/export/)", 10, 8, 210, 9});
-    d.controls.push_back({Ctl::Edit, kFolderEdit, "", 10, 20, 210, 13});
+    d.controls.push_back({Ctl::Edit, kExportPackageFolderEdit, "", 10, 20, 210, 13});
     for (size_t i = 0; i < kCameraBoxes.size(); ++i)
       d.controls.push_back({Ctl::CheckBox, kCameraBoxes[i], kCameraBoxTexts[i], 10, 42 + int(i) * 14, 210, 10});
     d.controls.push_back({Ctl::DefaultButton, 1, "OK", 50, 128, 50, 14});
@@ -322,14 +322,14 @@ const DialogTemplate& ImageExportTemplate() {
 bool ImageExportDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init:
-      dlg.SetText(kFolderEdit, ExportPath);
+      dlg.SetText(kExportPackageFolderEdit, ExportPath);
       for (size_t i = 0; i < kCameraBoxes.size(); ++i)
         dlg.SetCheck(kCameraBoxes[i], ImageExportCameraChoice(int(i) + 1) == 1);
       ImageExportDialogCancelled = 0;
       return true;
     case DlgMsg::Command:
       if (id == 1) {
-        ExportPath = dlg.GetText(kFolderEdit, 99);
+        ExportPath = dlg.GetText(kExportPackageFolderEdit, 99);
         for (size_t i = 0; i < kCameraBoxes.size(); ++i)
           ImageExportCameraChoice(int(i) + 1) = dlg.IsChecked(kCameraBoxes[i]) ? 1 : 0;
         // Cameras 3 and 4 and the choices without a box are not exported.

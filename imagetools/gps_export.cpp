@@ -84,7 +84,7 @@ constexpr int kUnitLabel = 2452;
 constexpr int kChoiceBox[9] = {2436, 2437, 2438, 2439, 2440, 2441, 2442, 2443, 2444};
 constexpr int kKeepBoxFirst = 2445;  // cameras 1 .. 7
 constexpr int kWidthEditFirst = 2420;  // width of camera c at 2420 + 2 (c - 1), height after it
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kGpsExportFeetPerMetre = 3.28083;
 
 const char* const kCameraNames[7] = {"1 Front Perspective", "2 Right Shoulder", "3 Left Wheel Path",
                                      "4 Right Wheel Path",  "5 Left Shoulder",  "6 Back Perspective",
@@ -136,7 +136,7 @@ bool ImageExportCustom1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       dlg.SetCheck(kChoiceBox[8], ThumbnailTextChoice('B') == 1);
       ShowKeepBoxes(dlg);
       const double feet = ThumbnailExportIntervalFeet();
-      dlg.SetText(kIntervalEdit, Format("%.1lf", MetricUnits == 1 ? feet / kFeetPerMetre : feet));
+      dlg.SetText(kIntervalEdit, Format("%.1lf", MetricUnits == 1 ? feet / kGpsExportFeetPerMetre : feet));
       dlg.SetText(kUnitLabel, MetricUnits == 1 ? "mt" : "ft");
       ImageExportDialogCancelled = 0;
       return true;
@@ -167,7 +167,7 @@ bool ImageExportCustom1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
         ThumbnailTextChoice('A') = dlg.IsChecked(kChoiceBox[7]) ? 1 : 0;
         ThumbnailTextChoice('B') = dlg.IsChecked(kChoiceBox[8]) ? 1 : 0;
         double feet = ParseDouble(dlg.GetText(kIntervalEdit, 9));
-        if (MetricUnits == 1) feet *= kFeetPerMetre;
+        if (MetricUnits == 1) feet *= kGpsExportFeetPerMetre;
         if (feet > 5.0 && feet < 6000.0) {
           ImageToolOptions.customImageExportDistanceFeet = feet;
         } else {
@@ -225,7 +225,7 @@ std::string GraphTextPath(int32_t set, int32_t frame, char kind) {
   return path + kind + ".txt";
 }
 
-struct ThumbnailRun {
+struct GpsExportThumbnailRun {
   ImageExportRun run;
   std::array<bool, kExportKindCount> chosen{};
   std::array<int32_t, kExportKindCount> lastFrame{};
@@ -234,14 +234,14 @@ struct ThumbnailRun {
 
 // A failure of the step's writing stage: the line, counted; past the limit
 // the abort line follows and the step walk ends.
-bool WriteFailed(ThumbnailRun& t, int32_t r, const std::string& line) {
+bool WriteFailed(GpsExportThumbnailRun& t, int32_t r, const std::string& line) {
   ReportExportProblem(t.run, line);
   if (!TooManyExportErrors(t.run)) return false;
   ReportExportProblem(t.run, Format("TOO MANY ERRORS. OPERATION ABORTED AT RECORD %d", r + 1), false);
   return true;
 }
 
-ExportStep ThumbnailStep(ThumbnailRun& t, int32_t r, int32_t image, double milepoint) {
+ExportStep ThumbnailStep(GpsExportThumbnailRun& t, int32_t r, int32_t image, double milepoint) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
   // A frame number names another picture in another set.
   if (rec.Set != t.lastSet) {
@@ -317,7 +317,7 @@ ExportStep ThumbnailStep(ThumbnailRun& t, int32_t r, int32_t image, double milep
 
 // The picture folders of the chosen cameras for the record's set; false
 // (with a line for each camera that failed) passes the record over.
-bool ThumbnailFolders(ThumbnailRun& t, int32_t r) {
+bool ThumbnailFolders(GpsExportThumbnailRun& t, int32_t r) {
   const int32_t set = RoadSectionTable[size_t(r)].Set;
   bool ok = true;
   for (int k = kKindCamera1; k <= kKindCamera7; ++k) {
@@ -338,7 +338,7 @@ bool ThumbnailFolders(ThumbnailRun& t, int32_t r) {
 }  // namespace
 
 int RunGpsNamedThumbnailExport() {
-  ThumbnailRun t;
+  GpsExportThumbnailRun t;
   t.run.folder = ImageExportFolder(ExportPath);
   t.run.errorLimit = 2000;
   // The wheel-path cameras are offered but never exported.

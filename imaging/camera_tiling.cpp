@@ -44,7 +44,7 @@ QRect Box(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
 constexpr int Bit(int camera) { return 1 << (camera - 1); }
 
 // The camera steps' captions at (x, y), default font, opaque background.
-void TextAt(QPainter& p, int x, int y, const QString& text, bool opaque) {
+void CameraTilingTextAt(QPainter& p, int x, int y, const QString& text, bool opaque) {
   const QFontMetrics m(p.font());
   const QRect r(x, y, m.horizontalAdvance(text), m.height());
   if (opaque) p.fillRect(r, Qt::white);
@@ -77,7 +77,7 @@ void SaveShifted(QPainter& p, int camera, const std::string& path) {
     g_shiftSavedPaths[size_t(slot)].insert(path);
   }
   ShiftSaveMessage = ok ? kShiftSavedText : kShiftNotSavedText;
-  TextAt(p, 1, 10, QString::fromStdString(ShiftSaveMessage), true);
+  CameraTilingTextAt(p, 1, 10, QString::fromStdString(ShiftSaveMessage), true);
 }
 
 // One camera's picture into its tile; path is the file of its picture at
@@ -297,7 +297,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     if (captionRow && (UseCameraOverlayFlag() == 1 || DistressInputOpen == 1 || DistressWindowOpen == 1)) {
       const QPoint places[4] = {{0, 0}, {W / 2, 0}, {0, H / 2}, {W / 2, H / 2}};
       for (const CameraTile& t : tiles)
-        TextAt(p, places[t.camera - 1].x(), places[t.camera - 1].y(),
+        CameraTilingTextAt(p, places[t.camera - 1].x(), places[t.camera - 1].y(),
                QString::fromStdString(TimeCodeOf(LogImageAt(t.camera - 1, index[size_t(t.camera - 1)]))), true);
     }
   }
@@ -320,7 +320,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
       QRect fill;
       if (NaMarkPosition(c, shown, W, H, lsv, at, fill)) {
         if (!fill.isNull()) p.fillRect(fill, Qt::white);
-        TextAt(p, at.x(), at.y(), "NA", false);
+        CameraTilingTextAt(p, at.x(), at.y(), "NA", false);
       }
       CameraLoadStatus[size_t(c - 1)] = -1;
     }

@@ -19,29 +19,29 @@ namespace kv {
 namespace {
 
 constexpr double kFirstThird = 0.333, kSecondThird = 0.666;
-constexpr int kNotSet = 9999;
+constexpr int kCameraZoomNotSet = 9999;
 
-constexpr int Bit(int camera) { return 1 << (camera - 1); }
+constexpr int CameraZoomBit(int camera) { return 1 << (camera - 1); }
 
 // The columns of the zoomable area, left to right, and whether the layout has
 // a second row below (only the top one zooms); empty when nothing zooms.
 std::vector<int> ZoomColumns(int mask, bool lsv, bool& twoRows) {
   twoRows = false;
-  const int down = Bit(3) | Bit(4);
+  const int down = CameraZoomBit(3) | CameraZoomBit(4);
   switch (mask) {
-    case Bit(1): return {1};
-    case Bit(2): return {2};
-    case Bit(3): return {3};
-    case Bit(4): return lsv ? std::vector<int>{} : std::vector<int>{4};
-    case Bit(5): return {5};
-    case Bit(1) | Bit(2): return {1, 2};
-    case Bit(2) | Bit(5): return {5, 2};
-    case Bit(1) | Bit(5): return {5, 1};
+    case CameraZoomBit(1): return {1};
+    case CameraZoomBit(2): return {2};
+    case CameraZoomBit(3): return {3};
+    case CameraZoomBit(4): return lsv ? std::vector<int>{} : std::vector<int>{4};
+    case CameraZoomBit(5): return {5};
+    case CameraZoomBit(1) | CameraZoomBit(2): return {1, 2};
+    case CameraZoomBit(2) | CameraZoomBit(5): return {5, 2};
+    case CameraZoomBit(1) | CameraZoomBit(5): return {5, 1};
     case down: return lsv ? std::vector<int>{3} : std::vector<int>{3, 4};
-    case Bit(1) | Bit(2) | Bit(5): return {5, 1, 2};
-    case Bit(1) | down: twoRows = true; return {1};
-    case Bit(1) | Bit(2) | down: twoRows = true; return {1, 2};
-    case Bit(1) | Bit(2) | Bit(5) | down: twoRows = true; return {5, 1, 2};
+    case CameraZoomBit(1) | CameraZoomBit(2) | CameraZoomBit(5): return {5, 1, 2};
+    case CameraZoomBit(1) | down: twoRows = true; return {1};
+    case CameraZoomBit(1) | CameraZoomBit(2) | down: twoRows = true; return {1, 2};
+    case CameraZoomBit(1) | CameraZoomBit(2) | CameraZoomBit(5) | down: twoRows = true; return {5, 1, 2};
     default: return {};
   }
 }
@@ -56,7 +56,7 @@ ZoomPlan PlanCameraZoom(const std::array<bool, 5>& shown, bool lsv, double x, do
   // 2.
   int mask = 0;
   for (int c = 1; c <= 5; ++c)
-    if (shown[size_t(c - 1)]) mask |= Bit(c);
+    if (shown[size_t(c - 1)]) mask |= CameraZoomBit(c);
   bool twoRows = false;
   const std::vector<int> columns = ZoomColumns(mask, lsv, twoRows);
   if (columns.empty()) return plan;
@@ -131,9 +131,9 @@ int RenderCameraImagesZoomed(int32_t index1, int32_t index2, int32_t index3, int
     const int spanW = std::max(1, piece.spanTo - piece.spanFrom);
     const int coverW = piece.sw > 0 ? int(spanW / piece.sw) : 0, coverH = int(ch / plan.h);
     if (ImgLoadFile(path, b, coverW, coverH) != kImgSuccess) continue;
-    if (CameraBrightness[size_t(log)] != kNotSet && ImgGetPaintBrightness(b) != CameraBrightness[size_t(log)])
+    if (CameraBrightness[size_t(log)] != kCameraZoomNotSet && ImgGetPaintBrightness(b) != CameraBrightness[size_t(log)])
       ImgSetPaintBrightness(b, CameraBrightness[size_t(log)]);
-    if (CameraContrast[size_t(log)] != kNotSet && ImgGetPaintContrast(b) != CameraContrast[size_t(log)])
+    if (CameraContrast[size_t(log)] != kCameraZoomNotSet && ImgGetPaintContrast(b) != CameraContrast[size_t(log)])
       ImgSetPaintContrast(b, CameraContrast[size_t(log)]);
     const int left = int(b.width * piece.sx), top = int(b.height * plan.y);
     const QRect source(left, top, int(b.width * piece.sw), int(b.height * plan.h));

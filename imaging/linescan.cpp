@@ -50,7 +50,7 @@ constexpr int kLinescanTimer = 26;      // the full picture after the thumbnail
 constexpr int kLinescanTimerMs = 1200;
 constexpr int kRaterIdleTimer = 19;     // asks for the distress operator again
 constexpr int kRaterIdleTimerMs = 300000;
-constexpr int kNotSet = 9999;           // a paint value never set
+constexpr int kLinescanNotSet = 9999;           // a paint value never set
 
 // A timer of the main window, asked for again while the user says Retry.
 void StartMainTimer(int id, int ms) { StartMainWindowTimer(id, ms); }
@@ -64,8 +64,8 @@ void TextAt(QPainter& p, int x, int y, const std::string& text, const QColor& co
 }
 
 void SetPaintValues(Bitmap& b, int32_t brightness, int32_t contrast) {
-  if (brightness != kNotSet && ImgGetPaintBrightness(b) != brightness) ImgSetPaintBrightness(b, brightness);
-  if (contrast != kNotSet && ImgGetPaintContrast(b) != contrast) ImgSetPaintContrast(b, contrast);
+  if (brightness != kLinescanNotSet && ImgGetPaintBrightness(b) != brightness) ImgSetPaintBrightness(b, brightness);
+  if (contrast != kLinescanNotSet && ImgGetPaintContrast(b) != contrast) ImgSetPaintContrast(b, contrast);
 }
 
 int ThumbnailMode() { return ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice; }

@@ -23,7 +23,7 @@ namespace kv {
 namespace {
 
 constexpr int kBlinkTimer = 23;
-constexpr int kBlinkMs = 250;
+constexpr int kGpsPointsWindowBlinkMs = 250;
 constexpr int kSharedTextLimit = 100;
 
 // What the edit dialog read on OK; stored only when every value passed.
@@ -38,7 +38,7 @@ EditAnswer g_edit;
 bool g_commentCancelled = false;
 
 void StartBlink() {
-  if (MainWindowHandle && TimerProcPointer) StartTimer(MainWindowHandle, kBlinkTimer, kBlinkMs, TimerProcPointer);
+  if (MainWindowHandle && TimerProcPointer) StartTimer(MainWindowHandle, kBlinkTimer, kGpsPointsWindowBlinkMs, TimerProcPointer);
 }
 void StopBlink() {
   if (MainWindowHandle) KillTimer(MainWindowHandle, kBlinkTimer);

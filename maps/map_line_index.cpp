@@ -18,7 +18,7 @@ Box BoxOf(const MapObject& o) {
   return {std::min(o.vertex[0].x, o.vertex[1].x), std::min(o.vertex[0].y, o.vertex[1].y),
           std::max(o.vertex[0].x, o.vertex[1].x), std::max(o.vertex[0].y, o.vertex[1].y)};
 }
-bool Finite(const Box& b) {
+bool MapLineIndexFinite(const Box& b) {
   return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) && std::isfinite(b.maxY);
 }
 
@@ -55,7 +55,7 @@ void MapLineIndex::Build(const std::vector<MapObject>& objects) {
   for (size_t h = 0; h < objects.size(); ++h) {
     if (!IsLine(objects[h])) continue;
     const Box b = BoxOf(objects[h]);
-    if (!Finite(b)) {
+    if (!MapLineIndexFinite(b)) {
       everywhere_.push_back(int32_t(h));
       continue;
     }

@@ -58,7 +58,7 @@ int CloseHook(SAFile f) { return std::fclose(reinterpret_cast<FILE*>(f)); }
 int RemoveHook(const char*) { return -1; }
 void ErrorHook(const char*) {}
 
-struct ShpCloser {
+struct MapShapesShpCloser {
   void operator()(SHPInfo* h) const { SHPClose(h); }
 };
 struct ObjectDestroyer {
@@ -254,7 +254,7 @@ int ReadShapeFile(const std::string& shapePath, const std::string& indexPath, co
   // shapelib names the files itself from the shape path's stem.
   std::string stem = shapePath;
   if (EndsWithNoCase(stem.c_str(), ".shp")) stem.resize(stem.size() - 4);
-  std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpenLL((stem + ".shp").c_str(), "rb", &hooks));
+  std::unique_ptr<SHPInfo, MapShapesShpCloser> shp(SHPOpenLL((stem + ".shp").c_str(), "rb", &hooks));
   g_shapePath.clear();
   g_indexPath.clear();
   if (!shp) return kMapErrorShapeFile;

@@ -24,9 +24,9 @@ namespace kv {
 
 namespace {
 
-class MapView : public QWidget {
+class MapWindowQtMapView : public QWidget {
  public:
-  MapView() {
+  MapWindowQtMapView() {
     setObjectName("client");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -83,7 +83,7 @@ class MapWindowClass : public QMainWindow {
     auto* grid = new QGridLayout(central);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    view = new MapView();
+    view = new MapWindowQtMapView();
     bars[0] = new QScrollBar(Qt::Horizontal);
     bars[1] = new QScrollBar(Qt::Vertical);
     grid->addWidget(view, 0, 0);
@@ -97,7 +97,7 @@ class MapWindowClass : public QMainWindow {
       connect(bars[bar], &QScrollBar::sliderReleased, this, [bar] { MapScroll(bar, 4); });
     }
   }
-  MapView* view;
+  MapWindowQtMapView* view;
   QScrollBar* bars[2];
 
  protected:

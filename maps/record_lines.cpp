@@ -44,7 +44,7 @@ int QuietSelectSet(int32_t set) {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRecordLinesDegreesPerRadian = 57.29577951308232;
 constexpr int kMapRecordsTimer = 13, kDeleteRecordsTimer = 14;
 
 // The set the table holds and the file it was read from.
@@ -310,8 +310,8 @@ int MapOneRecord(int32_t record) {
   if (!RecordSetCurrent(r)) {
     HideAndDelete(MapStartMarker);
     HideAndDelete(MapEndMarker);
-    MapStartMarker = BlackPoint({r.StartLon * kDegreesPerRadian, r.StartLat * kDegreesPerRadian});
-    MapEndMarker = BlackPoint({r.EndLon * kDegreesPerRadian, r.EndLat * kDegreesPerRadian});
+    MapStartMarker = BlackPoint({r.StartLon * kRecordLinesDegreesPerRadian, r.StartLat * kRecordLinesDegreesPerRadian});
+    MapEndMarker = BlackPoint({r.EndLon * kRecordLinesDegreesPerRadian, r.EndLat * kRecordLinesDegreesPerRadian});
     r.Flags[kBpl14Flag] = 1;
     return 2;
   }

@@ -37,7 +37,7 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(FindPathNoCase(a), FindPathNoCase(b), error) && !error;
 }
 
-void FillList(Dialog& dlg) {
+void ShapeLayersFillList(Dialog& dlg) {
   dlg.ListClear(kShapeFileList);
   g_listedLayers.clear();
   int line = -1;
@@ -113,7 +113,7 @@ bool GpsShapeFilesDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     case DlgMsg::Init: {
       PlaceAtSavedRect(dlg, MapOptions.gpsShapeFilesDialogRect);
       ShapeLayers.selected = 0;
-      FillList(dlg);
+      ShapeLayersFillList(dlg);
       return true;
     }
     case DlgMsg::Command:
@@ -170,7 +170,7 @@ int CloseSelectedShapeLayer() {
   t.entries[size_t(t.count)] = {};
   if (t.count == 0) t.selected = 0;
   else if (t.selected > t.count - 1) t.selected = t.count - 1;
-  if (ShapeFilesWindow.dialog) FillList(*ShapeFilesWindow.dialog);
+  if (ShapeFilesWindow.dialog) ShapeLayersFillList(*ShapeFilesWindow.dialog);
   MapRedraw(MapHandle);
   return 0;
 }

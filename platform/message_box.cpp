@@ -33,7 +33,7 @@ bool Allowed(MsgButtons b, int id) {
   return false;
 }
 
-QString Q(std::string_view s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
+QString MessageBoxQ(std::string_view s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 
 std::function<void(std::string_view)> g_unattendedLog;
 
@@ -55,8 +55,8 @@ int ShowMessage(WindowHandle owner, std::string_view text, std::string_view capt
   }
 
   QMessageBox box(owner);
-  box.setWindowTitle(Q(caption));
-  box.setText(Q(text));
+  box.setWindowTitle(MessageBoxQ(caption));
+  box.setText(MessageBoxQ(text));
   switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

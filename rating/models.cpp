@@ -21,7 +21,7 @@ namespace {
 
 void Say(const std::string& text) { ShowMessage(MainWindowHandle, text); }
 
-bool ValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
+bool ModelsValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
 
 bool ValidCode(std::string_view code) {
   if (code.empty() || code.size() > kModelTokenLimit) return false;
@@ -271,7 +271,7 @@ int LoadRaterModels() {
 }
 
 int ModelIndexForRecord(int32_t record) {
-  if (!ValidRecord(record)) return -1;
+  if (!ModelsValidRecord(record)) return -1;
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   const char cls = IsInterstate(TextOf(r.Road)) ? 'I' : 'P';
   const std::vector<RatingModel>& models = ModelList.models;
@@ -285,7 +285,7 @@ int ModelIndexForRecord(int32_t record) {
 }
 
 double ComputeModelCrs(int32_t record) {
-  if (!ValidRecord(record)) return 0.0;
+  if (!ModelsValidRecord(record)) return 0.0;
   return ModelCrsOf(RoadSectionTable[size_t(record)]);
 }
 
@@ -303,7 +303,7 @@ const std::array<std::string_view, kDistressButtonCount>& DistressButtonLetters(
 }
 
 int ClearRecordDistresses(int32_t record) {
-  if (!ValidRecord(record)) return 1;
+  if (!ModelsValidRecord(record)) return 1;
   RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   for (int t = 0; t < kDistressTypeCount; ++t) {
     r.ExtL[size_t(t)] = r.ExtM[size_t(t)] = r.ExtH[size_t(t)] = r.ExtS[size_t(t)] = 0;
@@ -314,7 +314,7 @@ int ClearRecordDistresses(int32_t record) {
 }
 
 int CountLevelFlags(int32_t record) {
-  if (!ValidRecord(record)) return 0;
+  if (!ModelsValidRecord(record)) return 0;
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   int total = 0;
   for (int d = 0; d < kRaterDistressCount; ++d)

@@ -42,7 +42,7 @@ std::tm LocalNow() {
 
 bool g_countyWarningShown = false;
 
-void Say(const std::string& text) { ShowMessage(MainWindowHandle, text); }
+void RaterSay(const std::string& text) { ShowMessage(MainWindowHandle, text); }
 
 bool ValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
 RoadSectionRecord& Rec(int32_t record) { return RoadSectionTable[size_t(record)]; }
@@ -182,7 +182,7 @@ int LoadRaterCountyNames() {
   if (path.empty() || !LoadDelimitedBuffer(path, storage, buffer)) {
     if (!g_countyWarningShown) {
       g_countyWarningShown = true;
-      Say(Format("WARNING: Cant find crsrater.ini file in %s or in %s ", DataPath.c_str(), ProgramFolder.c_str()));
+      RaterSay(Format("WARNING: Cant find crsrater.ini file in %s or in %s ", DataPath.c_str(), ProgramFolder.c_str()));
     }
     return 0;
   }
@@ -237,7 +237,7 @@ int ShowRaterRecord(int32_t record, RaterView& view) {
     CurrentModel = ModelIndexForRecord(record);
     if (CurrentModel == -1) {
       view.model.clear();
-      Say(Format("ERROR. Cant find model for DB Record %d Road %s, Pvmt=%d", record + 1,
+      RaterSay(Format("ERROR. Cant find model for DB Record %d Road %s, Pvmt=%d", record + 1,
                  std::string(TextOf(r.TxtID1)).c_str(), r.RatingModelPavement));
     } else {
       view.model = ModelList.models[size_t(CurrentModel)].name;
@@ -331,7 +331,7 @@ RaterButtonAction DistressButtonAction(int family, int button) {
 
 bool RaterRecordLocked(bool say) {
   if (!ValidRecord(CurrentRecord) || Rec(CurrentRecord).RatingLocked != 1) return false;
-  if (say) Say(kRaterLockedMessage);
+  if (say) RaterSay(kRaterLockedMessage);
   return true;
 }
 
@@ -356,7 +356,7 @@ bool RaterRateDistress(int button, RaterLevelAsker askLevel) {
     if (RaterLevelCancelled == 1) {
       // left as it was
     } else if (action.refusedLevel != 0 && chosen == action.refusedLevel) {
-      Say(Format("ERROR. Contact Central Office for %s%d", std::string(action.letter).c_str(), chosen));
+      RaterSay(Format("ERROR. Contact Central Office for %s%d", std::string(action.letter).c_str(), chosen));
     } else {
       for (int k = 0; k < kRaterLevelCount; ++k)
         LevelFlag(r, int(d), k + 1) = RaterLevelChoice[size_t(k)] != 0 ? 1 : 0;

@@ -28,10 +28,10 @@ namespace {
 
 constexpr char kCr = '\r';
 
-void Say(const std::string& text) { ShowMessage(MainWindowHandle, text); }
+void RaterReportsSay(const std::string& text) { ShowMessage(MainWindowHandle, text); }
 
-bool ValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
-const RoadSectionRecord& Rec(int32_t record) { return RoadSectionTable[size_t(record)]; }
+bool RaterReportsValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
+const RoadSectionRecord& RaterReportsRec(int32_t record) { return RoadSectionTable[size_t(record)]; }
 
 int LowestLevel(const RoadSectionRecord& r, int d) {
   for (int level = 1; level <= kRaterLevelCount; ++level)
@@ -155,7 +155,7 @@ std::string Header(RaterReport report) {
 }
 
 std::string Row(RaterReport report, int32_t record) {
-  const RoadSectionRecord& r = Rec(record);
+  const RoadSectionRecord& r = RaterReportsRec(record);
   std::string row = Format("%6d ", record + 1);
   row += Format("%20.20s ", std::string(TextOf(r.Road)).c_str());
   row += Format("%c ", r.DD == 0 ? ' ' : r.DD);
@@ -210,7 +210,7 @@ bool FiltersHaveEntries() {
 
 bool CrsRangeSet() { return RaterFilters.crsMinimum > 0 || RaterFilters.crsMaximum > 0; }
 
-std::string CountyEntry(int32_t county) {
+std::string RaterReportsCountyEntry(int32_t county) {
   std::string name;
   for (const RaterCounty& c : RaterCountyTable)
     if (c.number == county) {
@@ -227,10 +227,10 @@ std::string CountyEntry(int32_t county) {
 std::array<std::string, 5> BuildRecordDistressCodes(int32_t record) {
   std::array<std::string, 5> codes;
   codes.fill("  ");
-  if (!ValidRecord(record)) return codes;
+  if (!RaterReportsValidRecord(record)) return codes;
   size_t n = 0;
   for (int d = 0; d < kRaterDistressCount && n < codes.size(); ++d)
-    if (const int level = LowestLevel(Rec(record), d)) codes[n++] = std::string(1, RaterDistressLetters[size_t(d)]) + char('0' + level);
+    if (const int level = LowestLevel(RaterReportsRec(record), d)) codes[n++] = std::string(1, RaterDistressLetters[size_t(d)]) + char('0' + level);
   return codes;
 }
 
@@ -241,8 +241,8 @@ std::string RecordDistressCodeText(int32_t record) {
 }
 
 int PassesRaterFilters(int32_t record) {
-  if (!ValidRecord(record)) return 0;
-  const RoadSectionRecord& r = Rec(record);
+  if (!RaterReportsValidRecord(record)) return 0;
+  const RoadSectionRecord& r = RaterReportsRec(record);
   const RaterFilterSet& f = RaterFilters;
   if (!f.routes.empty()) {
     bool any = false;
@@ -304,7 +304,7 @@ std::string RaterFilterSummary() {
   }
   if (!f.counties.empty()) {
     out += std::string("County:") + kCr;
-    for (int32_t c : f.counties) out += indent + CountyEntry(c) + kCr;
+    for (int32_t c : f.counties) out += indent + RaterReportsCountyEntry(c) + kCr;
   }
   if (!f.distresses.empty()) {
     out += std::string("Distress:") + kCr;
@@ -320,7 +320,7 @@ std::string RaterFilterSummary() {
 std::vector<char> CollectFilterDirections() {
   std::vector<char> out;
   for (int32_t i = 0; i < RoadSectionCount && out.size() < kFilterDirectionCapacity; ++i) {
-    const char d = ToUpperAscii(Rec(i).DD);
+    const char d = ToUpperAscii(RaterReportsRec(i).DD);
     if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
   }
   return out;
@@ -329,7 +329,7 @@ std::vector<char> CollectFilterDirections() {
 std::vector<int32_t> CollectFilterCounties() {
   std::vector<int32_t> out;
   for (int32_t i = 0; i < RoadSectionCount && out.size() < kFilterCountyCapacity; ++i) {
-    const int32_t c = Rec(i).Co;
+    const int32_t c = RaterReportsRec(i).Co;
     if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
   }
   return out;
@@ -343,7 +343,7 @@ std::string RaterReportText(RaterReport report) {
   std::string out = Header(report) + kCr;
   int rows = 0;
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
-    if (!Selected(report, Rec(i)) || PassesRaterFilters(i) != 1) continue;
+    if (!Selected(report, RaterReportsRec(i)) || PassesRaterFilters(i) != 1) continue;
     out += Row(report, i) + kCr;
     ++rows;
   }
@@ -362,7 +362,7 @@ int WriteRaterReport(RaterReport report) {
   SafeFileWriter out(path);
   out.Write(text);
   if (!out.Commit()) {
-    Say(Format(RulesOf(report).openError, path.c_str()));
+    RaterReportsSay(Format(RulesOf(report).openError, path.c_str()));
     return 1;
   }
   if (report == RaterReport::Locked || report == RaterReport::Unlocked) {
@@ -404,8 +404,8 @@ std::string CrsUploadFileName(const std::string& databaseName) {
 }
 
 std::string CrsUploadLine(int32_t record) {
-  if (!ValidRecord(record)) return {};
-  const RoadSectionRecord& r = Rec(record);
+  if (!RaterReportsValidRecord(record)) return {};
+  const RoadSectionRecord& r = RaterReportsRec(record);
   const auto& lock = r.RatingLockDate;  // century, year, month, day, hour, minute
   std::string line = Format("%ld!", long(ParseInt32(TextOf(r.TxtID1))));
   line += Format("%s!", std::string(TextOf(r.Road)).c_str());
@@ -427,14 +427,14 @@ std::string CrsUploadLine(int32_t record) {
 int ExportCrsSummary() {
   const std::string name = CrsUploadFileName(RoadSectionDbName);
   if (name.empty()) {
-    Say(Format("ERROR. Cant create CRS export file for database %s", RoadSectionDbName.c_str()));
+    RaterReportsSay(Format("ERROR. Cant create CRS export file for database %s", RoadSectionDbName.c_str()));
     return 1;
   }
   const std::string path = DataPath + name;
   std::string text;
   int saved = 0, unlocked = 0;
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
-    if (Rec(i).RatingLocked == 1) {
+    if (RaterReportsRec(i).RatingLocked == 1) {
       text += CrsUploadLine(i);
       ++saved;
     } else {
@@ -444,10 +444,10 @@ int ExportCrsSummary() {
   SafeFileWriter out(path);
   out.Write(text);
   if (!out.Commit()) {
-    Say(Format(out.error() != 0 ? "ERROR. Cant write file %s" : "ERROR. Cant open file %s", path.c_str()));
+    RaterReportsSay(Format(out.error() != 0 ? "ERROR. Cant write file %s" : "ERROR. Cant open file %s", path.c_str()));
     return 1;
   }
-  Say(Format("ORLA Uploadable CRS Summary file created in %s. Records saved=%d. Records unlocked=%d", path.c_str(),
+  RaterReportsSay(Format("ORLA Uploadable CRS Summary file created in %s. Records saved=%d. Records unlocked=%d", path.c_str(),
              saved, unlocked));
   return 0;
 }
@@ -544,7 +544,7 @@ void PrintRaterFilterSummary(Dialog& dlg) {
   }
   if (!f.counties.empty()) {
     dlg.ListAdd(kRaterFilterSummaryList, "County:");
-    for (int32_t c : f.counties) dlg.ListAdd(kRaterFilterSummaryList, std::string(11, ' ') + CountyEntry(c));
+    for (int32_t c : f.counties) dlg.ListAdd(kRaterFilterSummaryList, std::string(11, ' ') + RaterReportsCountyEntry(c));
   }
   if (!f.distresses.empty()) {
     dlg.ListAdd(kRaterFilterSummaryList, "Distress:");
@@ -580,7 +580,7 @@ bool RaterFiltersDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
           return true;
         case kRaterFilterCounties:
           dlg.ListClear(kRaterFilterChoices);
-          for (int32_t c : CollectFilterCounties()) dlg.ListAdd(kRaterFilterChoices, CountyEntry(c));
+          for (int32_t c : CollectFilterCounties()) dlg.ListAdd(kRaterFilterChoices, RaterReportsCountyEntry(c));
           f.kind = RaterFilterKind::Counties;
           return true;
         case kRaterFilterDistresses:
@@ -598,7 +598,7 @@ bool RaterFiltersDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
               const std::string route = text.size() > 3 ? text.substr(0, text.size() - 3) : text;
               const int32_t first = FirstRecordOfRoute(route);
               if (first < 0 || f.routes.size() >= kFilterRouteCapacity) break;
-              const std::string stored(TextOf(Rec(first).Road));
+              const std::string stored(TextOf(RaterReportsRec(first).Road));
               bool listed = false;
               for (const std::string& r : f.routes) listed = listed || EqualsNoCase(r, stored) == 0;
               if (!listed) f.routes.push_back(stored);

@@ -22,9 +22,9 @@ int32_t RaterOpen = 0;
 
 namespace {
 
-void Say(const std::string& text) { ShowMessage(MainWindowHandle, text); }
+void RaterWindowSay(const std::string& text) { ShowMessage(MainWindowHandle, text); }
 
-bool ValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
+bool RaterWindowValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
 
 // Opens a sub-dialog over the rater at its place from the rater's corner.
 struct SubDialogPlace {
@@ -46,7 +46,7 @@ void ShowView(Dialog& rater, const RaterView& view) { WriteRaterView(rater, view
 // Algorithm of a move: the record becomes current, the rater shows it, then
 // its first image and the list.
 void MoveTo(Dialog& rater, int32_t record, bool recordOnShow) {
-  if (!ValidRecord(record)) return;
+  if (!RaterWindowValidRecord(record)) return;
   CurrentRecord = SelectionEndRecord = TopRecord = record;
   ShowView(rater, RaterViewOf(record));
   RaterGoToRecord(record, recordOnShow);
@@ -180,7 +180,7 @@ bool DistrInputRaterDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
       const SavedPos& pos = RatingOptions.raterDistressInputDialogPos;
       dlg.Move(pos.x, pos.y);
       dlg.SetText(kRaterDatabase, RoadSectionDbName);
-      if (ValidRecord(CurrentRecord)) ShowView(dlg, RaterViewOf(CurrentRecord));
+      if (RaterWindowValidRecord(CurrentRecord)) ShowView(dlg, RaterViewOf(CurrentRecord));
       return true;
     }
     case DlgMsg::Command: {
@@ -190,7 +190,7 @@ bool DistrInputRaterDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
         return true;
       }
       // With no record there is nothing to rate or move from.
-      if (!ValidRecord(CurrentRecord)) return true;
+      if (!RaterWindowValidRecord(CurrentRecord)) return true;
       for (int b = 0; b < kDistressButtonCount; ++b)
         if (id == kRaterDistressButtonIds[size_t(b)]) {
           if (RaterRateDistress(b, AskLevel)) ShowView(dlg, RaterViewOf(CurrentRecord));
@@ -294,7 +294,7 @@ bool RaterRouteListDbDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
       BuildRaterRouteList();
       RaterPickIndex = RaterPickRecord = -1;
       const std::string_view road =
-          ValidRecord(CurrentRecord) ? TextOf(RoadSectionTable[size_t(CurrentRecord)].Road) : std::string_view();
+          RaterWindowValidRecord(CurrentRecord) ? TextOf(RoadSectionTable[size_t(CurrentRecord)].Road) : std::string_view();
       int selected = -1;
       for (size_t k = 0; k < RaterRouteList.size(); ++k) {
         dlg.ListAdd(kRaterPickList, RaterRouteList[k].text);
@@ -323,7 +323,7 @@ bool RaterDirectionListDbDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     case DlgMsg::Init: {
       PlaceOverRater(dlg, {12, 146});
       RaterPickIndex = RaterPickRecord = -1;
-      const char current = ValidRecord(CurrentRecord) ? ToUpperAscii(RoadSectionTable[size_t(CurrentRecord)].DD) : 0;
+      const char current = RaterWindowValidRecord(CurrentRecord) ? ToUpperAscii(RoadSectionTable[size_t(CurrentRecord)].DD) : 0;
       int selected = 0;
       for (size_t k = 0; k < RaterDirectionList.size(); ++k) {
         dlg.ListAdd(kRaterPickList, std::string(1, RaterDirectionList[k]));
@@ -352,7 +352,7 @@ bool RaterMilepointListDbDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     case DlgMsg::Init: {
       PlaceOverRater(dlg, {12, 195});
       RaterPickIndex = RaterPickRecord = -1;
-      const double current = ValidRecord(CurrentRecord) ? double(RoadSectionTable[size_t(CurrentRecord)].FDiPost) : 0;
+      const double current = RaterWindowValidRecord(CurrentRecord) ? double(RoadSectionTable[size_t(CurrentRecord)].FDiPost) : 0;
       int selected = -1;
       for (size_t k = 0; k < RaterMilepointList.size(); ++k) {
         const std::string text = Format("%7.3lf", RaterMilepointList[k]);
@@ -383,7 +383,7 @@ bool RaterSurfaceListDbDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     case DlgMsg::Init: {
       PlaceOverRater(dlg, {428, 0});
       RaterPickIndex = -1;
-      const int32_t current = ValidRecord(CurrentRecord) ? RoadSectionTable[size_t(CurrentRecord)].RatingModelPavement : 0;
+      const int32_t current = RaterWindowValidRecord(CurrentRecord) ? RoadSectionTable[size_t(CurrentRecord)].RatingModelPavement : 0;
       int selected = 0;
       for (size_t k = 0; k < ModelList.pavements.size(); ++k) {
         dlg.ListAdd(kRaterPickList, SurfaceEntry(ModelList.pavements[k]));
@@ -431,7 +431,7 @@ bool RaterManualCrsDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       PlaceOverRater(dlg, {432, 146});
       RaterPickIndex = -1;
       dlg.SetEditLimit(kRaterManualCommentField, int(kRaterManualCommentLimit));
-      if (ValidRecord(CurrentRecord)) {
+      if (RaterWindowValidRecord(CurrentRecord)) {
         const RoadSectionRecord& r = RoadSectionTable[size_t(CurrentRecord)];
         dlg.SetText(kRaterManualCrsField, FormatFixed(double(r.ConditionRating), 1));
         dlg.SetText(kRaterManualCommentField, TextOf(r.RatingComment));
@@ -442,11 +442,11 @@ bool RaterManualCrsDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
         const double v = ParseDouble(dlg.GetText(kRaterManualCrsField, 9));
         bool valid = true;
         if (!(v >= 1 && v <= 9)) {
-          Say(Format("ERROR. Invalid CRS value %lf ", v));
+          RaterWindowSay(Format("ERROR. Invalid CRS value %lf ", v));
           valid = false;
         }
         if (v > std::trunc(v * 10) / 10) {
-          Say(Format("ERROR. Invalid CRS value %lf ", v));
+          RaterWindowSay(Format("ERROR. Invalid CRS value %lf ", v));
           valid = false;
         }
         if (valid) {
@@ -471,7 +471,7 @@ bool RaterManualCrsDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 
 RaterDateTexts RaterDateTextsOf(int32_t record) {
   RaterDateTexts out;
-  if (!ValidRecord(record)) return out;
+  if (!RaterWindowValidRecord(record)) return out;
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   out.collection = Format("%02d/%02d/%02d%02d %02d:%02d", r.SurveyMonth, r.SurveyDay, r.Flags[kCenturyFlag],
                           r.SurveyYear, r.SurveyHour, r.SurveyMinute);
@@ -565,7 +565,7 @@ bool RaterSeverityDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 
 int OpenRater() {
   if (CurrentSet == 0) {
-    Say("ERROR. Enter set number first.");
+    RaterWindowSay("ERROR. Enter set number first.");
     return 1;
   }
   if (LoadModels() != 0) return 1;
@@ -578,7 +578,7 @@ int OpenRater() {
 
 void RaterFollowCurrentRecord() {
   if (RaterOpen != 1 || !RaterWindow) return;
-  if (!ValidRecord(CurrentRecord)) return;
+  if (!RaterWindowValidRecord(CurrentRecord)) return;
   WriteRaterView(*RaterWindow, RaterRefreshView());
 }
 

@@ -26,7 +26,7 @@ double CrossSlopeMinimum = 0.0;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kCurvatureCandidatesTwoPi = 6.283185307179586;
 constexpr float kHeadingThreshold = 0.25f;
 
 const RoadSectionRecord& Rec(int32_t r) { return RoadSectionTable[size_t(r)]; }
@@ -196,7 +196,7 @@ int WriteCurveCandidate(SafeFileWriter& file, int32_t imageA, int32_t imageB, in
   if (change > 180.0) change -= 360.0;
   if (change < -180.0) change += 360.0;
   if (std::fabs(change) <= 1.0) return 1;
-  const double radius = std::fabs((length / kTwoPi) * (360.0 / change));
+  const double radius = std::fabs((length / kCurvatureCandidatesTwoPi) * (360.0 / change));
   if (radius > 15000.0 || radius < 50.0) return 1;
   const CandidateEnds e = FindCandidateEnds(imageA, imageB, set, first, last);
   FindCrossSlopeExtremes(set, imageA, imageB);

@@ -186,7 +186,7 @@ void WriteCurve(SafeFileWriter& report, Piece curve) {
 
 // "ERROR. Cant open ..." for a file that could not be opened; "ERROR. Cant
 // write ..." for one whose writing failed (the file as it was is kept).
-bool CantOpen(const std::string& path, const char* what = "open") {
+bool CurvatureReportCantOpen(const std::string& path, const char* what = "open") {
   ShowMessage(MainWindowHandle, Format("ERROR. Cant %s %s", what, path.c_str()));
   return false;
 }
@@ -198,10 +198,10 @@ int ReportHorizontalCurvature() {
   const std::string h2 = CurveWorkPath("Curve_H2.txt"), h3 = CurveWorkPath("Curve_H3.txt");
   const std::string h4 = CurveWorkPath("Curve_H4.txt");
   WorkFileFields candidates;
-  if (!candidates.Open(h2)) return CantOpen(h2), 1;
-  if (!FileExists(h3)) return CantOpen(h3), 1;
+  if (!candidates.Open(h2)) return CurvatureReportCantOpen(h2), 1;
+  if (!FileExists(h3)) return CurvatureReportCantOpen(h3), 1;
   SafeFileWriter pieces(h4);
-  if (!pieces.ok()) return CantOpen(h4), 1;
+  if (!pieces.ok()) return CurvatureReportCantOpen(h4), 1;
   // 2., 3. The pieces: every candidate line that is no marker.
   const std::string reportPath = FileDialogPath;
   ShowProgress(Format("Reporting Horizontal Curvature in %s. ", reportPath.c_str()));
@@ -220,7 +220,7 @@ int ReportHorizontalCurvature() {
   // 4. The report.
   SafeFileWriter report(reportPath);
   if (!report.ok()) {
-    CantOpen(reportPath);
+    CurvatureReportCantOpen(reportPath);
   } else if (copied == 0) {
     // 5.
     report.Write("     No horizontal curves found.\r\n");
@@ -242,7 +242,7 @@ int ReportHorizontalCurvature() {
     }
   }
   // 9.
-  if (report.ok() && !report.Commit()) CantOpen(reportPath, "write");
+  if (report.ok() && !report.Commit()) CurvatureReportCantOpen(reportPath, "write");
   CloseProgress();
   return 0;
 }

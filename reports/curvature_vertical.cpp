@@ -19,7 +19,7 @@ namespace kv {
 namespace {
 
 constexpr float kPitchThreshold = 0.45f;
-constexpr int32_t kMostLinesAfterFirst = 100002;
+constexpr int32_t kCurvatureVerticalMostLinesAfterFirst = 100002;
 
 double GradeAt(int32_t image) {
   return InterpolateGyroAtImage(image, 0) == 0 ? double(SetLookupResults.GyroGrade) : 0.0;
@@ -115,7 +115,7 @@ int ReportVerticalCurvature() {
                "EndLongitude  K(ft/deg) StartGrade(%) EndGrade(%) Length(ft)\r\n");
   int32_t written = 0;
   VerticalCandidate c;
-  for (int32_t line = 0; line <= kMostLinesAfterFirst && ReadVerticalCandidate(in, c); ++line) {
+  for (int32_t line = 0; line <= kCurvatureVerticalMostLinesAfterFirst && ReadVerticalCandidate(in, c); ++line) {
     std::replace(c.road.begin(), c.road.end(), '*', '_');
     if (c.imageA == c.imageB) continue;
     report.Write(Format("%2d %16.16s %s %9.3lf %2d %7.3lf %2d %+14.8lf %+14.8lf %+14.8lf %+14.8lf %10.1lf        "

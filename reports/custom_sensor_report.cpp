@@ -83,7 +83,7 @@ bool ReadChannel(const std::string& path, int32_t low, int32_t high, const char*
 }
 
 // The text of a fixed-size field up to its first nul.
-std::string FieldText(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
+std::string CustomSensorReportFieldText(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
 
 // A direction letter that was never entered prints as a blank.
 char DirectionLetter(const RoadSectionRecord& r) { return r.DD != 0 ? r.DD : ' '; }
@@ -93,7 +93,7 @@ int32_t MarkedEnd() { return std::min(SelectionEndRecord, std::min(RoadSectionCo
 
 std::string SensorPrefix(const RoadSectionRecord& r) {
   return Format("%2d,%2d,%10.10s,%c,%7.3f,%7.3f,", int(r.Di), int(r.Co),
-                FieldText(r.Road.data(), r.Road.size()).c_str(), DirectionLetter(r), double(r.FDiPost),
+                CustomSensorReportFieldText(r.Road.data(), r.Road.size()).c_str(), DirectionLetter(r), double(r.FDiPost),
                 double(r.TDiPost));
 }
 
@@ -151,13 +151,13 @@ void WriteRecordLines(SafeFileWriter& out, const RoadSectionRecord& rec) {
   }
 }
 
-void CantOpen(const std::string& path) { ShowMessage(MainWindowHandle, Format("ERROR. Can't open %s ", path.c_str())); }
+void CustomSensorReportCantOpen(const std::string& path) { ShowMessage(MainWindowHandle, Format("ERROR. Can't open %s ", path.c_str())); }
 
 }  // namespace
 
 std::string CustomReportPrefix(int32_t record) {
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
-  return Format("%2d %2d %10.10s %c %7.3f %7.3f ", int(r.Di), int(r.Co), FieldText(r.Road.data(), r.Road.size()).c_str(),
+  return Format("%2d %2d %10.10s %c %7.3f %7.3f ", int(r.Di), int(r.Co), CustomSensorReportFieldText(r.Road.data(), r.Road.size()).c_str(),
                 DirectionLetter(r), double(r.FDiPost), double(r.TDiPost));
 }
 
@@ -195,7 +195,7 @@ int WriteCustomReport(const char* head, const char* what,
   const std::string path = CustomSensorReportPath;
   SafeFileWriter out(path);
   if (!out.ok()) {
-    CantOpen(path);
+    CustomSensorReportCantOpen(path);
     return 1;
   }
   out.Write(head);
@@ -207,7 +207,7 @@ int WriteCustomReport(const char* head, const char* what,
   const bool written = out.Commit();
   CloseProgressIfOpen();
   if (!written) {
-    CantOpen(path);
+    CustomSensorReportCantOpen(path);
     return 1;
   }
   return 0;

@@ -27,7 +27,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kInchesPerMile = 12.0 * 5280.0;
+constexpr double kDayReportInchesPerMile = 12.0 * 5280.0;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -380,19 +380,19 @@ std::string DaySetsSection(const std::vector<DaySetEntry>& sets, double activeMi
   double collected = 0.0, redone = 0.0;
   for (size_t i = 0; i < sets.size(); ++i) {
     const DaySetEntry& e = sets[i];
-    s += Format("   %d Set=%d  Collected=%5.1lf miles", int(i + 1), int(e.set), e.collected / kInchesPerMile);
+    s += Format("   %d Set=%d  Collected=%5.1lf miles", int(i + 1), int(e.set), e.collected / kDayReportInchesPerMile);
     if (e.redone > 0.0 && e.collected > 0.0) {
-      s += Format("  Distance Re-Done=%5.1lf miles (%3d%%)", e.redone / kInchesPerMile,
+      s += Format("  Distance Re-Done=%5.1lf miles (%3d%%)", e.redone / kDayReportInchesPerMile,
                   int(e.redone / e.collected * 100.0));
       redone += e.redone;
     }
     collected += e.collected;
     s += "\r";
   }
-  collectedMiles = collected / kInchesPerMile;
+  collectedMiles = collected / kDayReportInchesPerMile;
   s += Format("        Total Collected=%5.1lf miles", collectedMiles);
   if (collected > 0.0)
-    s += Format("     Total Re-Done=%5.1lf miles (%3d%%)", redone / kInchesPerMile, int(redone / collected * 100.0));
+    s += Format("     Total Re-Done=%5.1lf miles (%3d%%)", redone / kDayReportInchesPerMile, int(redone / collected * 100.0));
   if (activeMinutes > 0.0) s += Format(" ASC=%.0lfm/h", collectedMiles / (activeMinutes / 60.0));
   return s + "\r";
 }

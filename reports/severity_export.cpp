@@ -28,7 +28,7 @@ namespace {
 
 constexpr size_t kHeaderStop = 900;  // the header takes no item once it is longer
 
-int32_t LineCount() { return int32_t(SeverityLines.size()); }
+int32_t SeverityExportLineCount() { return int32_t(SeverityLines.size()); }
 
 char Delimiter() {
   const int32_t c = FieldExportOptions.delimiter;
@@ -45,7 +45,7 @@ std::string Fit(const std::string& text, int width) {
 // The report's width of a column: the window's, none for the blank column.
 int ReportColumnWidth(int column) { return column >= 0 && column <= 8 ? SeverityColumnWidth(column) : 0; }
 
-int FieldWidth(int field) { return field >= 0 && field < kFieldCount ? ColumnWidths[size_t(field)] : 0; }
+int SeverityExportFieldWidth(int field) { return field >= 0 && field < kFieldCount ? ColumnWidths[size_t(field)] : 0; }
 
 double LineLength(const SeverityLine& l) {
   return std::fabs(double(l.toMilepoint) - double(l.fromMilepoint));
@@ -65,7 +65,7 @@ struct ItemText {
 }  // namespace
 
 std::string FormatSeverityCell(int column, int32_t index) {
-  if (index < 0 || index >= LineCount()) return {};
+  if (index < 0 || index >= SeverityExportLineCount()) return {};
   const SeverityLine& l = SeverityLines[size_t(index)];
   auto value = [](float v) {
     return v != 0 ? Format("%.*f", int(SeverityWindow.precision), double(v)) : std::string(12, ' ');
@@ -85,7 +85,7 @@ std::string FormatSeverityCell(int column, int32_t index) {
 }
 
 int32_t SeverityLineRecord(int32_t index) {
-  if (index < 0 || index >= LineCount()) return -1;
+  if (index < 0 || index >= SeverityExportLineCount()) return -1;
   const SeverityLine& l = SeverityLines[size_t(index)];
   const int32_t count = std::min(RoadSectionCount, int32_t(RoadSectionTable.size()));
   for (int32_t r = 0; r < count; ++r) {
@@ -100,7 +100,7 @@ int32_t SeverityLineRecord(int32_t index) {
 namespace {
 
 int32_t ReadLineNumber(Dialog& dlg, int id) {
-  const int32_t last = std::max(LineCount() - 1, 0);
+  const int32_t last = std::max(SeverityExportLineCount() - 1, 0);
   return std::clamp(ParseInt32(dlg.GetText(id, 5)) - 1, 0, last);
 }
 
@@ -117,7 +117,7 @@ bool SeverityRangeDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
         ExportFromRecord = a;
         ExportToRecord = b;
       }
-      const int32_t last = std::max(LineCount() - 1, 0);
+      const int32_t last = std::max(SeverityExportLineCount() - 1, 0);
       if (ExportToRecord == 0 || ExportToRecord > last) ExportToRecord = last;
       dlg.SetText(1063, Format("%d", ExportFromRecord + 1));
       dlg.SetText(1064, Format("%d", ExportToRecord + 1));
@@ -185,7 +185,7 @@ std::string ReportLine(int32_t line, int32_t number) {
       FormatRecordField(f, record);
       cell = FieldText;
     }
-    road.Add(Fit(cell, FieldWidth(f)), d);
+    road.Add(Fit(cell, SeverityExportFieldWidth(f)), d);
   }
   text += road.text;
   if (road.any) text += d;
@@ -230,7 +230,7 @@ int SaveSeverityReport(const std::string& path) {
   SafeFileWriter out(path);
   if (!out.ok()) return 1;
   PrintColumnTitles = ReportHeader().substr(0, kPrintColumnTitlesLimit);
-  const int32_t last = std::min(ExportToRecord, LineCount() - 1);
+  const int32_t last = std::min(ExportToRecord, SeverityExportLineCount() - 1);
   int32_t number = 0;
   for (int32_t line = std::max(ExportFromRecord, 0); line <= last; ++line) out.Write(ReportLine(line, ++number));
   out.Write("\r");
@@ -279,7 +279,7 @@ int WriteNoIriTemp() {
   }
   const int32_t key = SeverityNoIriKey();
   const int32_t a = std::max(std::min(SeverityWindow.first, SeverityWindow.last), 0);
-  const int32_t b = std::min(std::max(SeverityWindow.first, SeverityWindow.last), LineCount() - 1);
+  const int32_t b = std::min(std::max(SeverityWindow.first, SeverityWindow.last), SeverityExportLineCount() - 1);
   for (int32_t line = a; line <= b; ++line) out.Write(NoIriTempRecord(line, key));
   if (!out.Commit()) {
     ShowMessage(SeverityWindowHandle(), Format("ERROR. Cant write temporary data file %s.", path.c_str()));

@@ -72,7 +72,7 @@ constexpr std::array<ChannelFlag, 10> kChannelFlags{{
     {&ReportSettings::severityAnalysisFaulting, kChannelFaultingRwp, kSeverityFau},
 }};
 
-bool StartTimerOrAsk(int ms) { return StartTimerAsking([&] { return SeverityRunCalls.startTimer(ms); }); }
+bool SeverityRunStartTimerOrAsk(int ms) { return StartTimerAsking([&] { return SeverityRunCalls.startTimer(ms); }); }
 
 }  // namespace
 
@@ -313,7 +313,7 @@ int SensorSeverityStep() {
     if (SensorSeverityRecordStep() == 1) return 1;
   } while (SeverityRunCalls.nowMs() - start < kSeverityTickBudgetMs);
   if (SeverityWindow.open == 1) RepaintSeverityWindow();
-  if (!StartTimerOrAsk(200)) return 1;
+  if (!SeverityRunStartTimerOrAsk(200)) return 1;
   return 0;
 }
 

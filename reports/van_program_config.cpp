@@ -13,7 +13,7 @@ VanProgramConfigValues VanProgramConfig;
 
 namespace {
 
-constexpr std::string_view kKeyword = "dunmarkoptionstatus";
+constexpr std::string_view kVanProgramConfigKeyword = "dunmarkoptionstatus";
 
 // A run of positions of one kind, and where its values go (nothing for the
 // positions that are passed over; a run with a target has one position).
@@ -78,9 +78,9 @@ const std::vector<TokenRun>& Runs() {
 // "%s", "%d" and "%lf" conversions reads them: a word takes any token, a
 // number takes a token only when the whole token is one and leaves it for
 // the next conversion otherwise.
-class Tokens {
+class VanProgramConfigTokens {
  public:
-  explicit Tokens(std::string text) : text_(std::move(text)) {}
+  explicit VanProgramConfigTokens(std::string text) : text_(std::move(text)) {}
   bool Word(std::string& out) {
     std::string_view t = Peek();
     if (t.empty()) return false;
@@ -131,9 +131,9 @@ std::string VanProgramConfigPath() { return NativePath("c:\\Dunmark.cfg"); }
 int ReadVanProgramConfig(const std::string& path) {
   std::string text;
   if (!ReadWholeFile(FindPathNoCase(NativePath(path)), text)) return 1;
-  Tokens in(std::move(text));
+  VanProgramConfigTokens in(std::move(text));
   std::string first;
-  if (!in.Word(first) || ContainsNoCase(first, kKeyword, int(kKeyword.size())) != 0) return 0;
+  if (!in.Word(first) || ContainsNoCase(first, kVanProgramConfigKeyword, int(kVanProgramConfigKeyword.size())) != 0) return 0;
   for (const TokenRun& r : Runs()) {
     if (r.first == 1) continue;  // the keyword
     for (int i = 0; i < r.count; ++i) {

@@ -29,11 +29,11 @@ std::optional<FileDialogAnswer> AskCalibrationFile(WindowHandle owner, const cha
 
 // The image calibrations' file ".cf5" of the viewer, put in by the program:
 // 1 when none is.
-int WriteImageCalibrationFile(const std::string& path) {
+int CalibrationDialogsWriteImageCalibrationFile(const std::string& path) {
   const ConfigFileFn writer = ConfigFileHandlersOf("cf5").writer;
   return writer ? writer(path) : 1;
 }
-int ReadImageCalibrationFile(const std::string& path) {
+int CalibrationDialogsReadImageCalibrationFile(const std::string& path) {
   const ConfigFileFn reader = ConfigFileHandlersOf("cf5").reader;
   return reader ? reader(path) : 1;
 }
@@ -44,7 +44,7 @@ int SaveImageCalibrationDialog(WindowHandle owner) {
   auto answer = AskCalibrationFile(owner, "SAVE CALIBRATION VALUES (.CF5)", true);
   if (!answer) return 1;
   FileDialogPath = answer->path;
-  if (WriteImageCalibrationFile(answer->path) != 0) {
+  if (CalibrationDialogsWriteImageCalibrationFile(answer->path) != 0) {
     // The old file, if any, is kept; nothing was saved.
     ShowMessage(owner, Format("ERROR. Can't write %s", answer->path.c_str()));
     return 1;
@@ -56,7 +56,7 @@ int LoadImageCalibrationDialog(WindowHandle owner) {
   auto answer = AskCalibrationFile(owner, "LOAD CALIBRATION VALUES FROM FILE (.CF5)", false);
   if (!answer) return 1;
   FileDialogPath = answer->path;
-  ReadImageCalibrationFile(answer->path);
+  CalibrationDialogsReadImageCalibrationFile(answer->path);
   return 0;
 }
 

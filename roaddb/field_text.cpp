@@ -30,13 +30,13 @@ const std::array<std::array<const char*, 3>, 2> DistressUnitLabels = {{
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kFieldTextMetresPerFoot = 0.304801;
+constexpr double kFieldTextFeetPerMetreHere = 3.28083;
 constexpr double kKmPerMile = 1.60935;
 constexpr double kMilesPerKm = 0.62137;
-constexpr double kInchesPerMile = 63360.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kMmPerInch = 25.4;
+constexpr double kFieldTextInchesPerMile = 63360.0;
+constexpr double kFieldTextDegreesPerRadian = 57.29577951308232;
+constexpr double kFieldTextMmPerInch = 25.4;
 constexpr double kInMiPerMKm = 63.36;
 
 bool Metric() { return MetricUnits == 1; }
@@ -80,13 +80,13 @@ void AppendTwoDigits(int v) {
 void SetLength(int64_t inches) {
   int64_t tenths = inches * 10 / 12;
   double feet = double(tenths) / 10.0;
-  SetFixed(Metric() ? feet * kMetresPerFoot : feet, 1);
+  SetFixed(Metric() ? feet * kFieldTextMetresPerFoot : feet, 1);
 }
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-int32_t Integer() { return ParseInt32(FieldText); }
-double Number() { return ParseDouble(FieldText); }
+int32_t FieldTextInteger() { return ParseInt32(FieldText); }
+double FieldTextNumber() { return ParseDouble(FieldText); }
 
 // Cuts a text entry to its capacity in FieldText itself and puts the
 // delimiter stand-in where a "!" was typed, so that FieldText shows what is
@@ -107,23 +107,23 @@ void EnterLetter(char& member) {
 // Feet (metres in metric) to stored inches: the whole part of feet x 12 + 1,
 // so that the length shows again as entered.
 int32_t EnteredLengthInches(double value) {
-  double feet = Metric() ? value * kFeetPerMetre : value;
+  double feet = Metric() ? value * kFieldTextFeetPerMetreHere : value;
   return TruncToInt32(feet * 12.0 + 1.0);
 }
 
 // The characters at pos (len of them) read as an integer; 0 beyond the end.
-int32_t PartOf(std::string_view text, size_t pos, size_t len) {
+int32_t FieldTextPartOf(std::string_view text, size_t pos, size_t len) {
   if (pos >= text.size()) return 0;
   return ParseInt32(text.substr(pos, len));
 }
 
-bool CharAt(std::string_view text, size_t pos, char c) { return pos < text.size() && text[pos] == c; }
+bool FieldTextCharAt(std::string_view text, size_t pos, char c) { return pos < text.size() && text[pos] == c; }
 
 void EnterDate(RoadSectionRecord& r) {
   const std::string& t = FieldText;
-  if (!CharAt(t, 2, '/') || !CharAt(t, 5, '/') || !CharAt(t, 10, ' ') || !CharAt(t, 13, ':')) return;
-  int32_t month = PartOf(t, 0, 2), day = PartOf(t, 3, 2), year = PartOf(t, 6, 4);
-  int32_t hour = PartOf(t, 11, 2), minute = PartOf(t, 14, 2);
+  if (!FieldTextCharAt(t, 2, '/') || !FieldTextCharAt(t, 5, '/') || !FieldTextCharAt(t, 10, ' ') || !FieldTextCharAt(t, 13, ':')) return;
+  int32_t month = FieldTextPartOf(t, 0, 2), day = FieldTextPartOf(t, 3, 2), year = FieldTextPartOf(t, 6, 4);
+  int32_t hour = FieldTextPartOf(t, 11, 2), minute = FieldTextPartOf(t, 14, 2);
   if (month >= 1 && month <= 12) r.SurveyMonth = int8_t(month);
   if (day >= 1 && day <= 31) r.SurveyDay = int8_t(day);
   if (year >= 0) {
@@ -137,7 +137,7 @@ void EnterDate(RoadSectionRecord& r) {
 void EnterImage(int field, int32_t record) {
   RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   const std::string& t = FieldText;
-  if (!CharAt(t, 2, ':') || !CharAt(t, 5, ':') || !CharAt(t, 8, ':')) {
+  if (!FieldTextCharAt(t, 2, ':') || !FieldTextCharAt(t, 5, ':') || !FieldTextCharAt(t, 8, ':')) {
     ShowMessage(MainWindowHandle, Format("ERROR. %s Invalid Data Format ", t.c_str()));
     return;
   }
@@ -155,13 +155,13 @@ void EnterImage(int field, int32_t record) {
 
 double ShownExtent(int32_t stored, int kind) {
   double v = stored;
-  if (kind == 0) return v / 12.0 * (Metric() ? kMetresPerFoot : 1.0);
+  if (kind == 0) return v / 12.0 * (Metric() ? kFieldTextMetresPerFoot : 1.0);
   if (kind == 1) return v / 144.0 * (Metric() ? 0.092903649601 : 1.0);
   return v;
 }
 
 int32_t StoredExtent(double entered, int kind) {
-  if (kind == 0) return TruncToInt32((Metric() ? entered * kFeetPerMetre : entered) * 12.0);
+  if (kind == 0) return TruncToInt32((Metric() ? entered * kFieldTextFeetPerMetreHere : entered) * 12.0);
   if (kind == 1) return TruncToInt32((Metric() ? entered * 10.7638454889 : entered) * 144.0);
   return TruncToInt32(entered);
 }
@@ -244,15 +244,15 @@ int FormatRecordField(int field, int32_t record) {
     case 14: SetFixed(metric ? r.TDiPost * kKmPerMile : double(r.TDiPost), 3); break;
     case 15: SetChar(r.DD); break;
     case 16: SetInt(r.StartRef); break;
-    case 17: SetFixed(r.StartOffset / kInchesPerMile * (metric ? kKmPerMile : 1.0), 3); break;
+    case 17: SetFixed(r.StartOffset / kFieldTextInchesPerMile * (metric ? kKmPerMile : 1.0), 3); break;
     case 18: SetInt(r.EndRef); break;
-    case 19: SetFixed(r.EndOffset / kInchesPerMile * (metric ? kKmPerMile : 1.0), 3); break;
+    case 19: SetFixed(r.EndOffset / kFieldTextInchesPerMile * (metric ? kKmPerMile : 1.0), 3); break;
     case 20: SetTextOf(r.Comments); break;
-    case 21: SetSignedFixed(r.StartLat * kDegreesPerRadian, 7); break;
-    case 22: SetSignedFixed(r.StartLon * kDegreesPerRadian, 7); break;
-    case 23: SetSignedFixed(r.EndLat * kDegreesPerRadian, 7); break;
-    case 24: SetSignedFixed(r.EndLon * kDegreesPerRadian, 7); break;
-    case 25: SetFixed(metric ? r.Alt * kMetresPerFoot : double(r.Alt), 1); break;
+    case 21: SetSignedFixed(r.StartLat * kFieldTextDegreesPerRadian, 7); break;
+    case 22: SetSignedFixed(r.StartLon * kFieldTextDegreesPerRadian, 7); break;
+    case 23: SetSignedFixed(r.EndLat * kFieldTextDegreesPerRadian, 7); break;
+    case 24: SetSignedFixed(r.EndLon * kFieldTextDegreesPerRadian, 7); break;
+    case 25: SetFixed(metric ? r.Alt * kFieldTextMetresPerFoot : double(r.Alt), 1); break;
     case 26: SetInt(r.FSta); break;
     case 27: SetInt(r.FSta100); break;
     case 28: SetInt(r.TSta); break;
@@ -262,12 +262,12 @@ int FormatRecordField(int field, int32_t record) {
     case 32: SetLength(int64_t(r.Svy) - int64_t(r.Len)); break;
     case 33: SetInt(r.LN); break;
     case 34: SetChar(r.D); break;
-    case 35: SetInt(metric ? TruncToInt32(r.LW * kMetresPerFoot) : r.LW); break;
-    case 36: SetInt(metric ? TruncToInt32(r.RW * kMetresPerFoot) : r.RW); break;
+    case 35: SetInt(metric ? TruncToInt32(r.LW * kFieldTextMetresPerFoot) : r.LW); break;
+    case 36: SetInt(metric ? TruncToInt32(r.RW * kFieldTextMetresPerFoot) : r.RW); break;
     case 37: SetInt(r.NL); break;
     case 38: SetInt(r.ST); break;
     case 39: SetChar(r.P); break;
-    case 40: SetFixed(metric ? r.Slab * kMetresPerFoot : double(r.Slab), 1); break;
+    case 40: SetFixed(metric ? r.Slab * kFieldTextMetresPerFoot : double(r.Slab), 1); break;
     case 41: SetInt(r.Set); break;
     case 42: FormatTimeCode(r.StartImage); FieldText.assign(TimeCodeText); break;
     case 43: FormatTimeCode(r.EndImage); FieldText.assign(TimeCodeText); break;
@@ -305,26 +305,26 @@ int FormatRecordField(int field, int32_t record) {
     case 84: SetFixed(r.RutStdRight / 1000.0, 2); break;
     case 85: SetFixed(r.RutStdCenter / 1000.0, 2); break;
     case 86: SetFixed(CombinedRutStdValue(record, 0) / 1000.0, 2); break;
-    case 87: SetFixed(r.RutLeft / 1000.0 * kMmPerInch, 1); break;
-    case 88: SetFixed(r.RutRight / 1000.0 * kMmPerInch, 1); break;
-    case 89: SetFixed(r.RutCenter / 1000.0 * kMmPerInch, 1); break;
-    case 90: SetFixed(CombinedRutValue(record, 0) / 1000.0 * kMmPerInch, 1); break;
-    case 91: SetFixed(r.RutStdLeft / 1000.0 * kMmPerInch, 1); break;
-    case 92: SetFixed(r.RutStdRight / 1000.0 * kMmPerInch, 1); break;
-    case 93: SetFixed(r.RutStdCenter / 1000.0 * kMmPerInch, 1); break;
-    case 94: SetFixed(CombinedRutStdValue(record, 0) / 1000.0 * kMmPerInch, 1); break;
+    case 87: SetFixed(r.RutLeft / 1000.0 * kFieldTextMmPerInch, 1); break;
+    case 88: SetFixed(r.RutRight / 1000.0 * kFieldTextMmPerInch, 1); break;
+    case 89: SetFixed(r.RutCenter / 1000.0 * kFieldTextMmPerInch, 1); break;
+    case 90: SetFixed(CombinedRutValue(record, 0) / 1000.0 * kFieldTextMmPerInch, 1); break;
+    case 91: SetFixed(r.RutStdLeft / 1000.0 * kFieldTextMmPerInch, 1); break;
+    case 92: SetFixed(r.RutStdRight / 1000.0 * kFieldTextMmPerInch, 1); break;
+    case 93: SetFixed(r.RutStdCenter / 1000.0 * kFieldTextMmPerInch, 1); break;
+    case 94: SetFixed(CombinedRutStdValue(record, 0) / 1000.0 * kFieldTextMmPerInch, 1); break;
     case 95: SetFixed(r.RutLow / 100.0, 1); break;
     case 96: SetFixed(r.RutMed / 100.0, 1); break;
     case 97: SetFixed(r.RutHigh / 100.0, 1); break;
     case 98: SetInt(r.FaultingJointSlope); break;
     case 99: SetFixed(r.FaultAvg / 1000.0, 2); break;
-    case 100: SetFixed(r.FaultAvg / 1000.0 * kMmPerInch, 1); break;
+    case 100: SetFixed(r.FaultAvg / 1000.0 * kFieldTextMmPerInch, 1); break;
     case 101: SetInt(r.FaultCount); break;
     case 102: SetFixed(r.FaultLow / 100.0, 1); break;
     case 103: SetFixed(r.FaultMed / 100.0, 1); break;
     case 104: SetFixed(r.FaultHigh / 100.0, 1); break;
     case 105: SetFixed(r.Fault2Avg / 1000.0, 2); break;
-    case 106: SetFixed(r.Fault2Avg / 1000.0 * kMmPerInch, 1); break;
+    case 106: SetFixed(r.Fault2Avg / 1000.0 * kFieldTextMmPerInch, 1); break;
     case 107: SetInt(r.Fault2Count); break;
     case 108: SetFixed(r.Fault2Low / 100.0, 1); break;
     case 109: SetFixed(r.Fault2Med / 100.0, 1); break;
@@ -333,10 +333,10 @@ int FormatRecordField(int field, int32_t record) {
     case 112: SetFixed(r.TexRight / 1000.0, 3); break;
     case 113: SetFixed(r.TexCenter / 1000.0, 3); break;
     case 114: SetFixed(CombinedTextureValue(record, 0) / 1000.0, 3); break;
-    case 115: SetFixed(r.TexLeft / 1000.0 * kMmPerInch, 2); break;
-    case 116: SetFixed(r.TexRight / 1000.0 * kMmPerInch, 2); break;
-    case 117: SetFixed(r.TexCenter / 1000.0 * kMmPerInch, 2); break;
-    case 118: SetFixed(CombinedTextureValue(record, 0) / 1000.0 * kMmPerInch, 2); break;
+    case 115: SetFixed(r.TexLeft / 1000.0 * kFieldTextMmPerInch, 2); break;
+    case 116: SetFixed(r.TexRight / 1000.0 * kFieldTextMmPerInch, 2); break;
+    case 117: SetFixed(r.TexCenter / 1000.0 * kFieldTextMmPerInch, 2); break;
+    case 118: SetFixed(CombinedTextureValue(record, 0) / 1000.0 * kFieldTextMmPerInch, 2); break;
     case 119: SetFixed(r.TexLow / 100.0, 1); break;
     case 120: SetFixed(r.TexMed / 100.0, 1); break;
     case 121: SetFixed(r.TexHigh / 100.0, 1); break;
@@ -369,7 +369,7 @@ int ParseRecordField(int field, int32_t record) {
   if (field >= 130 && field <= 779) {
     int k = (field - 130) / 13, j = (field - 130) % 13;
     auto& g = r.DistressGroups[size_t(k)];
-    auto clamp120 = [] { return uint8_t(Clamp(Integer(), 0, 120)); };
+    auto clamp120 = [] { return uint8_t(Clamp(FieldTextInteger(), 0, 120)); };
     switch (j) {
       case 0: {
         const auto& labels = DistressUnitLabels[metric ? 1 : 0];
@@ -382,10 +382,10 @@ int ParseRecordField(int field, int32_t record) {
         }
         return 0;
       }
-      case 1: r.ExtL[size_t(k)] = StoredExtent(Number(), DistressMeasureKind(k)); return 0;
-      case 4: r.ExtM[size_t(k)] = StoredExtent(Number(), DistressMeasureKind(k)); return 0;
-      case 7: r.ExtH[size_t(k)] = StoredExtent(Number(), DistressMeasureKind(k)); return 0;
-      case 10: r.ExtS[size_t(k)] = StoredExtent(Number(), DistressMeasureKind(k)); return 0;
+      case 1: r.ExtL[size_t(k)] = StoredExtent(FieldTextNumber(), DistressMeasureKind(k)); return 0;
+      case 4: r.ExtM[size_t(k)] = StoredExtent(FieldTextNumber(), DistressMeasureKind(k)); return 0;
+      case 7: r.ExtH[size_t(k)] = StoredExtent(FieldTextNumber(), DistressMeasureKind(k)); return 0;
+      case 10: r.ExtS[size_t(k)] = StoredExtent(FieldTextNumber(), DistressMeasureKind(k)); return 0;
       case 2: g[kGroupDenL] = clamp120(); return 0;
       case 3: g[kGroupPntL] = clamp120(); return 0;
       case 5: g[kGroupDenM] = clamp120(); return 0;
@@ -397,44 +397,44 @@ int ParseRecordField(int field, int32_t record) {
     }
   }
   if ((field >= 48 && field <= 64) || field == 66) {
-    r.Flags[size_t(field - 48)] = int8_t(Clamp(Integer(), -127, 127));
+    r.Flags[size_t(field - 48)] = int8_t(Clamp(FieldTextInteger(), -127, 127));
     return 0;
   }
   if (field >= 783) {
-    r.RideValues[size_t(field - 783)] = float(Number());
+    r.RideValues[size_t(field - 783)] = float(FieldTextNumber());
     return 0;
   }
 
-  auto byte254 = [] { return uint8_t(Clamp(Integer(), 0, 254)); };
-  auto percent = [] { return TruncToInt32(Number() * 100.0); };
-  auto thousandths = [] { return TruncToInt32(Number() * 1000.0); };
-  auto fromMm = [] { return TruncToInt32(Number() / 25.4 * 1000.0); };
+  auto byte254 = [] { return uint8_t(Clamp(FieldTextInteger(), 0, 254)); };
+  auto percent = [] { return TruncToInt32(FieldTextNumber() * 100.0); };
+  auto thousandths = [] { return TruncToInt32(FieldTextNumber() * 1000.0); };
+  auto fromMm = [] { return TruncToInt32(FieldTextNumber() / 25.4 * 1000.0); };
   auto width = [&] {
-    int32_t v = metric ? TruncToInt32(Number() * kFeetPerMetre) : Integer();
+    int32_t v = metric ? TruncToInt32(FieldTextNumber() * kFieldTextFeetPerMetreHere) : FieldTextInteger();
     return uint8_t(Clamp(v, 0, 254));
   };
-  auto feet = [&] { return float(metric ? Number() * kFeetPerMetre : Number()); };
+  auto feet = [&] { return float(metric ? FieldTextNumber() * kFieldTextFeetPerMetreHere : FieldTextNumber()); };
   auto offsetInches = [&] {
-    double miles = metric ? Number() / kKmPerMile : Number();
-    return TruncToInt32(miles * kInchesPerMile);
+    double miles = metric ? FieldTextNumber() / kKmPerMile : FieldTextNumber();
+    return TruncToInt32(miles * kFieldTextInchesPerMile);
   };
-  auto radians = [] { return Number() * 3.141592653589793 / 180.0; };
+  auto radians = [] { return FieldTextNumber() * 3.141592653589793 / 180.0; };
 
   switch (field) {
-    case 0: r.NumID1 = Integer(); break;
-    case 1: r.NumID2 = Integer(); break;
-    case 2: r.NumID3 = Integer(); break;
-    case 16: r.StartRef = Integer(); break;
-    case 18: r.EndRef = Integer(); break;
-    case 26: r.FSta = Integer(); break;
-    case 27: r.FSta100 = Integer(); break;
-    case 28: r.TSta = Integer(); break;
-    case 29: r.TSta100 = Integer(); break;
-    case 45: r.FiNu = Integer(); break;
-    case 46: r.FileRec = Integer(); break;
-    case 98: r.FaultingJointSlope = Integer(); break;
-    case 101: r.FaultCount = uint32_t(Integer()); break;
-    case 107: r.Fault2Count = uint32_t(Integer()); break;
+    case 0: r.NumID1 = FieldTextInteger(); break;
+    case 1: r.NumID2 = FieldTextInteger(); break;
+    case 2: r.NumID3 = FieldTextInteger(); break;
+    case 16: r.StartRef = FieldTextInteger(); break;
+    case 18: r.EndRef = FieldTextInteger(); break;
+    case 26: r.FSta = FieldTextInteger(); break;
+    case 27: r.FSta100 = FieldTextInteger(); break;
+    case 28: r.TSta = FieldTextInteger(); break;
+    case 29: r.TSta100 = FieldTextInteger(); break;
+    case 45: r.FiNu = FieldTextInteger(); break;
+    case 46: r.FileRec = FieldTextInteger(); break;
+    case 98: r.FaultingJointSlope = FieldTextInteger(); break;
+    case 101: r.FaultCount = uint32_t(FieldTextInteger()); break;
+    case 107: r.Fault2Count = uint32_t(FieldTextInteger()); break;
     case 3: EnterText(r.TxtID1, 15); break;
     case 4: EnterText(r.TxtID2, 13); break;
     case 5: EnterText(r.TxtID3, 14); break;
@@ -450,10 +450,10 @@ int ParseRecordField(int field, int32_t record) {
     case 15: EnterLetter(r.DD); break;
     case 34: EnterLetter(r.D); break;
     case 39: EnterLetter(r.P); break;
-    case 11: r.FRfPost = float(Number()); break;
-    case 12: r.TRfPost = float(Number()); break;
-    case 13: r.FDiPost = float(metric ? Number() * kMilesPerKm : Number()); break;
-    case 14: r.TDiPost = float(metric ? Number() * kMilesPerKm : Number()); break;
+    case 11: r.FRfPost = float(FieldTextNumber()); break;
+    case 12: r.TRfPost = float(FieldTextNumber()); break;
+    case 13: r.FDiPost = float(metric ? FieldTextNumber() * kMilesPerKm : FieldTextNumber()); break;
+    case 14: r.TDiPost = float(metric ? FieldTextNumber() * kMilesPerKm : FieldTextNumber()); break;
     case 17: r.StartOffset = offsetInches(); break;
     case 19: r.EndOffset = offsetInches(); break;
     case 21: r.StartLat = radians(); break;
@@ -462,10 +462,10 @@ int ParseRecordField(int field, int32_t record) {
     case 24: r.EndLon = radians(); break;
     case 25: r.Alt = feet(); break;
     case 40: r.Slab = feet(); break;
-    case 30: r.Len = EnteredLengthInches(Number()); break;
-    case 781: r.LengSam = EnteredLengthInches(Number()); break;
+    case 30: r.Len = EnteredLengthInches(FieldTextNumber()); break;
+    case 781: r.LengSam = EnteredLengthInches(FieldTextNumber()); break;
     case 31: {
-      double v = Number();
+      double v = FieldTextNumber();
       if (v > 0) {
         r.Svy = EnteredLengthInches(v);
         if (FindImageAtOffset(r.StartImage, r.Svy) != 1) r.EndImage = SetLookupResults.OffsetImageResult;
@@ -475,7 +475,7 @@ int ParseRecordField(int field, int32_t record) {
     case 35: r.LW = width(); break;
     case 36: r.RW = width(); break;
     case 41: {
-      int32_t set = Integer();
+      int32_t set = FieldTextInteger();
       if (set >= 0 && set <= 9999) {
         r.Set = set;
         if (set >= 1 && r.EndImage > r.StartImage && SelectSet(set, 1) == 0 &&
@@ -486,21 +486,21 @@ int ParseRecordField(int field, int32_t record) {
     }
     case 42: case 43: EnterImage(field, record); break;
     case 44: EnterDate(r); break;
-    case 47: r.DmiCalibration = float(Number()); break;
-    case 122: r.Heading = float(Number()); break;
-    case 123: r.Grade = float(Number()); break;
-    case 124: r.CrossSlope = float(Number()); break;
-    case 125: r.PsiLwp = float(Number()); break;
-    case 126: r.PsiRwp = float(Number()); break;
-    case 127: r.PsiAvg = float(Number()); break;
-    case 128: r.Pcr = float(Number()); break;
-    case 129: r.Pci = float(Number()); break;
-    case 68: r.IriLeft = Integer(); break;
-    case 69: r.IriRight = Integer(); break;
-    case 71: r.Hri = Integer(); break;
-    case 72: r.IriLeft = TruncToInt32(Number() * kInMiPerMKm); break;
-    case 73: r.IriRight = TruncToInt32(Number() * kInMiPerMKm); break;
-    case 75: r.Hri = TruncToInt32(Number() * kInMiPerMKm); break;
+    case 47: r.DmiCalibration = float(FieldTextNumber()); break;
+    case 122: r.Heading = float(FieldTextNumber()); break;
+    case 123: r.Grade = float(FieldTextNumber()); break;
+    case 124: r.CrossSlope = float(FieldTextNumber()); break;
+    case 125: r.PsiLwp = float(FieldTextNumber()); break;
+    case 126: r.PsiRwp = float(FieldTextNumber()); break;
+    case 127: r.PsiAvg = float(FieldTextNumber()); break;
+    case 128: r.Pcr = float(FieldTextNumber()); break;
+    case 129: r.Pci = float(FieldTextNumber()); break;
+    case 68: r.IriLeft = FieldTextInteger(); break;
+    case 69: r.IriRight = FieldTextInteger(); break;
+    case 71: r.Hri = FieldTextInteger(); break;
+    case 72: r.IriLeft = TruncToInt32(FieldTextNumber() * kInMiPerMKm); break;
+    case 73: r.IriRight = TruncToInt32(FieldTextNumber() * kInMiPerMKm); break;
+    case 75: r.Hri = TruncToInt32(FieldTextNumber() * kInMiPerMKm); break;
     case 76: r.IriLow = percent(); break;
     case 77: r.IriMed = percent(); break;
     case 78: r.IriHigh = percent(); break;
@@ -538,7 +538,7 @@ int ParseRecordField(int field, int32_t record) {
     case 115: r.TexLeft = fromMm(); break;
     case 116: r.TexRight = fromMm(); break;
     case 117: r.TexCenter = fromMm(); break;
-    case 780: r.NumSam = TruncToInt32(Number()); break;
+    case 780: r.NumSam = TruncToInt32(FieldTextNumber()); break;
     default: break;  // 65 (the century, set through field 44) and the computed fields
   }
   return 0;

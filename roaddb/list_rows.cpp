@@ -72,7 +72,7 @@ void Place(Line& line, const std::string& columnText, int width) {
   line.count += 3;
 }
 
-int WidthOf(int field) {
+int ListRowsWidthOf(int field) {
   // Text columns never show more than their member holds.
   static const std::pair<int, uint8_t> caps[] = {{3, 15}, {4, 13}, {5, 14}, {20, 40}};
   for (auto [f, cap] : caps)
@@ -339,7 +339,7 @@ int DrawRecordListRow(int lineNumber, int32_t record, ListSurface& dc, int y) {
   dc.SetBackColor(ListRowInverted ? kListBlack : kListWhite);
   line.count = 0;
   for (int k = 0; k < kListFieldColumns; ++k) {
-    int w = WidthOf(k);
+    int w = ListRowsWidthOf(k);
     if (line.header) DrawHeaderCell(line, dc, w, ListColumnCaption(k), k, y);
     else DrawRowCell(line, dc, w, w > 0 ? ListColumnText(k, record, w) : std::string(), k, y);
     if (StopAtRightEdge(line, k + 1)) return 0;

@@ -16,9 +16,9 @@ bool IsPavFileName(std::string_view name) {
 
 namespace {
 
-int32_t Int() { return ParseInt32(FieldToken); }
+int32_t PavFileInt() { return ParseInt32(FieldToken); }
 double Num() { return ParseDouble(FieldToken); }
-float F32() { return float(ParseDouble(FieldToken)); }
+float PavFileF32() { return float(ParseDouble(FieldToken)); }
 int32_t Scaled(double factor) { return TruncToInt32(Num() * factor); }
 
 // The survey date packed in one integer: bits 0-3 month, bits 4-8 day,
@@ -38,26 +38,26 @@ void StorePavField(int32_t index) {
   RoadSectionRecord& r = StagingRoadSectionRecord;
   const bool scaling = IsPavFieldScalingEnabled() != 0;
   switch (index) {
-    case 0: r.NumID1 = Int(); break;
-    case 1: r.NumID2 = Int(); break;
+    case 0: r.NumID1 = PavFileInt(); break;
+    case 1: r.NumID2 = PavFileInt(); break;
     case 2: SetTextMember(r.TxtID1, FieldToken, 15); break;
     case 3: SetTextMember(r.Road, FieldToken, 24); break;
     case 4: SetTextMember(r.From, FieldToken, 24); break;
     case 5: SetTextMember(r.To, FieldToken, 24); break;
-    case 6: r.FDiPost = r.FRfPost = F32(); break;
-    case 7: r.TDiPost = r.TRfPost = F32(); break;
+    case 6: r.FDiPost = r.FRfPost = PavFileF32(); break;
+    case 7: r.TDiPost = r.TRfPost = PavFileF32(); break;
     case 8: r.Len = FeetToInches(Num()); break;
-    case 9: r.LW = uint8_t(Int()); if (r.LW < 5) r.LW = 12; break;
-    case 10: r.NL = uint8_t(Int()); break;
+    case 9: r.LW = uint8_t(PavFileInt()); if (r.LW < 5) r.LW = 12; break;
+    case 10: r.NL = uint8_t(PavFileInt()); break;
     case 11:
       r.P = FieldToken.empty() ? 'A' : FieldToken[0];
       if (FieldToken.size() > 1 && FieldToken[1] == 'T') r.P = 'T';
       break;
-    case 12: r.Set = Int(); break;
+    case 12: r.Set = PavFileInt(); break;
     case 13: r.Svy = FeetToInches(Num()); break;
-    case 14: r.StartImage = Int(); break;
-    case 15: r.EndImage = Int(); break;
-    case 16: r.LN = uint8_t(Int()); if (r.LN == 0) r.LN = 1; break;
+    case 14: r.StartImage = PavFileInt(); break;
+    case 15: r.EndImage = PavFileInt(); break;
+    case 16: r.LN = uint8_t(PavFileInt()); if (r.LN == 0) r.LN = 1; break;
     case 17: {
       char c = FieldToken.empty() ? 0 : FieldToken[0];
       r.D = c == 0 ? 'N' : c;
@@ -65,8 +65,8 @@ void StorePavField(int32_t index) {
       r.DD = (up == 'W' || up == 'S') ? 'D' : 'I';
       break;
     }
-    case 18: StorePackedDate(r, Int()); break;
-    case 34: r.PsiAvg = F32(); break;
+    case 18: StorePackedDate(r, PavFileInt()); break;
+    case 34: r.PsiAvg = PavFileF32(); break;
     case 36: r.Pcr = float(Num() / 100.0); break;
     case 37: SetTextMember(r.Comments, FieldToken, 40); break;
     case 80: (scaling ? r.FaultAvg : r.Fault2Avg) = Scaled(10.0); break;
@@ -76,19 +76,19 @@ void StorePavField(int32_t index) {
     case 84: r.RutCenter = Scaled(10.0); break;
     case 85: r.IriLeft = scaling ? TruncToInt32(Num() / 100.0 * 63.36) : TruncToInt32(Num() / 10.0); break;
     case 86: r.IriRight = scaling ? TruncToInt32(Num() / 100.0 * 63.36) : TruncToInt32(Num() / 10.0); break;
-    case 87: (scaling ? r.FaultCount : r.Fault2Count) = uint32_t(Int()); break;
-    case 88: r.PsiLwp = F32(); break;
-    case 89: r.PsiRwp = F32(); break;
+    case 87: (scaling ? r.FaultCount : r.Fault2Count) = uint32_t(PavFileInt()); break;
+    case 88: r.PsiLwp = PavFileF32(); break;
+    case 89: r.PsiRwp = PavFileF32(); break;
     case 91: r.Hri = TruncToInt32(Num()); break;
     case 92: (scaling ? r.Fault2Avg : r.FaultAvg) = Scaled(10.0); break;
     case 94: r.TexRight = TruncToInt32(Num() / 10.0); break;
-    case 96: (scaling ? r.Fault2Count : r.FaultCount) = uint32_t(Int()); break;
+    case 96: (scaling ? r.Fault2Count : r.FaultCount) = uint32_t(PavFileInt()); break;
     case 112: r.StartLat = Num(); break;
     case 113: r.StartLon = Num(); break;
     case 114: r.EndLat = Num(); break;
     case 115: r.EndLon = Num(); break;
     case 116: {
-      int32_t packed = Int();
+      int32_t packed = PavFileInt();
       r.SurveyHour = int8_t(packed & 0x1F);
       r.SurveyMinute = int8_t((packed >> 5) & 0x3F);
       break;
@@ -105,14 +105,14 @@ void StorePavField(int32_t index) {
     case 130: r.TexLow = Scaled(10.0); break;
     case 131: r.TexMed = Scaled(10.0); break;
     case 132: r.TexHigh = Scaled(10.0); break;
-    case 141: r.FSta = Int(); break;
-    case 142: r.FSta100 = Int(); break;
-    case 143: r.TSta = Int(); break;
-    case 144: r.TSta100 = Int(); break;
+    case 141: r.FSta = PavFileInt(); break;
+    case 142: r.FSta100 = PavFileInt(); break;
+    case 143: r.TSta = PavFileInt(); break;
+    case 144: r.TSta100 = PavFileInt(); break;
     case 145: r.Slab = float(Num() / 100.0); break;
-    case 155: r.Heading = F32(); break;
-    case 156: r.Grade = F32(); break;
-    case 157: r.CrossSlope = F32(); break;
+    case 155: r.Heading = PavFileF32(); break;
+    case 156: r.Grade = PavFileF32(); break;
+    case 157: r.CrossSlope = PavFileF32(); break;
     default: break;
   }
 }

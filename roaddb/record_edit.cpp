@@ -31,12 +31,12 @@ std::string FindFromText, FindToText;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
-constexpr double kKmPerMile = 1.60935;
-constexpr double kInchesPerMile = 63360.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRecordEditMetresPerFoot = 0.304801;
+constexpr double kRecordEditKmPerMile = 1.60935;
+constexpr double kRecordEditInchesPerMile = 63360.0;
+constexpr double kRecordEditDegreesPerRadian = 57.29577951308232;
 constexpr double kMmPerInch = 25.4;
-constexpr double kInMiPerMKm = 63.36;
+constexpr double kRecordEditInMiPerMKm = 63.36;
 constexpr int kMaxColumnWidth = 25;
 
 std::string DoublePercent(std::string_view text) {
@@ -308,7 +308,7 @@ int EditCurrentRecord(WindowHandle window, int x, int y) {
 
 namespace {
 
-bool Metric() { return MetricUnits == 1; }
+bool RecordEditMetric() { return MetricUnits == 1; }
 
 bool TextContains(std::string_view text, std::string_view from) {
   return ContainsNoCase(from, text, int(from.size())) == 0;
@@ -324,15 +324,15 @@ bool IntBetween(int64_t v) {
 
 bool NumberBetween(double v) { return ParseDouble(FindFromText) <= v && v <= ParseDouble(FindToText); }
 
-int32_t PartOf(std::string_view text, size_t pos, size_t len) {
+int32_t RecordEditPartOf(std::string_view text, size_t pos, size_t len) {
   if (pos >= text.size()) return 0;
   return ParseInt32(text.substr(pos, len));
 }
 
 bool DateMatches(const RoadSectionRecord& r) {
   std::string_view from = FindFromText;
-  return PartOf(from, 0, 2) == r.SurveyMonth && PartOf(from, 3, 2) == r.SurveyDay &&
-         PartOf(from, 6, 4) == int32_t(r.Flags[kCenturyFlag]) * 100 + r.SurveyYear;
+  return RecordEditPartOf(from, 0, 2) == r.SurveyMonth && RecordEditPartOf(from, 3, 2) == r.SurveyDay &&
+         RecordEditPartOf(from, 6, 4) == int32_t(r.Flags[kCenturyFlag]) * 100 + r.SurveyYear;
 }
 
 bool ImageBetween(int32_t image) {
@@ -340,9 +340,9 @@ bool ImageBetween(int32_t image) {
 }
 
 // A length in inches in feet, or metres in metric.
-double Feet(double inches) { return inches / 12.0 * (Metric() ? kMetresPerFoot : 1.0); }
-double FeetOrMetres(double feet) { return Metric() ? feet * kMetresPerFoot : feet; }
-double MilesOrKm(double miles) { return Metric() ? miles * kKmPerMile : miles; }
+double Feet(double inches) { return inches / 12.0 * (RecordEditMetric() ? kRecordEditMetresPerFoot : 1.0); }
+double FeetOrMetres(double feet) { return RecordEditMetric() ? feet * kRecordEditMetresPerFoot : feet; }
+double MilesOrKm(double miles) { return RecordEditMetric() ? miles * kRecordEditKmPerMile : miles; }
 
 bool DistressPasses(const RoadSectionRecord& r, int field) {
   int k = (field - 130) / 13, j = (field - 130) % 13;
@@ -351,7 +351,7 @@ bool DistressPasses(const RoadSectionRecord& r, int field) {
     case 0: {
       unsigned kind = g[kGroupKind];
       if (kind > 2) return false;
-      return TextContains(DistressUnitLabels[Metric() ? 1 : 0][kind], FindFromText);
+      return TextContains(DistressUnitLabels[RecordEditMetric() ? 1 : 0][kind], FindFromText);
     }
     case 1: return NumberBetween(ShownExtent(r.ExtL[size_t(k)], DistressMeasureKind(k)));
     case 4: return NumberBetween(ShownExtent(r.ExtM[size_t(k)], DistressMeasureKind(k)));
@@ -419,19 +419,19 @@ int RecordPassesFind(int field, int32_t record) {
     case 35:
     case 36: {
       uint8_t width = field == 35 ? r.LW : r.RW;
-      pass = Metric() ? NumberBetween(width * kMetresPerFoot) : IntBetween(width);
+      pass = RecordEditMetric() ? NumberBetween(width * kRecordEditMetresPerFoot) : IntBetween(width);
       break;
     }
     case 11: pass = NumberBetween(r.FRfPost); break;
     case 12: pass = NumberBetween(r.TRfPost); break;
     case 13: pass = NumberBetween(MilesOrKm(r.FDiPost)); break;
     case 14: pass = NumberBetween(MilesOrKm(r.TDiPost)); break;
-    case 17: pass = NumberBetween(MilesOrKm(r.StartOffset / kInchesPerMile)); break;
-    case 19: pass = NumberBetween(MilesOrKm(r.EndOffset / kInchesPerMile)); break;
-    case 21: pass = NumberBetween(r.StartLat * kDegreesPerRadian); break;
-    case 22: pass = NumberBetween(r.StartLon * kDegreesPerRadian); break;
-    case 23: pass = NumberBetween(r.EndLat * kDegreesPerRadian); break;
-    case 24: pass = NumberBetween(r.EndLon * kDegreesPerRadian); break;
+    case 17: pass = NumberBetween(MilesOrKm(r.StartOffset / kRecordEditInchesPerMile)); break;
+    case 19: pass = NumberBetween(MilesOrKm(r.EndOffset / kRecordEditInchesPerMile)); break;
+    case 21: pass = NumberBetween(r.StartLat * kRecordEditDegreesPerRadian); break;
+    case 22: pass = NumberBetween(r.StartLon * kRecordEditDegreesPerRadian); break;
+    case 23: pass = NumberBetween(r.EndLat * kRecordEditDegreesPerRadian); break;
+    case 24: pass = NumberBetween(r.EndLon * kRecordEditDegreesPerRadian); break;
     case 25: pass = NumberBetween(FeetOrMetres(r.Alt)); break;
     case 40: pass = NumberBetween(FeetOrMetres(r.Slab)); break;
     case 30: pass = NumberBetween(Feet(r.Len)); break;
@@ -447,10 +447,10 @@ int RecordPassesFind(int field, int32_t record) {
     case 127: pass = NumberBetween(r.PsiAvg); break;
     case 128: pass = NumberBetween(r.Pcr); break;
     case 129: pass = NumberBetween(r.Pci); break;
-    case 72: pass = NumberBetween(r.IriLeft / kInMiPerMKm); break;
-    case 73: pass = NumberBetween(r.IriRight / kInMiPerMKm); break;
-    case 75: pass = NumberBetween(r.Hri / kInMiPerMKm); break;
-    case 74: pass = NumberBetween((double(r.IriLeft) + double(r.IriRight)) / 2.0 / kInMiPerMKm); break;
+    case 72: pass = NumberBetween(r.IriLeft / kRecordEditInMiPerMKm); break;
+    case 73: pass = NumberBetween(r.IriRight / kRecordEditInMiPerMKm); break;
+    case 75: pass = NumberBetween(r.Hri / kRecordEditInMiPerMKm); break;
+    case 74: pass = NumberBetween((double(r.IriLeft) + double(r.IriRight)) / 2.0 / kRecordEditInMiPerMKm); break;
     case 76: pass = NumberBetween(r.IriLow / 100.0); break;
     case 77: pass = NumberBetween(r.IriMed / 100.0); break;
     case 78: pass = NumberBetween(r.IriHigh / 100.0); break;

@@ -50,7 +50,7 @@ uint32_t ParseCount(std::string_view text) {
 int32_t Int() { return ParseInt32(FieldToken); }
 uint8_t U8() { return uint8_t(ParseInt32(FieldToken)); }
 int8_t I8() { return int8_t(uint8_t(ParseInt32(FieldToken))); }
-double Num() { return ParseDouble(FieldToken); }
+double SecFileNum() { return ParseDouble(FieldToken); }
 float F32() { return float(ParseDouble(FieldToken)); }
 
 // The distress group byte that file field 111 + 13k + j holds for j other
@@ -122,16 +122,16 @@ void StoreSecField(int32_t index) {
     case 17: r.StartOffset = Int(); break;
     case 18: r.EndRef = Int(); break;
     case 19: r.EndOffset = Int(); break;
-    case 20: r.StartLat = Num(); break;
-    case 21: r.StartLon = Num(); break;
-    case 22: r.EndLat = Num(); break;
-    case 23: r.EndLon = Num(); break;
+    case 20: r.StartLat = SecFileNum(); break;
+    case 21: r.StartLon = SecFileNum(); break;
+    case 22: r.EndLat = SecFileNum(); break;
+    case 23: r.EndLon = SecFileNum(); break;
     case 24: r.Alt = F32(); break;
     case 25: r.FSta = Int(); break;
     case 26: r.FSta100 = Int(); break;
     case 27: r.TSta = Int(); break;
     case 28: r.TSta100 = Int(); break;
-    case 29: r.Len = FeetToInches(Num()); break;
+    case 29: r.Len = FeetToInches(SecFileNum()); break;
     case 30: r.LN = U8(); break;
     case 31: r.D = FieldToken.empty() ? 0 : FieldToken[0]; break;
     case 32: r.LW = U8(); if (r.LW < 5) r.LW = 12; break;
@@ -141,7 +141,7 @@ void StoreSecField(int32_t index) {
     case 36: r.P = FieldToken.empty() ? 0 : FieldToken[0]; break;
     case 37: r.Slab = F32(); break;
     case 38: SetTextMember(r.Comments, FieldToken, 40); break;
-    case 39: r.Svy = FeetToInches(Num()); break;
+    case 39: r.Svy = FeetToInches(SecFileNum()); break;
     case 40: r.Set = Int(); break;
     case 41: r.StartImage = Int(); break;
     case 42: r.EndImage = Int(); break;

@@ -92,7 +92,7 @@ int CompareSortTexts(std::string_view a, std::string_view b) {
 
 namespace {
 
-enum class Kind { Number, Text, None };
+enum class SortKind { Number, Text, None };
 
 // The text a record compares by for a text field.
 std::string_view SortText(const RoadSectionRecord& r, int field) {
@@ -114,11 +114,11 @@ std::string_view SortText(const RoadSectionRecord& r, int field) {
   return DistressUnitLabels[MetricUnits == 1 ? 1 : 0][kind];
 }
 
-Kind KindOf(int field) {
-  if (field == 3 || field == 4 || field == 5 || (field >= 8 && field <= 10) || field == 20) return Kind::Text;
-  if (field >= 130 && field <= 779) return (field - 130) % 13 == 0 ? Kind::Text : Kind::Number;
-  if (field < 0 || field > 791) return Kind::None;
-  return Kind::Number;
+SortKind KindOf(int field) {
+  if (field == 3 || field == 4 || field == 5 || (field >= 8 && field <= 10) || field == 20) return SortKind::Text;
+  if (field >= 130 && field <= 779) return (field - 130) % 13 == 0 ? SortKind::Text : SortKind::Number;
+  if (field < 0 || field > 791) return SortKind::None;
+  return SortKind::Number;
 }
 
 // The value a record compares by for a number field; false when the field
@@ -261,13 +261,13 @@ bool SortNumber(const RoadSectionRecord& r, int field, double& v) {
 
 int CompareRoadRecordsByField(const RoadSectionRecord& a, const RoadSectionRecord& b, int field) {
   switch (KindOf(field)) {
-    case Kind::Text: return CompareSortTexts(SortText(a, field), SortText(b, field));
-    case Kind::Number: {
+    case SortKind::Text: return CompareSortTexts(SortText(a, field), SortText(b, field));
+    case SortKind::Number: {
       double va = 0, vb = 0;
       if (!SortNumber(a, field, va) || !SortNumber(b, field, vb)) return 0;
       return CompareSortValues(va, vb);
     }
-    case Kind::None: break;
+    case SortKind::None: break;
   }
   return 0;
 }

@@ -9,7 +9,7 @@ packages=(
   libturbojpeg0-dev libjpeg62-turbo-dev libshp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales openbox x11-apps x11-utils
-  poppler-utils gdal-bin parallel
+  poppler-utils gdal-bin parallel universal-ctags
   clang libclang-rt-dev llvm
 )
 

@@ -53,7 +53,7 @@ ErdFlags CurrentFlags() {
           SensorOptions.erdProfileExportModeFlag1WhileRide != 0, ErdRideNumberMode == 1};
 }
 
-std::string TextOf(const std::array<char, 25>& field) {
+std::string ErdExportTextOf(const std::array<char, 25>& field) {
   return std::string(field.data(), ::strnlen(field.data(), field.size()));
 }
 
@@ -84,7 +84,7 @@ std::string ErdHeader(const RoadSectionRecord& rec, const std::vector<const char
   h += kLineEnd;
   h += Format("COUNTY   %d", int(rec.Co));
   h += kLineEnd;
-  const std::string from = TextOf(rec.From), to = TextOf(rec.To);
+  const std::string from = ErdExportTextOf(rec.From), to = ErdExportTextOf(rec.To);
   h += "ROADFROM " + (from.empty() ? std::string("NA") : from);
   h += kLineEnd;
   h += "ROADTO   " + (to.empty() ? std::string("NA") : to);
@@ -300,7 +300,7 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
     if (!flags.rideNumbers) return 1;
     bounceOn[k] = false;
   }
-  const std::string road = TextOf(rec.Road);
+  const std::string road = ErdExportTextOf(rec.Road);
   std::vector<const char*> names;
   if (flags.rideNumbers || flags.lwp) names.push_back("LElev.  ");
   if (flags.rideNumbers || flags.rwp) names.push_back("RElev.  ");

@@ -22,7 +22,7 @@ GyroCheckMeanValues GyroCheckMeans;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kGyroRadiansPerDegree = 0.017453292519943295;
 
 // A stretch of implausible readings of one angle.
 struct InvalidRun {
@@ -97,7 +97,7 @@ int ProcessGyro(int32_t set, int32_t rawFile) {
     const double q = Plausible(roll, r.roll / 1000.0, set, r.image, rawFile);
     g.pitch = float(p);
     g.roll = float(q);
-    g.grade = float(100.0 * std::tan(p * kRadiansPerDegree));
+    g.grade = float(100.0 * std::tan(p * kGyroRadiansPerDegree));
     lastImage = r.image;
     if (IsImageInDetour(r.image) == 0 && !out.Write(g)) {
       result = 4;

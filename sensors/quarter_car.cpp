@@ -25,10 +25,10 @@ MovingAverageRing MovingAverageHri;
 
 namespace {
 
-using Matrix4 = std::array<std::array<double, 4>, 4>;
+using QuarterCarMatrix4 = std::array<std::array<double, 4>, 4>;
 
-Matrix4 GoldenCarMatrix() {
-  Matrix4 a{};
+QuarterCarMatrix4 GoldenCarMatrix() {
+  QuarterCarMatrix4 a{};
   a[0][1] = 1.0;
   a[1][0] = -kGoldenK2;
   a[1][1] = -kGoldenC;
@@ -45,7 +45,7 @@ Matrix4 GoldenCarMatrix() {
 // Gauss-Jordan inversion in place with complete pivoting: each step takes the
 // largest remaining element (a later one of equal size wins). False on a zero
 // pivot.
-bool InvertInPlace(Matrix4& m) {
+bool InvertInPlace(QuarterCarMatrix4& m) {
   std::array<bool, 4> rowUsed{}, colUsed{};
   std::array<int, 4> pivotRow{}, pivotCol{};
   for (int step = 0; step < 4; ++step) {
@@ -80,7 +80,7 @@ bool InvertInPlace(Matrix4& m) {
   }
   // Row p of step k now gives unknown q of step k, column q of step l the
   // weight of right-hand side p of step l: undo the interchanges.
-  Matrix4 inverse{};
+  QuarterCarMatrix4 inverse{};
   for (int k = 0; k < 4; ++k)
     for (int l = 0; l < 4; ++l) inverse[pivotCol[k]][pivotRow[l]] = m[pivotRow[k]][pivotCol[l]];
   m = inverse;
@@ -91,14 +91,14 @@ bool InvertInPlace(Matrix4& m) {
 
 int ComputeIriCoefficients(double dx) {
   const double dt = dx / kIriSpeedFeetPerSecond;
-  Matrix4 a = GoldenCarMatrix();
+  QuarterCarMatrix4 a = GoldenCarMatrix();
 
   // ST = exp(A dt) by its Taylor series, stopped at the twentieth term or at
   // the first term that no longer changes ST.
-  Matrix4 st{}, term{};
+  QuarterCarMatrix4 st{}, term{};
   for (int i = 0; i < 4; ++i) st[i][i] = term[i][i] = 1.0;
   for (int j = 1; j <= 20; ++j) {
-    Matrix4 next{};
+    QuarterCarMatrix4 next{};
     for (int i = 0; i < 4; ++i)
       for (int k = 0; k < 4; ++k) {
         double sum = 0.0;

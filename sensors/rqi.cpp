@@ -35,7 +35,7 @@ int32_t RqiZeroSampleToggle = 0;
 namespace {
 
 // The band design's own value of pi, as the survey machines have it.
-constexpr double kPi = 3.141592654;
+constexpr double kRqiPi = 3.141592654;
 
 // The set whose missing distance factor was reported last in this run, so
 // that a set is reported once and not at every window.
@@ -50,7 +50,7 @@ void ReportZeroFactor(int32_t set) {
 }  // namespace
 
 RqiFilterCoefficients ButterworthHighPassCoefficients(double cutoff, double rate) {
-  const double c = std::tan(kPi * cutoff / rate);
+  const double c = std::tan(kRqiPi * cutoff / rate);
   const double d = 1.0 + c + c * c;
   RqiFilterCoefficients k;
   k.g = 1.0 / ((1.0 + c) * d);
@@ -63,7 +63,7 @@ RqiFilterCoefficients ButterworthHighPassCoefficients(double cutoff, double rate
 }
 
 RqiFilterCoefficients ButterworthLowPassCoefficients(double cutoff, double rate) {
-  const double c = 1.0 / std::tan(kPi * cutoff / rate);
+  const double c = 1.0 / std::tan(kRqiPi * cutoff / rate);
   const double d = 1.0 + c + c * c;
   RqiFilterCoefficients k;
   k.g = 1.0 / ((1.0 + c) * d);

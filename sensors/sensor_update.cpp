@@ -41,7 +41,7 @@ SensorSummaryCallSet SensorSummaryCalls = DefaultSensorSummaryCalls();
 
 namespace {
 
-struct Box {
+struct SensorUpdateBox {
   int id;
   const char* text;
   int32_t* flag;
@@ -49,7 +49,7 @@ struct Box {
 
 // The 25 check boxes of ID_SENSOR and the settings they keep; the six Ride
 // Number and Profile Index boxes are hidden and only carry their values.
-std::vector<Box> SensorBoxes() {
+std::vector<SensorUpdateBox> SensorBoxes() {
   SensorSettings& s = SensorOptions;
   return {{1510, "IRI LWP", &s.databaseSensorUpdateIRILWP},
           {1517, "IRI RWP", &s.databaseSensorUpdateIRIRWP},
@@ -90,7 +90,7 @@ double ReadFaultLimit(Dialog& dlg, int id) {
 }
 
 void StoreSensorBoxes(Dialog& dlg) {
-  for (const Box& b : SensorBoxes()) *b.flag = dlg.IsChecked(b.id) ? 1 : 0;
+  for (const SensorUpdateBox& b : SensorBoxes()) *b.flag = dlg.IsChecked(b.id) ? 1 : 0;
   SensorOptions.databaseSensorUpdateMinimumValueSummaries = ReadFaultLimit(dlg, kMinEdit);
   SensorOptions.databaseSensorUpdateMaximumValueSummaries = ReadFaultLimit(dlg, kMaxEdit);
 }
@@ -109,9 +109,9 @@ void ResetExclusions() {
 const DialogTemplate& SensorTemplate() {
   static const DialogTemplate t = [] {
     DialogTemplate d{"ID_SENSOR", "Update DB Sensor Results", 226, 258, {}};
-    const std::vector<Box> boxes = SensorBoxes();
+    const std::vector<SensorUpdateBox> boxes = SensorBoxes();
     auto text = [&](int id) {
-      for (const Box& b : boxes)
+      for (const SensorUpdateBox& b : boxes)
         if (b.id == id) return std::string(b.text);
       return std::string();
     };
@@ -150,7 +150,7 @@ const DialogTemplate& SensorTemplate() {
 bool SensorDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
-      for (const Box& b : SensorBoxes()) {
+      for (const SensorUpdateBox& b : SensorBoxes()) {
         dlg.SetCheck(b.id, *b.flag == 1);
         if (IsHiddenBox(b.id)) dlg.ShowControl(b.id, false);
       }

@@ -36,12 +36,12 @@ namespace {
 
 constexpr size_t kPointsAt = 28;
 
-struct FileCloser {
+struct TransverseProfileFileCloser {
   void operator()(FILE* f) const {
     if (f) std::fclose(f);
   }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+using TransverseProfileFile = std::unique_ptr<FILE, TransverseProfileFileCloser>;
 
 }  // namespace
 
@@ -288,7 +288,7 @@ int LoadInoImageIndex(int32_t set, int32_t rebuild) {
       return 0;
     }
   }
-  File in(OpenFile(RutInoPath(set), "rb"));
+  TransverseProfileFile in(OpenFile(RutInoPath(set), "rb"));
   if (!in) {
     CloseProgress();
     return 1;
@@ -363,7 +363,7 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
   InoProfileIndex = k;
   if (k < 0 || k >= InoImageIndexCount || k >= int32_t(InoImageIndex.size())) return 1;
   InoProfileImage = InoImageIndex[size_t(k)];
-  File in(OpenFile(RutInoPath(set), "rb"));
+  TransverseProfileFile in(OpenFile(RutInoPath(set), "rb"));
   RutInoRecord rec;
   if (!in || !ReadRutInoRecord(in.get(), k, rec)) return 1;
   InoSideStatus = {rec.status[0], rec.status[1]};

@@ -137,7 +137,7 @@ int LoadSetVanOptions(int32_t set) {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+constexpr double kVanOptionsRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 // The groups of the van program's configuration files up to group I, which
 // both files share but for group G. dunmark: the file is "Dunmark.cfg".
@@ -207,8 +207,8 @@ int LoadDunmarkConfig(int32_t set) {
   in.Real(o.DunmarkWingOffsetLwp);  // S
   in.Real(o.DunmarkWingOffsetRwp);
   double angle = 0;
-  if (in.Real(angle)) o.DunmarkWingCosLwp = std::cos(angle * kRadiansPerDegree);
-  if (in.Real(angle)) o.DunmarkWingCosRwp = std::cos(angle * kRadiansPerDegree);
+  if (in.Real(angle)) o.DunmarkWingCosLwp = std::cos(angle * kVanOptionsRadiansPerDegree);
+  if (in.Real(angle)) o.DunmarkWingCosRwp = std::cos(angle * kVanOptionsRadiansPerDegree);
   // Group T is not used.
   return 0;
 }

@@ -76,10 +76,10 @@ bool Shown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
 
 // The opposite-direction window's finds: not found (1) and no sync point
 // (caption kind 0) while no window answers.
-int FindOppositeDistance(int32_t oppositeRecord, double milepoint) {
+int DisplayDriverFindOppositeDistance(int32_t oppositeRecord, double milepoint) {
   return DisplayWindows.findOppositeDistance ? DisplayWindows.findOppositeDistance(oppositeRecord, milepoint) : 1;
 }
-int FindSyncPoint(int32_t image, int32_t record) {
+int DisplayDriverFindSyncPoint(int32_t image, int32_t record) {
   return DisplayWindows.findSyncPoint ? DisplayWindows.findSyncPoint(image, record) : 0;
 }
 
@@ -237,7 +237,7 @@ int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode) {
         ComputeMilepointAtDistance(miles, r, 0);
         const double milepoint =
             ReferencePostMode != 0 ? SetLookupResults.Milepoint1 : SetLookupResults.Milepoint2;
-        found = FindOppositeDistance(OppositeDirectionState.record, milepoint) == 0;
+        found = DisplayDriverFindOppositeDistance(OppositeDirectionState.record, milepoint) == 0;
       }
       if (!found) {
         messages.Error(Format("ERROR. Cant Find Mile Point for opp dir set %d image %s", OppositeDirectionState.set,
@@ -253,7 +253,7 @@ int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode) {
                                                TimeCodeOf(image).c_str(), path.c_str()));
           call.markOppositeWindowNA();
         } else {
-          const int s = FindSyncPoint(CurrentImage, r);
+          const int s = DisplayDriverFindSyncPoint(CurrentImage, r);
           o += OppositeDirectionState.syncOffset;
           LinescanThumbnailFirst = 1;
           call.renderLinescanOppositeImage(o, OppositeDirectionState.syncFraction, s);

@@ -25,7 +25,7 @@ namespace {
 
 using setdata::kLineEnd;
 
-int32_t Count() { return std::clamp(GyroCount, 0, GyroCapacity); }
+int32_t GyroRecordsHeld() { return std::clamp(GyroCount, 0, GyroCapacity); }
 
 // Reads fixed records of a gyro file into the table: 0 read whole, 1 the
 // table became full with records left over, -1 the file does not open.
@@ -71,7 +71,7 @@ int ReadGyroFile(const std::string& path, int32_t recordBytes, bool twoHeadings)
 // it neither counts nor contributes.
 template <class Value>
 float RunningMean(int32_t i, int32_t w, Value value) {
-  const int32_t n = Count();
+  const int32_t n = GyroRecordsHeld();
   const int32_t from = std::max(i - w / 2, 1), to = std::min(i + w / 2 - 1, n - 1);
   double sum = 0.0;
   int32_t count = 0;
@@ -112,7 +112,7 @@ int WriteCurveLines(const std::string& path, int32_t n, Line line) {
 
 int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, int32_t smoothWindow,
                           int (*peaks)()) {
-  const int32_t n = Count();
+  const int32_t n = GyroRecordsHeld();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("%s.%03d", base, set);
   for (int32_t i = 0; i < n; ++i) {
@@ -175,7 +175,7 @@ int LoadGyroData(int32_t set) {
 }
 
 int InterpolateGyroAtImage(int32_t image, int32_t hint) {
-  const int32_t n = Count();
+  const int32_t n = GyroRecordsHeld();
   if (n == 0) return 1;
   const auto& t = GyroTable;
   for (int pass = 1; pass <= 2; ++pass) {
@@ -224,7 +224,7 @@ int WriteGyro1500HFile(int32_t set) {
 }
 
 int WriteGyro500VFile(int32_t set) {
-  const int32_t n = Count();
+  const int32_t n = GyroRecordsHeld();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("gy500v.%03d", set);
   for (int32_t i = 0; i < n; ++i)

@@ -32,7 +32,7 @@ using setdata::kLineEnd;
 
 // Raw profile files: numbers from 0, a walk ends after this many missing
 // numbers in a row.
-constexpr int kRawMissLimit = 50;
+constexpr int kImageDistanceRawMissLimit = 50;
 // The staleness check walks one number further.
 constexpr int kStaleMissLimit = 51;
 constexpr int32_t kMaxFileImage = 324000;  // three hours of time code
@@ -263,7 +263,7 @@ RebuildResult RebuildImageDistance(int32_t set) {
   const int32_t bytes = setdata::UsableRecordBytes();
   int64_t total = 0;
   if (bytes > 0) {
-    for (int32_t number = 0, misses = 0; misses < kRawMissLimit; ++number) {
+    for (int32_t number = 0, misses = 0; misses < kImageDistanceRawMissLimit; ++number) {
       int64_t size = setdata::FileSizeOf(RawFilePath(set, "PRFT", number));
       if (size < 0) {
         ++misses;
@@ -298,7 +298,7 @@ RebuildResult RebuildImageDistance(int32_t set) {
     const std::string path = RawFilePath(set, "PRFT", number);
     setdata::Progress(Format("Reading File %s (Distance)", path.c_str()));
     if (bytes == 0 || !file.Open(path, bytes)) {
-      if (++misses >= kRawMissLimit) break;
+      if (++misses >= kImageDistanceRawMissLimit) break;
       continue;
     }
     misses = 0;

@@ -282,7 +282,7 @@ void MarkRecordBoundaries(int32_t r) {
 
 // A point located on another picture no longer holds (the image window's
 // point tool).
-void ForgetClickedPointAway(int32_t imageOnShow) {
+void PositionStatusForgetClickedPointAway(int32_t imageOnShow) {
   if (DisplayWindows.forgetClickedPointAway) DisplayWindows.forgetClickedPointAway(imageOnShow);
 }
 
@@ -292,7 +292,7 @@ int UpdatePositionStatus(Dialog* panel) {
   const PanelText out(panel);
   const int32_t r = FoundRecord >= 0 && FoundRecord < RoadSectionCount ? FoundRecord : -1;
   // A point located on another picture no longer holds.
-  ForgetClickedPointAway(CurrentImage);
+  PositionStatusForgetClickedPointAway(CurrentImage);
   // 1. The header.
   out.Set(191, TimeCodeOf(CurrentImage));
   out.Set(1040, Format("%d", (r >= 0 ? r : CurrentRecord) + 1));

@@ -36,7 +36,7 @@ std::string KeyOf(const std::string& path) {
   return std::filesystem::path(FindPathNoCase(path)).lexically_normal().string();
 }
 
-void Tell(const std::string& text) {
+void PartialReadTell(const std::string& text) {
   AppendErrorLog(text);
   ShowMainWindowStatus(text);
   ShowPanelStatus(text);
@@ -55,9 +55,9 @@ void NoteReadInPart(const std::string& path, int32_t line, std::string_view reas
   noted = {line, std::string(reason), true};
   if (told) return;
   if (line > 0)
-    Tell(Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data()));
+    PartialReadTell(Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data()));
   else
-    Tell(Format("%s was read only in part: %.*s", path.c_str(), int(reason.size()), reason.data()));
+    PartialReadTell(Format("%s was read only in part: %.*s", path.c_str(), int(reason.size()), reason.data()));
 }
 
 int32_t LineOfOffset(std::string_view bytes, size_t offset) {
@@ -103,7 +103,7 @@ bool KeepUnreadOriginal(const std::string& path) {
     if (out.ok()) out.Write(bytes);
     if (!out.Commit()) return false;
     LastCopy = copy;
-    Tell(Format("%s was read only in part: the whole file is kept as %s", path.c_str(), copy.c_str()));
+    PartialReadTell(Format("%s was read only in part: the whole file is kept as %s", path.c_str(), copy.c_str()));
     Noted().erase(it);
     return true;
   }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr size_t kUpdateSetLimit = 560;
 
-WindowHandle Owner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
+WindowHandle ChangesOwner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
 
 bool UpdateFieldCount(int n) { return n == 35 || n == 47 || n == 62 || n == 64 || n == 67; }
 
@@ -122,7 +122,7 @@ int ApplySignChange(const SignRecord& change, int32_t set) {
 int SaveMarkedSigns(const std::string& path) {
   if (path.empty()) return 0;
   SaveSignsFile(path, 0, SignCount, 1);
-  if (DbErrorLevel == 1) ShowMessage(Owner(), DbErrorText);
+  if (DbErrorLevel == 1) ShowMessage(ChangesOwner(), DbErrorText);
   return 0;
 }
 
@@ -140,7 +140,7 @@ int UpdateSignsFile(const std::string& path) {
     DbErrorLevel = 0;
     if (!ReadSignChangeLines(path, lines)) return 0;  // the table keeps this set's records
     for (const SignRecord& line : lines) ApplySignChange(line, set);
-    SaveSignsDatabase(Owner(), SignSetFilePath(set));
+    SaveSignsDatabase(ChangesOwner(), SignSetFilePath(set));
   }
   EmptyTable();
   SignFirstColumn = 0;

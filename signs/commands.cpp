@@ -33,12 +33,12 @@ std::string SignFindFrom, SignFindTo;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kCommandsRadiansPerDegree = 0.017453292519943295;
+constexpr double kCommandsFeetPerMetre = 3.28083;
 
-WindowHandle Owner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
+WindowHandle CommandsOwner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
 
-bool Contains(const std::string& needle, std::string_view text) {
+bool CommandsContains(const std::string& needle, std::string_view text) {
   return ContainsNoCase(needle, text, int(needle.size())) == 0;
 }
 
@@ -58,7 +58,7 @@ bool SignFindMatches(const SignRecord& r, int field, const std::string& from, co
   const double a = ParseDouble(from), b = ParseDouble(to);
   auto between = [&](double v) { return a <= v && v <= b; };
   auto inches = [&](int32_t v) {
-    if (MetricUnits) return int32_t(a * kFeetPerMetre * 12) <= v && v <= int32_t(b * kFeetPerMetre * 12);
+    if (MetricUnits) return int32_t(a * kCommandsFeetPerMetre * 12) <= v && v <= int32_t(b * kCommandsFeetPerMetre * 12);
     return int32_t(a * 12) <= v && v <= int32_t(b * 12);
   };
   auto miles = [&](float v) { return between(MetricUnits ? v * 1.60935 : v); };
@@ -67,10 +67,10 @@ bool SignFindMatches(const SignRecord& r, int field, const std::string& from, co
   switch (field) {
     case 0: return ParseInt32(from) <= r.Number && r.Number <= ParseInt32(to);
     case 28: return ParseInt32(from) <= r.Set && r.Set <= ParseInt32(to);
-    case 1: return Contains(from, TextOf(r.Name));
-    case 2: return Contains(from, TextOf(r.Code));
-    case 3: return Contains(from, TextOf(r.Legend));
-    case 24: return Contains(from, TextOf(r.Comments));
+    case 1: return CommandsContains(from, TextOf(r.Name));
+    case 2: return CommandsContains(from, TextOf(r.Code));
+    case 3: return CommandsContains(from, TextOf(r.Legend));
+    case 24: return CommandsContains(from, TextOf(r.Comments));
     case 7: return r.Width == ParseInt32(from);
     case 8: return r.Height == ParseInt32(from);
     case 16: case 17: {
@@ -89,16 +89,16 @@ bool SignFindMatches(const SignRecord& r, int field, const std::string& from, co
     case 32: return feet(r.RefStartOffset);
     case 34: return feet(r.RefEndOffset);
     case 35: return feet(r.Length);
-    case 38: return a * kRadiansPerDegree <= r.LatitudeStart && r.LatitudeStart <= b * kRadiansPerDegree;
-    case 39: return a * kRadiansPerDegree <= r.LongitudeStart && r.LongitudeStart <= b * kRadiansPerDegree;
-    case 40: return a * kRadiansPerDegree <= r.LatitudeEnd && r.LatitudeEnd <= b * kRadiansPerDegree;
-    case 41: return a * kRadiansPerDegree <= r.LongitudeEnd && r.LongitudeEnd <= b * kRadiansPerDegree;
+    case 38: return a * kCommandsRadiansPerDegree <= r.LatitudeStart && r.LatitudeStart <= b * kCommandsRadiansPerDegree;
+    case 39: return a * kCommandsRadiansPerDegree <= r.LongitudeStart && r.LongitudeStart <= b * kCommandsRadiansPerDegree;
+    case 40: return a * kCommandsRadiansPerDegree <= r.LatitudeEnd && r.LatitudeEnd <= b * kCommandsRadiansPerDegree;
+    case 41: return a * kCommandsRadiansPerDegree <= r.LongitudeEnd && r.LongitudeEnd <= b * kCommandsRadiansPerDegree;
     case 42: return between(r.Altitude);
     default:
       if (SignFieldAttribute(field) >= 0) {
         const uint8_t index = SignAttributeByte(r, field);
         return index < kSignValues &&
-               Contains(from, SignAttributeLists[size_t(SignFieldAttribute(field))][index]);
+               CommandsContains(from, SignAttributeLists[size_t(SignFieldAttribute(field))][index]);
       }
       return false;
   }
@@ -122,24 +122,24 @@ int AskSignFilters() {
     return f;
   }();
   SignFilterCount = 0;
-  int32_t answer = AskYesNo(Owner(), "Use Filters ?", "");
+  int32_t answer = AskYesNo(CommandsOwner(), "Use Filters ?", "");
   if (answer == 1) return 0;
   if (answer == -1) return -1;
   for (int turn = 0; turn < kMaxRecordFilters; ++turn) {
     ChosenField = -1;
-    RunModalDialog(Owner(), ListFieldsRsTemplate(), TableFieldListDlgProc, const_cast<TableLoadFilters*>(&titles));
+    RunModalDialog(CommandsOwner(), ListFieldsRsTemplate(), TableFieldListDlgProc, const_cast<TableLoadFilters*>(&titles));
     const int32_t field = ChosenField;
     if (field < 0 || field >= titles.columns) return 0;
     const bool date = field == 16 || field == 17, image = field == 29 || field == 30;
     FromText = ToText = date ? "08/21/2005" : image ? "hr:mn:sc:fr" : "";
     FromToTitle = Format("Field: %s", SignFieldCaptions[size_t(field)].c_str());
-    RunModalDialog(Owner(), EnterFromToTemplate(), EnterFromToDlgProc);
+    RunModalDialog(CommandsOwner(), EnterFromToTemplate(), EnterFromToDlgProc);
     if (FromToAnswer == -1) return 0;
     bool invalid = FromText.empty();
     if (date) invalid = invalid || ValidateDateText(FromText, 1) != 0 || ValidateDateText(ToText, 1) != 0;
     if (image) invalid = invalid || ValidateFilterTimeCode(FromText) != 0 || ValidateFilterTimeCode(ToText) != 0;
     if (invalid) {
-      ShowMessage(Owner(), Format("ERROR. Invalid data %s, %s", FromText.c_str(), ToText.c_str()));
+      ShowMessage(CommandsOwner(), Format("ERROR. Invalid data %s, %s", FromText.c_str(), ToText.c_str()));
     } else {
       const size_t k = size_t(SignFilterCount);
       RecordFilterTable.fields[k] = field;
@@ -148,7 +148,7 @@ int AskSignFilters() {
       ++SignFilterCount;
     }
     if (SignFilterCount >= kMaxRecordFilters || turn + 1 >= kMaxRecordFilters) return 0;
-    answer = AskYesNo(Owner(), "Use more Filters ?", "");
+    answer = AskYesNo(CommandsOwner(), "Use more Filters ?", "");
     if (answer == 1) return 0;
     if (answer == -1) return -1;
   }
@@ -181,7 +181,7 @@ void DeleteMarkedSigns() {
 }
 
 void ClearMarkedSignsMode() {
-  if (SignMarkedFirst == SignMarkedLast) ShowMessage(Owner(), "NOTE: Make sure records to clear are marked");
+  if (SignMarkedFirst == SignMarkedLast) ShowMessage(CommandsOwner(), "NOTE: Make sure records to clear are marked");
   for (int32_t i = std::max(SignMarkedFirst, int32_t(0)); i <= SignMarkedLast && i < SignCount; ++i)
     if (SignTable[size_t(i)].Mode != 1) SignTable[size_t(i)].Mode = 0;
 }

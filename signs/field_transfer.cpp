@@ -27,14 +27,14 @@ namespace {
 
 constexpr size_t kTitleLineLimit = 170;
 
-WindowHandle Owner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
+WindowHandle FieldTransferOwner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
 int32_t Count() { return SignCount; }
 
 std::vector<int> Marked() {
   return MarkedColumnsOf(SignMarkedFields.data(), SignMarkedFieldCount, int(SignMarkedFields.size()), kSignFields);
 }
 
-std::string FieldText(const SignRecord& r, int field) {
+std::string FieldTransferFieldText(const SignRecord& r, int field) {
   FormatSignField(field, r);
   return SignFieldText;
 }
@@ -52,7 +52,7 @@ void AddUtm(DelimitedRow& row, double latitude, double longitude) {
 
 bool AnyFieldMarked() {
   if (!Marked().empty()) return true;
-  ShowMessage(Owner(), "No Fields Marked");
+  ShowMessage(FieldTransferOwner(), "No Fields Marked");
   return false;
 }
 
@@ -109,7 +109,7 @@ std::string SignExportLine(const SignRecord& r, const TableLineFormat& f, bool u
     }
   DelimitedRow row(f.delimiter);
   for (int m : marked) {
-    row.Add(FieldText(r, m));
+    row.Add(FieldTransferFieldText(r, m));
     if (m == 39 && startPair == 2)
       AddUtm(row, r.LatitudeStart * kDegreesPerRadian, r.LongitudeStart * kDegreesPerRadian);
     if (m == 41 && endPair == 2) AddUtm(row, r.LatitudeEnd * kDegreesPerRadian, r.LongitudeEnd * kDegreesPerRadian);
@@ -134,7 +134,7 @@ std::string SignPrintTitleLine(const TableLineFormat& f) {
 std::string SignPrintLine(const SignRecord& r, int number, const TableLineFormat& f) {
   DelimitedRow row(f.delimiter);
   if (f.lineNumbers) row.Add(Format("%5d", number));
-  for (int m : Marked()) row.Add(FitToWidth(FieldText(r, m), RoadFieldColumnWidth(m)));
+  for (int m : Marked()) row.Add(FitToWidth(FieldTransferFieldText(r, m), RoadFieldColumnWidth(m)));
   return EndPrintLine(row.text, f);
 }
 
@@ -155,34 +155,34 @@ int ExportSignFields() {
   const TableLineFormat f = CurrentTableLineFormat();
   const bool utm = SignOptions.signFieldExportOptionCheckBox1301 == 1;
   return ExportTableRows(
-      Owner(), SignTransferFirst, SignTransferLast, Count(),
+      FieldTransferOwner(), SignTransferFirst, SignTransferLast, Count(),
       [&](int32_t r) { return SignExportLine(SignTable[size_t(r)], f, utm); }, true);
 }
 
 int ImportSignFields() {
   const TableLineFormat f = CurrentTableLineFormat();
-  auto showError = [](const std::string& text) { ShowMessage(Owner(), text, "Error"); };
+  auto showError = [](const std::string& text) { ShowMessage(FieldTransferOwner(), text, "Error"); };
   if (!f.returnChr) {
     showError("Error. Records must end with a return character");
     return 1;
   }
   const int first = SignTransferFirst, last = SignTransferLast;
-  return ImportTableFile(Owner(), [&](std::string_view data) { return ImportSignText(data, first, last, f, showError); });
+  return ImportTableFile(FieldTransferOwner(), [&](std::string_view data) { return ImportSignText(data, first, last, f, showError); });
 }
 
 int WriteSignFieldsForPrint(const std::string& path) {
   const TableLineFormat f = CurrentTableLineFormat();
   return WriteTablePrintFile(
-      Owner(), path, SignTransferFirst, SignTransferLast, Count(), SignPrintTitleLine(f),
+      FieldTransferOwner(), path, SignTransferFirst, SignTransferLast, Count(), SignPrintTitleLine(f),
       [&](int32_t r, int number) { return SignPrintLine(SignTable[size_t(r)], number, f); }, true);
 }
 
 int PrintSignFields() {
   if (!AnyFieldMarked()) return 0;
-  RunSignFieldParameters(Owner());  // Cancel goes on with the options as they were
+  RunSignFieldParameters(FieldTransferOwner());  // Cancel goes on with the options as they were
   const std::string path = ProgramFolder + "export.tmp";
   if (WriteSignFieldsForPrint(path) != 0) return 0;
-  PrintTableFile(Owner(), path);
+  PrintTableFile(FieldTransferOwner(), path);
   return 0;
 }
 
@@ -204,7 +204,7 @@ TablePrintConfig SignsPrintConfig() {
 std::string SignsPrintConfigText() { return TablePrintConfigText(SignsPrintConfig()); }
 
 int SaveSignsPrintConfig(const std::string& path) {
-  if (!WritePrintConfigText(path, SignsPrintConfigText())) ShowMessage(Owner(), WriteFailureText(path));
+  if (!WritePrintConfigText(path, SignsPrintConfigText())) ShowMessage(FieldTransferOwner(), WriteFailureText(path));
   return 0;
 }
 
@@ -216,14 +216,14 @@ int LoadSignsPrintConfig(const std::string& path) {
 // The export and import commands of the window.
 int SignsExportCommand() {
   if (!AnyFieldMarked()) return 0;
-  RunSignFieldParameters(Owner());
+  RunSignFieldParameters(FieldTransferOwner());
   ExportSignFields();
   return 0;
 }
 
 int SignsImportCommand() {
   if (!AnyFieldMarked()) return 0;
-  RunSignFieldParameters(Owner());
+  RunSignFieldParameters(FieldTransferOwner());
   ImportSignFields();
   SignsDirty = 1;
   return 0;

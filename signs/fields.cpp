@@ -25,12 +25,12 @@ double SignEditIncrement = 0.0;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
-constexpr double kFeetPerMetre = 3.28083;
-constexpr double kKilometresPerMile = 1.60935;
+constexpr double kFieldsMetresPerFoot = 0.304801;
+constexpr double kFieldsFeetPerMetre = 3.28083;
+constexpr double kFieldsKilometresPerMile = 1.60935;
 constexpr double kMilesPerKilometre = 0.62137;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kFieldsDegreesPerRadian = 57.29577951308232;
+constexpr double kFieldsRadiansPerDegree = 0.017453292519943295;
 
 const std::array<const char*, kSignFields> kTitles = {
     "Number",    "Name",       "Code",      "Legend",    "FgnColor",  "BckColor",  "TxtColor",  "Width",
@@ -50,8 +50,8 @@ constexpr std::array<int, 22> kRoadFields = {0,  1,  2,  3,  4,  5,  6,  7,  8, 
                                              11, 12, 13, 14, 15, 16, 17, 18, 19, 33, 34};
 
 bool Metric() { return MetricUnits != 0; }
-double LengthFactor() { return Metric() ? kMetresPerFoot : 1.0; }
-double DistanceFactor() { return Metric() ? kKilometresPerMile : 1.0; }
+double LengthFactor() { return Metric() ? kFieldsMetresPerFoot : 1.0; }
+double DistanceFactor() { return Metric() ? kFieldsKilometresPerMile : 1.0; }
 
 int32_t* ImageField(SignRecord& r, int field) {
   switch (field) {
@@ -214,7 +214,7 @@ std::string OwnFieldText(int field, const SignRecord& r, int w) {
     return list ? Format("%*.3f", w, d) : Format("%.3f", d);
   }
   if (auto* v = Of(AngleField, r, field)) {
-    const double deg = *v * kDegreesPerRadian;
+    const double deg = *v * kFieldsDegreesPerRadian;
     return list ? Format("%*.7f", w, deg) : Format("%+.7f", deg);
   }
   if (ImageField(const_cast<SignRecord&>(r), field)) return text(TimeCode(ImageOf(r, field)));
@@ -349,11 +349,11 @@ void ParseSignField(int field, SignRecord& r) {
   }
   if (auto* d = DateField(r, field)) return StoreDate(t, *d);
   if (auto* v = InchField(r, field)) {
-    *v = TruncToInt32((number + inc) * (Metric() ? kFeetPerMetre : 1.0) * 12.0);
+    *v = TruncToInt32((number + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0) * 12.0);
     return;
   }
   if (auto* v = OffsetField(r, field)) {
-    const double feet = (number + inc) * (Metric() ? kFeetPerMetre : 1.0);
+    const double feet = (number + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0);
     *v = TruncToInt32(std::trunc(feet * 12.0 + 1.0));
     return;
   }
@@ -362,7 +362,7 @@ void ParseSignField(int field, SignRecord& r) {
     return;
   }
   if (auto* v = AngleField(r, field)) {
-    *v = (number + inc) * kRadiansPerDegree;
+    *v = (number + inc) * kFieldsRadiansPerDegree;
     return;
   }
   if (int32_t* image = ImageField(r, field)) {
@@ -383,7 +383,7 @@ void ParseSignField(int field, SignRecord& r) {
     }
     case 24: SetTextMember(r.Comments, t); break;
     case 28: r.Set = TruncToInt32(ParseInt32(t) + inc); break;
-    case 42: r.Altitude = float((number + inc) * (Metric() ? kFeetPerMetre : 1.0)); break;
+    case 42: r.Altitude = float((number + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0)); break;
     // The own copies of the per-set mode.
     case 49: {
       const int32_t v = ParseInt32(t);

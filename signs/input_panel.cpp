@@ -31,7 +31,7 @@ int32_t& SignItemPage = SignOptions.signInputPanelItemPageShown020;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kInputPanelRadiansPerDegree = 0.017453292519943295;
 constexpr double kColumnX[5] = {0, 0.2, 0.397, 0.597, 0.794};
 constexpr double kRowY[10] = {0.0231, 0.1106, 0.1997, 0.2872, 0.3763, 0.462, 0.5512, 0.6387, 0.7261, 0.8136};
 constexpr double kButtonWidth = 0.197, kButtonHeight = 0.065;
@@ -45,7 +45,7 @@ bool IsLong(const SignItem& it) { return it.ItemLong == 'Y' || it.ItemLong == 'y
 
 WindowHandle PanelOwner() { return SignsInputPanel ? SignsInputPanel->Window() : MainWindowHandle; }
 
-void Say(const std::string& text) { ShowMessage(PanelOwner(), text, ""); }
+void InputPanelSay(const std::string& text) { ShowMessage(PanelOwner(), text, ""); }
 
 }  // namespace
 
@@ -265,17 +265,17 @@ int AddInventoryRecord(const SignEntryValues& v) {
   const bool isLong = IsLong(it);
   // The refusals come first: nothing is built or changed before they pass.
   if (it.ItemStartSet >= 1 && it.ItemStartSet != CurrentSet) {
-    Say(Format("ERROR. Item Must End in same started set number %d", it.ItemStartSet));
+    InputPanelSay(Format("ERROR. Item Must End in same started set number %d", it.ItemStartSet));
     return 1;
   }
   if (isLong && it.ItemStarted == 0) {
-    Say(Format("ERROR. Must Start Item %s First", it.ItemName.c_str()));
+    InputPanelSay(Format("ERROR. Must Start Item %s First", it.ItemName.c_str()));
     return 1;
   }
   const int32_t n = SignCount;
   if (n >= kSignInputLimit) {
     // The long item's start stays, so that it can be ended once there is room.
-    Say("Sign Memory Full");
+    InputPanelSay("Sign Memory Full");
     return 1;
   }
   // A new record starts from an empty slot: nothing of what the slot held
@@ -309,19 +309,19 @@ int AddInventoryRecord(const SignEntryValues& v) {
   if (isLong) {
     r.StartImage = it.ItemStartImage;
     r.Image3 = it.ItemStartPointImage;
-    r.LatitudeStart = it.ItemStartLatitude * kRadiansPerDegree;
-    r.LongitudeStart = it.ItemStartLongitude * kRadiansPerDegree;
+    r.LatitudeStart = it.ItemStartLatitude * kInputPanelRadiansPerDegree;
+    r.LongitudeStart = it.ItemStartLongitude * kInputPanelRadiansPerDegree;
     r.PostSTart = float(StartMilepointOfItem(it));
     r.EndImage = SkipPositionImage;
     r.Image4 = v.endPointImage;
-    r.LatitudeEnd = v.endLatitude * kRadiansPerDegree;
-    r.LongitudeEnd = v.endLongitude * kRadiansPerDegree;
+    r.LatitudeEnd = v.endLatitude * kInputPanelRadiansPerDegree;
+    r.LongitudeEnd = v.endLongitude * kInputPanelRadiansPerDegree;
     r.PostEnd = float(v.endMilepoint);
   } else {
     r.StartImage = r.EndImage = SkipPositionImage;
     r.Image3 = r.Image4 = v.endPointImage;
-    r.LatitudeStart = r.LatitudeEnd = v.endLatitude * kRadiansPerDegree;
-    r.LongitudeStart = r.LongitudeEnd = v.endLongitude * kRadiansPerDegree;
+    r.LatitudeStart = r.LatitudeEnd = v.endLatitude * kInputPanelRadiansPerDegree;
+    r.LongitudeStart = r.LongitudeEnd = v.endLongitude * kInputPanelRadiansPerDegree;
     r.PostSTart = r.PostEnd = float(v.endMilepoint);
   }
   r.StaCurveSightImg = it.ItemCurveImages[0];

@@ -26,9 +26,9 @@ Dialog* SignsEditDialog = nullptr;
 namespace {
 
 constexpr int kCloseTimer = 32;
-constexpr int kCaption = 1134, kName = 1133, kCode = 1138, kLegend = 1227, kComments = 1228;
+constexpr int kCaption = 1134, kItemEntryName = 1133, kItemEntryCode = 1138, kItemEntryLegend = 1227, kComments = 1228;
 constexpr int kLong = 1139, kCost = 1140;
-constexpr int kEdge = 1255, kSign = 1257, kPost = 1259, kWidthMeasure = 1261, kDistance = 1262, kHeading = 1263;
+constexpr int kItemEntryEdge = 1255, kSign = 1257, kItemEntryPost = 1259, kWidthMeasure = 1261, kDistance = 1262, kHeading = 1263;
 constexpr int kStartMp = 2674, kStartLat = 2675, kStartLon = 2676, kStartImage = 2680;
 constexpr int kEndMp = 2677, kEndLat = 2678, kEndLon = 2679, kEndImage = 2681;
 constexpr int kTakeStart = 2683, kTakeEnd = 2684, kCancelStart = 2682;
@@ -56,9 +56,9 @@ constexpr AttributeRow kRows[kSignAttributes] = {
 };
 
 SignItem& Item() { return SignItemTable[size_t(std::clamp(CurrentSignItem, int32_t(0), int32_t(kSignItems - 1)))]; }
-bool IsLong(const SignItem& it) { return it.ItemLong == 'Y' || it.ItemLong == 'y'; }
-WindowHandle Owner() { return SignsInputPanel ? SignsInputPanel->Window() : MainWindowHandle; }
-void Say(const std::string& text) { ShowMessage(Owner(), text, ""); }
+bool ItemEntryIsLong(const SignItem& it) { return it.ItemLong == 'Y' || it.ItemLong == 'y'; }
+WindowHandle ItemEntryOwner() { return SignsInputPanel ? SignsInputPanel->Window() : MainWindowHandle; }
+void Say(const std::string& text) { ShowMessage(ItemEntryOwner(), text, ""); }
 
 std::string Text(Dialog& dlg, int id, int chars) { return Utf8ToCp1252(dlg.GetText(id, chars)); }
 double Number(Dialog& dlg, int id) { return ParseDouble(dlg.GetText(id, 40)); }
@@ -76,13 +76,13 @@ void RecaptionItemButton() {
     SignsInputPanel->SetText(kSignItemButton + i, Cp1252ToUtf8(SignItemButtonCaption(CurrentSignItem)));
 }
 
-void RememberPosition(Dialog& dlg) {
+void ItemEntryRememberPosition(Dialog& dlg) {
   const Rect r = dlg.WindowRect();
   SignOptions.signEditDialogPos = {r.left, r.top};
 }
 
 void Close(Dialog& dlg) {
-  RememberPosition(dlg);
+  ItemEntryRememberPosition(dlg);
   if (SignsEditDialog == &dlg) SignsEditDialog = nullptr;
   DestroyDialog(&dlg);
 }
@@ -104,9 +104,9 @@ void ClearStart(SignItem& it, bool curves) {
 
 // Name, code, legend and comments into the item; then cost and long flag.
 void StoreTexts(Dialog& dlg, SignItem& it) {
-  it.ItemName = Text(dlg, kName, 19);
-  it.ItemCode = Text(dlg, kCode, 19);
-  it.ItemLegend = Text(dlg, kLegend, 149);
+  it.ItemName = Text(dlg, kItemEntryName, 19);
+  it.ItemCode = Text(dlg, kItemEntryCode, 19);
+  it.ItemLegend = Text(dlg, kItemEntryLegend, 149);
   it.ItemComments = Text(dlg, kComments, 9);
 }
 void StoreCostAndKind(Dialog& dlg, SignItem& it) {
@@ -130,7 +130,7 @@ bool PointClicked() {
 void TakeStart(Dialog& dlg) {
   SignItem& it = Item();
   if (it.ItemStarted == 1 &&
-      ShowMessage(Owner(), "CAUTION: Are you sure you want to change the start location ?", "", MsgButtons::YesNo) !=
+      ShowMessage(ItemEntryOwner(), "CAUTION: Are you sure you want to change the start location ?", "", MsgButtons::YesNo) !=
           kIdYes)
     return;
   if (!PointClicked()) return;
@@ -163,7 +163,7 @@ void TakeCurveImage(Dialog& dlg, int k) {
   if (k < 2) CloseLater(500);
 }
 
-void PickValue(Dialog& dlg, const AttributeRow& row) {
+void ItemEntryPickValue(Dialog& dlg, const AttributeRow& row) {
   SignValueWorkList = SignAttributeLists[size_t(row.attribute)];
   if (SignValueCount(SignValueWorkList) < 1) return;
   const int picked = RunSignPicker(dlg, row.button, kPickValue, 0);
@@ -177,9 +177,9 @@ void Add(Dialog& dlg) {
   // 1.
   StoreTexts(dlg, it);
   SignEntryValues v;
-  v.edge = Number(dlg, kEdge);
+  v.edge = Number(dlg, kItemEntryEdge);
   v.sign = Number(dlg, kSign);
-  v.post = Number(dlg, kPost);
+  v.post = Number(dlg, kItemEntryPost);
   v.widthMeasure = Number(dlg, kWidthMeasure);
   v.width = Number(dlg, kRows[kAttrWidth].field);
   v.height = Number(dlg, kRows[kAttrHeight].field);
@@ -192,7 +192,7 @@ void Add(Dialog& dlg) {
   if (!headingValid) Say(Format("ERROR. Invalid Heading Value %.1lf. (-180 to 180) ", heading));
   // 2.
   StoreCostAndKind(dlg, it);
-  if (!IsLong(it)) it.ItemStarted = 0;
+  if (!ItemEntryIsLong(it)) it.ItemStarted = 0;
   // 3. These leave the dialog open.
   if (it.ItemName.empty()) {
     Say(Format("ERROR. Button %d has not been programmed", CurrentSignItem + 1));
@@ -202,7 +202,7 @@ void Add(Dialog& dlg) {
     Say("ERROR. Invalid End MP or LAT/LON data");
     return;
   }
-  if (IsLong(it) && (Number(dlg, kStartMp) == 0 || Number(dlg, kStartLat) == 0 || Number(dlg, kStartLon) == 0)) {
+  if (ItemEntryIsLong(it) && (Number(dlg, kStartMp) == 0 || Number(dlg, kStartLat) == 0 || Number(dlg, kStartLon) == 0)) {
     Say("ERROR. Invalid Start MP or LAT/LON data");
     return;
   }
@@ -226,14 +226,14 @@ void Fill(Dialog& dlg) {
   SignItem& it = Item();
   if (it.ItemLong != 'Y' && it.ItemLong != 'y') it.ItemLong = 'N';
   dlg.SetText(kCaption, Format("Name for item %d ", CurrentSignItem + 1));
-  dlg.SetEditLimit(kName, 19);
-  dlg.SetEditLimit(kCode, 19);
-  dlg.SetEditLimit(kLegend, 149);
+  dlg.SetEditLimit(kItemEntryName, 19);
+  dlg.SetEditLimit(kItemEntryCode, 19);
+  dlg.SetEditLimit(kItemEntryLegend, 149);
   dlg.SetEditLimit(kComments, 9);
   dlg.SetEditLimit(kCost, 4);
-  dlg.SetText(kName, Cp1252ToUtf8(it.ItemName));
-  dlg.SetText(kCode, Cp1252ToUtf8(it.ItemCode));
-  dlg.SetText(kLegend, Cp1252ToUtf8(it.ItemLegend));
+  dlg.SetText(kItemEntryName, Cp1252ToUtf8(it.ItemName));
+  dlg.SetText(kItemEntryCode, Cp1252ToUtf8(it.ItemCode));
+  dlg.SetText(kItemEntryLegend, Cp1252ToUtf8(it.ItemLegend));
   dlg.SetText(kComments, Cp1252ToUtf8(it.ItemComments));
   dlg.SetText(kLong, it.ItemLong == 'Y' || it.ItemLong == 'y' ? "Y" : "N");
   dlg.SetText(kCost, Format("%d", it.ItemCost));
@@ -260,11 +260,11 @@ const DialogTemplate& SignsEditTemplate() {
     };
     // The item.
     add(Ctl::Static, kCaption, "Name for item 1000 ", 6, 8, 80, 10);
-    add(Ctl::Edit, kName, "", 90, 6, 120, 13);
+    add(Ctl::Edit, kItemEntryName, "", 90, 6, 120, 13);
     add(Ctl::Static, -1, "Inventory Code", 6, 24, 80, 10);
-    add(Ctl::Edit, kCode, "", 90, 22, 120, 13);
+    add(Ctl::Edit, kItemEntryCode, "", 90, 22, 120, 13);
     add(Ctl::Static, -1, "Legend", 6, 40, 80, 10);
-    add(Ctl::Edit, kLegend, "", 90, 38, 176, 13);
+    add(Ctl::Edit, kItemEntryLegend, "", 90, 38, 176, 13);
     add(Ctl::Static, -1, "Comments", 6, 56, 80, 10);
     add(Ctl::Edit, kComments, "", 90, 54, 60, 13);
     add(Ctl::Static, -1, "Cost ($)", 162, 56, 40, 10);
@@ -282,11 +282,11 @@ const DialogTemplate& SignsEditTemplate() {
     // The measures.
     const int mx = 300;
     add(Ctl::Button, 1254, "Edge(ft)", mx, 6, 50, 13);
-    add(Ctl::Edit, kEdge, "", mx + 54, 6, 44, 13);
+    add(Ctl::Edit, kItemEntryEdge, "", mx + 54, 6, 44, 13);
     add(Ctl::Button, 1256, "Sign (ft)", mx + 110, 6, 50, 13);
     add(Ctl::Edit, kSign, "", mx + 164, 6, 44, 13);
     add(Ctl::Button, 1258, "Post (ft)", mx, 22, 50, 13);
-    add(Ctl::Edit, kPost, "", mx + 54, 22, 44, 13);
+    add(Ctl::Edit, kItemEntryPost, "", mx + 54, 22, 44, 13);
     add(Ctl::Button, 1260, "Width (ft)", mx + 110, 22, 50, 13);
     add(Ctl::Edit, kWidthMeasure, "", mx + 164, 22, 44, 13);
     add(Ctl::Button, 1264, "Distance (ft)", mx, 38, 50, 13);
@@ -344,13 +344,13 @@ bool SignsEditDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   }
   for (const AttributeRow& row : kRows)
     if (id == row.button) {
-      PickValue(dlg, row);
+      ItemEntryPickValue(dlg, row);
       return true;
     }
   switch (id) {
-    case 1254: dlg.SetText(kEdge, Format("%.1lf", ClickedPointLocation.distanceBetween)); return true;
+    case 1254: dlg.SetText(kItemEntryEdge, Format("%.1lf", ClickedPointLocation.distanceBetween)); return true;
     case 1256: dlg.SetText(kSign, Format("%.1lf", ImageMeasuredLengths.vertical)); return true;
-    case 1258: dlg.SetText(kPost, Format("%.1lf", ImageMeasuredLengths.vertical)); return true;
+    case 1258: dlg.SetText(kItemEntryPost, Format("%.1lf", ImageMeasuredLengths.vertical)); return true;
     case 1260: dlg.SetText(kWidthMeasure, Format("%.1lf", ImageMeasuredLengths.horizontal)); return true;
     case 1264: dlg.SetText(kDistance, Format("%.1lf", ClickedPointLocation.slantDistance)); return true;
     case 1265: dlg.SetText(kHeading, "0.0"); return true;  // no heading is measured on the pictures
@@ -366,7 +366,7 @@ bool SignsEditDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     case 2686: TakeCurveImage(dlg, 1); return true;
     case 2687: TakeCurveImage(dlg, 2); return true;
     case kSavePicture:
-      RunModalDialog(Owner(), SignButtonImageSaveTemplate(), SignButtonImageSaveDlgProc);
+      RunModalDialog(ItemEntryOwner(), SignButtonImageSaveTemplate(), SignButtonImageSaveDlgProc);
       if (ButtonPictureSource.cancelled == 0) StoreSignButtonPicture(ButtonPictureSource.item);
       return true;
     case kDeletePicture: DeleteSignButtonPicture(CurrentSignItem); return true;
@@ -380,7 +380,7 @@ bool SignsEditDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 int OpenSignsEditDialog() {
   if (SignsEditDialog) Close(*SignsEditDialog);
   KillTimer(MainWindowHandle, kCloseTimer);
-  SignsEditDialog = CreateModelessDialog(Owner(), SignsEditTemplate(), SignsEditDlgProc);
+  SignsEditDialog = CreateModelessDialog(ItemEntryOwner(), SignsEditTemplate(), SignsEditDlgProc);
   return 0;
 }
 

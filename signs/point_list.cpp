@@ -37,7 +37,7 @@ std::vector<PointLine> ReadPoints(const std::string& path, size_t most, bool& op
   return out;
 }
 
-double Feet(const PointLine& a, double lat, double lon) {
+double PointListFeet(const PointLine& a, double lat, double lon) {
   double d = 0, bearing = 0;
   GreatCircleDistanceBearing(a.v[0], a.v[1], lat, lon, d, bearing);
   return d;
@@ -65,12 +65,12 @@ std::string AddSignPoint(double latitude, double longitude) {
     std::string copy = LineText(lines[0]);
     if (lines.size() > 1) {
       PointLine second = lines[1];
-      second.v[2] = Feet(lines[0], second.v[0], second.v[1]);
+      second.v[2] = PointListFeet(lines[0], second.v[0], second.v[1]);
       second.v[3] = 0;
       copy += LineText(second);
     }
-    p.v[2] = Feet(lines[0], latitude, longitude);
-    p.v[3] = Feet(lines.back(), latitude, longitude);
+    p.v[2] = PointListFeet(lines[0], latitude, longitude);
+    p.v[3] = PointListFeet(lines.back(), latitude, longitude);
     copy += LineText(p);
     // The copy is written whole first, then takes the list's place.
     if (WriteFile(CopyPath(), copy)) {

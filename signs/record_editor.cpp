@@ -38,7 +38,7 @@ enum : int {
   kDi = 1732, kCo = 1733, kRoad = 1734, kDir = 1735, kPost = 1736, kEdge = 1737, kLat = 1738, kLon = 1739,
   kName = 1740, kCode = 1741, kMutcd = 1742, kBarcode = 1743, kWidth = 1747, kHeight = 1748, kBck = 1749,
   kTxt = 1750, kBackRa = 1753, kLegRa = 1754, kType = 1755, kMaterial = 1756, kTypePost = 1757, kNumbPosts = 1758,
-  kOther3 = 1759, kOther2 = 1764, kCondition = 1766, kOther1 = 1768, kOther4 = 1770, kLegend = 1772, kCost = 1773,
+  kOther3 = 1759, kOther2 = 1764, kCondition = 1766, kOther1 = 1768, kOther4 = 1770, kLegend = 1772, kRecordEditorCost = 1773,
   kPostHeight = 1774,
   kNext = 1809, kPrev = 1810,
   kCodeList = 1860,
@@ -101,7 +101,7 @@ const PlainEdit kPlain[] = {
     {kDi, 1775, 49},     {kCo, 1776, 50},     {kRoad, 1778, 51},       {kDir, 1777, 64},   {kPost, 1779, 56},
     {kEdge, 1780, 26},   {kLat, 1781, 38},    {kLon, 1782, 39},        {kName, 1783, 1},   {kCode, 1784, 2},
     {kMutcd, 1785, 71},  {kBarcode, 1786, 72}, {kWidth, 1790, 7},      {kHeight, 1791, 8}, {kBackRa, 1794, 74},
-    {kLegRa, 1795, 75},  {kLegend, 1805, 3},  {kCost, 1806, 73},       {kPostHeight, 1807, 25},
+    {kLegRa, 1795, 75},  {kLegend, 1805, 3},  {kRecordEditorCost, 1806, 73},       {kPostHeight, 1807, 25},
 };
 
 // A text member: stored when the text differs, an empty text included.
@@ -169,7 +169,7 @@ std::string SignEditorText(const SignRecord& r, int id) {
     case kBackRa: return Format("%.2f", double(r.BackgndRA));
     case kLegRa: return Format("%.2f", double(r.LegendRA));
     case kLegend: return std::string(TextOf(r.Legend));
-    case kCost: return Format("%.2f", double(r.Cost));
+    case kRecordEditorCost: return Format("%.2f", double(r.Cost));
     case kPostHeight: return Format("%.2f", r.PostHeight / 12.0);
     default: return {};
   }
@@ -216,7 +216,7 @@ bool StoreSignEditorText(SignRecord& r, int id, const std::string& text) {
     case kBackRa: return StoreNear(r.BackgndRA, ParseDouble(text), 0.0001);
     case kLegRa: return StoreNear(r.LegendRA, ParseDouble(text), 0.0001);
     case kLegend: return StoreText(r.Legend, text, 149);
-    case kCost: return StoreNear(r.Cost, ParseDouble(text), 0.0001);
+    case kRecordEditorCost: return StoreNear(r.Cost, ParseDouble(text), 0.0001);
     case kPostHeight: return StoreIfDifferent(r.PostHeight, WholeInches(text));
     default: return false;
   }
@@ -254,7 +254,7 @@ std::string InventoryNameCase(std::string_view text) {
 
 namespace {
 
-bool Contains(const std::string& needle, const std::string& haystack) {
+bool RecordEditorContains(const std::string& needle, const std::string& haystack) {
   return ContainsNoCase(needle, haystack, int(needle.size())) == 0;
 }
 
@@ -307,13 +307,13 @@ std::vector<InventoryCodeRow> ReadInventoryCodes(std::string_view data, const In
     fieldRead = false;
     if (kept.size() >= kInventoryCodeRows) continue;
     bool match = true;
-    if (!c.name.empty()) match = match && Contains(c.name, row.name);
-    if (!codeDigits.empty()) match = match && Contains(codeDigits, codeText);
+    if (!c.name.empty()) match = match && RecordEditorContains(c.name, row.name);
+    if (!codeDigits.empty()) match = match && RecordEditorContains(codeDigits, codeText);
     if (c.column3 >= 0) match = match && InventoryCodeSizeIndex(row.column3) == c.column3;
     if (c.column4 >= 0) match = match && InventoryCodeSizeIndex(row.column4) == c.column4;
     if (c.background >= 0) match = match && row.background == c.background;
     if (c.legend >= 0) match = match && row.legend == c.legend;
-    if (!c.mutcd.empty()) match = match && Contains(c.mutcd, row.mutcd);
+    if (!c.mutcd.empty()) match = match && RecordEditorContains(c.mutcd, row.mutcd);
     if (match) {
       InventoryCodeRow k = row;
       k.code = ParseInt32(codeText);

@@ -56,8 +56,8 @@ int32_t FindRoadSectionOfImage(int32_t image, int32_t set) {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRecordsRadiansPerDegree = 0.017453292519943295;
+constexpr double kRecordsDegreesPerRadian = 57.29577951308232;
 
 struct LineBuilder {
   std::string& s;
@@ -185,7 +185,7 @@ void ParseSignFileField(int n) {
   auto real = [&t] { return float(ParseDouble(t)); };
   auto angle = [&t] {
     const double v = ParseDouble(t);
-    return std::fabs(v) > 6.0 ? v * kRadiansPerDegree : v;
+    return std::fabs(v) > 6.0 ? v * kRecordsRadiansPerDegree : v;
   };
   switch (n) {
     case 0: r.Number = integer(); break;
@@ -495,10 +495,10 @@ bool FilterMatches(const SignRecord& r, int field, const std::string& from, cons
     case 33: return InRange(Miles(r.RefEnd), from, to);
     case 36: return InRange(Miles(r.PostSTart), from, to);
     case 37: return InRange(Miles(r.PostEnd), from, to);
-    case 38: return InRange(r.LatitudeStart * kDegreesPerRadian, from, to);
-    case 39: return InRange(r.LongitudeStart * kDegreesPerRadian, from, to);
-    case 40: return InRange(r.LatitudeEnd * kDegreesPerRadian, from, to);
-    case 41: return InRange(r.LongitudeEnd * kDegreesPerRadian, from, to);
+    case 38: return InRange(r.LatitudeStart * kRecordsDegreesPerRadian, from, to);
+    case 39: return InRange(r.LongitudeStart * kRecordsDegreesPerRadian, from, to);
+    case 40: return InRange(r.LatitudeEnd * kRecordsDegreesPerRadian, from, to);
+    case 41: return InRange(r.LongitudeEnd * kRecordsDegreesPerRadian, from, to);
     case 42: return InRange(r.Altitude * (MetricUnits ? kMetresPerFoot : 1.0), from, to);
     // The clicked images, under the numbers of the list's first free
     // columns and under their own list numbers.

@@ -38,17 +38,17 @@ int32_t SignDigitizeImage = 0, SignDigitizeEndImage = 0;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kSetLoadingDegreesPerRadian = 57.29577951308232;
+constexpr double kSetLoadingRadiansPerDegree = 0.017453292519943295;
 constexpr int kLoadSetItem = 40032;
 
-WindowHandle Owner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
+WindowHandle SetLoadingOwner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
 
 void Repaint() {
   if (SignsWindowOpen == 1) LayoutSignsList();
 }
 
-void EmptyTable() {
+void SetLoadingEmptyTable() {
   SignsDirty = 0;
   SignTopRow = SignMarkedFirst = SignMarkedLast = SignCount = 0;
 }
@@ -108,10 +108,10 @@ WindowHandle SignsWindowHandleNow() { return SignsWindowHandle; }
 
 bool ResolveSignChanges(const std::string& text, const std::string& question) {
   if (SignsDirty != 1) return true;
-  const int32_t a = AskYesNo(Owner(), text, question);
+  const int32_t a = AskYesNo(SetLoadingOwner(), text, question);
   if (a == -1) return false;
   if (a == 0) {
-    SaveSignsTable(Owner());
+    SaveSignsTable(SetLoadingOwner());
     if (SignsDirty == 1) return false;
   }
   SignsDirty = 0;
@@ -124,7 +124,7 @@ bool ConfirmSignsSetChange() {
 
 int PromptLoadSignsSet(int32_t set) {
   if (!ConfirmSignsSetChange()) return 0;
-  EmptyTable();
+  SetLoadingEmptyTable();
   // A missing or bad file is not reported: the shared error stays as it was.
   const int32_t level = DbErrorLevel;
   const std::string text = DbErrorText;
@@ -144,7 +144,7 @@ int LoadSignsSet() {
   if (set > 0 && set != SignsLoadedSet) {
     if (!ResolveSignChanges("Signs DB Changes not saved.", "SAVE CHANGES?")) return 0;
     if (SignConfigLoaded == 0 && !SignConfigFileName.empty()) LoadSignsConfig(DataPath + SignConfigFileName);
-    EmptyTable();
+    SetLoadingEmptyTable();
     LoadSignsFileIntoList(SignSetFilePath(set));
     if (DbErrorLevel > 0) set = 0;
     SignsLoadedSet = set;
@@ -226,11 +226,11 @@ int ConfirmSignLocationChange(double latitude, double longitude) {
   busy = true;
   SignRecord& r = SignTable[size_t(SignMarkedLast)];
   if (AskAreYouSure(MainWindowHandle,
-                    Format("Change %.8lf %.8lf", r.LatitudeStart * kDegreesPerRadian,
-                           r.LongitudeStart * kDegreesPerRadian),
+                    Format("Change %.8lf %.8lf", r.LatitudeStart * kSetLoadingDegreesPerRadian,
+                           r.LongitudeStart * kSetLoadingDegreesPerRadian),
                     Format("To: %.8lf %.8lf", latitude, longitude)) == 0) {
-    r.LatitudeStart = latitude * kRadiansPerDegree;
-    r.LongitudeStart = longitude * kRadiansPerDegree;
+    r.LatitudeStart = latitude * kSetLoadingRadiansPerDegree;
+    r.LongitudeStart = longitude * kSetLoadingRadiansPerDegree;
     SignsDirty = 1;
     Repaint();
   }

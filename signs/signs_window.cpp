@@ -37,13 +37,13 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kSignsWindowDegreesPerRadian = 57.29577951308232;
 constexpr int kVkG = 'G', kVkX = 'X';
 
 TextMeasure Measure;
 
 WindowHandle Owner() { return SignsWindowHandle ? SignsWindowHandle : MainWindowHandle; }
-int32_t Count() { return SignCount; }
+int32_t SignsWindowCount() { return SignCount; }
 
 void Redraw() {
   RedrawTableWindow(SignsWindowHandle);
@@ -72,7 +72,7 @@ RecordListWindow& List() {
   static RecordListWindow list = [] {
     RecordListModel m;
     m.columns = kSignFields;
-    m.count = Count;
+    m.count = SignsWindowCount;
     m.title = [](int f) {
       if (f == 0) EnforceSignColumnWidths();
       return SignFieldHasColumn(f) ? SignListTitle(f) : std::string();
@@ -123,8 +123,8 @@ int LeftDown(int x, int y, bool shift, bool ctrl) {
   Redraw();
   ShowMarkedSignImages();
   if (SignMarkedLast >= 0 && SignMarkedLast < SignCount) {
-    SignPickLatitude = SignTable[size_t(SignMarkedLast)].LatitudeStart * kDegreesPerRadian;
-    SignPickLongitude = SignTable[size_t(SignMarkedLast)].LongitudeStart * kDegreesPerRadian;
+    SignPickLatitude = SignTable[size_t(SignMarkedLast)].LatitudeStart * kSignsWindowDegreesPerRadian;
+    SignPickLongitude = SignTable[size_t(SignMarkedLast)].LongitudeStart * kSignsWindowDegreesPerRadian;
   }
   return 0;
 }
@@ -151,7 +151,7 @@ const CellEditModel& CellModel() {
   static const CellEditModel m = [] {
     CellEditModel c;
     c.columns = kSignFieldSlots;
-    c.count = Count;
+    c.count = SignsWindowCount;
     c.width = [](int f) { return SignColumnWidths[size_t(f)]; };
     c.setWidth = [](int f, int w) { SignColumnWidths[size_t(f)] = w; };
     c.title = [](int f) { return SignFieldCaptions[size_t(f)]; };

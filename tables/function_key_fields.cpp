@@ -15,12 +15,12 @@ namespace kv {
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kFunctionKeyFieldsMetresPerFoot = 0.304801;
+constexpr double kFunctionKeyFieldsFeetPerMetre = 3.28083;
 
 double ShownLength(int32_t inches) {
   const double feet = double(inches) / 12.0;
-  return MetricUnits ? feet * kMetresPerFoot : feet;
+  return MetricUnits ? feet * kFunctionKeyFieldsMetresPerFoot : feet;
 }
 
 // A time code in full: ":" after the hours, minutes and seconds.
@@ -84,7 +84,7 @@ void ParseFunctionKeyField(FunctionKeyDbRecord& r, int column, const std::string
     }
     case kFkLength: {
       const double value = ParseDouble(text) + increment;
-      r.length = HeldInt32(MetricUnits ? value * kFeetPerMetre * 12.0 : value * 12.0);
+      r.length = HeldInt32(MetricUnits ? value * kFunctionKeyFieldsFeetPerMetre * 12.0 : value * 12.0);
       break;
     }
     case kFkRoad: r.road = text.substr(0, kFunctionKeyRoadLength); break;

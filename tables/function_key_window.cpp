@@ -48,17 +48,17 @@ int32_t FunctionKeySetupChanged = 0;
 namespace {
 
 constexpr const char* kPrintConfigKeyword = "printcfgfkey";
-constexpr size_t kTitleLineLimit = 170;
+constexpr size_t kFunctionKeyWindowTitleLineLimit = 170;
 constexpr int kDescriptionFirstId = 2162;
 constexpr int kDescriptionTextLimit = 23;
 
-std::string FindFrom, FindTo;
+std::string FunctionKeyWindowFindFrom, FunctionKeyWindowFindTo;
 int32_t RangeFirst = 0, RangeLast = 0;  // of the export, import and print
 
-WindowHandle Owner() { return FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle; }
-int32_t Count() { return int32_t(FunctionKeyDbTable.size()); }
+WindowHandle FunctionKeyWindowOwner() { return FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle; }
+int32_t FunctionKeyWindowCount() { return int32_t(FunctionKeyDbTable.size()); }
 
-void Redraw() {
+void FunctionKeyWindowRedraw() {
   RedrawFunctionKeyList();
   InvalidateFunctionKeyWindow();
 }
@@ -68,7 +68,7 @@ void Redraw() {
 // --- The list.
 
 bool FunctionKeyRecordOutside(int32_t record) {
-  if (FunctionKeyWindowSet <= 0 || record < 0 || record >= Count()) return false;
+  if (FunctionKeyWindowSet <= 0 || record < 0 || record >= FunctionKeyWindowCount()) return false;
   if (SelectionEndRecord < 0 || SelectionEndRecord >= RoadSectionCount) return false;
   const RoadSectionRecord& s = RoadSectionTable[size_t(SelectionEndRecord)];
   const FunctionKeyDbRecord& r = FunctionKeyDbTable[size_t(record)];
@@ -79,7 +79,7 @@ RecordListWindow& FunctionKeyList() {
   static RecordListWindow list = [] {
     RecordListModel m;
     m.columns = kFunctionKeyColumns;
-    m.count = Count;
+    m.count = FunctionKeyWindowCount;
     m.title = [](int c) { return FunctionKeyFieldNames[size_t(c)]; };
     m.width = [](int c) { return int(FunctionKeyColumnWidths[size_t(c)]); };
     m.cell = [](int32_t r, int c, int w) { return FunctionKeyCellText(FunctionKeyDbTable[size_t(r)], c, w); };
@@ -119,7 +119,7 @@ namespace {
 
 // The first marked record's images, and the distress window following.
 void ShowMarkedRecordImage() {
-  if (FunctionKeyMarkedFrom < 0 || FunctionKeyMarkedFrom >= Count()) return;
+  if (FunctionKeyMarkedFrom < 0 || FunctionKeyMarkedFrom >= FunctionKeyWindowCount()) return;
   const FunctionKeyDbRecord& r = FunctionKeyDbTable[size_t(FunctionKeyMarkedFrom)];
   if (ImageWindowOpenFlags.digitalImage == 1 && DisplayImagesAtImage(r.startImage, 0, r.set, 1) != 0)
     WriteTextOnImageWindow(0, Format("Image %s for set %d not found.", TimeCodeOf(r.startImage).c_str(), r.set));
@@ -132,7 +132,7 @@ void ShowMarkedRecordImage() {
 
 // --- The cell editor.
 
-const CellEditDialogs& CellDialogs() {
+const CellEditDialogs& FunctionKeyWindowCellDialogs() {
   static const CellEditDialogs d = [] {
     CellEditDialogs e;
     e.editName = "ID_EDITSA";
@@ -147,11 +147,11 @@ const CellEditDialogs& CellDialogs() {
   return d;
 }
 
-const CellEditModel& CellModel() {
+const CellEditModel& FunctionKeyWindowCellModel() {
   static const CellEditModel m = [] {
     CellEditModel d;
     d.columns = kFunctionKeyColumns;
-    d.count = Count;
+    d.count = FunctionKeyWindowCount;
     d.width = [](int c) { return int(FunctionKeyColumnWidths[size_t(c)]); };
     d.setWidth = [](int c, int w) { FunctionKeyColumnWidths[size_t(c)] = w; };
     d.title = [](int c) { return FunctionKeyFieldNames[size_t(c)]; };
@@ -168,7 +168,7 @@ const CellEditModel& CellModel() {
       FunctionKeyDbChanged = 1;
       FunctionKeySetupChanged = 1;
     };
-    d.dialogs = &CellDialogs();
+    d.dialogs = &FunctionKeyWindowCellDialogs();
     return d;
   }();
   return m;
@@ -198,12 +198,12 @@ bool Matches(int32_t record, int column, const std::string& from, const std::str
   }
 }
 
-const TableCommands& Commands() {
+const TableCommands& FunctionKeyWindowCommands() {
   static const TableCommands t = [] {
     TableCommands c;
     c.list = []() -> RecordListWindow& { return FunctionKeyList(); };
-    c.owner = Owner;
-    c.redraw = Redraw;
+    c.owner = FunctionKeyWindowOwner;
+    c.redraw = FunctionKeyWindowRedraw;
     c.syncScroll = [] { SyncTableWindowScroll(FunctionKeyWindow); };
     c.changed = [] { FunctionKeyDbChanged = 1; };
     c.transferPath = [] { return DataPath + "funkeys.tmp"; };
@@ -219,8 +219,8 @@ const TableCommands& Commands() {
     };
     c.matches = Matches;
     c.find = {"ID_EDITFK_FIND", "Find Function Key record", 1445, 1446, 1447};
-    c.findFrom = &FindFrom;
-    c.findTo = &FindTo;
+    c.findFrom = &FunctionKeyWindowFindFrom;
+    c.findTo = &FunctionKeyWindowFindTo;
     return c;
   }();
   return t;
@@ -245,17 +245,17 @@ int CompareRecords(const FunctionKeyDbRecord& a, const FunctionKeyDbRecord& b, i
   }
 }
 
-int SortCommand() {
+int FunctionKeyWindowSortCommand() {
   const std::vector<int> marked = MarkedColumnsOf(FunctionKeyMarkedFields.data(), FunctionKeyMarkedFieldCount,
                                                   kFunctionKeyFieldSlots, kFunctionKeyColumns);
   if (marked.empty()) {
-    ShowMessage(Owner(), "Nothing to sort by. Mark field first.");
+    ShowMessage(FunctionKeyWindowOwner(), "Nothing to sort by. Mark field first.");
     return 0;
   }
   const int32_t first = std::max(FunctionKeyMarkedFrom, int32_t(0));
-  const int32_t last = std::min(FunctionKeyMarkedTo, Count() - 1);
+  const int32_t last = std::min(FunctionKeyMarkedTo, FunctionKeyWindowCount() - 1);
   if (last - first < 1) {
-    ShowMessage(Owner(), "WARNING. Mark records to sort first");
+    ShowMessage(FunctionKeyWindowOwner(), "WARNING. Mark records to sort first");
     return 0;
   }
   std::vector<int> keys(marked.end() - std::min<ptrdiff_t>(ptrdiff_t(marked.size()), kSortKeyCount), marked.end());
@@ -269,7 +269,7 @@ int SortCommand() {
     SortKeyLabels[k] = FitText(FunctionKeyFieldNames[size_t(keys[k])], kSortKeyLabelCapacity);
   }
   SortKeyIndex = -1;
-  RunModalDialog(Owner(), EditrsSortvarTemplate(), EditrsSortvarDlgProc);
+  RunModalDialog(FunctionKeyWindowOwner(), EditrsSortvarTemplate(), EditrsSortvarDlgProc);
   if (SortKeyIndex < 0) return 0;
   std::vector<int32_t> order(size_t(last - first + 1));
   std::iota(order.begin(), order.end(), first);
@@ -282,7 +282,7 @@ int SortCommand() {
   SortDescending = 0;
   ApplySortOrder(FunctionKeyDbTable, size_t(first), order);
   FunctionKeyDbChanged = 1;
-  Redraw();
+  FunctionKeyWindowRedraw();
   return 0;
 }
 
@@ -293,7 +293,7 @@ std::vector<int> MarkedColumns() {
                          kFunctionKeyColumns);
 }
 
-const TableFieldParameters& FieldParameters() {
+const TableFieldParameters& FunctionKeyWindowFieldParameters() {
   static const TableFieldParameters p = [] {
     TableFieldParameters d;
     d.name = "ID_IMP_EXP_FIELDS_FK";
@@ -307,7 +307,7 @@ const TableFieldParameters& FieldParameters() {
       from = FunctionKeyMarkedFrom;
       to = FunctionKeyMarkedTo;
     };
-    d.count = Count;
+    d.count = FunctionKeyWindowCount;
     d.first = &RangeFirst;
     d.last = &RangeLast;
     return d;
@@ -318,33 +318,33 @@ const TableFieldParameters& FieldParameters() {
 // The parameters; false without marked fields.
 bool AskFieldParameters() {
   if (MarkedColumns().empty()) {
-    ShowMessage(Owner(), "No Fields Marked");
+    ShowMessage(FunctionKeyWindowOwner(), "No Fields Marked");
     return false;
   }
-  RunTableFieldParameters(Owner(), FieldParameters());
+  RunTableFieldParameters(FunctionKeyWindowOwner(), FunctionKeyWindowFieldParameters());
   return true;
 }
 
-std::string ExportRow(int32_t record) {
+std::string FunctionKeyWindowExportRow(int32_t record) {
   const TableLineFormat f = CurrentTableLineFormat();
   DelimitedRow row(f.delimiter);
   for (int c : MarkedColumns()) row.Add(FunctionKeyFieldText(FunctionKeyDbTable[size_t(record)], c));
   return EndExportLine(row.text, f);
 }
 
-std::string PrintTitleLine() {
+std::string FunctionKeyWindowPrintTitleLine() {
   const TableLineFormat f = CurrentTableLineFormat();
   DelimitedRow row(f.delimiter);
   if (f.lineNumbers) row.Add(" Line");
   for (int c : MarkedColumns()) {
     const std::string title = FitToWidth(FunctionKeyFieldNames[size_t(c)], FunctionKeyColumnWidths[size_t(c)]);
-    if (row.text.size() + title.size() + 1 > kTitleLineLimit) break;
+    if (row.text.size() + title.size() + 1 > kFunctionKeyWindowTitleLineLimit) break;
     row.Add(title);
   }
   return row.text;
 }
 
-std::string PrintRow(int32_t record, int number) {
+std::string FunctionKeyWindowPrintRow(int32_t record, int number) {
   const TableLineFormat f = CurrentTableLineFormat();
   DelimitedRow row(f.delimiter);
   if (f.lineNumbers) row.Add(Format("%5d", number));
@@ -353,38 +353,38 @@ std::string PrintRow(int32_t record, int number) {
   return EndPrintLine(row.text, f);
 }
 
-int ExportCommand() {
+int FunctionKeyWindowExportCommand() {
   if (!AskFieldParameters()) return 0;
-  ExportTableRows(Owner(), RangeFirst, RangeLast, Count(), ExportRow);
+  ExportTableRows(FunctionKeyWindowOwner(), RangeFirst, RangeLast, FunctionKeyWindowCount(), FunctionKeyWindowExportRow);
   return 0;
 }
 
-int PrintCommand() {
+int FunctionKeyWindowPrintCommand() {
   if (!AskFieldParameters()) return 0;
   const std::string path = DataPath + "export.tmp";
-  if (WriteTablePrintFile(Owner(), path, RangeFirst, RangeLast, Count(), PrintTitleLine(), PrintRow) == 0)
-    PrintTableFile(Owner(), path);
+  if (WriteTablePrintFile(FunctionKeyWindowOwner(), path, RangeFirst, RangeLast, FunctionKeyWindowCount(), FunctionKeyWindowPrintTitleLine(), FunctionKeyWindowPrintRow) == 0)
+    PrintTableFile(FunctionKeyWindowOwner(), path);
   return 0;
 }
 
-int ImportCommand() {
+int FunctionKeyWindowImportCommand() {
   if (!AskFieldParameters()) return 0;
   const TableLineFormat f = CurrentTableLineFormat();
   if (!f.returnChr) {
-    ShowMessage(Owner(), "Error. Records must end with a return character", "Error");
+    ShowMessage(FunctionKeyWindowOwner(), "Error. Records must end with a return character", "Error");
     return 0;
   }
   const std::vector<int> columns = MarkedColumns();
-  ImportTableFile(Owner(), [&](std::string_view data) {
+  ImportTableFile(FunctionKeyWindowOwner(), [&](std::string_view data) {
     return ImportDelimitedText(
-        data, RangeFirst, RangeLast, Count(), int(columns.size()), f,
+        data, RangeFirst, RangeLast, FunctionKeyWindowCount(), int(columns.size()), f,
         [&](int32_t r, int k, const std::string& text) {
           ParseFunctionKeyField(FunctionKeyDbTable[size_t(r)], columns[size_t(k)], text, 0.0);
         },
-        [](const std::string& e) { ShowMessage(Owner(), e, "Error"); });
+        [](const std::string& e) { ShowMessage(FunctionKeyWindowOwner(), e, "Error"); });
   });
   FunctionKeyDbChanged = 1;
-  Redraw();
+  FunctionKeyWindowRedraw();
   return 0;
 }
 
@@ -418,7 +418,7 @@ int SaveFunctionKeyPrintConfig(const std::string& path) {
 int LoadFunctionKeyPrintConfig(const std::string& path) {
   if (LoadTablePrintConfig(path, PrintConfig())) PrintConfigLoaded = true;
   FunctionKeyList().DropHiddenMarkedFields();
-  Redraw();
+  FunctionKeyWindowRedraw();
   return 0;
 }
 
@@ -431,11 +431,11 @@ void LoadFunctionKeyPrintConfigOnce() {
 }
 
 int FunctionKeysToNoIri() {
-  if (Count() <= 0) return 0;
+  if (FunctionKeyWindowCount() <= 0) return 0;
   const std::string path = DataPath + "noiri.tmp";
   if (WriteFunctionKeyRange(path, FunctionKeyMarkedFrom, FunctionKeyMarkedTo + 1) != 0) {
     RemoveFile(path);
-    ShowMessage(Owner(), "ERROR. Can't save records");
+    ShowMessage(FunctionKeyWindowOwner(), "ERROR. Can't save records");
     return 0;
   }
   InsertNoIriTempRecords();
@@ -481,19 +481,19 @@ bool FunctionKeyDescriptionsDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 }
 
 const DialogTemplate& FunctionKeyCellEditTemplate() {
-  static const DialogTemplate t = CellEditTemplate(CellDialogs());
+  static const DialogTemplate t = CellEditTemplate(FunctionKeyWindowCellDialogs());
   return t;
 }
 const DialogTemplate& FunctionKeyHiddenColumnsTemplate() {
-  static const DialogTemplate t = HiddenColumnsTemplate(CellDialogs());
+  static const DialogTemplate t = HiddenColumnsTemplate(FunctionKeyWindowCellDialogs());
   return t;
 }
 const DialogTemplate& FunctionKeyFindTemplate() {
-  static const DialogTemplate t = TableFindTemplate(Commands().find);
+  static const DialogTemplate t = TableFindTemplate(FunctionKeyWindowCommands().find);
   return t;
 }
 const DialogTemplate& FunctionKeyFieldParametersTemplate() {
-  static const DialogTemplate t = TableFieldParametersTemplate(FieldParameters());
+  static const DialogTemplate t = TableFieldParametersTemplate(FunctionKeyWindowFieldParameters());
   return t;
 }
 
@@ -507,22 +507,22 @@ int FunctionKeyListLeftDown(int x, int y, bool shift, bool ctrl) {
 int FunctionKeyListRightDown(WindowHandle window, int x, int y) {
   RecordListWindow& list = FunctionKeyList();
   const int32_t r = list.RowAtY(y);
-  if (r >= Count()) return 0;
+  if (r >= FunctionKeyWindowCount()) return 0;
   list.MarkOnly(r);
   const int column = list.ColumnAtX(x);
   if (column < 0 || column >= kFunctionKeyColumns) return 0;
-  RunCellEditDialog(window, CellModel(), column, r);
+  RunCellEditDialog(window, FunctionKeyWindowCellModel(), column, r);
   list.DropHiddenMarkedFields();
-  Redraw();
+  FunctionKeyWindowRedraw();
   return 0;
 }
 
 int FunctionKeyWindowCommand(int id) {
-  const TableCommands& t = Commands();
+  const TableCommands& t = FunctionKeyWindowCommands();
   switch (id) {
-    case kFkSave: SaveFunctionKeyFiles(Owner()); break;
+    case kFkSave: SaveFunctionKeyFiles(FunctionKeyWindowOwner()); break;
     case kFkLoadAll:
-      LoadAllFunctionKeySets(Owner());
+      LoadAllFunctionKeySets(FunctionKeyWindowOwner());
       SyncTableWindowScroll(FunctionKeyWindow);
       break;
     case kFkCut: CutRecords(t); break;
@@ -540,23 +540,23 @@ int FunctionKeyWindowCommand(int id) {
       ShowMarkedRecordImage();
       break;
     case kFkUnmark: FunctionKeyList().UnmarkFields(); break;
-    case kFkExportFields: ExportCommand(); break;
-    case kFkImportFields: ImportCommand(); break;
-    case kFkPrintFields: PrintCommand(); break;
-    case kFkLoadPrintConfig: LoadFunctionKeyPrintConfigDialog(Owner()); break;
-    case kFkSavePrintConfig: SaveFunctionKeyPrintConfigDialog(Owner()); break;
+    case kFkExportFields: FunctionKeyWindowExportCommand(); break;
+    case kFkImportFields: FunctionKeyWindowImportCommand(); break;
+    case kFkPrintFields: FunctionKeyWindowPrintCommand(); break;
+    case kFkLoadPrintConfig: LoadFunctionKeyPrintConfigDialog(FunctionKeyWindowOwner()); break;
+    case kFkSavePrintConfig: SaveFunctionKeyPrintConfigDialog(FunctionKeyWindowOwner()); break;
     case kFkDescriptions:
-      RunModalDialog(Owner(), FunctionKeyDescriptionsTemplate(), FunctionKeyDescriptionsDlgProc);
+      RunModalDialog(FunctionKeyWindowOwner(), FunctionKeyDescriptionsTemplate(), FunctionKeyDescriptionsDlgProc);
       break;
     case kFkToNoIri: FunctionKeysToNoIri(); break;
-    case kFkSort: SortCommand(); break;
+    case kFkSort: FunctionKeyWindowSortCommand(); break;
     case kFkReloadSet:
       ReloadFunctionKeySet(CurrentSet);
       SyncTableWindowScroll(FunctionKeyWindow);
       break;
     default: return 0;
   }
-  Redraw();
+  FunctionKeyWindowRedraw();
   return 0;
 }
 
@@ -576,7 +576,7 @@ const std::vector<PopupDef>& FukeyMenu() {
   return menu;
 }
 
-TableWindowInstance Instance() {
+TableWindowInstance FunctionKeyWindowInstance() {
   TableWindowInstance in;
   in.className = "FukeyWClass";
   in.caption = "Function Keys Database";
@@ -598,7 +598,7 @@ int OpenFunctionKeyDatabaseWindow() {
   if (FunctionKeyWindow) return 0;
   ResetFunctionKeyColumns();
   FunctionKeyMarkedFieldCount = 0;
-  FunctionKeyWindow = CreateTableWindow(Instance(), TableOptions.eventkeyDatabaseWindowRect);
+  FunctionKeyWindow = CreateTableWindow(FunctionKeyWindowInstance(), TableOptions.eventkeyDatabaseWindowRect);
   return FunctionKeyWindow ? 0 : 1;
 }
 
@@ -607,12 +607,12 @@ int CloseFunctionKeyDatabaseWindow() {
   if (FunctionKeyDbChanged == 1) {
     const int a = AskUnsavedChanges("Function Key DB Changes Not Saved.");
     if (a == kIdCancel) return 1;
-    if (a == kIdYes && SaveFunctionKeyFiles(Owner()) != 0) return 1;
+    if (a == kIdYes && SaveFunctionKeyFiles(FunctionKeyWindowOwner()) != 0) return 1;
   }
   if (FunctionKeySetupChanged == 1) {
     const int a = AskUnsavedChanges("Function Key Setup Not Saved.");
     if (a == kIdCancel) return 1;
-    if (a == kIdYes) SaveFunctionKeyPrintConfigDialog(Owner());
+    if (a == kIdYes) SaveFunctionKeyPrintConfigDialog(FunctionKeyWindowOwner());
     if (a == kIdYes && FunctionKeySetupChanged == 1) return 1;  // not saved: the window stays
   }
   WindowHandle w = FunctionKeyWindow;

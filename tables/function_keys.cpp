@@ -35,7 +35,7 @@ std::array<int32_t, kFunctionKeyFieldSlots> FunctionKeyColumnWidths;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kFunctionKeysMetresPerFoot = 0.304801;
 constexpr int kFieldsPerLine = 10;
 
 }  // namespace
@@ -66,9 +66,9 @@ std::string FunctionKeyDescription(int32_t key) {
 
 namespace {
 
-double ShownLength(int32_t inches) {
+double FunctionKeysShownLength(int32_t inches) {
   const double feet = double(inches) / 12.0;
-  return MetricUnits ? feet * kMetresPerFoot : feet;
+  return MetricUnits ? feet * kFunctionKeysMetresPerFoot : feet;
 }
 
 bool FilterAccepts(const FunctionKeyDbRecord& r, int column, const std::string& from, const std::string& to) {
@@ -80,7 +80,7 @@ bool FilterAccepts(const FunctionKeyDbRecord& r, int column, const std::string& 
     case kFkStartImage: return image(r.startImage);
     case kFkEndImage: return image(r.endImage);
     case kFkLength: {
-      const double v = ShownLength(r.length);
+      const double v = FunctionKeysShownLength(r.length);
       return ParseDouble(from) <= v && v <= ParseDouble(to);
     }
     default: return false;

@@ -44,8 +44,8 @@ int32_t NoIriRangeFirst = 0, NoIriRangeLast = 0;
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.304801;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kNoiriTableMetresPerFoot = 0.304801;
+constexpr double kNoiriTableFeetPerMetre = 3.28083;
 
 // What one reading of a file found: the accepted sections in file order,
 // and the line that stopped it (pieces: its "!"-ended pieces).
@@ -114,7 +114,7 @@ bool InRange(double v, double lo, double hi) { return lo <= v && v <= hi; }
 
 double LenInUnits(int32_t inches) {
   const double feet = inches / 12.0;
-  return MetricUnits ? feet * kMetresPerFoot : feet;
+  return MetricUnits ? feet * kNoiriTableMetresPerFoot : feet;
 }
 
 }  // namespace
@@ -340,7 +340,7 @@ void ParseNoIriField(int column, int32_t record, const std::string& text, double
     case kNoIriColLen: {
       double v = ParseDouble(text) + increment;
       if (!(v == v)) v = 0.0;
-      if (MetricUnits) v *= kFeetPerMetre;
+      if (MetricUnits) v *= kNoiriTableFeetPerMetre;
       s.length = int32_t(std::clamp(v * 12.0, -2147483647.0, 2147483647.0));
       break;
     }
@@ -351,7 +351,7 @@ void ParseNoIriField(int column, int32_t record, const std::string& text, double
 bool NoIriFieldMatches(const NoIriSection& s, int column, const std::string& from, const std::string& to) {
   auto inches = [](const std::string& t) {
     const int32_t whole = ParseInt32(t);
-    return MetricUnits ? double(int32_t(whole * kFeetPerMetre * 12.0)) : double(whole) * 12.0;
+    return MetricUnits ? double(int32_t(whole * kNoiriTableFeetPerMetre * 12.0)) : double(whole) * 12.0;
   };
   switch (column) {
     case kNoIriColSet: return InRange(s.set, ParseInt32(from), ParseInt32(to));

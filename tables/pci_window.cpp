@@ -249,18 +249,18 @@ const TableFieldParameters& PciFieldParameters() {
   return p;
 }
 
-bool AnyMarked() {
+bool PciWindowAnyMarked() {
   if (!MarkedPciColumns().empty()) return true;
   ShowMessage(PciTablesWindow, "No Fields Marked", "");
   return false;
 }
 
-constexpr size_t kTitleLineLimit = 170;
+constexpr size_t kPciWindowTitleLineLimit = 170;
 
 std::string PciPrintTitleLine(const TableLineFormat& f) {
   std::string line = " Line";
   for (int c : MarkedPciColumns()) {
-    if (line.size() > kTitleLineLimit) break;
+    if (line.size() > kPciWindowTitleLineLimit) break;
     line += f.delimiter;
     line += FitToWidth(PciFieldNames[size_t(c)], PciColumnWidths[size_t(c)]);
   }
@@ -366,19 +366,19 @@ bool PciWindowCommand(int id) {
     case kPciGoto: GotoRecordCommand(t); break;
     case kPciUnmark: PciList().UnmarkFields(); break;
     case kPciExportFields:
-      if (!AnyMarked()) return true;
+      if (!PciWindowAnyMarked()) return true;
       RunTableFieldParameters(PciTablesWindow, PciFieldParameters());
       ExportTableRows(PciTablesWindow, PciExportFirst, PciExportLast, PciCount(), PciExportRow);
       break;
     case kPciPrintFields: {
-      if (!AnyMarked()) return true;
+      if (!PciWindowAnyMarked()) return true;
       RunTableFieldParameters(PciTablesWindow, PciFieldParameters());
       const std::string path = ProgramFolder + "export.tmp";
       if (WritePciPrintFile(path) == 0) PrintTableFile(PciTablesWindow, path);
       break;
     }
     case kPciImportFields:
-      if (!AnyMarked()) return true;
+      if (!PciWindowAnyMarked()) return true;
       RunTableFieldParameters(PciTablesWindow, PciFieldParameters());
       ImportPciFields();
       break;

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int kSnapImages = 30;
 constexpr int32_t kMinimumSampleInches = 5;
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kSamplesMetresPerFoot = 0.304801;
 
 WindowHandle SampleOwner() { return SamplesWindow ? SamplesWindow : MainWindowHandle; }
 
@@ -47,9 +47,9 @@ int32_t ClampToInt32(int64_t v) {
 }
 
 // Length as the list shows it: feet, or metres with the metric option.
-double ShownLength(int32_t inches) {
+double SamplesShownLength(int32_t inches) {
   const double feet = double(inches) / 12.0;
-  return MetricUnits ? feet * kMetresPerFoot : feet;
+  return MetricUnits ? feet * kSamplesMetresPerFoot : feet;
 }
 
 bool Accepts(const SampleRecord& r, int field, const std::string& from, const std::string& to) {
@@ -58,7 +58,7 @@ bool Accepts(const SampleRecord& r, int field, const std::string& from, const st
     case 1: return ParseTimeCode(from) <= r.startImage && r.startImage <= ParseTimeCode(to);
     case 2: return ParseTimeCode(from) <= r.endImage && r.endImage <= ParseTimeCode(to);
     case 3: {
-      const double v = ShownLength(r.length);
+      const double v = SamplesShownLength(r.length);
       return ParseDouble(from) <= v && v <= ParseDouble(to);
     }
     default: return false;

@@ -62,13 +62,13 @@ std::string SampleFindFrom, SampleFindTo;
 namespace {
 
 constexpr double kMetresPerFoot = 0.304801;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kSamplesWindowFeetPerMetre = 3.28083;
 constexpr size_t kTitleLineLimit = 170;
 TextMeasure SamplesListMeasure;
 
-WindowHandle Owner() { return SamplesWindow ? SamplesWindow : MainWindowHandle; }
+WindowHandle SamplesWindowOwner() { return SamplesWindow ? SamplesWindow : MainWindowHandle; }
 
-void Redraw() {
+void SamplesWindowRedraw() {
   PaintSamplesList();
   InvalidateSamplesWindow();
 }
@@ -120,7 +120,7 @@ void ParseSampleField(int field, int32_t record, const std::string& text, double
       break;
     case kSampleLength: {
       double feet = ParseDouble(text) + increment;
-      if (MetricUnits) feet *= kFeetPerMetre;
+      if (MetricUnits) feet *= kSamplesWindowFeetPerMetre;
       const double inches = feet * 12.0;
       if (std::isfinite(inches)) s.length = int32_t(std::clamp(inches, -2147483648.0, 2147483647.0));
       break;
@@ -196,7 +196,7 @@ void ShowLastSample() {
   const int32_t last = int32_t(SampleTable.size()) - 1;
   SampleTopRow = last;
   SamplesList().MarkOnly(last);
-  Redraw();
+  SamplesWindowRedraw();
 }
 
 int PaintSamplesList() {
@@ -220,10 +220,10 @@ int FollowSampleOfRecord(int32_t firstImage, int32_t lastImage) {
       SampleTopRow = SampleFollowed = CurrentSample;
       SamplesList().MarkOnly(CurrentSample);
       SetSamplesWindowScroll(SampleTopRow);
-      Redraw();
+      SamplesWindowRedraw();
     }
   } else {
-    Redraw();
+    SamplesWindowRedraw();
   }
   return 0;
 }
@@ -341,8 +341,8 @@ const TableCommands& SampleCommands() {
   static const TableCommands t = [] {
     TableCommands c;
     c.list = []() -> RecordListWindow& { return SamplesList(); };
-    c.owner = Owner;
-    c.redraw = Redraw;
+    c.owner = SamplesWindowOwner;
+    c.redraw = SamplesWindowRedraw;
     c.syncScroll = [] { SetSamplesWindowScroll(SampleTopRow); };
     c.changed = [] { SamplesChanged = 1; };
     c.transferPath = SamplesTransferPath;
@@ -378,7 +378,7 @@ const TableCommands& SampleCommands() {
         case kSampleLength: {
           auto inches = [](const std::string& t) {
             const double whole = std::trunc(ParseDouble(t));
-            return (MetricUnits ? whole * kFeetPerMetre : whole) * 12.0;
+            return (MetricUnits ? whole * kSamplesWindowFeetPerMetre : whole) * 12.0;
           };
           return inches(from) <= s.length && s.length <= inches(to);
         }
@@ -396,7 +396,7 @@ const TableCommands& SampleCommands() {
 const TableLoadFilters& SampleLoadFilters() {
   static const TableLoadFilters f = [] {
     TableLoadFilters d;
-    d.owner = Owner;
+    d.owner = SamplesWindowOwner;
     d.columns = 3;
     d.title = [](int c) { return SampleColumnNames[size_t(c)]; };
     d.timeCode = IsTimeCodeColumn;
@@ -417,7 +417,7 @@ namespace {
 
 // The question before a load drops the table's changes: false on Cancel.
 bool ConfirmLoad() {
-  if (OfferSampleSave(Owner(), "Sample DB Changes Not Saved.") == -1) return false;
+  if (OfferSampleSave(SamplesWindowOwner(), "Sample DB Changes Not Saved.") == -1) return false;
   SamplesChanged = 0;
   return true;
 }
@@ -428,7 +428,7 @@ int LoadSampleSetCommand() {
   if (!ConfirmLoad()) return 0;
   if (RoadSectionCount > 0) CollectDatabaseSets();
   ChosenSet = -1;
-  RunModalDialog(Owner(), SetsRsTemplate(), SetsRsDlgProc);
+  RunModalDialog(SamplesWindowOwner(), SetsRsTemplate(), SetsRsDlgProc);
   if (SetsRsCancelled == 1 || ChosenSet < 0) return 0;
   if (AskLoadFilters(SampleLoadFilters()) == -1) return 0;
   // The filters choose this load's records only.
@@ -438,7 +438,7 @@ int LoadSampleSetCommand() {
   LoadSamplesFileAt(SamplesFilePath(ChosenSet), SampleFilterCount);
   SampleTableSet = ChosenSet;
   SamplesLoadSetShown(ChosenSet);
-  Redraw();
+  SamplesWindowRedraw();
   return 0;
 }
 
@@ -455,16 +455,16 @@ int LoadAllSamplesCommand() {
     LoadSamplesFileAt(SamplesFilePath(set), SampleFilterCount);
   }
   SampleTableSet = 0;
-  Redraw();
+  SamplesWindowRedraw();
   return 0;
 }
 
 int SaveSamplesCommand() {
   if (SampleTableSet < 1 && SampleLoadAllSets.empty()) {
-    ShowMessage(Owner(), Format("ERROR. Invalid set number %d ", SampleTableSet));
+    ShowMessage(SamplesWindowOwner(), Format("ERROR. Invalid set number %d ", SampleTableSet));
     return 0;
   }
-  SaveSampleTable(Owner());
+  SaveSampleTable(SamplesWindowOwner());
   return 0;
 }
 
@@ -513,11 +513,11 @@ const TableFieldParameters& SampleFieldParameters() {
 
 bool AnyMarked() {
   if (!MarkedSampleColumns().empty()) return true;
-  ShowMessage(Owner(), "No Fields Marked");
+  ShowMessage(SamplesWindowOwner(), "No Fields Marked");
   return false;
 }
 
-void ShowError(const std::string& text) { ShowMessage(Owner(), text, "Error"); }
+void ShowError(const std::string& text) { ShowMessage(SamplesWindowOwner(), text, "Error"); }
 
 }  // namespace
 
@@ -554,22 +554,22 @@ std::string SampleExportRow(int32_t record, const TableLineFormat& f) {
 
 int ExportSampleFields() {
   if (!AnyMarked()) return 0;
-  RunTableFieldParameters(Owner(), SampleFieldParameters());
+  RunTableFieldParameters(SamplesWindowOwner(), SampleFieldParameters());
   const TableLineFormat f = CurrentTableLineFormat();
-  return ExportTableRows(Owner(), SampleExportFirst, SampleExportLast, int32_t(SampleTable.size()),
+  return ExportTableRows(SamplesWindowOwner(), SampleExportFirst, SampleExportLast, int32_t(SampleTable.size()),
                          [&](int32_t r) { return SampleExportRow(r, f); });
 }
 
 int ImportSampleFields() {
   if (!AnyMarked()) return 0;
-  RunTableFieldParameters(Owner(), SampleFieldParameters());
+  RunTableFieldParameters(SamplesWindowOwner(), SampleFieldParameters());
   const TableLineFormat f = CurrentTableLineFormat();
   if (!f.returnChr) {
     ShowError("Error. Records must end with a return character");
     return 1;
   }
   const std::vector<int> columns = MarkedSampleColumns();
-  ImportTableFile(Owner(), [&](std::string_view data) {
+  ImportTableFile(SamplesWindowOwner(), [&](std::string_view data) {
     return ImportDelimitedText(
         data, SampleExportFirst, SampleExportLast, int32_t(SampleTable.size()), int(columns.size()), f,
         [&](int32_t record, int field, const std::string& text) {
@@ -578,24 +578,24 @@ int ImportSampleFields() {
         ShowError);
   });
   SamplesChanged = 1;
-  Redraw();
+  SamplesWindowRedraw();
   return 0;
 }
 
 int PrintSampleFields() {
   if (!AnyMarked()) return 0;
-  RunTableFieldParameters(Owner(), SampleFieldParameters());
+  RunTableFieldParameters(SamplesWindowOwner(), SampleFieldParameters());
   const TableLineFormat f = CurrentTableLineFormat();
   const std::string path = ProgramFolder + "export.tmp";
   if (SampleExportLast < SampleExportFirst) {
-    ShowMessage(Owner(), "Invalid number of records");
+    ShowMessage(SamplesWindowOwner(), "Invalid number of records");
     return 1;
   }
-  if (WriteTablePrintFile(Owner(), path, SampleExportFirst, SampleExportLast, int32_t(SampleTable.size()),
+  if (WriteTablePrintFile(SamplesWindowOwner(), path, SampleExportFirst, SampleExportLast, int32_t(SampleTable.size()),
                           SamplePrintTitleLine(f),
                           [&](int32_t r, int number) { return SamplePrintRow(r, number, f); }) != 0)
     return 1;
-  PrintTableFile(Owner(), path);
+  PrintTableFile(SamplesWindowOwner(), path);
   return 0;
 }
 
@@ -696,12 +696,12 @@ bool SamplesWindowCommand(int id) {
     case kSamplExport: ExportSampleFields(); break;
     case kSamplImport: ImportSampleFields(); break;
     case kSamplPrint: PrintSampleFields(); break;
-    case kSamplLoadConfig: LoadSamplesPrintConfigDialog(Owner()); break;
-    case kSamplSaveConfig: SaveSamplesPrintConfigDialog(Owner()); break;
+    case kSamplLoadConfig: LoadSamplesPrintConfigDialog(SamplesWindowOwner()); break;
+    case kSamplSaveConfig: SaveSamplesPrintConfigDialog(SamplesWindowOwner()); break;
     case kSamplFollow: ToggleSampleFollow(); break;
     default: return false;
   }
-  Redraw();
+  SamplesWindowRedraw();
   return true;
 }
 
@@ -731,7 +731,7 @@ int OpenSamplesWindow() {
     }
   }
   SamplesLoadSetShown(SampleTableSet);
-  Redraw();
+  SamplesWindowRedraw();
   return 0;
 }
 

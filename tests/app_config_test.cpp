@@ -23,9 +23,9 @@ using kvtest::WriteFile;
 
 namespace {
 
-bool PanelProc(Dialog&, DlgMsg, int, int) { return false; }
+bool AppConfigPanelProc(Dialog&, DlgMsg, int, int) { return false; }
 
-const DialogTemplate& PanelTemplate() {
+const DialogTemplate& AppConfigPanelTemplate() {
   static const DialogTemplate t{"DIGITIZE_CONTROL", "", 200, 40, {{Ctl::Edit, 1892, "", 4, 4, 190, 12}}};
   return t;
 }
@@ -42,7 +42,7 @@ class ConfigFileTest : public kvtest::ScriptedTest {
     SetDriveFolder('D', driveD.path());
     SetDriveFolder('E', driveE.path());
     WriteFile(data.path() + "TARVEN32.INI", ReadFile(std::string(KV_TEST_DATA) + "config/TARVEN32.INI"));
-    DigitizePanelHandle = CreateModelessDialog(nullptr, PanelTemplate(), PanelProc);
+    DigitizePanelHandle = CreateModelessDialog(nullptr, AppConfigPanelTemplate(), AppConfigPanelProc);
     PathMode = 0;
   }
   void TearDown() override {

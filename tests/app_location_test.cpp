@@ -38,16 +38,16 @@ namespace io = kv::location_io;
 
 namespace {
 
-struct Section {
+struct AppLocationSection {
   int di, co;
   const char* road;
   char dd;
   float fRf, tRf, fDi, tDi;
 };
 
-void LoadSections(std::initializer_list<Section> sections) {
+void LoadSections(std::initializer_list<AppLocationSection> sections) {
   RoadSectionCount = 0;
-  for (const Section& s : sections) {
+  for (const AppLocationSection& s : sections) {
     RoadSectionRecord r{};
     r.Di = uint8_t(s.di);
     r.Co = uint8_t(s.co);

@@ -201,7 +201,7 @@ std::string Status(const std::string& text) { return "status:" + text; }
 const std::vector<std::string> kNothing{};
 
 // The records a command works on: record a .. b marked.
-std::function<void()> Marked(int a, int b) {
+std::function<void()> AppMainCommandsMarked(int a, int b) {
   return [=] {
     CurrentRecord = a;
     SelectionEndRecord = b;
@@ -393,7 +393,7 @@ const std::vector<CommandCase>& Cases() {
        {Message("Warning: Only One Record Marked. Continue ?"), Dialog_("ID_ENTER_FEET"),
         Message("ERROR. Invalid Shape File Interval 3 feet")},
        {"ANSWER YES", "SET 1252 3", "PRESS 1"},
-       Marked(1, 1),
+       AppMainCommandsMarked(1, 1),
        [] { EXPECT_EQ(ShapeFileInterval, 3.0); },
        "ThreeFeet"},
       // Deleting one marked record from the open map names it counted from 1.
@@ -402,7 +402,7 @@ const std::vector<CommandCase>& Cases() {
        {"PRESS 1"},
        [] {
          MainWindowCommand(40146);
-         Marked(1, 1)();
+         AppMainCommandsMarked(1, 1)();
        },
        [] {
          EXPECT_EQ(DbErrorText, "Delete Road Section");

@@ -17,9 +17,9 @@ using namespace kv;
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_app_view_notices_calls;
 
-void Call(const std::string& s) { g_calls.push_back(s); }
+void Call(const std::string& s) { g_app_view_notices_calls.push_back(s); }
 
 // Every list of listeners as it was, put back whole afterwards.
 class SavedNotices {
@@ -53,7 +53,7 @@ class Kept {
   T saved_;
 };
 
-void SetLog(int log, std::initializer_list<int32_t> images) {
+void AppViewNoticesSetLog(int log, std::initializer_list<int32_t> images) {
   ImageLogTable& t = ImageLogTables[size_t(log)];
   t.entries.clear();
   for (int32_t i : images) t.entries.push_back({i});
@@ -86,14 +86,14 @@ class ViewNotices : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    g_calls.clear();
+    g_app_view_notices_calls.clear();
     CameraShown = {1, 1, 0, 0, 1, 0, 1, 0};
     CurrentSet = 3;
     CurrentImage = 0;
-    SetLog(kLogCamera1, {100, 130, 160});
-    SetLog(kLogCamera2, {100, 130, 160});
-    SetLog(kLogCamera5, {100, 130, 160});
-    SetLog(kLogCamera7, {100, 160});
+    AppViewNoticesSetLog(kLogCamera1, {100, 130, 160});
+    AppViewNoticesSetLog(kLogCamera2, {100, 130, 160});
+    AppViewNoticesSetLog(kLogCamera5, {100, 130, 160});
+    AppViewNoticesSetLog(kLogCamera7, {100, 160});
     RoadSectionCount = 6;
     CurrentRecord = 2;
     ImageWindowOpenFlags.camera3d = 1;
@@ -161,7 +161,7 @@ TEST_F(ViewNotices, AnImageDisplayTellsTheWindowsInTheOrderOfItsSteps) {
       "sensor graph 4",  "profile views 4",     "distress window 4", "distress overlay 4",
       "distress input 4", "marked: distress input 4", "map marker",  "answer file",
       "caller"};
-  EXPECT_EQ(g_calls, expected);
+  EXPECT_EQ(g_app_view_notices_calls, expected);
 }
 
 TEST_F(ViewNotices, ListenersAreToldInTheirOrderAndKeepTheirPlace) {
@@ -177,14 +177,14 @@ TEST_F(ViewNotices, ListenersAreToldInTheirOrderAndKeepTheirPlace) {
   // Put in again under its name: the new function, in the old place.
   ListenTo(DataNotice::PositionShown, "a", [](int32_t v) { Call("new a " + std::to_string(v)); });
   Tell(DataNotice::PositionShown, 7);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"new a 7", "b 7"}));
-  g_calls.clear();
+  EXPECT_EQ(g_app_view_notices_calls, (std::vector<std::string>{"new a 7", "b 7"}));
+  g_app_view_notices_calls.clear();
   Tell(DataNotice::PositionShown, -1);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"new a -1", "b -1", "c -1"}));
+  EXPECT_EQ(g_app_view_notices_calls, (std::vector<std::string>{"new a -1", "b -1", "c -1"}));
   ForgetListeners();
-  g_calls.clear();
+  g_app_view_notices_calls.clear();
   Tell(DataNotice::PositionShown, 1);
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(g_app_view_notices_calls.empty());
 }
 
 // Without the program's windows a display paints nothing and still ends.
@@ -199,7 +199,7 @@ TEST_F(ViewNotices, ADisplayWithoutWindowsAsksNothingOfThem) {
   calls.notifyLocationCaller = [] { Call("caller"); return 0; };
   DisplayDriverCalls = calls;
   EXPECT_EQ(DisplayImagesAtImage(130, 0, 3, 0), 0);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"answer file", "caller"}));
+  EXPECT_EQ(g_app_view_notices_calls, (std::vector<std::string>{"answer file", "caller"}));
 }
 
 }  // namespace

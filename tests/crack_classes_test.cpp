@@ -32,7 +32,7 @@ namespace {
 
 using namespace kv;
 
-CrackClassRecord Box(int type, int severity, float x, float y, float w, float h, float extra = 0.0f) {
+CrackClassRecord CrackClassesBox(int type, int severity, float x, float y, float w, float h, float extra = 0.0f) {
   CrackClassRecord b;
   b.type = type;
   b.severity = severity;
@@ -228,7 +228,7 @@ TEST_F(CrackOverlay, DeletingTheOnlyBoxAndSavingLeavesAnEmptyFileThatLoadsEmpty)
 
 TEST(CrackClassHit, EdgesWithinOnePixelAndCornersTheFirstPassWins) {
   // Columns 200..400, rows 200..400.
-  const CrackClassRecord one[] = {Box(0, 0, 0.25f, 0.2f, 0.25f, 0.2f)};
+  const CrackClassRecord one[] = {CrackClassesBox(0, 0, 0.25f, 0.2f, 0.25f, 0.2f)};
   struct Case {
     int x, y, row, code;
   } cases[] = {
@@ -243,7 +243,7 @@ TEST(CrackClassHit, EdgesWithinOnePixelAndCornersTheFirstPassWins) {
   }
   // A: columns 240..480, rows 100..300; B as above. At (241, 200) B's top
   // qualifies in the first pass, before A's left edge of the second.
-  const CrackClassRecord two[] = {Box(0, 0, 0.3f, 0.1f, 0.3f, 0.2f), Box(0, 0, 0.25f, 0.2f, 0.25f, 0.2f)};
+  const CrackClassRecord two[] = {CrackClassesBox(0, 0, 0.3f, 0.1f, 0.3f, 0.2f), CrackClassesBox(0, 0, 0.25f, 0.2f, 0.25f, 0.2f)};
   int32_t code = 0;
   EXPECT_EQ(HitTestCrackBoxes(two, 2, 241, 200, 800, 1000, 0, code), 1);
   EXPECT_EQ(code, 1);
@@ -257,7 +257,7 @@ TEST(CrackClassHit, TheNextPictureIsHitOnlyWhereItIsOnShow) {
   CrackClassCount = 0;
   CrackClassCount2 = 1;
   // Its bottom edge at the picture's foot: with s = 1 it lies above the window.
-  CrackClassTable2[0] = Box(0, 0, 0.25f, 0.5f, 0.25f, 0.5f);
+  CrackClassTable2[0] = CrackClassesBox(0, 0, 0.25f, 0.5f, 0.25f, 0.5f);
   for (int y : {0, 1, 500}) EXPECT_EQ(HitTestCrackClassIn(true, 300, y, 800, 1000, 1.0), -1) << y;
   EXPECT_EQ(CrackBoxHit.code, 0);
   // With s = 0.25 the window's row 250 is the picture's row 500: its top.
@@ -265,7 +265,7 @@ TEST(CrackClassHit, TheNextPictureIsHitOnlyWhereItIsOnShow) {
   EXPECT_EQ(CrackBoxHit.code, 1);
   // The picture on show: its row 0 is the window's row 750.
   CrackClassCount = 1;
-  CrackClassTable[0] = Box(0, 0, 0.25f, 0.0f, 0.25f, 0.1f);
+  CrackClassTable[0] = CrackClassesBox(0, 0, 0.25f, 0.0f, 0.25f, 0.1f);
   EXPECT_EQ(HitTestCrackClassIn(false, 300, 750, 800, 1000, 0.25), 0);
   EXPECT_EQ(CrackBoxHit.code, 1);
   CrackClassCount = CrackClassCount2 = 0;
@@ -307,7 +307,7 @@ TEST(CrackWheelPaths, TheSlotsOfTheClassToButtonMap) {
       {0, -1, 0.2f, 0.1f, -1},    {-1, 0, 0.2f, 0.1f, -1},    {256, 0, 0.2f, 0.1f, -1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CrackClassSlot(Box(c.type, c.severity, c.x, 0.1f, c.width, 0.1f), p), c.slot)
+    EXPECT_EQ(CrackClassSlot(CrackClassesBox(c.type, c.severity, c.x, 0.1f, c.width, 0.1f), p), c.slot)
         << c.type << " " << c.severity << " " << c.x;
 }
 
@@ -319,7 +319,7 @@ TEST(CrackWheelPaths, OnlyButtonsOneToFiftyNameAType) {
   } cases[] = {{1, 0}, {50, 49}, {0, -1}, {51, -1}, {-3, -1}, {1000, -1}};
   for (const Case& c : cases) {
     CrackClassSettings[2] = c.button;
-    EXPECT_EQ(CrackClassDistressType(Box(0, 2, 0.1f, 0.1f, 0.1f, 0.1f), p), c.type) << c.button;
+    EXPECT_EQ(CrackClassDistressType(CrackClassesBox(0, 2, 0.1f, 0.1f, 0.1f, 0.1f), p), c.type) << c.button;
   }
   CrackClassSettings = saved;
 }
@@ -468,11 +468,11 @@ TEST_F(CrackPaint, BoxesInTheirTypesColourAndLabels) {
   CrackClassSettings[1] = 5;                                       // class 0, severity 1
   CrackClassSettings[6] = 7;                                       // class 1 elsewhere: type 6, no name
   CrackClassCount = 3;
-  CrackClassTable[0] = Box(0, 1, 0.25f, 0.2f, 0.25f, 0.2f);   // on show, s 0.25: rows 950..1150
-  CrackClassTable[1] = Box(7, 0, 0.5f, 0.0f, 0.25f, 0.15f);    // no button: black, rows 750..900
-  CrackClassTable[2] = Box(1, 0, 0.125f, 0.0f, 0.0625f, 0.1f);  // button 7 has no name: rows 750..850
+  CrackClassTable[0] = CrackClassesBox(0, 1, 0.25f, 0.2f, 0.25f, 0.2f);   // on show, s 0.25: rows 950..1150
+  CrackClassTable[1] = CrackClassesBox(7, 0, 0.5f, 0.0f, 0.25f, 0.15f);    // no button: black, rows 750..900
+  CrackClassTable[2] = CrackClassesBox(1, 0, 0.125f, 0.0f, 0.0625f, 0.1f);  // button 7 has no name: rows 750..850
   CrackClassCount2 = 1;
-  CrackClassTable2[0] = Box(0, 1, 0.25f, 0.5f, 0.25f, 0.2f);  // next picture: rows 250..450
+  CrackClassTable2[0] = CrackClassesBox(0, 1, 0.25f, 0.5f, 0.25f, 0.2f);  // next picture: rows 250..450
   DrawCrackClassesOn(picture, 0.25);
   const QRgb typeColour = qRgb(200, 10, 20) & 0xFFFFFF;
   EXPECT_EQ(At(300, 950), typeColour);
@@ -501,14 +501,14 @@ TEST_F(CrackPaint, BoxesInTheirTypesColourAndLabels) {
 
 TEST_F(CrackPaint, AnUnnamedBoxNearTheBottomIsLabelledAboveIt) {
   CrackClassCount = 1;
-  CrackClassTable[0] = Box(3, 1, 0.25f, 0.5f, 0.25f, 0.49f);  // s 1: rows 500..990
+  CrackClassTable[0] = CrackClassesBox(3, 1, 0.25f, 0.5f, 0.25f, 0.49f);  // s 1: rows 500..990
   DrawCrackClassesOn(picture, 1.0);
   EXPECT_EQ(At(300, 500), 0u);
   EXPECT_GT(Inked(200, 485, 600, 499), 0);  // text above the top
   EXPECT_EQ(Inked(405, 520, 800, 985), 0);  // nothing inside or right of it below the label
   // One box dashed and solid again, of either table.
   CrackClassCount2 = 1;
-  CrackClassTable2[0] = Box(0, 0, 0.25f, 0.5f, 0.25f, 0.2f);
+  CrackClassTable2[0] = CrackClassesBox(0, 0, 0.25f, 0.5f, 0.25f, 0.2f);
   picture.fill(Qt::white);
   DrawCrackClassBoxOn(picture, true, 0, 0.5, true);
   EXPECT_GT(Inked(200, 0, 401, 2), 0);  // its top at row 0

@@ -21,11 +21,11 @@ namespace {
 
 using namespace kv;
 
-using Written = kvtest::CrackPixelLine;
+using CrackDetectionQualityWritten = kvtest::CrackPixelLine;
 
 // The picture through every detector as the pipeline runs them, the lane
 // between the painted lines found; the pixels written.
-std::vector<Written> Detect(const kvtest::TempDir& dir, const pavement::PavementLayout& layout) {
+std::vector<CrackDetectionQualityWritten> Detect(const kvtest::TempDir& dir, const pavement::PavementLayout& layout) {
   const std::string stem = dir.path() + "strip";
   EXPECT_TRUE(pavement::WritePavementJpeg(pavement::DrawPavement(layout), stem + ".jpg"));
   CrackImageContext& c = CrackContext;
@@ -55,11 +55,11 @@ std::vector<Written> Detect(const kvtest::TempDir& dir, const pavement::Pavement
 
 // The share of the drawn centre line's points with a written pixel of the
 // flag within 2 pixels.
-double Recall(const pavement::DrawnLine& drawn, const std::vector<Written>& written, int flag) {
+double Recall(const pavement::DrawnLine& drawn, const std::vector<CrackDetectionQualityWritten>& written, int flag) {
   if (drawn.centre.empty()) return 0;
   int found = 0;
   for (const pavement::Point& p : drawn.centre) {
-    for (const Written& w : written)
+    for (const CrackDetectionQualityWritten& w : written)
       if (w.flag == flag && std::hypot(w.x - p.x, w.y - p.y) <= 2.0) {
         ++found;
         break;
@@ -79,9 +79,9 @@ TEST(CrackDetectionQuality, ADarkCrackAndABrightLineAreWrittenOnTheirCentreLines
   const pavement::PavementPicture picture = pavement::DrawPavement(layout);
   const pavement::DrawnLine crack = pavement::Reduced(picture.cracks[0], 3);
   const pavement::DrawnLine line = pavement::Reduced(picture.cracks[1], 3);
-  const std::vector<Written> written = Detect(dir, layout);
+  const std::vector<CrackDetectionQualityWritten> written = Detect(dir, layout);
   int onCrack = 0, onLine = 0;
-  for (const Written& w : written) {
+  for (const CrackDetectionQualityWritten& w : written) {
     const pavement::Point p{double(w.x), double(w.y)};
     const double toCrack = pavement::DistanceToCentre(crack, p), toLine = pavement::DistanceToCentre(line, p);
     if (w.flag == 1) {

@@ -261,7 +261,7 @@ void Stripes(CrackImageContext& c, uint8_t v) {
   for (int y = 0; y < c.height; ++y)
     for (int x = 4; x < c.width; x += 8) SetGrey(c, x, y, v);
 }
-int Marked(const CrackImageContext& c, int plane) {
+int CrackLinesMarked(const CrackImageContext& c, int plane) {
   int n = 0;
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x) n += c.Pixel(x, y)[plane] == 255;
@@ -274,11 +274,11 @@ TEST(CrackLinePasses, TheDarkerPassRaisesItsThresholdWhile3PercentOrMoreIsMarked
   Stripes(c, 144);
   CrackThreshold = 5;
   VerticalLineFilter(c, 7, 2);
-  ASSERT_GE(Marked(c, 2), c.width * c.height * 3 / 100);
+  ASSERT_GE(CrackLinesMarked(c, 2), c.width * c.height * 3 / 100);
   Stripes(c, 144);
   EXPECT_EQ(RunDarkerLinePass(c), 2);
   EXPECT_EQ(CrackThreshold, 7);
-  EXPECT_EQ(Marked(c, 2), 0);
+  EXPECT_EQ(CrackLinesMarked(c, 2), 0);
   // Lines 8 below stay marked at 7 and go at 9.
   Stripes(c, 142);
   EXPECT_EQ(RunDarkerLinePass(c), 3);
@@ -289,7 +289,7 @@ TEST(CrackLinePasses, TheDarkerPassRaisesItsThresholdWhile3PercentOrMoreIsMarked
   for (int y = 20; y < 60; ++y) SetGrey(c, 50, y, 100);
   EXPECT_EQ(RunDarkerLinePass(c), 1);
   EXPECT_EQ(CrackThreshold, 5);
-  EXPECT_GT(Marked(c, 2), 20);
+  EXPECT_GT(CrackLinesMarked(c, 2), 20);
 }
 
 TEST(CrackLinePasses, TheBrighterPassStartsAt12AndStopsBelow1Percent) {
@@ -297,13 +297,13 @@ TEST(CrackLinePasses, TheBrighterPassStartsAt12AndStopsBelow1Percent) {
   Stripes(c, 163);  // marked at 12 (C > 162), not at 14
   EXPECT_EQ(RunBrighterLinePass(c), 2);
   EXPECT_EQ(CrackThreshold, 14);
-  EXPECT_EQ(Marked(c, 1), 0);
+  EXPECT_EQ(CrackLinesMarked(c, 1), 0);
   Plane(c, 100, 80, 150);
   for (int y = 20; y < 60; ++y) SetGrey(c, 50, y, 200);
   EXPECT_EQ(RunBrighterLinePass(c), 1);
   EXPECT_EQ(CrackThreshold, 12);
-  EXPECT_GT(Marked(c, 1), 25);
-  EXPECT_EQ(Marked(c, 2), 0);
+  EXPECT_GT(CrackLinesMarked(c, 1), 25);
+  EXPECT_EQ(CrackLinesMarked(c, 2), 0);
 }
 
 TEST(CrackLineCleaning, ASolidBlockKeepsItsSixteenOutlinePixels) {
@@ -313,7 +313,7 @@ TEST(CrackLineCleaning, ASolidBlockKeepsItsSixteenOutlinePixels) {
     for (int x = 5; x < 10; ++x) c.Pixel(x, y)[2] = 255;
   c.Pixel(7, 7)[0] = 77;
   KeepCrackOutlines(c, 2);
-  EXPECT_EQ(Marked(c, 2), 16);
+  EXPECT_EQ(CrackLinesMarked(c, 2), 16);
   for (int y = 5; y < 10; ++y)
     for (int x = 5; x < 10; ++x) {
       const bool outline = x == 5 || x == 9 || y == 5 || y == 9;
@@ -321,7 +321,7 @@ TEST(CrackLineCleaning, ASolidBlockKeepsItsSixteenOutlinePixels) {
     }
   // An unmarked byte takes the pixel's channel-0 value.
   EXPECT_EQ(c.Pixel(7, 7)[2], 77);
-  EXPECT_EQ(Marked(c, 1), 0);
+  EXPECT_EQ(CrackLinesMarked(c, 1), 0);
 }
 
 TEST(CrackLineCleaning, SmallRegionsGoAndBiggerOnesStay) {
@@ -336,7 +336,7 @@ TEST(CrackLineCleaning, SmallRegionsGoAndBiggerOnesStay) {
   EXPECT_EQ(c.Pixel(5, 5)[1], 33);
   EXPECT_EQ(c.Pixel(6, 5)[1], 120);
   EXPECT_EQ(c.Pixel(15, 10)[1], 120);
-  EXPECT_EQ(Marked(c, 1), 21);
+  EXPECT_EQ(CrackLinesMarked(c, 1), 21);
   for (int x = 10; x < 31; ++x) EXPECT_EQ(c.Pixel(x, 20)[1], 255);
 }
 

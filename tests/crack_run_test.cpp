@@ -66,7 +66,7 @@ int64_t ReadClock() {
   return g.last;
 }
 
-RoadSectionRecord Record(int32_t set, int32_t start, int32_t end) {
+RoadSectionRecord CrackRunRecord(int32_t set, int32_t start, int32_t end) {
   RoadSectionRecord r;
   r.Set = set;
   r.StartImage = start;
@@ -98,7 +98,7 @@ class CrackRun : public kvtest::ScriptedTest {
     for (int32_t i = 1800; i <= 1866; i += 6) t.entries.push_back({i});
     t.count = int32_t(t.entries.size());
     LogFindHints[kLogCamera7] = 0;
-    SetRecords({Record(1, 1800, 1830), Record(1, 1836, 1860)});
+    SetRecords({CrackRunRecord(1, 1800, 1830), CrackRunRecord(1, 1836, 1860)});
     CurrentRecord = 0;
     SelectionEndRecord = 1;
     AutoCrackSettings = {1, 1, 1, 2, 0.495, 0.505};
@@ -209,7 +209,7 @@ TEST_F(CrackRun, TwoRecordsVisitEveryCameraSevenEntryOfTheirImages) {
 
 TEST_F(CrackRun, MissingSetsAndImagesAreReportedAndTheRunGoesOn) {
   // A record far past the log, a set without data, then a good record.
-  SetRecords({Record(1, 1800, 1812), Record(1, 2500, 2600), Record(9, 1800, 1900), Record(1, 1854, 1866)});
+  SetRecords({CrackRunRecord(1, 1800, 1812), CrackRunRecord(1, 2500, 2600), CrackRunRecord(9, 1800, 1900), CrackRunRecord(1, 1854, 1866)});
   SelectionEndRecord = 3;
   StartAutoCrack();
   Ticks();
@@ -222,7 +222,7 @@ TEST_F(CrackRun, MissingSetsAndImagesAreReportedAndTheRunGoesOn) {
 
 TEST_F(CrackRun, TheTypedStartImageServesTheFirstRecordOnly) {
   AutoCrackStartImage = 1818;
-  SetRecords({Record(1, 1800, 1830), Record(1, 1836, 1860)});
+  SetRecords({CrackRunRecord(1, 1800, 1830), CrackRunRecord(1, 1836, 1860)});
   StartAutoCrack();
   Ticks();
   EXPECT_EQ(g.processed, Range(3, 10));
@@ -291,7 +291,7 @@ TEST_F(CrackRun, ProgressLinesAndTheAverageOfTimedPictures) {
   // A record of one image shows 0 % done.
   Ticks();
   g = {};
-  SetRecords({Record(1, 1812, 1812)});
+  SetRecords({CrackRunRecord(1, 1812, 1812)});
   SelectionEndRecord = 0;
   StartAutoCrack();
   Ticks(2);

@@ -20,7 +20,7 @@ using namespace kv;
 
 using kvtest::Plane;
 
-void SetGrey(CrackImageContext& c, int x, int y, uint8_t v) {
+void CrackSealedCracksSetGrey(CrackImageContext& c, int x, int y, uint8_t v) {
   uint8_t* p = c.Pixel(x, y);
   p[0] = p[1] = p[2] = v;
 }
@@ -29,11 +29,11 @@ void SetGrey(CrackImageContext& c, int x, int y, uint8_t v) {
 // down every column at those rows (horizontal).
 void VerticalBand(CrackImageContext& c, int first, int last, uint8_t v) {
   for (int y = 0; y < c.height; ++y)
-    for (int x = first; x <= last; ++x) SetGrey(c, x, y, v);
+    for (int x = first; x <= last; ++x) CrackSealedCracksSetGrey(c, x, y, v);
 }
 void HorizontalBand(CrackImageContext& c, int first, int last, uint8_t v) {
   for (int x = 0; x < c.width; ++x)
-    for (int y = first; y <= last; ++y) SetGrey(c, x, y, v);
+    for (int y = first; y <= last; ++y) CrackSealedCracksSetGrey(c, x, y, v);
 }
 
 bool IsPoint(const CrackImageContext& c, int x, int y) { return c.Pixel(x, y)[1] == 255; }

@@ -21,9 +21,9 @@ using namespace kv;
 
 using kvtest::Plane;
 
-void Mark(CrackImageContext& c, int x, int y) { c.Pixel(x, y)[1] = 0; }
+void CrackWhiteLinesMark(CrackImageContext& c, int x, int y) { c.Pixel(x, y)[1] = 0; }
 void MarkRun(CrackImageContext& c, int y, int start, int end) {
-  for (int x = start; x <= end; ++x) Mark(c, x, y);
+  for (int x = start; x <= end; ++x) CrackWhiteLinesMark(c, x, y);
 }
 bool Marked(const CrackImageContext& c, int x, int y) { return c.Pixel(x, y)[1] == 0; }
 int MarkedInRow(const CrackImageContext& c, int y) {
@@ -31,7 +31,7 @@ int MarkedInRow(const CrackImageContext& c, int y) {
   for (int x = 0; x < c.width; ++x) n += Marked(c, x, y);
   return n;
 }
-CrackZone Whole(const CrackImageContext& c) { return {0, 0, c.width, c.height}; }
+CrackZone CrackWhiteLinesWhole(const CrackImageContext& c) { return {0, 0, c.width, c.height}; }
 
 // A generated pavement picture loaded and preprocessed, as the pipeline
 // leaves it before the painted lines are looked for.
@@ -138,7 +138,7 @@ TEST(CrackWhiteLines, CandidatesAreBrightPixelsOutsideTheMiddleHalf) {
   Plane(c, 40, 4, 176);
   c.Pixel(3, 1)[0] = 175;
   c.Pixel(35, 2)[0] = 255;
-  MarkWhiteLineCandidates(c, Whole(c));
+  MarkWhiteLineCandidates(c, CrackWhiteLinesWhole(c));
   // Columns 10 to 29 are the middle half of 40.
   for (int x = 0; x < 40; ++x) EXPECT_EQ(Marked(c, x, 0), x < 10 || x >= 30) << x;
   EXPECT_FALSE(Marked(c, 3, 1));
@@ -161,8 +161,8 @@ TEST(CrackWhiteLines, RunLengthsAndTheirVerticalSupport) {
     Plane(c, 200, 100);
     const int start = 20, end = start + k.length - 1, mid = (start + end) / 2;
     MarkRun(c, 10, start, end);
-    for (int y = 11; y <= 10 + k.below; ++y) Mark(c, mid, y);
-    DropShortWhiteLineRuns(c, Whole(c));
+    for (int y = 11; y <= 10 + k.below; ++y) CrackWhiteLinesMark(c, mid, y);
+    DropShortWhiteLineRuns(c, CrackWhiteLinesWhole(c));
     EXPECT_EQ(MarkedInRow(c, 10), k.kept ? k.length : 0) << k.length << " with " << k.below;
     // The lone pixels under it are runs of one themselves, gone after.
     EXPECT_EQ(MarkedInRow(c, 11), 0);
@@ -171,7 +171,7 @@ TEST(CrackWhiteLines, RunLengthsAndTheirVerticalSupport) {
   CrackImageContext c;
   Plane(c, 200, 100);
   for (int y = 5; y <= 65; ++y) MarkRun(c, y, 20, 120);
-  DropShortWhiteLineRuns(c, Whole(c));
+  DropShortWhiteLineRuns(c, CrackWhiteLinesWhole(c));
   EXPECT_EQ(MarkedInRow(c, 5), 101);
   EXPECT_EQ(MarkedInRow(c, 65), 101);
 }
@@ -183,10 +183,10 @@ int AfterTrimming(int background, int start, const std::vector<int>& values, int
   Plane(c, 400, 3, uint8_t(background));
   for (size_t k = 0; k < values.size(); ++k) {
     c.Pixel(start + int(k), 1)[0] = uint8_t(values[k]);
-    Mark(c, start + int(k), 1);
+    CrackWhiteLinesMark(c, start + int(k), 1);
   }
   for (int k = 0; k < after; ++k) c.Pixel(start + int(values.size()) + k, 1)[0] = uint8_t(afterValue);
-  TrimWhiteLineRuns(c, Whole(c));
+  TrimWhiteLineRuns(c, CrackWhiteLinesWhole(c));
   return MarkedInRow(c, 1);
 }
 
@@ -227,14 +227,14 @@ TEST(CrackWhiteLines, ColumnHalvesOf37AreClearedAndOf38Kept) {
   // to 48 are the upper half of 100 rows, 51 to 98 the lower.
   CrackImageContext c;
   Plane(c, 40, 100);
-  for (int y = 5; y < 5 + 37; ++y) Mark(c, 2, y);
-  for (int y = 5; y < 5 + 38; ++y) Mark(c, 3, y);
-  for (int y = 55; y < 55 + 37; ++y) Mark(c, 3, y);
-  for (int y = 5; y < 10; ++y) Mark(c, 20, y);
+  for (int y = 5; y < 5 + 37; ++y) CrackWhiteLinesMark(c, 2, y);
+  for (int y = 5; y < 5 + 38; ++y) CrackWhiteLinesMark(c, 3, y);
+  for (int y = 55; y < 55 + 37; ++y) CrackWhiteLinesMark(c, 3, y);
+  for (int y = 5; y < 10; ++y) CrackWhiteLinesMark(c, 20, y);
   // A lone pixel among 38 goes, and counts.
-  for (int y = 5; y < 5 + 37; ++y) Mark(c, 35, y);
-  Mark(c, 35, 46);
-  ClearSparseColumnHalves(c, Whole(c));
+  for (int y = 5; y < 5 + 37; ++y) CrackWhiteLinesMark(c, 35, y);
+  CrackWhiteLinesMark(c, 35, 46);
+  ClearSparseColumnHalves(c, CrackWhiteLinesWhole(c));
   auto count = [&](int x, int from, int to) {
     int n = 0;
     for (int y = from; y <= to; ++y) n += Marked(c, x, y);
@@ -252,13 +252,13 @@ TEST(CrackWhiteLines, BordersLoseTheirMarksAndColumnsAreFilledAcrossMoreThan10Ro
   CrackImageContext c;
   Plane(c, 30, 60);
   for (int x = 0; x < 30; ++x) {
-    Mark(c, x, 0);
-    Mark(c, x, 59);
+    CrackWhiteLinesMark(c, x, 0);
+    CrackWhiteLinesMark(c, x, 59);
   }
-  for (int y = 0; y < 60; ++y) Mark(c, 29, y);
-  Mark(c, 0, 30);
-  Mark(c, 5, 30);
-  UnmarkZoneBorders(c, Whole(c));
+  for (int y = 0; y < 60; ++y) CrackWhiteLinesMark(c, 29, y);
+  CrackWhiteLinesMark(c, 0, 30);
+  CrackWhiteLinesMark(c, 5, 30);
+  UnmarkZoneBorders(c, CrackWhiteLinesWhole(c));
   int marked = 0;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 30; ++x) marked += Marked(c, x, y);
@@ -266,13 +266,13 @@ TEST(CrackWhiteLines, BordersLoseTheirMarksAndColumnsAreFilledAcrossMoreThan10Ro
   EXPECT_TRUE(Marked(c, 5, 30));
 
   Plane(c, 30, 60);
-  Mark(c, 4, 20);
-  Mark(c, 4, 31);  // 11 rows apart: joined
-  Mark(c, 6, 20);
-  Mark(c, 6, 30);  // 10 apart: not
-  Mark(c, 8, 0);
-  Mark(c, 8, 59);  // the whole column
-  FillWhiteLineColumns(c, Whole(c));
+  CrackWhiteLinesMark(c, 4, 20);
+  CrackWhiteLinesMark(c, 4, 31);  // 11 rows apart: joined
+  CrackWhiteLinesMark(c, 6, 20);
+  CrackWhiteLinesMark(c, 6, 30);  // 10 apart: not
+  CrackWhiteLinesMark(c, 8, 0);
+  CrackWhiteLinesMark(c, 8, 59);  // the whole column
+  FillWhiteLineColumns(c, CrackWhiteLinesWhole(c));
   for (int y = 0; y < 60; ++y) {
     EXPECT_EQ(Marked(c, 4, y), y >= 20 && y <= 31) << y;
     EXPECT_EQ(Marked(c, 6, y), y == 20 || y == 30) << y;
@@ -284,8 +284,8 @@ TEST(CrackWhiteLines, OutlinesOfMarkedBlocks) {
   CrackImageContext c;
   Plane(c, 20, 20);
   for (int y = 3; y <= 8; ++y) MarkRun(c, y, 4, 9);
-  for (int y = 0; y <= 4; ++y) Mark(c, 15, y);  // touches the top row
-  MarkWhiteLineOutlines(c, Whole(c));
+  for (int y = 0; y <= 4; ++y) CrackWhiteLinesMark(c, 15, y);  // touches the top row
+  MarkWhiteLineOutlines(c, CrackWhiteLinesWhole(c));
   int outline = 0;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)
@@ -306,7 +306,7 @@ TEST(CrackWhiteLines, OnlyTheFirst99OutlinesBecomeRectangles) {
   for (int row = 0; row < 10; ++row)
     for (int k = 0; k < 10; ++k) c.Pixel(2 + 3 * k, 2 + 3 * row)[1] = 255;
   c.Pixel(33, 29)[1] = 255;  // an outline later in the row of the 100th
-  CollectWhiteLineBoxes(c, Whole(c));
+  CollectWhiteLineBoxes(c, CrackWhiteLinesWhole(c));
   ASSERT_EQ(c.boxCount, 99);
   EXPECT_EQ(c.boxLeft[98], 2 + 3 * 8);
   EXPECT_EQ(c.boxTop[98], 29);

@@ -112,7 +112,7 @@ struct DialogCase {
   RunTimeTexts texts;
 };
 
-bool NoProc(Dialog&, DlgMsg, int, int) { return false; }
+bool DialogLayoutNoProc(Dialog&, DlgMsg, int, int) { return false; }
 
 std::string Describe(const QWidget* w) {
   if (auto* l = qobject_cast<const QLabel*>(w)) return "label \"" + l->text().toStdString() + "\"";
@@ -357,7 +357,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
   for (const DialogCase& c : cases) {
     const DialogTemplate& t = c.tmpl();
     SCOPED_TRACE(t.name);
-    Dialog* d = CreateModelessDialog(nullptr, t, NoProc);
+    Dialog* d = CreateModelessDialog(nullptr, t, DialogLayoutNoProc);
     ASSERT_NE(d, nullptr);
     // A list takes its text as an entry.
     for (const auto& [id, text] : c.texts) {

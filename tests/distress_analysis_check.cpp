@@ -28,7 +28,7 @@ using namespace kv;
 namespace {
 
 int failures = 0;
-void Fail(const std::string& text) {
+void DistressAnalysisCheckFail(const std::string& text) {
   std::printf("%s\n", text.c_str());
   ++failures;
 }
@@ -46,7 +46,7 @@ const int kDensity[4] = {kGroupDenL, kGroupDenM, kGroupDenH, kGroupDenS};
 int TypeNamed(const std::string& name) {
   for (int t = 0; t < kDistressTypes; ++t)
     if (DistressTypeNames[size_t(t)] == name) return t;
-  Fail("no type " + name);
+  DistressAnalysisCheckFail("no type " + name);
   return 0;
 }
 
@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
           if (d.Set == r.Set && d.Type == t && d.Severity == s && a <= last && b >= first) ++touching;
         }
         const int32_t e = Extent(r, t, s);
-        if (touching == 0 && e != 0) Fail(where + Format("type %d severity %d: extent %d without a feature", t, s, e));
+        if (touching == 0 && e != 0) DistressAnalysisCheckFail(where + Format("type %d severity %d: extent %d without a feature", t, s, e));
         if (DistressMeasureKind(t) == 2 && e != touching)
-          Fail(where + Format("type %d severity %d: count %d of %d features", t, s, e, touching));
+          DistressAnalysisCheckFail(where + Format("type %d severity %d: count %d of %d features", t, s, e, touching));
         for (int k = 0; k < 5; ++k)
           if (t == kinds[k] && e > 0) kindSeen[k] = true;
       }
@@ -119,18 +119,18 @@ int main(int argc, char** argv) {
     const int32_t shares[4] = {r.IriLow / 100, r.IriMed / 100, r.IriHigh / 100, 0};
     for (int s = 0; s < 4; ++s)
       if (block[size_t(kDensity[s])] != shares[s])
-        Fail(where + Format("Rough density %d of severity %d, share %d", block[size_t(kDensity[s])], s, shares[s]));
+        DistressAnalysisCheckFail(where + Format("Rough density %d of severity %d, share %d", block[size_t(kDensity[s])], s, shares[s]));
     const auto& cracks = r.DistressGroups[size_t(longCrack)];
     if (r.ExtL[size_t(longCrack)] > r.Svy && r.Svy > 0) {
       over100 = true;
-      if (cracks[kGroupDenL] != 100) Fail(where + Format("long cracks above 100 %% stored as %d", cracks[kGroupDenL]));
+      if (cracks[kGroupDenL] != 100) DistressAnalysisCheckFail(where + Format("long cracks above 100 %% stored as %d", cracks[kGroupDenL]));
     }
-    if (r.Pci != 100.0f) Fail(where + Format("PCI %.2f", double(r.Pci)));
-    if (r.NumSam != 0 || r.LengSam != 0) Fail(where + Format("samples %d, length %d", r.NumSam, r.LengSam));
+    if (r.Pci != 100.0f) DistressAnalysisCheckFail(where + Format("PCI %.2f", double(r.Pci)));
+    if (r.NumSam != 0 || r.LengSam != 0) DistressAnalysisCheckFail(where + Format("samples %d, length %d", r.NumSam, r.LengSam));
   }
   for (int k = 0; k < 5; ++k)
-    if (!kindSeen[k]) Fail("no extent of " + DistressTypeNames[size_t(kinds[k])]);
-  if (!over100) Fail("no record with long cracks longer than itself");
+    if (!kindSeen[k]) DistressAnalysisCheckFail("no extent of " + DistressTypeNames[size_t(kinds[k])]);
+  if (!over100) DistressAnalysisCheckFail("no record with long cracks longer than itself");
   // The blocks found, to read a failure by.
   if (failures != 0 || qEnvironmentVariableIsSet("KV_LIST_BLOCKS"))
     for (int32_t i = 0; i < RoadSectionCount; ++i) {

@@ -31,7 +31,7 @@ constexpr int kArea = 0, kLength = 1, kWidth = 2, kCount = 3, kEither = 4, kRoug
 
 int FakeSelections = 0;
 // A selection that makes any set above 0 current without reading files.
-int FakeSelectSet(int32_t set, int32_t) {
+int DistressAnalysisFakeSelectSet(int32_t set, int32_t) {
   ++FakeSelections;
   if (set <= 0) {
     CurrentSet = 0;
@@ -61,7 +61,7 @@ class DistressAnalysis : public kvtest::ScriptedTest {
     savedSet_ = CurrentSet;
     savedQuiet_ = QuietSetLoad;
     DataPath = SetPath = dir_.path();
-    Program.selectSet = FakeSelectSet;
+    Program.selectSet = DistressAnalysisFakeSelectSet;
     FakeSelections = 0;
     CurrentSet = 1;
     UseSamplesOnly = 0;

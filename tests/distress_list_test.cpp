@@ -29,7 +29,7 @@ using namespace kv;
 namespace {
 
 constexpr int kCharWidth = 7;
-int Measure(const std::string& s) { return int(s.size()) * kCharWidth; }
+int MeasureByCharWidth(const std::string& s) { return int(s.size()) * kCharWidth; }
 
 DistressRecord Feature(int type, int32_t set, int32_t start, int32_t end, int severity = 0, int32_t width = 0) {
   DistressRecord r;
@@ -145,17 +145,17 @@ TEST_F(DistressWindowTest, AWidthOf8IsTheColumnsNaturalWidth) {
 
 TEST_F(DistressWindowTest, TheHeaderLaysOutTheColumnBounds) {
   RecordListWindow& list = DistressList();
-  list.LayoutHeader(Measure, 10000);
+  list.LayoutHeader(MeasureByCharWidth, 10000);
   const std::vector<int>& b = list.Bounds();
   ASSERT_EQ(b.size(), size_t(kDistressColumns + 3));
-  EXPECT_EQ(b[0], Measure(" Num  "));
+  EXPECT_EQ(b[0], MeasureByCharWidth(" Num  "));
   // Name: 8 characters and 3 blanks; Pvmt: 1 and 3.
   EXPECT_EQ(b[1] - b[0], 11 * kCharWidth);
   EXPECT_EQ(b[kColPavement + 1] - b[kColPavement], 4 * kCharWidth);
   EXPECT_EQ(b[kDistressColumns + 1], b[kDistressColumns] + 13 * kCharWidth);  // the filler
   EXPECT_EQ(b.back(), -2);
   // A narrow screen ends the line at the first column past its edge.
-  list.LayoutHeader(Measure, 200);
+  list.LayoutHeader(MeasureByCharWidth, 200);
   EXPECT_EQ(list.Bounds()[4], -2);
   EXPECT_EQ(list.ColumnAtX(150), 1);
   EXPECT_EQ(list.ColumnAtX(250), 2);
@@ -168,7 +168,7 @@ TEST_F(DistressWindowTest, ScrollingRightHidesCellsButNeverTheRowNumbers) {
   Fill({r});
   DistressFirstChar = 25;
   RecordListWindow& list = DistressList();
-  std::vector<ListLine> lines = list.LayoutScreen(Measure, 10000, 3);
+  std::vector<ListLine> lines = list.LayoutScreen(MeasureByCharWidth, 10000, 3);
   ASSERT_EQ(lines.size(), 3u);
   const ListLine& row = lines[1];
   ASSERT_GE(row.pieces.size(), 2u);
@@ -185,7 +185,7 @@ TEST_F(DistressWindowTest, ScrollingRightHidesCellsButNeverTheRowNumbers) {
 TEST_F(DistressWindowTest, ClicksMarkRecordsAndColumns) {
   Numbered(20);
   RecordListWindow& list = DistressList();
-  list.LayoutHeader(Measure, 10000);
+  list.LayoutHeader(MeasureByCharWidth, 10000);
   DistressFirstShown = 5;
   // The header line counts as the first shown record.
   list.LeftDown(100, 3, false, false);
@@ -208,7 +208,7 @@ TEST_F(DistressWindowTest, ClicksMarkRecordsAndColumns) {
   list.LeftDown(widthX, 3, false, true);
   ASSERT_EQ(DistressMarkedFieldCount, 1);
   EXPECT_EQ(DistressMarkedFields[0], kColWidth);
-  ListLine header = list.LayoutHeader(Measure, 10000);
+  ListLine header = list.LayoutHeader(MeasureByCharWidth, 10000);
   int blue = 0;
   for (const ListPiece& p : header.pieces)
     if (p.colour == ListColour::Blue) {

@@ -17,12 +17,12 @@ using namespace kv;
 
 namespace {
 
-constexpr int kW = 1000, kH = 800;
+constexpr int kDistressOverlayLinescanW = 1000, kDistressOverlayLinescanH = 800;
 // A type of length and width, one of neither, one of length only (traced
 // in the trace tests).
-constexpr int kBox = 0, kPoint = 1, kCrack = 2;
+constexpr int kDistressOverlayLinescanBox = 0, kPoint = 1, kDistressOverlayLinescanCrack = 2;
 
-struct L {
+struct DistressOverlayLinescanL {
   int x1, y1, x2, y2;
 };
 
@@ -39,12 +39,12 @@ class LinescanOverlay : public kvtest::ScriptedTest {
     top_ = LinescanTopImage;
     for (auto& n : DistressTypeNames) n.clear();
     DistressTypeRules = DistressRuleTable{};
-    DistressTypeNames[kBox] = "Alligator";
-    DistressTypeRules.RequiresLength[kBox] = 'Y';
-    DistressTypeRules.RequiresWidth[kBox] = 'Y';
+    DistressTypeNames[kDistressOverlayLinescanBox] = "Alligator";
+    DistressTypeRules.RequiresLength[kDistressOverlayLinescanBox] = 'Y';
+    DistressTypeRules.RequiresWidth[kDistressOverlayLinescanBox] = 'Y';
     DistressTypeNames[kPoint] = "Pothole";
-    DistressTypeNames[kCrack] = "Long Crack";
-    DistressTypeRules.RequiresLength[kCrack] = 'Y';
+    DistressTypeNames[kDistressOverlayLinescanCrack] = "Long Crack";
+    DistressTypeRules.RequiresLength[kDistressOverlayLinescanCrack] = 'Y';
     DistressCount = 0;
     auto& o = DistressOverlayOptions;
     o.OutlineStyle = 1;
@@ -56,8 +56,8 @@ class LinescanOverlay : public kvtest::ScriptedTest {
     SelectedDistressRecord = -1;
     view_.cameras = {0, 0, 0, 0, 0, 0, 1, 0};
     view_.linescanExists = true;
-    view_.linescanWidth = kW;
-    view_.linescanHeight = kH;
+    view_.linescanWidth = kDistressOverlayLinescanW;
+    view_.linescanHeight = kDistressOverlayLinescanH;
     view_.imageWidth = 640;
     view_.imageHeight = 480;
     view_.calibratedWidth = 12.0;
@@ -122,7 +122,7 @@ class LinescanOverlay : public kvtest::ScriptedTest {
     std::copy_if(items.begin(), items.end(), std::back_inserter(out), [kind](const OverlayItem& i) { return i.kind == kind; });
     return out;
   }
-  static void ExpectLines(const std::vector<OverlayItem>& items, const std::vector<L>& want) {
+  static void ExpectLines(const std::vector<OverlayItem>& items, const std::vector<DistressOverlayLinescanL>& want) {
     const std::vector<OverlayItem> lines = OfKind(items, OverlayItem::kLine);
     ASSERT_EQ(lines.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
@@ -133,15 +133,15 @@ class LinescanOverlay : public kvtest::ScriptedTest {
     }
   }
   // The doubled edges of a box in the order top, right, bottom, left.
-  static std::vector<L> Doubled(int x1, int y1, int x2, int y2, bool top, bool right, bool bottom, bool left) {
-    std::vector<L> out;
+  static std::vector<DistressOverlayLinescanL> Doubled(int x1, int y1, int x2, int y2, bool top, bool right, bool bottom, bool left) {
+    std::vector<DistressOverlayLinescanL> out;
     if (top) out.insert(out.end(), {{x1, y1, x2, y1}, {x1, y1 + 1, x2, y1 + 1}});
     if (right) out.insert(out.end(), {{x2, y1, x2, y2}, {x2 - 1, y1, x2 - 1, y2}});
     if (bottom) out.insert(out.end(), {{x1, y2, x2, y2}, {x1, y2 - 1, x2, y2 - 1}});
     if (left) out.insert(out.end(), {{x1, y1, x1, y2}, {x1 + 1, y1, x1 + 1, y2}});
     return out;
   }
-  static std::vector<L> Closed(int x1, int y1, int x2, int y2) { return Doubled(x1, y1, x2, y2, true, true, true, true); }
+  static std::vector<DistressOverlayLinescanL> Closed(int x1, int y1, int x2, int y2) { return Doubled(x1, y1, x2, y2, true, true, true, true); }
   static void ExpectBox(int k, double x1, double y1, double x2, double y2, int32_t record) {
     EXPECT_NEAR(DistressBoxTable[size_t(k)].x1, x1, 1e-6) << k;
     EXPECT_NEAR(DistressBoxTable[size_t(k)].y1, y1, 1e-6) << k;
@@ -172,7 +172,7 @@ class LinescanOverlay : public kvtest::ScriptedTest {
 
 TEST_F(LinescanOverlay, PlainPlacementIgnoresTheStitch) {
   view_.stitch = 0.6;
-  Place(Add(kBox, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
+  Place(Add(kDistressOverlayLinescanBox, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
   const std::vector<OverlayItem> items = Build();
   ExpectLines(items, Closed(200, 240, 400, 400));
   ASSERT_EQ(DistressBoxCount, 1);
@@ -185,11 +185,11 @@ TEST_F(LinescanOverlay, StitchedPlacementOfTheSpanView) {
   Span(true);
   view_.stitch = 0.6;
   // On the picture on show, on the next one, and across the stitch.
-  Place(Add(kBox, 102, 104, 102, 104), 0.1f, 0.3f, 0.2f, 0.5f);
-  Place(Add(kBox, 107, 109, 107, 109), 0.1f, 0.9f, 0.2f, 0.7f);
-  Place(Add(kBox, 105, 108, 105, 108), 0.1f, 0.9f, 0.2f, 0.2f);
+  Place(Add(kDistressOverlayLinescanBox, 102, 104, 102, 104), 0.1f, 0.3f, 0.2f, 0.5f);
+  Place(Add(kDistressOverlayLinescanBox, 107, 109, 107, 109), 0.1f, 0.9f, 0.2f, 0.7f);
+  Place(Add(kDistressOverlayLinescanBox, 105, 108, 105, 108), 0.1f, 0.9f, 0.2f, 0.2f);
   // One image: the Y fractions in order, on the next picture.
-  Place(Add(kBox, 108, 108, 108, 108), 0.3f, 0.9f, 0.4f, 0.7f);
+  Place(Add(kDistressOverlayLinescanBox, 108, 108, 108, 108), 0.3f, 0.9f, 0.4f, 0.7f);
   Build();
   ASSERT_EQ(DistressBoxCount, 4);
   ExpectBox(0, 0.1, 0.7, 0.2, 0.9, 0);
@@ -221,11 +221,11 @@ TEST_F(LinescanOverlay, SpanPlacementAndASpanOfNothing) {
 // The normal view
 
 TEST_F(LinescanOverlay, StripOfFeaturesWithoutPositionStandsSideBySide) {
-  Add(kBox, 101, 101, 106, 106);
-  Add(kBox, 101, 101, 106, 106);
+  Add(kDistressOverlayLinescanBox, 101, 101, 106, 106);
+  Add(kDistressOverlayLinescanBox, 101, 101, 106, 106);
   const std::vector<OverlayItem> items = Build();
-  std::vector<L> want = Closed(400, 360, 600, 440);
-  const std::vector<L> second = Closed(410, 360, 610, 440);
+  std::vector<DistressOverlayLinescanL> want = Closed(400, 360, 600, 440);
+  const std::vector<DistressOverlayLinescanL> second = Closed(410, 360, 610, 440);
   want.insert(want.end(), second.begin(), second.end());
   ExpectLines(items, want);
   ASSERT_EQ(DistressBoxCount, 2);
@@ -243,7 +243,7 @@ TEST_F(LinescanOverlay, NormalViewCases) {
     const char* name;
     int32_t start, end;
     float x1, y1, x2, y2;
-    std::vector<L> lines;
+    std::vector<DistressOverlayLinescanL> lines;
     double boxY1, boxY2;
   };
   const Case cases[] = {
@@ -255,20 +255,20 @@ TEST_F(LinescanOverlay, NormalViewCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DistressCount = 0;
-    Place(Add(kBox, c.start, c.end, c.start, c.end), c.x1, c.y1, c.x2, c.y2);
+    Place(Add(kDistressOverlayLinescanBox, c.start, c.end, c.start, c.end), c.x1, c.y1, c.x2, c.y2);
     ExpectLines(Build(), c.lines);
     ASSERT_EQ(DistressBoxCount, 1);
     ExpectBox(0, 0.3 - (c.start == c.end ? 0.1 : 0.0), c.boxY1, 0.5 - (c.start == c.end ? 0.1 : 0.0), c.boxY2, 0);
   }
   // A record not at the image is neither drawn nor stored.
   DistressCount = 0;
-  Add(kBox, 102, 105, 102, 105);
+  Add(kDistressOverlayLinescanBox, 102, 105, 102, 105);
   EXPECT_TRUE(Build().empty());
   EXPECT_EQ(DistressBoxCount, 0);
 }
 
 TEST_F(LinescanOverlay, PassingFeatureWithoutWidthIsTheStrip) {
-  Place(Add(kBox, 95, 110, 95, 110), 0.3f, 0.0f, 0.305f, 0.0f);
+  Place(Add(kDistressOverlayLinescanBox, 95, 110, 95, 110), 0.3f, 0.0f, 0.305f, 0.0f);
   ExpectLines(Build(), Doubled(400, 0, 600, 800, false, true, false, true));
   ExpectBox(0, 0.4, 0.0, 0.6, 1.0, 0);
   // The lane zone does not apply here: without any horizontal position too.
@@ -284,7 +284,7 @@ TEST_F(LinescanOverlay, OneImageFeatureWithYButNoXIsDrawnAcrossAndStoredAsItIs) 
 
 TEST_F(LinescanOverlay, LinesStyleReducesLengthTypesToAVerticalLine) {
   DistressOverlayOptions.OutlineStyle = 2;
-  Place(Add(kCrack, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
+  Place(Add(kDistressOverlayLinescanCrack, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
   ExpectLines(Build(), Closed(300, 240, 300, 400));
   // Cases 2 to 4 keep their edges.
   DistressTable[0].EndImage = 105;
@@ -293,7 +293,7 @@ TEST_F(LinescanOverlay, LinesStyleReducesLengthTypesToAVerticalLine) {
 
 TEST_F(LinescanOverlay, NormalViewWithoutTheLineScanWindowDrawsIntoTheImageWindow) {
   view_.linescanExists = false;
-  Place(Add(kBox, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
+  Place(Add(kDistressOverlayLinescanBox, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
   EXPECT_TRUE(Build().empty());
   const std::vector<OverlayItem> items = imageItems_;
   ExpectLines(items, {{128, 144, 256, 144}, {256, 144, 256, 240}, {128, 240, 256, 240}, {128, 144, 128, 240}});
@@ -313,7 +313,7 @@ TEST_F(LinescanOverlay, CoveringFeatureFromTheBottomImageWithCamera7OnAndOff) {
   // Camera 7 off: it also starts in the view, so case d draws too.
   Span(false);
   items = Build();
-  std::vector<L> want = Doubled(0, 0, 1000, 800, false, true, true, true);
+  std::vector<DistressOverlayLinescanL> want = Doubled(0, 0, 1000, 800, false, true, true, true);
   want.insert(want.end(), want.begin(), want.end());
   ExpectLines(items, want);
   EXPECT_EQ(OfKind(items, OverlayItem::kText).size(), 2u);
@@ -325,7 +325,7 @@ TEST_F(LinescanOverlay, SpanCasesWithCamera7On) {
   struct Case {
     const char* name;
     int32_t sI, eI;
-    std::vector<L> lines;
+    std::vector<DistressOverlayLinescanL> lines;
   };
   const Case cases[] = {
       {"inside", 103, 107, Closed(0, 320, 1000, 640)},
@@ -353,11 +353,11 @@ TEST_F(LinescanOverlay, SpanCasesWithCamera7OffStoreEveryRecordAndDrawEveryCase)
   topImage_ = 500;  // not asked with camera 7 off: the top of the last call with it on stays
   Add(kPoint, 101, 111, 101, 111);  // inside and covering: drawn twice
   Add(kPoint, 80, 90, 80, 90);      // outside: stored all the same
-  Add(kBox, 120, 121, 120, 121);
+  Add(kDistressOverlayLinescanBox, 120, 121, 120, 121);
   const std::vector<OverlayItem> items = Build();
   EXPECT_EQ(LinescanTopImage, 111);
-  std::vector<L> want = Closed(0, 0, 1000, 800);
-  const std::vector<L> b = Doubled(0, 0, 1000, 800, false, true, true, true);
+  std::vector<DistressOverlayLinescanL> want = Closed(0, 0, 1000, 800);
+  const std::vector<DistressOverlayLinescanL> b = Doubled(0, 0, 1000, 800, false, true, true, true);
   want.insert(want.end(), b.begin(), b.end());
   ExpectLines(items, want);
   const std::vector<OverlayItem> texts = OfKind(items, OverlayItem::kText);
@@ -368,7 +368,7 @@ TEST_F(LinescanOverlay, SpanCasesWithCamera7OffStoreEveryRecordAndDrawEveryCase)
   // The next record's label stands 40 higher.
   DistressCount = 0;
   Add(kPoint, 101, 111, 101, 111);
-  Place(Add(kBox, 101, 101, 105, 105), 0.2f, 0.5f, 0.4f, 0.5f);
+  Place(Add(kDistressOverlayLinescanBox, 101, 101, 105, 105), 0.2f, 0.5f, 0.4f, 0.5f);
   const std::vector<OverlayItem> more = OfKind(Build(), OverlayItem::kText);
   ASSERT_EQ(more.size(), 3u);
   EXPECT_EQ(more[2].y1, 400 - 40);
@@ -376,7 +376,7 @@ TEST_F(LinescanOverlay, SpanCasesWithCamera7OffStoreEveryRecordAndDrawEveryCase)
 
 TEST_F(LinescanOverlay, StripInTheSpanViewOnlyWithCamera7) {
   Span(true);
-  Add(kBox, 103, 107, 103, 107);
+  Add(kDistressOverlayLinescanBox, 103, 107, 103, 107);
   ExpectLines(Build(), Closed(400, 320, 600, 640));
   Span(false);
   ExpectLines(Build(), Closed(0, 320, 1000, 640));
@@ -388,7 +388,7 @@ TEST_F(LinescanOverlay, NoOutlineKeepsTheClosingEdgesOfTheSpanView) {
   struct Case {
     const char* name;
     int32_t sI, eI;
-    std::vector<L> lines;
+    std::vector<DistressOverlayLinescanL> lines;
   };
   const Case cases[] = {
       {"inside", 103, 107, {}},
@@ -409,7 +409,7 @@ TEST_F(LinescanOverlay, NoOutlineKeepsTheClosingEdgesOfTheSpanView) {
 
 TEST_F(LinescanOverlay, SpanViewKeepsPixelsAsComputed) {
   Span(true);
-  Place(Add(kBox, 103, 103, 103, 103), 0.6f, 0.2f, 0.3f, 0.4f);
+  Place(Add(kDistressOverlayLinescanBox, 103, 103, 103, 103), 0.6f, 0.2f, 0.3f, 0.4f);
   const std::vector<OverlayItem> items = Build();
   ExpectLines(items, Closed(600, 160, 300, 320));
   const std::vector<OverlayItem> texts = OfKind(items, OverlayItem::kText);
@@ -422,8 +422,8 @@ TEST_F(LinescanOverlay, SpanViewKeepsPixelsAsComputed) {
 // Traces
 
 TEST_F(LinescanOverlay, TraceOnTheShownImage) {
-  DistressTypeRules.TraceFeature[kCrack] = 1;
-  Place(Add(kCrack, 90, 110, 90, 110), 0.1f, 0.2f, 0.3f, 0.4f);
+  DistressTypeRules.TraceFeature[kDistressOverlayLinescanCrack] = 1;
+  Place(Add(kDistressOverlayLinescanCrack, 90, 110, 90, 110), 0.1f, 0.2f, 0.3f, 0.4f);
   traces_[0] = {{101, 0.1, 0.1}, {102, 0.5, 0.5}, {101, 0.2, 0.3}, {101, 0.3, 0.5}};
   const std::vector<OverlayItem> items = Build();
   ExpectLines(items, {{100, 80, 200, 240}, {200, 240, 300, 400}});
@@ -435,15 +435,15 @@ TEST_F(LinescanOverlay, TraceOnTheShownImage) {
   ASSERT_EQ(DistressBoxCount, 1);
   ExpectBox(0, 0.1, 0.2, 0.3, 0.4, 0);
   // A box after it is not staggered by the trace.
-  Place(Add(kBox, 101, 101, 101, 101), 0.5f, 0.1f, 0.6f, 0.2f);
+  Place(Add(kDistressOverlayLinescanBox, 101, 101, 101, 101), 0.5f, 0.1f, 0.6f, 0.2f);
   const std::vector<OverlayItem> after = OfKind(Build(), OverlayItem::kText);
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1].y1, 120);
 }
 
 TEST_F(LinescanOverlay, TraceOfOtherImagesIsStoredButNotDrawn) {
-  DistressTypeRules.TraceFeature[kCrack] = 1;
-  Place(Add(kCrack, 90, 110, 90, 110), 0.1f, 0.2f, 0.3f, 0.4f);
+  DistressTypeRules.TraceFeature[kDistressOverlayLinescanCrack] = 1;
+  Place(Add(kDistressOverlayLinescanCrack, 90, 110, 90, 110), 0.1f, 0.2f, 0.3f, 0.4f);
   traces_[0] = {{102, 0.1, 0.1}, {103, 0.5, 0.5}};
   EXPECT_TRUE(Build().empty());
   ASSERT_EQ(DistressBoxCount, 1);
@@ -451,8 +451,8 @@ TEST_F(LinescanOverlay, TraceOfOtherImagesIsStoredButNotDrawn) {
 }
 
 TEST_F(LinescanOverlay, OnePointTraceIsABox) {
-  DistressTypeRules.TraceFeature[kCrack] = 1;
-  Place(Add(kCrack, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
+  DistressTypeRules.TraceFeature[kDistressOverlayLinescanCrack] = 1;
+  Place(Add(kDistressOverlayLinescanCrack, 101, 101, 101, 101), 0.2f, 0.3f, 0.4f, 0.5f);
   traces_[0] = {{101, 0.1, 0.1}};
   ExpectLines(Build(), Closed(200, 240, 400, 400));
   EXPECT_EQ(traceLoads_, 1);
@@ -463,12 +463,12 @@ TEST_F(LinescanOverlay, OnePointTraceIsABox) {
 }
 
 TEST_F(LinescanOverlay, SpanViewTracesOnBothPicturesAndEveryTraceRead) {
-  DistressTypeRules.TraceFeature[kCrack] = 1;
+  DistressTypeRules.TraceFeature[kDistressOverlayLinescanCrack] = 1;
   Span(true);
   view_.stitch = 0.5;
-  Place(Add(kCrack, 101, 108, 101, 108), 0.1f, 0.2f, 0.3f, 0.4f);
+  Place(Add(kDistressOverlayLinescanCrack, 101, 108, 101, 108), 0.1f, 0.2f, 0.3f, 0.4f);
   traces_[0] = {{101, 0.1, 0.2}, {107, 0.2, 0.9}, {150, 0.5, 0.5}};
-  Place(Add(kCrack, 400, 410, 400, 410), 0.1f, 0.2f, 0.3f, 0.4f);  // far away: read, not drawn, not stored
+  Place(Add(kDistressOverlayLinescanCrack, 400, 410, 400, 410), 0.1f, 0.2f, 0.3f, 0.4f);  // far away: read, not drawn, not stored
   traces_[1] = {{400, 0.1, 0.2}, {401, 0.2, 0.9}};
   const std::vector<OverlayItem> items = Build();
   ExpectLines(items, {{100, 560, 200, 320}});

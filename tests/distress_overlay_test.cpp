@@ -20,7 +20,7 @@ using namespace kv;
 namespace {
 
 constexpr int kW = 1000, kH = 800;
-constexpr int kBox = 0, kPoint = 1;  // a type that requires a length, one that does not
+constexpr int kBox = 0, kDistressOverlayPoint = 1;  // a type that requires a length, one that does not
 
 class DistressOverlay : public kvtest::ScriptedTest {
  protected:
@@ -39,10 +39,10 @@ class DistressOverlay : public kvtest::ScriptedTest {
     DistressTypeNames[kBox] = "Alligator";
     DistressTypeRules.RequiresLength[kBox] = 'Y';
     DistressTypeRules.RequiresWidth[kBox] = 'Y';
-    DistressTypeNames[kPoint] = "Pothole";
+    DistressTypeNames[kDistressOverlayPoint] = "Pothole";
     for (int s = 0; s < 4; ++s) {
       DistressTypeRules.SeverityColour[kBox][size_t(s)] = {10 + s, 20, 30};
-      DistressTypeRules.SeverityColour[kPoint][size_t(s)] = {200, 100 + s, 0x150};  // blue's low byte counts
+      DistressTypeRules.SeverityColour[kDistressOverlayPoint][size_t(s)] = {200, 100 + s, 0x150};  // blue's low byte counts
     }
     DistressCount = 0;
     auto& o = DistressOverlayOptions;
@@ -197,7 +197,7 @@ TEST_F(DistressOverlay, LinesStyleBecomesBoxesWithAWheelPathCamera) {
 
 TEST_F(DistressOverlay, OneImageFeatureWithoutPosition) {
   Add(kBox, 101, 101);
-  Add(kPoint, 101, 101, 1);
+  Add(kDistressOverlayPoint, 101, 101, 1);
   Add(kBox, 99, 100);  // ends before the image: neither drawn nor stored
   const std::vector<OverlayItem> items = Build();
   const std::vector<OverlayItem> boxes = OfKind(items, OverlayItem::kRect);
@@ -369,7 +369,7 @@ class DistressLegend : public DistressOverlay {
     view_.linescanWidth = 1000;
     view_.linescanHeight = 400;
     ActiveDistressSlot& s = ActiveDistressSlots[2];
-    s.SlotType = kPoint;
+    s.SlotType = kDistressOverlayPoint;
     s.OpenKey = 'C';
     s.MarkerLeft = 0.1f;
     s.MarkerTop = 0.5f;
@@ -443,7 +443,7 @@ TEST_F(DistressLegend, OneLineInTheImageWindowWithoutTheLineScanWindow) {
 }
 
 TEST_F(DistressLegend, MarkerOfAnEndedFeature) {
-  const OverlayItem m = ActiveFeatureMarker(view_, 2, kPoint);
+  const OverlayItem m = ActiveFeatureMarker(view_, 2, kDistressOverlayPoint);
   EXPECT_EQ(m.text, "********************");
   EXPECT_EQ(m.x1, 100);
   EXPECT_EQ(m.y1, 200);
@@ -496,7 +496,7 @@ TEST_F(DistressOverlay, TheImageWindowPaintsItsListOverThePicture) {
   picture->fill(Qt::white);
   const int W = picture->width(), H = picture->height();
   Add(kBox, 101, 101);
-  Add(kPoint, 100, 102, 2, 3);
+  Add(kDistressOverlayPoint, 100, 102, 2, 3);
   DrawDistressOverlay(101, 101, 1);
   ASSERT_FALSE(ImageWindowOverlay.items.empty());
   EXPECT_EQ(ImageWindowOverlay.pictureKey, picture->cacheKey());

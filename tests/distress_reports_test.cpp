@@ -165,7 +165,7 @@ std::vector<int32_t> Selections;
 std::vector<std::string> PanelTexts;
 
 // A selection that loads the features given for a set; set 9 cannot be loaded.
-int FakeSelectSet(int32_t set, int32_t) {
+int DistressReportsFakeSelectSet(int32_t set, int32_t) {
   Selections.push_back(set);
   if (set <= 0) {
     CurrentSet = 0;
@@ -181,7 +181,7 @@ int FakeSelectSet(int32_t set, int32_t) {
 }
 void CapturePanelStatus(const std::string& text) { PanelTexts.push_back(text); }
 
-DistressRecord Feature(int type, int severity, int32_t start, int32_t end, int32_t set = 1) {
+DistressRecord DistressReportsFeature(int type, int severity, int32_t start, int32_t end, int32_t set = 1) {
   DistressRecord d;
   d.Type = int8_t(type);
   d.Severity = int8_t(severity);
@@ -219,7 +219,7 @@ class DetailedFile : public kvtest::ScriptedTest {
     const auto& o = FieldExportOptions;
     savedExport_ = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
     DataPath = SetPath = dir_.path();
-    Program.selectSet = FakeSelectSet;
+    Program.selectSet = DistressReportsFakeSelectSet;
     Program.showPanelStatus = CapturePanelStatus;
     SetFeatures.clear();
     Selections.clear();
@@ -335,7 +335,7 @@ TEST_F(DetailedFile, AFeatureBelongsToTheRecordsItOverlapsAndIsMeasuredToItsLate
       {125, 127, 0, 150, true, 127}, // an end on the down view alone does not
   };
   for (const Case& c : cases) {
-    DistressRecord d = Feature(1, 0, c.start, c.end);
+    DistressRecord d = DistressReportsFeature(1, 0, c.start, c.end);
     d.StartImDis = c.startImDis;
     d.EndImDis = c.endImDis;
     int32_t position = 0;
@@ -346,7 +346,7 @@ TEST_F(DetailedFile, AFeatureBelongsToTheRecordsItOverlapsAndIsMeasuredToItsLate
 
 TEST_F(DetailedFile, LinesJoinTheColumnsWithTheDelimiterAndTheChosenEnds) {
   const int32_t r = AddRecord(1, 1010, 1050);
-  const DistressRecord d = Feature(1, 2, 1020, 1030);
+  const DistressRecord d = DistressReportsFeature(1, 2, 1020, 1030);
   // 20 images of 11 ft from the record's start; milepoint 1 + 220 / 5280.
   struct Case {
     char delimiter;
@@ -375,7 +375,7 @@ TEST_F(DetailedFile, LinesJoinTheColumnsWithTheDelimiterAndTheChosenEnds) {
   MarkedFieldCount = 0;
 
   // A feature ending at the record's start is written with distance 0.
-  EXPECT_EQ(DetailedDistressLine(r, Feature(3, 0, 1000, 1010), 1010, 1, CurrentDistressLineFormat()),
+  EXPECT_EQ(DetailedDistressLine(r, DistressReportsFeature(3, 0, 1000, 1010), 1010, 1, CurrentDistressLineFormat()),
             "0,1.000,Pothole,Low");
   // Decreasing milepoints count down from the larger post.
   RoadSectionTable[size_t(r)].DD = 'd';
@@ -435,8 +435,8 @@ TEST_F(DetailedFile, EachRecordTakesTheFeaturesOfItsSetInStartImageOrder) {
   AddRecord(1, 1042, 1080);
   AddRecord(9, 1000, 1050);  // cannot be loaded
   AddRecord(9, 1050, 1060);
-  SetFeatures[1] = {Feature(3, 0, 1060, 1065), Feature(1, 1, 1010, 1020), Feature(1, 2, 1042, 1046),
-                    Feature(1, 0, 1030, 1050)};
+  SetFeatures[1] = {DistressReportsFeature(3, 0, 1060, 1065), DistressReportsFeature(1, 1, 1010, 1020), DistressReportsFeature(1, 2, 1042, 1046),
+                    DistressReportsFeature(1, 0, 1030, 1050)};
   StartErrorLog();
   DetailRangeFirst = 0;
   DetailRangeLast = 4;
@@ -467,7 +467,7 @@ TEST_F(DetailedFile, EachRecordTakesTheFeaturesOfItsSetInStartImageOrder) {
 TEST_F(DetailedFile, TheCurrentRecordSelectsItsSetAgain) {
   AddRecord(1, 1000, 1040);
   AddRecord(1, 1040, 1080);
-  SetFeatures[1] = {Feature(1, 0, 1010, 1020)};
+  SetFeatures[1] = {DistressReportsFeature(1, 0, 1010, 1020)};
   DetailRangeFirst = 0;
   DetailRangeLast = 1;
   CurrentRecord = 1;
@@ -477,7 +477,7 @@ TEST_F(DetailedFile, TheCurrentRecordSelectsItsSetAgain) {
 
 TEST_F(DetailedFile, TheFileIsWrittenWhereChosenAndTheSetFileKeepsItsOrder) {
   AddRecord(1, 1000, 1040);
-  const std::vector<DistressRecord> features = {Feature(1, 0, 1030, 1035), Feature(3, 1, 1005, 1005)};
+  const std::vector<DistressRecord> features = {DistressReportsFeature(1, 0, 1030, 1035), DistressReportsFeature(3, 1, 1005, 1005)};
   // The set's own file, in its unsorted order.
   DistressCount = 0;
   for (const DistressRecord& d : features) DistressTable[size_t(DistressCount++)] = d;
@@ -522,7 +522,7 @@ TEST_F(DetailedFile, TheCommandAsksForMarkedFieldsAndEndsOnCancel) {
   AddRecord(1, 1000, 1040);
   AddRecord(1, 1040, 1080);
   AddRecord(1, 1080, 1100);
-  SetFeatures[1] = {Feature(1, 0, 1010, 1020), Feature(3, 2, 1050, 1050)};
+  SetFeatures[1] = {DistressReportsFeature(1, 0, 1010, 1020), DistressReportsFeature(3, 2, 1050, 1050)};
   SetFeatures[2] = {};
   CurrentSet = 2;
   const std::string path = dir_.path() + "command.txt";

@@ -23,7 +23,7 @@ using namespace kv;
 
 namespace {
 
-std::string Line(const std::vector<int32_t>& values) {
+std::string GraphsCamera3dLine(const std::vector<int32_t>& values) {
   std::string bytes(kCamera3DLineBytes, '\0');
   for (size_t j = 0; j < values.size() && j < size_t(kCamera3DWidth); ++j) {
     const uint32_t v = uint32_t(values[j]);
@@ -75,7 +75,7 @@ TEST(Camera3DPicture, LevelsAroundTheLineMean) {
 TEST(Camera3DPicture, FileRowsAndBlackBelowThem) {
   kvtest::TempDir dir;
   std::string three;
-  for (int k = 0; k < 3; ++k) three += Line(Values(500));
+  for (int k = 0; k < 3; ++k) three += GraphsCamera3dLine(Values(500));
   three += std::string(100, '\1');  // a part line at the end is not read
   kvtest::WriteFile(dir.path() + "three.3dc", three);
   std::vector<uint8_t> picture(size_t(kCamera3DWidth) * kCamera3DRows, 77);
@@ -86,7 +86,7 @@ TEST(Camera3DPicture, FileRowsAndBlackBelowThem) {
   EXPECT_EQ(picture[size_t(479) * kCamera3DWidth + 10], 0);
 
   std::string many;
-  for (int k = 0; k < 500; ++k) many += Line(Values(k < 480 ? 500 : 0));
+  for (int k = 0; k < 500; ++k) many += GraphsCamera3dLine(Values(k < 480 ? 500 : 0));
   kvtest::WriteFile(dir.path() + "many.3dc", many);
   ASSERT_TRUE(ReadCamera3DPicture(dir.path() + "many.3dc", picture));
   EXPECT_EQ(picture[size_t(479) * kCamera3DWidth + 10], 127);  // lines past 480 are not shown
@@ -182,7 +182,7 @@ TEST_F(Camera3DTest, PanelButtonShowsTheFramePictureOrNA) {
   CurrentLogIndexes[kLogCamera7] = 0;
   const std::string path = ImageFilePath(kLogCameraC, 1, frame);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  kvtest::WriteFile(path, Line(Values(500)) + Line(Values(700)));
+  kvtest::WriteFile(path, GraphsCamera3dLine(Values(500)) + GraphsCamera3dLine(Values(700)));
 
   DialogTemplate t;
   t.name = "PANEL_BUTTONS";

@@ -311,7 +311,7 @@ TEST_F(ProfileLasers, ClearanceProfileCoversSixThousandInchesAhead) {
 
 // --- Drop-off.
 
-std::vector<ProfilePoint> Line(int count, double (*y)(int)) {
+std::vector<ProfilePoint> GraphsProfileLasersLine(int count, double (*y)(int)) {
   std::vector<ProfilePoint> p;
   for (int i = 0; i < count; ++i) p.push_back({double(i) * 0.5, y(i)});
   return p;
@@ -319,21 +319,21 @@ std::vector<ProfilePoint> Line(int count, double (*y)(int)) {
 
 TEST(Dropoff, MaximumOfSpans) {
   // Under 59 points no span fits: 0.0 at 0.
-  const DropoffMaximum few = FindMaxDropoff(Line(58, [](int i) { return i < 30 ? 0.0 : -4.0; }));
+  const DropoffMaximum few = FindMaxDropoff(GraphsProfileLasersLine(58, [](int i) { return i < 30 ? 0.0 : -4.0; }));
   EXPECT_DOUBLE_EQ(few.value, 0.0);
   EXPECT_DOUBLE_EQ(few.position, 0.0);
   // A step down of 2.5 in at point 100 of 200.
-  const DropoffMaximum step = FindMaxDropoff(Line(200, [](int i) { return i < 100 ? 0.0 : -2.5; }));
+  const DropoffMaximum step = FindMaxDropoff(GraphsProfileLasersLine(200, [](int i) { return i < 100 ? 0.0 : -2.5; }));
   EXPECT_DOUBLE_EQ(step.value, -2.5);
   // Every span holds it; the longest (168) wins, from its first start i = 0:
   // the x of point 0 + 126.
   EXPECT_DOUBLE_EQ(step.position, 126 * 0.5);
   // A rise as high as the fall: the rise.
   const DropoffMaximum equal =
-      FindMaxDropoff(Line(300, [](int i) { return i < 100 ? 0.0 : i < 200 ? 1.5 : 0.0; }));
+      FindMaxDropoff(GraphsProfileLasersLine(300, [](int i) { return i < 100 ? 0.0 : i < 200 ? 1.5 : 0.0; }));
   EXPECT_DOUBLE_EQ(equal.value, 1.5);
   // A position beyond 144 inches becomes 0.
-  std::vector<ProfilePoint> far = Line(200, [](int i) { return i < 100 ? 0.0 : 3.0; });
+  std::vector<ProfilePoint> far = GraphsProfileLasersLine(200, [](int i) { return i < 100 ? 0.0 : 3.0; });
   for (ProfilePoint& p : far) p.x += 150.0;
   const DropoffMaximum past = FindMaxDropoff(far);
   EXPECT_DOUBLE_EQ(past.value, 3.0);
@@ -386,7 +386,7 @@ TEST_F(ProfileLasers, CrossSectionFromTheRawFile) {
 
 // --- Macrotexture.
 
-std::vector<double> Samples(int n, double (*f)(int)) {
+std::vector<double> GraphsProfileLasersSamples(int n, double (*f)(int)) {
   std::vector<double> s;
   for (int i = 0; i < n; ++i) s.push_back(f(i));
   return s;
@@ -394,18 +394,18 @@ std::vector<double> Samples(int n, double (*f)(int)) {
 
 TEST(Macrotexture, DepthSteps) {
   const double mm = 1.0 / 25.4;
-  const MacrotextureDepth flat = ComputeMacrotextureDepth(Samples(100, [](int) { return 7.0; }), mm);
+  const MacrotextureDepth flat = ComputeMacrotextureDepth(GraphsProfileLasersSamples(100, [](int) { return 7.0; }), mm);
   EXPECT_DOUBLE_EQ(flat.msd, 0.0);
   EXPECT_DOUBLE_EQ(flat.etd, 0.2);
-  const MacrotextureDepth step = ComputeMacrotextureDepth(Samples(100, [](int i) { return i < 50 ? 0.0 : 1.0; }), mm);
+  const MacrotextureDepth step = ComputeMacrotextureDepth(GraphsProfileLasersSamples(100, [](int i) { return i < 50 ? 0.0 : 1.0; }), mm);
   EXPECT_NEAR(step.msd, 0.3675368, 1e-7);
   EXPECT_NEAR(step.etd, 0.4940294, 1e-7);
   // One spike among alternating 0 and 0.2 mm: it takes its neighbours'
   // mean before the trend goes, so the depth is that of the plain wave.
   auto wave = [](int i) { return i % 2 ? 0.2 : 0.0; };
-  std::vector<double> spiked = Samples(100, wave);
+  std::vector<double> spiked = GraphsProfileLasersSamples(100, wave);
   spiked[40] = 50.0;
-  const MacrotextureDepth plain = ComputeMacrotextureDepth(Samples(100, wave), mm);
+  const MacrotextureDepth plain = ComputeMacrotextureDepth(GraphsProfileLasersSamples(100, wave), mm);
   const MacrotextureDepth fixed = ComputeMacrotextureDepth(spiked, mm);
   EXPECT_NEAR(fixed.values[40], (fixed.values[39] + fixed.values[41]) / 2.0, 0.01);
   EXPECT_NEAR(fixed.msd, plain.msd, 0.01);
@@ -433,8 +433,8 @@ TEST_F(ProfileLasers, ProfilesReadAndRangeAverages) {
   double mean = 0, lo = 0, hi = 0;
   ComputeMacrotextureForRange(1, 1000, 1001, mean, lo, hi);
   EXPECT_EQ(MacrotextureRangeResults.profiles, 2);
-  const double etd1 = ComputeMacrotextureDepth(Samples(100, [](int i) { return i < 50 ? 0.0 : 1.0; }), 1.0 / 25.4).etd;
-  const double etd2 = ComputeMacrotextureDepth(Samples(100, [](int i) { return i < 50 ? 0.0 : 2.0; }), 1.0 / 25.4).etd;
+  const double etd1 = ComputeMacrotextureDepth(GraphsProfileLasersSamples(100, [](int i) { return i < 50 ? 0.0 : 1.0; }), 1.0 / 25.4).etd;
+  const double etd2 = ComputeMacrotextureDepth(GraphsProfileLasersSamples(100, [](int i) { return i < 50 ? 0.0 : 2.0; }), 1.0 / 25.4).etd;
   EXPECT_NEAR(mean, (etd1 + etd2) / 2.0, 1e-9);
   EXPECT_NEAR(lo, etd1, 1e-9);
   EXPECT_NEAR(hi, etd2, 1e-9);

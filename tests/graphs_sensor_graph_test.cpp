@@ -36,7 +36,7 @@ using namespace kv;
 
 namespace {
 
-using Samples = std::vector<std::pair<int32_t, float>>;
+using GraphsSensorGraphSamples = std::vector<std::pair<int32_t, float>>;
 
 class SensorGraph : public kvtest::ScriptedTest {
  protected:
@@ -99,7 +99,7 @@ class SensorGraph : public kvtest::ScriptedTest {
     member.fill(0);
     for (size_t i = 0; i < text.size() && i + 1 < N; ++i) member[i] = text[i];
   }
-  void WriteIndex(const std::string& base, const Samples& samples) {
+  void WriteIndex(const std::string& base, const GraphsSensorGraphSamples& samples) {
     std::string bytes;
     for (const auto& [image, value] : samples) {
       uint8_t b[8];
@@ -111,12 +111,12 @@ class SensorGraph : public kvtest::ScriptedTest {
   }
   // One sample per image from first to last, value f(image).
   template <typename F>
-  static Samples Every(int32_t first, int32_t last, F f, int32_t step = 1) {
-    Samples s;
+  static GraphsSensorGraphSamples Every(int32_t first, int32_t last, F f, int32_t step = 1) {
+    GraphsSensorGraphSamples s;
     for (int32_t i = first; i <= last; i += step) s.push_back({i, float(f(i))});
     return s;
   }
-  void WriteHeadings(const Samples& headings) {
+  void WriteHeadings(const GraphsSensorGraphSamples& headings) {
     std::string bytes;
     for (const auto& [image, value] : headings) {
       uint8_t b[24] = {};

@@ -22,7 +22,7 @@ using namespace kv;
 
 namespace {
 
-constexpr double kStep = 3.125;  // 384 steps to the bar
+constexpr double kGraphsTransverseProfileStep = 3.125;  // 384 steps to the bar
 
 // A half profile over the field: point k at x = -1000 + 3.125 k, the
 // road's height f(x) (the van's z is measured downward: -f).
@@ -30,7 +30,7 @@ InoSideProfile Half(const std::function<double(double)>& f, int points = kInoSid
   InoSideProfile s;
   s.count = points;
   for (int k = 0; k < points; ++k) {
-    const double x = -1000.0 + kStep * (k + first);
+    const double x = -1000.0 + kGraphsTransverseProfileStep * (k + first);
     s.points[size_t(k)] = {float(x), float(-f(x))};
   }
   return s;

@@ -247,7 +247,7 @@ TEST_F(InoReportLines, TitleLines) {
 
 constexpr double kStep = 3.125;
 
-InoSideProfile Half(const std::function<double(double)>& f) {
+InoSideProfile GraphsTransverseReportsHalf(const std::function<double(double)>& f) {
   InoSideProfile s;
   s.count = kInoSidePoints;
   for (int k = 0; k < kInoSidePoints; ++k) {
@@ -256,13 +256,13 @@ InoSideProfile Half(const std::function<double(double)>& f) {
   }
   return s;
 }
-std::function<double(double)> Rut(double d, double w, double c) {
+std::function<double(double)> GraphsTransverseReportsRut(double d, double w, double c) {
   return [=](double x) {
     const double u = (x - c) / w;
     return std::fabs(u) < 1.0 ? -d * (1.0 - u * u) : 0.0;
   };
 }
-RutInoRecord RecordOf(int32_t image, const InoSideProfile& left, const InoSideProfile& right) {
+RutInoRecord GraphsTransverseReportsRecordOf(int32_t image, const InoSideProfile& left, const InoSideProfile& right) {
   RutInoRecord r;
   r.image = image;
   r.status[0] = r.status[1] = 1000;
@@ -277,9 +277,9 @@ RutInoRecord RecordOf(int32_t image, const InoSideProfile& left, const InoSidePr
   return r;
 }
 
-std::vector<int32_t> Selections;
-int FakeSelectSet(int32_t set, int32_t) {
-  Selections.push_back(set);
+std::vector<int32_t> GraphsTransverseReportsSelections;
+int GraphsTransverseReportsFakeSelectSet(int32_t set, int32_t) {
+  GraphsTransverseReportsSelections.push_back(set);
   if (set != 1) return 1;
   CurrentSet = set;
   return 0;
@@ -292,20 +292,20 @@ class InoReportRun : public InoReportState {
     DataPath = SetPath = dir_.path();
     ::mkdir((dir_.path() + "1").c_str(), 0777);
     savedSelect_ = Program.selectSet;
-    Program.selectSet = FakeSelectSet;
-    Selections.clear();
+    Program.selectSet = GraphsTransverseReportsFakeSelectSet;
+    GraphsTransverseReportsSelections.clear();
     CurrentSet = 1;
     QuietSetLoad = 1;
     GraphOptions.transverseProfileOffsetFromCentreLaneInches = 32.0;
     GraphOptions.transverseProfileGraphOptionsMetric = 0;
     LoadInoImageIndex(0, 0);
     // Profiles at 100, 110, 120 (no rut on the right) and 130; images 12 in apart.
-    const InoSideProfile left = Half(Rut(10.0, 150.0, -300.0));
-    const InoSideProfile right = Half(Rut(20.0, 150.0, 300.0));
+    const InoSideProfile left = GraphsTransverseReportsHalf(GraphsTransverseReportsRut(10.0, 150.0, -300.0));
+    const InoSideProfile right = GraphsTransverseReportsHalf(GraphsTransverseReportsRut(20.0, 150.0, 300.0));
     const InoSideProfile none;  // no point: no rut
     std::string bytes;
     for (const RutInoRecord& r :
-         {RecordOf(100, left, right), RecordOf(110, left, right), RecordOf(120, left, none), RecordOf(130, right, left)})
+         {GraphsTransverseReportsRecordOf(100, left, right), GraphsTransverseReportsRecordOf(110, left, right), GraphsTransverseReportsRecordOf(120, left, none), GraphsTransverseReportsRecordOf(130, right, left)})
       bytes += EncodeRutInoRecord(r);
     kvtest::WriteFile(RutInoPath(1), bytes);
     ImageDistanceCount = 0;
@@ -350,7 +350,7 @@ TEST_F(InoReportRun, RawRuttingGoldenFiles) {
             "    2,   SH 71,     3.0,   1.612,  16.097,  0.39,  0.79\r\n"
             "    3,   SH 71,     6.1,   1.615,  16.100,  0.39, -9.00\r\n"
             "    4,   US 90,     1.5,   1.611,  16.095,  0.79,  0.39\r\n");
-  EXPECT_TRUE(Selections.empty());
+  EXPECT_TRUE(GraphsTransverseReportsSelections.empty());
 }
 
 TEST_F(InoReportRun, VolumesGoldenFile) {
@@ -449,7 +449,7 @@ class InoTextBatchRun : public InoReportState {
     InoReportState::SetUp();
     DataPath = SetPath = dir_.path();
     savedSelect_ = Program.selectSet;
-    Program.selectSet = FakeSelectSet;
+    Program.selectSet = GraphsTransverseReportsFakeSelectSet;
     CurrentSet = 1;
     savedLog_ = ImageLogTables[0];
     savedFolder_ = CameraImageFolder[0];

@@ -69,7 +69,7 @@ InoSideProfile RutSide(double d, double centre) {
   return s;
 }
 
-RutInoRecord Record(int32_t image, double left, double right) {
+RutInoRecord GraphsTransverseWindowRecord(int32_t image, double left, double right) {
   RutInoRecord r;
   r.image = image;
   r.status[0] = r.status[1] = 1000;
@@ -100,7 +100,7 @@ class InoWindow : public kvtest::ScriptedTest {
     LoadInoImageIndex(0, 0);
     // Profiles at images 1000, 1002 ... 1018; the left rut 2 + k mm deep.
     std::string bytes;
-    for (int k = 0; k < 10; ++k) bytes += EncodeRutInoRecord(Record(1000 + 2 * k, 2.0 + k, 6.0));
+    for (int k = 0; k < 10; ++k) bytes += EncodeRutInoRecord(GraphsTransverseWindowRecord(1000 + 2 * k, 2.0 + k, 6.0));
     kvtest::WriteFile(RutInoPath(1), bytes);
     RoadSectionRecord rec;
     rec.Set = 1;

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 const char* const kHeader = "   ImageFileName,    Latitude,   Longitude,       LOCID,MilePnt";
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> ImagetoolsCustomImageReportLines(const std::string& text) {
   std::vector<std::string> out;
   std::string line;
   for (char c : text) {
@@ -47,7 +47,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-std::vector<int32_t> Selected;
+std::vector<int32_t> ImagetoolsCustomImageReportSelected;
 std::vector<std::array<int32_t, 3>> Displayed;  // image, neighbour, set
 
 class CustomImageReportTest : public kvtest::ScriptedTest {
@@ -59,11 +59,11 @@ class CustomImageReportTest : public kvtest::ScriptedTest {
     for (auto& f : CameraImageFolder) f = DataPath;
     RoadSectionCount = 0;
     DatabaseSetTableCount = 0;
-    Selected.clear();
+    ImagetoolsCustomImageReportSelected.clear();
     Displayed.clear();
     saved_ = CustomImageReportCalls;
     CustomImageReportCalls.selectSet = [](int32_t set, int32_t) {
-      Selected.push_back(set);
+      ImagetoolsCustomImageReportSelected.push_back(set);
       if (set == 9) return 1;  // a set whose data cannot be loaded
       CurrentSet = set;
       return 0;
@@ -135,7 +135,7 @@ class CustomImageReportTest : public kvtest::ScriptedTest {
     }
   }
   std::vector<std::string> File(int32_t set) const {
-    return Lines(kvtest::ReadFile(CustomImageReportFileName(CustomImageReportPath, set)));
+    return ImagetoolsCustomImageReportLines(kvtest::ReadFile(CustomImageReportFileName(CustomImageReportPath, set)));
   }
   std::set<std::string> Written() const {
     std::set<std::string> names;
@@ -172,7 +172,7 @@ TEST_F(CustomImageReportTest, SetsZeroFiveAndSixGiveTheFilesOfFiveAndSix) {
   Picture(kLogCamera1, 6, 1100);
   Run();
   EXPECT_EQ(Written(), (std::set<std::string>{"images_005.txt", "images_006.txt"}));
-  EXPECT_EQ(Selected, (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(ImagetoolsCustomImageReportSelected, (std::vector<int32_t>{5, 6}));
   // 1002 lies 264 inches on: 0.0042 mi; GPS a quarter of the way between the fixes.
   EXPECT_EQ(File(5), (std::vector<std::string>{
                          kHeader,
@@ -272,7 +272,7 @@ TEST_F(CustomImageReportTest, TheCommandStartsTheLogAndAsksTheName) {
   EXPECT_EQ(ErrorLogCount, 0);
   for (int ticks = 0; TimerRunning(MainWindowHandle, kCustomImageReportTimer) && ticks < 100; ++ticks)
     CustomImageReportStep();
-  EXPECT_EQ(Lines(kvtest::ReadFile(dir_.path() + "chosen_005.txt")).size(), 2u);
+  EXPECT_EQ(ImagetoolsCustomImageReportLines(kvtest::ReadFile(dir_.path() + "chosen_005.txt")).size(), 2u);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kSet = 12;
 
-std::vector<std::string> Lines(const std::string& path) { return kvtest::CrLfLines(kvtest::ReadFile(path)); }
+std::vector<std::string> ImagetoolsExportPackageLines(const std::string& path) { return kvtest::CrLfLines(kvtest::ReadFile(path)); }
 
 int CountStarting(const std::vector<std::string>& lines, const std::string& start) {
   int n = 0;
@@ -135,7 +135,7 @@ class ExportPackageTest : public kvtest::ScriptedTest {
     CurrentRecord = first;
     SelectionEndRecord = last;
   }
-  std::vector<std::string> Report() const { return Lines(out_ + "exportim.rep"); }
+  std::vector<std::string> Report() const { return ImagetoolsExportPackageLines(out_ + "exportim.rep"); }
   std::string Copied() const {
     return "|Images and Data Copied to " + out_ + "  Road Section File Name:I55.SEC  \n KORVANE browser copied from " +
            out_ + "Brellis/";

@@ -33,9 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kFirstFrame = 1000;
-constexpr int32_t kSet = 1;
+constexpr int32_t kImagetoolsExportSet = 1;
 
-std::vector<std::string> Lines(const std::string& path) {
+std::vector<std::string> ImagetoolsExportLines(const std::string& path) {
   std::vector<std::string> out;
   std::string text = kvtest::ReadFile(path), line;
   for (char c : text) {
@@ -83,7 +83,7 @@ class ImageExportTest : public kvtest::ScriptedTest {
     RoadSectionCount = 0;
     saved_ = ImageExportCalls;
     ImageExportCalls.selectSet = [](int32_t set, int32_t) {
-      if (set != kSet) return 1;
+      if (set != kImagetoolsExportSet) return 1;
       CurrentSet = set;
       return 0;
     };
@@ -120,7 +120,7 @@ class ImageExportTest : public kvtest::ScriptedTest {
     for (int32_t f : frames) {
       t.entries.push_back({f});
       if (!pictures) continue;
-      const std::string path = ImageFilePath(log, kSet, f);
+      const std::string path = ImageFilePath(log, kImagetoolsExportSet, f);
       fs::create_directories(fs::path(path).parent_path());
       QImage img(160, 120, QImage::Format_RGB32);
       img.fill(QColor(f % 256, 40 * log % 256, 90));
@@ -141,7 +141,7 @@ class ImageExportTest : public kvtest::ScriptedTest {
     RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     r = {};
     SetTextMember(r.Road, road);
-    r.Set = kSet;
+    r.Set = kImagetoolsExportSet;
     r.StartImage = start;
     r.EndImage = end;
     r.Svy = svyInches;
@@ -160,9 +160,9 @@ class ImageExportTest : public kvtest::ScriptedTest {
     CurrentRecord = first;
     SelectionEndRecord = last;
   }
-  std::vector<std::string> Report() const { return Lines(exportFolder_ + "exportim.rep"); }
+  std::vector<std::string> Report() const { return ImagetoolsExportLines(exportFolder_ + "exportim.rep"); }
   std::vector<std::string> Listed(const std::string& road) const {
-    return Lines(exportFolder_ + road + "/file_order.txt");
+    return ImagetoolsExportLines(exportFolder_ + road + "/file_order.txt");
   }
   static void ChooseOnly(std::initializer_list<int> cameras, bool textA = false, bool textB = false) {
     for (int c = 1; c <= 7; ++c) ThumbnailCameraChoice(c) = 0;
@@ -212,7 +212,7 @@ TEST_F(ImageExportTest, StepsFallEvery264FeetAndAStepExactlyAtTheSurveyedLengthI
     EXPECT_EQ(written, expected) << c.svyInches;
     // Each copy is the camera-1 picture of its step's frame: 1000, 1024, 1048, 1072.
     EXPECT_EQ(kvtest::ReadFile(exportFolder_ + CustomExportFileName("US_75", 1.05, 'N')),
-              kvtest::ReadFile(ImageFilePath(kLogCamera1, kSet, 1024)));
+              kvtest::ReadFile(ImageFilePath(kLogCamera1, kImagetoolsExportSet, 1024)));
     EXPECT_TRUE(Report().empty());
     EXPECT_TRUE(script::Messages().empty());
   }
@@ -248,7 +248,7 @@ TEST_F(ImageExportTest, TheSameFrameNumberOfAnotherSetIsAnotherPictureAndIsWritt
   // Both sets show frame 1000 (the pictures of set 2 lie in its own folder).
   const std::string other = ImageFilePath(kLogCamera1, 2, 1000);
   fs::create_directories(fs::path(other).parent_path());
-  fs::copy_file(ImageFilePath(kLogCamera1, kSet, 1000), other);
+  fs::copy_file(ImageFilePath(kLogCamera1, kImagetoolsExportSet, 1000), other);
   SetTextMember(RoadSectionTable[1].Road, "SR_7");
   Mark(0, 1);
   ChooseOnly({1});
@@ -323,7 +323,7 @@ TEST_F(ImageExportTest, ABreakGivesTheNoteAndAStepPastTheTableTheError2Line) {
                         "ERROR 2. DB line 1. Cant find image for 1 " + TimeCodeText + ". Road US_75 MP=  1.100 N"}));
   // The frame of the last step found is copied again under each milepoint.
   EXPECT_EQ(kvtest::ReadFile(exportFolder_ + CustomExportFileName("US_75", 1.1, 'N')),
-            kvtest::ReadFile(ImageFilePath(kLogCamera1, kSet, 1024)));
+            kvtest::ReadFile(ImageFilePath(kLogCamera1, kImagetoolsExportSet, 1024)));
   ASSERT_EQ(script::Messages().size(), 1u);
 }
 
@@ -369,7 +369,7 @@ TEST_F(ImageExportTest, APictureThatCannotBeReadIsReportedAndCounted) {
   RunGpsNamedThumbnailExport();
   const std::vector<std::string> report = Report();
   ASSERT_EQ(report.size(), 1u);
-  EXPECT_EQ(report[0], "ERROR. DB Line 1. Cant open " + ImageFilePath(kLogCamera1, kSet, 1000) + " ");
+  EXPECT_EQ(report[0], "ERROR. DB Line 1. Cant open " + ImageFilePath(kLogCamera1, kImagetoolsExportSet, 1000) + " ");
   ASSERT_EQ(script::Messages().size(), 1u) << "the run does not end looking like a success";
   EXPECT_NE(script::Messages()[0].find("ERRORS FOUND"), std::string::npos);
 }
@@ -409,7 +409,7 @@ TEST_F(ImageExportTest, ThumbnailsHaveTheirCamerasSizesOrTheirOwnAndTheLineScanI
     b.pixels.fill(Qt::black);
     for (int x = 0; x < 160; ++x)
       for (int y = 0; y < 20; ++y) b.pixels.setPixel(x, y, qRgb(255, 255, 255));
-    ASSERT_EQ(ImgSaveFile(ImageFilePath(kLogCamera7, kSet, 1000), b, 2), kImgSuccess);
+    ASSERT_EQ(ImgSaveFile(ImageFilePath(kLogCamera7, kImagetoolsExportSet, 1000), b, 2), kImgSuccess);
   }
   ImageExportSettings.thumbnails[0] = {64, 20};
   ImageExportSettings.thumbnails[6] = {50, 100};
@@ -434,7 +434,7 @@ TEST_F(ImageExportTest, ThumbnailsHaveTheirCamerasSizesOrTheirOwnAndTheLineScanI
 
 TEST_F(ImageExportTest, ARunAgainListsTheThumbnailsAgainButNotTheTextsAlreadyCopied) {
   Log(kLogCamera1, {1000});
-  std::string stem = ImageFilePath(kLogCamera1, kSet, 1000);
+  std::string stem = ImageFilePath(kLogCamera1, kImagetoolsExportSet, 1000);
   stem.resize(stem.size() - 5);
   kvtest::WriteFile(stem + "A.txt", "iri\r\n");
   kvtest::WriteFile(stem + "B.txt", "ino\r\n");

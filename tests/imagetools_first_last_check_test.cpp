@@ -32,19 +32,19 @@ struct DisplayCall {
   friend bool operator==(const DisplayCall&, const DisplayCall&) = default;
 };
 
-std::vector<DisplayCall> Calls;
+std::vector<DisplayCall> ImagetoolsFirstLastCheckCalls;
 // What the display does for an image: its result, the image it leaves on
 // show and the load result of each camera 1 to 7.
-struct Shown {
+struct ImagetoolsFirstLastCheckShown {
   int result = 0;
   int32_t onShow = 0;  // 0: the image asked for
   std::array<int32_t, 7> status{1, 1, 1, 1, 1, 1, 1};
 };
-std::function<Shown(int32_t image, int32_t set)> Display;
+std::function<ImagetoolsFirstLastCheckShown(int32_t image, int32_t set)> Display;
 
 int RecordingDisplay(int32_t image, int neighbour, int32_t set, int mode) {
-  Calls.push_back({image, neighbour, set, mode});
-  const Shown s = Display ? Display(image, set) : Shown{};
+  ImagetoolsFirstLastCheckCalls.push_back({image, neighbour, set, mode});
+  const ImagetoolsFirstLastCheckShown s = Display ? Display(image, set) : ImagetoolsFirstLastCheckShown{};
   if (s.result != 0) return s.result;
   CurrentImage = s.onShow != 0 ? s.onShow : image;
   CameraLoadStatus = s.status;
@@ -58,7 +58,7 @@ class FirstLastCheckTest : public kvtest::ScriptedTest {
     DataPath = dir_.path();
     RoadSectionDbName = "ROADS.sec";
     RoadSectionCount = 0;
-    Calls.clear();
+    ImagetoolsFirstLastCheckCalls.clear();
     Display = nullptr;
     savedShown_ = CameraShown;
     CameraShown = {1, 1, 0, 0, 1, 1, 1, 0};
@@ -105,7 +105,7 @@ TEST_F(FirstLastCheckTest, EveryPictureLoadingLeavesOnlyTheFirstLineAndNoMessage
   CheckFirstLastImages();
   EXPECT_EQ(Report(), FirstLine(1, 1));
   EXPECT_TRUE(script::Messages().empty());
-  EXPECT_EQ(Calls, (std::vector<DisplayCall>{{1800, 0, 4, 0}, {1950, -1, 4, 0}}));
+  EXPECT_EQ(ImagetoolsFirstLastCheckCalls, (std::vector<DisplayCall>{{1800, 0, 4, 0}, {1950, -1, 4, 0}}));
 }
 
 TEST_F(FirstLastCheckTest, AFirstImageShownFarLaterNamesTheImageOnShow) {
@@ -116,7 +116,7 @@ TEST_F(FirstLastCheckTest, AFirstImageShownFarLaterNamesTheImageOnShow) {
   for (const auto& c : cases) {
     Record(0, 4, 1800, 2100);
     Mark(0, 0);
-    Display = [&](int32_t image, int32_t) { return Shown{0, image == 1800 ? c.onShow : 0}; };
+    Display = [&](int32_t image, int32_t) { return ImagetoolsFirstLastCheckShown{0, image == 1800 ? c.onShow : 0}; };
     script::ClearMessages();
     CheckFirstLastImages();
     const std::string line = "    1 First Image 00:01:00:00 End=00:01:10:00. Rec=    1 Set=4 Closest=" +
@@ -131,7 +131,7 @@ TEST_F(FirstLastCheckTest, OnlyShownCamerasAreReported) {
   Mark(0, 0);
   // Every camera fails at the end image; cameras 3, 4 and 8 are not shown.
   Display = [](int32_t image, int32_t) {
-    Shown s;
+    ImagetoolsFirstLastCheckShown s;
     if (image == 1950) s.status = {-1, -1, -1, -1, -1, -1, -1};
     return s;
   };
@@ -157,7 +157,7 @@ TEST_F(FirstLastCheckTest, RecordsWithoutASetOrStartImageGiveNoLineButCountInThe
   Mark(0, 1);
   CheckFirstLastImages();
   EXPECT_EQ(Report(), FirstLine(1, 2));
-  EXPECT_TRUE(Calls.empty());
+  EXPECT_TRUE(ImagetoolsFirstLastCheckCalls.empty());
   EXPECT_TRUE(script::Messages().empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(FirstLastCheckTest, ARunOverSeveralRecordsNumbersItsProblemsThrough) {
   Record(3, 4, 2400, 2500);
   Mark(0, 3);
   Display = [](int32_t image, int32_t set) {
-    Shown s;
+    ImagetoolsFirstLastCheckShown s;
     if (set == 9) s.result = 1;
     if (image == 1800) s.status = {1, -1, 1, 1, 1, 1, -1};
     if (image == 2000) s.onShow = 2160;
@@ -192,7 +192,7 @@ TEST_F(FirstLastCheckTest, AReportThatCannotBeCreatedIsSaidAndNothingIsShown) {
   Mark(0, 0);
   CheckFirstLastImages();
   EXPECT_EQ(script::Messages(), std::vector<std::string>{"|ERROR. Cant create file " + DataPath + "noimage.rep"});
-  EXPECT_TRUE(Calls.empty());
+  EXPECT_TRUE(ImagetoolsFirstLastCheckCalls.empty());
 }
 
 TEST_F(FirstLastCheckTest, TheCommandShowsTheLastEndImageAgainAfterARange) {
@@ -202,18 +202,18 @@ TEST_F(FirstLastCheckTest, TheCommandShowsTheLastEndImageAgainAfterARange) {
   // A display makes its record current, as a record selection does.
   Display = [](int32_t image, int32_t) {
     CurrentRecord = SelectionEndRecord = image >= 2000 ? 1 : 0;
-    return Shown{};
+    return ImagetoolsFirstLastCheckShown{};
   };
   MainWindowCommand(40187);
   EXPECT_EQ(Report(), FirstLine(1, 2));
-  ASSERT_EQ(Calls.size(), 5u);
-  EXPECT_EQ(Calls[3], (DisplayCall{2100, -1, 4, 0}));
-  EXPECT_EQ(Calls[4], (DisplayCall{2100, -1, 4, 0})) << "the last end image once more";
+  ASSERT_EQ(ImagetoolsFirstLastCheckCalls.size(), 5u);
+  EXPECT_EQ(ImagetoolsFirstLastCheckCalls[3], (DisplayCall{2100, -1, 4, 0}));
+  EXPECT_EQ(ImagetoolsFirstLastCheckCalls[4], (DisplayCall{2100, -1, 4, 0})) << "the last end image once more";
   // One record marked: nothing after the check.
-  Calls.clear();
+  ImagetoolsFirstLastCheckCalls.clear();
   Mark(0, 0);
   MainWindowCommand(40187);
-  EXPECT_EQ(Calls.size(), 2u);
+  EXPECT_EQ(ImagetoolsFirstLastCheckCalls.size(), 2u);
 }
 
 }  // namespace

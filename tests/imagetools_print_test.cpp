@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A page that records the pictures and text lines drawn on it.
-class RecordingPrinter : public PrinterContext {
+class ImagetoolsPrintRecordingPrinter : public PrinterContext {
  public:
   int width = 5100, height = 6600;
   PrinterFontMetrics metrics{100, 12, 60};
@@ -64,7 +64,7 @@ class RecordingPrinter : public PrinterContext {
   }
 };
 
-std::array<bool, 6> Shown(std::initializer_list<int> cameras) {
+std::array<bool, 6> ImagetoolsPrintShown(std::initializer_list<int> cameras) {
   std::array<bool, 6> s{};
   for (int c : cameras) s[size_t(c - 1)] = true;
   return s;
@@ -117,7 +117,7 @@ TEST(ImagePrintLayout, CombinationsGiveTheirRectanglesInPrintingOrder) {
 
 // All six: the lower row is 6, 3, 4 in equal thirds side by side, none over another.
 TEST(ImagePrintLayout, SixCamerasGiveTheLowerRowInEqualThirds) {
-  const std::vector<ImagePrintRect> r = ImagePrintLayout(Shown({1, 2, 3, 4, 5, 6}), 100, 2400, 2400, 2400);
+  const std::vector<ImagePrintRect> r = ImagePrintLayout(ImagetoolsPrintShown({1, 2, 3, 4, 5, 6}), 100, 2400, 2400, 2400);
   ASSERT_EQ(r.size(), 6u);
   EXPECT_EQ(r[3].camera, 6);
   EXPECT_EQ(r[4].camera, 3);
@@ -256,11 +256,11 @@ TEST(ImagePrintBlock, TitleAndLinesStandWhereTheyBelong) {
       {"Near the top", 5100, 50, std::string(34, ' ') + "Near the top", 0},
   };
   for (const Case& c : cases) {
-    RecordingPrinter printer;
+    ImagetoolsPrintRecordingPrinter printer;
     printer.width = c.pageWidth;
     ImagePrintSet s = BlockSettings(c.title);
     s.topMarginInDots = c.top;
-    PrintImagePage(printer, s, Shown({}), [](const ImagePrintRect&) { FAIL(); }, Location());
+    PrintImagePage(printer, s, ImagetoolsPrintShown({}), [](const ImagePrintRect&) { FAIL(); }, Location());
     EXPECT_EQ(printer.fontHeight, 100);
     ASSERT_FALSE(printer.texts.empty());
     EXPECT_EQ(printer.texts[0].text, c.line) << c.title;
@@ -300,18 +300,18 @@ TEST(ImagePrintBlock, LinesFromThePositionTextsAndFields) {
 }
 
 TEST(ImagePrintBlock, NoBlockUnlessAskedAndPicturesInPrintingOrder) {
-  RecordingPrinter printer;
+  ImagetoolsPrintRecordingPrinter printer;
   ImagePrintSet s = BlockSettings();
   s.printLocationData = 0;
   std::vector<int> order;
-  PrintImagePage(printer, s, Shown({1, 2, 5}), [&](const ImagePrintRect& r) { order.push_back(r.camera); },
+  PrintImagePage(printer, s, ImagetoolsPrintShown({1, 2, 5}), [&](const ImagePrintRect& r) { order.push_back(r.camera); },
                  Location());
   EXPECT_EQ(order, (std::vector<int>{5, 1, 2}));
   EXPECT_TRUE(printer.texts.empty());
   // Cameras 2 and 5: no picture, and the block still prints.
   order.clear();
   s.printLocationData = 1;
-  PrintImagePage(printer, s, Shown({2, 5}), [&](const ImagePrintRect& r) { order.push_back(r.camera); },
+  PrintImagePage(printer, s, ImagetoolsPrintShown({2, 5}), [&](const ImagePrintRect& r) { order.push_back(r.camera); },
                  Location());
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(printer.texts.size(), 4u);
@@ -320,7 +320,7 @@ TEST(ImagePrintBlock, NoBlockUnlessAskedAndPicturesInPrintingOrder) {
 // --- The whole print: pictures of the current position into a PDF.
 namespace {
 
-constexpr int32_t kSet = 1;
+constexpr int32_t kImagetoolsPrintSet = 1;
 const QColor kTints[6] = {{200, 30, 30}, {30, 170, 30}, {0, 0, 0}, {0, 0, 0}, {30, 30, 210}, {0, 0, 0}};
 
 class ImagePrintRun : public kvtest::ScriptedTest {
@@ -333,7 +333,7 @@ class ImagePrintRun : public kvtest::ScriptedTest {
       t.entries.clear();
       t.count = 0;
     }
-    CurrentSet = kSet;
+    CurrentSet = kImagetoolsPrintSet;
     CurrentImage = 500;
     RoadSectionCount = 0;
     ImgClearCache();
@@ -364,7 +364,7 @@ class ImagePrintRun : public kvtest::ScriptedTest {
     CurrentLogIndexes[size_t(k - 1)] = 0;
     CameraShown[size_t(k - 1)] = 1;
     if (!picture) return;
-    const std::string path = ImageFilePath(k - 1, kSet, 500);
+    const std::string path = ImageFilePath(k - 1, kImagetoolsPrintSet, 500);
     fs::create_directories(fs::path(path).parent_path());
     Bitmap b;
     ImgCreateBitmap(b, 160, 120, 24);
@@ -382,7 +382,7 @@ class ImagePrintRun : public kvtest::ScriptedTest {
   kvtest::TempDir dir_;
 };
 
-bool Near(QRgb a, const QColor& b) {
+bool ImagetoolsPrintNear(QRgb a, const QColor& b) {
   return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 && std::abs(qBlue(a) - b.blue()) < 40;
 }
 
@@ -391,7 +391,7 @@ QPoint InkCorner(const QImage& page) {
   int inkX = page.width(), inkY = page.height();
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x)
-      if (!Near(page.pixel(x, y), Qt::white)) {
+      if (!ImagetoolsPrintNear(page.pixel(x, y), Qt::white)) {
         inkX = std::min(inkX, x);
         inkY = std::min(inkY, y);
       }
@@ -438,14 +438,14 @@ TEST_F(ImagePrintRun, PrintsEachCameraInItsRectangleAndTheLocationLines) {
   ASSERT_GE(dx, 0);
   ASSERT_GE(dy, 0);
   auto at = [&](int xDots, int yDots) { return page.pixel(dx + xDots / 10, dy + yDots / 10); };
-  for (const ImagePrintRect& r : ImagePrintLayout(Shown({1, 2, 5}), 100, 2400, 2400, 2400)) {
+  for (const ImagePrintRect& r : ImagePrintLayout(ImagetoolsPrintShown({1, 2, 5}), 100, 2400, 2400, 2400)) {
     SCOPED_TRACE(r.camera);
-    EXPECT_TRUE(Near(at(r.x + r.width / 2, r.y + r.height / 2), kTints[r.camera - 1]));
-    EXPECT_TRUE(Near(at(r.x + 30, r.y + 30), kTints[r.camera - 1]));
-    EXPECT_TRUE(Near(at(r.x + r.width - 30, r.y + r.height - 30), kTints[r.camera - 1]));
+    EXPECT_TRUE(ImagetoolsPrintNear(at(r.x + r.width / 2, r.y + r.height / 2), kTints[r.camera - 1]));
+    EXPECT_TRUE(ImagetoolsPrintNear(at(r.x + 30, r.y + 30), kTints[r.camera - 1]));
+    EXPECT_TRUE(ImagetoolsPrintNear(at(r.x + r.width - 30, r.y + r.height - 30), kTints[r.camera - 1]));
   }
   for (const QPoint p : {QPoint(50, 3600), QPoint(2600, 3600), QPoint(1300, 2300), QPoint(1300, 6500)})
-    EXPECT_TRUE(Near(at(p.x(), p.y()), Qt::white)) << p.x() << "," << p.y();
+    EXPECT_TRUE(ImagetoolsPrintNear(at(p.x(), p.y()), Qt::white)) << p.x() << "," << p.y();
   // Three pictures in the PDF.
   std::istringstream list(Output("pdfimages -list '" + pdf + "'"));
   std::string line;
@@ -485,12 +485,12 @@ TEST_F(ImagePrintRun, MissingPictureLeavesItsRectangleBlankAndCancelPrintsNothin
   const int row = InkCorner(page).y() + 120;
   int left = page.width(), right = 0;
   for (int x = 0; x < page.width(); ++x)
-    if (!Near(page.pixel(x, row), Qt::white)) {
+    if (!ImagetoolsPrintNear(page.pixel(x, row), Qt::white)) {
       left = std::min(left, x);
       right = std::max(right, x);
     }
   EXPECT_NEAR(right - left + 1, 120, 1);
-  EXPECT_TRUE(Near(page.pixel((left + right) / 2, row), kTints[0]));
+  EXPECT_TRUE(ImagetoolsPrintNear(page.pixel((left + right) / 2, row), kTints[0]));
   // Cancel: no printer is asked for.
   const std::string cancelled = dir_.path() + "cancelled.pdf";
   script::Push("PRESS 2");

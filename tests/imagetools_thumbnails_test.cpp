@@ -28,9 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kSet = 3;
+constexpr int32_t kImagetoolsThumbnailsSet = 3;
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> ImagetoolsThumbnailsLines(const std::string& text) {
   std::vector<std::string> out;
   std::string line;
   for (char c : text) {
@@ -65,7 +65,7 @@ class LinescanThumbnailTest : public kvtest::ScriptedTest {
     ThumbnailJobStop = 0;
     saved_ = ImageExportCalls;
     ImageExportCalls.selectSet = [](int32_t set, int32_t) {
-      if (set != kSet) return 1;
+      if (set != kImagetoolsThumbnailsSet) return 1;
       CurrentSet = set;
       return 0;
     };
@@ -87,7 +87,7 @@ class LinescanThumbnailTest : public kvtest::ScriptedTest {
     for (int32_t f : frames) {
       t.entries.push_back({f});
       if (!pictures) continue;
-      const std::string path = ImageFilePath(kLogCamera7, kSet, f);
+      const std::string path = ImageFilePath(kLogCamera7, kImagetoolsThumbnailsSet, f);
       fs::create_directories(fs::path(path).parent_path());
       QImage img(200, 100, QImage::Format_RGB32);
       img.fill(QColor(f % 256, 120, 60));
@@ -116,8 +116,8 @@ class LinescanThumbnailTest : public kvtest::ScriptedTest {
       LinescanThumbnailStep();
     }
   }
-  static bool HasThumbnail(int32_t frame) { return fs::exists(LinescanThumbnailPath(kSet, frame)); }
-  std::vector<std::string> Report() const { return Lines(kvtest::ReadFile(DataPath + "thumbnail.rep")); }
+  static bool HasThumbnail(int32_t frame) { return fs::exists(LinescanThumbnailPath(kImagetoolsThumbnailsSet, frame)); }
+  std::vector<std::string> Report() const { return ImagetoolsThumbnailsLines(kvtest::ReadFile(DataPath + "thumbnail.rep")); }
 
   kvtest::TempDir dir_;
   ImageExportCallTable saved_{};
@@ -125,14 +125,14 @@ class LinescanThumbnailTest : public kvtest::ScriptedTest {
 
 TEST_F(LinescanThumbnailTest, TheRangeWidenedBy20FramesTakesTheEntriesAroundIt) {
   Log({950, 975, 990, 1050, 1110, 1125, 1140});
-  Record(0, kSet, 1000, 1100);
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1100);
   Run(0, 0);
   // From the entry at or below 980 to the one at or above 1120.
   for (int32_t f : {975, 990, 1050, 1110, 1125}) EXPECT_TRUE(HasThumbnail(f)) << f;
   for (int32_t f : {950, 1140}) EXPECT_FALSE(HasThumbnail(f)) << f;
-  EXPECT_EQ(LinescanThumbnailPath(kSet, 1050).substr(DataPath.size()), "3/0/003000035007t.jpg");
+  EXPECT_EQ(LinescanThumbnailPath(kImagetoolsThumbnailsSet, 1050).substr(DataPath.size()), "3/0/003000035007t.jpg");
   // Each of exactly the size asked, the picture resized, not cut.
-  QImage thumb(QString::fromStdString(LinescanThumbnailPath(kSet, 990)));
+  QImage thumb(QString::fromStdString(LinescanThumbnailPath(kImagetoolsThumbnailsSet, 990)));
   ASSERT_FALSE(thumb.isNull());
   EXPECT_EQ(thumb.width(), 37);
   EXPECT_EQ(thumb.height(), 23);
@@ -144,20 +144,20 @@ TEST_F(LinescanThumbnailTest, TheRangeWidenedBy20FramesTakesTheEntriesAroundIt) 
 
 TEST_F(LinescanThumbnailTest, AnExistingThumbnailIsOverwrittenAtTheNewSize) {
   Log({1000, 1010});
-  Record(0, kSet, 1000, 1010);
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1010);
   Run(0, 0);
   ImageExportSettings.linescanThumbnailWidth = 4999;
   ImageExportSettings.linescanThumbnailHeight = 1;
   Run(0, 0);
-  QImage thumb(QString::fromStdString(LinescanThumbnailPath(kSet, 1010)));
+  QImage thumb(QString::fromStdString(LinescanThumbnailPath(kImagetoolsThumbnailsSet, 1010)));
   EXPECT_EQ(thumb.size(), QSize(4999, 1));
 }
 
 TEST_F(LinescanThumbnailTest, NoEntryNearTheWidenedStartGivesOneLineAndTheJobGoesOn) {
   Log({1000, 1010, 1020, 1400, 1410, 1440});
-  Record(0, kSet, 690, 1020);   // 670: the first entry lies 330 frames on
-  Record(1, kSet, 1420, 1420);
-  Record(2, kSet, 1700, 1800);  // 1680 lies after the last entry
+  Record(0, kImagetoolsThumbnailsSet, 690, 1020);   // 670: the first entry lies 330 frames on
+  Record(1, kImagetoolsThumbnailsSet, 1420, 1420);
+  Record(2, kImagetoolsThumbnailsSet, 1700, 1800);  // 1680 lies after the last entry
   Run(0, 2);
   const std::vector<std::string> report = Report();
   ASSERT_EQ(report.size(), 2u);
@@ -170,7 +170,7 @@ TEST_F(LinescanThumbnailTest, NoEntryNearTheWidenedStartGivesOneLineAndTheJobGoe
 
 TEST_F(LinescanThumbnailTest, NoEntryNearTheWidenedEndRunsToTheLogsLastEntry) {
   Log({1000, 1010, 1020});
-  Record(0, kSet, 1000, 1500);
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1500);
   Run(0, 0);
   ASSERT_EQ(Report().size(), 1u);
   EXPECT_EQ(Report()[0], "ERROR. Cant find Linescan Image for End Image 00:00:50:20 set 3 rec=1. Try Renaming Image ");
@@ -181,13 +181,13 @@ TEST_F(LinescanThumbnailTest, MissingPicturesAreReportedAndThe2001stEndsTheJob) 
   std::vector<int32_t> frames;
   for (int32_t f = 1000; f < 3100; ++f) frames.push_back(f);
   Log(frames, false);
-  Record(0, kSet, 1020, 3000);  // 2001 frames and more: all missing
-  Record(1, kSet, 1020, 1030);
+  Record(0, kImagetoolsThumbnailsSet, 1020, 3000);  // 2001 frames and more: all missing
+  Record(1, kImagetoolsThumbnailsSet, 1020, 1030);
   Run(0, 1);
   const std::vector<std::string> report = Report();
   ASSERT_EQ(report.size(), 2002u);
-  EXPECT_EQ(report[0], "ERROR. DB Line 1. Cant open " + ImageFilePath(kLogCamera7, kSet, 1000) + " ");
-  EXPECT_EQ(report[2000], "ERROR. DB Line 1. Cant open " + ImageFilePath(kLogCamera7, kSet, 3000) + " ");
+  EXPECT_EQ(report[0], "ERROR. DB Line 1. Cant open " + ImageFilePath(kLogCamera7, kImagetoolsThumbnailsSet, 1000) + " ");
+  EXPECT_EQ(report[2000], "ERROR. DB Line 1. Cant open " + ImageFilePath(kLogCamera7, kImagetoolsThumbnailsSet, 3000) + " ");
   EXPECT_EQ(report[2001], "TOO MANY ERRORS. OPERATION ABORTED AT RECORD 1");
   EXPECT_EQ(script::Messages(), std::vector<std::string>{"|Warning 1. See file " + DataPath + "Thumbnail.rep for messages"});
   EXPECT_EQ(CurrentSet, 0);
@@ -195,11 +195,11 @@ TEST_F(LinescanThumbnailTest, MissingPicturesAreReportedAndThe2001stEndsTheJob) 
 
 TEST_F(LinescanThumbnailTest, AThumbnailThatCannotBeWrittenIsReported) {
   Log({1000, 1010, 1030});
-  Record(0, kSet, 1000, 1010);
-  fs::create_directories(LinescanThumbnailPath(kSet, 1010));  // a folder in its place
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1010);
+  fs::create_directories(LinescanThumbnailPath(kImagetoolsThumbnailsSet, 1010));  // a folder in its place
   Run(0, 0);
   ASSERT_EQ(Report().size(), 1u);
-  EXPECT_EQ(Report()[0], "ERROR. DB Line 1. Cant create thumbnail " + LinescanThumbnailPath(kSet, 1010) + " ");
+  EXPECT_EQ(Report()[0], "ERROR. DB Line 1. Cant create thumbnail " + LinescanThumbnailPath(kImagetoolsThumbnailsSet, 1010) + " ");
   EXPECT_TRUE(HasThumbnail(1000));
 }
 
@@ -220,7 +220,7 @@ TEST_F(LinescanThumbnailTest, ARecordWhoseFolderIsNotFoundIsPassedOver) {
   // another set must not receive this set's thumbnails.
   PathMode = 1;
   Log({1000, 1010});
-  Record(0, kSet, 1000, 1010);
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1010);
   Run(0, 0);
   ASSERT_EQ(Report().size(), 1u);
   EXPECT_EQ(Report()[0], "ERROR. Cant find set 3 in [IMAGELOG_SURFACE]");
@@ -231,8 +231,8 @@ TEST_F(LinescanThumbnailTest, ARecordWhoseFolderIsNotFoundIsPassedOver) {
 
 TEST_F(LinescanThumbnailTest, EscapeEndsTheJobAfterTheRecordOfTheNextTick) {
   Log({1000, 1010, 1040, 1300, 1310});
-  Record(0, kSet, 1000, 1010);
-  Record(1, kSet, 1300, 1310);
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1010);
+  Record(1, kImagetoolsThumbnailsSet, 1300, 1310);
   CurrentRecord = 0;
   SelectionEndRecord = 1;
   ASSERT_EQ(BeginLinescanThumbnails(), 0);
@@ -271,7 +271,7 @@ TEST_F(LinescanThumbnailTest, TheSizeDialogTakesEachSideFrom1To4999) {
 
 TEST_F(LinescanThumbnailTest, TheCommandAsksTheSizeAndConfirmation) {
   Log({1000});
-  Record(0, kSet, 1000, 1000);
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1000);
   CurrentRecord = SelectionEndRecord = 0;
   kvtest::WriteFile(DataPath + "thumbnail.rep", "kept\n");
   // Cancel in the size dialog, then No to the question: nothing starts.

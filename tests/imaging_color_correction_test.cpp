@@ -27,19 +27,19 @@ using namespace kv;
 namespace {
 
 // A 256 x 1 grey ramp: pixel x has red = green = blue = x.
-Bitmap Ramp() {
+Bitmap ImagingColorCorrectionRamp() {
   Bitmap b;
   ImgCreateBitmap(b, 256, 1, 24);
   for (int x = 0; x < 256; ++x) b.pixels.setPixel(x, 0, qRgb(x, x, x));
   return b;
 }
 
-int Channel(const Bitmap& b, int x, int channel) {
+int ImagingColorCorrectionChannel(const Bitmap& b, int x, int channel) {
   const QRgb p = b.pixels.pixel(x, 0);
   return channel == 1 ? qRed(p) : channel == 2 ? qGreen(p) : qBlue(p);
 }
 
-struct Recorder {
+struct ImagingColorCorrectionRecorder {
   static inline int roadway = 0, linescan = 0, rear = 0;
   static inline std::vector<std::string> status;
   static void Reset() {
@@ -52,11 +52,11 @@ class ColorCorrectionTest : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    Recorder::Reset();
+    ImagingColorCorrectionRecorder::Reset();
     saved_ = CorrectionRedraws;
     savedStatus_ = Program.showPanelStatus;
-    CorrectionRedraws = {[] { ++Recorder::roadway; }, [] { ++Recorder::linescan; }, [] { ++Recorder::rear; }};
-    Program.showPanelStatus = [](const std::string& t) { Recorder::status.push_back(t); };
+    CorrectionRedraws = {[] { ++ImagingColorCorrectionRecorder::roadway; }, [] { ++ImagingColorCorrectionRecorder::linescan; }, [] { ++ImagingColorCorrectionRecorder::rear; }};
+    Program.showPanelStatus = [](const std::string& t) { ImagingColorCorrectionRecorder::status.push_back(t); };
     CorrectionGroups.fill(CorrectionGroup{});
     StoreCorrectionValuesToOptions();
     RoadwayCorrectedPath = {};
@@ -89,24 +89,24 @@ TEST(ColorCorrectionPipeline, LevelLiftsOneChannelOnly) {
                        Case{2, &CorrectionGroup::level2, &CorrectionGroup::level2On},
                        Case{3, &CorrectionGroup::level3, &CorrectionGroup::level3On}}) {
     SCOPED_TRACE(c.channel);
-    Bitmap b = Ramp();
+    Bitmap b = ImagingColorCorrectionRamp();
     CorrectionGroup g;
     g.*c.level = 80;
     g.*c.on = 1;
     CorrectionMeasure m;
     CorrectBitmap(b, g, m);
-    EXPECT_EQ(Channel(b, 0, c.channel), 80);
-    EXPECT_EQ(Channel(b, 255, c.channel), 255);
-    const int mid = Channel(b, 128, c.channel);
+    EXPECT_EQ(ImagingColorCorrectionChannel(b, 0, c.channel), 80);
+    EXPECT_EQ(ImagingColorCorrectionChannel(b, 255, c.channel), 255);
+    const int mid = ImagingColorCorrectionChannel(b, 128, c.channel);
     EXPECT_NEAR(mid, 80 + 128 * 175 / 255, 1);
     for (int other = 1; other <= 3; ++other)
       if (other != c.channel)
-        for (int x : {0, 128, 255}) EXPECT_EQ(Channel(b, x, other), x);
+        for (int x : {0, 128, 255}) EXPECT_EQ(ImagingColorCorrectionChannel(b, x, other), x);
   }
 }
 
 TEST(ColorCorrectionPipeline, StretchGoesThroughItsFourPoints) {
-  Bitmap b = Ramp();
+  Bitmap b = ImagingColorCorrectionRamp();
   CorrectionGroup g;
   g.stretchStart = 80;
   g.stretchEnd = 200;
@@ -117,7 +117,7 @@ TEST(ColorCorrectionPipeline, StretchGoesThroughItsFourPoints) {
     int in, out;
   };
   for (const Point p : {Point{0, 0}, Point{40, 2}, Point{80, 5}, Point{140, 130}, Point{200, 255}, Point{255, 255}})
-    for (int ch = 1; ch <= 3; ++ch) EXPECT_NEAR(Channel(b, p.in, ch), p.out, 1) << p.in << " channel " << ch;
+    for (int ch = 1; ch <= 3; ++ch) EXPECT_NEAR(ImagingColorCorrectionChannel(b, p.in, ch), p.out, 1) << p.in << " channel " << ch;
 }
 
 TEST(ColorCorrectionPipeline, BrightnessAndTheLevelsBeforeAndAfter) {
@@ -130,7 +130,7 @@ TEST(ColorCorrectionPipeline, BrightnessAndTheLevelsBeforeAndAfter) {
   g.brightnessOn = 1;
   CorrectionMeasure m;
   CorrectBitmap(b, g, m);
-  // Channel order 2, 1, 3; a channel whose only level is 0 reports 0 and 0.
+  // ImagingColorCorrectionChannel order 2, 1, 3; a channel whose only level is 0 reports 0 and 0.
   EXPECT_EQ(m.before[0].lowest, 0);
   EXPECT_EQ(m.before[0].highest, 0);
   EXPECT_EQ(m.before[1].lowest, 10);
@@ -147,11 +147,11 @@ TEST(ColorCorrectionPipeline, BrightnessAndTheLevelsBeforeAndAfter) {
 }
 
 TEST(ColorCorrectionPipeline, SwitchesOffLeaveThePixels) {
-  Bitmap b = Ramp();
+  Bitmap b = ImagingColorCorrectionRamp();
   CorrectionGroup g;  // every switch off
   CorrectionMeasure m;
   CorrectBitmap(b, g, m);
-  for (int x : {0, 77, 255}) EXPECT_EQ(Channel(b, x, 2), x);
+  for (int x : {0, 77, 255}) EXPECT_EQ(ImagingColorCorrectionChannel(b, x, 2), x);
   EXPECT_EQ(m.after[0].highest, 255);
 }
 
@@ -199,7 +199,7 @@ TEST_F(ColorCorrectionTest, OpeningFillsTheWindowAndResetsThePaintSettings) {
   EXPECT_EQ(w.GetText(2495), "NO");
   EXPECT_EQ(w.GetText(2516), "Change Contrast: NO ");
   EXPECT_EQ(w.GetText(2585), "Change Brightness: NO ");
-  EXPECT_EQ(Recorder::roadway, 1);
+  EXPECT_EQ(ImagingColorCorrectionRecorder::roadway, 1);
 
   ToggleLinescanColorCorrection();
   ASSERT_NE(LinescanCorrectionWindow, nullptr);
@@ -207,14 +207,14 @@ TEST_F(ColorCorrectionTest, OpeningFillsTheWindowAndResetsThePaintSettings) {
   EXPECT_EQ(CameraContrast[6], 100);
   EXPECT_EQ(LinescanColor[0], 100);
   EXPECT_EQ(LinescanCorrectionWindow->GetText(2532), "  0");  // the line scan's amount is "%3d"
-  EXPECT_EQ(Recorder::linescan, 1);
+  EXPECT_EQ(ImagingColorCorrectionRecorder::linescan, 1);
 }
 
 TEST_F(ColorCorrectionTest, ButtonsChangeValuesAndSwitchesAndRedraw) {
   ToggleRearViewColorCorrection();
   ASSERT_NE(RearViewCorrectionWindow, nullptr);
   Dialog& w = *RearViewCorrectionWindow;
-  const int before = Recorder::rear;
+  const int before = ImagingColorCorrectionRecorder::rear;
   w.Press(2705);  // channel-2 level switch
   EXPECT_EQ(w.GetText(2705), "YES");
   EXPECT_EQ(CorrectionGroups[kCorrRearView].level2On, 1);
@@ -236,7 +236,7 @@ TEST_F(ColorCorrectionTest, ButtonsChangeValuesAndSwitchesAndRedraw) {
   w.Press(2727);
   EXPECT_EQ(w.GetText(2727), "SAVING");
   w.Press(2);  // cancel is ignored
-  EXPECT_EQ(Recorder::rear, before + 7);
+  EXPECT_EQ(ImagingColorCorrectionRecorder::rear, before + 7);
   EXPECT_EQ(RearViewCorrectionWindow, &w);
 }
 
@@ -249,12 +249,12 @@ TEST_F(ColorCorrectionTest, ClosingClearsTheSwitchesAndRedrawsUncorrected) {
   LinescanThumbnailFirst = 1;
   LinescanCorrectionWindow->Press(2487);  // the saving button keeps the thumbnail order
   EXPECT_EQ(LinescanThumbnailFirst, 1);
-  const int draws = Recorder::linescan;
+  const int draws = ImagingColorCorrectionRecorder::linescan;
   ToggleLinescanColorCorrection();
   Pump();
   EXPECT_EQ(LinescanCorrectionWindow, nullptr);
   EXPECT_EQ(LinescanCorrectionOpen, 0);
-  EXPECT_EQ(Recorder::linescan, draws + 1);
+  EXPECT_EQ(ImagingColorCorrectionRecorder::linescan, draws + 1);
   EXPECT_EQ(LinescanThumbnailFirst, 0);
   const CorrectionGroup& g = CorrectionGroups[kCorrLinescan];
   EXPECT_EQ(g.level2On + g.stretchOn + g.saving + g.brightnessOn, 0);
@@ -323,8 +323,8 @@ TEST_F(ColorCorrectionTest, AFailedSaveIsReportedAndNotRemembered) {
   const std::string nowhere = "/nonexistent-folder-kv/rear.jpg";
   ApplyRearViewColorCorrection(nowhere);
   EXPECT_EQ(RearViewCorrectedPath, "before.jpg");
-  ASSERT_EQ(Recorder::status.size(), 1u);
-  EXPECT_NE(Recorder::status[0].find("ERROR."), std::string::npos);
+  ASSERT_EQ(ImagingColorCorrectionRecorder::status.size(), 1u);
+  EXPECT_NE(ImagingColorCorrectionRecorder::status[0].find("ERROR."), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(nowhere));
   EXPECT_TRUE(script::Messages().empty());
 }
@@ -332,12 +332,12 @@ TEST_F(ColorCorrectionTest, AFailedSaveIsReportedAndNotRemembered) {
 TEST_F(ColorCorrectionTest, LinescanWithOppositeWindowWritesTheMessageLine) {
   ImageWindowOpenFlags.oppositeDirection = 1;
   CorrectionGroups[kCorrLinescan].level1On = 1;
-  LinescanBitmap[0] = Ramp();
+  LinescanBitmap[0] = ImagingColorCorrectionRamp();
   ApplyLinescanColorCorrection("ls.jpg", 0);
-  ASSERT_EQ(Recorder::status.size(), 1u);
-  EXPECT_EQ(Recorder::status[0], "ERROR. Linescan Opposite Direction Window Must be Closed");
+  ASSERT_EQ(ImagingColorCorrectionRecorder::status.size(), 1u);
+  EXPECT_EQ(ImagingColorCorrectionRecorder::status[0], "ERROR. Linescan Opposite Direction Window Must be Closed");
   EXPECT_TRUE(script::Messages().empty());
-  EXPECT_EQ(Channel(LinescanBitmap[0], 0, 1), 80);  // corrected all the same
+  EXPECT_EQ(ImagingColorCorrectionChannel(LinescanBitmap[0], 0, 1), 80);  // corrected all the same
   ImgFreeBitmap(LinescanBitmap[0]);
 }
 

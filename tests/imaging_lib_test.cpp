@@ -32,7 +32,7 @@ Bitmap TestPicture(int w, int h) {
 
 QRgb Pixel(const Bitmap& b, int x, int y) { return b.pixels.pixel(x, y); }
 
-bool Near(QRgb a, QRgb b, int tol = 24) {
+bool ImagingLibNear(QRgb a, QRgb b, int tol = 24) {
   return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
          std::abs(qBlue(a) - qBlue(b)) <= tol;
 }
@@ -89,7 +89,7 @@ TEST_F(ImagingLib, LoadsBmpAndGifThroughQt) {
     ASSERT_EQ(ImgLoadFile(path, b, 5, 5), kImgSuccess) << ext;
     EXPECT_EQ(b.width, 20);
     EXPECT_EQ(b.pixels.width(), 20);  // only JPEGs decode at a smaller scale
-    EXPECT_TRUE(Near(Pixel(b, 3, 3), qRgb(10, 200, 30), 12)) << ext;
+    EXPECT_TRUE(ImagingLibNear(Pixel(b, 3, 3), qRgb(10, 200, 30), 12)) << ext;
   }
   // A one-pixel GIF (Qt reads GIFs but does not write them).
   static const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 10, 200, 30, 0, 0, 0,
@@ -112,9 +112,9 @@ TEST_F(ImagingLib, FlipTrimSaveAndReloadKeepEveryPixelWhereItBelongs) {
   EXPECT_FALSE(b.FullSize());
   ASSERT_EQ(ImgFlipBitmap(b), kImgSuccess);
   EXPECT_TRUE(b.FullSize());
-  EXPECT_TRUE(Near(Pixel(b, 10, 199), qRgb(0, 255, 0)));  // the green band is now at the bottom
+  EXPECT_TRUE(ImagingLibNear(Pixel(b, 10, 199), qRgb(0, 255, 0)));  // the green band is now at the bottom
   ASSERT_EQ(ImgReverseBitmap(b), kImgSuccess);
-  EXPECT_TRUE(Near(Pixel(b, 10, 100), qRgb(0, 0, 255)));  // blue is now on the left
+  EXPECT_TRUE(ImagingLibNear(Pixel(b, 10, 100), qRgb(0, 0, 255)));  // blue is now on the left
   ASSERT_EQ(ImgTrimBitmap(b, 0, 100, 100, 100), kImgSuccess);
   EXPECT_EQ(b.width, 100);
   EXPECT_EQ(b.height, 100);
@@ -125,8 +125,8 @@ TEST_F(ImagingLib, FlipTrimSaveAndReloadKeepEveryPixelWhereItBelongs) {
   ASSERT_EQ(ImgLoadFile(out, back), kImgSuccess);
   EXPECT_EQ(back.width, 100);
   EXPECT_EQ(back.height, 100);
-  EXPECT_TRUE(Near(Pixel(back, 50, 20), qRgb(0, 0, 255)));
-  EXPECT_TRUE(Near(Pixel(back, 50, 95), qRgb(0, 255, 0)));
+  EXPECT_TRUE(ImagingLibNear(Pixel(back, 50, 20), qRgb(0, 0, 255)));
+  EXPECT_TRUE(ImagingLibNear(Pixel(back, 50, 95), qRgb(0, 255, 0)));
   // No temporary file is left beside the picture.
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
@@ -296,9 +296,9 @@ TEST_F(ImagingLib, PaintStretchesASourceRectangleInPictureCoordinates) {
   ImgSetPaintColor(b, 0);  // grey
   ImgPaint(painter, b, nullptr, QRect(0, 0, 100, 100), &clip);
   painter.end();
-  EXPECT_TRUE(Near(canvas.pixel(80, 50), qRgb(0, 0, 255)));
+  EXPECT_TRUE(ImagingLibNear(canvas.pixel(80, 50), qRgb(0, 0, 255)));
   const QRgb grey = canvas.pixel(20, 60);
-  EXPECT_TRUE(Near(grey, qRgb(76, 76, 76), 20));  // red painted as its grey, left of the clip edge
+  EXPECT_TRUE(ImagingLibNear(grey, qRgb(76, 76, 76), 20));  // red painted as its grey, left of the clip edge
   Bitmap empty;
   QPainter again(&canvas);
   EXPECT_EQ(ImgPaint(again, empty, nullptr, QRect(0, 0, 10, 10)), 0);
@@ -354,13 +354,13 @@ TEST_F(ImagingLib, ARewrittenFileIsDecodedAgain) {
   ASSERT_EQ(ImgSaveFile(path, blue, 5), kImgSuccess);
   ASSERT_EQ(ImgLoadFile(path, b), kImgSuccess);
   EXPECT_EQ(b.height, 48);
-  EXPECT_TRUE(Near(Pixel(b, 5, 5), qRgb(0, 0, 255)));
+  EXPECT_TRUE(ImagingLibNear(Pixel(b, 5, 5), qRgb(0, 0, 255)));
 
   // Written behind the layer's back: the file's size and time tell.
   ASSERT_TRUE(red.pixels.save(QString::fromStdString(path), "JPG"));
   ASSERT_EQ(ImgLoadFile(path, b), kImgSuccess);
   EXPECT_EQ(b.height, 32);
-  EXPECT_TRUE(Near(Pixel(b, 5, 5), qRgb(255, 0, 0)));
+  EXPECT_TRUE(ImagingLibNear(Pixel(b, 5, 5), qRgb(255, 0, 0)));
 
   // Removed: the load fails as it would from disk.
   std::filesystem::remove(path);
@@ -598,8 +598,8 @@ TEST_F(ImagingLib, PixelsStillHeldStayWhenTheCacheReusesBuffers) {
     ASSERT_EQ(ImgLoadFile(paths[i], b, tile.width(), tile.height()), kImgSuccess);
     const int n = int(i + 1);
     const QRgb expected = qRgb(6 * n, 4 * n, 2 * n);
-    EXPECT_TRUE(Near(b.pixels.pixel(100, 100), expected, 2)) << i << std::hex << " " << b.pixels.pixel(100, 100);
-    EXPECT_TRUE(Near(b.fitted.pixel(100, 100), expected, 2)) << i << std::hex << " " << b.fitted.pixel(100, 100);
+    EXPECT_TRUE(ImagingLibNear(b.pixels.pixel(100, 100), expected, 2)) << i << std::hex << " " << b.pixels.pixel(100, 100);
+    EXPECT_TRUE(ImagingLibNear(b.fitted.pixel(100, 100), expected, 2)) << i << std::hex << " " << b.fitted.pixel(100, 100);
   }
 }
 
@@ -635,13 +635,13 @@ TEST_F(ImagingLib, AStretchMadeAheadIsNotUsedForAnotherPaint) {
     ASSERT_FALSE(b.fitted.isNull());
     c.change(b);
     const QImage shown = PaintedInTile(b, c.target);
-    EXPECT_TRUE(Near(shown.pixel(c.at), c.colour)) << std::hex << shown.pixel(c.at);
+    EXPECT_TRUE(ImagingLibNear(shown.pixel(c.at), c.colour)) << std::hex << shown.pixel(c.at);
   }
   // A source rectangle (a shifted camera) paints its part, not the whole.
   Bitmap b;
   ASSERT_EQ(ImgLoadFile(path, b, tile.width(), tile.height()), kImgSuccess);
   const QImage shifted = PaintedInTile(b, tile, &lowerHalf);
-  EXPECT_TRUE(Near(shifted.pixel(10, 5), qRgb(255, 0, 0)));  // no green band at the top
+  EXPECT_TRUE(ImagingLibNear(shifted.pixel(10, 5), qRgb(255, 0, 0)));  // no green band at the top
 }
 
 TEST_F(ImagingLib, WorkSideBySideRunsEveryJobAndWhatTheyShareOut) {
@@ -664,9 +664,9 @@ TEST_F(ImagingLib, WorkSideBySideRunsEveryJobAndWhatTheyShareOut) {
     Bitmap b;
     ASSERT_EQ(ImgLoadFile(r.path, b, 200, 700), kImgSuccess);
     ASSERT_EQ(b.fitted.size(), QSize(200, 700));
-    EXPECT_TRUE(Near(b.fitted.pixel(50, 20), qRgb(0, 255, 0)));
-    EXPECT_TRUE(Near(b.fitted.pixel(50, 690), qRgb(255, 0, 0)));
-    EXPECT_TRUE(Near(b.fitted.pixel(150, 690), qRgb(0, 0, 255)));
+    EXPECT_TRUE(ImagingLibNear(b.fitted.pixel(50, 20), qRgb(0, 255, 0)));
+    EXPECT_TRUE(ImagingLibNear(b.fitted.pixel(50, 690), qRgb(255, 0, 0)));
+    EXPECT_TRUE(ImagingLibNear(b.fitted.pixel(150, 690), qRgb(0, 0, 255)));
   }
 }
 

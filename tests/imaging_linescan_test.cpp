@@ -54,15 +54,15 @@ bool DarkPixelIn(const QImage& img, QRect r) {
   return false;
 }
 
-std::vector<std::string> g_loads;
+std::vector<std::string> g_imaging_linescan_loads;
 int SpyLoad(const std::string& path, Bitmap& b, int w, int h) {
-  g_loads.push_back(path);
+  g_imaging_linescan_loads.push_back(path);
   return ImgLoadFile(path, b, w, h);
 }
 // 'T' for a thumbnail load, 'F' for a full picture.
 std::string LoadKinds() {
   std::string kinds;
-  for (const std::string& p : g_loads) kinds += p.size() > 6 && p.substr(p.size() - 6) == "7t.jpg" ? 'T' : 'F';
+  for (const std::string& p : g_imaging_linescan_loads) kinds += p.size() > 6 && p.substr(p.size() - 6) == "7t.jpg" ? 'T' : 'F';
   return kinds;
 }
 
@@ -89,7 +89,7 @@ class LinescanWindow : public kvtest::ScriptedTest {
     ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice = 1;
     RoadSectionCount = 0;
     LinescanLoadFile = SpyLoad;
-    g_loads.clear();
+    g_imaging_linescan_loads.clear();
     g_overlays.clear();
     LinescanOverlayCalls = {
         [](int32_t, int32_t, int32_t) {
@@ -115,7 +115,7 @@ class LinescanWindow : public kvtest::ScriptedTest {
     }
     ASSERT_EQ(PictureWindowClientSize(PictureWindow::LineScan), QSize(400, 400));
     // What the new size drew is not the test's.
-    g_loads.clear();
+    g_imaging_linescan_loads.clear();
     g_overlays.clear();
     KillTimer(MainWindowHandle, 26);
   }
@@ -316,9 +316,9 @@ TEST_F(LinescanWindow, TheLastEntryOfTheLogIsShownAlone) {
   EXPECT_TRUE(Near(Client().pixel(300, 100), kRed));
   EXPECT_TRUE(Near(Client().pixel(300, 300), kGreen));
   // Past the log: nothing is drawn.
-  g_loads.clear();
+  g_imaging_linescan_loads.clear();
   RenderLinescanImage(3);
-  EXPECT_TRUE(g_loads.empty());
+  EXPECT_TRUE(g_imaging_linescan_loads.empty());
   EXPECT_EQ(CameraLoadStatus[6], -1);
 }
 
@@ -339,7 +339,7 @@ TEST_F(LinescanWindow, ThumbnailModesTryTheirFilesInOrder) {
     if (c.thumb) Put(kLogCamera7, 1, 1000, Bands(50, 500, 250, kRed, kGreen), "t.jpg");
     ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice = c.mode;
     LinescanThumbnailFirst = c.first;
-    g_loads.clear();
+    g_imaging_linescan_loads.clear();
     RenderLinescanImage(0);
     EXPECT_EQ(LoadKinds(), c.tried) << c.mode << c.first << c.full << c.thumb;
     EXPECT_EQ(CameraLoadStatus[6], c.status) << c.mode << c.first << c.full << c.thumb;
@@ -372,7 +372,7 @@ TEST_F(LinescanWindow, TheFullPictureFollowsAThumbnailAfter1200ms) {
   LinescanThumbnailFirst = 1;
   CurrentLogIndexes[kLogCamera7] = 0;
   RenderLinescanImage(0);
-  g_loads.clear();
+  g_imaging_linescan_loads.clear();
   ASSERT_TRUE(FireTimer(MainWindowHandle, 26));
   EXPECT_EQ(LinescanThumbnailFirst, 0);
   EXPECT_EQ(LoadKinds(), "F");

@@ -22,7 +22,7 @@ using namespace kv;
 
 namespace {
 
-std::array<bool, 5> Shown(std::initializer_list<int> cameras) {
+std::array<bool, 5> ImagingTilingShown(std::initializer_list<int> cameras) {
   std::array<bool, 5> s{};
   for (int c : cameras) s[size_t(c - 1)] = true;
   return s;
@@ -61,7 +61,7 @@ TEST(CameraTiling, LayoutsOfTheShownCameras) {
       {{1, 2, 4}, false, {}},
       {{}, false, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(CameraTileLayout(Shown(c.shown), 1000, 600, c.lsv), c.tiles);
+  for (const Case& c : cases) EXPECT_EQ(CameraTileLayout(ImagingTilingShown(c.shown), 1000, 600, c.lsv), c.tiles);
 }
 
 TEST(CameraTiling, NaMarks) {
@@ -91,7 +91,7 @@ TEST(CameraTiling, NaMarks) {
   for (const Case& c : cases) {
     QPoint at;
     QRect fill;
-    EXPECT_EQ(NaMarkPosition(c.camera, Shown(c.shown), 1000, 600, c.lsv, at, fill), c.marked) << c.camera;
+    EXPECT_EQ(NaMarkPosition(c.camera, ImagingTilingShown(c.shown), 1000, 600, c.lsv, at, fill), c.marked) << c.camera;
     if (!c.marked) continue;
     EXPECT_EQ(at, c.at) << c.camera;
     EXPECT_EQ(fill, c.fill) << c.camera;

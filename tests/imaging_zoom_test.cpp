@@ -20,7 +20,7 @@ using namespace kv;
 
 namespace {
 
-std::array<bool, 5> Shown(std::initializer_list<int> cameras) {
+std::array<bool, 5> ImagingZoomShown(std::initializer_list<int> cameras) {
   std::array<bool, 5> s{};
   for (int c : cameras) s[size_t(c - 1)] = true;
   return s;
@@ -65,7 +65,7 @@ TEST(CameraZoom, PiecesOfTheMarkedRegion) {
       {{1}, false, 0.3, 0.1, 0.0, 0.2, {}, false, 0, 0},
   };
   for (const Case& c : cases) {
-    const ZoomPlan plan = PlanCameraZoom(Shown(c.shown), c.lsv, c.x, c.y, c.w, c.h, 1000);
+    const ZoomPlan plan = PlanCameraZoom(ImagingZoomShown(c.shown), c.lsv, c.x, c.y, c.w, c.h, 1000);
     SCOPED_TRACE(testing::Message() << "x " << c.x << " w " << c.w << " cameras " << c.shown.size());
     ASSERT_EQ(plan.pieces.size(), c.pieces.size());
     for (size_t i = 0; i < c.pieces.size(); ++i) {

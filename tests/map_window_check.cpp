@@ -32,7 +32,7 @@ struct Marker {
   int pixels = 0;
 };
 
-QImage Load(const char* path) {
+QImage MapWindowCheckLoad(const char* path) {
   QImage img(path);
   if (img.isNull()) {
     std::printf("cannot read %s\n", path);
@@ -67,29 +67,29 @@ Marker Need(const QImage& img, const char* path) {
   return m;
 }
 
-int Fail(const std::string& text) {
+int MapWindowCheckFail(const std::string& text) {
   std::printf("%s\n", text.c_str());
   return 1;
 }
 
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
+bool MapWindowCheckNear(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
 std::string Place(const Marker& m) { return "(" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: map_window_check none|zoomed|rectangle|moved|same|measure|count PICTURE ...");
+  if (argc < 3) return MapWindowCheckFail("usage: map_window_check none|zoomed|rectangle|moved|same|measure|count PICTURE ...");
   const std::string what = argv[1];
-  const QImage a = Load(argv[2]);
+  const QImage a = MapWindowCheckLoad(argv[2]);
   const double cx = a.width() / 2.0, cy = a.height() / 2.0;
   if (what == "none") {
-    if (MarkerOf(a).found) return Fail("a marker on a map that has none");
+    if (MarkerOf(a).found) return MapWindowCheckFail("a marker on a map that has none");
     int white = 0;
     for (int y = 0; y < a.height(); ++y)
       for (int x = 0; x < a.width(); ++x)
         if (a.pixel(x, y) == qRgb(255, 255, 255)) ++white;
-    if (white * 10 < a.width() * a.height() * 9) return Fail("the map is not white");
+    if (white * 10 < a.width() * a.height() * 9) return MapWindowCheckFail("the map is not white");
     return 0;
   }
   if (what == "count" && argc == 8) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         if (a.pixel(x, y) == colour) ++n;
     std::printf("%s: %ld pixels of %s %s %s\n", argv[2], n, argv[3], argv[4], argv[5]);
     if (n < low || n > high)
-      return Fail(std::to_string(n) + " pixels of the colour, not " + argv[6] + " to " + argv[7]);
+      return MapWindowCheckFail(std::to_string(n) + " pixels of the colour, not " + argv[6] + " to " + argv[7]);
     return 0;
   }
   if (what == "measure" && argc == 7) {
@@ -116,23 +116,23 @@ int main(int argc, char** argv) {
           if (a.valid(x + dx, y + dy) && qGray(a.pixel(x + dx, y + dy)) < 64) dark = true;
       on += dark;
     }
-    if (on < steps - 3) return Fail("the measure line: " + std::to_string(on) + " of " + std::to_string(steps - 1));
+    if (on < steps - 3) return MapWindowCheckFail("the measure line: " + std::to_string(on) + " of " + std::to_string(steps - 1));
     int text = 0;
     for (int y = a.height() - 16; y < a.height() - 1; ++y)
       for (int x = 5; x < std::min(a.width(), 300); ++x)
         if (qGray(a.pixel(x, y)) < 128) ++text;
-    if (text < 100) return Fail("no status text at the bottom (" + std::to_string(text) + " dark pixels)");
+    if (text < 100) return MapWindowCheckFail("no status text at the bottom (" + std::to_string(text) + " dark pixels)");
     return 0;
   }
-  if (argc < 4) return Fail("a second picture is needed");
-  const QImage b = Load(argv[3]);
+  if (argc < 4) return MapWindowCheckFail("a second picture is needed");
+  const QImage b = MapWindowCheckLoad(argv[3]);
   const Marker ma = Need(a, argv[2]), mb = Need(b, argv[3]);
   if (what == "zoomed" && argc == 5) {
     const double f = std::atof(argv[4]);
     // A marker's place is known to half a pixel, which the zoom magnifies.
     const double ex = cx + (ma.x - cx) * f, ey = cy + (ma.y - cy) * f, tolerance = 0.5 * std::max(f, 1.0) + 1.0;
-    if (!Near(mb.x, ex, tolerance) || !Near(mb.y, ey, tolerance))
-      return Fail("zoomed by " + std::string(argv[4]) + ": the marker at " + Place(mb) + ", expected near (" +
+    if (!MapWindowCheckNear(mb.x, ex, tolerance) || !MapWindowCheckNear(mb.y, ey, tolerance))
+      return MapWindowCheckFail("zoomed by " + std::string(argv[4]) + ": the marker at " + Place(mb) + ", expected near (" +
                   std::to_string(ex) + ", " + std::to_string(ey) + ") from " + Place(ma));
     return 0;
   }
@@ -143,20 +143,20 @@ int main(int argc, char** argv) {
     const int mx = x0 + (x1 - x0) / 2, my = y0 + (y1 - y0) / 2;
     const double f = double(a.width()) / std::abs(x1 - x0);
     const double ex = cx + (ma.x - mx) * f, ey = cy + (ma.y - my) * f;
-    if (!Near(mb.x, ex, 0.5 * f + 2) || !Near(mb.y, ey, 0.5 * f + 2))
-      return Fail("the rectangle zoom: the marker at " + Place(mb) + ", expected near (" + std::to_string(ex) + ", " +
+    if (!MapWindowCheckNear(mb.x, ex, 0.5 * f + 2) || !MapWindowCheckNear(mb.y, ey, 0.5 * f + 2))
+      return MapWindowCheckFail("the rectangle zoom: the marker at " + Place(mb) + ", expected near (" + std::to_string(ex) + ", " +
                   std::to_string(ey) + ") from " + Place(ma));
     return 0;
   }
   if (what == "moved") {
     if (!(mb.x > ma.x + 3 && mb.y < ma.y - 3))
-      return Fail("the marker did not move north-east: " + Place(ma) + " to " + Place(mb));
+      return MapWindowCheckFail("the marker did not move north-east: " + Place(ma) + " to " + Place(mb));
     return 0;
   }
   if (what == "same") {
-    if (!Near(ma.x, mb.x, 0.01) || !Near(ma.y, mb.y, 0.01))
-      return Fail("the marker moved: " + Place(ma) + " to " + Place(mb));
+    if (!MapWindowCheckNear(ma.x, mb.x, 0.01) || !MapWindowCheckNear(ma.y, mb.y, 0.01))
+      return MapWindowCheckFail("the marker moved: " + Place(ma) + " to " + Place(mb));
     return 0;
   }
-  return Fail("unknown check " + what);
+  return MapWindowCheckFail("unknown check " + what);
 }

@@ -38,7 +38,7 @@ using kvtest::WriteFile;
 
 namespace {
 
-constexpr int32_t kSet = 9;
+constexpr int32_t kMapsGpsGapsSet = 9;
 constexpr double kFeetPerFrame = 11.0;
 
 // A synthetic survey: the van at every frame of first..last, 11 feet a
@@ -95,7 +95,7 @@ class GpsGapTest : public kvtest::ScriptedTest {
     RawFileLayout.userLayout = 0;
     SetVanOptions.Camera3d = 0;
     CurrentSet = 0;
-    folder = data.path() + std::to_string(kSet) + "/";
+    folder = data.path() + std::to_string(kMapsGpsGapsSet) + "/";
     MakeFolder(folder);
     StartErrorLog();
     GpsGapFiles = {[](const std::string& p) { return RemoveFile(p); }};
@@ -107,8 +107,8 @@ class GpsGapTest : public kvtest::ScriptedTest {
     MapOptions = savedMapOptions;
     ScriptedTest::TearDown();
   }
-  std::string GpsPath() const { return folder + Format("gpsdis.%03d", kSet); }
-  std::string HeadingPath() const { return folder + Format("heading.%03d", kSet); }
+  std::string GpsPath() const { return folder + Format("gpsdis.%03d", kMapsGpsGapsSet); }
+  std::string HeadingPath() const { return folder + Format("heading.%03d", kMapsGpsGapsSet); }
   // The files of the set from the track, and the set made current.
   void WriteSet(const Track& t, const std::string& header = "GPS_IMAGE_DATA synthetic 1 2 3") {
     std::string imagedis, gps = header + "\r\n", heading;
@@ -130,12 +130,12 @@ class GpsGapTest : public kvtest::ScriptedTest {
         gyro.append(reinterpret_cast<const char*>(r), sizeof r);
       }
     }
-    WriteFile(folder + Format("imagedis.%03d", kSet), imagedis);
+    WriteFile(folder + Format("imagedis.%03d", kMapsGpsGapsSet), imagedis);
     WriteFile(GpsPath(), gps);
     WriteFile(HeadingPath(), heading);
-    WriteFile(folder + Format("gyro2.%03d", kSet), gyro);
-    ASSERT_EQ(SelectSet(kSet, 1), 0);
-    ASSERT_EQ(CurrentSet, kSet);
+    WriteFile(folder + Format("gyro2.%03d", kMapsGpsGapsSet), gyro);
+    ASSERT_EQ(SelectSet(kMapsGpsGapsSet, 1), 0);
+    ASSERT_EQ(CurrentSet, kMapsGpsGapsSet);
   }
   // The position lines of the new GPS file (after its marker line).
   struct Fix {
@@ -223,7 +223,7 @@ TEST_F(GpsGapTest, TheNewFileCopiesEveryFixAndFillsOnlyGapsAboveTheThreshold) {
   const int32_t fixes = GpsCount;
   const int32_t lastImage = GpsTable[size_t(fixes - 1)].image;
   const std::string original = ReadFile(GpsPath());
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 0);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 0);
   const std::string text = ReadFile(GpsPath());
   ASSERT_EQ(text.rfind("File_has_been_edited_for_gaps 2 3 4 5\r\n", 0), 0u) << text.substr(0, 80);
   EXPECT_EQ(ReadFile(folder + "gpsdis.old"), original);
@@ -249,7 +249,7 @@ TEST_F(GpsGapTest, ProblemsAreLoggedAndSkipTheSet) {
   const std::string gps = GpsPath();
   // The marker, in any case.
   WriteFile(gps, ReadFile(gps).replace(0, 14, "FILE_HAS_BEEN_EDITED_FOR_GAPS"));
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 1);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 1);
   EXPECT_EQ(ErrorLog(), Format("ERROR. GPS file %s has already been edited for gaps.\r\n", gps.c_str()));
   EXPECT_FALSE(FileExists(folder + "gpsdis.new"));
   EXPECT_FALSE(FileExists(folder + "gpsdis.old"));
@@ -259,10 +259,10 @@ TEST_F(GpsGapTest, ProblemsAreLoggedAndSkipTheSet) {
   const int32_t gyro = GyroCount, fixes = GpsCount;
   GyroCount = 0;
   GpsCount = 0;
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 1);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 1);
   EXPECT_EQ(ErrorLog(), Format("ERROR. GYRO data not available for set %d.\r\nERROR. GPS data not available for set %d.\r\n"
                                "ERROR. Can not find or open %s.\r\n",
-                               kSet, kSet, gps.c_str()));
+                               kMapsGpsGapsSet, kMapsGpsGapsSet, gps.c_str()));
   GyroCount = gyro;
   GpsCount = fixes;
   // The new file cannot be made: a folder stands in its place.
@@ -270,7 +270,7 @@ TEST_F(GpsGapTest, ProblemsAreLoggedAndSkipTheSet) {
   WriteFile(gps, "GPS_IMAGE_DATA synthetic 1 2 3\r\n");
   MakeFolder(folder + "gpsdis.new");
   WriteFile(folder + "gpsdis.new/keep", "x");
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 1);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 1);
   EXPECT_EQ(ErrorLog(), Format("ERROR. Could not create a temporary gpsdis file in %s\r\n", folder.c_str()));
   EXPECT_EQ(ReadFile(gps), "GPS_IMAGE_DATA synthetic 1 2 3\r\n");
 }
@@ -286,7 +286,7 @@ TEST_F(GpsGapTest, ASteadyTurnIsReckonedCloseToTheTrack) {
   const GapTrials trials = RunGapTrials(gap);
   EXPECT_NEAR(trials.bestFactor, 1.0, 0.03);
   EXPECT_EQ(trials.moved, 401 * 299);
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 0);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 0);
   const std::vector<Fix> fill = Between(Lines(GpsPath()), 1500, 1800);
   ASSERT_EQ(fill.size(), 289u);
   for (size_t i = 0; i < fill.size(); ++i) {
@@ -297,12 +297,12 @@ TEST_F(GpsGapTest, ASteadyTurnIsReckonedCloseToTheTrack) {
   // the set loaded again with them.
   EXPECT_TRUE(FileExists(folder + "gpsdis.old"));
   EXPECT_FALSE(FileExists(folder + "gpsdis.new"));
-  EXPECT_EQ(CurrentSet, kSet);
+  EXPECT_EQ(CurrentSet, kMapsGpsGapsSet);
   EXPECT_EQ(GpsCount, 112 + 289);
   EXPECT_NE(ReadFile(HeadingPath()).find("\r\n1501 "), std::string::npos);
   // Once fixed, never again.
   StartErrorLog();
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 1);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 1);
   EXPECT_NE(ErrorLog().find("has already been edited for gaps."), std::string::npos);
 }
 
@@ -317,7 +317,7 @@ TEST_F(GpsGapTest, HeadingsCrossingNorthStayOnTheTrack) {
   WriteSet(t);
   const GapTrials trials = RunGapTrials(GapAt(1500));
   EXPECT_NEAR(trials.bestFactor, 1.0, 0.03);
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 0);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 0);
   const std::vector<Fix> fill = Between(Lines(GpsPath()), 1500, 1800);
   ASSERT_EQ(fill.size(), 289u);
   for (const Fix& f : fill) EXPECT_LT(Feet(f.lat, f.lon, t.Lat(f.image), t.Lon(f.image)), 15.0) << f.image;
@@ -372,7 +372,7 @@ TEST_F(GpsGapTest, AGapWithoutGyroSamplesIsCopied) {
   EXPECT_TRUE(GapAt(1500).steps.empty());
   const std::string original = ReadFile(GpsPath());
   // Nothing was reckoned: the set keeps its file, the new one stays beside it.
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 2);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 2);
   EXPECT_EQ(ReadFile(GpsPath()), original);
   EXPECT_TRUE(Between(Lines(folder + "gpsdis.new"), 1500, 1800).empty());
   EXPECT_EQ(Lines(folder + "gpsdis.new").size(), size_t(GpsCount));
@@ -390,7 +390,7 @@ TEST_F(GpsGapTest, ABestFactorOutsideTheUsedRangeWritesNoFillButReplacesTheFile)
   EXPECT_GT(trials.bestFactor, 1.8);
   EXPECT_LT(trials.bestFactor, 2.0);
   const int32_t fixes = GpsCount;
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 0);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 0);
   const std::string text = ReadFile(GpsPath());
   EXPECT_EQ(text.rfind("File_has_been_edited_for_gaps 2 3 4 5\r\n", 0), 0u);
   EXPECT_EQ(Lines(GpsPath()).size(), size_t(fixes));
@@ -407,7 +407,7 @@ TEST_F(GpsGapTest, ConstantHeadingsOnAStraightRoadFillTheGapAlongIt) {
   WriteSet(t);
   const GapTrials trials = RunGapTrials(GapAt(1500));
   EXPECT_NEAR(trials.bestFactor, 1.0, 0.005);
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 0);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 0);
   const std::vector<Fix> fill = Between(Lines(GpsPath()), 1500, 1800);
   ASSERT_EQ(fill.size(), 289u);
   for (const Fix& f : fill) EXPECT_LT(Feet(f.lat, f.lon, t.Lat(f.image), t.Lon(f.image)), 2.0) << f.image;
@@ -425,7 +425,7 @@ TEST_F(GpsGapTest, AFailedStepKeepsTheOriginalGpsFileUnderItsName) {
   StartErrorLog();
   // The heading file cannot be deleted: the GPS file is put back.
   GpsGapFiles.remove = [](const std::string& p) { return p.find("heading") == std::string::npos && RemoveFile(p); };
-  EXPECT_EQ(FixGpsGapsOfSet(kSet), 3);
+  EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 3);
   EXPECT_EQ(ReadFile(GpsPath()), original);
   EXPECT_EQ(ReadFile(HeadingPath()), heading);
   EXPECT_FALSE(FileExists(folder + "gpsdis.old"));
@@ -449,7 +449,7 @@ TEST_F(GpsGapTest, AReadOnlyGpsOrHeadingFileIsRefused) {
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
     if (!IsReadOnlyFile(readOnly)) GTEST_SKIP() << "the file system keeps no mode bits";
     StartErrorLog();
-    EXPECT_EQ(FixGpsGapsOfSet(kSet), 3) << readOnly;
+    EXPECT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 3) << readOnly;
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(ReadFile(GpsPath()), original) << readOnly;
     EXPECT_EQ(ReadFile(HeadingPath()), heading) << readOnly;
@@ -468,10 +468,10 @@ TEST_F(GpsGapTest, ALaterFixKeepsTheCopyOfTheFirst) {
   RemoveFile(folder + "gpsdis.old");
   WriteSet(t, "GPS_IMAGE_DATA first 1 2 3");
   const std::string first = ReadFile(GpsPath());
-  ASSERT_EQ(FixGpsGapsOfSet(kSet), 0);
+  ASSERT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 0);
   WriteSet(t, "GPS_IMAGE_DATA second 1 2 3");
   const std::string second = ReadFile(GpsPath());
-  ASSERT_EQ(FixGpsGapsOfSet(kSet), 0);
+  ASSERT_EQ(FixGpsGapsOfSet(kMapsGpsGapsSet), 0);
   EXPECT_EQ(ReadFile(folder + "gpsdis.old"), first);
   EXPECT_EQ(ReadFile(folder + "gpsdis.old.2"), second);
   EXPECT_EQ(ReadFile(GpsPath()).rfind("File_has_been_edited_for_gaps", 0), 0u);
@@ -485,7 +485,7 @@ TEST_F(GpsGapTest, TheCommandAsksAndRunsOverEverySetOfTheDatabase) {
   WriteSet(t);
   RoadSectionCount = 2;
   RoadSectionTable[0] = RoadSectionRecord{};
-  RoadSectionTable[0].Set = kSet;
+  RoadSectionTable[0].Set = kMapsGpsGapsSet;
   RoadSectionTable[1] = RoadSectionRecord{};
   RoadSectionTable[1].Set = 44;  // no such set: passed over
   const std::string original = ReadFile(GpsPath());
@@ -495,7 +495,7 @@ TEST_F(GpsGapTest, TheCommandAsksAndRunsOverEverySetOfTheDatabase) {
   script::Push("PRESS 1");  // Yes
   EXPECT_EQ(CloseGpsGapsCommand(), 0);
   EXPECT_EQ(ReadFile(GpsPath()).rfind("File_has_been_edited_for_gaps", 0), 0u);
-  EXPECT_EQ(CurrentSet, kSet);
+  EXPECT_EQ(CurrentSet, kMapsGpsGapsSet);
   RoadSectionCount = 0;
   RoadSectionTable[0] = RoadSectionTable[1] = RoadSectionRecord{};
 }
@@ -600,7 +600,7 @@ TEST_F(GpsGapTest, TheComparisonRefreshesTheCurrentRecordAndComparesTheSelection
   RoadSectionCount = 2;
   for (int i = 0; i < 2; ++i) {
     RoadSectionTable[size_t(i)] = RoadSectionRecord{};
-    RoadSectionTable[size_t(i)].Set = kSet;
+    RoadSectionTable[size_t(i)].Set = kMapsGpsGapsSet;
     RoadSectionTable[size_t(i)].StartImage = 1100 + 500 * i;
     RoadSectionTable[size_t(i)].EndImage = 1500 + 500 * i;
   }

@@ -31,7 +31,7 @@ const char* const kFourColumns =
     "WARNING. Invalid Data. Must have 4 columns 1=Latitude(35.324531) 2=Longitude(-93.562345) "
     "3=Description(NO SPACES) 4=Y/N (Y=Capture360 N=No) ";
 
-struct Kept {
+struct MapsGpsPointsKept {
   double latitude, longitude;
   const char* description;
   char capture;
@@ -41,7 +41,7 @@ TEST(GpsPointsFile, WhatALoadKeepsAndWhatItSays) {
   const std::string path = "/data/van.pnt";
   const struct {
     const char* text;
-    std::vector<Kept> kept;
+    std::vector<MapsGpsPointsKept> kept;
     std::string warning;
   } cases[] = {
       {"DUNMARK_GPS_POINTS\r\n38.1 -121.2 Bridge Y\r\n38.3 -121.4 Exit_4 n\r\n",
@@ -72,7 +72,7 @@ TEST(GpsPointsFile, WhatALoadKeepsAndWhatItSays) {
     const GpsPointsReadResult r = ParseGpsPointsText(c.text, path);
     EXPECT_EQ(r.warning, c.warning) << c.text;
     // The last case but one: the three tokens after the first point refuse the file.
-    const std::vector<Kept>& want = c.kept;
+    const std::vector<MapsGpsPointsKept>& want = c.kept;
     if (c.warning == kFourColumns) {
       EXPECT_TRUE(r.points.empty()) << c.text;
       continue;

@@ -218,7 +218,7 @@ TEST(MapPrintTitles, TitlesAreCentredOrCutInTheCharactersOfALine) {
   }
 }
 
-constexpr QRgb kRed = 0xFF0000;
+constexpr QRgb kMapsMapPrintRed = 0xFF0000;
 
 // The map window open on a document of a temporary data folder, set 5
 // current with fixes every 50 images from image 1000 (0.001 degrees to the
@@ -432,7 +432,7 @@ TEST_F(MapPrintTest, ThePageHoldsTheTitlesAndTheMapBelowThem) {
   EXPECT_EQ(PrintMapDocument(nullptr), 0);
   EXPECT_FALSE(SharedPrintDlg.printer);
   const std::vector<PagePrinter::Text>& texts = page.texts;
-  const std::vector<int> rows = page.RowsWith(kRed);
+  const std::vector<int> rows = page.RowsWith(kMapsMapPrintRed);
   const std::string& document = page.document;
   EXPECT_EQ(int(MapObjectCount(MapHandle)), before);
   EXPECT_EQ(document, "Printing Map");

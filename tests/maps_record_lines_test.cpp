@@ -32,7 +32,7 @@ using namespace kv;
 
 namespace {
 
-constexpr double kRad = 3.141592653589793 / 180.0;
+constexpr double kMapsRecordLinesRad = 3.141592653589793 / 180.0;
 
 // A line of the map as the saved layers give it.
 struct Line {
@@ -42,7 +42,7 @@ struct Line {
   int width = 0;
   std::string name;
 };
-struct Point {
+struct MapsRecordLinesPoint {
   int32_t handle = -1;
   MapPoint at;
   uint32_t colour = 0;
@@ -174,10 +174,10 @@ class RecordLinesTest : public kvtest::ScriptedTest {
     r.Set = set;
     r.StartImage = start;
     r.EndImage = end;
-    r.StartLat = (37.0 + 0.001 * i) * kRad;
-    r.StartLon = (-120.0 - 0.001 * i) * kRad;
-    r.EndLat = (37.0005 + 0.001 * i) * kRad;
-    r.EndLon = (-120.0005 - 0.001 * i) * kRad;
+    r.StartLat = (37.0 + 0.001 * i) * kMapsRecordLinesRad;
+    r.StartLon = (-120.0 - 0.001 * i) * kMapsRecordLinesRad;
+    r.EndLat = (37.0005 + 0.001 * i) * kMapsRecordLinesRad;
+    r.EndLon = (-120.0005 - 0.001 * i) * kMapsRecordLinesRad;
     return i;
   }
   static void Mark(int32_t first, int32_t last) {
@@ -224,17 +224,17 @@ class RecordLinesTest : public kvtest::ScriptedTest {
     }
     return out;
   }
-  std::vector<Point> Points() {
+  std::vector<MapsRecordLinesPoint> Points() {
     SaveLayers();
     std::istringstream in(kvtest::ReadFile(dir_.path() + "l.ld1"));
     std::string head;
     std::getline(in, head);
-    std::vector<Point> out;
+    std::vector<MapsRecordLinesPoint> out;
     std::string text;
     while (std::getline(in, text)) {
       if (text.rfind("TEXT", 0) == 0) continue;
       std::istringstream w(text);
-      Point p;
+      MapsRecordLinesPoint p;
       int visible = 0;
       w >> p.handle >> visible >> p.at.x >> p.at.y >> p.colour >> p.style >> p.size;
       out.push_back(p);
@@ -319,13 +319,13 @@ TEST_F(RecordLinesTest, ARecordWithoutALoadableSetGetsTwoBlackPointsAndNoLine) {
     Mark(r, r);
     MapMarked();
     EXPECT_TRUE(Lines().empty()) << set;
-    const std::vector<Point> points = Points();
+    const std::vector<MapsRecordLinesPoint> points = Points();
     // The points of the record before are gone.
     ASSERT_EQ(points.size(), 2u) << set;
     const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    ExpectNear(points[0].at, {rec.StartLon / kRad, rec.StartLat / kRad}, "start");
-    ExpectNear(points[1].at, {rec.EndLon / kRad, rec.EndLat / kRad}, "end");
-    for (const Point& p : points) {
+    ExpectNear(points[0].at, {rec.StartLon / kMapsRecordLinesRad, rec.StartLat / kMapsRecordLinesRad}, "start");
+    ExpectNear(points[1].at, {rec.EndLon / kMapsRecordLinesRad, rec.EndLat / kMapsRecordLinesRad}, "end");
+    for (const MapsRecordLinesPoint& p : points) {
       EXPECT_EQ(p.colour, 0u);
       EXPECT_EQ(p.style, 15);
       EXPECT_EQ(std::fabs(p.size), 8.0);

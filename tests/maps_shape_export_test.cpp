@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kFeetEdit = 1252;
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> MapsShapeExportLines(const std::string& text) {
   std::vector<std::string> out;
   size_t pos = 0;
   std::string_view line;
@@ -174,7 +174,7 @@ class ShapeExportTest : public kvtest::ScriptedTest {
     int32_t n = 0;
     AppendRecordSegments(record, int32_t(feet * 12), text, n);
     if (problems) *problems = n;
-    return Lines(text);
+    return MapsShapeExportLines(text);
   }
   std::string ErrorLog() const { return kvtest::ReadFile(dir_.path() + "Errors.txt"); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.path() + name); }
@@ -251,7 +251,7 @@ TEST_F(ShapeExportTest, TheMarkedRecordsBecomeTheTextAndTheShapeFiles) {
   Export();
   EXPECT_EQ(script::Messages(),
             std::vector<std::string>{"|NOTE: Create Shape File for recs 1 to 3. Use Interval: 500 feet. Continue ?"});
-  const std::vector<std::string> lines = Lines(kvtest::ReadFile(GpsShapeTextPath));
+  const std::vector<std::string> lines = MapsShapeExportLines(kvtest::ReadFile(GpsShapeTextPath));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[3], Line(1200, 1220, "US 75, Bus", 10.0, 10.0 + 200 / 5280.0));
   // shapelib names the files after the stem, in lower case.
@@ -303,7 +303,7 @@ TEST_F(ShapeExportTest, ProblemsAreLoggedAndLeaveTheTextFileWithoutAShapeFile) {
     GpsCount = c.fixes;
     Export();
     EXPECT_EQ(ErrorLog(), c.log + "\r\n") << c.start << "-" << c.end;
-    EXPECT_EQ(Lines(kvtest::ReadFile(GpsShapeTextPath)).size(), 1 + c.lines) << c.start << "-" << c.end;
+    EXPECT_EQ(MapsShapeExportLines(kvtest::ReadFile(GpsShapeTextPath)).size(), 1 + c.lines) << c.start << "-" << c.end;
     EXPECT_FALSE(Exists("EXPORT.shp")) << c.start << "-" << c.end;
     GpsCount = 67;
   }
@@ -316,7 +316,7 @@ TEST_F(ShapeExportTest, ASetThatCannotBeLoadedIsLoggedAndTheExportGoesOn) {
   Mark(0, 2);
   Export();
   EXPECT_EQ(ErrorLog(), "ERROR. Cant load distance data for set 7 Rec=3 \r\n");
-  EXPECT_EQ(Lines(kvtest::ReadFile(GpsShapeTextPath)).size(), 2u);
+  EXPECT_EQ(MapsShapeExportLines(kvtest::ReadFile(GpsShapeTextPath)).size(), 2u);
   EXPECT_FALSE(Exists("EXPORT.shp"));
 }
 
@@ -328,7 +328,7 @@ TEST_F(ShapeExportTest, AStartImageWithoutAPositionStopsTheExport) {
   Export();
   EXPECT_EQ(ErrorLog(), "ERROR. Cant find GPS data for image " + TimeCodeOf(50) + " set 5 rec=2 \r\n");
   // The third record is not exported.
-  EXPECT_EQ(Lines(kvtest::ReadFile(GpsShapeTextPath)), std::vector<std::string>{Line(1000, 1020, "US 50", 10.0, 10.0 + 200 / 5280.0)});
+  EXPECT_EQ(MapsShapeExportLines(kvtest::ReadFile(GpsShapeTextPath)), std::vector<std::string>{Line(1000, 1020, "US 50", 10.0, 10.0 + 200 / 5280.0)});
   EXPECT_FALSE(Exists("EXPORT.shp"));
 }
 
@@ -397,14 +397,14 @@ TEST_F(ShapeExportTest, TheCommandWritesTheFilesTheSaveDialogNames) {
   MainWindowCommand(40270);
   EXPECT_EQ(GpsShapeFilePath, dir_.path() + "roads_out.SHP");
   EXPECT_EQ(GpsShapeTextPath, dir_.path() + "roads_out.TXT");
-  EXPECT_EQ(Lines(kvtest::ReadFile(GpsShapeTextPath)).size(), 4u);
+  EXPECT_EQ(MapsShapeExportLines(kvtest::ReadFile(GpsShapeTextPath)).size(), 4u);
   EXPECT_EQ(ReadShapes(dir_.path() + "roads_out").xy.size(), 4u);
   EXPECT_TRUE(script::Messages().size() == 1);
 }
 
 TEST(ShapeTextFile, LinesAndFieldsAreReadAsTheConversionReadsThem) {
   const std::string text = "a,b\r\n\nlast without a line feed";
-  EXPECT_EQ(Lines(text), (std::vector<std::string>{"a,b", "", "last without a line feed"}));
+  EXPECT_EQ(MapsShapeExportLines(text), (std::vector<std::string>{"a,b", "", "last without a line feed"}));
   const struct {
     const char* line;
     size_t pos;
@@ -494,7 +494,7 @@ TEST_F(ShapeExportSample, OgrinfoReadsTheExportOfSampleRecords) {
   CreateShapeFileForRecords();
   ShapeFileInterval = 500.0;
   EXPECT_EQ(ErrorLogCount, 0);
-  const size_t segments = Lines(kvtest::ReadFile(GpsShapeTextPath)).size();
+  const size_t segments = MapsShapeExportLines(kvtest::ReadFile(GpsShapeTextPath)).size();
   EXPECT_GT(segments, 10u);
   const std::string command = "ogrinfo -al " + DataPath + "OGR.shp 2>&1";
   std::string out;

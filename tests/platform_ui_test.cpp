@@ -138,7 +138,7 @@ TEST(Timers, TicksArriveFromTheEventLoopAndAStepMayKillItsOwnTimer) {
 // A dialog procedure in the style of the program: radio group, edit with a
 // limit, list, OK and Cancel.
 namespace {
-struct Seen {
+struct PlatformUiSeen {
   std::string text;
   int choice = -1;
   int listSel = -2;

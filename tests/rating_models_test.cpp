@@ -70,7 +70,7 @@ class RatingModels : public kvtest::ScriptedTest {
   std::vector<RoadSectionRecord> saved_;
 };
 
-using Messages = std::vector<std::string>;
+using RatingModelsMessages = std::vector<std::string>;
 
 // The worked case's section: four rules, intercept 9.0, IRI -0.01, FLT 0,
 // RUT -2.0 and C -0.1.
@@ -129,7 +129,7 @@ TEST_F(RatingModels, AnInvalidEntryRefusesTheWholeFile) {
     SCOPED_TRACE(c.file);
     kvtest::WriteFile(DataPath + "models.crs", c.file);
     EXPECT_EQ(LoadModels(), 1);
-    EXPECT_EQ(TakeMessages(), Messages{c.message});
+    EXPECT_EQ(TakeMessages(), RatingModelsMessages{c.message});
     EXPECT_TRUE(ModelList.models.empty());
     EXPECT_TRUE(ModelList.pavements.empty());
   }
@@ -145,7 +145,7 @@ TEST_F(RatingModels, AHundredModelsAreKept) {
   for (int k = 0; k < 101; ++k) file += "P " + std::to_string(100 + k) + " P_" + std::to_string(k) + "\n";
   kvtest::WriteFile(DataPath + "models.crs", file);
   EXPECT_EQ(LoadModels(), 0);
-  EXPECT_EQ(TakeMessages(), Messages{"|WARNING. Maximum 100 models."});
+  EXPECT_EQ(TakeMessages(), RatingModelsMessages{"|WARNING. Maximum 100 models."});
   ASSERT_EQ(ModelList.models.size(), 100u);
   EXPECT_EQ(ModelList.models[99].name, "P_99");
   EXPECT_EQ(ModelList.pavements.size(), 100u);
@@ -184,7 +184,7 @@ TEST_F(RatingModels, TheDataFolderIsTriedBeforeTheProgramFolder) {
   EXPECT_EQ(LoadRaterModels(), 0);
   EXPECT_TRUE(ModelTable.empty());
   EXPECT_EQ(TakeMessages(),
-            (Messages{"|ERROR. Cant find file models.crs in " + DataPath + " or in " + ProgramFolder + ". Try Again",
+            (RatingModelsMessages{"|ERROR. Cant find file models.crs in " + DataPath + " or in " + ProgramFolder + ". Try Again",
                       "|ERROR: Cant find crsrater.ini file in " + DataPath + " or " + ProgramFolder + "."}));
 }
 
@@ -266,7 +266,7 @@ TEST_F(RatingModels, ATwentyFirstSectionIsPassedOver) {
   EXPECT_EQ(ModelTable[19].intercept, 19);
   CurrentModel = 20;
   EXPECT_EQ(ComputeModelCrs(0), 0.0);
-  EXPECT_EQ(TakeMessages(), Messages{"|ERROR. Cant find data for model P_20"});
+  EXPECT_EQ(TakeMessages(), RatingModelsMessages{"|ERROR. Cant find data for model P_20"});
 }
 
 TEST_F(RatingModels, RuleAndValueLines) {
@@ -398,7 +398,7 @@ TEST_F(RatingModels, TheModelCrsOfARecord) {
     c.change(r);
     CurrentModel = c.model;
     EXPECT_NEAR(ComputeModelCrs(2), c.crs, 1e-9);
-    EXPECT_EQ(TakeMessages(), c.message ? Messages{c.message} : Messages{});
+    EXPECT_EQ(TakeMessages(), c.message ? RatingModelsMessages{c.message} : RatingModelsMessages{});
   }
 
   // Without an IRI coefficient a zero IRI computes: the term is zero.

@@ -34,7 +34,7 @@ using Messages = std::vector<std::string>;
 
 // Every letter weighs 0 except V (-0.5 a level) and C (-0.2): the model CRS
 // of a record is 9.0 - 0.01 x IRI less its distresses.
-std::string Section(const char* name) {
+std::string RatingRaterSection(const char* name) {
   std::string s = std::string("[") + name + "]\r\nR1=nothing 0 0\r\nR2=nothing 0 0\r\nR3=nothing 0 0\r\n";
   s += "R4=nothing 0 0\r\nIntercept=9.0\r\nIRI=-0.01\r\nFLT=0\r\nRUT=0\r\n";
   for (char letter : RaterDistressLetters)
@@ -65,8 +65,8 @@ class Rater : public kvtest::ScriptedTest {
     ResetRaterCountyWarning();
     RaterCountyTable.clear();
     kvtest::WriteFile(DataPath + "models.crs", "P 650 P_ASPH\r\nP 680 P_SEAL\r\nP 720 P_CONC\r\nB Other OTHER\r\n");
-    kvtest::WriteFile(DataPath + "crsrater.ini", Section("P_ASPH") + Section("P_SEAL") + Section("P_CONC") +
-                                                     Section("OTHER") + "[COUNTY NAME]\r\n37=Juniper\r\n");
+    kvtest::WriteFile(DataPath + "crsrater.ini", RatingRaterSection("P_ASPH") + RatingRaterSection("P_SEAL") + RatingRaterSection("P_CONC") +
+                                                     RatingRaterSection("OTHER") + "[COUNTY NAME]\r\n37=Juniper\r\n");
     g_asked = 0;
     g_choose = 0;
   }

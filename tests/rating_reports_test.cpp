@@ -27,7 +27,7 @@ using namespace kv;
 
 namespace {
 
-using Messages = std::vector<std::string>;
+using RatingReportsMessages = std::vector<std::string>;
 
 class RaterReports : public kvtest::ScriptedTest {
  protected:
@@ -123,8 +123,8 @@ class RaterReports : public kvtest::ScriptedTest {
     EXPECT_EQ(line, "") << "text after the last carriage return";
     return out;
   }
-  static Messages TakeMessages() {
-    Messages m = script::Messages();
+  static RatingReportsMessages TakeMessages() {
+    RatingReportsMessages m = script::Messages();
     script::ClearMessages();
     return m;
   }
@@ -342,13 +342,13 @@ TEST_F(RaterReports, TheUploadFile) {
   RoadSectionDbName = "roads.v2.sec";
   ASSERT_EQ(ExportCrsSummary(), 0);
   EXPECT_EQ(kvtest::ReadFile(DataPath + "roads.UPL"), CrsUploadLine(0) + CrsUploadLine(2));
-  EXPECT_EQ(TakeMessages(), Messages{"|ORLA Uploadable CRS Summary file created in " + DataPath +
+  EXPECT_EQ(TakeMessages(), RatingReportsMessages{"|ORLA Uploadable CRS Summary file created in " + DataPath +
                                      "roads.UPL. Records saved=2. Records unlocked=1"});
   // No locked section: an empty file.
   for (int i = 0; i < 3; ++i) RoadSectionTable[size_t(i)].RatingLocked = 0;
   ASSERT_EQ(ExportCrsSummary(), 0);
   EXPECT_EQ(kvtest::ReadFile(DataPath + "roads.UPL"), "");
-  EXPECT_EQ(TakeMessages(), Messages{"|ORLA Uploadable CRS Summary file created in " + DataPath +
+  EXPECT_EQ(TakeMessages(), RatingReportsMessages{"|ORLA Uploadable CRS Summary file created in " + DataPath +
                                      "roads.UPL. Records saved=0. Records unlocked=3"});
 
   EXPECT_EQ(CrsUploadFileName("SAMPLE"), "SAMPLE.UPL");
@@ -357,7 +357,7 @@ TEST_F(RaterReports, TheUploadFile) {
   EXPECT_EQ(CrsUploadFileName("district.upl"), "");  // would name the database itself
   RoadSectionDbName = ".hidden.sec";
   EXPECT_EQ(ExportCrsSummary(), 1);
-  EXPECT_EQ(TakeMessages(), Messages{"|ERROR. Cant create CRS export file for database .hidden.sec"});
+  EXPECT_EQ(TakeMessages(), RatingReportsMessages{"|ERROR. Cant create CRS export file for database .hidden.sec"});
 }
 
 TEST_F(RaterReports, ThePreviewWindow) {
@@ -471,11 +471,11 @@ TEST_F(RaterReports, PrintingThePreviewRemovesTheFileAndKeepsTheLines) {
   EXPECT_FALSE(FileExists(DataPath + "tmp.prt"));
   EXPECT_EQ(PreviewLines.lines.size(), shown);
   EXPECT_TRUE(FileExists(pdf));
-  EXPECT_EQ(TakeMessages(), Messages{"|NOTE: Make sure printer is ready."});
+  EXPECT_EQ(TakeMessages(), RatingReportsMessages{"|NOTE: Make sure printer is ready."});
   // A second Print finds no file and prints nothing.
   script::Push("ANSWER OK");
   PrintPreview();
-  EXPECT_EQ(TakeMessages(), Messages{"|NOTE: Make sure printer is ready."});
+  EXPECT_EQ(TakeMessages(), RatingReportsMessages{"|NOTE: Make sure printer is ready."});
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ using namespace kv;
 
 namespace {
 
-using Samples = std::vector<std::pair<int32_t, float>>;
+using ReportsCustomReportsSamples = std::vector<std::pair<int32_t, float>>;
 
 // The van options of a van writing the 56-byte Dunmark record, with the
 // dunmark row and the laser constants given.
@@ -42,7 +42,7 @@ std::string VanOptions(const std::string& dunmarkRow, const std::string& inchPer
          "360Camera 0\r\nDropoffLaser 0\r\nVerticalLaser 0\r\nMacroTexture 0\r\ni3d_camera 0\r\n";
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> ReportsCustomReportsLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < text.size()) {
@@ -103,7 +103,7 @@ class CustomReports : public kvtest::ScriptedTest {
     SelectionEndRecord = RoadSectionCount - 1;
     return r;
   }
-  void WriteIndex(const std::string& base, const Samples& samples, int32_t set = kSet) {
+  void WriteIndex(const std::string& base, const ReportsCustomReportsSamples& samples, int32_t set = kSet) {
     std::string bytes(samples.size() * 8, '\0');
     for (size_t i = 0; i < samples.size(); ++i) {
       auto* p = reinterpret_cast<uint8_t*>(bytes.data() + i * 8);
@@ -157,7 +157,7 @@ TEST_F(CustomSensorReport, LinesOfEachRecord) {
       p + "      0.0, 3.00, 1.00, 2.00,   NA,",
       p + "      0.3,   NA,   NA,   NA, 0.75,",
   };
-  EXPECT_EQ(Lines(Report()), expected);
+  EXPECT_EQ(ReportsCustomReportsLines(Report()), expected);
   EXPECT_EQ(LastPrintedFaultImage, 103);
 }
 
@@ -197,7 +197,7 @@ TEST_F(CustomSensorReport, MissingFilesAreLoggedForEveryRecord) {
   AddRecord(110, 120);
   StartErrorLog();
   ASSERT_EQ(ReportCustomSensor(), 0);
-  EXPECT_EQ(Lines(Report()), std::vector<std::string>{kSensorHeader});
+  EXPECT_EQ(ReportsCustomReportsLines(Report()), std::vector<std::string>{kSensorHeader});
   EXPECT_EQ(ErrorLogCount, 4);
   const std::string rwp =
       "WARNING. Raw files of IRI RWP needed for this report (1 ft) have not been processed yet for set 5";
@@ -222,7 +222,7 @@ TEST_F(CustomSensorReport, CommandRunsTheReportAndWarnsOfTheLog) {
   script::Push("FILE " + dir_.path() + "chosen.txt");
   MainWindowCommand(40291);
   EXPECT_EQ(CustomSensorReportPath, dir_.path() + "chosen.txt");
-  EXPECT_EQ(Lines(kvtest::ReadFile(dir_.path() + "chosen.txt")), std::vector<std::string>{kSensorHeader});
+  EXPECT_EQ(ReportsCustomReportsLines(kvtest::ReadFile(dir_.path() + "chosen.txt")), std::vector<std::string>{kSensorHeader});
   EXPECT_EQ(ErrorLogCount, 4);
   EXPECT_EQ(CurrentSet, 0);
   const auto& messages = script::Messages();
@@ -263,14 +263,14 @@ TEST_F(CustomFaultingReport, ListsEveryFaultOfTheRecord) {
       p + "  NO Raw Faulting Data Found",
       p + "  NO Raw Faulting Data Found",
   };
-  EXPECT_EQ(Lines(Report()), expected);
+  EXPECT_EQ(ReportsCustomReportsLines(Report()), expected);
 }
 
 TEST_F(CustomFaultingReport, AFaultWithoutADistanceIsLeftOut) {
   // Image 112 lies beyond the image-distance table.
   AddRecord(100, 113);
   ASSERT_EQ(ReportCustomFaulting(), 0);
-  const std::vector<std::string> lines = Lines(Report());
+  const std::vector<std::string> lines = ReportsCustomReportsLines(Report());
   ASSERT_EQ(lines.size(), 5u);  // 100, 103, 105 and 110, not 112
   EXPECT_EQ(lines[4], std::string(kLocation) + "      110    0.30    0.30    0.30 ");
 }
@@ -351,7 +351,7 @@ TEST_F(CustomRawReport, RecordsOfTheImagesFromTheStartFileOn) {
     std::vector<std::string> expected = {kRawHeader};
     for (size_t n = 0; n < c.listed.size(); ++n) expected.push_back(Line(int(n), c.listed[n]));
     if (c.listed.empty()) expected.push_back(std::string(kLocation) + "  NO Raw Sensor Data Found");
-    EXPECT_EQ(Lines(Report()), expected);
+    EXPECT_EQ(ReportsCustomReportsLines(Report()), expected);
   }
 }
 
@@ -361,7 +361,7 @@ TEST_F(CustomRawReport, OnlyTheDunmarkRecordIsReported) {
   AddRecord(101, 102);
   ASSERT_EQ(ReportCustomRawSensor(), 0);
   const std::string no = std::string(kLocation) + "  NO Dunmark Format";
-  EXPECT_EQ(Lines(Report()), (std::vector<std::string>{kRawHeader, no, no}));
+  EXPECT_EQ(ReportsCustomReportsLines(Report()), (std::vector<std::string>{kRawHeader, no, no}));
 }
 
 TEST_F(CustomReports, AReportFileThatCannotBeCreated) {
@@ -447,7 +447,7 @@ TEST_F(SampleRawReport, LasersAndDistancesOfARecord) {
   ReplaceInOptions(rec.Set, "LaserInchPerBit 0.001 0.001 0.001", "LaserInchPerBit 0.001 0.002 0.004");
   CurrentRecord = SelectionEndRecord = r;
   ASSERT_EQ(ReportCustomRawSensor(), 0);
-  const std::vector<std::string> lines = Lines(kvtest::ReadFile(CustomSensorReportPath));
+  const std::vector<std::string> lines = ReportsCustomReportsLines(kvtest::ReadFile(CustomSensorReportPath));
   ASSERT_GT(lines.size(), 2u);
   EXPECT_EQ(lines[0], kRawHeader);
   // The raw records of the record's images, in file order.
@@ -477,7 +477,7 @@ TEST_F(SampleRawReport, ASetWithoutTheDunmarkKey) {
   int32_t ofTheSet = 0;
   for (int32_t r = 0; r < RoadSectionCount; ++r) ofTheSet += RoadSectionTable[size_t(r)].Set == set ? 1 : 0;
   int32_t noDunmark = 0, rawLines = 0;
-  for (const std::string& line : Lines(kvtest::ReadFile(CustomSensorReportPath))) {
+  for (const std::string& line : ReportsCustomReportsLines(kvtest::ReadFile(CustomSensorReportPath))) {
     noDunmark += line.ends_with("  NO Dunmark Format") ? 1 : 0;
     rawLines += line.ends_with(" ") ? 1 : 0;
   }

@@ -58,7 +58,7 @@ void PutIndexFile(const std::string& path, const std::vector<std::pair<int32_t, 
   kvtest::WriteFile(path, bytes);
 }
 
-RoadSectionRecord Section(const char* road, int32_t set, int32_t start, int32_t end, float from, float to) {
+RoadSectionRecord ReportsSensorReportRunSection(const char* road, int32_t set, int32_t start, int32_t end, float from, float to) {
   RoadSectionRecord r;
   std::strncpy(r.Road.data(), road, r.Road.size() - 1);
   r.Set = set;
@@ -124,8 +124,8 @@ class SensorReportRunTest : public kvtest::ScriptedTest {
     ColumnWidths[68] = 7;
     ColumnWidths[69] = 7;
     // Two records of set 1: 200 ft and 150 ft.
-    RoadSectionTable[0] = Section("US 50", 1, 1000, 1100, 1.0f, 1.0379f);
-    RoadSectionTable[1] = Section("US 50", 1, 1100, 1175, 1.0379f, 1.0663f);
+    RoadSectionTable[0] = ReportsSensorReportRunSection("US 50", 1, 1000, 1100, 1.0f, 1.0379f);
+    RoadSectionTable[1] = ReportsSensorReportRunSection("US 50", 1, 1100, 1175, 1.0379f, 1.0663f);
     RoadSectionCount = 2;
     CurrentRecord = 0;
     SelectionEndRecord = 1;
@@ -224,7 +224,7 @@ TEST_F(SensorReportRunTest, IntervalsOfARecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RoadSectionTable[0] = Section("R", 1, c.start, c.end, 2.0f, 3.0f);
+    RoadSectionTable[0] = ReportsSensorReportRunSection("R", 1, c.start, c.end, 2.0f, 3.0f);
     RoadSectionCount = 1;
     CurrentRecord = SelectionEndRecord = 0;
     SensorReportSelection.images = 1;
@@ -243,7 +243,7 @@ TEST_F(SensorReportRunTest, NormalizedIntervalsNeverPassTheEndMilepoint) {
   InchesPerImage = 12;
   SensorReportSelection.intervalFeet = 20.0;
   SensorReportSelection.normalize = 1;
-  RoadSectionTable[0] = Section("R", 1, 1000, 1535, 4.0f, 4.1f);
+  RoadSectionTable[0] = ReportsSensorReportRunSection("R", 1, 1000, 1535, 4.0f, 4.1f);
   RoadSectionCount = 1;
   CurrentRecord = SelectionEndRecord = 0;
   RunToEnd(SensorReportMode::kSave);
@@ -257,7 +257,7 @@ TEST_F(SensorReportRunTest, DecreasingMilepointsRunDown) {
   InchesPerImage = 12;
   SensorReportSelection.intervalFeet = 20.0;
   SensorReportSelection.normalize = 1;
-  RoadSectionTable[0] = Section("R", 1, 1000, 6280, 5.0f, 4.0f);
+  RoadSectionTable[0] = ReportsSensorReportRunSection("R", 1, 1000, 6280, 5.0f, 4.0f);
   RoadSectionTable[0].DD = 'd';
   RoadSectionCount = 1;
   CurrentRecord = SelectionEndRecord = 0;
@@ -273,9 +273,9 @@ TEST_F(SensorReportRunTest, RecordsWithoutRowsAndTheFirstWrittenRow) {
   // zero-length) and a record with a row, over a file that held something.
   kvtest::WriteFile(dir_.path() + "report.txt", "older report\r\n");
   SensorReportSelection.normalize = 1;
-  RoadSectionTable[0] = Section("A", 0, 0, 100, 1.0f, 1.1f);
-  RoadSectionTable[1] = Section("B", 1, 1000, 1100, 1.0f, 1.0f);
-  RoadSectionTable[2] = Section("C", 1, 1100, 1125, 1.0f, 1.00947f);
+  RoadSectionTable[0] = ReportsSensorReportRunSection("A", 0, 0, 100, 1.0f, 1.1f);
+  RoadSectionTable[1] = ReportsSensorReportRunSection("B", 1, 1000, 1100, 1.0f, 1.0f);
+  RoadSectionTable[2] = ReportsSensorReportRunSection("C", 1, 1100, 1125, 1.0f, 1.00947f);
   RoadSectionCount = 3;
   CurrentRecord = 0;
   SelectionEndRecord = 2;
@@ -370,9 +370,9 @@ TEST_F(SensorReportRunTest, TollarkLayoutLeavesTheSameColumnsOutOfTitleAndRows) 
 }
 
 TEST_F(SensorReportRunTest, BatchSkipsSetsOutsideItsRangeOnePerStep) {
-  RoadSectionTable[0] = Section("A", 2, 1000, 1100, 1.0f, 1.0379f);
-  RoadSectionTable[1] = Section("B", 3, 1100, 1150, 1.0379f, 1.0473f);
-  RoadSectionTable[2] = Section("C", 6, 1150, 1200, 1.0473f, 1.0568f);
+  RoadSectionTable[0] = ReportsSensorReportRunSection("A", 2, 1000, 1100, 1.0f, 1.0379f);
+  RoadSectionTable[1] = ReportsSensorReportRunSection("B", 3, 1100, 1150, 1.0379f, 1.0473f);
+  RoadSectionTable[2] = ReportsSensorReportRunSection("C", 6, 1150, 1200, 1.0473f, 1.0568f);
   RoadSectionCount = 3;
   BatchState = 2;
   BatchStartSet = 3;

@@ -273,7 +273,7 @@ TEST_F(SeverityExportTest, ATransferFileThatCannotBeMadeInsertsNothing) {
 
 // --- The outside-limits check.
 
-struct Rec {
+struct ReportsSeverityExportRec {
   int32_t set, iriL, iriR, rutC;
   const char* comments = "";
 };
@@ -290,9 +290,9 @@ class OutsideLimitsTest : public SeverityExportTest {
     ResetDriveMap();
     SeverityExportTest::TearDown();
   }
-  static void Fill(std::initializer_list<Rec> recs) {
+  static void Fill(std::initializer_list<ReportsSeverityExportRec> recs) {
     RoadSectionCount = 0;
-    for (const Rec& r : recs) {
+    for (const ReportsSeverityExportRec& r : recs) {
       RoadSectionRecord& x = RoadSectionTable[size_t(RoadSectionCount++)];
       x.Set = r.set, x.IriLeft = r.iriL, x.IriRight = r.iriR, x.RutCenter = r.rutC;
       std::strncpy(x.Comments.data(), r.comments, x.Comments.size() - 1);
@@ -303,7 +303,7 @@ class OutsideLimitsTest : public SeverityExportTest {
 
 TEST_F(OutsideLimitsTest, EachTestThatHoldsGivesOneNumberedLine) {
   struct Case {
-    Rec rec;
+    ReportsSeverityExportRec rec;
     const char* lines;
   };
   const Case cases[] = {

@@ -21,7 +21,7 @@ using namespace kv;
 namespace {
 
 // A 39-field line with the record number, district and road.
-std::string Line(int number, int district, const std::string& road) {
+std::string RoaddbFilteredLoadLine(int number, int district, const std::string& road) {
   return "!" + std::to_string(number) + "!0!0!!!!" + std::to_string(district) + "!2!" + road +
          "!A!B!1.000000!2.000000!1.000000!2.000000!I!0!0!0!0!"
          "0.000000000000!0.000000000000!0.000000000000!0.000000000000!0!0!0!0!0!"
@@ -69,8 +69,8 @@ class FilteredLoadTest : public kvtest::ScriptedTest {
 // database, a file inserted after it, and a filtered load.
 TEST_F(FilteredLoadTest, EveryLoadListsTheDistrictsOfTheTable) {
   const std::string two = dir.path() + "two.sec", more = dir.path() + "more.sec";
-  kvtest::WriteFile(two, Line(1, 7, "SR 7") + Line(2, 3, "US 50") + Line(3, 7, "SR 7"));
-  kvtest::WriteFile(more, Line(4, 12, "FM 9") + Line(5, 3, "US 50"));
+  kvtest::WriteFile(two, RoaddbFilteredLoadLine(1, 7, "SR 7") + RoaddbFilteredLoadLine(2, 3, "US 50") + RoaddbFilteredLoadLine(3, 7, "SR 7"));
+  kvtest::WriteFile(more, RoaddbFilteredLoadLine(4, 12, "FM 9") + RoaddbFilteredLoadLine(5, 3, "US 50"));
 
   Load(two, 0);
   ASSERT_EQ(RoadSectionCount, 3);
@@ -94,9 +94,9 @@ TEST_F(FilteredLoadTest, EveryLoadListsTheDistrictsOfTheTable) {
 // that the save asks for a name; that holds when the load stopped on a bad
 // line too, since the records read so far stay in the table.
 TEST_F(FilteredLoadTest, AFilteredOpenIsNeverSavedUnderTheNameOfTheWholeFile) {
-  const std::string good = Line(1, 7, "SR 7") + Line(2, 3, "US 50") + Line(3, 7, "SR 7");
+  const std::string good = RoaddbFilteredLoadLine(1, 7, "SR 7") + RoaddbFilteredLoadLine(2, 3, "US 50") + RoaddbFilteredLoadLine(3, 7, "SR 7");
   kvtest::WriteFile(dir.path() + "ROADS.sec", good);
-  kvtest::WriteFile(dir.path() + "BROKEN.sec", good + "!1!2!3!\n" + Line(4, 7, "SR 7"));
+  kvtest::WriteFile(dir.path() + "BROKEN.sec", good + "!1!2!3!\n" + RoaddbFilteredLoadLine(4, 7, "SR 7"));
   struct Case {
     const char* file;
     bool filtered;

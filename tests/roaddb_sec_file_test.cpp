@@ -27,7 +27,7 @@ int FieldCount(const std::string& line) {
   return int(std::count(line.begin(), line.end(), '!')) - 1;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> RoaddbSecFileLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -242,7 +242,7 @@ TEST_F(SecFileTest, ThreeLineLayoutsHave810And39And71Fields) {
   for (Case c : {Case{kSecFull, 810}, Case{kSecBlankToVan, 39}, Case{kSecPopulatedToVan, 71}}) {
     const std::string out = dir.path() + "mode" + std::to_string(c.mode) + ".sec";
     WriteRoadSectionFile(out, 0, RoadSectionCount, c.mode);
-    std::vector<std::string> lines = Lines(kvtest::ReadFile(out));
+    std::vector<std::string> lines = RoaddbSecFileLines(kvtest::ReadFile(out));
     ASSERT_EQ(lines.size(), 2u) << c.mode;
     for (const std::string& line : lines) EXPECT_EQ(FieldCount(line), c.fields) << c.mode;
   }
@@ -417,7 +417,7 @@ TEST_F(SecFileTest, WriterRangesAndFailures) {
 
   RoadSectionCount = 3;
   WriteRoadSectionFile(out, -4, 99, kSecBlankToVan);  // limited to the loaded records
-  EXPECT_EQ(Lines(kvtest::ReadFile(out)).size(), 3u);
+  EXPECT_EQ(RoaddbSecFileLines(kvtest::ReadFile(out)).size(), 3u);
   WriteRoadSectionFile(out, 2, 2, kSecFull);  // an empty range: an empty file
   EXPECT_EQ(kvtest::ReadFile(out), "");
 

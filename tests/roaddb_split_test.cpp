@@ -19,7 +19,7 @@ using namespace kv;
 
 namespace {
 
-constexpr int32_t kSet = 5;
+constexpr int32_t kRoaddbSplitSet = 5;
 
 // One image per foot: image n lies n x 12 inches from the start of the set.
 void LinearImageData(int32_t first, int32_t last) {
@@ -38,7 +38,7 @@ class SplitTest : public kvtest::ScriptedTest {
     savedData_ = DataPath;
     DataPath = dir_.path();
     MetricUnits = 0;
-    CurrentSet = kSet;
+    CurrentSet = kRoaddbSplitSet;
     LinearImageData(0, 20000);
     SplitInterval = 330;
     SplitReplace = 1;
@@ -57,10 +57,10 @@ class SplitTest : public kvtest::ScriptedTest {
     RoadSectionCount = 0;
     CurrentRecord = SelectionEndRecord = 0;
   }
-  // A record of set kSet from image `start`, `feet` long, increasing posts from `fromMiles`.
+  // A record of set kRoaddbSplitSet from image `start`, `feet` long, increasing posts from `fromMiles`.
   static RoadSectionRecord Surveyed(int32_t start, int32_t feet, double fromMiles = 0) {
     RoadSectionRecord r;
-    r.Set = kSet;
+    r.Set = kRoaddbSplitSet;
     r.StartImage = start;
     r.EndImage = start + feet;
     r.Svy = feet * 12;
@@ -117,7 +117,7 @@ TEST_F(SplitTest, DistanceRuleLeavesNoPieceUnder25Feet) {
       image += int32_t(c.pieces[k]);
       EXPECT_EQ(r.EndImage, image);
       EXPECT_EQ(r.NumID1, int32_t(k) + 1);
-      EXPECT_EQ(r.Set, kSet);
+      EXPECT_EQ(r.Set, kRoaddbSplitSet);
     }
     EXPECT_EQ(TextOf(RoadSectionTable[0].From), "START");
     EXPECT_EQ(TextOf(RoadSectionTable[c.pieces.size() - 1].To), "END");

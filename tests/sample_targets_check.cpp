@@ -48,7 +48,7 @@ struct Target {
   double faultR = 0, faultL = 0, heading = 0, grade = 0, roll = 0;
 };
 
-std::vector<Target> ReadTargets(const std::string& path) {
+std::vector<Target> SampleTargetsCheckReadTargets(const std::string& path) {
   std::vector<Target> out;
   std::ifstream in(path);
   std::string line;
@@ -65,10 +65,10 @@ std::vector<Target> ReadTargets(const std::string& path) {
   return out;
 }
 
-int failures = 0;
+int sample_targets_check_failures = 0;
 void Fail(const std::string& text) {
   std::printf("%s\n", text.c_str());
-  ++failures;
+  ++sample_targets_check_failures;
 }
 
 void CheckIri(const std::vector<Target>& targets) {
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     RoadSectionCount = count;
     first = 4;
   }
-  const std::vector<Target> targets = ReadTargets(argv[2]);
+  const std::vector<Target> targets = SampleTargetsCheckReadTargets(argv[2]);
   // Every record of the sets the targets describe has its target (the
   // sample's set 5, of the GPS gap fixing, has none).
   std::set<int> targetSets;
@@ -285,5 +285,5 @@ int main(int argc, char** argv) {
     else if (what == "rn") CheckRn(targets);
     else Fail("unknown check " + what);
   }
-  return failures == 0 ? 0 : 1;
+  return sample_targets_check_failures == 0 ? 0 : 1;
 }

@@ -128,7 +128,7 @@ TEST_F(ErdReader, FlatAndInclinedProfilesAreSmooth) {
 
 // e^(M t) by scaling and squaring of a Taylor series, for matrices of any size.
 using Matrix = std::vector<std::vector<double>>;
-Matrix Multiply(const Matrix& a, const Matrix& b) {
+Matrix SensorsErdReaderMultiply(const Matrix& a, const Matrix& b) {
   const size_t n = a.size();
   Matrix r(n, std::vector<double>(n, 0.0));
   for (size_t i = 0; i < n; ++i)
@@ -144,13 +144,13 @@ Matrix Exponential(Matrix m, double t) {
   Matrix sum(n, std::vector<double>(n, 0.0)), term = sum;
   for (size_t i = 0; i < n; ++i) sum[i][i] = term[i][i] = 1.0;
   for (int k = 1; k < 30; ++k) {
-    term = Multiply(term, m);
+    term = SensorsErdReaderMultiply(term, m);
     for (auto& row : term)
       for (double& v : row) v /= k;
     for (size_t i = 0; i < n; ++i)
       for (size_t j = 0; j < n; ++j) sum[i][j] += term[i][j];
   }
-  for (int s = 0; s < squarings; ++s) sum = Multiply(sum, sum);
+  for (int s = 0; s < squarings; ++s) sum = SensorsErdReaderMultiply(sum, sum);
   return sum;
 }
 

@@ -31,20 +31,20 @@ using namespace kv;
 
 namespace {
 
-std::vector<std::string> Calls;
+std::vector<std::string> SensorsRawDriverCalls;
 std::function<void(const std::string&)> OnCall;
-int64_t FakeNow = 0;
-int TimerStarts = 0;
-std::vector<int32_t> Selected;
+int64_t SensorsRawDriverFakeNow = 0;
+int SensorsRawDriverTimerStarts = 0;
+std::vector<int32_t> SensorsRawDriverSelected;
 
 void Record(const std::string& c) {
-  Calls.push_back(c);
+  SensorsRawDriverCalls.push_back(c);
   if (OnCall) OnCall(c);
 }
 #define RECORDER(name) \
   [](int32_t s, int32_t f) { Record(Format(name " %d %d", s, f)); return 0; }
 
-RawComputationCalls Recorders() {
+RawComputationCalls SensorsRawDriverRecorders() {
   RawComputationCalls c;
   c.iriLwp = RECORDER("iriLwp");
   c.iriRwp = RECORDER("iriRwp");
@@ -66,14 +66,14 @@ RawComputationCalls Recorders() {
 // Every clock reading is a whole tick's budget later: one step per tick.
 RawProcessingScheduler FakeScheduler() {
   return {[] {
-            ++TimerStarts;
+            ++SensorsRawDriverTimerStarts;
             return true;
           },
-          [] {}, [] { return FakeNow += kRawTickBudgetMs; }};
+          [] {}, [] { return SensorsRawDriverFakeNow += kRawTickBudgetMs; }};
 }
 
-int FakeSelectSet(int32_t set, int32_t) {
-  Selected.push_back(set);
+int SensorsRawDriverFakeSelectSet(int32_t set, int32_t) {
+  SensorsRawDriverSelected.push_back(set);
   CurrentSet = set;
   return set == 0 ? 1 : 0;
 }
@@ -102,13 +102,13 @@ class RawProcessing : public kvtest::ScriptedTest {
     QuietSetLoad = 1;
     CurrentSet = 0;
     RawErrorCounts = {};
-    Calls.clear();
+    SensorsRawDriverCalls.clear();
     OnCall = nullptr;
-    Selected.clear();
-    TimerStarts = 0;
+    SensorsRawDriverSelected.clear();
+    SensorsRawDriverTimerStarts = 0;
     savedSelect_ = Program.selectSet;
-    Program.selectSet = FakeSelectSet;
-    RawComputations = Recorders();
+    Program.selectSet = SensorsRawDriverFakeSelectSet;
+    RawComputations = SensorsRawDriverRecorders();
     RawScheduler = FakeScheduler();
     RawCheckLoadVan = FakeLoadVan;
     RawCheckInoIndex = {[](int32_t, int32_t) { return 0; }, [](int32_t) { return int32_t(0); }};
@@ -164,9 +164,9 @@ class RawProcessing : public kvtest::ScriptedTest {
     StartRawSensorProcessing();
     std::vector<std::vector<std::string>> ticks;
     for (int i = 0; i < maxTicks; ++i) {
-      Calls.clear();
+      SensorsRawDriverCalls.clear();
       const int end = ProcessNextRawFile();
-      ticks.push_back(Calls);
+      ticks.push_back(SensorsRawDriverCalls);
       if (end == 1) break;
     }
     return ticks;
@@ -217,7 +217,7 @@ TEST_F(RawProcessing, SkipsASetWithoutRawFilesAndDoesOneFilePerTickInOrder) {
   EXPECT_EQ(CurrentSet, 2);  // back to the set of before
   EXPECT_EQ(kvtest::ReadFile(dir_.path() + "GYRO.err"), "");
   EXPECT_EQ(BatchState, 1);  // a batch goes on
-  EXPECT_EQ(TimerStarts, 5);  // the start and each tick that went on
+  EXPECT_EQ(SensorsRawDriverTimerStarts, 5);  // the start and each tick that went on
 }
 
 TEST_F(RawProcessing, ManyStepsShareATickWhileTheBudgetLasts) {
@@ -228,9 +228,9 @@ TEST_F(RawProcessing, ManyStepsShareATickWhileTheBudgetLasts) {
   RawProcessingSelection.iriLWP = 1;
   RawScheduler.nowMs = [] { return int64_t(0); };  // the clock stands still
   StartRawSensorProcessing();
-  Calls.clear();
+  SensorsRawDriverCalls.clear();
   EXPECT_EQ(ProcessNextRawFile(), 1);
-  EXPECT_EQ(Calls, (std::vector<std::string>{"iriLwp 4 0", "iriLwp 4 1", "iriLwp 4 2"}));
+  EXPECT_EQ(SensorsRawDriverCalls, (std::vector<std::string>{"iriLwp 4 0", "iriLwp 4 1", "iriLwp 4 2"}));
 }
 
 // A run tells the windows drawn from the sensor data through the notices,
@@ -315,7 +315,7 @@ TEST_F(RawProcessing, EachRawFileIsReadOnceForAllItsComputations) {
 
 // The next file of a set is read while the computations of the one before
 // run; what they change of it still reaches its own computations.
-RawProcessing* Fixture = nullptr;
+RawProcessing* SensorsRawDriverFixture = nullptr;
 std::atomic<int> FilesDecodedAhead{0};
 RawFileDecodedAhead CountDecodedAhead(int32_t) {
   return [](const std::string&, const std::shared_ptr<const RawFileBuffer>&, int64_t) { ++FilesDecodedAhead; };
@@ -325,7 +325,7 @@ int RewritingComputation(int32_t s, int32_t f) {
   if (f == 0) {
     kvtest::WaitUntil([] { return FilesDecodedAhead != 0; });
     EXPECT_EQ(FilesDecodedAhead, 1);
-    Fixture->WriteRaw(s, 1, StandardRecords(7, [](int, uint8_t* p) { le::PutI32(p, 8, 900); }));
+    SensorsRawDriverFixture->WriteRaw(s, 1, StandardRecords(7, [](int, uint8_t* p) { le::PutI32(p, 8, 900); }));
   }
   return ReadingComputation(s, f);
 }
@@ -337,7 +337,7 @@ TEST_F(RawProcessing, AFileChangedWhileTheFileBeforeRunsIsReadAgain) {
   for (int n : {0, 1, 2}) WriteRaw(4, n, StandardRecords(2 + n, [](int, uint8_t*) {}));
   RawProcessingSelection = {};
   RawProcessingSelection.iriLWP = 1;
-  Fixture = this;
+  SensorsRawDriverFixture = this;
   RawComputations.iriLwp = RewritingComputation;
   RawComputations.rqiReadAhead = CountDecodedAhead;
   FilesDecodedAhead = 0;
@@ -346,7 +346,7 @@ TEST_F(RawProcessing, AFileChangedWhileTheFileBeforeRunsIsReadAgain) {
   const int64_t before = RawFileDiskReads;
   for (int tick = 0; tick < 10 && ProcessNextRawFile() == 0; ++tick) {
   }
-  Fixture = nullptr;
+  SensorsRawDriverFixture = nullptr;
   ASSERT_EQ(SeenBytes.size(), 3u);
   for (int file = 0; file < 3; ++file)
     EXPECT_EQ(SeenBytes[size_t(file)], "0 " + kvtest::ReadFile(RawPath(4, "PRFT", file))) << "file " << file;
@@ -457,7 +457,7 @@ TEST_F(RawProcessing, TheStartEmptiesTheProblemFilesAndStopsWithoutSetsOrRecords
   StartRawSensorProcessing();
   EXPECT_EQ(FilesErr(), "");
   EXPECT_EQ(kvtest::ReadFile(dir_.path() + "GYRO.err"), "");
-  EXPECT_EQ(TimerStarts, 1);
+  EXPECT_EQ(SensorsRawDriverTimerStarts, 1);
 
   // No sets; no record of the first set: nothing starts, and in a batch no box.
   struct Case {
@@ -466,12 +466,12 @@ TEST_F(RawProcessing, TheStartEmptiesTheProblemFilesAndStopsWithoutSetsOrRecords
   };
   const Case cases[] = {{{}, "ERROR. Zero sets in database"}, {{5}, "ERROR. Invalid DMI Sampling Interval in DB"}};
   for (const Case& c : cases) {
-    TimerStarts = 0;
+    SensorsRawDriverTimerStarts = 0;
     Sets(c.sets);
     script::ClearMessages();
     kvtest::WriteFile(dir_.path() + "Errors.txt", "");
     StartRawSensorProcessing();
-    EXPECT_EQ(TimerStarts, 0);
+    EXPECT_EQ(SensorsRawDriverTimerStarts, 0);
     EXPECT_TRUE(script::Messages().empty());
     EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(c.message), std::string::npos) << c.message;
   }
@@ -554,7 +554,7 @@ TEST_F(RawIndexFiles, TheOldFilesStayUntilTheSetIsDone) {
 // stops there, the problem is written down, and set 5 is processed.
 TEST_F(RawIndexFiles, AFailedWriteKeepsTheOldFilesAndStopsTheSet) {
   IndexWriteFailsForTests = [](const std::string& path) {
-    return path.find("/4/rutlwp") != std::string::npos && !Calls.empty() && Calls.back() == "write 4 1";
+    return path.find("/4/rutlwp") != std::string::npos && !SensorsRawDriverCalls.empty() && SensorsRawDriverCalls.back() == "write 4 1";
   };
   kvtest::WriteFile(dir_.path() + "Errors.txt", "");
   EXPECT_EQ(AllCalls(), (std::vector<std::string>{"write 4 0", "write 4 1", "write 5 0", "write 5 1", "write 5 2"}));

@@ -348,10 +348,10 @@ TEST(RqiProfileValues, ZerosAlternateAndSmallValuesDouble) {
   RqiZeroSampleToggle = saved;
 }
 
-struct IndexRec {
+struct SensorsRqiIndexRec {
   int32_t image;
   float value;
-  bool operator==(const IndexRec&) const = default;
+  bool operator==(const SensorsRqiIndexRec&) const = default;
 };
 
 class RqiProcessing : public kvtest::ScriptedTest {
@@ -430,16 +430,16 @@ class RqiProcessing : public kvtest::ScriptedTest {
     }
   }
   static int Bumpy(int i) { return (i * 7) % 23 - 11; }
-  std::vector<IndexRec> Index(const std::string& base, int set = 7) const {
+  std::vector<SensorsRqiIndexRec> Index(const std::string& base, int set = 7) const {
     const std::string bytes = kvtest::ReadFile(Path(base, set));
-    std::vector<IndexRec> out;
+    std::vector<SensorsRqiIndexRec> out;
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     for (size_t at = 0; at + 8 <= bytes.size(); at += 8) out.push_back({le::GetI32(p, at), le::GetF32(p, at + 4)});
     return out;
   }
-  void WriteIndex(const std::string& base, int set, const std::vector<IndexRec>& records) const {
+  void WriteIndex(const std::string& base, int set, const std::vector<SensorsRqiIndexRec>& records) const {
     std::string bytes;
-    for (const IndexRec& r : records) {
+    for (const SensorsRqiIndexRec& r : records) {
       uint8_t b[8];
       le::PutI32(b, 0, r.image);
       le::PutF32(b, 4, r.value);
@@ -557,14 +557,14 @@ TEST_F(RqiProcessing, TheZeroToggleCarriesAcrossWindowsFilesAndPaths) {
 // With words, each record's sample is its pair of profile words (first /
 // 1000000 - second / 1000000) instead, the 8-bit value moving the toggle
 // all the same.
-std::vector<IndexRec> RqiByTheDefinition(const std::vector<int>& profile, int32_t firstImage, double feetPerRecord,
+std::vector<SensorsRqiIndexRec> RqiByTheDefinition(const std::vector<int>& profile, int32_t firstImage, double feetPerRecord,
                                         int32_t& toggle,
                                         const std::vector<std::array<int32_t, 2>>* words = nullptr) {
   const int64_t records = int64_t(profile.size());
   const int64_t n = int64_t(std::trunc(500.0 / feetPerRecord)), m = int64_t(std::trunc(50.0 / feetPerRecord));
   const int32_t savedToggle = RqiZeroSampleToggle;
   RqiZeroSampleToggle = toggle;
-  std::vector<IndexRec> out;
+  std::vector<SensorsRqiIndexRec> out;
   for (int64_t start = kRqiWindowStep - 1; start < records; start += kRqiWindowStep) {
     const int64_t length = n > 1 ? std::min(n, records - start) : 1;
     const bool endedShort = n > 1 && records - start < n;
@@ -594,7 +594,7 @@ std::vector<IndexRec> RqiByTheDefinition(const std::vector<int>& profile, int32_
   return out;
 }
 
-bool SameBits(const std::vector<IndexRec>& a, const std::vector<IndexRec>& b) {
+bool SameBits(const std::vector<SensorsRqiIndexRec>& a, const std::vector<SensorsRqiIndexRec>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     uint32_t x, y;
@@ -696,7 +696,7 @@ TEST_F(RqiProcessing, WindowsFilteredWhileTheFilesOtherComputationsRunMatchTheDe
     std::remove(Path("rqirwp").c_str());
     RqiZeroSampleToggle = 1;
     int32_t toggle = c.movedAfterStart ? 0 : 1;
-    std::vector<IndexRec> wantLeft, wantRight;
+    std::vector<SensorsRqiIndexRec> wantLeft, wantRight;
     if (c.lwp == 1) wantLeft = RqiByTheDefinition(lp, 500, dx, toggle);
     if (c.rwp == 1) wantRight = RqiByTheDefinition(rp, 500, dx, toggle);
     {
@@ -759,9 +759,9 @@ TEST_F(RqiProcessing, WindowsInDetoursAreLeftOutAndTheLastWindowStillLeavesItsSt
     DetourTable[1] = {4500, 4800};
     DetourCount = on ? 2 : 0;
   };
-  auto outside = [](std::vector<IndexRec> records, bool detours) {
+  auto outside = [](std::vector<SensorsRqiIndexRec> records, bool detours) {
     if (detours)
-      std::erase_if(records, [](const IndexRec& r) {
+      std::erase_if(records, [](const SensorsRqiIndexRec& r) {
         return (r.image >= 1000 && r.image <= 1400) || (r.image >= 4500 && r.image <= 4800);
       });
     return records;
@@ -848,7 +848,7 @@ TEST_F(RqiProcessing, StepsBuiltAsTheFileIsReadAheadServeOnlyTheWindowsAndPathsT
     RawProcessingSelection.rqiRWP = c.rwpAhead;
     SetVanOptions.FeetPerSample = c.feetPerRecordAhead;
     int32_t toggle = 0;
-    std::vector<IndexRec> wantLeft, wantRight;
+    std::vector<SensorsRqiIndexRec> wantLeft, wantRight;
     if (c.lwp == 1) wantLeft = RqiByTheDefinition(lp, 500, 0.5, toggle);
     if (c.rwp == 1) wantRight = RqiByTheDefinition(rp, 500, 0.5, toggle);
     {

@@ -43,7 +43,7 @@ std::vector<RutTarget> ReadRutTargets(const std::string& path) {
   return out;
 }
 
-std::vector<std::pair<int32_t, float>> ReadIndex(const std::string& path) {
+std::vector<std::pair<int32_t, float>> SensorsRutSampleReadIndex(const std::string& path) {
   const std::string bytes = kvtest::ReadFile(path);
   std::vector<std::pair<int32_t, float>> out;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -78,9 +78,9 @@ TEST(RutOnTheSample, EveryRecordGetsTheDepthsOfTheSimulatedRoad) {
       ASSERT_EQ(ProcessRutRwp(set, n), 0);
       ASSERT_EQ(ProcessRutCenter(set, n), 0);
     }
-    const auto left = ReadIndex(IndexFilePath(set, "rutlwp"));
-    const auto right = ReadIndex(IndexFilePath(set, "rutrwp"));
-    const auto centre = ReadIndex(IndexFilePath(set, "rutcen"));
+    const auto left = SensorsRutSampleReadIndex(IndexFilePath(set, "rutlwp"));
+    const auto right = SensorsRutSampleReadIndex(IndexFilePath(set, "rutrwp"));
+    const auto centre = SensorsRutSampleReadIndex(IndexFilePath(set, "rutcen"));
     ASSERT_FALSE(left.empty());
     ASSERT_EQ(left.size(), right.size());
     ASSERT_EQ(left.size(), centre.size());

@@ -1,4 +1,4 @@
-// Rut depths from the raw lasers: the road-section record under a window
+// SensorsRutRut depths from the raw lasers: the road-section record under a window
 // (its joint offset and rut corrections), the method chosen from the van
 // configuration, each depth formula, the corrections, the transverse-profile
 // windows, the centre laser's validity check and the frame (windows,
@@ -26,7 +26,7 @@ using namespace kv;
 
 namespace {
 
-RoadSectionRecord Section(int32_t set, int32_t start, int32_t end, int8_t bplL = 0, int8_t bplR = 0, int8_t bplC = 0) {
+RoadSectionRecord SensorsRutSection(int32_t set, int32_t start, int32_t end, int8_t bplL = 0, int8_t bplR = 0, int8_t bplC = 0) {
   RoadSectionRecord r;
   r.Set = set;
   r.StartImage = start;
@@ -66,13 +66,13 @@ TEST_F(RecordLookup, JointOffsetOfTheCoveringRecordOrTheLastMet) {
   // passes over.
   for (const Case c : {Case{24, 3.0f, 12}, Case{-24, 3.0f, -12}, Case{24, 0.0f, 14}, Case{25, 3.0f, 12}}) {
     SCOPED_TRACE(Format("slope %d dmi %.1f", c.slope, double(c.dmi)));
-    RoadSectionRecord before = Section(7, 0, 100);
+    RoadSectionRecord before = SensorsRutSection(7, 0, 100);
     before.DmiCalibration = 2.0f;
     before.FaultingJointSlope = 20;
-    RoadSectionRecord other = Section(8, 0, 100);
+    RoadSectionRecord other = SensorsRutSection(8, 0, 100);
     other.DmiCalibration = 4.0f;
     other.FaultingJointSlope = 48;
-    RoadSectionRecord hit = Section(7, 100, 200, 3, -4, 5);
+    RoadSectionRecord hit = SensorsRutSection(7, 100, 200, 3, -4, 5);
     hit.FaultingJointSlope = c.slope;
     hit.DmiCalibration = c.dmi;
     LoadTable({before, other, hit});
@@ -86,7 +86,7 @@ TEST_F(RecordLookup, JointOffsetOfTheCoveringRecordOrTheLastMet) {
     EXPECT_EQ(RawRecordContext.correctionCen, 5);
   }
   // Nothing yields an offset: 4.
-  RoadSectionRecord only = Section(7, 100, 200);
+  RoadSectionRecord only = SensorsRutSection(7, 100, 200);
   only.DmiCalibration = 0.0f;
   LoadTable({only});
   RawRecordContext = RawRecordContextValues{};
@@ -94,7 +94,7 @@ TEST_F(RecordLookup, JointOffsetOfTheCoveringRecordOrTheLastMet) {
 }
 
 TEST_F(RecordLookup, EndImageBelongsToTheNextRecordAndNoRecordClearsTheCorrections) {
-  LoadTable({Section(7, 100, 200, 10, 11, 12), Section(8, 200, 300, 1, 1, 1), Section(7, 200, 300, 20, 21, 22)});
+  LoadTable({SensorsRutSection(7, 100, 200, 10, 11, 12), SensorsRutSection(8, 200, 300, 1, 1, 1), SensorsRutSection(7, 200, 300, 20, 21, 22)});
   FindRecordForImage(7, 200);
   EXPECT_EQ(RawRecordContext.record, 2);
   EXPECT_EQ(RawRecordContext.correctionLwp, 20);
@@ -113,7 +113,7 @@ TEST_F(RecordLookup, EndImageBelongsToTheNextRecordAndNoRecordClearsTheCorrectio
 }
 
 TEST_F(RecordLookup, SearchesWithinOneRecordStayInTheFirstPass) {
-  LoadTable({Section(7, 100, 200), Section(7, 200, 300, 1), Section(7, 300, 400, 2)});
+  LoadTable({SensorsRutSection(7, 100, 200), SensorsRutSection(7, 200, 300, 1), SensorsRutSection(7, 300, 400, 2)});
   FindRecordForImage(7, 210);
   const int64_t scans = RecordLookupFullScans;
   FindRecordForImage(7, 220);
@@ -158,7 +158,7 @@ int FakeLoadProfile(int32_t, int32_t image, float& left, float& right, int32_t& 
   return 1;
 }
 
-class Rut : public kvtest::ScriptedTest {
+class SensorsRutRut : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
@@ -250,7 +250,7 @@ class Rut : public kvtest::ScriptedTest {
   kvtest::TempDir dir_;
 };
 
-TEST_F(Rut, MethodsByVanConfiguration) {
+TEST_F(SensorsRutRut, MethodsByVanConfiguration) {
   using M = RutMethod;
   struct Case {
     int user, dunmark, ino, profiles, wing;
@@ -281,7 +281,7 @@ TEST_F(Rut, MethodsByVanConfiguration) {
   }
 }
 
-TEST_F(Rut, CorrectionsOfADepth) {
+TEST_F(SensorsRutRut, CorrectionsOfADepth) {
   struct Case {
     float depth;
     int32_t k;
@@ -301,7 +301,7 @@ TEST_F(Rut, CorrectionsOfADepth) {
   }
 }
 
-TEST_F(Rut, CentreRutOfTheStandardLayout) {
+TEST_F(SensorsRutRut, CentreRutOfTheStandardLayout) {
   Standard(0);
   WriteRaw(Flat(125, {0, 1000, 1000, 1100, 0, 0}));
   EXPECT_EQ(ProcessRutCenter(7, 0), 0);
@@ -317,7 +317,7 @@ TEST_F(Rut, CentreRutOfTheStandardLayout) {
   EXPECT_FALSE(Exists("rutcen"));
 }
 
-TEST_F(Rut, ThreeLaserDepthsFollowTheirFormulas) {
+TEST_F(SensorsRutRut, ThreeLaserDepthsFollowTheirFormulas) {
   // Window means that are not the readings of any one record: two halves.
   auto halves = [](Lasers a, Lasers b) {
     std::vector<Lasers> v = Flat(30, a, 1000), w = Flat(30, b, 1030);
@@ -371,12 +371,12 @@ TEST_F(Rut, ThreeLaserDepthsFollowTheirFormulas) {
   }
 }
 
-TEST_F(Rut, RecordCorrectionsApplyPerSide) {
+TEST_F(SensorsRutRut, RecordCorrectionsApplyPerSide) {
   Dunmark();
   SetVanOptions.DunmarkWingCosLwp = SetVanOptions.DunmarkWingCosRwp = 0.5;
   // 0.2 in on every side; the first window's record corrects by +5 (left),
   // -50 (right) and -30 (centre).
-  LoadTable({Section(7, 1000, 1060, 5, -50, -30)});
+  LoadTable({SensorsRutSection(7, 1000, 1060, 5, -50, -30)});
   SetVanOptions.LaserInchPerBit = {0.001, 0.001, 0.001, 0.001, 0.001};
   WriteRaw(Flat(120, {0, 10800, 10800, 11000, 22000, 22000}));
   ASSERT_EQ(ProcessRutLwp(7, 0), 0);
@@ -390,11 +390,11 @@ TEST_F(Rut, RecordCorrectionsApplyPerSide) {
   EXPECT_NEAR(c[0].second, 0.1, 1e-5);    // |0.2 - 0.3|
 }
 
-TEST_F(Rut, TransverseProfileWindows) {
+TEST_F(SensorsRutRut, TransverseProfileWindows) {
   Dunmark();
   SetVanOptions.INOLaser = 1;
   ProfileIndexCount = 3;
-  LoadTable({Section(7, 1000, 2000, 10, 0, 0)});
+  LoadTable({SensorsRutSection(7, 1000, 2000, 10, 0, 0)});
   // Three records per image; images 1000..1019 in a window of 60.
   std::vector<Lasers> records;
   for (int i = 0; i < 120; ++i) records.push_back({1000 + i / 3, 0, 0, 0, 0, 0});
@@ -424,7 +424,7 @@ TEST_F(Rut, TransverseProfileWindows) {
   EXPECT_EQ(Index("rutlwp").size(), 3u);
 }
 
-TEST_F(Rut, BothSidesTakeProfilesWithinSixImages) {
+TEST_F(SensorsRutRut, BothSidesTakeProfilesWithinSixImages) {
   Dunmark();
   SetVanOptions.INOLaser = 1;
   ProfileIndexCount = 3;
@@ -469,7 +469,7 @@ TEST_F(Rut, BothSidesTakeProfilesWithinSixImages) {
   EXPECT_TRUE(Index("rutrwp").empty());
 }
 
-TEST_F(Rut, UserLayoutWindowsOfTen) {
+TEST_F(SensorsRutRut, UserLayoutWindowsOfTen) {
   RawUserLayout() = 1;
   RawLayoutRowOf(kRawRowRutLwp) = {2, 2, "PRFT"};
   RawLayoutRowOf(kRawRowRutRwp) = {0, 4, "PRFT"};  // no right laser
@@ -477,7 +477,7 @@ TEST_F(Rut, UserLayoutWindowsOfTen) {
   RawRecordBytes() = 12;
   DetourTable[0] = {1000, 1100};
   DetourCount = 1;  // not tested in this layout
-  LoadTable({Section(7, 1000, 1100, 50, 50, 50)});  // nor corrected
+  LoadTable({SensorsRutSection(7, 1000, 1100, 50, 50, 50)});  // nor corrected
   // 2.5 in is 380.2 counts: 381 counts adds 0 and still counts.
   std::vector<Lasers> records = Flat(25, {0, 100, 0, 0, 0, 0});
   records[3].l = 381;
@@ -495,7 +495,7 @@ TEST_F(Rut, UserLayoutWindowsOfTen) {
   EXPECT_FALSE(Exists("rutrwp"));
 }
 
-TEST_F(Rut, CentreValidityAsksToCancel) {
+TEST_F(SensorsRutRut, CentreValidityAsksToCancel) {
   Standard(0);
   // Wheel paths at 0 counts: a centre of 1100 is 2.17 in deep (valid), one
   // of 65000 is 128 in (invalid).
@@ -551,7 +551,7 @@ TEST_F(Rut, CentreValidityAsksToCancel) {
   EXPECT_NE(kvtest::ReadFile(dir_.path() + "c/batch.rep").find(line), std::string::npos);
 }
 
-TEST_F(Rut, FrameShortFilesDetoursAndFailures) {
+TEST_F(SensorsRutRut, FrameShortFilesDetoursAndFailures) {
   Standard(1);
   // Shorter than one window: an empty output.
   WriteRaw(Flat(59, {0, 1000, 1000, 1000, 1000, 1000}));

@@ -22,21 +22,21 @@ using namespace kv;
 
 namespace {
 
-struct Target {
+struct SensorsSampleTarget {
   int record, set, start, end, finu;
   double iriL, iriR, hri, ampL, ampR, rutL, rutR, rutC, texL, texR, texC;
   int joints;
   double faultR, faultL;
 };
 
-std::vector<Target> ReadTargets(const std::string& path) {
-  std::vector<Target> out;
+std::vector<SensorsSampleTarget> SensorsSampleReadTargets(const std::string& path) {
+  std::vector<SensorsSampleTarget> out;
   std::istringstream in(kvtest::ReadFile(path));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream f(line);
-    Target t{};
+    SensorsSampleTarget t{};
     f >> t.record >> t.set >> t.start >> t.end >> t.finu >> t.iriL >> t.iriR >> t.hri >> t.ampL >> t.ampR >> t.rutL >>
         t.rutR >> t.rutC >> t.texL >> t.texR >> t.texC >> t.joints >> t.faultR >> t.faultL;
     if (f) out.push_back(t);
@@ -61,7 +61,7 @@ class SampleRawFiles : public kvtest::SampleSuite {
     ScriptedTest::SetUp();
     RestoreStandardRawFileFormat();
     ASSERT_TRUE(LoadSampleDatabase());
-    targets_ = ReadTargets(folder_->path() + "sample/sample_targets.txt");
+    targets_ = SensorsSampleReadTargets(folder_->path() + "sample/sample_targets.txt");
     ASSERT_EQ(int(targets_.size()), kvtest::TargetedRecordCount());
   }
   void TearDown() override {
@@ -71,7 +71,7 @@ class SampleRawFiles : public kvtest::SampleSuite {
     SetVanOptions = SetVanOptionValues{};
     ScriptedTest::TearDown();
   }
-  std::vector<Target> targets_;
+  std::vector<SensorsSampleTarget> targets_;
 };
 
 TEST_F(SampleRawFiles, EveryRawFileReadsBackWithTheGeneratorsTargets) {
@@ -155,7 +155,7 @@ TEST_F(SampleRawFiles, EveryRawFileReadsBackWithTheGeneratorsTargets) {
       if (bad) ++badPitchFiles;
     }
 
-    for (const Target& t : targets_) {
+    for (const SensorsSampleTarget& t : targets_) {
       if (t.set != set) continue;
       SCOPED_TRACE(Format("record %d", t.record));
       const RoadSectionRecord& rec = RoadSectionTable[size_t(t.record)];

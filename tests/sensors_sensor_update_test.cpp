@@ -31,7 +31,7 @@ std::string CancelAt;  // the call that asks for a cancel
 // their end, as the real summaries do.
 bool ShowAsSummaries = false;
 
-void Record(const std::string& call) {
+void SensorsSensorUpdateRecord(const std::string& call) {
   Calls.push_back(call);
   if (call == CancelAt) CancelRequested = 1;
   if (ShowAsSummaries) {
@@ -40,25 +40,25 @@ void Record(const std::string& call) {
   }
 }
 
-SensorSummaryCallSet Recorders() {
+SensorSummaryCallSet SensorsSensorUpdateRecorders() {
   SensorSummaryCallSet c{};
-  c.iriLwp = [](int32_t a, int32_t b) { return Record(Format("iriLwp %d %d", a, b)), 0.0f; };
-  c.iriRwp = [](int32_t a, int32_t b) { return Record(Format("iriRwp %d %d", a, b)), 0.0f; };
-  c.hri = [](int32_t a, int32_t b) { return Record(Format("hri %d %d", a, b)), 0.0f; };
-  c.rutLwp = [](int32_t a, int32_t b) { return Record(Format("rutLwp %d %d", a, b)), 0.0f; };
-  c.rutRwp = [](int32_t a, int32_t b) { return Record(Format("rutRwp %d %d", a, b)), 0.0f; };
-  c.rutCenter = [](int32_t a, int32_t b) { return Record(Format("rutCenter %d %d", a, b)), 0.0f; };
-  c.textureOrFaulting = [](int t, int32_t a, int32_t b) { return Record(Format("texFault %d %d %d", t, a, b)), 0.0f; };
-  c.gyro = [] { return Record("gyro"), 0; };
-  c.rideNumbers = [](int32_t a, int32_t b) { return Record(Format("rideNumbers %d %d", a, b)), 0; };
-  c.rqiLwp = [](int32_t a, int32_t b) { return Record(Format("rqiLwp %d %d", a, b)), 0.0f; };
-  c.rqiRwp = [](int32_t a, int32_t b) { return Record(Format("rqiRwp %d %d", a, b)), 0.0f; };
-  c.closeGraph = [] { return Record("closeGraph"), 0; };
+  c.iriLwp = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("iriLwp %d %d", a, b)), 0.0f; };
+  c.iriRwp = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("iriRwp %d %d", a, b)), 0.0f; };
+  c.hri = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("hri %d %d", a, b)), 0.0f; };
+  c.rutLwp = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("rutLwp %d %d", a, b)), 0.0f; };
+  c.rutRwp = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("rutRwp %d %d", a, b)), 0.0f; };
+  c.rutCenter = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("rutCenter %d %d", a, b)), 0.0f; };
+  c.textureOrFaulting = [](int t, int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("texFault %d %d %d", t, a, b)), 0.0f; };
+  c.gyro = [] { return SensorsSensorUpdateRecord("gyro"), 0; };
+  c.rideNumbers = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("rideNumbers %d %d", a, b)), 0; };
+  c.rqiLwp = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("rqiLwp %d %d", a, b)), 0.0f; };
+  c.rqiRwp = [](int32_t a, int32_t b) { return SensorsSensorUpdateRecord(Format("rqiRwp %d %d", a, b)), 0.0f; };
+  c.closeGraph = [] { return SensorsSensorUpdateRecord("closeGraph"), 0; };
   return c;
 }
 
-int FakeSelectSet(int32_t set, int32_t) {
-  Record(Format("select %d", set));
+int SensorsSensorUpdateFakeSelectSet(int32_t set, int32_t) {
+  SensorsSensorUpdateRecord(Format("select %d", set));
   CurrentSet = set;
   return set == 0 ? 1 : 0;
 }
@@ -84,8 +84,8 @@ class SensorUpdate : public kvtest::ScriptedTest {
     CancelAt.clear();
     ShowAsSummaries = false;
     saved_ = Program.selectSet;
-    Program.selectSet = FakeSelectSet;
-    SensorSummaryCalls = Recorders();
+    Program.selectSet = SensorsSensorUpdateFakeSelectSet;
+    SensorSummaryCalls = SensorsSensorUpdateRecorders();
     for (int32_t* f : AllChoices()) *f = 0;
     for (auto& row : FunctionKeyExclusions) row.fill(1);
     SetVanOptions = SetVanOptionValues{};

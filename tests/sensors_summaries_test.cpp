@@ -27,10 +27,10 @@ namespace {
 using Samples = std::vector<std::pair<int32_t, float>>;
 
 std::set<int32_t> LoadableSets;
-std::vector<int32_t> Selections;
+std::vector<int32_t> SensorsSummariesSelections;
 
-int FakeSelectSet(int32_t set, int32_t) {
-  Selections.push_back(set);
+int SensorsSummariesFakeSelectSet(int32_t set, int32_t) {
+  SensorsSummariesSelections.push_back(set);
   if (set == 0) {
     CurrentSet = 0;
     return 1;
@@ -47,9 +47,9 @@ class Summaries : public kvtest::ScriptedTest {
     DataPath = SetPath = dir_.path();
     for (int set : {1, 2, 3}) ::mkdir((dir_.path() + Format("%d", set)).c_str(), 0777);
     saved_ = Program.selectSet;
-    Program.selectSet = FakeSelectSet;
+    Program.selectSet = SensorsSummariesFakeSelectSet;
     LoadableSets = {1, 2, 3};
-    Selections.clear();
+    SensorsSummariesSelections.clear();
     BatchState = 0;
     BatchStartSet = 0;
     BatchEndSet = 999;
@@ -236,14 +236,14 @@ TEST_F(Summaries, BatchRangeAndFailedSelections) {
   Add(1, 100, 200).IriLeft = 1;
   Add(3, 100, 200).IriLeft = 1;
   CurrentSet = 2;
-  Selections.clear();
+  SensorsSummariesSelections.clear();
   SummarizeIriLwp(0, 3);
   EXPECT_EQ(RoadSectionTable[0].IriLeft, 60);
   EXPECT_EQ(RoadSectionTable[1].IriLeft, 1);
   EXPECT_EQ(RoadSectionTable[2].IriLeft, 1);
   EXPECT_EQ(RoadSectionTable[3].IriLeft, 60);
   // The set current at the start is current again.
-  EXPECT_EQ(Selections, (std::vector<int32_t>{1, 9, 3, 2}));
+  EXPECT_EQ(SensorsSummariesSelections, (std::vector<int32_t>{1, 9, 3, 2}));
   EXPECT_EQ(CurrentSet, 2);
 }
 
@@ -447,7 +447,7 @@ TEST_F(Summaries, QuickVariantsTakeEverySampleOfTheGivenSet) {
   EXPECT_EQ(r.IriTenths[0], 0);
   EXPECT_EQ(r.RutCenter, 200);
   EXPECT_EQ(StatusWindowOpen, 0);
-  EXPECT_TRUE(Selections.empty());
+  EXPECT_TRUE(SensorsSummariesSelections.empty());
 }
 
 }  // namespace

@@ -29,21 +29,21 @@ using namespace kv;
 
 namespace {
 
-struct Target {
+struct SensorsTextureSampleTarget {
   int record, set, start, end;
   double texL, texR, texC;
   int joints;
   double faultR, faultL;
 };
 
-std::vector<Target> ReadTargets(const std::string& path) {
-  std::vector<Target> out;
+std::vector<SensorsTextureSampleTarget> ReadTargets(const std::string& path) {
+  std::vector<SensorsTextureSampleTarget> out;
   std::istringstream in(kvtest::ReadFile(path));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream f(line);
-    Target t{};
+    SensorsTextureSampleTarget t{};
     int finu;
     double skip;
     f >> t.record >> t.set >> t.start >> t.end >> finu;
@@ -62,7 +62,7 @@ std::vector<std::pair<int32_t, float>> ReadIndex(const std::string& path) {
   return out;
 }
 
-std::map<int32_t, Gyro2Record> ReadGyro2(const std::string& path) {
+std::map<int32_t, Gyro2Record> SensorsTextureSampleReadGyro2(const std::string& path) {
   const std::string bytes = kvtest::ReadFile(path);
   std::map<int32_t, Gyro2Record> out;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -80,7 +80,7 @@ TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimul
   RoadSectionCount = 0;
   FileDialogPath = DataPath + "SAMPLE.sec";
   ASSERT_EQ(LoadRoadSectionFile(0), 0);
-  const std::vector<Target> targets = ReadTargets(folder.path() + "sample/sample_targets.txt");
+  const std::vector<SensorsTextureSampleTarget> targets = ReadTargets(folder.path() + "sample/sample_targets.txt");
   ASSERT_EQ(int(targets.size()), kvtest::TargetedRecordCount());
   BatchState = 0;
   QuietSetLoad = 1;
@@ -116,7 +116,7 @@ TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimul
     const auto texC = ReadIndex(IndexFilePath(set, "texcen"));
     const auto right = ReadIndex(IndexFilePath(set, "faulting")), left = ReadIndex(IndexFilePath(set, "faultinl"));
     ASSERT_EQ(right.size(), left.size());
-    for (const Target& t : targets) {
+    for (const SensorsTextureSampleTarget& t : targets) {
       if (t.set != set) continue;
       SCOPED_TRACE(Format("record %d", t.record));
       auto in = [&](const std::vector<std::pair<int32_t, float>>& v, double& mean) {
@@ -152,7 +152,7 @@ TEST(TextureGyroOnTheSample, EveryRecordGetsTheJointsFaultsAndAttitudeOfTheSimul
     // The attitude: pitch and roll as the gyro read them (thousandths of a
     // degree), the grade from the pitch; inside set 1's impossible stretch
     // the pitch before it.
-    const auto got = ReadGyro2(IndexFilePath(set, "gyro2"));
+    const auto got = SensorsTextureSampleReadGyro2(IndexFilePath(set, "gyro2"));
     ASSERT_GT(got.size(), made.size() / 2);
     for (const auto& [image, g] : got) {
       SCOPED_TRACE(image);

@@ -19,60 +19,60 @@ using namespace kv;
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_setdata_display_driver_calls;
 int g_selectResult = 0;
-int32_t g_rendered[6];
+int32_t g_setdata_display_driver_rendered[6];
 int32_t g_renderSetsImage = -1;
 int g_recordResult = 0;
 int32_t g_quietDuringSelect = -1;
 
-void Call(const std::string& s) { g_calls.push_back(s); }
+void SetdataDisplayDriverCall(const std::string& s) { g_setdata_display_driver_calls.push_back(s); }
 
-DisplayDriverCallTable Recorders() {
+DisplayDriverCallTable SetdataDisplayDriverRecorders() {
   DisplayDriverCallTable t;
-  t.closeLocationWizards = [] { Call("wizards"); return 0; };
+  t.closeLocationWizards = [] { SetdataDisplayDriverCall("wizards"); return 0; };
   t.selectSet = [](int32_t set, int32_t flag) {
-    Call("select " + std::to_string(set) + " " + std::to_string(flag));
+    SetdataDisplayDriverCall("select " + std::to_string(set) + " " + std::to_string(flag));
     g_quietDuringSelect = QuietSetLoad;
     if (g_selectResult == 0) CurrentSet = set;
     return g_selectResult;
   };
   t.renderCameraImages = [](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
-    Call("render");
+    SetdataDisplayDriverCall("render");
     const int32_t v[6] = {a, b, c, d, e, f};
-    for (int i = 0; i < 6; ++i) g_rendered[i] = v[i];
+    for (int i = 0; i < 6; ++i) g_setdata_display_driver_rendered[i] = v[i];
     if (g_renderSetsImage >= 0) CurrentImage = g_renderSetsImage;
     return 0;
   };
-  t.renderLinescanImage = [](int32_t i, int) { Call("linescan " + std::to_string(i)); return 0; };
-  t.switchOffCorrectionSaving = [] { Call("saving off"); return 0; };
-  t.showSurfaceImage3D = [] { Call("3d"); return 0; };
-  t.findClose360Image = [](int32_t, int) { Call("360"); return 0; };
+  t.renderLinescanImage = [](int32_t i, int) { SetdataDisplayDriverCall("linescan " + std::to_string(i)); return 0; };
+  t.switchOffCorrectionSaving = [] { SetdataDisplayDriverCall("saving off"); return 0; };
+  t.showSurfaceImage3D = [] { SetdataDisplayDriverCall("3d"); return 0; };
+  t.findClose360Image = [](int32_t, int) { SetdataDisplayDriverCall("360"); return 0; };
   t.findRecordBySetImage = [](int32_t image, int32_t set) {
-    Call("record " + std::to_string(image) + " " + std::to_string(set));
+    SetdataDisplayDriverCall("record " + std::to_string(image) + " " + std::to_string(set));
     if (g_recordResult == 0) FoundRecord = 4;
     return g_recordResult;
   };
-  t.map360PointsOfRecord = [] { Call("map 360"); return 0; };
-  t.showRecordInList = [](int32_t r) { Call("list " + std::to_string(r)); return 0; };
-  t.updatePositionStatus = [] { Call("status"); return 0; };
-  t.showPositionOnMap = [](double, double, int) { Call("map"); return 0; };
-  t.writeLrsAnswerFile = [] { Call("lrs"); return 0; };
-  t.notifyLocationCaller = [] { Call("notify"); return 0; };
-  t.renderLinescanOppositeImage = [](int32_t, double, int) { Call("opposite"); return 0; };
-  t.markOppositeWindowNA = [] { Call("opposite NA"); return 0; };
+  t.map360PointsOfRecord = [] { SetdataDisplayDriverCall("map 360"); return 0; };
+  t.showRecordInList = [](int32_t r) { SetdataDisplayDriverCall("list " + std::to_string(r)); return 0; };
+  t.updatePositionStatus = [] { SetdataDisplayDriverCall("status"); return 0; };
+  t.showPositionOnMap = [](double, double, int) { SetdataDisplayDriverCall("map"); return 0; };
+  t.writeLrsAnswerFile = [] { SetdataDisplayDriverCall("lrs"); return 0; };
+  t.notifyLocationCaller = [] { SetdataDisplayDriverCall("notify"); return 0; };
+  t.renderLinescanOppositeImage = [](int32_t, double, int) { SetdataDisplayDriverCall("opposite"); return 0; };
+  t.markOppositeWindowNA = [] { SetdataDisplayDriverCall("opposite NA"); return 0; };
   return t;
 }
 
-const DialogTemplate& PanelTemplate() {
+const DialogTemplate& SetdataDisplayDriverPanelTemplate() {
   static const DialogTemplate t{"DIGITIZE_TEST", "", 200, 60,
                                 {{Ctl::Static, kPanelStatusLine, "", 2, 2, 190, 10},
                                  {Ctl::Edit, kPanelSkipField, "0", 2, 20, 40, 12}}};
   return t;
 }
-bool PanelProc(Dialog&, DlgMsg, int, int) { return false; }
+bool SetdataDisplayDriverPanelProc(Dialog&, DlgMsg, int, int) { return false; }
 
-void SetLog(int log, std::initializer_list<int32_t> images) {
+void SetdataDisplayDriverSetLog(int log, std::initializer_list<int32_t> images) {
   ImageLogTable& t = ImageLogTables[size_t(log)];
   t.entries.clear();
   for (int32_t i : images) t.entries.push_back({i});
@@ -85,19 +85,19 @@ class DisplayDriver : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    g_calls.clear();
+    g_setdata_display_driver_calls.clear();
     g_selectResult = 0;
     g_recordResult = 0;
     g_renderSetsImage = 130;
-    DisplayDriverCalls = Recorders();
-    panel = CreateModelessDialog(nullptr, PanelTemplate(), PanelProc);
+    DisplayDriverCalls = SetdataDisplayDriverRecorders();
+    panel = CreateModelessDialog(nullptr, SetdataDisplayDriverPanelTemplate(), SetdataDisplayDriverPanelProc);
     DigitizePanelHandle = panel;
     CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
     CurrentSet = 3;
     CurrentImage = 0;
-    SetLog(kLogCamera1, {100, 130, 160});
-    SetLog(kLogCamera2, {100, 130, 160});
-    SetLog(kLogCamera5, {100, 130, 160});
+    SetdataDisplayDriverSetLog(kLogCamera1, {100, 130, 160});
+    SetdataDisplayDriverSetLog(kLogCamera2, {100, 130, 160});
+    SetdataDisplayDriverSetLog(kLogCamera5, {100, 130, 160});
     RoadSectionCount = 6;
     CurrentRecord = 2;
     RoadSectionTable[2].TSta100 = 0;
@@ -129,12 +129,12 @@ TEST_F(DisplayDriver, StepsRunInTheirOrder) {
   ImageWindowOpenFlags.camera3d = 1;
   Map360PointsShown = 1;
   CameraShown[6] = 1;
-  SetLog(kLogCamera7, {100, 160});
+  SetdataDisplayDriverSetLog(kLogCamera7, {100, 160});
   panel->SetText(kPanelStatusLine, "old text");
   EXPECT_EQ(DisplayImagesAtImage(130, 0, 5, 0), 0);
   const std::vector<std::string> expected = {"wizards", "select 5 1", "saving off", "render", "linescan 0", "3d", "360",
                                              "record 130 5", "map 360", "list 4", "status", "map", "lrs", "notify"};
-  EXPECT_EQ(g_calls, expected);
+  EXPECT_EQ(g_setdata_display_driver_calls, expected);
   EXPECT_EQ(g_quietDuringSelect, 1);  // the other set loads without progress windows
   EXPECT_EQ(QuietSetLoad, 0);
   EXPECT_EQ(Line(), "");  // emptied at the start
@@ -147,19 +147,19 @@ TEST_F(DisplayDriver, SetZeroAndASetThatWillNotLoad) {
   EXPECT_EQ(DisplayImagesAtImage(130, 0, 0, 0), 1);
   EXPECT_EQ(Line(), "Set Number 0  ");
   EXPECT_EQ(AnnouncedRecord, -2);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"wizards"}));
+  EXPECT_EQ(g_setdata_display_driver_calls, (std::vector<std::string>{"wizards"}));
 
-  g_calls.clear();
+  g_setdata_display_driver_calls.clear();
   g_selectResult = 1;
   EXPECT_EQ(DisplayImagesAtImage(130, 0, 9, 0), 1);
   EXPECT_EQ(Line(), "ERROR. (Displi) Cant Load Image Distance Data for Set 9");
   EXPECT_EQ(CurrentSet, 0);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"wizards", "select 9 1"}));
+  EXPECT_EQ(g_setdata_display_driver_calls, (std::vector<std::string>{"wizards", "select 9 1"}));
 }
 
 TEST_F(DisplayDriver, ModeThreePaintsTheWindowsOnly) {
   EXPECT_EQ(DisplayImagesAtImage(130, 0, 3, 3), 0);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"wizards", "saving off", "render", "360"}));
+  EXPECT_EQ(g_setdata_display_driver_calls, (std::vector<std::string>{"wizards", "saving off", "render", "360"}));
 }
 
 TEST_F(DisplayDriver, TheFirstErrorOfADisplayStays) {
@@ -183,14 +183,14 @@ TEST_F(DisplayDriver, TheFirstErrorOfADisplayStays) {
   EXPECT_EQ(Line(), "ERROR. Blank Path for set 3 image 00:00:04:10 ");
 
   // Found everywhere, no record: the record message.
-  SetLog(kLogCamera1, {100, 130, 160});
+  SetdataDisplayDriverSetLog(kLogCamera1, {100, 130, 160});
   EXPECT_EQ(DisplayImagesAtImage(130, 0, 3, 0), 0);
   EXPECT_EQ(Line(), "ERROR. Cant Find Close Road Section Record for 00:00:04:10 set3");
 }
 
 TEST_F(DisplayDriver, LineScanShares) {
   CameraShown = {0, 0, 0, 0, 0, 0, 1, 0};
-  SetLog(kLogCamera7, {100, 160});
+  SetdataDisplayDriverSetLog(kLogCamera7, {100, 160});
   struct Case {
     int32_t image;
     int neighbour, mode, opposite;
@@ -208,7 +208,7 @@ TEST_F(DisplayDriver, LineScanShares) {
   for (const Case& c : cases) {
     OppositeDirectionState.windowOpen = c.opposite;
     LinescanStitchFraction = {0.5, 0.5};
-    g_calls.clear();
+    g_setdata_display_driver_calls.clear();
     DisplayImagesAtImage(c.image, c.neighbour, 3, c.mode);
     EXPECT_NEAR(LinescanStitchFraction[0], c.f, 1e-9) << c.image << " mode " << c.mode;
     EXPECT_NEAR(LinescanStitchFraction[1], c.g, 1e-9);
@@ -221,12 +221,12 @@ TEST_F(DisplayDriver, LineScanShares) {
 
 TEST_F(DisplayDriver, CameraFourFollowsTheRecordsFrameOffset) {
   CameraShown = {0, 0, 1, 1, 0, 0, 0, 0};
-  SetLog(kLogCamera3, {100, 130, 160, 190});
-  SetLog(kLogCamera4, {100, 130, 160, 190});
+  SetdataDisplayDriverSetLog(kLogCamera3, {100, 130, 160, 190});
+  SetdataDisplayDriverSetLog(kLogCamera4, {100, 130, 160, 190});
   RoadSectionTable[2].TSta100 = 2;
   DisplayImagesAtImage(130, 0, 3, 0);
-  EXPECT_EQ(g_rendered[2], 1);
-  EXPECT_EQ(g_rendered[3], 3);
+  EXPECT_EQ(g_setdata_display_driver_rendered[2], 1);
+  EXPECT_EQ(g_setdata_display_driver_rendered[3], 3);
   EXPECT_EQ(Camera4FrameOffset, 2);
   EXPECT_EQ(CurrentLogIndexes[kLogCamera4], 3);
 }
@@ -263,7 +263,7 @@ TEST_F(DisplayDriver, OppositeDirectionWithoutItsMilepointIsMarked) {
   OppositeDirectionState.windowOpen = 1;
   OppositeDirectionState.record = 1;
   DisplayImagesAtImage(130, 0, 3, 0);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"wizards", "saving off", "render", "360", "record 130 3", "list 4",
+  EXPECT_EQ(g_setdata_display_driver_calls, (std::vector<std::string>{"wizards", "saving off", "render", "360", "record 130 3", "list 4",
                                                "opposite NA", "status", "map", "lrs", "notify"}));
 }
 
@@ -295,10 +295,10 @@ TEST_F(DisplayDriver, OverlappingRecordsKeepTheCurrentRecordWhileItHoldsTheImage
     CurrentRecord = SelectionEndRecord = c.current;
     FoundRecord = c.foundBefore;
     CurrentImage = c.image;
-    g_calls.clear();
+    g_setdata_display_driver_calls.clear();
     ASSERT_EQ(DisplayImagesAtImage(c.image, -1, 3, 1), 0);
     EXPECT_EQ(FoundRecord, c.shown);
-    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "list " + std::to_string(c.shown)), g_calls.end());
+    EXPECT_NE(std::find(g_setdata_display_driver_calls.begin(), g_setdata_display_driver_calls.end(), "list " + std::to_string(c.shown)), g_setdata_display_driver_calls.end());
   }
   for (int r = 0; r < 3; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
   CurrentRecord = SelectionEndRecord = 0;

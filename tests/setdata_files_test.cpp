@@ -36,7 +36,7 @@ struct DunmarkRecord {
 };
 
 // "options.set" in its positional layout, with the values that matter here.
-std::string OptionsSet(int keyflags, int dunmark, int wing = 0, int profile = 0, const char* keyWord = "Keyflags") {
+std::string SetdataFilesOptionsSet(int keyflags, int dunmark, int wing = 0, int profile = 0, const char* keyWord = "Keyflags") {
   std::string s = "OPTIONSSET\r\nVan One Two Three\r\n";
   for (int row : {16, 3, 16, 3}) {
     for (int i = 0; i < row; ++i) s += "0 ";
@@ -329,7 +329,7 @@ TEST_F(SetFiles, VanOptionsSelectTheRecordLayout) {
   EXPECT_EQ(RawRecordBytes(), 12);
   EXPECT_EQ(RawImageStart(), 8);
   EXPECT_DOUBLE_EQ(SetVanOptions.FeetPerSample, 2.0 / 12.0);
-  Write("options.set", OptionsSet(1, 0, 1, 2, "keyflags"));
+  Write("options.set", SetdataFilesOptionsSet(1, 0, 1, 2, "keyflags"));
   EXPECT_EQ(LoadSetVanOptions(1), 0);
   EXPECT_EQ(SetVanOptions.Keyflags, 1);  // the key in another case
   EXPECT_EQ(RawRecordBytes(), 36);
@@ -340,7 +340,7 @@ TEST_F(SetFiles, VanOptionsSelectTheRecordLayout) {
   EXPECT_EQ(SetVanOptions.Linescan, 1);
   EXPECT_EQ(SetVanOptions.CenterLaser, 0);
   EXPECT_EQ(SetVanOptions.Camera3d, 2);
-  Write("options.set", OptionsSet(0, 1));
+  Write("options.set", SetdataFilesOptionsSet(0, 1));
   EXPECT_EQ(LoadSetVanOptions(1), 0);
   EXPECT_EQ(RawRecordBytes(), 56);
   EXPECT_EQ(RawImageStart(), 20);
@@ -370,7 +370,7 @@ TEST_F(SetFiles, MissingDmiCalibrationMessageOnTheSixthTry) {
 // --- Speed and event keys from raw records.
 
 TEST_F(SetFiles, SpeedAndEventKeysFromRawBits) {
-  Write("options.set", OptionsSet(1, 1));
+  Write("options.set", SetdataFilesOptionsSet(1, 1));
   std::vector<DunmarkRecord> records;
   for (int32_t image = 1000; image < 1100; ++image) {
     int32_t keys = 0;
@@ -404,7 +404,7 @@ TEST_F(SetFiles, SpeedAndEventKeysFromRawBits) {
 }
 
 TEST_F(SetFiles, EventKeyFileLinesAndTheTableLimit) {
-  Write("options.set", OptionsSet(1, 1));
+  Write("options.set", SetdataFilesOptionsSet(1, 1));
   Write("funkeyxp.001", "00:00:01:00 00:00:02:00 3\r\n04:00:00:00 04:00:01:00 2\r\n00:00:01:00 00:00:02:30 2\r\nbad\r\n");
   EXPECT_EQ(LoadFunctionKeys(1), 0);
   ASSERT_EQ(FunctionKeyCount, 1);

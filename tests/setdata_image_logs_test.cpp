@@ -16,7 +16,7 @@ using namespace kv;
 
 namespace {
 
-const DialogTemplate& PanelTemplate() {
+const DialogTemplate& SetdataImageLogsPanelTemplate() {
   static const DialogTemplate t{"DIGITIZE_TEST", "", 200, 60,
                                 {{Ctl::Static, kPanelStatusLine, "", 2, 2, 190, 10},
                                  {Ctl::Edit, kPanelSkipField, "0", 2, 20, 40, 12}}};
@@ -52,7 +52,7 @@ std::vector<int32_t> CacheImages(const std::string& path) {
   return out;
 }
 
-void SetLog(int log, std::initializer_list<int32_t> images) {
+void SetdataImageLogsSetLog(int log, std::initializer_list<int32_t> images) {
   ImageLogTable& t = ImageLogTables[size_t(log)];
   t.entries.clear();
   for (int32_t i : images) t.entries.push_back({i});
@@ -64,7 +64,7 @@ class ImageLogs : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    panel = CreateModelessDialog(nullptr, PanelTemplate(), PanelProc);
+    panel = CreateModelessDialog(nullptr, SetdataImageLogsPanelTemplate(), PanelProc);
     DigitizePanelHandle = panel;
     savedPathMode = PathMode;
     savedDataPath = DataPath;
@@ -118,14 +118,14 @@ TEST_F(ImageLogs, FinderTakesTheImageOrItsNeighbourWithin300Frames) {
       {500, 0, -1, "Error. Cant find image 6 00:00:16:20 in roadway log file"},
   };
   for (const Case& c : cases) {
-    SetLog(kLogCamera6, {100, 130, 160});
+    SetdataImageLogsSetLog(kLogCamera6, {100, 130, 160});
     ImageLogPaths[kLogCamera6] = "/x/12/log_6.012";
     panel->SetText(kPanelStatusLine, "");
     EXPECT_EQ(FindImageInRearLog(c.image, c.neighbour), c.expected) << c.image << " " << c.neighbour;
     EXPECT_EQ(Line(), c.message) << c.image;
   }
   // 301 frames before the first entry: nothing, silently.
-  SetLog(kLogCamera6, {400, 500});
+  SetdataImageLogsSetLog(kLogCamera6, {400, 500});
   panel->SetText(kPanelStatusLine, "");
   EXPECT_EQ(FindImageInRearLog(99, 0), -1);
   EXPECT_EQ(Line(), "");
@@ -133,7 +133,7 @@ TEST_F(ImageLogs, FinderTakesTheImageOrItsNeighbourWithin300Frames) {
 }
 
 TEST_F(ImageLogs, AFarNeighbourFailsButBecomesTheNextStart) {
-  SetLog(kLogCamera6, {100, 900, 1000});
+  SetdataImageLogsSetLog(kLogCamera6, {100, 900, 1000});
   EXPECT_EQ(FindImageInRearLog(500, 0), -1);  // 400 frames from either neighbour
   EXPECT_EQ(LogFindHints[kLogCamera6], 1);
   EXPECT_EQ(FindImageInRearLog(500, -1), -1);
@@ -142,7 +142,7 @@ TEST_F(ImageLogs, AFarNeighbourFailsButBecomesTheNextStart) {
 }
 
 TEST_F(ImageLogs, ZeroAndNegativeImagesNeverMatchNorCountAsBelow) {
-  SetLog(kLogCamera6, {-5, 0, 0, 100, 130});
+  SetdataImageLogsSetLog(kLogCamera6, {-5, 0, 0, 100, 130});
   EXPECT_EQ(FindImageInRearLog(0, 0), 3);     // 0 is not found as an image
   EXPECT_EQ(FindImageInRearLog(50, -1), 3);   // nothing positive lies below 50
   EXPECT_EQ(FindImageInRearLog(115, -1), 3);
@@ -152,16 +152,16 @@ TEST_F(ImageLogs, ZeroAndNegativeImagesNeverMatchNorCountAsBelow) {
 TEST_F(ImageLogs, AnImageFarBelowTheFirstPictureIsNotFound) {
   // The gap from the largest picture number to an image far below zero does
   // not fit 32 bits; it is still far more than 300 frames.
-  SetLog(kLogCamera6, {INT32_MAX});
+  SetdataImageLogsSetLog(kLogCamera6, {INT32_MAX});
   for (int32_t image : {-5, -2147483647 - 1}) EXPECT_EQ(FindImageInRearLog(image, 0), -1) << image;
-  SetLog(kLogCamera6, {100, INT32_MAX});
+  SetdataImageLogsSetLog(kLogCamera6, {100, INT32_MAX});
   EXPECT_EQ(FindImageInRearLog(200, 0), -1);
   EXPECT_EQ(FindImageInRearLog(200, -1), 0);
 }
 
 TEST_F(ImageLogs, HintsOutsideTheTableAreClamped) {
   for (int32_t hint : {-1, -7, 3, 150000, INT32_MAX}) {
-    SetLog(kLogCamera6, {100, 130, 160});
+    SetdataImageLogsSetLog(kLogCamera6, {100, 130, 160});
     LogFindHints[kLogCamera6] = hint;
     EXPECT_EQ(FindImageInRearLog(130, 0), 1) << hint;
     EXPECT_EQ(LogFindHints[kLogCamera6], 1);
@@ -169,7 +169,7 @@ TEST_F(ImageLogs, HintsOutsideTheTableAreClamped) {
 }
 
 TEST_F(ImageLogs, EmptyTablesReportAndFail) {
-  SetLog(kLogCamera3, {});
+  SetdataImageLogsSetLog(kLogCamera3, {});
   ImageLogPaths[kLogCamera3] = "/x/12/log_3.012";
   EXPECT_EQ(FindImageInSurfaceLog3(100, 0), -1);
   EXPECT_EQ(Line(), "Error. Zero records loaded from /x/12/log_3.012 3");
@@ -181,8 +181,8 @@ TEST_F(ImageLogs, RoadwayCamerasLookTheOffsetFurther) {
   ImageDistanceCount = 0;
   for (int32_t i = 100; i <= 200; ++i) ImageDistanceTable[size_t(ImageDistanceCount++)] = {i, (i - 100) * 12};
   SetLookupResults = SetLookupResultValues{};
-  SetLog(kLogCamera1, {100, 110, 130, 195});
-  SetLog(kLogCamera6, {100, 110, 130, 195});
+  SetdataImageLogsSetLog(kLogCamera1, {100, 110, 130, 195});
+  SetdataImageLogsSetLog(kLogCamera6, {100, 110, 130, 195});
   SetDataOptions.roadwayImagesOffsetFeet = 10;  // 120 inches: ten frames
   EXPECT_EQ(FindImageInRoadwayLog(100, 0), 1);
   EXPECT_EQ(FindImageInRearLog(100, 0), 0);  // the rear view is not shifted
@@ -315,8 +315,8 @@ TEST_F(ImageLogs, PictureNamesAndCachePaths) {
 }
 
 TEST_F(ImageLogs, IndexesAreClampedToTheirLog) {
-  SetLog(kLogCamera4, {10, 20, 30});
-  SetLog(kLogCamera6, {});
+  SetdataImageLogsSetLog(kLogCamera4, {10, 20, 30});
+  SetdataImageLogsSetLog(kLogCamera6, {});
   struct Case {
     int log;
     int32_t index, clamped;

@@ -39,7 +39,7 @@ using namespace kv;
 
 namespace {
 
-constexpr double kRad = 0.017453292519943295;
+constexpr double kSignsInputRad = 0.017453292519943295;
 
 class SignsInputTest : public kvtest::ScriptedTest {
  protected:
@@ -368,8 +368,8 @@ TEST_F(SignsInputTest, AddRecordsAPointItemAndEndsALongOne) {
   EXPECT_EQ(p.EdgeDist, 120);
   EXPECT_FLOAT_EQ(p.PostSTart, 1.25f);
   EXPECT_FLOAT_EQ(p.PostEnd, 1.25f);
-  EXPECT_DOUBLE_EQ(p.LatitudeStart, 41.5 * kRad);
-  EXPECT_DOUBLE_EQ(p.LongitudeEnd, -89.25 * kRad);
+  EXPECT_DOUBLE_EQ(p.LatitudeStart, 41.5 * kSignsInputRad);
+  EXPECT_DOUBLE_EQ(p.LongitudeEnd, -89.25 * kSignsInputRad);
   EXPECT_EQ(p.StaCurveSightImg, 990);
   EXPECT_EQ(p.EndCurveSightImg, 1001);
   EXPECT_EQ(stop.ItemCurveImages, (std::array<int32_t, 3>{0, 0, 0}));
@@ -395,8 +395,8 @@ TEST_F(SignsInputTest, AddRecordsAPointItemAndEndsALongOne) {
   EXPECT_EQ(r.Length, 1200);
   EXPECT_FLOAT_EQ(r.PostSTart, 1.1f);
   EXPECT_FLOAT_EQ(r.PostEnd, 1.25f);
-  EXPECT_DOUBLE_EQ(r.LatitudeStart, 41.4 * kRad);
-  EXPECT_DOUBLE_EQ(r.LatitudeEnd, 41.5 * kRad);
+  EXPECT_DOUBLE_EQ(r.LatitudeStart, 41.4 * kSignsInputRad);
+  EXPECT_DOUBLE_EQ(r.LatitudeEnd, 41.5 * kSignsInputRad);
   EXPECT_EQ(rail.ItemStarted, 0);
   EXPECT_EQ(rail.ItemStartSet, 0);
   EXPECT_EQ(rail.ItemStartImage, 0);

@@ -30,7 +30,7 @@ using namespace kv;
 
 namespace {
 
-constexpr double kRad = 0.017453292519943295;
+constexpr double kSignsTransferRad = 0.017453292519943295;
 
 std::string LastMessage() { return script::Messages().empty() ? std::string() : script::Messages().back(); }
 
@@ -68,8 +68,8 @@ class SignTransferTest : public kvtest::ScriptedTest {
       r = SignRecord{};
       r.Set = 5;
       r.Width = uint8_t(10 + i);
-      r.LatitudeStart = (30.25 + i) * kRad;
-      r.LongitudeStart = -97.75 * kRad;
+      r.LatitudeStart = (30.25 + i) * kSignsTransferRad;
+      r.LongitudeStart = -97.75 * kSignsTransferRad;
       SetTextMember(r.Name, ("sign " + std::to_string(i + 1)).c_str());
     }
     SignTopRow = SignMarkedFirst = SignMarkedLast = SignAnchorRow = 0;

@@ -45,7 +45,7 @@ using namespace kv;
 
 namespace {
 
-constexpr double kRad = 0.017453292519943295;
+constexpr double kSignsWindowRad = 0.017453292519943295;
 
 class SignsWindowTest : public kvtest::ScriptedTest {
  protected:
@@ -254,8 +254,8 @@ TEST_F(SignsWindowTest, TheCellEditWritesARangeWithAStepAndMarksItEdited) {
   typed.value = "40.5";
   typed.step = "0.001";
   ApplyCellEdit(m, 38, start, typed, -1);
-  EXPECT_NEAR(SignTable[0].LatitudeStart, 40.5 * kRad, 1e-12);
-  EXPECT_NEAR(SignTable[2].LatitudeStart, 40.502 * kRad, 1e-12);
+  EXPECT_NEAR(SignTable[0].LatitudeStart, 40.5 * kSignsWindowRad, 1e-12);
+  EXPECT_NEAR(SignTable[2].LatitudeStart, 40.502 * kSignsWindowRad, 1e-12);
 }
 
 TEST_F(SignsWindowTest, CellEditWidths) {
@@ -296,7 +296,7 @@ TEST_F(SignsWindowTest, CellEditWidths) {
 
 TEST_F(SignsWindowTest, FindByText) {
   SetTextMember(SignTable[7].Name, "Stop Ahead");
-  SignTable[9].LatitudeStart = 40.5 * kRad;
+  SignTable[9].LatitudeStart = 40.5 * kSignsWindowRad;
   SignMarkedFieldCount = 1;
   struct Case {
     int field;
@@ -429,8 +429,8 @@ TEST_F(SignsWindowTest, GKeepsThePointListAndXDeletesIt) {
 }
 
 TEST_F(SignsWindowTest, AClickShowsTheSignsPosition) {
-  SignTable[3].LatitudeStart = 40.25 * kRad;
-  SignTable[3].LongitudeStart = -88.5 * kRad;
+  SignTable[3].LatitudeStart = 40.25 * kSignsWindowRad;
+  SignTable[3].LongitudeStart = -88.5 * kSignsWindowRad;
   RedrawTableWindow(SignsWindowHandleNow());
   Press(Client(), XOf(1), YOf(3), Qt::LeftButton);
   EXPECT_EQ(SignMarkedFirst, 3);

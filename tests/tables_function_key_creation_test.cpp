@@ -26,7 +26,7 @@ namespace {
 
 // "options.set" of a van with the key field: the Dunmark layout or the
 // standard 16-byte one (no wing lasers, no profile words).
-std::string OptionsSet(bool dunmark) {
+std::string TablesFunctionKeyCreationOptionsSet(bool dunmark) {
   std::string s = "OPTIONSSET\r\nTest Van\r\n";
   for (int row : {16, 3, 16, 3}) {
     for (int i = 0; i < row; ++i) s += (i ? " 0" : "0");
@@ -53,7 +53,7 @@ bool FakeStart() {
   return true;
 }
 void FakeStop() {}
-int64_t FakeClock() {
+int64_t TablesFunctionKeyCreationFakeClock() {
   const int64_t now = FakeNow;
   FakeNow += FakeStep;
   return now;
@@ -67,7 +67,7 @@ class FunctionKeyCreationTest : public kvtest::ScriptedTest {
     savedDataPath_ = DataPath;
     SetPath = DataPath = dir_.path();
     MakeFolder(dir_.path() + "1");
-    FunctionKeyCreationScheduler = {FakeStart, FakeStop, FakeClock};
+    FunctionKeyCreationScheduler = {FakeStart, FakeStop, TablesFunctionKeyCreationFakeClock};
     RestoreStandardRawFileFormat();  // "PRFT" files, no layout of the user's
     FakeNow = 0;
     FakeStep = 0;
@@ -128,7 +128,7 @@ class FunctionKeyCreationTest : public kvtest::ScriptedTest {
     }
     kvtest::WriteFile(dir_.path() + Format("1/PRFT%04d.001", number), data);
   }
-  void Van(bool dunmark) { kvtest::WriteFile(dir_.path() + "1/options.set", OptionsSet(dunmark)); }
+  void Van(bool dunmark) { kvtest::WriteFile(dir_.path() + "1/options.set", TablesFunctionKeyCreationOptionsSet(dunmark)); }
   // Runs the job to its end.
   void RunJob() {
     ASSERT_EQ(StartFunctionKeyCreation(), 0);

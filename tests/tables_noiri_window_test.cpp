@@ -40,7 +40,7 @@ using namespace kv;
 
 namespace {
 
-constexpr int kLoadAll = 40219, kSave = 40220, kCut = 40221, kPaste = 40223, kFind = 40225, kGoto = 40226,
+constexpr int kLoadAll = 40219, kTablesNoiriWindowSave = 40220, kCut = 40221, kPaste = 40223, kFind = 40225, kGoto = 40226,
               kKeyTexts = 40233, kDeleteFiles = 40234, kSort = 40237, kLoadSet = 40335;
 
 class NoIriWindowTest : public kvtest::ScriptedTest {
@@ -302,7 +302,7 @@ TEST_F(NoIriWindowTest, KeyTextsAndSaveByCommand) {
   NoIriTable = {{5, 10, 20, 1, 1200}};
   NoIriLoadedSet = 5;
   NoIriChanged = 1;
-  NoIriWindowCommand(kSave);
+  NoIriWindowCommand(kTablesNoiriWindowSave);
   EXPECT_EQ(kvtest::ReadFile(NoIriFilePath(5)), "!5!1!10!20!1200!\r\n");
   EXPECT_EQ(NoIriChanged, 0);
   NoIriKeyTexts[0] = saved;

@@ -29,7 +29,7 @@ using namespace kv;
 
 namespace {
 
-constexpr int32_t kSet = 3;
+constexpr int32_t kTablesPartialReadSet = 3;
 
 // One table: where its file lies, how it is loaded, how many records the
 // table holds, how one cell is edited and how the file is saved.
@@ -45,44 +45,44 @@ struct Table {
 
 std::string SignLine(const char* name) {
   SignRecord r;
-  r.Set = kSet;
-  r.ID = kSet * 100000 + 1;
+  r.Set = kTablesPartialReadSet;
+  r.ID = kTablesPartialReadSet * 100000 + 1;
   SetTextMember(r.Name, name);
   return SignFileLine(r);
 }
 
 std::vector<Table> Tables() {
   return {
-      {"noiri", [] { return NoIriFilePath(kSet); },
+      {"noiri", [] { return NoIriFilePath(kTablesPartialReadSet); },
        [](const std::string& p) {
          NoIriTable.clear();
          LoadNoIriFile(-1, p);
        },
        [] { return int32_t(NoIriTable.size()); }, [] { NoIriTable[0].key = 7; },
        [](const std::string&) {
-         NoIriLoadedSet = kSet;
+         NoIriLoadedSet = kTablesPartialReadSet;
          WriteNoIriFiles();
        },
        "!3!1!3600!3900!1200!\r\n"},
-      {"funkeys", [] { return FunctionKeyFilePath(kSet); },
+      {"funkeys", [] { return FunctionKeyFilePath(kTablesPartialReadSet); },
        [](const std::string& p) {
          FunctionKeyDbTable.clear();
          LoadFunctionKeyFile(0, p);
        },
        [] { return int32_t(FunctionKeyDbTable.size()); }, [] { FunctionKeyDbTable[0].key = 7; },
        [](const std::string&) {
-         FunctionKeyWindowSet = kSet;
+         FunctionKeyWindowSet = kTablesPartialReadSet;
          SaveFunctionKeyFiles(nullptr);
        },
        "!3!1!100!200!300!5!6!FM 1!N!1.500000!\r\n"},
-      {"samples", [] { return SamplesFilePath(kSet); },
+      {"samples", [] { return SamplesFilePath(kTablesPartialReadSet); },
        [](const std::string& p) {
          SampleTable.clear();
          LoadSamplesFile(0, p, 0);
        },
        [] { return int32_t(SampleTable.size()); }, [] { SampleTable[0].length = 77; },
        [](const std::string& p) { WriteSamplesFile(p, 0, int32_t(SampleTable.size())); }, "!3!100!200!300!\r\n"},
-      {"signinv", [] { return SignSetFilePath(kSet); },
+      {"signinv", [] { return SignSetFilePath(kTablesPartialReadSet); },
        [](const std::string& p) {
          SignCount = 0;
          LoadSignsFile(0, p, 0);
@@ -97,7 +97,7 @@ std::vector<Table> Tables() {
        [] { return int32_t(PciDeductTable.size()); }, [] { PciDeductTable[0].density = 2.5f; },
        [](const std::string& p) { WritePciTablesFile(p, 0, int32_t(PciDeductTable.size())); },
        "!1!10.000000!1.000000!2.000000!3.000000!4.000000!\r\n"},
-      {"distress", [] { return SetPath + Format("%d/distress.%03d", kSet, kSet); },
+      {"distress", [] { return SetPath + Format("%d/distress.%03d", kTablesPartialReadSet, kTablesPartialReadSet); },
        [](const std::string& p) {
          DistressCount = 0;
          LoadDistressFile(0, p, kDistressLoadAll);
@@ -120,7 +120,7 @@ class PartialRead : public kvtest::ScriptedTest {
     ScriptedTest::SetUp();
     saved_ = {DataPath, SetPath, ProgramFolder};
     DataPath = SetPath = ProgramFolder = dir_.path();
-    std::filesystem::create_directories(dir_.path() + std::to_string(kSet));
+    std::filesystem::create_directories(dir_.path() + std::to_string(kTablesPartialReadSet));
     Clear();
   }
   void TearDown() override {

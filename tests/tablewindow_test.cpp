@@ -30,11 +30,11 @@ struct Item {
   double size = 0.0;
 };
 
-constexpr int kName = 0, kCount = 1, kSize = 2;
+constexpr int kName = 0, kTablewindowCount = 1, kSize = 2;
 
 // One window's globals, as a real instance keeps them.
 std::vector<Item> Items;
-int32_t Top = 0, FirstChar = 0, From = 0, To = 0, Anchor = 0, Selected = 0;
+int32_t Top = 0, FirstChar = 0, From = 0, To = 0, Anchor = 0, TablewindowSelected = 0;
 std::array<int32_t, 3> MarkedColumns{};
 int32_t MarkedCount = 0;
 std::array<int32_t, 3> Widths{};
@@ -46,7 +46,7 @@ std::string TransferFile;
 std::string CellText(const Item& it, int column) {
   switch (column) {
     case kName: return it.name;
-    case kCount: return Format("%d", it.count);
+    case kTablewindowCount: return Format("%d", it.count);
     default: return Format("%.1lf", it.size);
   }
 }
@@ -68,7 +68,7 @@ RecordListWindow& ItemList() {
     s.markedFields = MarkedColumns.data();
     s.markedFieldCount = &MarkedCount;
     s.markedFieldCapacity = 3;
-    s.selected = &Selected;
+    s.selected = &TablewindowSelected;
     return RecordListWindow(m, s);
   }();
   return list;
@@ -78,7 +78,7 @@ RecordListWindow& ItemList() {
 bool SaveItems(const std::string& path, int32_t from, int32_t end) {
   std::string text;
   for (int32_t i = std::max(from, 0); i < end && i < int32_t(Items.size()); ++i)
-    text += Items[size_t(i)].name + ";" + CellText(Items[size_t(i)], kCount) + ";" +
+    text += Items[size_t(i)].name + ";" + CellText(Items[size_t(i)], kTablewindowCount) + ";" +
             CellText(Items[size_t(i)], kSize) + "\n";
   SafeFileWriter out(path);
   if (!out.ok()) return false;
@@ -119,14 +119,14 @@ const TableCommands& ItemCommands() {
     c.sortRange = [](int32_t from, int32_t to, int column) {
       StableSortRange(Items.data(), from, to, [column](const Item& a, const Item& b) {
         return column == kName ? CompareSortTexts(a.name, b.name)
-               : column == kCount ? CompareSortValues(a.count, b.count)
+               : column == kTablewindowCount ? CompareSortValues(a.count, b.count)
                                   : CompareSortValues(a.size, b.size);
       });
     };
     c.matches = [](int32_t r, int column, const std::string& from, const std::string& to) {
       const Item& it = Items[size_t(r)];
       if (column == kName) return it.name == from;
-      const double v = column == kCount ? it.count : it.size;
+      const double v = column == kTablewindowCount ? it.count : it.size;
       return ParseDouble(from) <= v && v <= ParseDouble(to);
     };
     c.find = {"ID_ITEM_FIND", "Find item", 701, 702, 703};
@@ -164,7 +164,7 @@ const CellEditModel& ItemCellModel() {
     d.parse = [](int c, int32_t r, const std::string& text, double step, int) {
       Item& it = Items[size_t(r)];
       if (c == kName) it.name = text;
-      else if (c == kCount) it.count = ParseInt32(text) + int32_t(step);
+      else if (c == kTablewindowCount) it.count = ParseInt32(text) + int32_t(step);
       else it.size = ParseDouble(text) + step;
     };
     d.naturalWidth = [](int) { return 6; };
@@ -186,7 +186,7 @@ class SecondTableWindow : public kvtest::ScriptedTest {
   void SetUp() override {
     ScriptedTest::SetUp();
     Items = {{"bolt", 4, 1.5}, {"nut", 9, 0.5}, {"gear", 2, 7.0}, {"pin", 9, 0.2}, {"cam", 1, 3.0}};
-    Top = FirstChar = From = To = Anchor = Selected = 0;
+    Top = FirstChar = From = To = Anchor = TablewindowSelected = 0;
     MarkedCount = 0;
     Widths = {6, 6, 6};
     Titles = {"Name", "Count", "Size"};
@@ -218,14 +218,14 @@ TEST_F(SecondTableWindow, ListsItsColumnsAndMarksByClicks) {
 
   // A click on the third record marks it, Shift extends, Ctrl marks a column.
   RecordListWindow& list = ItemList();
-  const int countX = list.Bounds()[size_t(kCount)] + 1;
+  const int countX = list.Bounds()[size_t(kTablewindowCount)] + 1;
   list.LeftDown(countX, 35, false, false);
   EXPECT_EQ(From, 2);
   EXPECT_EQ(To, 2);
   list.LeftDown(countX, 55, true, true);
   EXPECT_EQ(From, 2);
   EXPECT_EQ(To, 4);
-  EXPECT_EQ(list.LastMarkedField(), kCount);
+  EXPECT_EQ(list.LastMarkedField(), kTablewindowCount);
   EXPECT_EQ(list.MarkRecords("2", "3"), "");
   EXPECT_EQ(From, 1);
   EXPECT_EQ(To, 2);
@@ -236,7 +236,7 @@ TEST_F(SecondTableWindow, SortsAndFindsThroughItsCallbacks) {
   SortMarkedRecords(t, 0);
   ASSERT_EQ(script::Messages().size(), 1u);
   EXPECT_EQ(script::Messages()[0], "|Nothing to sort by. Mark field first.");
-  MarkedColumns[0] = kCount;
+  MarkedColumns[0] = kTablewindowCount;
   MarkedCount = 1;
   From = 0;
   To = 4;
@@ -255,7 +255,7 @@ TEST_F(SecondTableWindow, SortsAndFindsThroughItsCallbacks) {
   EXPECT_EQ(From, 3);  // gear
   EXPECT_EQ(To, 3);
   EXPECT_EQ(Top, 3);
-  FindNextRecord(t, kCount);
+  FindNextRecord(t, kTablewindowCount);
   EXPECT_EQ(From, 4);  // cam
 }
 
@@ -267,7 +267,7 @@ TEST_F(SecondTableWindow, CutsAndPastesThroughItsTransferFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"bolt", "pin", "cam"}));
   EXPECT_EQ(kvtest::ReadFile(TransferFile), "nut;9;0.5\ngear;2;7.0\n");
   EXPECT_EQ(From, 1);
-  EXPECT_EQ(Selected, 1);
+  EXPECT_EQ(TablewindowSelected, 1);
   From = To = 2;
   PasteRecords(t);
   EXPECT_EQ(Names(), (std::vector<std::string>{"bolt", "pin", "cam", "nut", "gear"}));
@@ -289,14 +289,14 @@ TEST_F(SecondTableWindow, EditsACellWithItsOwnDialog) {
   script::Push("SET 803 30");
   script::Push("SET 806 Qty");
   script::Push("PRESS 1");
-  EXPECT_EQ(RunCellEditDialog(nullptr, ItemCellModel(), kCount, 1), 1);
+  EXPECT_EQ(RunCellEditDialog(nullptr, ItemCellModel(), kTablewindowCount, 1), 1);
   EXPECT_EQ(Items[0].count, 4);
   EXPECT_EQ(Items[1].count, 20);
   EXPECT_EQ(Items[2].count, 25);
   EXPECT_EQ(Items[3].count, 30);
   EXPECT_EQ(Items[4].count, 1);
-  EXPECT_EQ(Widths[kCount], 12);
-  EXPECT_EQ(Titles[kCount], "Qty");
+  EXPECT_EQ(Widths[kTablewindowCount], 12);
+  EXPECT_EQ(Titles[kTablewindowCount], "Qty");
   // Width 0 hides the column; Unhide brings it back at its natural width.
   script::Push("SET 803 0");
   script::Push("PRESS 1");
@@ -321,7 +321,7 @@ TEST_F(SecondTableWindow, ExportsAndImportsTheMarkedColumns) {
   auto row = [&](int32_t r) {
     DelimitedRow d(f.delimiter);
     d.Add(Items[size_t(r)].name);
-    d.Add(CellText(Items[size_t(r)], kCount));
+    d.Add(CellText(Items[size_t(r)], kTablewindowCount));
     return EndExportLine(d.text, f);
   };
   const std::string path = dir_.path() + "items.txt";
@@ -338,7 +338,7 @@ TEST_F(SecondTableWindow, ExportsAndImportsTheMarkedColumns) {
   EXPECT_EQ(ImportDelimitedText(
                 "cog;11\rhub;12\r", 3, 4, int32_t(Items.size()), 2, f,
                 [](int32_t r, int field, const std::string& text) {
-                  ItemCellModel().parse(field == 0 ? kName : kCount, r, text, 0.0, -1);
+                  ItemCellModel().parse(field == 0 ? kName : kTablewindowCount, r, text, 0.0, -1);
                 },
                 [&](const std::string& e) { errors.push_back(e); }),
             0);

@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+// A namespace of its own, so that pavement's names stay in this file.
+namespace pavement_test {
 
 using namespace pavement;
 
@@ -105,4 +106,4 @@ TEST(PavementPictures, WrittenAsJpegAndPng) {
   EXPECT_FALSE(WritePavementJpeg(p, dir.path() + "no/such/folder.jpg"));
 }
 
-}  // namespace
+}  // namespace pavement_test

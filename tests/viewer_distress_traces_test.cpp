@@ -18,7 +18,7 @@ using namespace kv;
 namespace {
 
 constexpr int kTraced = 5, kUntraced = 6;
-constexpr int32_t kSet = 3;
+constexpr int32_t kViewerDistressTracesSet = 3;
 
 class TraceFiles : public kvtest::ScriptedTest {
  protected:
@@ -30,7 +30,7 @@ class TraceFiles : public kvtest::ScriptedTest {
     rules_ = DistressTypeRules;
     count_ = DistressCount;
     SetPath = dir_.path();
-    CurrentSet = kSet;
+    CurrentSet = kViewerDistressTracesSet;
     DistressCalibrationSize = {10.0, 10.0};
     DistressTypeRules.TraceFeature = {};
     DistressTypeRules.TraceFeature[kTraced] = 1;

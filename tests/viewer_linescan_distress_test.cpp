@@ -22,9 +22,9 @@ using namespace kv;
 
 namespace {
 
-constexpr int kBox = 2, kTrace = 4, kOther = 6;
+constexpr int kViewerLinescanDistressBox = 2, kTrace = 4, kOther = 6;
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_viewer_linescan_distress_calls;
 std::vector<std::array<double, 4>> g_boxes;  // FeatureBox at each record
 std::vector<int32_t> g_slots;                // CurrentDistressSlot at each record
 
@@ -39,7 +39,7 @@ class LinescanDistress : public kvtest::ScriptedTest {
     size_ = DistressCalibrationSize;
     DistressTypeNames = {};
     DistressTypeRules = {};
-    DistressTypeNames[kBox] = "Patch";
+    DistressTypeNames[kViewerLinescanDistressBox] = "Patch";
     DistressTypeNames[kTrace] = "Crack";
     DistressTypeNames[kOther] = "Pothole";
     DistressTypeRules.TraceFeature[kTrace] = 1;
@@ -64,41 +64,41 @@ class LinescanDistress : public kvtest::ScriptedTest {
     ResetLinescanDistress();
     LinescanGestures = LinescanGestureCalls{};
     InstallLinescanDistressGestures();
-    g_calls.clear();
+    g_viewer_linescan_distress_calls.clear();
     g_boxes.clear();
     g_slots.clear();
     LinescanDistressCalls = {
         [](int mode) {
-          g_calls.push_back("record " + std::to_string(mode));
+          g_viewer_linescan_distress_calls.push_back("record " + std::to_string(mode));
           g_boxes.push_back({FeatureBox[0], FeatureBox[1], FeatureBox[2], FeatureBox[3]});
           g_slots.push_back(CurrentDistressSlot);
           return 0;
         },
         [](int32_t a, int32_t b, int32_t) {
-          g_calls.push_back("overlay " + std::to_string(a) + " " + std::to_string(b));
+          g_viewer_linescan_distress_calls.push_back("overlay " + std::to_string(a) + " " + std::to_string(b));
           return 0;
         },
         [] {
-          g_calls.push_back("list");
+          g_viewer_linescan_distress_calls.push_back("list");
           return 0;
         },
         [](int32_t index, int) {
-          g_calls.push_back("render " + std::to_string(index));
+          g_viewer_linescan_distress_calls.push_back("render " + std::to_string(index));
           return 0;
         },
         [](WindowHandle) {
-          g_calls.push_back("calibrate");
+          g_viewer_linescan_distress_calls.push_back("calibrate");
           return 0;
         },
         [](WindowHandle) {
-          g_calls.push_back("operator");
+          g_viewer_linescan_distress_calls.push_back("operator");
           return 0;
         },
         [](int id) {
-          g_calls.push_back("command " + std::to_string(id));
+          g_viewer_linescan_distress_calls.push_back("command " + std::to_string(id));
           return true;
         },
-        [] { g_calls.push_back("beep"); }};
+        [] { g_viewer_linescan_distress_calls.push_back("beep"); }};
   }
   void TearDown() override {
     LinescanDistressCalls = DefaultLinescanDistressCalls();
@@ -132,7 +132,7 @@ class LinescanDistress : public kvtest::ScriptedTest {
     LinescanWindowMouseMove(x1, y1);
     LinescanWindowLeftUp(x1, y1);
   }
-  static int Count(const std::string& call) { return int(std::count(g_calls.begin(), g_calls.end(), call)); }
+  static int Count(const std::string& call) { return int(std::count(g_viewer_linescan_distress_calls.begin(), g_viewer_linescan_distress_calls.end(), call)); }
   static void Boxes(std::initializer_list<DistressBox> boxes) {
     DistressBoxCount = 0;
     for (const DistressBox& b : boxes) DistressBoxTable[size_t(DistressBoxCount++)] = b;
@@ -148,7 +148,7 @@ class LinescanDistress : public kvtest::ScriptedTest {
 };
 
 TEST_F(LinescanDistress, ABoxOfAtMostFiveHundredthsCancelsThenSelects) {
-  Open(0, kBox, 1000);
+  Open(0, kViewerLinescanDistressBox, 1000);
   Boxes({{0.1, 0.1, 0.2, 0.2, 1}});
   Drag(100, 100, 150, 150);
   EXPECT_EQ(ActiveDistressSlots[0].SlotType, -1);
@@ -166,11 +166,11 @@ TEST_F(LinescanDistress, ABoxOfAtMostFiveHundredthsCancelsThenSelects) {
 
   // 0.051 in either direction is recorded.
   for (auto [dx, dy] : {std::pair{51, 0}, std::pair{0, 51}}) {
-    g_calls.clear();
+    g_viewer_linescan_distress_calls.clear();
     g_boxes.clear();
-    Open(0, kBox, 1000);
+    Open(0, kViewerLinescanDistressBox, 1000);
     Drag(100, 100, 100 + dx, 100 + dy);
-    ASSERT_EQ(g_calls, (std::vector<std::string>{"record 0"})) << dx << " " << dy;
+    ASSERT_EQ(g_viewer_linescan_distress_calls, (std::vector<std::string>{"record 0"})) << dx << " " << dy;
     EXPECT_DOUBLE_EQ(g_boxes[0][0], 0.1);
     EXPECT_DOUBLE_EQ(g_boxes[0][2], (100 + dx) / 1000.0);
     EXPECT_DOUBLE_EQ(g_boxes[0][3], (100 + dy) / 1000.0);
@@ -182,12 +182,12 @@ TEST_F(LinescanDistress, ABoxOfAtMostFiveHundredthsCancelsThenSelects) {
 TEST_F(LinescanDistress, TheFeatureOfTheShownPictureIsTakenElseTheLastTypeReplacesTheHighestSlot) {
   // A feature open on another picture is not taken; a placed marker's and a
   // type whose features take no box neither.
-  Open(1, kBox, 990);
-  Open(2, kBox, 1000);
+  Open(1, kViewerLinescanDistressBox, 990);
+  Open(2, kViewerLinescanDistressBox, 1000);
   ActiveDistressSlots[2].Placed = 1;
   DistressTypeRules.NoBox[kOther] = 1;
   Open(3, kOther, 1000);
-  Open(4, kBox, 1000);
+  Open(4, kViewerLinescanDistressBox, 1000);
   ActiveDistressSlots[4].OpenSeverity = 2;
   Drag(300, 300, 500, 500);
   ASSERT_EQ(g_slots, (std::vector<int32_t>{4}));
@@ -201,7 +201,7 @@ TEST_F(LinescanDistress, TheFeatureOfTheShownPictureIsTakenElseTheLastTypeReplac
   Drag(300, 300, 500, 500);
   ASSERT_EQ(g_slots.size(), 2u);
   EXPECT_EQ(g_slots[1], 9);
-  EXPECT_EQ(ActiveDistressSlots[9].SlotType, kBox);
+  EXPECT_EQ(ActiveDistressSlots[9].SlotType, kViewerLinescanDistressBox);
   EXPECT_EQ(ActiveDistressSlots[9].OpenSeverity, 2);
   EXPECT_EQ(ActiveDistressSlots[9].OpenImage, 1000);
   EXPECT_EQ(DistressInputFields.slotCaptions[9], "Patch");
@@ -209,12 +209,12 @@ TEST_F(LinescanDistress, TheFeatureOfTheShownPictureIsTakenElseTheLastTypeReplac
 }
 
 TEST_F(LinescanDistress, APressWithNoFeatureToDrawOnlySelects) {
-  Open(0, kBox, 990);  // open elsewhere: no press may end it
+  Open(0, kViewerLinescanDistressBox, 990);  // open elsewhere: no press may end it
   CurrentDistressSlot = 0;
   Boxes({{0.3, 0.3, 0.6, 0.6, 2}});
   Drag(300, 300, 500, 500);
   EXPECT_EQ(Count("record 0"), 0);
-  EXPECT_EQ(ActiveDistressSlots[0].SlotType, kBox);
+  EXPECT_EQ(ActiveDistressSlots[0].SlotType, kViewerLinescanDistressBox);
   EXPECT_EQ(DistressMarkedFrom, 2);
 }
 
@@ -249,7 +249,7 @@ TEST_F(LinescanDistress, APointerThatLeftOnTheLeftEndsTheBoxAtOne) {
   } cases[] = {{50, 0.001}, {500, 1.0}};
   for (const Case& c : cases) {
     g_boxes.clear();
-    Open(0, kBox, 1000);
+    Open(0, kViewerLinescanDistressBox, 1000);
     LinescanWindowLeftDown(c.pressX, 400, false, false);
     LinescanWindowMouseMove(1300, 600);  // a captured pointer beyond the window
     LinescanWindowLeftUp(1300, 600);
@@ -258,7 +258,7 @@ TEST_F(LinescanDistress, APointerThatLeftOnTheLeftEndsTheBoxAtOne) {
   }
   // Left of the window the pointer is at the left edge.
   g_boxes.clear();
-  Open(0, kBox, 1000);
+  Open(0, kViewerLinescanDistressBox, 1000);
   LinescanWindowLeftDown(700, 400, false, false);
   LinescanWindowMouseMove(-20, 600);
   LinescanWindowLeftUp(-20, 600);
@@ -267,7 +267,7 @@ TEST_F(LinescanDistress, APointerThatLeftOnTheLeftEndsTheBoxAtOne) {
 }
 
 TEST_F(LinescanDistress, TheLiveWidthGoesToTheInputWindow) {
-  Open(0, kBox, 1000);
+  Open(0, kViewerLinescanDistressBox, 1000);
   LinescanWindowLeftDown(100, 100, false, false);
   LinescanWindowMouseMove(350, 300);
   EXPECT_EQ(DistressInputFields.width, "2.5");
@@ -282,23 +282,23 @@ TEST_F(LinescanDistress, TheLiveWidthGoesToTheInputWindow) {
 TEST_F(LinescanDistress, WithoutTheDownViewSizeThePressAsksForItAndStartsNoBox) {
   DistressCalibrationSize = {0.0, 10.0};
   OperatorNumber = 0;
-  Open(0, kBox, 1000);
+  Open(0, kViewerLinescanDistressBox, 1000);
   LinescanWindowLeftDown(100, 100, false, false);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"beep", "calibrate", "beep", "operator"}));
+  EXPECT_EQ(g_viewer_linescan_distress_calls, (std::vector<std::string>{"beep", "calibrate", "beep", "operator"}));
   EXPECT_EQ(LinescanGeometry.boxDrawn, 0);
   LinescanWindowLeftUp(400, 400);
   EXPECT_EQ(Count("record 0"), 0);
-  EXPECT_EQ(ActiveDistressSlots[0].SlotType, kBox);  // the feature stays open
+  EXPECT_EQ(ActiveDistressSlots[0].SlotType, kViewerLinescanDistressBox);  // the feature stays open
 }
 
 TEST_F(LinescanDistress, AMovedMarkerTakesThePlaceOfTheRelease) {
-  Open(2, kBox, 1000);  // its marker covers pixels 20..40 of row 100
+  Open(2, kViewerLinescanDistressBox, 1000);  // its marker covers pixels 20..40 of row 100
   struct Case {
     int x, y;
     float left, right, top, bottom;
   } cases[] = {{500, 600, 0.5f, 0.6f, float(0.6 - 0.018), 0.6f}, {950, 10, 0.95f, 1.0f, 0.0f, 0.01f}};
   for (const Case& c : cases) {
-    Open(2, kBox, 1000);
+    Open(2, kViewerLinescanDistressBox, 1000);
     ActiveDistressSlots[2].OpenSkipImage = 1003;
     LinescanWindowLeftDown(30, 100, false, false);
     EXPECT_TRUE(DistressMarkerMoving());
@@ -320,7 +320,7 @@ TEST_F(LinescanDistress, AMovedMarkerTakesThePlaceOfTheRelease) {
 }
 
 TEST_F(LinescanDistress, AMeasuringTraceLeavesItsExtentForTheNextMarkerClick) {
-  Open(3, kBox, 1000);  // its marker covers pixels 20..40 of row 150
+  Open(3, kViewerLinescanDistressBox, 1000);  // its marker covers pixels 20..40 of row 150
   // One point: no label and the pending extent stays.
   PendingTraceExtent = {0.1, 0.2, 0.25};
   DistressInputFields.width = "w";
@@ -360,7 +360,7 @@ TEST_F(LinescanDistress, AMeasuringTraceLeavesItsExtentForTheNextMarkerClick) {
 
   // Without an extent the marker's end is its bottom.
   g_boxes.clear();
-  Open(3, kBox, 1000);
+  Open(3, kViewerLinescanDistressBox, 1000);
   LinescanWindowRightDown(30, 150, false);
   LinescanWindowRightUp(30, 150);
   ASSERT_EQ(g_boxes.size(), 1u);
@@ -368,7 +368,7 @@ TEST_F(LinescanDistress, AMeasuringTraceLeavesItsExtentForTheNextMarkerClick) {
 }
 
 TEST_F(LinescanDistress, AShiftRightPressForgetsTheClickedMarker) {
-  Open(3, kBox, 1000);
+  Open(3, kViewerLinescanDistressBox, 1000);
   LinescanWindowRightDown(30, 150, false);  // no release arrives
   LinescanWindowRightDown(30, 150, true);
   LinescanWindowRightUp(30, 150);
@@ -378,16 +378,16 @@ TEST_F(LinescanDistress, AShiftRightPressForgetsTheClickedMarker) {
 }
 
 TEST_F(LinescanDistress, AfterTheOperatorTimerTheNextPressOnlyAsksForTheOperator) {
-  Open(0, kBox, 1000);
+  Open(0, kViewerLinescanDistressBox, 1000);
   LinescanWindowLeftDown(100, 100, false, false);
   EXPECT_EQ(TimerInterval(MainWindowHandle, 19), 300000);
   LinescanWindowLeftUp(100, 100);
-  g_calls.clear();
-  Open(0, kBox, 1000);
+  g_viewer_linescan_distress_calls.clear();
+  Open(0, kViewerLinescanDistressBox, 1000);
   MainTimerProc(MainWindowHandle, 19);
   EXPECT_EQ(OperatorCheckDue, 1);
   LinescanWindowLeftDown(100, 100, false, false);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"operator"}));
+  EXPECT_EQ(g_viewer_linescan_distress_calls, (std::vector<std::string>{"operator"}));
   EXPECT_EQ(OperatorCheckDue, 0);
   EXPECT_EQ(LinescanGeometry.boxDrawn, 0);
   EXPECT_EQ(TimerInterval(MainWindowHandle, 19), 300000);

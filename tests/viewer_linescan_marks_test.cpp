@@ -42,7 +42,7 @@ int FakeHit(int row) {
   return row;
 }
 template <const char* Name>
-int Record(int row) {
+int ViewerLinescanMarksRecord(int row) {
   g_crack.push_back(Format("%s %d", Name, row));
   return 0;
 }
@@ -68,14 +68,14 @@ class LinescanMarksTest : public kvtest::ScriptedTest {
     };
     LinescanMarkCalls.hitTestCrackClass = [](int, int) { return FakeHit(g_hitRow); };
     LinescanMarkCalls.hitTestCrackClass2 = [](int, int) { return FakeHit(g_hitRow2); };
-    LinescanMarkCalls.drawCrackBoxDashed = Record<kDashed>;
-    LinescanMarkCalls.drawCrackBox2Dashed = Record<kDashed2>;
-    LinescanMarkCalls.drawCrackBoxSolid = Record<kSolid>;
-    LinescanMarkCalls.drawCrackBox2Solid = Record<kSolid2>;
-    LinescanMarkCalls.deleteCrackClass = Record<kDelete>;
-    LinescanMarkCalls.deleteCrackClass2 = Record<kDelete2>;
-    LinescanMarkCalls.saveCrackClassFile = Record<kSave>;
-    LinescanMarkCalls.saveCrackClassFile2 = Record<kSave2>;
+    LinescanMarkCalls.drawCrackBoxDashed = ViewerLinescanMarksRecord<kDashed>;
+    LinescanMarkCalls.drawCrackBox2Dashed = ViewerLinescanMarksRecord<kDashed2>;
+    LinescanMarkCalls.drawCrackBoxSolid = ViewerLinescanMarksRecord<kSolid>;
+    LinescanMarkCalls.drawCrackBox2Solid = ViewerLinescanMarksRecord<kSolid2>;
+    LinescanMarkCalls.deleteCrackClass = ViewerLinescanMarksRecord<kDelete>;
+    LinescanMarkCalls.deleteCrackClass2 = ViewerLinescanMarksRecord<kDelete2>;
+    LinescanMarkCalls.saveCrackClassFile = ViewerLinescanMarksRecord<kSave>;
+    LinescanMarkCalls.saveCrackClassFile2 = ViewerLinescanMarksRecord<kSave2>;
     LinescanMarkCalls.setCrackBoxCursor = [](int code) { g_cursors.push_back(CrackBoxCursorShape(code)); };
     g_hitRow = g_hitRow2 = -1;
     g_hitCode = 0;

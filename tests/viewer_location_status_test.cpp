@@ -104,7 +104,7 @@ TEST_F(CountyFiles, LoadingTheSampleDatabaseNamesItsCounties) {
   RoadSectionCount = 0;
 }
 
-RoadSectionRecord Record(int di, int co, const char* road, char dd, int ln) {
+RoadSectionRecord ViewerLocationStatusRecord(int di, int co, const char* road, char dd, int ln) {
   RoadSectionRecord r;
   r.Di = uint8_t(di);
   r.Co = uint8_t(co);
@@ -115,9 +115,9 @@ RoadSectionRecord Record(int di, int co, const char* road, char dd, int ln) {
 }
 
 TEST(LocationLines, TheIdentificationAndOffsetLines) {
-  EXPECT_EQ(LocationIdentificationLine(Record(1, 16, "A-7", 'N', 2), false), "Di:1 Co:16 Road:A-7 Dir:N Ln:2 ");
-  EXPECT_EQ(LocationIdentificationLine(Record(0, 0, "B-12", 'E', 0), false), "Road:B-12 Dir:E ");
-  EXPECT_EQ(LocationIdentificationLine(Record(1, 16, "A-7", 'N', 2), true), "Di:1 Co:16 Road:A-7  Dir:N Ln:2 ");
+  EXPECT_EQ(LocationIdentificationLine(ViewerLocationStatusRecord(1, 16, "A-7", 'N', 2), false), "Di:1 Co:16 Road:A-7 Dir:N Ln:2 ");
+  EXPECT_EQ(LocationIdentificationLine(ViewerLocationStatusRecord(0, 0, "B-12", 'E', 0), false), "Road:B-12 Dir:E ");
+  EXPECT_EQ(LocationIdentificationLine(ViewerLocationStatusRecord(1, 16, "A-7", 'N', 2), true), "Di:1 Co:16 Road:A-7  Dir:N Ln:2 ");
   EXPECT_EQ(LocationOffsetLine(264.0, 10.05, 3.25, false), "Offset:264.0 ft MP:3.250   Mile:10.050 ");
   // 5280 ft: 1609.349 metres, the offset in kilometres, then the district post.
   EXPECT_EQ(LocationOffsetLine(5280.0, 0.0, 4.5, true), "Offset:1609.3 mt KP:1.609   KM:4.500 ");
@@ -128,11 +128,11 @@ class LocationStatus : public kvtest::ScriptedTest {
   void SetUp() override {
     ScriptedTest::SetUp();
     RoadSectionCount = 2;
-    RoadSectionTable[0] = Record(1, 16, "A-7", 'N', 2);
+    RoadSectionTable[0] = ViewerLocationStatusRecord(1, 16, "A-7", 'N', 2);
     RoadSectionTable[0].StartImage = 1000;
     RoadSectionTable[0].FRfPost = RoadSectionTable[0].FDiPost = 2.0f;
     RoadSectionTable[0].TRfPost = RoadSectionTable[0].TDiPost = 4.0f;
-    RoadSectionTable[1] = Record(0, 0, "B-12", 'E', 0);
+    RoadSectionTable[1] = ViewerLocationStatusRecord(0, 0, "B-12", 'E', 0);
     SelectionEndRecord = 0;
     // One image every 10 feet from image 1000.
     ImageDistanceCount = 0;

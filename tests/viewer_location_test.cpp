@@ -32,7 +32,7 @@ using namespace kv;
 
 namespace {
 
-RoadSectionRecord Rec(int di, int co, const char* road, char dd, float from, float to, int32_t set = 5,
+RoadSectionRecord ViewerLocationRec(int di, int co, const char* road, char dd, float from, float to, int32_t set = 5,
                       int32_t start = 0) {
   RoadSectionRecord r;
   r.Di = uint8_t(di);
@@ -63,11 +63,11 @@ LocationCriteria Criteria(int di, int co, std::string road, std::string dir, int
 
 TEST(LocationMatch, FirstRecordMeetingEveryActiveCriterion) {
   const std::vector<RoadSectionRecord> table = {
-      Rec(2, 3, "i-55", 'I', 0.0f, 5.0f),    // 0
-      Rec(2, 3, "I-5", 'I', 5.0f, 8.0f),     // 1
-      Rec(2, 3, "XI-5B", 'd', 8.0f, 9.0f),   // 2
-      Rec(2, 4, "SR 7", 'I', 12.5f, 10.0f),  // 3
-      Rec(3, 4, "SR 7", 0, 1.0f, 2.0f),      // 4
+      ViewerLocationRec(2, 3, "i-55", 'I', 0.0f, 5.0f),    // 0
+      ViewerLocationRec(2, 3, "I-5", 'I', 5.0f, 8.0f),     // 1
+      ViewerLocationRec(2, 3, "XI-5B", 'd', 8.0f, 9.0f),   // 2
+      ViewerLocationRec(2, 4, "SR 7", 'I', 12.5f, 10.0f),  // 3
+      ViewerLocationRec(3, 4, "SR 7", 0, 1.0f, 2.0f),      // 4
   };
   struct Case {
     const char* what;
@@ -96,7 +96,7 @@ TEST(LocationMatch, FirstRecordMeetingEveryActiveCriterion) {
 }
 
 TEST(LocationMatch, SwitchesWidenOrReplaceCriteria) {
-  std::vector<RoadSectionRecord> table = {Rec(2, 3, "US 9", 'I', 0, 1), Rec(7, 8, "US 9", 'I', 0, 1)};
+  std::vector<RoadSectionRecord> table = {ViewerLocationRec(2, 3, "US 9", 'I', 0, 1), ViewerLocationRec(7, 8, "US 9", 'I', 0, 1)};
   table[0].NumID1 = 11;
   table[1].NumID1 = 12;
   table[1].D = 'N';
@@ -154,12 +154,12 @@ class LocationSearchTest : public kvtest::ScriptedTest {
     // own visible rows): the rows in view are the ones set here.
     RecordListImage() = QImage();
     const std::vector<RoadSectionRecord> recs = {
-        Rec(2, 3, "US 9", 'I', 0.0f, 10.0f, 5, 0),      // 0
-        Rec(2, 3, "SR 7", 'I', 10.0f, 12.5f, 5, 528),   // 1
-        Rec(2, 3, "SR 7", 'D', 12.5f, 10.0f, 5, 660),   // 2
-        Rec(2, 4, "SR 7", 'I', 0.0f, 20.0f, 5, 0),      // 3
-        Rec(4, 3, "SR 7", 'I', 12.5f, 15.0f, 5, 0),     // 4
-        Rec(2, 3, "SR 7", 'I', 12.5f, 15.0f, 9, 0),     // 5, another set
+        ViewerLocationRec(2, 3, "US 9", 'I', 0.0f, 10.0f, 5, 0),      // 0
+        ViewerLocationRec(2, 3, "SR 7", 'I', 10.0f, 12.5f, 5, 528),   // 1
+        ViewerLocationRec(2, 3, "SR 7", 'D', 12.5f, 10.0f, 5, 660),   // 2
+        ViewerLocationRec(2, 4, "SR 7", 'I', 0.0f, 20.0f, 5, 0),      // 3
+        ViewerLocationRec(4, 3, "SR 7", 'I', 12.5f, 15.0f, 5, 0),     // 4
+        ViewerLocationRec(2, 3, "SR 7", 'I', 12.5f, 15.0f, 9, 0),     // 5, another set
     };
     for (size_t i = 0; i < recs.size(); ++i) RoadSectionTable[i] = recs[i];
     RoadSectionCount = int32_t(recs.size());
@@ -548,7 +548,7 @@ TEST_F(LocationDialogTest, UnderTheMetricOptionMilepointsAreShownTakenAndChecked
 }
 
 TEST_F(LocationDialogTest, ARangeOfDirectionDOffersItsHighEnd) {
-  RoadSectionTable[6] = Rec(2, 3, "SR 7", 'i', 20.0f, 30.0f, 5, 0);
+  RoadSectionTable[6] = ViewerLocationRec(2, 3, "SR 7", 'i', 20.0f, 30.0f, 5, 0);
   RoadSectionCount = 7;
   CurrentRecord = 1;
   CurrentMilepoint = 11.0;

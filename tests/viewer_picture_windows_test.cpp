@@ -35,9 +35,9 @@ using namespace kv;
 
 namespace {
 
-const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255);
+const QColor kViewerPictureWindowsRed(255, 0, 0), kViewerPictureWindowsGreen(0, 255, 0), kViewerPictureWindowsBlue(0, 0, 255);
 
-QImage Bands(int w, int h, int split, QColor top, QColor bottom) {
+QImage ViewerPictureWindowsBands(int w, int h, int split, QColor top, QColor bottom) {
   QImage img(w, h, QImage::Format_RGB32);
   QPainter p(&img);
   p.fillRect(0, 0, w, split, top);
@@ -45,7 +45,7 @@ QImage Bands(int w, int h, int split, QColor top, QColor bottom) {
   return img;
 }
 
-bool Near(QRgb p, QColor c) {
+bool ViewerPictureWindowsNear(QRgb p, QColor c) {
   return std::abs(qRed(p) - c.red()) < 40 && std::abs(qGreen(p) - c.green()) < 40 && std::abs(qBlue(p) - c.blue()) < 40;
 }
 
@@ -57,7 +57,7 @@ const DialogTemplate& PanelTemplate() {
                                  {Ctl::Button, 1965, "7", 62, 20, 10, 10}}};
   return t;
 }
-bool NoProc(Dialog&, DlgMsg, int, int) { return false; }
+bool ViewerPictureWindowsNoProc(Dialog&, DlgMsg, int, int) { return false; }
 
 std::vector<std::string> g_calls;
 
@@ -87,15 +87,15 @@ class PictureWindows : public kvtest::ScriptedTest {
     ViewerOptions.backViewWindowRect = {400, 300, 500, 60};
     ViewerOptions.crackViewWindowRect = {400, 300, 20, 20};
     ViewerOptions.linescanZoomoutFactor = 4;
-    panel = CreateModelessDialog(nullptr, PanelTemplate(), NoProc);
+    panel = CreateModelessDialog(nullptr, PanelTemplate(), ViewerPictureWindowsNoProc);
     DigitizePanelHandle = panel;
     PlaybackSteps = PlaybackValues{};
     PlaybackStopFlags = {0, 0};
     LinescanGestures = LinescanGestureCalls{};
     g_calls.clear();
-    Put(kLogCamera7, 1000, Bands(200, 400, 200, kRed, kGreen));
-    Put(kLogCamera7, 1010, Bands(200, 400, 200, kBlue, kGreen));
-    Put(kLogCamera6, 1000, Bands(400, 300, 150, kRed, kBlue));
+    Put(kLogCamera7, 1000, ViewerPictureWindowsBands(200, 400, 200, kViewerPictureWindowsRed, kViewerPictureWindowsGreen));
+    Put(kLogCamera7, 1010, ViewerPictureWindowsBands(200, 400, 200, kViewerPictureWindowsBlue, kViewerPictureWindowsGreen));
+    Put(kLogCamera6, 1000, ViewerPictureWindowsBands(400, 300, 150, kViewerPictureWindowsRed, kViewerPictureWindowsBlue));
     CameraShown[6] = 1;
     ASSERT_EQ(CreateLinescanWindow(), 0);
     Pump();
@@ -557,7 +557,7 @@ TEST_F(PictureWindows, TheBackViewZoomsIntoAMarkedPart) {
 }
 
 TEST_F(PictureWindows, TheCrackWindowStaysBesideTheLineScanAndClosesWithIt) {
-  Put(kLogCamera7, 1000, Bands(100, 100, 50, kGreen, kGreen), "c.jpg");
+  Put(kLogCamera7, 1000, ViewerPictureWindowsBands(100, 100, 50, kViewerPictureWindowsGreen, kViewerPictureWindowsGreen), "c.jpg");
   QWidget* linescan = LinescanWindowHandle;
   SetFrameRect(linescan, {300, 40, 500, 250});
   Pump();
@@ -569,7 +569,7 @@ TEST_F(PictureWindows, TheCrackWindowStaysBesideTheLineScanAndClosesWithIt) {
   EXPECT_EQ(crack.left, 600);
   EXPECT_EQ(crack.top, WindowRectOf(linescan).top);
   EXPECT_EQ(crack.width, 500);
-  EXPECT_TRUE(Near(PictureWindowImage(PictureWindow::Crack)->pixel(10, 10), kGreen));
+  EXPECT_TRUE(ViewerPictureWindowsNear(PictureWindowImage(PictureWindow::Crack)->pixel(10, 10), kViewerPictureWindowsGreen));
   // It follows the line scan's moves.
   SetFrameRect(linescan, {700, 60, 500, 250});
   Pump();

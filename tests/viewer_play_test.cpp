@@ -33,17 +33,17 @@ using namespace kv;
 
 namespace {
 
-std::vector<std::string> g_calls;
-int g_renders = 0;
+std::vector<std::string> g_viewer_play_calls;
+int g_viewer_play_renders = 0;
 int g_mapMoves = 0;
 std::vector<std::pair<int, int>> g_hotKeys;
 
-int Count(const std::string& call) { return int(std::count(g_calls.begin(), g_calls.end(), call)); }
+int Count(const std::string& call) { return int(std::count(g_viewer_play_calls.begin(), g_viewer_play_calls.end(), call)); }
 
-DisplayDriverCallTable Recorders() {
+DisplayDriverCallTable ViewerPlayRecorders() {
   DisplayDriverCallTable t = DefaultDisplayDriverCalls();
   t.renderCameraImages = [](int32_t a, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    ++g_renders;
+    ++g_viewer_play_renders;
     CurrentImage = LogImageAt(kLogCamera1, a);
     return 0;
   };
@@ -64,14 +64,14 @@ DisplayDriverCallTable Recorders() {
   };
   t.closeLocationWizards = [] { return 0; };
   t.switchOffCorrectionSaving = [] {
-    g_calls.push_back("saving off");
+    g_viewer_play_calls.push_back("saving off");
     return 0;
   };
   t.findClose360Image = [](int32_t, int) { return 0; };
   return t;
 }
 
-void SetLog(int camera, int32_t first, int n) {
+void ViewerPlaySetLog(int camera, int32_t first, int n) {
   ImageLogTable& t = ImageLogTables[size_t(camera - 1)];
   t.entries.clear();
   for (int k = 0; k < n; ++k) t.entries.push_back({first + k});
@@ -85,24 +85,24 @@ class Play : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    g_calls.clear();
-    g_renders = 0;
+    g_viewer_play_calls.clear();
+    g_viewer_play_renders = 0;
     g_mapMoves = 0;
     g_hotKeys.clear();
-    DisplayDriverCalls = Recorders();
+    DisplayDriverCalls = ViewerPlayRecorders();
     PanelKeyCalls.hotKey = [](int key, int ctrl) {
       g_hotKeys.push_back({key, ctrl});
       return 0;
     };
     PanelKeyCalls.drawOverlay = [](int32_t, int32_t, int32_t) {
-      g_calls.push_back("overlay");
+      g_viewer_play_calls.push_back("overlay");
       return 0;
     };
     ImageWindowOpenFlags = ImageWindowFlags{};
     ImageWindowOpenFlags.digitalImage = 1;
     CameraShown = {1, 0, 0, 0, 0, 0, 0, 0};
     CameraLoadStatus.fill(1);
-    SetLog(1, 100, 40);
+    ViewerPlaySetLog(1, 100, 40);
     CurrentLogIndexes.fill(0);
     CurrentLogIndexes[0] = 5;
     CurrentImage = 105;
@@ -317,7 +317,7 @@ TEST_F(Play, SpaceStartsAndStops) {
   clock.start();
   while (Index() < 8 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_GE(Index(), 8);
-  g_calls.clear();
+  g_viewer_play_calls.clear();
   EXPECT_TRUE(DigitizePanelKeyProc(kVkSpace));
   EXPECT_EQ(PlaybackSteps.playing, 0);
   EXPECT_EQ(LinescanThumbnailFirst, 0);
@@ -325,10 +325,10 @@ TEST_F(Play, SpaceStartsAndStops) {
   EXPECT_FALSE(Running(5));
   EXPECT_EQ(Count("saving off"), 1);
   // Nothing is drawn after the stop.
-  const int renders = g_renders;
+  const int renders = g_viewer_play_renders;
   clock.restart();
   while (clock.elapsed() < 120) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  EXPECT_EQ(g_renders, renders);
+  EXPECT_EQ(g_viewer_play_renders, renders);
   // Space goes to no hot key.
   EXPECT_TRUE(g_hotKeys.empty());
 }

@@ -35,7 +35,7 @@ using namespace kv;
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_viewer_stepping_calls;
 std::array<int32_t, 6> g_rendered{};
 int32_t g_linescan = -99;
 
@@ -43,13 +43,13 @@ int32_t g_linescan = -99;
 // load status at -1, as the camera tiling does.
 std::vector<int32_t> g_missing5;
 
-void Call(const std::string& s) { g_calls.push_back(s); }
+void ViewerSteppingCall(const std::string& s) { g_viewer_stepping_calls.push_back(s); }
 
 // The renderer sets the image on show to the first drawn camera's picture,
 // as the camera tiling does.
 int RecordRender(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
   g_rendered = {a, b, c, d, e, f};
-  Call("render");
+  ViewerSteppingCall("render");
   if (!g_missing5.empty() && CameraShown[4] == 1 && ImageLogTables[4].count > 0) {
     const int32_t image = LogImageAt(kLogCamera5, e);
     const bool missing = std::find(g_missing5.begin(), g_missing5.end(), image) != g_missing5.end();
@@ -69,22 +69,22 @@ DisplayDriverCallTable Recorders() {
   t.renderLinescanImage = [](int32_t i, int) {
     g_linescan = i;
     if (CameraShown[0] != 1 && CameraShown[1] != 1 && CameraShown[4] != 1) CurrentImage = LogImageAt(kLogCamera7, i);
-    Call("linescan");
+    ViewerSteppingCall("linescan");
     return 0;
   };
   t.showSurfaceImage3D = [] { return 0; };
   t.findRecordBySetImage = [](int32_t image, int32_t) {
-    Call("record " + std::to_string(image));
+    ViewerSteppingCall("record " + std::to_string(image));
     return 1;
   };
-  t.showRecordInList = [](int32_t r) { Call("list " + std::to_string(r)); return 0; };
-  t.updatePositionStatus = [] { Call("status"); return 1; };
+  t.showRecordInList = [](int32_t r) { ViewerSteppingCall("list " + std::to_string(r)); return 0; };
+  t.updatePositionStatus = [] { ViewerSteppingCall("status"); return 1; };
   t.showPositionOnMap = [](double, double, int) { return 0; };
-  t.writeLrsAnswerFile = [] { Call("lrs"); return 0; };
+  t.writeLrsAnswerFile = [] { ViewerSteppingCall("lrs"); return 0; };
   t.notifyLocationCaller = [] { return 0; };
   t.selectSet = [](int32_t set, int32_t) { CurrentSet = set; return 0; };
   t.closeLocationWizards = [] { return 0; };
-  t.switchOffCorrectionSaving = [] { Call("saving off"); return 0; };
+  t.switchOffCorrectionSaving = [] { ViewerSteppingCall("saving off"); return 0; };
   t.findClose360Image = [](int32_t, int) { return 0; };
   return t;
 }
@@ -122,7 +122,7 @@ class Stepping : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    g_calls.clear();
+    g_viewer_stepping_calls.clear();
     g_linescan = -99;
     DisplayDriverCalls = Recorders();
     panel = CreateModelessDialog(nullptr, SkipPanelTemplate(), NoProc);
@@ -431,7 +431,7 @@ TEST_F(Stepping, NothingMovesWhileNoImageWindowIsOpen) {
   ImageWindowOpenFlags.digitalImage = 0;
   StepSynchronizedImages(0);
   EXPECT_EQ(Index(1), 0);
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(g_viewer_stepping_calls.empty());
 }
 
 TEST_F(Stepping, TheStepEndsWithTheRefreshOfADisplay) {
@@ -439,7 +439,7 @@ TEST_F(Stepping, TheStepEndsWithTheRefreshOfADisplay) {
   CameraShown = {1, 0, 0, 0, 0, 0, 1, 0};
   SetLog(7, Frames(100, 20));
   StepSynchronizedImages(0);
-  EXPECT_EQ((std::vector<std::string>{"render", "linescan", "record 101", "status", "lrs"}), g_calls);
+  EXPECT_EQ((std::vector<std::string>{"render", "linescan", "record 101", "status", "lrs"}), g_viewer_stepping_calls);
   EXPECT_EQ(g_linescan, 1);
   EXPECT_EQ(DisplayedImage, 101);
 }
@@ -531,12 +531,12 @@ TEST_F(Stepping, TheLineScanDistressFilterSkipsPicturesWithOrWithoutFeatures) {
     EXPECT_EQ(Index(1), c.roadway);
   }
   // A line-scan draw still running is not started again.
-  g_calls.clear();
+  g_viewer_stepping_calls.clear();
   DistressStepFilter = {0, 0};
   LinescanRenderBusy = 1;
   StepSynchronizedImages(0);
   LinescanRenderBusy = 0;
-  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "linescan"), 0);
+  EXPECT_EQ(std::count(g_viewer_stepping_calls.begin(), g_viewer_stepping_calls.end(), "linescan"), 0);
   DistressWindowOpen = 0;
   DistressCount = 0;
   RoadSectionCount = 0;
@@ -601,7 +601,7 @@ TEST_F(PanelRequests, TheRequestTableRowByRow) {
     PlaybackSteps.direction = 7;
     LastStepDirection = 7;
     ImageShiftSaveFlags = {1, 1, 1};
-    g_calls.clear();
+    g_viewer_stepping_calls.clear();
     DigitizePanelStepRequest(c.request, c.button);
     EXPECT_EQ(Index(1), c.index);
     EXPECT_EQ(PlaybackStopFlags, c.stopsAfter);
@@ -609,8 +609,8 @@ TEST_F(PanelRequests, TheRequestTableRowByRow) {
     EXPECT_EQ(LastStepDirection, c.lastDirection);
     // Every request, refused or not, forward or back, ends any saving.
     EXPECT_EQ(ImageShiftSaveFlags, (std::array<int32_t, 3>{0, 0, 0}));
-    ASSERT_FALSE(g_calls.empty());
-    EXPECT_EQ(g_calls[0], "saving off");
+    ASSERT_FALSE(g_viewer_stepping_calls.empty());
+    EXPECT_EQ(g_viewer_stepping_calls[0], "saving off");
   }
 }
 
@@ -911,13 +911,13 @@ TEST_F(Panel, OpeningWithCamerasOnShowsThePictureOnShowAtOnce) {
   CurrentSet = 1;
   CurrentImage = 104;
   CurrentLogIndexes.fill(0);
-  g_calls.clear();
+  g_viewer_stepping_calls.clear();
   g_rendered = {};
   ASSERT_EQ(OpenDigitizePanel(), 0);
   panel = DigitizePanelHandle;
   EXPECT_EQ(ImageWindowOpenFlags.digitalImage, 1);
   // The image window drew cameras 1 and 2 at the image on show.
-  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "render"), g_calls.end());
+  EXPECT_NE(std::find(g_viewer_stepping_calls.begin(), g_viewer_stepping_calls.end(), "render"), g_viewer_stepping_calls.end());
   EXPECT_EQ(g_rendered[0], 4);
   EXPECT_EQ(g_rendered[1], 4);
   EXPECT_EQ(CurrentImage, 104);

@@ -23,34 +23,34 @@
 
 namespace {
 
-int failures = 0;
+int wheelpath_overlay_check_failures = 0;
 
 struct Rgb {
   int r, g, b;
 };
 
-bool Near(QRgb p, Rgb c, int tolerance) {
+bool WheelpathOverlayCheckNear(QRgb p, Rgb c, int tolerance) {
   return std::abs(qRed(p) - c.r) <= tolerance && std::abs(qGreen(p) - c.g) <= tolerance &&
          std::abs(qBlue(p) - c.b) <= tolerance;
 }
 
-void Fail(const std::string& text) {
+void WheelpathOverlayCheckFail(const std::string& text) {
   std::printf("%s\n", text.c_str());
-  ++failures;
+  ++wheelpath_overlay_check_failures;
 }
 
 // The pixels of the colour exactly along a line; a crossing shape may cover
 // a few of them.
-void Line(const QImage& img, const char* what, int x1, int y1, int x2, int y2, Rgb c) {
+void WheelpathOverlayCheckLine(const QImage& img, const char* what, int x1, int y1, int x2, int y2, Rgb c) {
   int total = 0, found = 0;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) {
       if (!img.valid(x, y)) continue;
       ++total;
-      if (Near(img.pixel(x, y), c, 0)) ++found;
+      if (WheelpathOverlayCheckNear(img.pixel(x, y), c, 0)) ++found;
     }
   if (total == 0 || found * 10 < total * 9)
-    Fail(std::string(what) + ": " + std::to_string(found) + " of " + std::to_string(total) + " pixels at (" +
+    WheelpathOverlayCheckFail(std::string(what) + ": " + std::to_string(found) + " of " + std::to_string(total) + " pixels at (" +
          std::to_string(x1) + "," + std::to_string(y1) + ")-(" + std::to_string(x2) + "," + std::to_string(y2) +
          ") in the colour " + std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b));
 }
@@ -61,8 +61,8 @@ void Name(const QImage& img, const char* what, int x, int y, Rgb c) {
   int found = 0;
   for (int yy = y; yy < y + 16; ++yy)
     for (int xx = x + 2; xx < x + 90; ++xx)
-      if (img.valid(xx, yy) && Near(img.pixel(xx, yy), c, 40)) ++found;
-  if (found < 12) Fail(std::string(what) + ": no name written at (" + std::to_string(x) + "," + std::to_string(y) + ")");
+      if (img.valid(xx, yy) && WheelpathOverlayCheckNear(img.pixel(xx, yy), c, 40)) ++found;
+  if (found < 12) WheelpathOverlayCheckFail(std::string(what) + ": no name written at (" + std::to_string(x) + "," + std::to_string(y) + ")");
 }
 
 // No pixel of the colour over the wheel-path band: nothing of that kind is
@@ -70,8 +70,8 @@ void Name(const QImage& img, const char* what, int x, int y, Rgb c) {
 void Absent(const QImage& img, const char* what, Rgb c) {
   for (int y = img.height() / 2; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
-      if (Near(img.pixel(x, y), c, 0)) {
-        Fail(std::string(what) + " at (" + std::to_string(x) + "," + std::to_string(y) + ")");
+      if (WheelpathOverlayCheckNear(img.pixel(x, y), c, 0)) {
+        WheelpathOverlayCheckFail(std::string(what) + " at (" + std::to_string(x) + "," + std::to_string(y) + ")");
         return;
       }
 }
@@ -98,25 +98,25 @@ int main(int argc, char** argv) {
   const int left = x(0.1f), right = x(0.1f + 0.2f);
   if (compare) {
     const int top = y(0.1f);
-    Line(img, "the Alligator's top edge", left + 1, top, right - 1, top, alligator);
-    Line(img, "the Alligator's left side", left, top + 1, left, H - 1, alligator);
-    Line(img, "the Alligator's right side", right, top + 1, right, H - 1, alligator);
+    WheelpathOverlayCheckLine(img, "the Alligator's top edge", left + 1, top, right - 1, top, alligator);
+    WheelpathOverlayCheckLine(img, "the Alligator's left side", left, top + 1, left, H - 1, alligator);
+    WheelpathOverlayCheckLine(img, "the Alligator's right side", right, top + 1, right, H - 1, alligator);
     // The name beside an open box: halfway down its shape.
     Name(img, "the Alligator", left, top + (H - top) / 2, alligator);
     Absent(img, "a colour of severity Low while the operators are compared", {200, 40, 40});
   } else {
-    Line(img, "the Alligator's left side", left, half, left, H - 1, alligator);
-    Line(img, "the Alligator's right side", right, half, right, H - 1, alligator);
+    WheelpathOverlayCheckLine(img, "the Alligator's left side", left, half, left, H - 1, alligator);
+    WheelpathOverlayCheckLine(img, "the Alligator's right side", right, half, right, H - 1, alligator);
     Name(img, "the Alligator", left, half + half / 2, alligator);
     Absent(img, "the compared operators' red", {255, 0, 0});
   }
   for (float edge : {0.188f, 0.37f, 0.63f, 0.75f}) {
     const std::string what = "the Long Cracks' zone edge at " + std::to_string(edge);
-    Line(img, what.c_str(), x(edge), half, x(edge), H - 1, crack);
+    WheelpathOverlayCheckLine(img, what.c_str(), x(edge), half, x(edge), H - 1, crack);
   }
   // The second name of the call stands 8 x 20 pixels above its shape's
   // label place (the third, 320 pixels up, lies above the window).
   Name(img, "the first Long Crack", x(0.188f), half + half / 2 - 160, crack);
-  if (failures == 0) std::printf("ok: %s\n", mode.c_str());
-  return failures == 0 ? 0 : 1;
+  if (wheelpath_overlay_check_failures == 0) std::printf("ok: %s\n", mode.c_str());
+  return wheelpath_overlay_check_failures == 0 ? 0 : 1;
 }

@@ -31,12 +31,12 @@ using namespace kv;
 
 namespace {
 
-struct Kept {
+struct WindowRectsKept {
   std::function<Rect()> get;
   std::function<void(Rect)> set;
 };
 
-Kept Of(SavedRect& r) {
+WindowRectsKept Of(SavedRect& r) {
   return {[&r] { return Rect{r.x, r.y, r.width, r.height}; },
           [&r](Rect v) { r = {v.width, v.height, v.left, v.top}; }};
 }
@@ -45,7 +45,7 @@ struct WindowCase {
   const char* name;
   std::function<int()> open;
   std::function<void()> close;
-  Kept kept;
+  WindowRectsKept kept;
 };
 
 std::string Text(Rect r) {

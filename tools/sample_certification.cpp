@@ -27,23 +27,23 @@ namespace sample {
 
 namespace {
 
-constexpr int kSet = 4;
+constexpr int kSampleCertificationSet = 4;
 constexpr int kRuns = 10;
-constexpr int kRecordBytes = 56;
+constexpr int kSampleCertificationRecordBytes = 56;
 constexpr int kRecordsPerFrame = 132;  // 1 inch per raw record, 11 ft per frame
 constexpr int kFramesPerRun = 140;     // 1540 ft
 constexpr int32_t kFirstImage = 20000;
 constexpr int32_t kImagesBetweenRuns = 400;
-constexpr double kPi = 3.141592653589793;
+constexpr double kSampleCertificationPi = 3.141592653589793;
 
 // The site's elevation in mils at x feet from the reference's start: a long
 // grade (which the certification's high-pass removes) and the roughness.
 double Site(double x) {
-  double e = 2500.0 * std::sin(2 * kPi * x / 1100.0);
-  e += 60.0 * std::sin(2 * kPi * x / 37.0 + 0.4) + 25.0 * std::sin(2 * kPi * x / 11.3) +
-       12.0 * std::sin(2 * kPi * x / 4.1 + 1.0);
+  double e = 2500.0 * std::sin(2 * kSampleCertificationPi * x / 1100.0);
+  e += 60.0 * std::sin(2 * kSampleCertificationPi * x / 37.0 + 0.4) + 25.0 * std::sin(2 * kSampleCertificationPi * x / 11.3) +
+       12.0 * std::sin(2 * kSampleCertificationPi * x / 4.1 + 1.0);
   // A patch of rougher road.
-  if (x > 600.0 && x < 700.0) e += 40.0 * std::sin(2 * kPi * (x - 600.0) / 7.5);
+  if (x > 600.0 && x < 700.0) e += 40.0 * std::sin(2 * kSampleCertificationPi * (x - 600.0) / 7.5);
   return e;
 }
 
@@ -57,7 +57,7 @@ struct Noise {
 
 int32_t RunStart(int run) { return kFirstImage + run * kImagesBetweenRuns; }
 
-kv::RoadSectionRecord Run(int run) {
+kv::RoadSectionRecord SampleCertificationRun(int run) {
   kv::RoadSectionRecord r;
   r.NumID1 = 500 + run;
   kv::SetTextMember(r.TxtID1, kv::Format("RUN-%d", run + 1));
@@ -74,7 +74,7 @@ kv::RoadSectionRecord Run(int run) {
   r.P = 'A';
   r.Len = kFramesPerRun * kRecordsPerFrame;
   r.Svy = r.Len;
-  r.Set = kSet;
+  r.Set = kSampleCertificationSet;
   r.StartImage = RunStart(run);
   r.EndImage = r.StartImage + kFramesPerRun - 1;
   r.SurveyYear = 25;
@@ -93,7 +93,7 @@ std::string RunRawFile(int run) {
   Noise noise{uint32_t(7919 * (run + 1))};
   std::string bytes;
   const int records = kFramesPerRun * kRecordsPerFrame;
-  bytes.reserve(size_t(records) * kRecordBytes);
+  bytes.reserve(size_t(records) * kSampleCertificationRecordBytes);
   int64_t lastL = 0, lastR = 0;
   for (int j = 0; j < records; ++j) {
     const double x = j / 12.0;
@@ -101,7 +101,7 @@ std::string RunRawFile(int run) {
     const int64_t eL = std::llround((Site(x + 0.5) + noise.Next()) * 1e9 / 12000.0);
     const int64_t eR = std::llround((Site(x + 0.9) + noise.Next()) * 1e9 / 12000.0);
     if (j == 0) lastL = eL, lastR = eR;
-    uint8_t r[kRecordBytes] = {};
+    uint8_t r[kSampleCertificationRecordBytes] = {};
     for (int k = 0; k < 5; ++k) kv::le::PutI32(r, 4 * k, 11000);
     kv::le::PutI32(r, 20, RunStart(run) + j / kRecordsPerFrame);
     kv::le::PutI32(r, 24, int32_t(500000000 + (eL - lastL)));
@@ -111,7 +111,7 @@ std::string RunRawFile(int run) {
     r[40] = 50;  // mph
     lastL = eL;
     lastR = eR;
-    bytes.append(reinterpret_cast<const char*>(r), kRecordBytes);
+    bytes.append(reinterpret_cast<const char*>(r), kSampleCertificationRecordBytes);
   }
   return bytes;
 }
@@ -131,7 +131,7 @@ std::string ReferenceFile() {
 }  // namespace
 
 bool WriteCertificationSurvey(const std::string& dataFolder) {
-  const std::string folder = dataFolder + std::to_string(kSet) + "/";
+  const std::string folder = dataFolder + std::to_string(kSampleCertificationSet) + "/";
   struct stat st;
   if (::mkdir(folder.c_str(), 0777) != 0 && ::stat(folder.c_str(), &st) != 0) return false;
   // The same van as the other sets.
@@ -140,10 +140,10 @@ bool WriteCertificationSurvey(const std::string& dataFolder) {
             kv::ReadWholeFile(dataFolder + "1/Dunmark.cfg", dunmark) &&
             WriteFile(folder + "options.set", options) && WriteFile(folder + "Dunmark.cfg", dunmark);
   for (int run = 0; ok && run < kRuns; ++run)
-    ok = WriteFile(folder + kv::Format("PRFT%04d.%03d", run, kSet), RunRawFile(run));
+    ok = WriteFile(folder + kv::Format("PRFT%04d.%03d", run, kSampleCertificationSet), RunRawFile(run));
   ok = ok && WriteFile(dataFolder + "CERTREF.PRO", ReferenceFile());
   if (!ok) return false;
-  for (int run = 0; run < kRuns; ++run) kv::RoadSectionTable[size_t(run)] = Run(run);
+  for (int run = 0; run < kRuns; ++run) kv::RoadSectionTable[size_t(run)] = SampleCertificationRun(run);
   kv::RoadSectionCount = kRuns;
   // The set's image-distance, speed and event-key files, by the program's
   // own rebuild from the raw files.
@@ -152,7 +152,7 @@ bool WriteCertificationSurvey(const std::string& dataFolder) {
   kv::QuietSetLoad = 1;
   kv::RebuildDistanceFlag = 1;
   kv::AllSetsFlag = 0;
-  ok = kv::LoadImageDistanceData(kSet) == 0 && kv::ImageDistanceCount > 0;
+  ok = kv::LoadImageDistanceData(kSampleCertificationSet) == 0 && kv::ImageDistanceCount > 0;
   kv::RebuildDistanceFlag = 0;
   kv::QuietSetLoad = 0;
   kv::ImageDistanceCount = kv::VehicleSpeedCount = kv::FunctionKeyCount = 0;

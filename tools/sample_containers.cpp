@@ -26,7 +26,7 @@ constexpr int kWidth = 320, kHeight = 240;
 constexpr int32_t kFirstContainer = 700;
 constexpr int kVariants = 10;
 
-bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+bool SampleContainersMakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
 
 // A down view of the pavement: grey with a fine texture, the wheel path's
 // edge line on the camera's side and a crack whose place moves from picture
@@ -71,7 +71,7 @@ bool WriteWheelPathContainers(const std::string& dataFolder) {
   bool ok = true;
   for (int camera = 3; camera <= 4 && ok; ++camera) {
     const std::string root = kv::Format("%s%d/IMAGE%d/", dataFolder.c_str(), set, camera);
-    ok = MakeDir(root);
+    ok = SampleContainersMakeDir(root);
     for (size_t k = 0; k + 5 <= frames.size() && ok; k += 5) {
       const int32_t number = kFirstContainer + int32_t(k / 5);
       std::string header(kv::kContainerHeaderBytes, '\0'), data;
@@ -85,7 +85,7 @@ bool WriteWheelPathContainers(const std::string& dataFolder) {
         data += picture;
       }
       const int32_t folder = number / kv::kContainersPerFolder;
-      ok = MakeDir(root + std::to_string(folder)) &&
+      ok = SampleContainersMakeDir(root + std::to_string(folder)) &&
            WriteFile(kv::ContainerPath(dataFolder, set, camera, folder, number), header + data);
     }
   }

@@ -44,7 +44,7 @@ constexpr int32_t kTurnFrom = 2150, kTurnTo = 2350;
 constexpr int32_t kLastRecordEnd = 2700;
 constexpr int32_t kFirstPicture = 1950, kLostRearPicture = kLastRecordEnd;
 constexpr double kFeetPerFrame = 11.0;
-constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
+constexpr double kSampleGpsGapsRadiansPerDegree = 3.141592653589793 / 180.0;
 
 double Bearing(int32_t frame) {
   if (frame <= kTurnFrom) return 20.0;
@@ -75,7 +75,7 @@ Drive MakeDrive() {
 // wave, the lasers' texture pattern) at 50 mph, one raw record an inch at
 // the records' 1.00125 inches, and beside it the gyro file of every frame,
 // the van rolling and pitching a little.
-bool WriteRawFiles(const std::string& folder) {
+bool SampleGpsGapsWriteRawFiles(const std::string& folder) {
   constexpr double kInchesPerRecord = 1.00125, kPi = 3.141592653589793;
   const int64_t records = int64_t((kLastFrame - kFirstFrame + 1) * 132.0 / kInchesPerRecord);
   std::string raw, gyro;
@@ -121,14 +121,14 @@ std::string ImageDigits(int32_t image) {
   return digits;
 }
 
-std::string UtcText(int32_t frame) {
+std::string SampleGpsGapsUtcText(int32_t frame) {
   const double seconds = 15 * 3600.0 + frame / 30.0;
   const int h = int(seconds / 3600), m = int(seconds / 60) % 60;
   return kv::Format("%02d%02d%05.2f", h, m, seconds - h * 3600 - m * 60);
 }
 
 // The set's two records: like the first section of US 50, on their own road.
-kv::RoadSectionRecord Section(int n, const Drive& d, int32_t start, int32_t end) {
+kv::RoadSectionRecord SampleGpsGapsSection(int n, const Drive& d, int32_t start, int32_t end) {
   kv::RoadSectionRecord r = SampleSection(0);
   r.NumID1 = 1036 + n;
   r.NumID2 = 12;
@@ -153,10 +153,10 @@ kv::RoadSectionRecord Section(int n, const Drive& d, int32_t start, int32_t end)
   r.SurveyDay = 15;
   r.SurveyHour = 15;
   r.SurveyMinute = int8_t(n * 2);
-  r.StartLat = d.Lat(start) * kRadiansPerDegree;
-  r.StartLon = d.Lon(start) * kRadiansPerDegree;
-  r.EndLat = d.Lat(end) * kRadiansPerDegree;
-  r.EndLon = d.Lon(end) * kRadiansPerDegree;
+  r.StartLat = d.Lat(start) * kSampleGpsGapsRadiansPerDegree;
+  r.StartLon = d.Lon(start) * kSampleGpsGapsRadiansPerDegree;
+  r.EndLat = d.Lat(end) * kSampleGpsGapsRadiansPerDegree;
+  r.EndLon = d.Lon(end) * kSampleGpsGapsRadiansPerDegree;
   r.Heading = float(Bearing(start));
   return r;
 }
@@ -173,7 +173,7 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
     imagedis += kv::Format("%d %d\r\n", f, int((f - kFirstFrame) * 132));
     if (f % 10 == 0 && (f <= kGapFrom || f >= kGapTo))
       gps += kv::Format("%d %.8f %.8f %.3f %s\r\n", f, d.Lat(f), d.Lon(f), 95.0 + 0.01 * (f - kFirstFrame),
-                        UtcText(f).c_str());
+                        SampleGpsGapsUtcText(f).c_str());
     uint8_t r[24];
     const double bearing = Bearing(f);
     kv::le::PutI32(r, 0, f);
@@ -186,14 +186,14 @@ bool WriteGpsGapSet(const std::string& dataFolder) {
   }
   const std::string n = kv::Format("%03d", kSet);
   bool ok = WriteFile(folder + "options.set", SampleVanOptionsSet()) &&
-            WriteFile(folder + "Dunmark.cfg", SampleDunmarkConfig()) && WriteRawFiles(folder) &&
+            WriteFile(folder + "Dunmark.cfg", SampleDunmarkConfig()) && SampleGpsGapsWriteRawFiles(folder) &&
             WriteFile(folder + "imagedis." + n, imagedis) && WriteFile(folder + "gpsdis." + n, gps) &&
             WriteFile(folder + "gyro2." + n, gyro);
   if (!ok || !StartSampleProcessing(dataFolder)) return false;
   // The set's records after the database's others.
   const int32_t count = kv::RoadSectionCount;
-  kv::RoadSectionTable[size_t(count)] = Section(0, d, 1800, 2250);
-  kv::RoadSectionTable[size_t(count + 1)] = Section(1, d, 2250, kLastRecordEnd);
+  kv::RoadSectionTable[size_t(count)] = SampleGpsGapsSection(0, d, 1800, 2250);
+  kv::RoadSectionTable[size_t(count + 1)] = SampleGpsGapsSection(1, d, 2250, kLastRecordEnd);
   kv::RoadSectionCount = count + 2;
   // The set made current by the program (its calibration from its records,
   // its heading file rebuilt from the GPS file), then its sensor index files

@@ -23,10 +23,10 @@ namespace sample {
 namespace {
 
 constexpr double kInchesPerSample = 1.00125;  // the records' DMI interval
-constexpr double kInchesPerFrame = 132.0;
+constexpr double kSampleLasersInchesPerFrame = 132.0;
 constexpr int32_t kFramesPerFile = 1000;
 constexpr double kCalibration = 0.0001;  // macrotexture inches per laser unit
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSampleLasersPi = 3.14159265358979323846;
 
 struct Frames {
   int32_t first = 0, last = 0;
@@ -64,7 +64,7 @@ int32_t ClearanceAt(int64_t k, int64_t bridge, int64_t sign) {
 }
 
 int64_t FirstSampleOf(int32_t frame, const Frames& f) {
-  return int64_t(std::ceil((frame - f.first) * kInchesPerFrame / kInchesPerSample));
+  return int64_t(std::ceil((frame - f.first) * kSampleLasersInchesPerFrame / kInchesPerSample));
 }
 
 bool WriteClearance(const std::string& folder, const Frames& f) {
@@ -78,7 +78,7 @@ bool WriteClearance(const std::string& folder, const Frames& f) {
       if (!WriteNumbered(folder, "verl", file++, bytes)) return false;
       bytes.clear();
     }
-    const double end = (frame + 1 - f.first) * kInchesPerFrame;
+    const double end = (frame + 1 - f.first) * kSampleLasersInchesPerFrame;
     for (; double(k) * kInchesPerSample < end; ++k) {
       PutI32(bytes, frame);
       PutI32(bytes, ClearanceAt(k, bridge, sign));
@@ -114,7 +114,7 @@ bool WriteDropoff(const std::string& folder, const Frames& f) {
     PutI32(bytes, kFirstAngle);
     for (int i = 0; i < 280; ++i) {
       const double degrees = kFirstAngle / 1000.0 + i * kStep / 10000.0;
-      PutI32(bytes, RangeAt(degrees * kPi / 180.0, drop));
+      PutI32(bytes, RangeAt(degrees * kSampleLasersPi / 180.0, drop));
     }
   }
   return WriteNumbered(folder, "drop", file, bytes);
@@ -132,7 +132,7 @@ bool WriteMacrotexture(const std::string& folder, const Frames& f) {
     const double amplitude = SampleTextureWaveMm(frame);
     ++profile;
     for (int i = 0; i < 100; ++i) {
-      const double mm = amplitude * std::sin(2.0 * kPi * i / 10.0);
+      const double mm = amplitude * std::sin(2.0 * kSampleLasersPi * i / 10.0);
       PutI32(bytes, int32_t(std::lround(mm / 25.4 / kCalibration)));
       bytes.append(12, '\0');
       PutI32(bytes, profile);

@@ -62,7 +62,7 @@ const char* Digit(char c) {
   return "00000000000000000000000000000000000";
 }
 
-void Text(Canvas& c, int x, int y, const std::string& text, int scale) {
+void SampleLinescanText(Canvas& c, int x, int y, const std::string& text, int scale) {
   for (char ch : text) {
     const char* g = Digit(ch);
     for (int row = 0; row < 7; ++row)
@@ -88,7 +88,7 @@ Canvas RearScene(int32_t image, int divide) {
   }
   const int scale = std::max(2, 6 / divide), at = 30 / divide;
   c.Fill(at, at, at + 11 * 6 * scale + at, at + 7 * scale + at, 255, 255, 255);
-  Text(c, at + at / 2, at + at / 2, kv::TimeCodeOf(image), scale);
+  SampleLinescanText(c, at + at / 2, at + at / 2, kv::TimeCodeOf(image), scale);
   return c;
 }
 
@@ -108,7 +108,7 @@ Canvas StripScene(int32_t image, int k, int divide, bool flipped) {
     c.Fill(x / divide, y / divide, (x + 32) / divide + 1, (y + 8) / divide + 1, 30, 30, 30);
   }
   const int scale = std::max(2, 24 / divide);
-  Text(c, 500 / divide, (kStripH - 300) / divide, kv::TimeCodeOf(image), scale);
+  SampleLinescanText(c, 500 / divide, (kStripH - 300) / divide, kv::TimeCodeOf(image), scale);
   if (flipped) {
     for (int y = 0; y < h / 2; ++y)
       std::swap_ranges(c.rgb.begin() + size_t(y) * w * 3, c.rgb.begin() + size_t(y + 1) * w * 3,
@@ -160,7 +160,7 @@ std::string LogOf(const std::vector<int32_t>& images, int set) {
   return bytes;
 }
 
-bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+bool SampleLinescanMakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
 
 }  // namespace
 
@@ -181,7 +181,7 @@ bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_
   bool ok = true;
   for (size_t i = 0; i < frames.size(); ++i) {
     const int32_t image = frames[i];
-    ok = ok && MakeDir(setFolder + std::to_string(image / 1800) + "/");
+    ok = ok && SampleLinescanMakeDir(setFolder + std::to_string(image / 1800) + "/");
     const bool small = i >= fullSizeFrames;
     rear.push_back(image);
     jobs.push_back({Job::kRear, image, int(i), name(image, "6.jpg"), small});

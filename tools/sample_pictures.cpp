@@ -121,7 +121,7 @@ Pixels Scene(int camera, int set, int divide) {
   return p;
 }
 
-bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+bool SamplePicturesMakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
 
 struct Picture {
   int camera;
@@ -191,7 +191,7 @@ bool WriteCameraPictures(const std::string& dataFolder, int set, int32_t firstRe
       }
       images.push_back(image);
       const std::string folder = setFolder + std::to_string(image / 1800) + "/";
-      ok = ok && MakeDir(folder);
+      ok = ok && SamplePicturesMakeDir(folder);
       if (camera == 5 && set == 1 && k == 30) continue;  // the van lost this picture
       std::string digits;
       for (char c : kv::TimeCodeOf(image))

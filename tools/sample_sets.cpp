@@ -556,7 +556,7 @@ bool ReadSampleSets(const std::string& secPath, SetFacts facts[3]) {
   return facts[1].first > 0 && facts[2].first > 0;
 }
 
-SetDrive Drive(int set, const SetFacts& facts) {
+SetDrive SampleSetsDrive(int set, const SetFacts& facts) {
   SetDrive d;
   d.set = set;
   d.seed = uint32_t(set * 7919);
@@ -611,7 +611,7 @@ bool WriteSetData(const std::string& dataFolder) {
   kv::SetPath = dataFolder;
   std::vector<RecordTargets> targets(static_cast<size_t>(SampleSectionCount()));
   for (int set = 1; ok && set <= 2; ++set) {
-    const SetDrive d = Drive(set, facts[set]);
+    const SetDrive d = SampleSetsDrive(set, facts[set]);
     const std::string folder = dataFolder + std::to_string(set) + "/";
     std::vector<RawFileSpan> spans;
     ok = WriteFile(folder + "options.set", OptionsSet()) && WriteFile(folder + "Dunmark.cfg", DunmarkConfig()) &&

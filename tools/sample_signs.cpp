@@ -19,7 +19,7 @@ namespace sample {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kSampleSignsRadiansPerDegree = 0.017453292519943295;
 
 struct SampleItem {
   const char* name;
@@ -168,8 +168,8 @@ std::vector<kv::SignRecord> SetSigns(int set) {
       r.RefEndOffset = r.RefStartOffset + r.Length;
       r.LatitudeStart = section.StartLat + (section.EndLat - section.StartLat) * fraction;
       r.LongitudeStart = section.StartLon + (section.EndLon - section.StartLon) * fraction;
-      r.LatitudeEnd = r.LatitudeStart + (s.kind == 'Y' ? 0.0004 * kRadiansPerDegree : 0.0);
-      r.LongitudeEnd = r.LongitudeStart + (s.kind == 'Y' ? 0.0005 * kRadiansPerDegree : 0.0);
+      r.LatitudeEnd = r.LatitudeStart + (s.kind == 'Y' ? 0.0004 * kSampleSignsRadiansPerDegree : 0.0);
+      r.LongitudeEnd = r.LongitudeStart + (s.kind == 'Y' ? 0.0005 * kSampleSignsRadiansPerDegree : 0.0);
       r.Altitude = section.Alt + float(j);
       r.ID = set * 100000 + ++sequence;
       out.push_back(r);

@@ -44,7 +44,7 @@ std::string UsedValue(int p) {
   }
 }
 
-std::string DunmarkConfig() {
+std::string SampleVanDunmarkConfig() {
   std::string s = "DunmarkOptionStatus\r\n";
   for (int p = 2; p <= kv::kVanProgramConfigTokens; ++p) {
     std::string v = UsedValue(p);
@@ -75,7 +75,7 @@ bool WriteVanFiles(const std::string& programFolder, const std::string& dataFold
   bool ok = WriteFile(dataFolder + "VAN56.c10",
                       "sensorawfile 1 56 4 20 PRFT 0 0 PRFT 1 24 PRFT 1 25 PRFT 4 0 PRFT 4 4 PRFT 4 8 PRFT "
                       "2 30 PRFT 2 32 PRFT 2 34 PRFT ");
-  const std::string config = DunmarkConfig();
+  const std::string config = SampleVanDunmarkConfig();
   ok = ok && WriteFile(driveC + "Dunmark.cfg", config);
   for (const char* set : {"1/", "2/"})
     if (ok && !Exists(dataFolder + set + "Dunmark.cfg")) ok = WriteFile(dataFolder + set + "Dunmark.cfg", config);

@@ -32,7 +32,7 @@ constexpr int32_t kPanoramaEvery = 15;
 constexpr int32_t kGreyPanorama = 1815;
 constexpr int kHeightFiles = 6;
 
-bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+bool SampleViews3dMakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
 
 std::string FileName(int set, int32_t image, const char* ending) {
   std::string digits;
@@ -115,7 +115,7 @@ bool WriteViews3D(const std::string& dataFolder) {
   std::string log;
   int32_t k = 0;
   for (int32_t image = kFirstPanorama; image <= kLastPanorama && ok; image += kPanoramaEvery, ++k) {
-    ok = MakeDir(setFolder + std::to_string(image / 1800)) &&
+    ok = SampleViews3dMakeDir(setFolder + std::to_string(image / 1800)) &&
          WritePanorama(tj, setFolder + FileName(set, image, "8.jpg"), image, image == kGreyPanorama);
     std::string rec(80, '\0');
     auto* r = reinterpret_cast<uint8_t*>(rec.data());

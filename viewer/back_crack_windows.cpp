@@ -26,7 +26,7 @@ RearViewSelectionValues RearViewSelection;
 
 namespace {
 
-constexpr int kCamera6Button = 1964;
+constexpr int kBackCrackWindowsCamera6Button = 1964;
 
 QPointer<PictureFrame> g_backView, g_crack;
 // The anchor's row and column (slot 0) and the moving corner's (slot 1).
@@ -40,9 +40,9 @@ void Capture(PictureFrame* f, bool on) {
   else f->view->releaseMouse();
 }
 
-int PixelOf(double v) { return int(std::floor(v)); }
+int BackCrackWindowsPixelOf(double v) { return int(std::floor(v)); }
 
-Rect SavedRectOf(const SavedRect& s) { return {s.x, s.y, s.width, s.height}; }
+Rect BackCrackWindowsSavedRectOf(const SavedRect& s) { return {s.x, s.y, s.width, s.height}; }
 
 // A captured pointer outside the client area is taken at its edge.
 QPoint InClient(int x, int y) {
@@ -60,7 +60,7 @@ PictureFrame* CrackFrame() { return g_crack; }
 int CreateBackViewWindow() {
   if (g_backView) return 0;
   const Rect r =
-      FirstPictureWindowPlace(SanitizePictureWindowRect(SavedRectOf(ViewerOptions.backViewWindowRect), ScreenRect()));
+      FirstPictureWindowPlace(SanitizePictureWindowRect(BackCrackWindowsSavedRectOf(ViewerOptions.backViewWindowRect), ScreenRect()));
   // A caption and a sizing border, no close, minimise or maximise box: the
   // panel's camera-6 button closes it.
   PictureFrame* w = MakePictureFrame("BackViewWClass", kBackViewWindowTitle,
@@ -69,11 +69,11 @@ int CreateBackViewWindow() {
   PictureView* v = w->view;
   v->pressed = [](QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
-      BackViewLeftDown(PixelOf(e->position().x()), PixelOf(e->position().y()), e->modifiers() & Qt::ControlModifier);
+      BackViewLeftDown(BackCrackWindowsPixelOf(e->position().x()), BackCrackWindowsPixelOf(e->position().y()), e->modifiers() & Qt::ControlModifier);
   };
-  v->moved = [](QMouseEvent* e) { BackViewMouseMove(PixelOf(e->position().x()), PixelOf(e->position().y())); };
+  v->moved = [](QMouseEvent* e) { BackViewMouseMove(BackCrackWindowsPixelOf(e->position().x()), BackCrackWindowsPixelOf(e->position().y())); };
   v->released = [](QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) BackViewLeftUp(PixelOf(e->position().x()), PixelOf(e->position().y()));
+    if (e->button() == Qt::LeftButton) BackViewLeftUp(BackCrackWindowsPixelOf(e->position().x()), BackCrackWindowsPixelOf(e->position().y()));
     else if (e->button() == Qt::RightButton) BackViewReleaseCapture();
   };
   v->wheeled = [](QWheelEvent*) { BackViewReleaseCapture(); };
@@ -92,7 +92,7 @@ void CloseBackViewWindow() {
   if (!g_backView) return;
   DismissPictureFrame(g_backView, ViewerOptions.backViewWindowRect);
   BackViewWindowHandle = nullptr;
-  SetPanelControlText(kCamera6Button, " ");
+  SetPanelControlText(kBackCrackWindowsCamera6Button, " ");
   CameraShown[5] = 0;
   RearViewSelection = {};
   ImageWindowOpenFlags.backView = 0;
@@ -179,7 +179,7 @@ void BackViewReleaseCapture() { Capture(g_backView, false); }
 
 int CreateCrackWindow() {
   if (g_crack) return 0;
-  Rect r = SanitizePictureWindowRect(SavedRectOf(ViewerOptions.crackViewWindowRect), ScreenRect());
+  Rect r = SanitizePictureWindowRect(BackCrackWindowsSavedRectOf(ViewerOptions.crackViewWindowRect), ScreenRect());
   if (LinescanFrame()) r = CrackWindowPlacement(WindowRectOf(LinescanFrame()));
   PictureFrame* w = MakePictureFrame("LineScanCrackWClass", kCrackWindowTitle, Qt::Window, r);
   if (!w) return 1;

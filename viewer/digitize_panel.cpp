@@ -54,7 +54,7 @@ constexpr CameraButton kCameraButtons[] = {{1963, 5}, {1888, 1}, {1889, 2}, {196
 constexpr int kHiddenControls[] = {1702, 1012, 1024, 1270, 1703, 1233, 1234, 1250, 1251, 1034, 1035};
 constexpr int kKeyControl = 1;
 
-bool Shown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
+bool DigitizePanelShown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
 
 void SetButton(Dialog& dlg, int id, int camera, bool on) {
   dlg.SetText(id, on ? std::string(1, char('0' + camera)) : std::string(" "));
@@ -72,7 +72,7 @@ bool OpenImageWindowIfClosed() {
 // Cameras 1, 2 and 5 of the digital image window.
 void ToggleRoadwayCamera(Dialog& dlg, int id, int camera) {
   OpenImageWindowIfClosed();
-  const bool on = !Shown(camera);
+  const bool on = !DigitizePanelShown(camera);
   SetButton(dlg, id, camera, on);
   CameraShown[size_t(camera - 1)] = on ? 1 : 0;
   if (on) CurrentLogIndexes[size_t(camera - 1)] = FoundOrSecond(FindImageInLog(camera - 1, CurrentImage, 0));
@@ -171,7 +171,7 @@ void InitPanel(Dialog& dlg) {
   InstallPlayControls(dlg);
   dlg.FocusControl(kKeyControl);
   for (const CameraButton& b : {kCameraButtons[0], kCameraButtons[1], kCameraButtons[2], kCameraButtons[3]})
-    SetButton(dlg, b.id, b.camera, Shown(b.camera));
+    SetButton(dlg, b.id, b.camera, DigitizePanelShown(b.camera));
   CameraShown[2] = CameraShown[3] = 0;
   dlg.SetText(1890, " ");
   dlg.SetText(1891, " ");
@@ -179,20 +179,20 @@ void InitPanel(Dialog& dlg) {
   bool roadway = false;
   for (int c = 0; c < 5; ++c) roadway = roadway || CameraShown[size_t(c)] == 1;
   if (roadway) OpenImageWindowIfClosed();
-  if (Shown(6) && DigitizePanelCompanions.createBackViewWindow) DigitizePanelCompanions.createBackViewWindow();
-  SetButton(dlg, 1965, 7, Shown(7));
+  if (DigitizePanelShown(6) && DigitizePanelCompanions.createBackViewWindow) DigitizePanelCompanions.createBackViewWindow();
+  SetButton(dlg, 1965, 7, DigitizePanelShown(7));
   for (int id : {1966, 1967}) dlg.SetText(id, " ");
   InitPanelViewButtons(dlg);
   // The windows opened show the picture on show at once, not white until
   // the first step; the line scan's first draw must not move the image.
   const int32_t image = CurrentImage;
-  if (Shown(7)) {
+  if (DigitizePanelShown(7)) {
     const int32_t i = FindImageInLinescanLog(image, -1);
     CurrentLogIndexes[kLogCamera7] = i < 0 ? 0 : i;
   }
   if (DigitizePanelCompanions.createLinescanWindow) DigitizePanelCompanions.createLinescanWindow();
   CurrentImage = image;
-  if (CurrentSet > 0 && (roadway || Shown(6) || Shown(7))) DisplayImagesAtImage(image, -1, CurrentSet, 1);
+  if (CurrentSet > 0 && (roadway || DigitizePanelShown(6) || DigitizePanelShown(7))) DisplayImagesAtImage(image, -1, CurrentSet, 1);
 }
 
 void ClosePanel(Dialog& dlg) {
@@ -215,7 +215,7 @@ void ClosePanel(Dialog& dlg) {
 // and between a button press and a message.
 void StepRequest(bool forward, bool fromButton) {
   // 1. The deferred full line-scan picture of the last step is not wanted.
-  if (Shown(7)) KillTimer(MainWindowHandle, 26);
+  if (DigitizePanelShown(7)) KillTimer(MainWindowHandle, 26);
   // 2. Stepping never writes over a survey picture: every saving option of
   // the colour correction and every shifted save ends here.
   DisplayDriverCalls.switchOffCorrectionSaving();
@@ -237,7 +237,7 @@ void StepRequest(bool forward, bool fromButton) {
   // 7.
   const BoundaryMark& mark = forward ? RecordBoundaryMarks.forward : RecordBoundaryMarks.back;
   if (mark.mark == 1) {
-    const int neighbour = forward && !Shown(7) ? 0 : -1;
+    const int neighbour = forward && !DigitizePanelShown(7) ? 0 : -1;
     DisplayImagesAtImage(mark.image, neighbour, mark.set, 1);
   } else if (mark.mark == 2) {
     StepOrRefreshImages(-1, 0, CurrentImage);

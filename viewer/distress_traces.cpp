@@ -50,7 +50,7 @@ bool Traced(const DistressRecord& r) {
   return IsDistressType(t) && DistressTypeRules.TraceFeature[size_t(t)] == 1;
 }
 
-bool ValidRecord(int32_t record) { return record >= 0 && record < kDistressTableSlots; }
+bool DistressTracesValidRecord(int32_t record) { return record >= 0 && record < kDistressTableSlots; }
 
 // The existing trace file of a record, current form first; "" for none.
 std::string FindTraceFile(const DistressRecord& r, bool& olderForm) {
@@ -155,7 +155,7 @@ double TraceLengthFeet() {
 }
 
 int SaveDistressTrace(int32_t record) {
-  if (!ValidRecord(record)) return 1;
+  if (!DistressTracesValidRecord(record)) return 1;
   DistressRecord& r = DistressTable[size_t(record)];
   const std::string setFolder = SetFolder(CurrentSet);
   // 1, 2.
@@ -177,7 +177,7 @@ int SaveDistressTrace(int32_t record) {
 
 int LoadDistressTrace(int32_t record) {
   DistressTracePoints.count = 0;
-  if (!ValidRecord(record)) return 0;
+  if (!DistressTracesValidRecord(record)) return 0;
   const DistressRecord& r = DistressTable[size_t(record)];
   bool older = false;
   const std::string path = FindTraceFile(r, older);
@@ -190,7 +190,7 @@ int LoadDistressTrace(int32_t record) {
 }
 
 int DeleteDistressTrace(int32_t record) {
-  if (!ValidRecord(record)) return 0;
+  if (!DistressTracesValidRecord(record)) return 0;
   const DistressRecord& r = DistressTable[size_t(record)];
   if (!Traced(r)) return 0;
   bool older = false;

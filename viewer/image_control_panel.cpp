@@ -27,7 +27,7 @@ constexpr int32_t kPaintLimit = 1000;
 // A camera never drawn yet still holds the "not set" mark; a step starts
 // from the neutral paint value, not from the mark.
 constexpr int32_t kNotSet = 9999;
-int32_t Stepped(int32_t value, int by) {
+int32_t ImageControlPanelStepped(int32_t value, int by) {
   if (value == kNotSet) value = 0;
   return std::clamp(value + by, -kPaintLimit, kPaintLimit);
 }
@@ -63,10 +63,10 @@ bool ApplyImageControlButton(int id, int camera) {
   int32_t& brightness = CameraBrightness[size_t(camera - 1)];
   int32_t& contrast = CameraContrast[size_t(camera - 1)];
   switch (id) {
-    case kBrightUp: brightness = Stepped(brightness, 10); break;
-    case kBrightDown: brightness = Stepped(brightness, -10); break;
-    case kContrastUp: contrast = Stepped(contrast, 10); break;
-    case kContrastDown: contrast = Stepped(contrast, -10); break;
+    case kBrightUp: brightness = ImageControlPanelStepped(brightness, 10); break;
+    case kBrightDown: brightness = ImageControlPanelStepped(brightness, -10); break;
+    case kContrastUp: contrast = ImageControlPanelStepped(contrast, 10); break;
+    case kContrastDown: contrast = ImageControlPanelStepped(contrast, -10); break;
     default:
       brightness = 10;
       contrast = 100;

@@ -47,7 +47,7 @@ auto Call(F f, A... a) {
 }
 
 void RedrawAll() { Call(MeasureDrawing.redrawAll); }
-void Capture(bool on) { Call(MeasureDrawing.captureMouse, on); }
+void ImageMeasureCapture(bool on) { Call(MeasureDrawing.captureMouse, on); }
 
 // A stored pixel brought to the present window, converted toward zero.
 int ScaleX(int v, const PointerEvent& e, int calibrationWidth) {
@@ -300,7 +300,7 @@ void SignHeightDragMove(const PointerEvent& e) {
   }
   p.dragX = e.x;
   p.dragY = e.y;
-  Capture(true);
+  ImageMeasureCapture(true);
 }
 
 void LocationDragMove(const PointerEvent& e) {
@@ -312,7 +312,7 @@ void LocationDragMove(const PointerEvent& e) {
   }
   s.dragX = e.x;
   s.dragY = e.y;
-  Capture(true);
+  ImageMeasureCapture(true);
 }
 
 bool OnRoadwayPictures(const PointerEvent& e) {
@@ -455,7 +455,7 @@ void MeasureRightDown(const PointerEvent& e) {
     const int x = column != 0 && columnWidth != 0 ? int(double(e.W) * column / columnWidth) : -1;
     if (y >= 0 || x >= 0) Call(MeasureDrawing.drawScaleLines, y, x);
   }
-  Capture(true);
+  ImageMeasureCapture(true);
 }
 
 void MeasureRightUp(const PointerEvent& e) {
@@ -471,7 +471,7 @@ void MeasureRightUp(const PointerEvent& e) {
   SignHeightPress = {};
   SignHeightRedrawPending = 1;
   ImageCalibrations[0].armed = 0;
-  Capture(false);
+  ImageMeasureCapture(false);
 }
 
 void MeasureWindowResized() {

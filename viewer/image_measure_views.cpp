@@ -28,7 +28,7 @@ void DrawOnImage(Draw draw) {
   PresentImageWindow();
 }
 
-void RedrawAllWindows() { StepOrRefreshImages(-1, 0, CurrentImage); }
+void ImageMeasureViewsRedrawAllWindows() { StepOrRefreshImages(-1, 0, CurrentImage); }
 
 void WriteText(int x, int y, const std::string& text) {
   DrawOnImage([&](QPainter& p, int, int) {
@@ -75,12 +75,12 @@ void CaptureMouse(bool on) {
   else w->centralWidget()->releaseMouse();
 }
 
-void Message(const std::string& text) { ShowMessage(MainWindowHandle, text, ""); }
+void ImageMeasureViewsMessage(const std::string& text) { ShowMessage(MainWindowHandle, text, ""); }
 
 }  // namespace
 
-MeasureDrawCalls MeasureDrawing{RedrawAllWindows, WriteText,    DrawCross,    DrawLine,
-                                DrawTick,         DrawScaleLines, CaptureMouse, Message,
+MeasureDrawCalls MeasureDrawing{ImageMeasureViewsRedrawAllWindows, WriteText,    DrawCross,    DrawLine,
+                                DrawTick,         DrawScaleLines, CaptureMouse, ImageMeasureViewsMessage,
                                 DrawCurrentCalibration, SelectCalibrationMarkerAt};
 
 }  // namespace kv

@@ -180,7 +180,7 @@ class ImageWindowClass : public QMainWindow {
   }
 };
 
-bool Shown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
+bool ImageWindowShown(int camera) { return CameraShown[size_t(camera - 1)] == 1; }
 
 void RenderAtCurrentEntries() {
   RenderCameraImages(CurrentLogIndexes[0], CurrentLogIndexes[1], CurrentLogIndexes[2], CurrentLogIndexes[3],
@@ -202,7 +202,7 @@ void ShiftTo(int y) {
   ShiftOf(s.camera) = shift;
   if (QImage* img = ImageWindowImage()) {
     QPainter p(img);
-    p.fillRect(ShiftUncoveredStrip(s.camera, Shown(1), Shown(2), Shown(5), shift, s.current > s.start, W, H),
+    p.fillRect(ShiftUncoveredStrip(s.camera, ImageWindowShown(1), ImageWindowShown(2), ImageWindowShown(5), shift, s.current > s.start, W, H),
                Qt::white);
   }
   RenderAtCurrentEntries();
@@ -332,8 +332,8 @@ void ImageWindowLeftDown(int x, int y, bool shift, bool ctrl) {
     return;
   }
   if (ctrl) {
-    if (Shown(3) || Shown(4)) return;
-    const int camera = ShiftCameraAt(double(x) / W, Shown(1), Shown(2), Shown(5));
+    if (ImageWindowShown(3) || ImageWindowShown(4)) return;
+    const int camera = ShiftCameraAt(double(x) / W, ImageWindowShown(1), ImageWindowShown(2), ImageWindowShown(5));
     if (camera != 0) {
       ShiftDragState.camera = camera;
       ShiftDragState.dragging = 1;
@@ -404,7 +404,7 @@ void ImageWindowLeftUp(int x, int y) {
 
 void ImageWindowWheel(unsigned delta) {
   const int W = ImageWindowClientWidth(), H = ImageWindowClientHeight();
-  if (Shown(4) && LastImagePointer[0] > W / 2 && LastImagePointer[1] > H / 2) {
+  if (ImageWindowShown(4) && LastImagePointer[0] > W / 2 && LastImagePointer[1] > H / 2) {
     int request;
     if (delta > 30000) {
       RecordBoundaryMarks.back.mark = 2;

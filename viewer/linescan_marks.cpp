@@ -49,11 +49,11 @@ int PanelSkipFeet() { return DigitizePanelHandle ? ParseInt32(DigitizePanelHandl
 // The skip distance box of the control panel reads as a whole number other than 0.
 bool SkipSet() { return LinescanMarkCalls.skipFeet && LinescanMarkCalls.skipFeet() != 0; }
 
-int32_t CurrentEntry() { return CurrentLogIndexes[kLogCamera7]; }
+int32_t LinescanMarksCurrentEntry() { return CurrentLogIndexes[kLogCamera7]; }
 
 void RedrawEntry() {
   LinescanThumbnailFirst = 1;
-  RenderLinescanImage(CurrentEntry());
+  RenderLinescanImage(LinescanMarksCurrentEntry());
   LinescanThumbnailFirst = 0;
 }
 
@@ -90,7 +90,7 @@ void SetLinescanCursor(int code) {
 }
 
 template <typename... Args>
-void Call(int (*f)(Args...), Args... args) {
+void LinescanMarksCall(int (*f)(Args...), Args... args) {
   if (f) f(args...);
 }
 
@@ -201,17 +201,17 @@ void LinescanCrackBoxHighlight(int x, int y) {
   const LinescanMarkCallTable& c = LinescanMarkCalls;
   if (CrackClassCount <= 0 && CrackClassCount2 <= 0) return;
   std::array<int32_t, 2>& h = HighlightedCrackBoxes;
-  if (h[0] >= 0) Call(c.drawCrackBoxSolid, int(h[0]));
-  if (h[1] >= 0) Call(c.drawCrackBox2Solid, int(h[1]));
+  if (h[0] >= 0) LinescanMarksCall(c.drawCrackBoxSolid, int(h[0]));
+  if (h[1] >= 0) LinescanMarksCall(c.drawCrackBox2Solid, int(h[1]));
   h = {-1, -1};
   const int row = c.hitTestCrackClass ? c.hitTestCrackClass(x, y) : -1;
   if (row >= 0) {
-    Call(c.drawCrackBoxDashed, row);
+    LinescanMarksCall(c.drawCrackBoxDashed, row);
     h[0] = row;
   } else {
     const int row2 = c.hitTestCrackClass2 ? c.hitTestCrackClass2(x, y) : -1;
     if (row2 >= 0) {
-      Call(c.drawCrackBox2Dashed, row2);
+      LinescanMarksCall(c.drawCrackBox2Dashed, row2);
       h[1] = row2;
     }
   }
@@ -270,7 +270,7 @@ bool LinescanCrackBoxStretchEnd(int x, int y) {
   // Only a box of the shown picture stretches.
   if (row >= 0 && row < CrackClassCount && W > 0 && H > 0) {
     StretchCrackClassBox(CrackClassTable[size_t(row)], CrackBoxHit.code, double(x) / W, double(y) / H);
-    Call(LinescanMarkCalls.saveCrackClassFile, CurrentEntry());
+    LinescanMarksCall(LinescanMarkCalls.saveCrackClassFile, LinescanMarksCurrentEntry());
     RedrawEntry();
   }
   return true;
@@ -280,12 +280,12 @@ bool LinescanDeleteCrackBox() {
   const LinescanMarkCallTable& c = LinescanMarkCalls;
   std::array<int32_t, 2>& h = HighlightedCrackBoxes;
   if (h[0] >= 0) {
-    Call(c.deleteCrackClass, int(h[0]));
-    Call(c.saveCrackClassFile, CurrentEntry());
+    LinescanMarksCall(c.deleteCrackClass, int(h[0]));
+    LinescanMarksCall(c.saveCrackClassFile, LinescanMarksCurrentEntry());
     h[0] = -1;
   } else if (h[1] >= 0) {
-    Call(c.deleteCrackClass2, int(h[1]));
-    Call(c.saveCrackClassFile2, CurrentEntry());
+    LinescanMarksCall(c.deleteCrackClass2, int(h[1]));
+    LinescanMarksCall(c.saveCrackClassFile2, LinescanMarksCurrentEntry());
     h[1] = -1;
   } else {
     return false;
@@ -309,7 +309,7 @@ bool LinescanCrackDisplayCycle() {
   CrackClassCount = 0;
   CrackClassCount2 = 0;
   HighlightedCrackBoxes = {-1, -1};
-  RenderLinescanImage(CurrentEntry());
+  RenderLinescanImage(LinescanMarksCurrentEntry());
   return true;
 }
 

@@ -42,7 +42,7 @@ LinescanGestureCalls LinescanGestures = [] {
 
 namespace {
 
-constexpr int kCamera7Button = 1965;
+constexpr int kLinescanWindowCamera7Button = 1965;
 constexpr int kFullPictureTimer = 26;
 constexpr const char* kPositionPanelName = "DisplayVideoTC";
 
@@ -113,7 +113,7 @@ void DropImageControlPanel() {
   DestroyDialog(d);
 }
 
-void OpenImageControlPanel() {
+void LinescanWindowOpenImageControlPanel() {
   DropImageControlPanel();
   LinescanImageControlPanel =
       CreateModelessDialog(g_linescan, LinescanImageControlTemplate(), ImageControl1LineScanDlgProc);
@@ -255,7 +255,7 @@ void CloseLinescanWindow() {
   if (LinescanGestures.timecodeBoxClose) LinescanGestures.timecodeBoxClose();
   DismissPictureFrame(g_linescan, ViewerOptions.linescanWindowRect);
   LinescanWindowHandle = nullptr;
-  SetPanelControlText(kCamera7Button, " ");
+  SetPanelControlText(kLinescanWindowCamera7Button, " ");
   CameraShown[6] = 0;
   FreeLinescanComposite();
   ImageWindowOpenFlags.lineScan = 0;
@@ -286,7 +286,7 @@ void LinescanWindowActivatedByClick() {
 
 void LinescanWindowCommand(int id) {
   switch (id) {
-    case kLinescanBrightnessCommand: OpenImageControlPanel(); break;
+    case kLinescanBrightnessCommand: LinescanWindowOpenImageControlPanel(); break;
     case kLinescanZoomOutCommand: ZoomOut(); break;
     case kLinescanFilteredCommand:
       RenderLinescanFiltered(CurrentEntry());

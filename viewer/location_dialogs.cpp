@@ -130,7 +130,7 @@ void ShowMilepoint(Dialog& dlg, double milepoint) { dlg.SetText(kMilepointEdit, 
 // panel shows the milepoint of the image; the search converts the position
 // back to miles once.
 constexpr double kKmPerMile = 1.60935;
-double Shown(double miles) { return MetricUnits == 1 ? miles * kKmPerMile : miles; }
+double LocationDialogsShown(double miles) { return MetricUnits == 1 ? miles * kKmPerMile : miles; }
 
 // --- The district-county-road dialogs.
 
@@ -195,7 +195,7 @@ void SelectRangeHoldingMilepoint(Dialog& dlg, Kind k) {
     const std::string entry = dlg.ListText(kRangeList, i);
     const bool parsed = (k == Kind::Galdren || k == Kind::Corsalt) ? AgencyRangeEntryPair(entry, k, low, high)
                                                                   : RangeEntryPair(entry, ReferencePostMode, low, high);
-    if (parsed && Shown(low) <= CurrentMilepoint && CurrentMilepoint <= Shown(high)) {
+    if (parsed && LocationDialogsShown(low) <= CurrentMilepoint && CurrentMilepoint <= LocationDialogsShown(high)) {
       holding = i;
       LocationRangeLow = low;
       LocationRangeHigh = high;
@@ -294,7 +294,7 @@ void RoadSelectionChanged(Dialog& dlg, Kind k, int id) {
       LocationRangeLow = low;
       LocationRangeHigh = high;
       const char letter = entry.size() > size_t(kRangeLetterColumn) ? entry[kRangeLetterColumn] : 0;
-      ShowMilepoint(dlg, Shown(ToUpperAscii(letter) == 'D' ? high : low));
+      ShowMilepoint(dlg, LocationDialogsShown(ToUpperAscii(letter) == 'D' ? high : low));
       break;
     }
     default:
@@ -322,8 +322,8 @@ double TakeMilepoint(Dialog& dlg, Kind k) {
   // the edit shows, so that an end offered by the range list is accepted.
   double low = LocationRangeLow, high = LocationRangeHigh;
   if (MetricUnits == 1) {
-    low = std::round(Shown(low) * 1000.0) / 1000.0 - 1e-9;
-    high = std::round(Shown(high) * 1000.0) / 1000.0 + 1e-9;
+    low = std::round(LocationDialogsShown(low) * 1000.0) / 1000.0 - 1e-9;
+    high = std::round(LocationDialogsShown(high) * 1000.0) / 1000.0 + 1e-9;
   }
   if (position < low || position > high) {
     Beep();

@@ -36,7 +36,7 @@ double LocationRangeHigh = 0.0;
 namespace {
 
 constexpr double kMilesPerKilometre = 0.62137;
-constexpr double kFeetPerMetre = 3.28083;
+constexpr double kLocationSearchFeetPerMetre = 3.28083;
 // Ranges are told apart in thousandths: an end a thousandth off is another
 // range. The margin covers the float32 storage of the posts, whose error
 // would otherwise let a value a thousandth off pass as the same.
@@ -77,7 +77,7 @@ bool Matches(const LocationCriteria& c, const RoadSectionRecord& rec) {
   return true;
 }
 
-bool Metric() { return MetricUnits == 1; }
+bool LocationSearchMetric() { return MetricUnits == 1; }
 
 // The set of the record made current for the agency searches; false (and
 // the message shown) when it cannot be loaded.
@@ -127,7 +127,7 @@ void AnswerWithoutImage(int32_t r) {
 // True when the display ran to its end (and answered the callers itself).
 bool ShowImageOfRecord(int32_t r) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-  const bool metric = Metric() && LrsRequestActive == 0;
+  const bool metric = LocationSearchMetric() && LrsRequestActive == 0;
   int32_t image = 0;
   int hint = 0;
   if (LocationRequest.milepointMode == 1) {
@@ -201,7 +201,7 @@ LocationCriteria CriteriaFromRequest(const LocationSwitches& sw) {
 }
 
 int32_t LocationOffsetInches(double position, bool metric) {
-  const double inches = metric ? position * kFeetPerMetre * 12.0 : position * 12.0;
+  const double inches = metric ? position * kLocationSearchFeetPerMetre * 12.0 : position * 12.0;
   return int32_t(std::trunc(inches));
 }
 
@@ -320,7 +320,7 @@ int ShowMilepointInRecord(int32_t r, double milepoint) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
   if (!SelectSetOfRecord(rec)) return 0;
   // A copy is converted: the request keeps the value typed.
-  if (FindImageAtMilepoint(r, LocationSearchMilepoint(milepoint, Metric())) != 0) {
+  if (FindImageAtMilepoint(r, LocationSearchMilepoint(milepoint, LocationSearchMetric())) != 0) {
     ShowMessage(MainWindowHandle, Format("ERROR. Can not find image for this point %.3lf in rec %d", milepoint, r + 1));
     return 0;
   }

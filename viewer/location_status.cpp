@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool LocationStatusIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 bool ValidRecord(int32_t r) { return r >= 0 && r < RoadSectionCount; }
 
@@ -35,10 +35,10 @@ std::vector<CountyEntry> ParseCountyTable(std::string_view text) {
   bool havePending = false;
   size_t p = 0;
   while (p < text.size() && table.size() < kCountyCapacity) {
-    while (p < text.size() && IsBlank(text[p])) ++p;
+    while (p < text.size() && LocationStatusIsBlank(text[p])) ++p;
     if (p >= text.size()) break;
     const size_t start = p;
-    while (p < text.size() && !IsBlank(text[p])) ++p;
+    while (p < text.size() && !LocationStatusIsBlank(text[p])) ++p;
     const std::string_view token = text.substr(start, p - start);
     if (!havePending) {
       pending = token;

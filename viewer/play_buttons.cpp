@@ -43,7 +43,7 @@ constexpr int kVkPlus = 187;   // the plus/equals key
 constexpr int kVkMinus = 189;  // the minus key
 constexpr int kDistressCutCommand = 40052;
 
-WindowHandle PanelWindow() { return DigitizePanelHandle ? DigitizePanelHandle->Window() : nullptr; }
+WindowHandle PlayButtonsPanelWindow() { return DigitizePanelHandle ? DigitizePanelHandle->Window() : nullptr; }
 
 // A play timer of the main window through the program's timer procedure,
 // asked for again while the user says Retry: false after Cancel.
@@ -80,7 +80,7 @@ int KeyPlayInterval() { return std::clamp<int>(PlaybackState.intervalMs, kPlayIn
 // the one data path and the camera folders. False when it was cancelled.
 bool ChooseDisplaySet() {
   ShowMessage(MainWindowHandle, "NOTE: Make sure only one image display button is ON (1 2 or 5 )");
-  RunModalDialog(PanelWindow(), DisplayImagesSetTemplate(), DisplayImagesSetDlgProc);
+  RunModalDialog(PlayButtonsPanelWindow(), DisplayImagesSetTemplate(), DisplayImagesSetDlgProc);
   if (DisplaySetCancelled == 1) return false;
   DisplaySetChosen = 1;
   const std::string& drive = ViewerOptions.displaySetFolderSet;

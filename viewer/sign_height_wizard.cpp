@@ -29,20 +29,20 @@ SignHeightWizardRect SignHeightWizardPlace;
 
 namespace {
 
-Dialog* g_wizard = nullptr;
+Dialog* g_sign_height_wizard_wizard = nullptr;
 Dialog* g_resultBox = nullptr;
 
 constexpr int kHeightEdit = 2729;
 constexpr std::array<int, 5> kStepButtons = {2735, 2736, 2738, 2739, 2740};
-constexpr int kDoneButton = 2737, kSaveButton = 2741, kClearButton = 2742;
+constexpr int kDoneButton = 2737, kSignHeightWizardSaveButton = 2741, kSignHeightWizardClearButton = 2742;
 constexpr int kResultText = 2738;
 
-void Say(const std::string& text) { ShowMessage(MainWindowHandle, text, ""); }
+void SignHeightWizardSay(const std::string& text) { ShowMessage(MainWindowHandle, text, ""); }
 
 void RedrawAllWindows() { StepOrRefreshImages(-1, 0, CurrentImage); }
 
 // The step buttons, the active one framed by asterisks.
-void LabelSteps(Dialog& dlg, int active) {
+void SignHeightWizardLabelSteps(Dialog& dlg, int active) {
   for (size_t k = 0; k < kStepButtons.size(); ++k) {
     const int step = int(k) + 1;
     dlg.SetText(kStepButtons[k], step == active ? Format("*Step %d*", step) : Format("Step %d", step));
@@ -51,7 +51,7 @@ void LabelSteps(Dialog& dlg, int active) {
 
 void SetStep(Dialog& dlg, int step) {
   MeasureWizards.signHeightStep = step;
-  LabelSteps(dlg, step);
+  SignHeightWizardLabelSteps(dlg, step);
 }
 
 QWidget* ImageClient() {
@@ -102,8 +102,8 @@ const DialogTemplate& CalibrateImageSignHeightTemplate() {
            "ground closer to the van",
            56, 148, 538, 10},
           {Ctl::Button, kDoneButton, "Done", 150, 172, 60, 16},
-          {Ctl::Button, kSaveButton, "Save", 230, 172, 60, 16},
-          {Ctl::Button, kClearButton, "Clear", 310, 172, 60, 16},
+          {Ctl::Button, kSignHeightWizardSaveButton, "Save", 230, 172, 60, 16},
+          {Ctl::Button, kSignHeightWizardClearButton, "Clear", 310, 172, 60, 16},
           {Ctl::Button, 2, "Cancel", 390, 172, 60, 16},
       }};
   return t;
@@ -117,15 +117,15 @@ const DialogTemplate& RoadwayImageSignHeightTemplate() {
 
 // --- The wizard.
 
-Dialog* SignHeightWizardDialog() { return g_wizard; }
+Dialog* SignHeightWizardDialog() { return g_sign_height_wizard_wizard; }
 
 bool CalibrateImageSignHeightDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: return true;
     case DlgMsg::Close: CloseSignHeightWizard(); return true;
     case DlgMsg::Destroy:
-      if (g_wizard == &dlg) {
-        g_wizard = nullptr;
+      if (g_sign_height_wizard_wizard == &dlg) {
+        g_sign_height_wizard_wizard = nullptr;
         MeasureWizards.signHeightOpen = 0;
       }
       return false;
@@ -137,7 +137,7 @@ bool CalibrateImageSignHeightDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     case 2736: {
       int32_t inches = 0;
       if (ReadKnownSignHeight(dlg.GetText(kHeightEdit, 9), inches) != 0) {
-        Say("ERROR. Invalid Height in inches. Repeat Step 1");
+        SignHeightWizardSay("ERROR. Invalid Height in inches. Repeat Step 1");
         return true;
       }
       SetStep(dlg, 2);
@@ -154,11 +154,11 @@ bool CalibrateImageSignHeightDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       DrawSignHeightCalibrations(0);
       SetStep(dlg, 0);
       return true;
-    case kSaveButton:
+    case kSignHeightWizardSaveButton:
       SaveSignHeightCalibrationsDialog(MainWindowHandle);
       CloseSignHeightWizard();
       return true;
-    case kClearButton:
+    case kSignHeightWizardClearButton:
       if (SignHeightAddedCount > 0) {
         RemoveLastSignHeightCalibration();
         // The removed calibration's lines go with a fresh drawing.
@@ -173,10 +173,10 @@ bool CalibrateImageSignHeightDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
 }
 
 int OpenSignHeightWizard() {
-  if (g_wizard) return 1;
+  if (g_sign_height_wizard_wizard) return 1;
   Dialog* d = CreateModelessDialog(MainWindowHandle, CalibrateImageSignHeightTemplate(), CalibrateImageSignHeightDlgProc);
   if (!d) return 1;
-  g_wizard = d;
+  g_sign_height_wizard_wizard = d;
   MeasureWizards.signHeightOpen = 1;
   MeasureWizards.signHeightStep = 0;
   SignHeightAddedCount = 0;
@@ -188,15 +188,15 @@ int OpenSignHeightWizard() {
 }
 
 int CloseSignHeightWizard() {
-  if (!g_wizard) {
+  if (!g_sign_height_wizard_wizard) {
     MeasureWizards.signHeightOpen = 0;
     return 0;
   }
-  Dialog* d = g_wizard;
+  Dialog* d = g_sign_height_wizard_wizard;
   d->ShowNormal();
   const Rect r = d->WindowRect();
   SignHeightWizardPlace = {r.left, r.top, r.width, r.height};
-  g_wizard = nullptr;
+  g_sign_height_wizard_wizard = nullptr;
   MeasureWizards.signHeightOpen = 0;
   MeasureWizards.signHeightStep = 0;
   DestroyDialog(d);
@@ -297,7 +297,7 @@ bool SignHeightCommand(int id) {
     case 40029: OpenSignHeightWizard(); return true;
     case 40030:
       if (SignHeightCount > 0) SaveSignHeightCalibrationsDialog(MainWindowHandle);
-      else Say("ERROR. Nothing to save");
+      else SignHeightWizardSay("ERROR. Nothing to save");
       return true;
     case 40031: OpenSignHeightConfigDialog(MainWindowHandle); return true;
     case 40346: ResetSignHeightCalibrations(1); return true;
