@@ -34,7 +34,7 @@ using namespace kv;
 
 namespace {
 
-constexpr int32_t kSet = 3;
+constexpr int32_t kRefusedSaveSet = 3;
 
 void NoTableUnsaved() {
   kvtest::NothingUnsaved();
@@ -62,7 +62,7 @@ class RefusedSave : public kvtest::ScriptedTest {
     program_ = ProgramFolder;
     tables_ = TableOptions;
     DataPath = SetPath = ProgramFolder = dir_.path();
-    MakeFolder(dir_.path() + std::to_string(kSet));
+    MakeFolder(dir_.path() + std::to_string(kRefusedSaveSet));
     NoTableUnsaved();
   }
   void TearDown() override {
@@ -93,8 +93,8 @@ class RefusedSave : public kvtest::ScriptedTest {
 void UnsavedDistress() {
   DistressCount = 1;
   DistressTable[0] = DistressRecord{};
-  DistressTable[0].Set = kSet;
-  DistressCurrentSet = kSet;
+  DistressTable[0].Set = kRefusedSaveSet;
+  DistressCurrentSet = kRefusedSaveSet;
   DistressChanged = 1;
 }
 
