@@ -124,6 +124,56 @@ TEST(DelimitedReader, LongFieldKeepsFirst999AndTheLastCharacter) {
   EXPECT_EQ(FieldToken.back(), 'z');
 }
 
+// Files in memory and open files are read by two readers; every field of
+// the same bytes must come out alike from both, whatever the delimiter.
+TEST(DelimitedReader, MemoryAndOpenFileReadTheSameFields) {
+  kvtest::TempDir dir;
+  std::vector<std::string> inputs = {
+      "!a!b\n",
+      "  two  words \t!x  \r\n\r\n!y!",
+      " \x01 lead\x1f ing ! trail \x02 !",
+      "a\x1a" "b!",
+      std::string(998, 'a') + "  b" + std::string(30, 'c') + "!" + std::string(999, 'd') + " e!",
+      std::string(1200, 'f') + "\n" + std::string(997, 'g') + "    h   i!",
+      std::string("a\0b\0\0c", 7) + "\r" + "d e\xff\xfe!\xe9!",
+  };
+  // Bytes drawn from a small alphabet of the characters that matter, with
+  // runs long enough to cross the field limit now and then.
+  uint32_t seed = 7;
+  const char alphabet[] = {'a', 'b', ' ', ' ', '!', ',', '\t', '\r', '\n', '\x01', '\x1a', '\0', '\xf0'};
+  for (int n = 0; n < 40; ++n) {
+    std::string text;
+    while (text.size() < 3000) {
+      seed = seed * 1664525u + 1013904223u;
+      const char c = alphabet[(seed >> 8) % sizeof alphabet];
+      const size_t run = (seed >> 20) % 8 == 0 ? (seed >> 12) % 1100 : 1;
+      text.append(c == '\x1a' ? 1 : run, c);
+    }
+    inputs.push_back(text);
+  }
+  const std::string path = dir.path() + "fields.txt";
+  for (const char delimiter : {'!', ',', '\r', '\0', ' '}) {
+    for (int keepLeading = 0; keepLeading <= 1; ++keepLeading) {
+      for (const std::string& input : inputs) {
+        kvtest::WriteFile(path, input);
+        FILE* f = OpenFile(path, "ra");
+        ASSERT_NE(f, nullptr);
+        DelimitedBuffer buf{input};
+        for (int field = 0;; ++field) {
+          const int fromFile = ReadDelimitedField(f, delimiter, keepLeading);
+          const std::string fileToken = FieldToken;
+          const int fromMemory = ReadDelimitedField(buf, delimiter, keepLeading);
+          ASSERT_EQ(fromMemory, fromFile) << "field " << field << " delimiter " << int(delimiter);
+          ASSERT_EQ(FieldToken, fileToken) << "field " << field << " delimiter " << int(delimiter);
+          if (fromFile == kFieldAtEnd && buf.pos >= input.size()) break;
+          if (fromFile == kFieldAtEnd) continue;  // Ctrl-Z: both read on past it
+        }
+        std::fclose(f);
+      }
+    }
+  }
+}
+
 TEST(DelimitedReader, ReadErrorIsReportedAtTheEndOfWhatWasRead) {
   std::string storage = "a!";
   DelimitedBuffer buf{storage, 0, true};
