@@ -47,11 +47,6 @@ uint32_t ParseCount(std::string_view text) {
   return negative ? uint32_t(0 - v) : uint32_t(v);
 }
 
-int32_t Int() { return ParseInt32(FieldToken); }
-uint8_t U8() { return uint8_t(ParseInt32(FieldToken)); }
-int8_t I8() { return int8_t(uint8_t(ParseInt32(FieldToken))); }
-double Num() { return ParseDouble(FieldToken); }
-float F32() { return float(ParseDouble(FieldToken)); }
 
 // The distress group byte that file field 111 + 13k + j holds for j other
 // than the four extents.
@@ -62,9 +57,14 @@ int GroupByteOfColumn(int j) {
   return kByte[j];
 }
 
-}  // namespace
-
-void StoreSecField(int32_t index) {
+// StoreSecField of the given text: the loader hands the field's bytes
+// straight from the file when they need no cleaning.
+void StoreSecFieldText(int32_t index, std::string_view text) {
+  const auto Int = [text] { return ParseInt32(text); };
+  const auto U8 = [text] { return uint8_t(ParseInt32(text)); };
+  const auto I8 = [text] { return int8_t(uint8_t(ParseInt32(text))); };
+  const auto Num = [text] { return ParseDouble(text); };
+  const auto F32 = [text] { return float(ParseDouble(text)); };
   RoadSectionRecord& r = StagingRoadSectionRecord;
   if (index < 0 || index > 794) return;
   if (index >= 111 && index <= 760) {
@@ -105,19 +105,19 @@ void StoreSecField(int32_t index) {
     case 0: r.NumID1 = Int(); break;
     case 1: r.NumID2 = Int(); break;
     case 2: r.NumID3 = Int(); break;
-    case 3: SetTextMember(r.TxtID1, FieldToken, 15); break;
-    case 4: SetTextMember(r.TxtID2, FieldToken, 13); break;
-    case 5: SetTextMember(r.TxtID3, FieldToken, 14); break;
+    case 3: SetTextMember(r.TxtID1, text, 15); break;
+    case 4: SetTextMember(r.TxtID2, text, 13); break;
+    case 5: SetTextMember(r.TxtID3, text, 14); break;
     case 6: r.Di = U8(); break;
     case 7: r.Co = U8(); break;
-    case 8: SetTextMember(r.Road, FieldToken, 24); break;
-    case 9: SetTextMember(r.From, FieldToken, 24); break;
-    case 10: SetTextMember(r.To, FieldToken, 24); break;
+    case 8: SetTextMember(r.Road, text, 24); break;
+    case 9: SetTextMember(r.From, text, 24); break;
+    case 10: SetTextMember(r.To, text, 24); break;
     case 11: r.FRfPost = F32(); break;
     case 12: r.TRfPost = F32(); break;
     case 13: r.FDiPost = F32(); break;
     case 14: r.TDiPost = F32(); break;
-    case 15: r.DD = FieldToken.empty() ? 0 : FieldToken[0]; break;
+    case 15: r.DD = text.empty() ? 0 : text[0]; break;
     case 16: r.StartRef = Int(); break;
     case 17: r.StartOffset = Int(); break;
     case 18: r.EndRef = Int(); break;
@@ -133,14 +133,14 @@ void StoreSecField(int32_t index) {
     case 28: r.TSta100 = Int(); break;
     case 29: r.Len = FeetToInches(Num()); break;
     case 30: r.LN = U8(); break;
-    case 31: r.D = FieldToken.empty() ? 0 : FieldToken[0]; break;
+    case 31: r.D = text.empty() ? 0 : text[0]; break;
     case 32: r.LW = U8(); if (r.LW < 5) r.LW = 12; break;
     case 33: r.RW = U8(); break;
     case 34: r.NL = U8(); break;
     case 35: r.ST = U8(); break;
-    case 36: r.P = FieldToken.empty() ? 0 : FieldToken[0]; break;
+    case 36: r.P = text.empty() ? 0 : text[0]; break;
     case 37: r.Slab = F32(); break;
-    case 38: SetTextMember(r.Comments, FieldToken, 40); break;
+    case 38: SetTextMember(r.Comments, text, 40); break;
     case 39: r.Svy = FeetToInches(Num()); break;
     case 40: r.Set = Int(); break;
     case 41: r.StartImage = Int(); break;
@@ -171,12 +171,12 @@ void StoreSecField(int32_t index) {
     case 85: r.RutHigh = Int(); break;
     case 86: r.FaultingJointSlope = Int(); if (r.FaultingJointSlope < 4) r.FaultingJointSlope = 24; break;
     case 87: r.FaultAvg = Int(); break;
-    case 88: r.FaultCount = ParseCount(FieldToken); break;
+    case 88: r.FaultCount = ParseCount(text); break;
     case 89: r.FaultLow = Int(); break;
     case 90: r.FaultMed = Int(); break;
     case 91: r.FaultHigh = Int(); break;
     case 92: r.Fault2Avg = Int(); break;
-    case 93: r.Fault2Count = ParseCount(FieldToken); break;
+    case 93: r.Fault2Count = ParseCount(text); break;
     case 94: r.Fault2Low = Int(); break;
     case 95: r.Fault2Med = Int(); break;
     case 96: r.Fault2High = Int(); break;
@@ -198,7 +198,7 @@ void StoreSecField(int32_t index) {
     case 762: r.LengSam = Int(); break;
     case 772: r.RatingModelPavement = Int(); break;
     case 773: r.ConditionRating = F32(); break;
-    case 774: SetTextMember(r.RatingComment, FieldToken, 30); break;
+    case 774: SetTextMember(r.RatingComment, text, 30); break;
     case 775: r.RatingLocked = I8(); break;
     case 776: r.RatingManual = I8(); break;
     case 777: r.RatingSplit = I8(); break;
@@ -207,6 +207,10 @@ void StoreSecField(int32_t index) {
     default: break;
   }
 }
+
+}  // namespace
+
+void StoreSecField(int32_t index) { StoreSecFieldText(index, FieldToken); }
 
 void ClearStagingRecord() { StagingRoadSectionRecord = RoadSectionRecord{}; }
 
@@ -226,7 +230,7 @@ void Bang(std::string& line) { line.push_back('!'); }
 void PutInt(std::string& line, int64_t v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  line.append(buf, r.ptr);
+  line.append(buf, size_t(r.ptr - buf));
   Bang(line);
 }
 
@@ -471,7 +475,21 @@ bool ReadSecLines(DelimitedBuffer& buffer, OnLine onLine) {
   DelimitedLineEnded = 0;
   ClearStagingRecord();
   int32_t index = -1;
+  const char* const data = buffer.data.data();
+  const size_t size = buffer.data.size();
   for (;;) {
+    // Most fields are plain characters up to their "!": they are stored
+    // from the bytes themselves, which is what the field reader would leave
+    // in FieldToken. Anything else goes through the field reader.
+    size_t end = buffer.pos;
+    while (end < size && static_cast<unsigned char>(data[end]) > ' ' && data[end] != '!') ++end;
+    if (end < size && data[end] == '!' && end - buffer.pos <= kFieldTokenLimit) {
+      StoreSecFieldText(index, std::string_view(data + buffer.pos, end - buffer.pos));
+      buffer.pos = end + 1;
+      ++index;
+      DelimitedLineEnded = 0;
+      continue;
+    }
     int code = ReadDelimitedField(buffer, '!', 0);
     if (code == kFieldAtDelimiter) {
       StoreSecField(index);
