@@ -314,7 +314,7 @@ int LoadInoImageIndex(int32_t set, int32_t rebuild) {
       images.push_back(image);
       char line[16];
       const auto res = std::to_chars(line, line + sizeof line, image);
-      lines.append(line, res.ptr);
+      lines.append(line, size_t(res.ptr - line));
       lines += '\n';
       if (QuietSetLoad == 0 && image > threshold) {
         while (image > threshold && threshold <= INT32_MAX - 200) threshold += 200;
