@@ -10,7 +10,9 @@
 #include "roaddb/pick_lists.h"
 #include "roaddb/units.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace kv {
 
@@ -225,37 +227,85 @@ void CopyRoadSectionRecord(int32_t from, int32_t to) {
 
 namespace {
 
-void Bang(std::string& line) { line.push_back('!'); }
+// The line is written straight into the bytes of SecLine, which are kept
+// ahead of what is written; End() puts the line feed and cuts SecLine to
+// the line.
+class LineOut {
+ public:
+  explicit LineOut(std::string& line) : line_(line) {
+    if (line_.size() < 8192) line_.resize(8192);
+    Take();
+  }
+  // Room for k more bytes from the returned place; Advance tells where the
+  // writing stopped.
+  char* Room(size_t k) {
+    if (at_ + k > end_) [[unlikely]] Grow(k);
+    return at_;
+  }
+  void Advance(char* to) { at_ = to; }
+  void End() {
+    *Room(1) = '\n';
+    line_.resize(size_t(at_ - line_.data()) + 1);
+  }
 
-void PutInt(std::string& line, int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  line.append(buf, size_t(r.ptr - buf));
-  Bang(line);
+ private:
+  void Take(size_t written = 0) {
+    at_ = line_.data() + written;
+    end_ = line_.data() + line_.size();
+  }
+  void Grow(size_t k) {
+    const size_t written = size_t(at_ - line_.data());
+    line_.resize(std::max(line_.size() * 2, written + k));
+    Take(written);
+  }
+  std::string& line_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+};
+
+void Bang(LineOut& line) {
+  char* p = line.Room(1);
+  *p = '!';
+  line.Advance(p + 1);
 }
 
-void PutFixed(std::string& line, double v, int decimals) {
-  line += FormatFixed(v, decimals);
-  Bang(line);
+void PutInt(LineOut& line, int64_t v) {
+  char* p = line.Room(24);
+  p = std::to_chars(p, p + 23, v).ptr;
+  *p = '!';
+  line.Advance(p + 1);
+}
+
+void PutFixed(LineOut& line, double v, int decimals) {
+  const std::string digits = FormatFixed(v, decimals);
+  char* p = line.Room(digits.size() + 1);
+  std::memcpy(p, digits.data(), digits.size());
+  p[digits.size()] = '!';
+  line.Advance(p + digits.size() + 1);
 }
 
 // A "!" inside a text would split its field and a line end or Ctrl-Z would
 // cut the line, so the next load would refuse the line and lose every later
 // record. Such bytes never reach the file: "!" is written as "|", other
 // control characters (which the reader skips anyway) are left out.
-void AppendTextByte(std::string& line, char c) {
-  if (c == '!') line.push_back('|');
-  else if (static_cast<unsigned char>(c) >= 32) line.push_back(c);
+char* AppendTextByte(char* p, char c) {
+  if (c == '!') *p++ = '|';
+  else if (static_cast<unsigned char>(c) >= 32) *p++ = c;
+  return p;
 }
 
-void PutText(std::string& line, std::string_view text) {
-  for (char c : text) AppendTextByte(line, c);
-  Bang(line);
+void PutText(LineOut& line, std::string_view text) {
+  char* p = line.Room(text.size() + 1);
+  for (char c : text) p = AppendTextByte(p, c);
+  *p = '!';
+  line.Advance(p + 1);
 }
 
-void PutChar(std::string& line, char c) {
-  if (c != 0) AppendTextByte(line, c);
-  Bang(line);
+void PutChar(LineOut& line, char c) {
+  char* p = line.Room(2);
+  if (c != 0) p = AppendTextByte(p, c);
+  *p = '!';
+  line.Advance(p + 1);
 }
 
 // The comments as the blank-record layout writes them: without "+" and "-".
@@ -274,9 +324,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
                     double toRefPost, double fromDistPost, double toDistPost) {
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   const bool piece = pieceForm != 0;
-  std::string& s = SecLine;
-  s.clear();
-  if (s.capacity() < 8192) s.reserve(8192);
+  LineOut s(SecLine);
 
   // Empty letters are written as their defaults; the record keeps its own.
   const char dd = r.DD == 0 ? 'I' : r.DD;
@@ -336,7 +384,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
   if (mode == kSecBlankToVan) PutText(s, WithoutPlusMinus(TextOf(r.Comments)));
   else PutText(s, TextOf(r.Comments));
   if (mode == kSecBlankToVan) {
-    s.push_back('\n');
+    s.End();
     return 0;
   }
 
@@ -355,7 +403,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
   for (int i = 0; i < kBpl14Flag; ++i) PutInt(s, r.Flags[size_t(i)]);
   PutInt(s, 0);  // field 67 "BPL14" is always written as 0
   if (mode == kSecPopulatedToVan) {
-    s.push_back('\n');
+    s.End();
     return 0;
   }
 
@@ -430,7 +478,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
   PutInt(s, r.RatingSpare);
   PutInt(s, r.RemainingLifeClass);
   for (int8_t v : r.SpareBytes15) PutInt(s, v);
-  s.push_back('\n');
+  s.End();
   return 0;
 }
 

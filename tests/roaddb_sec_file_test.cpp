@@ -1,6 +1,7 @@
 // The delimited-field reader, the road-section file reader and writer.
 #include "shell/status_window.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "roaddb/field_text.h"
@@ -10,6 +11,7 @@
 #include "test_util.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -564,4 +566,53 @@ TEST(SecFieldCounts, AcceptedLengths) {
                     n == 772 || n == 773 || n == 778 || n == 790 || n == 793 || n == 810;
     EXPECT_EQ(IsAcceptedSecFieldCount(n), expected) << n;
   }
+}
+
+// A record of the widest values (every number at its full width, the
+// doubles with hundreds of digits) writes the longest line there is: the
+// whole line is written, and read back and written again it is the same.
+TEST_F(SecFileTest, TheWidestRecordIsWrittenWholeAndReadsBackTheSame) {
+  RoadSectionRecord& r = RoadSectionTable[0];
+  for (int32_t* v : {&r.NumID1, &r.NumID2, &r.NumID3, &r.StartRef, &r.StartOffset, &r.EndRef, &r.EndOffset,
+                     &r.FSta, &r.FSta100, &r.TSta, &r.TSta100, &r.Set, &r.StartImage, &r.EndImage, &r.FiNu,
+                     &r.FileRec, &r.IriLeft, &r.IriRight, &r.Hri, &r.IriLow, &r.IriMed, &r.IriHigh, &r.RutLeft,
+                     &r.RutRight, &r.RutCenter, &r.RutStdLeft, &r.RutStdRight, &r.RutStdCenter, &r.RutLow,
+                     &r.RutMed, &r.RutHigh, &r.FaultAvg, &r.FaultLow, &r.FaultMed, &r.FaultHigh, &r.Fault2Avg,
+                     &r.Fault2Low, &r.Fault2Med, &r.Fault2High, &r.TexLeft, &r.TexRight, &r.TexCenter,
+                     &r.TexLow, &r.TexMed, &r.TexHigh, &r.NumSam, &r.LengSam, &r.RatingModelPavement})
+    *v = INT32_MIN;
+  for (float* v : {&r.FRfPost, &r.TRfPost, &r.FDiPost, &r.TDiPost, &r.Alt, &r.Slab, &r.DmiCalibration,
+                   &r.Heading, &r.Grade, &r.CrossSlope, &r.PsiLwp, &r.PsiRwp, &r.PsiAvg, &r.Pcr, &r.Pci,
+                   &r.ConditionRating})
+    *v = -3e38f;
+  r.RideValues.fill(-3e38f);
+  r.FaultCount = r.Fault2Count = UINT32_MAX;
+  r.FaultingJointSlope = INT32_MAX;
+  for (size_t k = 0; k < r.ExtL.size(); ++k) r.ExtL[k] = r.ExtM[k] = r.ExtH[k] = r.ExtS[k] = INT32_MIN;
+  for (auto& g : r.DistressGroups) g.fill(200);
+  r.StartLat = r.StartLon = r.EndLat = r.EndLon = -1e300;
+  r.LW = 12;
+  r.Flags[kCenturyFlag] = 20;
+  SetTextMember(r.Comments, std::string(40, 'c'));
+  SetTextMember(r.RatingComment, std::string(30, 'r'));
+  RoadSectionCount = 1;
+  FormatSecRecord(0, kSecFull);
+  const std::string line = SecLine;
+  EXPECT_GT(line.size(), 7000u);
+  ASSERT_EQ(line.back(), '\n');
+  EXPECT_EQ(FieldCount(line.substr(0, line.size() - 1)), 810);
+  EXPECT_NE(line.find("!-2147483648!-2147483648!-2147483648!"), std::string::npos);
+  const std::string latitude = FormatFixed(-1e300, 12);
+  EXPECT_GT(latitude.size(), 300u);
+  EXPECT_NE(line.find("!" + latitude + "!" + latitude + "!"), std::string::npos);
+
+  const std::string path = dir.path() + "wide.sec";
+  kvtest::WriteFile(path, line);
+  Reset();
+  ASSERT_EQ(Load(path), 0);
+  ASSERT_EQ(RoadSectionCount, 1);
+  EXPECT_EQ(RoadSectionTable[0].ExtS[5], INT32_MIN);
+  const std::string again = dir.path() + "again.sec";
+  WriteRoadSectionFile(again, 0, 1, kSecFull);
+  EXPECT_EQ(kvtest::ReadFile(again), line);
 }
