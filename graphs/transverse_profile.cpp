@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace kv {
@@ -366,6 +367,8 @@ int LoadInoTransverseProfile(int32_t set, int32_t image, int32_t index, int32_t 
   if (k < 0 || k >= InoImageIndexCount || k >= int32_t(InoImageIndex.size())) return 1;
   InoProfileImage = InoImageIndex[size_t(k)];
   File in(OpenFile(RutInoPath(set), "rb"));
+  // One record is read: straight into the record's buffer, in one read.
+  if (in) std::setvbuf(in.get(), nullptr, _IONBF, 0);
   RutInoRecord rec;
   if (!in || !ReadRutInoRecord(in.get(), k, rec)) return 1;
   InoSideStatus = {rec.status[0], rec.status[1]};
