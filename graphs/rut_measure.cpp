@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace kv {
@@ -102,8 +101,7 @@ class HeightMinima {
   explicit HeightMinima(const std::vector<P>& pts) : n_(int(pts.size())) {
     int levels = 1;
     while ((1 << levels) <= n_) ++levels;
-    // Every row is written before it is read: no need to clear it first.
-    lo_.reset(new double[size_t(levels) * size_t(n_)]);
+    lo_.resize(size_t(levels) * size_t(n_));
     for (int i = 0; i < n_; ++i) lo_[size_t(i)] = pts[size_t(i)].z;
     for (int l = 1; l < levels; ++l) {
       const double* prev = &lo_[size_t(l - 1) * size_t(n_)];
@@ -121,7 +119,7 @@ class HeightMinima {
 
  private:
   int n_;
-  std::unique_ptr<double[]> lo_;
+  std::vector<double> lo_;
 };
 
 double Slope(const std::vector<P>& pts, int a, int b) {
@@ -159,9 +157,7 @@ std::vector<int> BarEnds(const std::vector<P>& pts, double length) {
   const double x0 = pts.front().x;
   std::vector<int> blockStart;
   for (int i = 0; i < n; ++i) {
-    // The points are ordered, so the quotient is never negative and the
-    // cast cuts it as floor would.
-    const int64_t block = int64_t((pts[size_t(i)].x - x0) / length);
+    const int64_t block = int64_t(std::floor((pts[size_t(i)].x - x0) / length));
     while (int64_t(blockStart.size()) <= block) blockStart.push_back(i);
   }
   blockStart.push_back(n);
@@ -173,17 +169,7 @@ std::vector<int> BarEnds(const std::vector<P>& pts, double length) {
     // The rest of the own block, from the right.
     hull.clear();
     for (int a = be; a >= bs; --a) {
-      // After a pop the new last point is the one just compared with: its
-      // slope is already at hand.
-      if (hull.size() >= 2) {
-        double toBack = Slope(pts, a, hull.back());
-        while (hull.size() >= 2) {
-          const double toSecond = Slope(pts, a, hull[hull.size() - 2]);
-          if (!(toBack <= toSecond)) break;
-          hull.pop_back();
-          toBack = toSecond;
-        }
-      }
+      while (hull.size() >= 2 && Slope(pts, a, hull.back()) <= Slope(pts, a, hull[hull.size() - 2])) hull.pop_back();
       if (!hull.empty()) ends[size_t(a)] = hull.back();
       hull.push_back(a);
     }
@@ -201,33 +187,15 @@ std::vector<int> BarEnds(const std::vector<P>& pts, double length) {
       }
       if (hull.empty()) continue;
       // Slopes from a along the hull rise to the steepest, then fall.
-      // The slope to the point at lo is kept once the search has met it.
       size_t lo = 0, hi = hull.size() - 1;
-      bool haveAtLo = false;
-      double atLo = 0.0;
       while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        const double toMid = Slope(pts, a, hull[mid]), toNext = Slope(pts, a, hull[mid + 1]);
-        if (toMid <= toNext) {
-          lo = mid + 1;
-          atLo = toNext;
-          haveAtLo = true;
-        } else {
-          hi = mid;
-          if (mid == lo) {
-            atLo = toMid;
-            haveAtLo = true;
-          }
-        }
+        if (Slope(pts, a, hull[mid]) <= Slope(pts, a, hull[mid + 1])) lo = mid + 1;
+        else hi = mid;
       }
       const int far = hull[lo];
       const int own = ends[size_t(a)];
-      if (own < 0) {
-        ends[size_t(a)] = far;
-        continue;
-      }
-      if (!haveAtLo) atLo = Slope(pts, a, far);
-      if (atLo >= Slope(pts, a, own)) ends[size_t(a)] = far;
+      if (own < 0 || Slope(pts, a, far) >= Slope(pts, a, own)) ends[size_t(a)] = far;
     }
   }
   return ends;
