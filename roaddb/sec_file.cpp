@@ -10,7 +10,9 @@
 #include "roaddb/pick_lists.h"
 #include "roaddb/units.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace kv {
 
@@ -47,11 +49,6 @@ uint32_t ParseCount(std::string_view text) {
   return negative ? uint32_t(0 - v) : uint32_t(v);
 }
 
-int32_t Int() { return ParseInt32(FieldToken); }
-uint8_t U8() { return uint8_t(ParseInt32(FieldToken)); }
-int8_t I8() { return int8_t(uint8_t(ParseInt32(FieldToken))); }
-double SecFileNum() { return ParseDouble(FieldToken); }
-float F32() { return float(ParseDouble(FieldToken)); }
 
 // The distress group byte that file field 111 + 13k + j holds for j other
 // than the four extents.
@@ -62,9 +59,14 @@ int GroupByteOfColumn(int j) {
   return kByte[j];
 }
 
-}  // namespace
-
-void StoreSecField(int32_t index) {
+// StoreSecField of the given text: the loader hands the field's bytes
+// straight from the file when they need no cleaning.
+void StoreSecFieldText(int32_t index, std::string_view text) {
+  const auto Int = [text] { return ParseInt32(text); };
+  const auto U8 = [text] { return uint8_t(ParseInt32(text)); };
+  const auto I8 = [text] { return int8_t(uint8_t(ParseInt32(text))); };
+  const auto Num = [text] { return ParseDouble(text); };
+  const auto F32 = [text] { return float(ParseDouble(text)); };
   RoadSectionRecord& r = StagingRoadSectionRecord;
   if (index < 0 || index > 794) return;
   if (index >= 111 && index <= 760) {
@@ -105,43 +107,43 @@ void StoreSecField(int32_t index) {
     case 0: r.NumID1 = Int(); break;
     case 1: r.NumID2 = Int(); break;
     case 2: r.NumID3 = Int(); break;
-    case 3: SetTextMember(r.TxtID1, FieldToken, 15); break;
-    case 4: SetTextMember(r.TxtID2, FieldToken, 13); break;
-    case 5: SetTextMember(r.TxtID3, FieldToken, 14); break;
+    case 3: SetTextMember(r.TxtID1, text, 15); break;
+    case 4: SetTextMember(r.TxtID2, text, 13); break;
+    case 5: SetTextMember(r.TxtID3, text, 14); break;
     case 6: r.Di = U8(); break;
     case 7: r.Co = U8(); break;
-    case 8: SetTextMember(r.Road, FieldToken, 24); break;
-    case 9: SetTextMember(r.From, FieldToken, 24); break;
-    case 10: SetTextMember(r.To, FieldToken, 24); break;
+    case 8: SetTextMember(r.Road, text, 24); break;
+    case 9: SetTextMember(r.From, text, 24); break;
+    case 10: SetTextMember(r.To, text, 24); break;
     case 11: r.FRfPost = F32(); break;
     case 12: r.TRfPost = F32(); break;
     case 13: r.FDiPost = F32(); break;
     case 14: r.TDiPost = F32(); break;
-    case 15: r.DD = FieldToken.empty() ? 0 : FieldToken[0]; break;
+    case 15: r.DD = text.empty() ? 0 : text[0]; break;
     case 16: r.StartRef = Int(); break;
     case 17: r.StartOffset = Int(); break;
     case 18: r.EndRef = Int(); break;
     case 19: r.EndOffset = Int(); break;
-    case 20: r.StartLat = SecFileNum(); break;
-    case 21: r.StartLon = SecFileNum(); break;
-    case 22: r.EndLat = SecFileNum(); break;
-    case 23: r.EndLon = SecFileNum(); break;
+    case 20: r.StartLat = Num(); break;
+    case 21: r.StartLon = Num(); break;
+    case 22: r.EndLat = Num(); break;
+    case 23: r.EndLon = Num(); break;
     case 24: r.Alt = F32(); break;
     case 25: r.FSta = Int(); break;
     case 26: r.FSta100 = Int(); break;
     case 27: r.TSta = Int(); break;
     case 28: r.TSta100 = Int(); break;
-    case 29: r.Len = FeetToInches(SecFileNum()); break;
+    case 29: r.Len = FeetToInches(Num()); break;
     case 30: r.LN = U8(); break;
-    case 31: r.D = FieldToken.empty() ? 0 : FieldToken[0]; break;
+    case 31: r.D = text.empty() ? 0 : text[0]; break;
     case 32: r.LW = U8(); if (r.LW < 5) r.LW = 12; break;
     case 33: r.RW = U8(); break;
     case 34: r.NL = U8(); break;
     case 35: r.ST = U8(); break;
-    case 36: r.P = FieldToken.empty() ? 0 : FieldToken[0]; break;
+    case 36: r.P = text.empty() ? 0 : text[0]; break;
     case 37: r.Slab = F32(); break;
-    case 38: SetTextMember(r.Comments, FieldToken, 40); break;
-    case 39: r.Svy = FeetToInches(SecFileNum()); break;
+    case 38: SetTextMember(r.Comments, text, 40); break;
+    case 39: r.Svy = FeetToInches(Num()); break;
     case 40: r.Set = Int(); break;
     case 41: r.StartImage = Int(); break;
     case 42: r.EndImage = Int(); break;
@@ -171,12 +173,12 @@ void StoreSecField(int32_t index) {
     case 85: r.RutHigh = Int(); break;
     case 86: r.FaultingJointSlope = Int(); if (r.FaultingJointSlope < 4) r.FaultingJointSlope = 24; break;
     case 87: r.FaultAvg = Int(); break;
-    case 88: r.FaultCount = ParseCount(FieldToken); break;
+    case 88: r.FaultCount = ParseCount(text); break;
     case 89: r.FaultLow = Int(); break;
     case 90: r.FaultMed = Int(); break;
     case 91: r.FaultHigh = Int(); break;
     case 92: r.Fault2Avg = Int(); break;
-    case 93: r.Fault2Count = ParseCount(FieldToken); break;
+    case 93: r.Fault2Count = ParseCount(text); break;
     case 94: r.Fault2Low = Int(); break;
     case 95: r.Fault2Med = Int(); break;
     case 96: r.Fault2High = Int(); break;
@@ -198,7 +200,7 @@ void StoreSecField(int32_t index) {
     case 762: r.LengSam = Int(); break;
     case 772: r.RatingModelPavement = Int(); break;
     case 773: r.ConditionRating = F32(); break;
-    case 774: SetTextMember(r.RatingComment, FieldToken, 30); break;
+    case 774: SetTextMember(r.RatingComment, text, 30); break;
     case 775: r.RatingLocked = I8(); break;
     case 776: r.RatingManual = I8(); break;
     case 777: r.RatingSplit = I8(); break;
@@ -207,6 +209,10 @@ void StoreSecField(int32_t index) {
     default: break;
   }
 }
+
+}  // namespace
+
+void StoreSecField(int32_t index) { StoreSecFieldText(index, FieldToken); }
 
 void ClearStagingRecord() { StagingRoadSectionRecord = RoadSectionRecord{}; }
 
@@ -221,37 +227,85 @@ void CopyRoadSectionRecord(int32_t from, int32_t to) {
 
 namespace {
 
-void Bang(std::string& line) { line.push_back('!'); }
+// The line is written straight into the bytes of SecLine, which are kept
+// ahead of what is written; End() puts the line feed and cuts SecLine to
+// the line.
+class LineOut {
+ public:
+  explicit LineOut(std::string& line) : line_(line) {
+    if (line_.size() < 8192) line_.resize(8192);
+    Take();
+  }
+  // Room for k more bytes from the returned place; Advance tells where the
+  // writing stopped.
+  char* Room(size_t k) {
+    if (at_ + k > end_) [[unlikely]] Grow(k);
+    return at_;
+  }
+  void Advance(char* to) { at_ = to; }
+  void End() {
+    *Room(1) = '\n';
+    line_.resize(size_t(at_ - line_.data()) + 1);
+  }
 
-void PutInt(std::string& line, int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  line.append(buf, r.ptr);
-  Bang(line);
+ private:
+  void Take(size_t written = 0) {
+    at_ = line_.data() + written;
+    end_ = line_.data() + line_.size();
+  }
+  void Grow(size_t k) {
+    const size_t written = size_t(at_ - line_.data());
+    line_.resize(std::max(line_.size() * 2, written + k));
+    Take(written);
+  }
+  std::string& line_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+};
+
+void Bang(LineOut& line) {
+  char* p = line.Room(1);
+  *p = '!';
+  line.Advance(p + 1);
 }
 
-void PutFixed(std::string& line, double v, int decimals) {
-  line += FormatFixed(v, decimals);
-  Bang(line);
+void PutInt(LineOut& line, int64_t v) {
+  char* p = line.Room(24);
+  p = std::to_chars(p, p + 23, v).ptr;
+  *p = '!';
+  line.Advance(p + 1);
+}
+
+void PutFixed(LineOut& line, double v, int decimals) {
+  const std::string digits = FormatFixed(v, decimals);
+  char* p = line.Room(digits.size() + 1);
+  std::memcpy(p, digits.data(), digits.size());
+  p[digits.size()] = '!';
+  line.Advance(p + digits.size() + 1);
 }
 
 // A "!" inside a text would split its field and a line end or Ctrl-Z would
 // cut the line, so the next load would refuse the line and lose every later
 // record. Such bytes never reach the file: "!" is written as "|", other
 // control characters (which the reader skips anyway) are left out.
-void AppendTextByte(std::string& line, char c) {
-  if (c == '!') line.push_back('|');
-  else if (static_cast<unsigned char>(c) >= 32) line.push_back(c);
+char* AppendTextByte(char* p, char c) {
+  if (c == '!') *p++ = '|';
+  else if (static_cast<unsigned char>(c) >= 32) *p++ = c;
+  return p;
 }
 
-void PutText(std::string& line, std::string_view text) {
-  for (char c : text) AppendTextByte(line, c);
-  Bang(line);
+void PutText(LineOut& line, std::string_view text) {
+  char* p = line.Room(text.size() + 1);
+  for (char c : text) p = AppendTextByte(p, c);
+  *p = '!';
+  line.Advance(p + 1);
 }
 
-void PutChar(std::string& line, char c) {
-  if (c != 0) AppendTextByte(line, c);
-  Bang(line);
+void PutChar(LineOut& line, char c) {
+  char* p = line.Room(2);
+  if (c != 0) p = AppendTextByte(p, c);
+  *p = '!';
+  line.Advance(p + 1);
 }
 
 // The comments as the blank-record layout writes them: without "+" and "-".
@@ -270,9 +324,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
                     double toRefPost, double fromDistPost, double toDistPost) {
   const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
   const bool piece = pieceForm != 0;
-  std::string& s = SecLine;
-  s.clear();
-  if (s.capacity() < 8192) s.reserve(8192);
+  LineOut s(SecLine);
 
   // Empty letters are written as their defaults; the record keeps its own.
   const char dd = r.DD == 0 ? 'I' : r.DD;
@@ -332,7 +384,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
   if (mode == kSecBlankToVan) PutText(s, WithoutPlusMinus(TextOf(r.Comments)));
   else PutText(s, TextOf(r.Comments));
   if (mode == kSecBlankToVan) {
-    s.push_back('\n');
+    s.End();
     return 0;
   }
 
@@ -351,7 +403,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
   for (int i = 0; i < kBpl14Flag; ++i) PutInt(s, r.Flags[size_t(i)]);
   PutInt(s, 0);  // field 67 "BPL14" is always written as 0
   if (mode == kSecPopulatedToVan) {
-    s.push_back('\n');
+    s.End();
     return 0;
   }
 
@@ -426,7 +478,7 @@ int FormatSecRecord(int32_t record, int mode, int pieceForm, int32_t startImage,
   PutInt(s, r.RatingSpare);
   PutInt(s, r.RemainingLifeClass);
   for (int8_t v : r.SpareBytes15) PutInt(s, v);
-  s.push_back('\n');
+  s.End();
   return 0;
 }
 
@@ -471,7 +523,21 @@ bool ReadSecLines(DelimitedBuffer& buffer, OnLine onLine) {
   DelimitedLineEnded = 0;
   ClearStagingRecord();
   int32_t index = -1;
+  const char* const data = buffer.data.data();
+  const size_t size = buffer.data.size();
   for (;;) {
+    // Most fields are plain characters up to their "!": they are stored
+    // from the bytes themselves, which is what the field reader would leave
+    // in FieldToken. Anything else goes through the field reader.
+    size_t end = buffer.pos;
+    while (end < size && static_cast<unsigned char>(data[end]) > ' ' && data[end] != '!') ++end;
+    if (end < size && data[end] == '!' && end - buffer.pos <= kFieldTokenLimit) {
+      StoreSecFieldText(index, std::string_view(data + buffer.pos, end - buffer.pos));
+      buffer.pos = end + 1;
+      ++index;
+      DelimitedLineEnded = 0;
+      continue;
+    }
     int code = ReadDelimitedField(buffer, '!', 0);
     if (code == kFieldAtDelimiter) {
       StoreSecField(index);

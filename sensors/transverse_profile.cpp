@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace kv {
@@ -311,7 +312,7 @@ int LoadInoImageIndex(int32_t set, int32_t rebuild) {
       images.push_back(image);
       char line[16];
       const auto res = std::to_chars(line, line + sizeof line, image);
-      lines.append(line, res.ptr);
+      lines.append(line, size_t(res.ptr - line));
       lines += '\n';
       if (QuietSetLoad == 0 && image > threshold) {
         while (image > threshold && threshold <= INT32_MAX - 200) threshold += 200;
@@ -364,6 +365,8 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
   if (k < 0 || k >= InoImageIndexCount || k >= int32_t(InoImageIndex.size())) return 1;
   InoProfileImage = InoImageIndex[size_t(k)];
   TransverseProfileFile in(OpenFile(RutInoPath(set), "rb"));
+  // One record is read: straight into the record's buffer, in one read.
+  if (in) std::setvbuf(in.get(), nullptr, _IONBF, 0);
   RutInoRecord rec;
   if (!in || !ReadRutInoRecord(in.get(), k, rec)) return 1;
   InoSideStatus = {rec.status[0], rec.status[1]};

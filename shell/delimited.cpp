@@ -30,14 +30,6 @@ struct FileSource {
   }
 };
 
-struct BufferSource {
-  DelimitedBuffer& b;
-  int Get() {
-    if (b.pos >= b.data.size()) return b.readError ? kError : kEnd;
-    return static_cast<unsigned char>(b.data[b.pos++]);
-  }
-};
-
 template <class Source>
 int ReadField(Source& src, char delimiter, int keepLeadingBlanks) {
   std::string& token = FieldToken;
@@ -80,9 +72,55 @@ int ReadDelimitedField(FILE* file, char delimiter, int keepLeadingBlanks) {
   return ReadField(src, delimiter, keepLeadingBlanks);
 }
 
+// The same reading over bytes in memory, taken a run at a time: a run of
+// characters above the blank (none of them the delimiter) is stored whole,
+// and the characters that end or break a run go through the rules above.
 int ReadDelimitedField(DelimitedBuffer& buffer, char delimiter, int keepLeadingBlanks) {
-  BufferSource src{buffer};
-  return ReadField(src, delimiter, keepLeadingBlanks);
+  std::string& token = FieldToken;
+  token.clear();
+  if (token.capacity() < kFieldTokenLimit + 1) token.reserve(kFieldTokenLimit + 1);
+  size_t pendingBlanks = 0;
+  bool blanksCount = keepLeadingBlanks != 0;
+  const unsigned char delim = static_cast<unsigned char>(delimiter);
+  const char* const data = buffer.data.data();
+  const size_t size = buffer.data.size();
+  size_t pos = buffer.pos;
+  for (;;) {
+    const size_t runStart = pos;
+    while (pos < size) {
+      const unsigned char c = static_cast<unsigned char>(data[pos]);
+      if (c <= ' ' || c == delim) break;
+      ++pos;
+    }
+    if (pos > runStart) {
+      const size_t run = pos - runStart;
+      if (token.size() >= kFieldTokenLimit) {
+        token.back() = data[pos - 1];  // the last place takes the last character read
+      } else {
+        while (pendingBlanks > 0 && token.size() < kFieldTokenLimit - 1) {
+          token.push_back(' ');
+          --pendingBlanks;
+        }
+        const size_t room = kFieldTokenLimit - token.size();
+        token.append(data + runStart, std::min(run, room));
+        if (run > room) token.back() = data[pos - 1];
+      }
+      pendingBlanks = 0;
+      blanksCount = true;
+    }
+    if (pos >= size) {
+      buffer.pos = pos;
+      return buffer.readError ? kFieldReadError : kFieldAtEnd;
+    }
+    const unsigned char c = static_cast<unsigned char>(data[pos++]);
+    buffer.pos = pos;
+    if (c == '\n') return kFieldAtLineFeed;
+    if (c == '\r') return kFieldAtCarriageReturn;
+    if (c == 26) return kFieldAtEnd;
+    if (c == delim) return kFieldAtDelimiter;
+    if (c == ' ' && blanksCount) ++pendingBlanks;
+    // Any other character of code 32 or below is skipped.
+  }
 }
 
 bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer) {

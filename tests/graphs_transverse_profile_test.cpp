@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace kv;
@@ -83,6 +85,47 @@ TEST(InoRutMeasure, KnownDepthsByStraightedgeAndWire) {
   EXPECT_LE(r.support2x - r.support1x, 1200.0);
   EXPECT_NEAR(r.area, 4.0 / 3.0 * 10.0 * 150.0, 2.0);
   EXPECT_NEAR(Measure(Half(Rut(10.0, 150.0, -100.0)), InoRutMethod::kWire).area, 2000.0, 2.0);
+}
+
+// The measurement of a fixed set of half profiles, every bit of its
+// results folded into one number: a change of how the rut is found (or of
+// the order of its arithmetic) that moves any result shows here. Profiles
+// with ruts of many widths on slopes, with noise, dropouts, points that
+// share an x, points out of order and profiles shorter than the bar.
+TEST(InoRutMeasure, ResultsOfManyProfilesStayBitForBit) {
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  uint64_t hash = 1469598103934665603ull;
+  auto fold = [&hash](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  for (int n = 0; n < 400; ++n) {
+    InoSideProfile side;
+    side.count = 40 + int(next() * 600);
+    const double depth = next() * 20.0, width = 20.0 + next() * 900.0, centre = -900.0 + next() * 1800.0;
+    const double slope = (next() - 0.5) * 0.08, noise = next() * 1.5;
+    const double step = n % 7 == 0 ? 1.5 : 3.125;
+    const bool shared = n % 5 == 0, shuffled = n % 11 == 0;
+    for (int k = 0; k < side.count; ++k) {
+      double x = -1000.0 + step * (shared ? k / 2 : k) + (n % 3 == 0 ? (next() - 0.5) * 2.0 : 0.0);
+      const double u = (x - centre) / width;
+      const double road = slope * x + (std::fabs(u) < 1.0 ? -depth * (1.0 - u * u) : 0.0) + (next() - 0.5) * noise;
+      side.points[size_t(k)] = {float(x), float(-road)};
+      if (n % 4 == 1 && next() < 0.1) side.points[size_t(k)] = {};
+    }
+    if (shuffled)
+      for (int k = side.count - 1; k > 0; --k) std::swap(side.points[size_t(k)], side.points[size_t(next() * k)]);
+    for (const InoRutMethod method : {InoRutMethod::kStraightedge, InoRutMethod::kWire}) {
+      const InoSideRut r = Measure(side, method);
+      const float values[] = {r.support1x, r.support1z, r.support2x, r.support2z, r.position, r.depth, r.area};
+      fold(&r.valid, 1);
+      fold(values, sizeof values);
+    }
+  }
+  EXPECT_EQ(hash, 12806506923132720782ull);
 }
 
 TEST(InoRutMeasure, TooFewPointsHaveNoRutAndMissingOnesAreIgnored) {

@@ -1,6 +1,7 @@
 // The delimited-field reader, the road-section file reader and writer.
 #include "shell/status_window.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "roaddb/field_text.h"
@@ -10,6 +11,7 @@
 #include "test_util.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -122,6 +124,56 @@ TEST(DelimitedReader, LongFieldKeepsFirst999AndTheLastCharacter) {
   ASSERT_EQ(FieldToken.size(), 1000u);
   EXPECT_EQ(FieldToken.substr(0, 999), std::string(999, 'a'));
   EXPECT_EQ(FieldToken.back(), 'z');
+}
+
+// Files in memory and open files are read by two readers; every field of
+// the same bytes must come out alike from both, whatever the delimiter.
+TEST(DelimitedReader, MemoryAndOpenFileReadTheSameFields) {
+  kvtest::TempDir dir;
+  std::vector<std::string> inputs = {
+      "!a!b\n",
+      "  two  words \t!x  \r\n\r\n!y!",
+      " \x01 lead\x1f ing ! trail \x02 !",
+      "a\x1a" "b!",
+      std::string(998, 'a') + "  b" + std::string(30, 'c') + "!" + std::string(999, 'd') + " e!",
+      std::string(1200, 'f') + "\n" + std::string(997, 'g') + "    h   i!",
+      std::string("a\0b\0\0c", 7) + "\r" + "d e\xff\xfe!\xe9!",
+  };
+  // Bytes drawn from a small alphabet of the characters that matter, with
+  // runs long enough to cross the field limit now and then.
+  uint32_t seed = 7;
+  const char alphabet[] = {'a', 'b', ' ', ' ', '!', ',', '\t', '\r', '\n', '\x01', '\x1a', '\0', '\xf0'};
+  for (int n = 0; n < 40; ++n) {
+    std::string text;
+    while (text.size() < 3000) {
+      seed = seed * 1664525u + 1013904223u;
+      const char c = alphabet[(seed >> 8) % sizeof alphabet];
+      const size_t run = (seed >> 20) % 8 == 0 ? (seed >> 12) % 1100 : 1;
+      text.append(c == '\x1a' ? 1 : run, c);
+    }
+    inputs.push_back(text);
+  }
+  const std::string path = dir.path() + "fields.txt";
+  for (const char delimiter : {'!', ',', '\r', '\0', ' '}) {
+    for (int keepLeading = 0; keepLeading <= 1; ++keepLeading) {
+      for (const std::string& input : inputs) {
+        kvtest::WriteFile(path, input);
+        FILE* f = OpenFile(path, "ra");
+        ASSERT_NE(f, nullptr);
+        DelimitedBuffer buf{input};
+        for (int field = 0;; ++field) {
+          const int fromFile = ReadDelimitedField(f, delimiter, keepLeading);
+          const std::string fileToken = FieldToken;
+          const int fromMemory = ReadDelimitedField(buf, delimiter, keepLeading);
+          ASSERT_EQ(fromMemory, fromFile) << "field " << field << " delimiter " << int(delimiter);
+          ASSERT_EQ(FieldToken, fileToken) << "field " << field << " delimiter " << int(delimiter);
+          if (fromFile == kFieldAtEnd && buf.pos >= input.size()) break;
+          if (fromFile == kFieldAtEnd) continue;  // Ctrl-Z: both read on past it
+        }
+        std::fclose(f);
+      }
+    }
+  }
 }
 
 TEST(DelimitedReader, ReadErrorIsReportedAtTheEndOfWhatWasRead) {
@@ -514,4 +566,53 @@ TEST(SecFieldCounts, AcceptedLengths) {
                     n == 772 || n == 773 || n == 778 || n == 790 || n == 793 || n == 810;
     EXPECT_EQ(IsAcceptedSecFieldCount(n), expected) << n;
   }
+}
+
+// A record of the widest values (every number at its full width, the
+// doubles with hundreds of digits) writes the longest line there is: the
+// whole line is written, and read back and written again it is the same.
+TEST_F(SecFileTest, TheWidestRecordIsWrittenWholeAndReadsBackTheSame) {
+  RoadSectionRecord& r = RoadSectionTable[0];
+  for (int32_t* v : {&r.NumID1, &r.NumID2, &r.NumID3, &r.StartRef, &r.StartOffset, &r.EndRef, &r.EndOffset,
+                     &r.FSta, &r.FSta100, &r.TSta, &r.TSta100, &r.Set, &r.StartImage, &r.EndImage, &r.FiNu,
+                     &r.FileRec, &r.IriLeft, &r.IriRight, &r.Hri, &r.IriLow, &r.IriMed, &r.IriHigh, &r.RutLeft,
+                     &r.RutRight, &r.RutCenter, &r.RutStdLeft, &r.RutStdRight, &r.RutStdCenter, &r.RutLow,
+                     &r.RutMed, &r.RutHigh, &r.FaultAvg, &r.FaultLow, &r.FaultMed, &r.FaultHigh, &r.Fault2Avg,
+                     &r.Fault2Low, &r.Fault2Med, &r.Fault2High, &r.TexLeft, &r.TexRight, &r.TexCenter,
+                     &r.TexLow, &r.TexMed, &r.TexHigh, &r.NumSam, &r.LengSam, &r.RatingModelPavement})
+    *v = INT32_MIN;
+  for (float* v : {&r.FRfPost, &r.TRfPost, &r.FDiPost, &r.TDiPost, &r.Alt, &r.Slab, &r.DmiCalibration,
+                   &r.Heading, &r.Grade, &r.CrossSlope, &r.PsiLwp, &r.PsiRwp, &r.PsiAvg, &r.Pcr, &r.Pci,
+                   &r.ConditionRating})
+    *v = -3e38f;
+  r.RideValues.fill(-3e38f);
+  r.FaultCount = r.Fault2Count = UINT32_MAX;
+  r.FaultingJointSlope = INT32_MAX;
+  for (size_t k = 0; k < r.ExtL.size(); ++k) r.ExtL[k] = r.ExtM[k] = r.ExtH[k] = r.ExtS[k] = INT32_MIN;
+  for (auto& g : r.DistressGroups) g.fill(200);
+  r.StartLat = r.StartLon = r.EndLat = r.EndLon = -1e300;
+  r.LW = 12;
+  r.Flags[kCenturyFlag] = 20;
+  SetTextMember(r.Comments, std::string(40, 'c'));
+  SetTextMember(r.RatingComment, std::string(30, 'r'));
+  RoadSectionCount = 1;
+  FormatSecRecord(0, kSecFull);
+  const std::string line = SecLine;
+  EXPECT_GT(line.size(), 7000u);
+  ASSERT_EQ(line.back(), '\n');
+  EXPECT_EQ(FieldCount(line.substr(0, line.size() - 1)), 810);
+  EXPECT_NE(line.find("!-2147483648!-2147483648!-2147483648!"), std::string::npos);
+  const std::string latitude = FormatFixed(-1e300, 12);
+  EXPECT_GT(latitude.size(), 300u);
+  EXPECT_NE(line.find("!" + latitude + "!" + latitude + "!"), std::string::npos);
+
+  const std::string path = dir.path() + "wide.sec";
+  kvtest::WriteFile(path, line);
+  Reset();
+  ASSERT_EQ(Load(path), 0);
+  ASSERT_EQ(RoadSectionCount, 1);
+  EXPECT_EQ(RoadSectionTable[0].ExtS[5], INT32_MIN);
+  const std::string again = dir.path() + "again.sec";
+  WriteRoadSectionFile(again, 0, 1, kSecFull);
+  EXPECT_EQ(kvtest::ReadFile(again), line);
 }
