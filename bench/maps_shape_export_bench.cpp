@@ -104,9 +104,9 @@ void BM_ShapeExportLookupsOnly(benchmark::State& state) {
 
 // The sample's twenty records of set 1 sixteen times over (320 records) at
 // 10 feet, beside the same walk of lookups plus writing the bytes the
-// export writes (its text and shape files) through one buffer each, in the
-// same iterations: the counter "ratio" is the export's time over that
-// baseline's (goal: at most 1.5, as at the sample's own size).
+// export writes (its text file and the shape file's five) through one safe
+// writer each, in the same iterations: the counter "ratio" is the export's
+// time over that baseline's (goal: at most 1.5, as at the sample's own size).
 void BM_ShapeExportSixteenTimesTheRecords(benchmark::State& state) {
   LoadSample();
   constexpr int kCopies = 16;
@@ -132,7 +132,7 @@ void BM_ShapeExportSixteenTimesTheRecords(benchmark::State& state) {
     const auto t1 = Clock::now();
     if (made.empty()) {
       // The bytes the export wrote, read once.
-      for (const char* ext : {".TXT", ".SHP", ".SHX", ".DBF", ".CPG"}) {
+      for (const char* ext : {".TXT", ".SHP", ".SHX", ".DBF", ".CPG", ".PRJ"}) {
         std::string bytes;
         ReadWholeFile(DataPath + "BENCH16" + ext, bytes);
         made.push_back(std::move(bytes));

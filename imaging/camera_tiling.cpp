@@ -2,6 +2,7 @@
 #include "imaging/services.h"
 
 #include "distress/services.h"
+#include "imaging/linescan.h"
 #include "imaging/settings.h"
 #include "platform/files.h"
 #include "roaddb/database_sets.h"
@@ -284,7 +285,19 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
       }
       ahead.push_back(std::move(r));
     }
-    const std::vector<qint64> painted = ImgDecodeAhead(ahead);
+    // The rear view and the line scan, drawn after the tiles, are decoded
+    // (and the line scan prepared) in the same batch.
+    std::vector<std::function<void()>> besides;
+    if (std::function<void()> linescan = PrepareLinescanAhead()) besides.push_back(std::move(linescan));
+    std::vector<ImgDecodeRequest> all = ahead;
+    if (camera6 == 1 && LinescanLoadFile == ImgLoadFile) {
+      const ImageLogTable& rear = ImageLogTables[kLogCamera6];
+      const QImage* client = PictureWindowImage(PictureWindow::BackView);
+      if (index6 >= 0 && index6 < rear.count && client && !client->isNull())
+        all.push_back({FindPathNoCase(ImageFilePath(kLogCamera6, CurrentSet, rear.entries[size_t(index6)].image)),
+                       client->width(), client->height(), RearViewPaintedNeutral()});
+    }
+    const std::vector<qint64> painted = ImgDecodeAhead(all, besides);
     QPainter p(canvas);
     int mask = 0;
     for (const CameraTile& t : tiles) mask |= Bit(t.camera);

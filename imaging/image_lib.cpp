@@ -658,10 +658,11 @@ qint64 CopyStretch(const Decoded& d, const ImgDecodeRequest& r, uchar* tile) {
 
 }  // namespace
 
-std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests) {
+std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests,
+                                   const std::vector<std::function<void()>>& besides) {
   std::vector<qint64> painted(requests.size(), 0);
-  std::vector<std::function<void()>> jobs;
-  jobs.reserve(requests.size());
+  std::vector<std::function<void()>> jobs(besides);
+  jobs.reserve(requests.size() + besides.size());
   for (size_t i = 0; i < requests.size(); ++i) {
     const ImgDecodeRequest& r = requests[i];
     qint64* const written = &painted[i];
@@ -893,40 +894,50 @@ ImgTable ImgAttributeTable(int32_t brightness, int32_t contrast) {
   return t;
 }
 
-int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const QRect& target, const QRect* clip) {
-  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return 0;
+QImage ImgPaintedPixels(const Bitmap& bitmap, const QRect* source, const QSize& size) {
+  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || size.isEmpty()) return QImage();
   const QRect whole(0, 0, bitmap.width, bitmap.height);
   const QRect src = source ? *source : whole;
   // Source rectangles are in picture coordinates; the pixels may be smaller.
   const QRectF pixelSrc = PixelSource(bitmap.width, bitmap.height, bitmap.pixels, src);
+  const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
+                       bitmap.paintColor == kNeutralColor;
+  // Stretched ahead by the worker that decoded it: only copied.
+  if (ImgPaintCopiesStretch(bitmap, source, QRect(QPoint(0, 0), size))) return bitmap.fitted;
+  if (neutral && src == whole && qint64(size.width()) * size.height() <= kLargestStretch &&
+      bitmap.pixels.format() == QImage::Format_RGB32) {
+    // Stretched here as a worker would have stretched it ahead.
+    QImage part(size, QImage::Format_RGB32);
+    if (!part.isNull()) StretchRows(bitmap.pixels, pixelSrc, part.size(), part.bits(), part.bytesPerLine(), 0, part.height());
+    return part;
+  }
+  if (neutral) return QImage();
+  // Stretch first, then map: the tables run over the painted pixels only.
+  QImage part = bitmap.pixels.copy(pixelSrc.toAlignedRect())
+                    .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+  const ImgTable t = ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast);
+  ApplyTables(part, t, t, t);
+  ApplyColor(part, bitmap.paintColor);
+  return part;
+}
+
+int ImgPaint(QPainter& painter, const Bitmap& bitmap, const QRect* source, const QRect& target, const QRect* clip) {
+  if (bitmap.Empty() || bitmap.width <= 0 || bitmap.height <= 0 || target.isEmpty()) return 0;
   painter.save();
   if (clip) painter.setClipRect(*clip);
   const bool neutral = bitmap.paintBrightness == kNeutralBrightness && bitmap.paintContrast == kNeutralContrast &&
                        bitmap.paintColor == kNeutralColor;
-  if (ImgPaintCopiesStretch(bitmap, source, target) && painter.transform().type() <= QTransform::TxTranslate) {
-    // Stretched ahead by the worker that decoded it: only copied here.
-    painter.drawImage(target.topLeft(), bitmap.fitted);
-  } else if (neutral && src == whole && painter.transform().type() <= QTransform::TxTranslate &&
-             qint64(target.width()) * target.height() <= kLargestStretch &&
-             bitmap.pixels.format() == QImage::Format_RGB32) {
-    // Stretched here as a worker would have stretched it ahead.
-    QImage part(target.size(), QImage::Format_RGB32);
-    if (!part.isNull()) {
-      StretchRows(bitmap.pixels, pixelSrc, part.size(), part.bits(), part.bytesPerLine(), 0, part.height());
-      painter.drawImage(target.topLeft(), part);
-    }
-  } else if (neutral) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRectF(target), bitmap.pixels, pixelSrc);
-  } else {
-    // Stretch first, then map: the tables run over the painted pixels only.
-    QImage part = bitmap.pixels.copy(pixelSrc.toAlignedRect())
-                      .scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      .convertToFormat(QImage::Format_RGB32);
-    const ImgTable t = ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast);
-    ApplyTables(part, t, t, t);
-    ApplyColor(part, bitmap.paintColor);
+  // A neutral picture under a painter that scales is stretched by the
+  // painter; everything else is painted as made for the target's size.
+  const bool moves = painter.transform().type() <= QTransform::TxTranslate;
+  const QImage part = moves || !neutral ? ImgPaintedPixels(bitmap, source, target.size()) : QImage();
+  if (!part.isNull()) {
     painter.drawImage(target.topLeft(), part);
+  } else if (neutral) {
+    const QRect src = source ? *source : QRect(0, 0, bitmap.width, bitmap.height);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(target), bitmap.pixels, PixelSource(bitmap.width, bitmap.height, bitmap.pixels, src));
   }
   painter.restore();
   return 1;
@@ -1065,7 +1076,9 @@ void Filter3x3(QImage& img, const int (&k)[9], int divisor, int blend) {
 // Filter 500 on its own: the same result as the 3 x 3 pass with the
 // sharpening kernel (edges repeated), several times faster.
 void Sharpen(QImage& img) {
-  const QImage in = img.copy();
+  // The rows are read from the pixels as they were; writing detaches img
+  // from them (one copy, made by the first scanLine below).
+  const QImage in = img;
   const int w = img.width(), h = img.height();
   if (w <= 0 || h <= 0) return;
   for (int y = 0; y < h; ++y) {

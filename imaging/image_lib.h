@@ -216,7 +216,14 @@ struct ImgDecodeRequest {
 // Decodes the pictures in parallel (one TurboJPEG handle per worker) into
 // the cache; loads that follow find them there. Per request: the cache key
 // of the pixels whose stretch was written into paintRows, 0 when none was.
-std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests);
+// The jobs besides run in the same batch, on workers of their own.
+std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests,
+                                   const std::vector<std::function<void()>>& besides = {});
+// The pixels ImgPaint draws at the top-left of a target of this size (by a
+// painter that at most moves), for work that paints ahead off the GUI
+// thread; a null image when ImgPaint leaves the stretch to the painter (a
+// neutral part of a picture, or a picture too large to stretch ahead).
+QImage ImgPaintedPixels(const Bitmap& bitmap, const QRect* source, const QSize& size);
 // Whether ImgPaint of the bitmap (whole, neutral) into target only copies the
 // stretch made ahead: the pixels it shows are then those of the stretch.
 bool ImgPaintCopiesStretch(const Bitmap& bitmap, const QRect* source, const QRect& target);

@@ -26,6 +26,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 
 namespace kv {
 
@@ -88,14 +89,77 @@ int LoadByThumbnailRules(Bitmap& b, const std::string& picture, int coverW, int 
   return result;
 }
 
-// The line-scan window's preparation of a loaded picture.
-void PrepareLinescanPicture(Bitmap& b, const std::string& path) {
-  if (LinescanFlipped[0] == 1) ImgFlipBitmapAsDecoded(b);
+// The line-scan window's paint values on a loaded picture (attributes
+// only: where they are set among the preparation's steps changes no pixel).
+void SetLinescanPaintValues(Bitmap& b) {
   SetPaintValues(b, CameraBrightness[6], CameraContrast[6]);
   if (ImgGetPaintColor(b) != LinescanColor[0]) ImgSetPaintColor(b, LinescanColor[0]);
-  if (LinescanCorrectionOpen == 1 && ContainsNoCase(path, LinescanCorrectedPath, int(path.size())) != 0)
-    ApplyLinescanColorCorrection(path, 0);
+}
+
+// A line-scan picture as prepared (flipped, paint values, sharpened) and
+// painted whole into the window, kept so that drawing the same decoded
+// pixels again with the same settings neither sharpens nor stretches them
+// again. A step makes it ahead on a decoding worker, beside the cameras.
+struct PreparedLinescan {
+  qint64 from = 0;  // cache key of the decoded pixels it was made from
+  bool flipped = false;
+  int32_t brightness = 0, contrast = 0, color = 0;
+  Bitmap picture;
+  QImage painted;  // the whole picture as painted into a window of its size
+  bool Matches(const Bitmap& loaded, bool flip) const {
+    return from != 0 && from == loaded.pixels.cacheKey() && flipped == flip && brightness == loaded.paintBrightness &&
+           contrast == loaded.paintContrast && color == loaded.paintColor;
+  }
+};
+PreparedLinescan g_prepared;
+
+// Flips and sharpens a loaded picture whose paint values are set, as kept
+// in g_prepared (its painted window only when size is given).
+PreparedLinescan PrepareLoaded(Bitmap& b, bool flip, const QSize& size) {
+  PreparedLinescan p;
+  p.from = b.pixels.cacheKey();
+  p.flipped = flip;
+  p.brightness = b.paintBrightness;
+  p.contrast = b.paintContrast;
+  p.color = b.paintColor;
+  if (flip) ImgFlipBitmapAsDecoded(b);
   ImgFilterBitmapAsDecoded(b, 500);
+  p.picture = b;
+  if (!size.isEmpty()) p.painted = ImgPaintedPixels(b, nullptr, size);
+  return p;
+}
+
+// The line-scan window's preparation of a loaded picture.
+void PrepareLinescanPicture(Bitmap& b, const std::string& path) {
+  SetLinescanPaintValues(b);
+  const bool flip = LinescanFlipped[0] == 1;
+  if (LinescanCorrectionOpen == 1 && ContainsNoCase(path, LinescanCorrectedPath, int(path.size())) != 0) {
+    if (flip) ImgFlipBitmapAsDecoded(b);
+    ApplyLinescanColorCorrection(path, 0);
+    ImgFilterBitmapAsDecoded(b, 500);
+    return;
+  }
+  if (g_prepared.Matches(b, flip)) {
+    b = g_prepared.picture;
+    return;
+  }
+  g_prepared = PrepareLoaded(b, flip, QSize());
+}
+
+// Paints a prepared line-scan picture whole into the window: as painted
+// ahead when it is the kept picture and the window has that size.
+void PaintWholeLinescan(QPainter& p, const Bitmap& b, int w, int h) {
+  if (g_prepared.from != 0 && b.pixels.cacheKey() == g_prepared.picture.pixels.cacheKey() &&
+      b.paintBrightness == g_prepared.picture.paintBrightness && b.paintContrast == g_prepared.picture.paintContrast &&
+      b.paintColor == g_prepared.picture.paintColor) {
+    if (g_prepared.painted.isNull() || g_prepared.painted.size() != QSize(w, h))
+      g_prepared.painted = ImgPaintedPixels(b, nullptr, QSize(w, h));
+    if (!g_prepared.painted.isNull()) {
+      p.drawImage(QPoint(0, 0), g_prepared.painted);
+      return;
+    }
+  }
+  ImgPaint(p, b, nullptr, QRect(0, 0, w, h));
 }
 
 // The opposite-direction window's: turned by half a turn, slot 8's paint
@@ -187,6 +251,40 @@ QColor OppositeCaptionColour(const QImage& client) {
   return mean / 65536 < 120 ? QColor(200, 200, 200) : QColor(10, 10, 10);
 }
 
+std::function<void()> PrepareLinescanAhead() {
+  const ImageLogTable& log = ImageLogTables[kLogCamera7];
+  const int32_t index = CurrentLogIndexes[kLogCamera7];
+  // Only the default loader (a test watching the loads sees them all on the
+  // GUI thread), and never while the colour correction works on the picture.
+  if (index < 0 || index >= log.count || ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1 ||
+      LinescanLoadFile != ImgLoadFile || LinescanCorrectionOpen == 1)
+    return {};
+  const QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  if (!client || client->isNull()) return {};
+  const QSize size = client->size();
+  // The files a step's draw tries, in its order (a step draws thumbnail
+  // first), its paint values and flip.
+  const std::string picture = ImageFilePath(kLogCamera7, CurrentSet, log.entries[size_t(index)].image);
+  std::vector<std::string> paths;
+  for (char kind : LinescanLoadOrder(ThumbnailMode(), 1))
+    paths.push_back(FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture));
+  Bitmap b;
+  b.paintBrightness = LinescanBitmap[0].paintBrightness;
+  b.paintContrast = LinescanBitmap[0].paintContrast;
+  b.paintColor = LinescanBitmap[0].paintColor;
+  SetLinescanPaintValues(b);
+  const bool flip = LinescanFlipped[0] == 1;
+  return [paths, b, flip, size]() mutable {
+    for (const std::string& path : paths) {
+      if (ImgLoadFile(path, b, size.width(), size.height()) < 0) continue;
+      // The GUI thread waits for the batch: it reads g_prepared only after.
+      if (!g_prepared.Matches(b, flip) || g_prepared.painted.size() != size)
+        g_prepared = PrepareLoaded(b, flip, size);
+      return;
+    }
+  };
+}
+
 int FreeLinescanComposite() { return FreeComposite(0); }
 int FreeOppositeLinescanComposite() { return FreeComposite(1); }
 
@@ -242,7 +340,7 @@ int RenderLinescanImage(int32_t index, int fullSize) {
       PrepareLinescanPicture(b, loaded);
       H = b.height;
       if (f == 1.0) {
-        ImgPaint(p, b, nullptr, QRect(0, 0, w, h));
+        PaintWholeLinescan(p, b, w, h);
         ImgCopyBitmap(composite.bitmap, b);
       } else {
         const StitchRows rows = LinescanStitchRows(H, H, h, f);

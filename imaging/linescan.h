@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,17 @@ struct LinescanOverlayCallTable {
 };
 extern LinescanOverlayCallTable LinescanOverlayCalls;
 LinescanOverlayCallTable DefaultLinescanOverlayCalls();
+
+// Work for a decoding worker beside the cameras of a step: the line-scan
+// picture at the current camera-7 entry loaded, flipped, sharpened and
+// painted for the window as the step's draw will do it, so that the draw
+// only copies it. Empty when the draw would not use it.
+std::function<void()> PrepareLinescanAhead();
+
+// Whether the rear view's next draw paints its picture whole and neutral
+// (its paint values and no colour correction), so that a decoding worker
+// may stretch it over the window ahead.
+bool RearViewPaintedNeutral();
 
 // The rows of a stitched draw: the lower share f of a window (or picture) of
 // height h holds the top of picture i, the upper 1 - f the bottom of i+1.

@@ -94,6 +94,16 @@ int MoveGlass(int slot, PictureWindow window, int x, int y) {
 
 }  // namespace
 
+bool RearViewPaintedNeutral() {
+  Bitmap b;
+  b.paintBrightness = RearViewBitmap.paintBrightness;
+  b.paintContrast = RearViewBitmap.paintContrast;
+  b.paintColor = RearViewBitmap.paintColor;
+  RearPaintValues(b);
+  return RearViewCorrectionOpen != 1 && b.paintBrightness == kNeutralBrightness &&
+         b.paintContrast == kNeutralContrast && b.paintColor == kNeutralColor;
+}
+
 int RenderRearViewImage(int32_t index) {
   const ImageLogTable& log = ImageLogTables[kLogCamera6];
   if (index >= 0 && index < log.count) CurrentImage = log.entries[size_t(index)].image;

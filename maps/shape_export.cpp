@@ -144,6 +144,10 @@ void AppendSegment(std::string& text, const SegmentEnd& a, const SegmentEnd& b, 
   text += Format(" %.3lf-%.3lf\n", a.milepoint, b.milepoint);
 }
 
+// The segment lines of a text file converted into the shape file
+// (ConvertTextToShapeFile without the reading).
+int ConvertSegmentText(std::string_view text, const std::string& shapePath);
+
 void Problem(int32_t& problems, const std::string& line) {
   AppendErrorLog(line);
   ++problems;
@@ -230,7 +234,9 @@ int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, co
   out.Write(text);
   if (!out.Commit()) return 1;
   if (problems > 0) return 2;
-  return ConvertTextToShapeFile(out.target(), shapePath) == 0 ? 0 : 3;
+  // The text file now holds exactly these bytes: they are converted as
+  // they are, not read back.
+  return ConvertSegmentText(text, shapePath) == 0 ? 0 : 3;
 }
 
 int CreateShapeFileForRecords() {
@@ -291,6 +297,12 @@ int ConvertTextToShapeFile(const std::string& textPath, const std::string& shape
     std::printf("The file '%s' was not opened.\n", textPath.c_str());
     return 1;
   }
+  return ConvertSegmentText(text, shapePath);
+}
+
+namespace {
+
+int ConvertSegmentText(std::string_view text, const std::string& shapePath) {
   std::map<std::string, MemoryFile> files;
   g_memoryFiles = &files;
   struct Detach {
@@ -358,6 +370,8 @@ int ConvertTextToShapeFile(const std::string& textPath, const std::string& shape
   }
   return 0;
 }
+
+}  // namespace
 
 int CreateShapeFileCommand() {
   if (CurrentRecord == SelectionEndRecord &&

@@ -25,6 +25,8 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 using namespace kv;
 
@@ -226,6 +228,53 @@ TEST_F(LinescanWindow, OnePictureAtFractionOneAndTheCompositeIsACopy) {
   FreeLinescanComposite();
   EXPECT_EQ(LinescanComposite[0].held, 0);
   EXPECT_TRUE(LinescanComposite[0].bitmap.Empty());
+}
+
+// A step's line-scan picture made ahead on a worker (loaded, flipped,
+// sharpened, painted with the window's paint values) paints the window and
+// the composite with the same pixels as a draw that does it all itself.
+TEST_F(LinescanWindow, APicturePreparedOnAWorkerPaintsAsTheDrawItself) {
+  LinescanLoadFile = ImgLoadFile;
+  QImage picture(300, 900, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (y * 5) % 256));
+  Put(kLogCamera7, 1, 1010, picture);
+  LinescanFlipped[0] = 1;
+  CameraBrightness[6] = 10;
+  CameraContrast[6] = 100;
+  LinescanColor[0] = 150;
+  CurrentLogIndexes[kLogCamera7] = 1;
+  struct Drawn {
+    QImage window, composite;
+  };
+  auto draw = [&] {
+    Client().fill(Qt::black);
+    RenderLinescanImage(1);
+    return Drawn{Client().copy(), LinescanComposite[0].bitmap.pixels.copy()};
+  };
+  ImgClearCache();
+  const Drawn itself = draw();
+  ASSERT_EQ(CameraLoadStatus[6], 0);
+  ImgClearCache();
+  std::function<void()> ahead = PrepareLinescanAhead();
+  ASSERT_TRUE(ahead);
+  std::thread(ahead).join();
+  const int64_t decodes = ImgDecodeCount();
+  const Drawn prepared = draw();
+  EXPECT_EQ(ImgDecodeCount(), decodes);  // the draw found the worker's picture
+  EXPECT_EQ(prepared.window, itself.window);
+  EXPECT_EQ(prepared.composite, itself.composite);
+  // Drawn again at the same entry, the kept picture paints the same.
+  EXPECT_EQ(draw().window, itself.window);
+  // Neither a watched loader nor a colour correction is worked on ahead.
+  LinescanLoadFile = SpyLoad;
+  EXPECT_FALSE(PrepareLinescanAhead());
+  LinescanLoadFile = ImgLoadFile;
+  LinescanCorrectionOpen = 1;
+  EXPECT_FALSE(PrepareLinescanAhead());
+  LinescanCorrectionOpen = 0;
+  CurrentLogIndexes[kLogCamera7] = 0;
 }
 
 TEST_F(LinescanWindow, AQuarterOfThePictureBelowThreeQuartersOfTheNext) {
