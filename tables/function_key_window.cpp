@@ -412,7 +412,7 @@ bool PrintConfigLoaded = false;
 std::string FunctionKeyPrintConfigText() { return TablePrintConfigText(PrintConfig()); }
 
 int SaveFunctionKeyPrintConfig(const std::string& path) {
-  return SaveTablePrintConfig(Owner(), path, PrintConfig(), FunctionKeySetupChanged);
+  return SaveTablePrintConfig(FunctionKeyWindowOwner(), path, PrintConfig(), FunctionKeySetupChanged);
 }
 
 int LoadFunctionKeyPrintConfig(const std::string& path) {
