@@ -252,9 +252,9 @@ TEST_F(RawProcessing, TellsTheOpenSensorGraphThenTheNoIriTableAtTheStart) {
   const Case cases[] = {{1, {"told sensor data graph", "told No-IRI table"}}, {0, {"told No-IRI table"}}};
   for (const Case& c : cases) {
     GraphWindowOpen = c.graphOpen;
-    Calls.clear();
+    SensorsRawDriverCalls.clear();
     StartRawSensorProcessing();
-    EXPECT_EQ(Calls, c.told) << "graph open " << c.graphOpen;
+    EXPECT_EQ(SensorsRawDriverCalls, c.told) << "graph open " << c.graphOpen;
   }
   GraphWindowOpen = 0;
   for (size_t i = 0; i < saved.size(); ++i)
