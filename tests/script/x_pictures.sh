@@ -17,27 +17,6 @@ window_rect() {
     "$(grep -q 'Map State: IsViewable' <<<"$info" && echo 1 || echo 0)"
 }
 
-# covered WIN: true when a viewable window above WIN in the stack holds the
-# whole of it (the X server then has none of WIN's pixels to give).
-covered() {
-  local target=$1 above=0 w tx ty tw th x y width height viewable
-  read -r tx ty tw th _ < <(window_rect "$target")
-  for w in $(stacking); do
-    if [ "$w" = "$target" ]; then above=1; continue; fi
-    [ $above = 1 ] || continue
-    read -r x y width height viewable < <(window_rect "$w")
-    [ "$viewable" = 1 ] || continue
-    if [ "$x" -le "$tx" ] && [ "$y" -le "$ty" ] && [ $((x + width)) -ge $((tx + tw)) ] &&
-      [ $((y + height)) -ge $((ty + th)) ]; then return 0; fi
-  done
-  return 1
-}
-
-# The number of colours window WIN shows: 1 for a window not drawn yet.
-window_colours() {
-  xwd -id "$1" -silent 2>/dev/null | xwdtopnm 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l
-}
-
 # screen_picture OUT.png WIDTH HEIGHT: the screen as the viewable client
 # windows show it, pasted from the bottom of the stack to its top.
 screen_picture() {
