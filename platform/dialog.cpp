@@ -627,10 +627,10 @@ void RunScripted(Dialog& d, int defaultId) {
       else script::Note("SCRIPT line " + std::to_string(head->number) + ": no control " + head->args[1] + " in " + d.Name());
       continue;
     }
-    // "WAITFILE path": the dialog shows on the screen, as it waits for a
+    // "HOLD path": the dialog shows on the screen, as it waits for a
     // person, until the file exists (a check beside the run looks at it
     // there); "SHOWN NAME" is written once it is drawn.
-    if (auto head = script::Peek(); head && head->verb == "WAITFILE" && !head->args.empty()) {
+    if (auto head = script::Peek(); head && head->verb == "HOLD" && !head->args.empty()) {
       script::TakeAny();
       ShowUntilFile(d, head->args[0]);
       continue;

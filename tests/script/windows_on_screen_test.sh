@@ -107,7 +107,7 @@ commands=(40003 190 40100 40162 40255 40278 40283 40322 40328 40048 40064 40198 
   done
   # Cut Records changes the database, so the day report asks first; the
   # question waits on the screen until it was looked at, then Cancel.
-  printf 'COMMAND 141\nCOMMAND 40260\nWAITFILE %s/looked.question\nPRESS 2\n' "$work"
+  printf 'COMMAND 141\nCOMMAND 40260\nHOLD %s/looked.question\nPRESS 2\n' "$work"
   printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n'
 } >"$work/script.kvs"
 
