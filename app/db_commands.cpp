@@ -296,9 +296,12 @@ bool DatabaseCommand(int id) {
       SortMarkedRecords();
       RepaintRecordList();
       return true;
-    case 40118:  // help
-      ShowHelp(w, ProgramFolder + "korvane_vo.hlp");
+    case 40118: {  // help: the program folder's own help page, else the guide installed with the program
+      const std::string own = ProgramFolder + "korvane_vo.hlp";
+      const bool ownShown = FileExists(FindPathNoCase(HelpHtmlPath(own)));
+      ShowHelp(w, ownShown || !FileExists(InstalledGuidePath()) ? own : InstalledGuidePath());
       return true;
+    }
     case 40006: {  // Set Number
       RestoreSet = CurrentSet;
       CollectDatabaseSets();

@@ -22,6 +22,8 @@
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
+#include "platform/file_dialog_folder.h"
+#include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "viewer/linescan_distress.h"
@@ -103,6 +105,9 @@ void InstallProgramHooks() {
   InstallConfigFiles();
   InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;
+  // A file dialog that proposes a name without a folder ("*.sec") opens in
+  // the data folder, or the program folder while there is none.
+  SetFileDialogFolder([] { return DataPath.empty() ? ProgramFolder : DataPath; });
 }
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 #include "platform/dialog.h"
 
+#include "platform/files.h"
 #include "platform/script.h"
+#include "platform/script_watch.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
@@ -570,6 +574,27 @@ void Dialog::CloseBox() {
 
 namespace {
 
+void ShowUntilFile(Dialog& d, const std::string& path) {
+  QWidget* w = d.Window();
+  if (!w) return;
+  script::WatchPaints();
+  w->show();
+  w->raise();
+  w->activateWindow();
+  QEventLoop loop;
+  bool told = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!told && script::PaintedSinceShown(w)) {
+      told = true;
+      script::Note("SHOWN " + d.Name());
+    }
+    if (told && FileExists(path)) loop.quit();
+  });
+  poll.start(10);
+  loop.exec();
+}
+
 // Applies the script's lines to a modal dialog until it ends.
 void RunScripted(Dialog& d, int defaultId) {
   int fallbacks = 0;
@@ -591,6 +616,24 @@ void RunScripted(Dialog& d, int defaultId) {
         if (QWidget* w = shown->Window()) w->grab().save(QString::fromStdString(head->args[0]), "PNG");
         continue;
       }
+    }
+    // "TEXT NAME id" and "CHECKED NAME id" naming this dialog write what
+    // its control shows.
+    if (auto head = script::Peek(); head && (head->verb == "TEXT" || head->verb == "CHECKED") &&
+                                    head->args.size() >= 2 && head->args[0] == d.Name()) {
+      script::TakeAny();
+      const int id = ParseInt32(head->args[1]);
+      if (d.HasControl(id)) script::NoteControl(d, head->verb, id);
+      else script::Note("SCRIPT line " + std::to_string(head->number) + ": no control " + head->args[1] + " in " + d.Name());
+      continue;
+    }
+    // "HOLD path": the dialog shows on the screen, as it waits for a
+    // person, until the file exists (a check beside the run looks at it
+    // there); "SHOWN NAME" is written once it is drawn.
+    if (auto head = script::Peek(); head && head->verb == "HOLD" && !head->args.empty()) {
+      script::TakeAny();
+      ShowUntilFile(d, head->args[0]);
+      continue;
     }
     auto line = script::TakeIf({"SET", "TYPE", "CHECK", "SELECT", "CLICKITEM", "DBLCLK", "PRESS", "CLOSE"});
     if (!line) {

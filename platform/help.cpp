@@ -4,7 +4,9 @@
 #include "platform/message_box.h"
 #include "platform/script.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QString>
 #include <QUrl>
 
@@ -31,6 +33,11 @@ bool ShowHelp(WindowHandle owner, const std::string& fileName) {
     return true;
   }
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(html.c_str())));
+}
+
+std::string InstalledGuidePath() {
+  const QString guide = QCoreApplication::applicationDirPath() + "/../share/korvane/guide/index.html";
+  return QDir::cleanPath(guide).toStdString();
 }
 
 }  // namespace kv

@@ -15,7 +15,13 @@ std::string HelpHtmlPath(const std::string& fileName);
 // Shows the help file named by fileName (a path, or a bare name looked up
 // in the current folder). When its HTML file is there it is opened and true
 // returned; otherwise a message says that no help file is installed.
-// Unattended, an existing file is not opened: a note "HELP path" records it.
+// Unattended (so also with no screen) an existing file is not opened: a
+// note "HELP path" records it.
 bool ShowHelp(WindowHandle owner, const std::string& fileName);
+
+// The user's guide installed with the program: "share/korvane/guide/
+// index.html" beside the folder of the program's executable (bin/ when
+// installed; the build folder holds the same tree).
+std::string InstalledGuidePath();
 
 }  // namespace kv

@@ -1,4 +1,5 @@
 #include "platform/script.h"
+#include "platform/script_watch.h"
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <set>
 
 namespace kv::script {
 namespace {
@@ -144,6 +146,11 @@ void Note(const std::string& line) {
   g_notes.push_back(line);
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
+}
+
+void NoteControl(const Dialog& d, const std::string& verb, int id) {
+  const std::string shown = verb == "CHECKED" ? std::string(d.IsChecked(id) ? "1" : "0") : Escape(d.GetText(id));
+  Note(verb + " " + d.Name() + " " + std::to_string(id) + "|" + shown);
 }
 
 int AnswerId(const std::string& word) {
@@ -338,19 +345,19 @@ bool RunWindowLine(const Line& line) {
     }
     return true;
   }
-  if (l.verb == "MODELESS" || l.verb == "TEXT") {
+  if (l.verb == "MODELESS" || l.verb == "TEXT" || l.verb == "CHECKED") {
     Dialog* d = NamedModeless(arg(0));
     if (!d) {
       Note("SCRIPT line " + std::to_string(l.number) + ": no dialog " + arg(0));
       return true;
     }
-    const int id = num(l.verb == "TEXT" ? 1 : 2);
+    const int id = num(l.verb == "MODELESS" ? 2 : 1);
     if (!d->HasControl(id)) {
       Note("SCRIPT line " + std::to_string(l.number) + ": no control " + std::to_string(id) + " in " + arg(0));
       return true;
     }
-    if (l.verb == "TEXT") {
-      Note("TEXT " + arg(0) + " " + std::to_string(id) + "|" + Escape(d->GetText(id)));
+    if (l.verb != "MODELESS") {
+      NoteControl(*d, l.verb, id);
       return true;
     }
     const std::string what = ToUpperAscii(arg(1));
@@ -429,6 +436,15 @@ void Step() {
     } else {
       Later(20);
     }
+  } else if (l.verb == "WAITPAINT") {
+    // Waits until every window on show has been painted since it was
+    // shown, so that a picture of the screen taken next shows them drawn.
+    if (AllWindowsPainted()) {
+      TakeAny();
+      Later(0);
+    } else {
+      Later(10);
+    }
   } else if (l.verb == "WAITTEXT" || l.verb == "WAITCHANGE") {
     // Waits for what a modeless dialog shows: control id showing a text
     // that begins with the one given (WAITTEXT NAME id text), or a text
@@ -483,7 +499,7 @@ void Step() {
     RunWindowLine(l);
     Later(0);
   } else if (l.verb == "KEY" || l.verb == "MOUSE" || l.verb == "DRAG" || l.verb == "WHEEL" || l.verb == "MODELESS" ||
-             l.verb == "TEXT") {
+             l.verb == "TEXT" || l.verb == "CHECKED") {
     TakeAny();
     g_waitedMs = 0;
     RunWindowLine(l);
@@ -557,7 +573,49 @@ void Step() {
 
 }  // namespace
 
+namespace {
+
+// Notes the windows that painted: a paint of any widget paints its window.
+// Showing a window again forgets its paint.
+class PaintWatch : public QObject {
+ public:
+  std::set<const QWidget*> painted;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint || e->type() == QEvent::Show || e->type() == QEvent::Hide ||
+        e->type() == QEvent::Destroy) {
+      if (auto* w = qobject_cast<QWidget*>(o)) {
+        if (e->type() == QEvent::Paint) painted.insert(w->window());
+        else if (w->isWindow()) painted.erase(w);
+      }
+    }
+    return false;
+  }
+};
+PaintWatch* g_paints = nullptr;
+
+}  // namespace
+
+void WatchPaints() {
+  if (g_paints || !qApp) return;
+  g_paints = new PaintWatch;
+  g_paints->setParent(qApp);
+  qApp->installEventFilter(g_paints);
+}
+
+bool PaintedSinceShown(const QWidget* window) {
+  WatchPaints();
+  return g_paints && window && g_paints->painted.count(window) > 0;
+}
+
+bool AllWindowsPainted() {
+  WatchPaints();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->isMinimized() && !PaintedSinceShown(w)) return false;
+  return true;
+}
+
 void StartRunner(RunnerHooks hooks) {
+  WatchPaints();
   g_hooks = std::move(hooks);
   g_waitedMs = 0;
   Later(0);

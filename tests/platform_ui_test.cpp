@@ -1,6 +1,7 @@
 // Message boxes, scripted answers, timers and dialogs of the platform layer.
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
+#include "platform/file_dialog_folder.h"
 #include "platform/message_box.h"
 #include "platform/script.h"
 #include "platform/timers.h"
@@ -87,6 +88,32 @@ TEST_F(MessageBoxTest, AFileLineCanTakeTheProposedName) {
     EXPECT_EQ(a->path, c.chosen);
     EXPECT_EQ(a->title, "ROADS.sec");
   }
+}
+
+// A proposed name without a folder is proposed in the folder the program
+// gives (its data folder); a name with a folder keeps its own.
+TEST_F(MessageBoxTest, AFileDialogProposesABareNameInTheProgramsFolder) {
+  struct Case { const char* folder; const char* proposed; const char* shown; };
+  const Case cases[] = {
+      {"/data/", "*.sec", "/data/*.sec"},
+      {"/data/", "", "/data/"},
+      {"/data/", "/other/ROADS.sec", "/other/ROADS.sec"},
+      {"", "*.sec", "*.sec"},
+  };
+  const auto programs = SetFileDialogFolder(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.proposed);
+    SetFileDialogFolder([f = std::string(c.folder)] { return f; });
+    script::ClearNotes();
+    script::Push("FILE");
+    FileDialogRequest r;
+    r.title = "OPEN";
+    r.initialPath = c.proposed;
+    EXPECT_FALSE(RunFileDialog(nullptr, r));
+    ASSERT_FALSE(script::Notes().empty());
+    EXPECT_EQ(script::Notes().back(), std::string("FILEDIALOG OPEN|") + c.shown);
+  }
+  SetFileDialogFolder(programs);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The options file of the sample survey: the program's initial settings with
-// the sample's data folder and database and the Ride Numbers among the
-// sensor update's choices, written by the program's own writer.
+// the sample's data folder and database, the usual choices of the raw
+// processing, the sensor update and the sensor report ticked, the Ride
+// Numbers among the sensor update's choices and the exports' lines ended,
+// written by the program's own writer.
 // Beside it, in the data folder, the list print configuration "DISTRESS.cf3"
 // that marks the distress blocks of three types, the distress list's print
 // configuration "SAMPLE.cf6" (the options themselves mark four distress
@@ -26,6 +28,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/print_config.h"
 #include "roaddb/settings.h"
+#include "reports/sensor_report_settings.h"
 #include "sensors/settings.h"
 #include "tables/settings.h"
 #include "setdata/services.h"
@@ -179,7 +182,28 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // The options themselves mark four columns (as SAMPLE.c11 does), those of
   // a detailed distress file made before the distress list was opened.
   MarkSampleDistressColumns();
+  // The dialogs a newcomer meets start with the usual choices: the raw
+  // processing and the sensor update with the IRI and the ruts of both
+  // wheel paths and the HRI, the sensor report with the IRI and the ruts of
+  // both wheel paths, and the saved reports and exports with each line
+  // ended by a carriage return and a line feed.
+  const auto keptSensorOptions = kv::SensorOptions;
+  const auto keptReportOptions = kv::ReportOptions;
+  const int32_t keptReturn = kv::FieldExportOptions.returnChr, keptNewlineChr = kv::FieldExportOptions.newlineChr;
+  auto& update = kv::SensorOptions;
+  update.databaseSensorUpdateIRILWP = update.databaseSensorUpdateIRIRWP = update.databaseSensorUpdateHRI = 1;
+  update.databaseSensorUpdateRuttingLWP = update.databaseSensorUpdateRuttingRWP = 1;
+  kv::RawProcessingSelection.iriLWP = kv::RawProcessingSelection.iriRWP = kv::RawProcessingSelection.hri = 1;
+  kv::RawProcessingSelection.ruttingLWP = kv::RawProcessingSelection.ruttingRWP = 1;
+  const auto& report = kv::SensorReportSelection;
+  report.iriLwp = report.iriRwp = report.rutLwp = report.rutRwp = 1;
+  kv::FieldExportOptions.returnChr = kv::FieldExportOptions.newlineChr = 1;
   if (kv::SaveOptions("") != 0) return false;
+  kv::SensorOptions = keptSensorOptions;
+  kv::ReportOptions = keptReportOptions;
+  kv::RawProcessingSelection = kv::RawProcessingChoice{};
+  kv::FieldExportOptions.returnChr = keptReturn;
+  kv::FieldExportOptions.newlineChr = keptNewlineChr;
   kv::DistressOptions = keptDistressOptions;
   kv::SensorOptions.databaseSensorUpdateRideLWP = kv::SensorOptions.databaseSensorUpdateRideRWP =
       kv::SensorOptions.databaseSensorUpdateRideAverage = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary prefix puts in
-# place what the README lists, and the korvane installed there runs the
-# sample's batch to its end with exit code 0.
+# place what the README lists, the installed korvane's Help names the user's
+# guide installed beside it, and it runs the sample's batch to its end with
+# exit code 0.
 #   install_test.sh BUILD_DIR MAKE_SAMPLE
 set -u
 build=$1
@@ -18,7 +19,7 @@ fail() {
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed"
-for f in bin/korvane bin/korvane_locate include/korvane_location.h share/korvane/kvr.html \
+for f in bin/korvane bin/korvane_locate include/korvane_location.h share/korvane/kvr.html share/korvane/guide/index.html \
          share/applications/korvane.desktop share/icons/hicolor/scalable/apps/korvane.svg; do
   [ -s "$prefix/$f" ] || fail "no $f installed"
 done
@@ -27,6 +28,14 @@ grep -qx 'Exec=korvane' "$prefix/share/applications/korvane.desktop" || fail "th
 "$prefix/bin/korvane" --version | grep -q '^korvane [0-9]' || fail "the installed korvane gives no version"
 
 "$(dirname "$0")/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
+# Help > "Brellis Services System" on the sample, whose program folder has
+# no help page of its own: the guide installed with the program.
+printf 'PRESS 7\nCOMMAND 40118\nQUIT\n' >"$work/help.kvs"
+(cd "$work/sample" && KORVANE_SCRIPT="$work/help.kvs" timeout "$run_limit" "$prefix/bin/korvane" 2>"$work/stderr") ||
+  fail "the installed korvane did not end after Help"
+guide="$(cd "$prefix" && pwd -P)/share/korvane/guide/index.html"
+grep -qxF "HELP $guide" "$work/stderr" || fail "Help does not open $guide"
+grep -q '<h2 id="review">' "$guide" || fail "the installed guide has no part on reviewing a survey"
 data="$work/sample/DATA/"
 cp "$work/sample/option32.dat" "$data/proc.cf1"
 {
@@ -40,5 +49,5 @@ code=$?
 [ $code -eq 0 ] || fail "the installed korvane exited with $code"
 [ ! -e "$work/drive_c/batch.kvr" ] || fail "the request was not removed"
 tr -d '\r' <"$work/drive_c/batch.rep" | head -n 1 | grep -qx 'DATA FOUND in BATCH.KVR' || fail "no batch log"
-grep -qF '!52!10008!0!0!' "$data/SAMPLE.sec" || fail "no IRI shares in the database the batch saved"
+grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "no IRI shares in the database the batch saved"
 echo "ok: the installed korvane runs the sample's batch"

@@ -50,7 +50,7 @@ if [ $code -ne "${want:-0}" ]; then
 fi
 
 grep '^#expect ' "$script" | sed "s/^#expect //; s|PROGRAM_FOLDER|$work/sample/|g" >"$work/expected"
-grep -E '^(MESSAGE|TEXT) ' "$work/stderr" >"$work/actual" || true
+grep -E '^(MESSAGE|TEXT|CHECKED) ' "$work/stderr" >"$work/actual" || true
 if ! diff -u "$work/expected" "$work/actual"; then
   echo "--- standard error:"
   cat "$work/stderr"

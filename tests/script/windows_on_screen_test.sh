@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Every window of the main menu opened once on the sample, on an X server
-# with a window manager (Xvfb with openbox, a 1280 x 1000 screen, the main
-# window kept on top as the options say): after each command the windows it
-# opened must lie wholly on the screen, at least 90 x 30 pixels (the graphs' pagers and the map's zoom palette
-# are that small), and stand
-# above the main window in the window manager's stacking order. The run
-# waits at each command for this script to look (WAITFILE), and pictures of
-# the screen are taken on the way (xwd) when KV_KEEP_PICTURES names a folder.
+# with a window manager (Xvfb with openbox, a 1600 x 1000 screen as the
+# users' is 1000 pixels high, the main window kept on top as the options
+# say): after each command, once every window on show has been painted
+# (WAITPAINT), the windows it opened must lie wholly on the screen, at least
+# 90 x 30 pixels (the graphs' pagers and the map's zoom palette are that
+# small), and stand above the main window in the window manager's stacking
+# order. Last, with all of them open, a command asks a modal question (the
+# day report's "DB Changes Not Saved." after a cut): while it waits on the
+# screen it must stand above every window of the program. The run waits at
+# each command and at the question for this script to look (WAITFILE), and
+# pictures of the screen are put together from the windows (x_pictures.sh:
+# a picture of the root window shows some windows black) when
+# KV_KEEP_PICTURES names a folder.
 #   windows_on_screen_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -30,7 +36,7 @@ inner() {
     done
     # The clients from the bottom of the stack to its top.
     local stack main="" below=1
-    stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    stack=$(stacking)
     for w in $stack; do
       local name
       name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')
@@ -39,25 +45,38 @@ inner() {
     [ -n "$main" ] || { echo "$id: no main window among the clients"; status=1; }
     for w in $stack; do
       [ "$w" = "$main" ] && { below=0; continue; }
-      local info x y width height name
-      info=$(xwininfo -id "$w")
-      grep -q 'Map State: IsViewable' <<<"$info" || continue
+      local x y width height viewable name
+      read -r x y width height viewable < <(window_rect "$w")
+      [ "$viewable" = 1 ] || continue
       name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')
-      x=$(sed -n 's/.*Absolute upper-left X: *\(-*[0-9]*\).*/\1/p' <<<"$info")
-      y=$(sed -n 's/.*Absolute upper-left Y: *\(-*[0-9]*\).*/\1/p' <<<"$info")
-      width=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")
-      height=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
       echo "$id: \"$name\" at $x,$y ${width}x$height$([ $below = 1 ] && echo ' below the main window')"
-      if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt 1280 ] || [ $((y + height)) -gt 1000 ]; then
+      if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt $screen_width ] || [ $((y + height)) -gt $screen_height ]; then
         echo "FAILED $id: \"$name\" is not wholly on the screen"; status=1
       fi
       # The smallest windows are the pagers and the map's zoom palette.
       if [ "$width" -lt 90 ] || [ "$height" -lt 30 ]; then echo "FAILED $id: \"$name\" is too small"; status=1; fi
       [ $below = 1 ] && { echo "FAILED $id: \"$name\" is below the main window"; status=1; }
     done
-    [ -n "${KV_KEEP_PICTURES:-}" ] && xwd -root -silent >"$KV_KEEP_PICTURES/screen_$id.xwd"
+    [ -n "${KV_KEEP_PICTURES:-}" ] && screen_picture "$KV_KEEP_PICTURES/screen_$id.png" "$screen_width" "$screen_height"
     touch "$work/looked.$id"
   done
+  # The question, drawn on the screen, is the top of the stack.
+  until grep -q "^SHOWN ID_YES_NO$" "$work/stderr" 2>/dev/null; do
+    kill -0 $app 2>/dev/null || { echo "korvane ended before the question"; kill $wm; return 1; }
+    read -rt 0.1 <> <(:) || true
+  done
+  local top="" top_name
+  for w in $(stacking); do
+    xwininfo -id "$w" | grep -q 'Map State: IsViewable' && top=$w
+  done
+  top_name=$(xprop -id "$top" WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')
+  [ -n "${KV_KEEP_PICTURES:-}" ] && screen_picture "$KV_KEEP_PICTURES/screen_question.png" "$screen_width" "$screen_height"
+  if [ "$top_name" = "Dialog" ] && xprop -id "$top" WM_CLASS 2>/dev/null | grep -q korvane; then
+    echo "question: \"$top_name\" above every window"
+  else
+    echo "FAILED question: the top window is \"$top_name\", not the question"; status=1
+  fi
+  touch "$work/looked.question"
   wait $app
   local code=$?
   kill $wm 2>/dev/null
@@ -65,6 +84,7 @@ inner() {
   return $status
 }
 if [ -n "${KV_X_INNER:-}" ]; then
+  . "$(dirname "$self")/x_pictures.sh"
   read -ra commands <<<"$commands_list"
   inner
   exit $?
@@ -83,14 +103,18 @@ commands=(40003 190 40100 40162 40255 40278 40283 40322 40328 40048 40064 40198 
     printf 'COMMAND %s\n' "$id"
     # The sensor graph opens with two series chosen in its options dialog.
     [ "$id" = 40100 ] && printf 'CHECK 1513 1\nCHECK 1515 1\nPRESS 1\n'
-    printf 'IDLE\nSTATE opened %s\nWAITFILE %s/looked.%s\n' "$id" "$work" "$id"
+    printf 'IDLE\nWAITPAINT\nSTATE opened %s\nWAITFILE %s/looked.%s\n' "$id" "$work" "$id"
   done
-  printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\n'
+  # Cut Records changes the database, so the day report asks first; the
+  # question waits on the screen until it was looked at, then Cancel.
+  printf 'COMMAND 141\nCOMMAND 40260\nHOLD %s/looked.question\nPRESS 2\n' "$work"
+  printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n'
 } >"$work/script.kvs"
 
-export work korvane run_limit KV_X_INNER=1
+screen_width=1600 screen_height=1000
+export work korvane run_limit screen_width screen_height KV_X_INNER=1
 export commands_list="${commands[*]}"
-xvfb-run -a -s "-screen 0 1280x1000x24" "$self" "$korvane" "$make_sample" >"$work/report" 2>&1
+xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24" "$self" "$korvane" "$make_sample" >"$work/report" 2>&1
 code=$?
 cat "$work/report"
 grep -q '^SCRIPT ' "$work/stderr" && fail "script notes: $(grep '^SCRIPT ' "$work/stderr")"
