@@ -46,7 +46,7 @@ while IFS='|' read -r id text enabled; do
   listed=0
   for n in "${not_built[@]+"${not_built[@]}"}"; do [ "${n%% *}" = "$id" ] && listed=1; done
   did=0
-  if printf '%s\n' "$block" | grep -qE '^(MESSAGE|DIALOG|FILEDIALOG|COLORDIALOG|PRINTERDIALOG) '; then did=1; fi
+  if printf '%s\n' "$block" | grep -qE '^(MESSAGE|DIALOG|FILEDIALOG|COLORDIALOG|PRINTERDIALOG|HELP) '; then did=1; fi
   before=$(printf '%s\n' "$block" | grep "^STATE before $id|" | sed 's/^[^|]*|//')
   after=$(printf '%s\n' "$block" | grep "^STATE after $id|" | sed 's/^[^|]*|//')
   [ "$before" != "$after" ] && did=1
