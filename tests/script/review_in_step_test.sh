@@ -10,11 +10,14 @@
 # sensor graph's page holds the picture, camera 1 shows the picture on show
 # and the line scan its picture there (the one whose stretch holds it after
 # a jump into another record), and the map's marker has moved and lies in
-# the map's view.
-#   review_in_step_test.sh KORVANE MAKE_SAMPLE
+# the map's view. Pictures of the map show the sample's roads and the record
+# lines, and, zoomed in, the marker gone back along the record lines and
+# forward again.
+#   review_in_step_test.sh KORVANE MAKE_SAMPLE MAP_WINDOW_CHECK
 set -u
 korvane=$1
 make_sample=$2
+check=$3
 . "$(dirname "$0")/sample_work.sh"
 sample_work --fail --drive-c
 
@@ -37,9 +40,19 @@ sample_work --fail --drive-c
   echo "PRESS 1"
   echo "POSITION graph"
   echo "FRAMES"
+  # The survey is a few pixels at the map's opening scale: zoomed to a
+  # rectangle around it, then twice more.
+  echo "SNAPSHOT $work/map_open.png MapWClass"
+  echo "DRAG MapWClass 299 213 319 233 SHIFT"
+  echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"
+  echo "COMMAND 40142 MapWClass"
+  echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"
+  echo "COMMAND 40142 MapWClass"
+  echo "SNAPSHOT $work/map_start.png MapWClass"
   for i in $(seq 10); do echo "KEY LineScanWClass LEFT"; echo "POSITION back $i"; echo "FRAMES"; done
+  echo "SNAPSHOT $work/map_back.png MapWClass"
   for i in $(seq 10); do echo "MODELESS DIGITIZE_CONTROL PRESS 1029"; echo "POSITION forward $i"; echo "FRAMES"; done
-  echo "SNAPSHOT $work/map.png MapWClass"
+  echo "SNAPSHOT $work/map_end.png MapWClass"
   echo "QUIT"
 } >"$work/script.kvs"
 (cd "$work/sample" && KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr")
@@ -102,6 +115,17 @@ while IFS= read -r line; do
   previous_image=$image
 done <<<"$positions"
 [ $step = 20 ] || fail "20 steps"
+# The map's pictures: at the opening scale the roads layer in its grey and
+# the record lines in blue; zoomed in, the record lines along the view and
+# the marker, which went back along the survey (to the south-west) and
+# forward again.
+"$check" count "$work/map_open.png" 128 128 128 10 10000000 || fail "no roads on the map"
+"$check" count "$work/map_open.png" 0 0 255 1 10000000 || fail "no record lines on the map"
+for p in map_start map_back map_end; do
+  "$check" count "$work/$p.png" 0 0 255 200 10000000 || fail "$p: no record lines along the zoomed map"
+done
+"$check" moved "$work/map_back.png" "$work/map_start.png" || fail "the marker did not go back along the survey"
+"$check" moved "$work/map_back.png" "$work/map_end.png" || fail "the marker did not come forward again"
 [ $crossed = 1 ] || fail "the steps never reached record 4"
 # Record 4 (it holds images 2250 to 2459) is kept on the way forward.
 [ "$(field panel "$(tail -1 <<<"$positions")")" = 4 ] || fail "record 4 not kept: $(tail -1 <<<"$positions")"
