@@ -22,11 +22,22 @@ self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 # The part that runs on the X server: korvane beside openbox, each window
 # looked at once the command that opens it has run.
 inner() {
-  openbox >/dev/null 2>&1 &
-  local wm=$!
-  # The window manager is up once it has claimed the screen.
-  for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; read -rt 0.05 <> <(:) || true; done
-  KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr" &
+  # The window manager is up once it has claimed the screen; one that ends
+  # before (seen once in many runs side by side) is started once more.
+  local wm up=0
+  for _ in 1 2; do
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+      kill -0 $wm 2>/dev/null || break
+      read -rt 0.05 <> <(:) || true
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
+    echo "openbox ended on $DISPLAY before it managed the screen: $(cat "$work/openbox.log")"
+  done
+  [ $up = 1 ] || { echo "FAILED: no window manager on $DISPLAY"; return 1; }
+  echo "openbox manages $DISPLAY"
+  KORVANE_SCRIPT="$work/script.kvs" timeout -k 15 "$run_limit" "$korvane" 2>"$work/stderr" &
   local app=$!
   local status=0
   for id in "${commands[@]}"; do
@@ -114,9 +125,17 @@ commands=(40003 190 40100 40162 40255 40278 40283 40322 40328 40048 40064 40198 
 screen_width=1600 screen_height=1000
 export work korvane run_limit screen_width screen_height KV_X_INNER=1
 export commands_list="${commands[*]}"
-xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24" "$self" "$korvane" "$make_sample" >"$work/report" 2>&1
-code=$?
-cat "$work/report"
-grep -q '^SCRIPT ' "$work/stderr" && fail "script notes: $(grep '^SCRIPT ' "$work/stderr")"
+. "$(dirname "$0")/x_server.sh"
+x_server_start $screen_width $screen_height || fail "no X server"
+# What the run on the X server finds is printed as it goes, so that a run
+# that hangs shows where; the run as a whole is bounded, the X server
+# stopped whatever happens.
+timeout -k 15 $((run_limit + 120)) "$self" "$korvane" "$make_sample" 2>&1 | tee "$work/report"
+code=${PIPESTATUS[0]}
+x_server_stop
+case $code in
+  124 | 137) fail "the run on the X server did not end" ;;
+esac
+grep -qs '^SCRIPT ' "$work/stderr" && fail "script notes: $(grep '^SCRIPT ' "$work/stderr")"
 [ $code -eq 0 ] || fail "windows off the screen, too small or behind the main window"
 echo "ok"

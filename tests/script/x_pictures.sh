@@ -5,7 +5,7 @@
 # itself and the screen is put together from them.
 
 # The client windows from the bottom of the stack to its top.
-stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-fA-F]*'; }
 
 # window_rect WIN: "x y width height viewable" (viewable 1 or 0).
 window_rect() {
