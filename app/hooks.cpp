@@ -1,5 +1,6 @@
 #include "app/hooks.h"
 
+#include "app/camera_windows.h"
 #include "app/config_files.h"
 #include "app/db_commands.h"
 #include "app/first_image.h"
@@ -100,6 +101,7 @@ void InstallProgramHooks() {
   Program.positionPanelWindow = OpenPositionPanelWindow;
   Program.sendLrsTestRequest = SendLrsTestRequest;
   TimerProcPointer = MainTimerProc;
+  InstallCameraWindows();
   InstallLinescanDistressGestures();
   InstallViewNotices();
   InstallConfigFiles();
