@@ -5,6 +5,8 @@
 #include "app/db_commands.h"
 #include "app/first_image.h"
 #include "graphs/services.h"
+#include "maps/services.h"
+#include "reports/severity_window.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
@@ -107,6 +109,8 @@ void InstallProgramHooks() {
   InstallConfigFiles();
   InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;
+  SeverityMapRedraw = RedrawMapIfOpen;
+  SeverityLinesOnMap = MapSeverityLines;
   // A file dialog that proposes a name without a folder ("*.sec") opens in
   // the data folder, or the program folder while there is none.
   SetFileDialogFolder([] { return DataPath.empty() ? ProgramFolder : DataPath; });
