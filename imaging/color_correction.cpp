@@ -3,11 +3,9 @@
 #include "imaging/linescan.h"
 #include "imaging/services.h"
 #include "imaging/settings.h"
-#include "imaging/windows.h"
 #include "platform/text.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
-#include "shell/view_state.h"
 
 #include <algorithm>
 #include <cerrno>
