@@ -1,9 +1,12 @@
 #include "app/hooks.h"
 
+#include "app/camera_windows.h"
 #include "app/config_files.h"
 #include "app/db_commands.h"
 #include "app/first_image.h"
 #include "graphs/services.h"
+#include "maps/services.h"
+#include "reports/severity_window.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
@@ -100,11 +103,14 @@ void InstallProgramHooks() {
   Program.positionPanelWindow = OpenPositionPanelWindow;
   Program.sendLrsTestRequest = SendLrsTestRequest;
   TimerProcPointer = MainTimerProc;
+  InstallCameraWindows();
   InstallLinescanDistressGestures();
   InstallViewNotices();
   InstallConfigFiles();
   InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;
+  SeverityMapRedraw = RedrawMapIfOpen;
+  SeverityLinesOnMap = MapSeverityLines;
   // A file dialog that proposes a name without a folder ("*.sec") opens in
   // the data folder, or the program folder while there is none.
   SetFileDialogFolder([] { return DataPath.empty() ? ProgramFolder : DataPath; });

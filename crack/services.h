@@ -22,6 +22,8 @@
 // (`overlays.h`).
 #pragma once
 
+#include "shell/view_state.h"
+
 #include <cstdint>
 
 namespace kv {
@@ -38,9 +40,8 @@ int AutoCrackDisplayCommand();
 // configuration file is loaded, else a message saying to load one.
 int CrackClassifyCommand();
 
-// 1 while the run's options dialog is open: the line scan outlines the crack
-// zone at every redraw.
-extern int32_t AutoCrackOptionsOpen;
+// While the run's options dialog is open AutoCrackOptionsOpen
+// (shell/view_state.h) is 1.
 
 // After every load of the options file: while the feature is switched off
 // (IsAutoCrackEnabled 0) the crack pixels are not drawn and the overlay's

@@ -3,6 +3,5 @@
 namespace kv {
 
 CrackSettings CrackOptions;
-AutoCrackSet AutoCrackSettings;
 
 }  // namespace kv

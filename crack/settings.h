@@ -3,6 +3,7 @@
 // saved to the options file; "value N" is its place in that file.
 #pragma once
 
+#include "imaging/settings.h"
 #include "platform/settings_types.h"
 
 #include <array>
@@ -17,15 +18,7 @@ struct CrackSettings {
 };
 extern CrackSettings CrackOptions;
 
-// Automatic crack detection.
-struct AutoCrackSet {
-  int32_t rangeMode{};
-  int32_t whiteMarks{};
-  int32_t cracks{};
-  int32_t minimumCrackLength{};
-  double firstZone{};
-  double secondZone{};
-};
-extern AutoCrackSet AutoCrackSettings;
+// The settings of automatic crack detection (AutoCrackSettings) are in
+// imaging/settings.h: the line scan outlines their crack zone.
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "distress/picture_buttons.h"
 
 #include "distress/services.h"
+#include "imaging/services.h"
 #include "imaging/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -10,10 +11,6 @@
 
 namespace kv {
 
-int32_t ButtonImageReshow = 1;
-int32_t CurrentDistressButton = -1;
-std::string DistressButtonLabel;
-std::string DistressButtonPicturePath;
 ButtonPicturePopupState ButtonPicturePopup;
 
 namespace {

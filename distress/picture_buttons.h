@@ -6,6 +6,7 @@
 #pragma once
 
 #include "distress/services.h"
+#include "imaging/services.h"
 
 #include <array>
 #include <cstdint>

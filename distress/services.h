@@ -68,6 +68,7 @@
 
 #include "platform/window.h"
 #include "roaddb/distress_types.h"
+#include "shell/view_state.h"
 
 #include <array>
 #include <cstdint>
@@ -249,8 +250,8 @@ namespace kv {
 // ---------------------------------------------------------------------------
 // The distress database window and the lane marks of the set it holds.
 
-// The distress table of the set loaded last and its unsaved state.
-extern int32_t DistressCurrentSet;
+// The distress table of the set loaded last (DistressCurrentSet,
+// shell/view_state.h) and its unsaved state.
 extern int32_t DistressChanged;
 // 1 while the table holds a set's file as the load filters let it through:
 // a save then asks before it replaces the set's file. Only a load of a
@@ -276,9 +277,9 @@ extern LaneEdges CurrentLaneEdges;
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path);
 // Replaces the distress table with the set's file and lane marks.
 int LoadDistressSet(int32_t set);
-// The distress database window: its handle, open flag and list.
+// The distress database window: its handle, open flag (DistressWindowOpen,
+// shell/view_state.h) and list.
 extern WindowHandle DistressWindow;
-extern int32_t DistressWindowOpen;
 int RedrawDistressList();
 // Repaints the distress database window (after RedrawDistressList).
 int InvalidateDistressWindow();
@@ -315,8 +316,8 @@ int ReportDistressDensitiesOver100();
 
 namespace kv {
 
-// 1 while the distress input dialog is open.
-extern int32_t DistressInputOpen;
+// While the distress input dialog is open DistressInputOpen
+// (shell/view_state.h) is 1.
 // Shows the input window's texts (DistressInputFields) in the open window,
 // after the recorder or a hot key changed them.
 void ShowDistressInputFields();
@@ -326,15 +327,9 @@ extern int32_t SummaryOn;
 // After every position change while the input window is open: its lane
 // width, the pavement recheck, the sample length and the stop distance.
 int RefreshDistressInputPosition();
-// 1 makes the next showing of a button's pictures show the current one
-// again instead of the next.
-extern int32_t ButtonImageReshow;
-// The picture buttons of the input window (type index 0..49): the button
-// whose picture is on show (-1 none); the type name and picture path that
-// the last showing prepared for the popup (the popup takes the path over).
-extern int32_t CurrentDistressButton;
-extern std::string DistressButtonLabel;
-extern std::string DistressButtonPicturePath;
+// The state of the picture buttons' showing (ButtonImageReshow,
+// CurrentDistressButton, DistressButtonLabel, DistressButtonPicturePath) is
+// kept with the button pictures in imaging/services.h.
 // Shows the next picture of a type's button (the same again after
 // ButtonImageReshow), or its number when it has none left. 0.
 int ShowDistressButtonImage(int type);
@@ -388,8 +383,7 @@ bool DistressWindowCommand(int id);
 
 namespace kv {
 
-// The stepping filters "No Distress Only" [0] and "Distress Only" [1].
-extern std::array<int32_t, 2> DistressStepFilter;
+// The stepping filters (DistressStepFilter) are in shell/view_state.h.
 // Draws the distress features of the set within the image range over the
 // open image windows, the line-scan windows included.
 int DrawDistressOverlay(int32_t firstImage, int32_t lastImage, int32_t set);

@@ -3,18 +3,18 @@
 // pictures: store a picture, cut the picture on show, change its comments.
 #include "imaging/button_pictures.h"
 
-#include "distress/services.h"
 #include "imaging/services.h"
 #include "imaging/settings.h"
+#include "imaging/windows.h"
 #include "platform/common_dialogs.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/distress_types.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
+#include "shell/view_state.h"
 
 #include <cstdio>
 
@@ -225,9 +225,7 @@ bool EnterJpgCommentDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
         case kColourButton:
           // The chooser starts on black; cancelling it leaves black.
           ButtonImageTextColor = {0, 0, 0};
-          EditColour = {0, 0, 0};
-          ChooseDistressColour();
-          ButtonImageTextColor = {EditColour.red, EditColour.green, EditColour.blue};
+          ButtonImageTextColor = windows::ChooseColour({0, 0, 0});
           return true;
         default: return false;
       }
@@ -268,7 +266,7 @@ int ProgramButtonImage(int index) {
   // 7. The new picture shown on its button and in the popup.
   CurrentDistressButton = -1;
   ImagingOptions.buttonPictureNumbers[size_t(index)] = p;
-  ShowDistressButtonImage(index);
+  windows::ShowDistressButtonImage(index);
   return 0;
 }
 
@@ -281,7 +279,7 @@ int CutButtonImage() {
   RemoveFile(path);
   if (path.size() > 3 && EqualsNoCase(path.substr(path.size() - 3), "jpg") == 0)
     RemoveFile(FindPathNoCase(path.substr(0, path.size() - 3) + "txt"));
-  ShowDistressButtonImage(CurrentDistressButton);
+  windows::ShowDistressButtonImage(CurrentDistressButton);
   return 0;
 }
 
@@ -298,7 +296,7 @@ int ChangeButtonImageComment() {
   if (index < 0 || index >= kButtonImageButtons) return 0;
   if (!WriteButtonImageText(index, ImagingOptions.buttonPictureNumbers[size_t(index)])) return 0;
   ButtonImageReshow = 1;
-  ShowDistressButtonImage(index);
+  windows::ShowDistressButtonImage(index);
   return 0;
 }
 

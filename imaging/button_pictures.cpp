@@ -3,16 +3,16 @@
 // button.
 #include "imaging/button_pictures.h"
 
-#include "distress/services.h"
 #include "imaging/image_lib.h"
 #include "imaging/services.h"
 #include "imaging/settings.h"
+#include "imaging/windows.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
-#include "viewer/services.h"
+#include "shell/view_state.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -27,6 +27,10 @@
 
 namespace kv {
 
+int32_t ButtonImageReshow = 1;
+int32_t CurrentDistressButton = -1;
+std::string DistressButtonLabel;
+std::string DistressButtonPicturePath;
 WindowHandle ButtonImagePopup = nullptr;
 int32_t ButtonImagePopupShown = 0;
 std::string ButtonImagePopupPath;
@@ -213,7 +217,7 @@ void PositionAndPaintButtonImage() {
   ButtonJpgWindow* w = Popup();
   if (!w) return;
   Rect button, window;
-  if (DistressButtonScreenRects(CurrentDistressButton, button, window)) {
+  if (windows::DistressButtonScreenRects(CurrentDistressButton, button, window)) {
     const Rect p = WindowRectOf(w);
     w->move(ButtonImagePopupLeft(p, button, window), button.top + button.height);
   }

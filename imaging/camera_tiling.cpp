@@ -1,9 +1,9 @@
 // The tiled roadway and pavement cameras 1 to 5 of the digital image window.
 #include "imaging/services.h"
 
-#include "distress/services.h"
 #include "imaging/linescan.h"
 #include "imaging/settings.h"
+#include "imaging/windows.h"
 #include "platform/files.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
@@ -14,9 +14,7 @@
 #include "shell/build_switches.h"
 #include "shell/nocase.h"
 #include "shell/shell_dialogs.h"
-#include "signs/services.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
+#include "shell/view_state.h"
 
 #include <QPainter>
 
@@ -244,10 +242,10 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     any = any || shown[size_t(c)];
   }
   if (!any) {
-    ShowImageWindow(false);
+    windows::ShowImageWindow(false);
     return 0;
   }
-  ShowImageWindow(true);
+  windows::ShowImageWindow(true);
   // 3., 4.
   for (int c = 0; c < 6; ++c) CameraLoadStatus[size_t(c)] = -1;
   for (int c = 0; c < 6; ++c)
@@ -264,7 +262,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
   const int32_t camera6 = CameraShown[5];
   CameraShown[5] = 0;
 
-  QImage* canvas = ImageWindowImage();
+  QImage* canvas = windows::ImageWindowImage();
   const int W = canvas ? canvas->width() : 0, H = canvas ? canvas->height() : 0;
   const bool lsv = SetVanOptions.Linescan != 0;
   // 7. The tiles of the shown cameras, their pictures decoded side by side first.
@@ -292,7 +290,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     std::vector<ImgDecodeRequest> all = ahead;
     if (camera6 == 1 && LinescanLoadFile == ImgLoadFile) {
       const ImageLogTable& rear = ImageLogTables[kLogCamera6];
-      const QImage* client = PictureWindowImage(PictureWindow::BackView);
+      const QImage* client = windows::PictureWindowImage(PictureWindow::BackView);
       if (index6 >= 0 && index6 < rear.count && client && !client->isNull())
         all.push_back({FindPathNoCase(ImageFilePath(kLogCamera6, CurrentSet, rear.entries[size_t(index6)].image)),
                        client->width(), client->height(), RearViewPaintedNeutral()});
@@ -322,7 +320,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     }
   }
   // 9.
-  DrawAllCalibrations();
+  windows::DrawAllCalibrations();
   // 10.-13. "NA" marks and the section position bar.
   if (canvas) {
     QPainter p(canvas);
@@ -349,10 +347,10 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
   // 14.-17.
   CameraShown[5] = camera6;
   if (camera6 == 1) RenderRearViewImage(index6);
-  DrawStartedItems();
-  if (LocationWizardOpen == 1) ShowImagePointLocation(0, 0, 0);
-  if (SignHeightRedrawPending == 1 && !SignHeightMeasureRunning()) DrawSignHeightCalibrations(0);
-  PresentImageWindow();
+  windows::DrawStartedItems();
+  if (LocationWizardOpen == 1) windows::ShowImagePointLocation(0, 0, 0);
+  if (SignHeightRedrawPending == 1 && !windows::SignHeightMeasureRunning()) windows::DrawSignHeightCalibrations(0);
+  windows::PresentImageWindow();
   return 0;
 }
 

@@ -5,12 +5,12 @@
 
 #include "imaging/services.h"
 #include "imaging/settings.h"
+#include "imaging/windows.h"
 #include "platform/files.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
+#include "shell/view_state.h"
 
 #include <QPainter>
 
@@ -112,7 +112,7 @@ ZoomPlan PlanCameraZoom(const std::array<bool, 5>& shown, bool lsv, double x, do
 }
 
 int RenderCameraImagesZoomed(int32_t index1, int32_t index2, int32_t index3, int32_t index4, int32_t index5, int) {
-  QImage* canvas = ImageWindowImage();
+  QImage* canvas = windows::ImageWindowImage();
   if (!canvas || canvas->isNull()) return 0;
   const int cw = canvas->width(), ch = canvas->height();
   std::array<bool, 5> shown{};
@@ -151,7 +151,7 @@ int RenderCameraImagesZoomed(int32_t index1, int32_t index2, int32_t index3, int
     }
     ImgFreeBitmap(b);
   }
-  PresentImageWindow();
+  windows::PresentImageWindow();
   return 0;
 }
 

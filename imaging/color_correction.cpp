@@ -6,7 +6,6 @@
 #include "platform/text.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
-#include "viewer/services.h"
 
 #include <algorithm>
 #include <cerrno>

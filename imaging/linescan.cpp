@@ -4,11 +4,9 @@
 // view turned by half a turn; the stacked and the filtered views.
 #include "imaging/linescan.h"
 
-#include "crack/services.h"
-#include "crack/settings.h"
-#include "distress/services.h"
 #include "imaging/services.h"
 #include "imaging/settings.h"
+#include "imaging/windows.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -20,8 +18,7 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
+#include "shell/view_state.h"
 
 #include <QPainter>
 
@@ -40,10 +37,16 @@ int32_t LinescanQuickDrawn = 0;
 int32_t ExactImageShown = 0;
 int (*LinescanLoadFile)(const std::string&, Bitmap&, int, int) = ImgLoadFile;
 
-LinescanOverlayCallTable DefaultLinescanOverlayCalls() {
-  return {DrawDistressOverlay, DrawCrackPixels, LoadCrackClassFiles, DrawCrackClasses};
+namespace {
+LinescanOverlayCallTable InstalledOverlayCalls;
+}  // namespace
+LinescanOverlayCallTable LinescanOverlayCalls;
+
+LinescanOverlayCallTable DefaultLinescanOverlayCalls() { return InstalledOverlayCalls; }
+void InstallLinescanOverlayCalls(const LinescanOverlayCallTable& calls) {
+  InstalledOverlayCalls = calls;
+  LinescanOverlayCalls = calls;
 }
-LinescanOverlayCallTable LinescanOverlayCalls = DefaultLinescanOverlayCalls();
 
 namespace {
 
@@ -69,7 +72,7 @@ void SetPaintValues(Bitmap& b, int32_t brightness, int32_t contrast) {
   if (contrast != kLinescanNotSet && ImgGetPaintContrast(b) != contrast) ImgSetPaintContrast(b, contrast);
 }
 
-int ThumbnailMode() { return ViewerOptions.linescanWindowsUseThumbnailsIfPresentChoice; }
+int ThumbnailMode() { return windows::LinescanThumbnailMode(); }
 
 // Loads a line-scan picture by the thumbnail rules; the result of the last
 // attempt (1 loaded). loadedPath and thumbnail tell what was loaded.
@@ -259,7 +262,7 @@ std::function<void()> PrepareLinescanAhead() {
   if (index < 0 || index >= log.count || ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1 ||
       LinescanLoadFile != ImgLoadFile || LinescanCorrectionOpen == 1)
     return {};
-  const QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  const QImage* client = windows::PictureWindowImage(PictureWindow::LineScan);
   if (!client || client->isNull()) return {};
   const QSize size = client->size();
   // The files a step's draw tries, in its order (a step draws thumbnail
@@ -295,7 +298,7 @@ int RenderLinescanImage(int32_t index, int fullSize) {
   const ImageLogTable& log = ImageLogTables[kLogCamera7];
   // An index past the log has no picture either.
   if (index < 0 || index >= log.count || ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1) return 0;
-  QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  QImage* client = windows::PictureWindowImage(PictureWindow::LineScan);
   if (!client || client->isNull()) return 0;
   // 2. At the last entry of the log there is no next picture: the entry is
   // shown alone.
@@ -399,25 +402,26 @@ int RenderLinescanImage(int32_t index, int fullSize) {
                                       0.0, 1.0);
       ProgressBar(*client, share);
       if (CameraShown[0] == 1 || CameraShown[1] == 1 || CameraShown[4] == 1 || CameraShown[5] == 1) {
-        if (QImage* roadway = ImageWindowImage()) {
+        if (QImage* roadway = windows::ImageWindowImage()) {
           ProgressBar(*roadway, share);
-          PresentImageWindow();
+          windows::PresentImageWindow();
         }
       }
     }
   }
   // 10. The overlays paint the window themselves.
-  PresentPictureWindow(PictureWindow::LineScan);
+  windows::PresentPictureWindow(PictureWindow::LineScan);
   const LinescanOverlayCallTable& call = LinescanOverlayCalls;
-  if (DistressWindowOpen == 1 && recordHolds) call.drawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
-  if (CrackOverlayHidden[0] == 0 && recordHolds) call.drawCrackPixels(index);
+  if (DistressWindowOpen == 1 && recordHolds && call.drawDistressOverlay)
+    call.drawDistressOverlay(CurrentImage, CurrentImage, DistressCurrentSet);
+  if (CrackOverlayHidden[0] == 0 && recordHolds && call.drawCrackPixels) call.drawCrackPixels(index);
   if (CrackOverlayHidden[1] == 0) {
-    call.loadCrackClassFiles(index);
-    call.drawCrackClasses(index, f);
+    if (call.loadCrackClassFiles) call.loadCrackClassFiles(index);
+    if (call.drawCrackClasses) call.drawCrackClasses(index, f);
   }
   // 11. While the crack run's options are open, its zone is outlined.
   if (AutoCrackOptionsOpen == 1) {
-    if (QImage* again = PictureWindowImage(PictureWindow::LineScan)) {
+    if (QImage* again = windows::PictureWindowImage(PictureWindow::LineScan)) {
       QPainter p(again);
       QPen pen(QColor(255, 0, 200));
       pen.setWidth(1);
@@ -431,7 +435,7 @@ int RenderLinescanImage(int32_t index, int fullSize) {
   // 12.
   LinescanRenderBusy = 0;
   if (DistressInputOpen == 1) StartMainTimer(kRaterIdleTimer, kRaterIdleTimerMs);
-  PresentPictureWindow(PictureWindow::LineScan);
+  windows::PresentPictureWindow(PictureWindow::LineScan);
   return 0;
 }
 
@@ -440,7 +444,7 @@ int RenderLinescanOppositeImage(int32_t index, double d, int kind) {
   if (index < 0 || index >= log.count || ImageWindowOpenFlags.oppositeDirection != 1 ||
       OppositeDirectionState.windowOpen != 1)
     return 0;
-  QImage* client = PictureWindowImage(PictureWindow::Opposite);
+  QImage* client = windows::PictureWindowImage(PictureWindow::Opposite);
   if (!client || client->isNull()) return 0;
   if (!(d > -1.0 && d < 1.0)) d = 0.0;
   const int w = client->width(), h = client->height();
@@ -510,7 +514,7 @@ int RenderLinescanOppositeImage(int32_t index, double d, int kind) {
   TextAt(p, 0, h - 18, caption, colour);
   if (DistressWindowOpen == 1) StepFilterTexts(p, &colour);
   p.end();
-  PresentPictureWindow(PictureWindow::Opposite);
+  windows::PresentPictureWindow(PictureWindow::Opposite);
   return 0;
 }
 
@@ -518,7 +522,7 @@ int RenderLinescanStack(int32_t first, int count) {
   if (first < 0) first = 0;
   CameraLoadStatus[6] = -1;
   if (ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1) return 0;
-  QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  QImage* client = windows::PictureWindowImage(PictureWindow::LineScan);
   if (!client || client->isNull()) return 0;
   count = std::clamp(count, 1, 999);
   const ImageLogTable& log = ImageLogTables[kLogCamera7];
@@ -547,7 +551,7 @@ int RenderLinescanStack(int32_t first, int count) {
     p.drawText(r, Qt::AlignLeft | Qt::AlignTop, code);
   }
   p.end();
-  PresentPictureWindow(PictureWindow::LineScan);
+  windows::PresentPictureWindow(PictureWindow::LineScan);
   return 0;
 }
 
@@ -556,7 +560,7 @@ int RenderLinescanFiltered(int32_t index) {
   CameraLoadStatus[6] = -1;
   if (ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1) return 0;
   const ImageLogTable& log = ImageLogTables[kLogCamera7];
-  QImage* client = PictureWindowImage(PictureWindow::LineScan);
+  QImage* client = windows::PictureWindowImage(PictureWindow::LineScan);
   if (!client || client->isNull() || index >= log.count) return 0;
   const int w = client->width(), h = client->height();
   CurrentImage = log.entries[size_t(index)].image;
@@ -572,7 +576,7 @@ int RenderLinescanFiltered(int32_t index) {
     ImgPaint(p, b, nullptr, QRect(0, 0, w, h));
   }
   ImgFreeBitmap(b);
-  PresentPictureWindow(PictureWindow::LineScan);
+  windows::PresentPictureWindow(PictureWindow::LineScan);
   return 0;
 }
 

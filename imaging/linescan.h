@@ -36,16 +36,20 @@ std::string LinescanLoadOrder(int mode, int thumbnailFirst);
 std::string LinescanThumbnailPath(const std::string& picturePath);
 std::string LinescanCrackPath(const std::string& picturePath);
 
-// The overlays drawn over the line-scan window, in one table so that a test
-// can stand recorders in their place.
+// The overlays of the folders above (distress/, crack/) drawn over the
+// line-scan window, in one table so that a test can stand recorders in their
+// place. The program installs their functions at start-up
+// (InstallLinescanOverlayCalls, from InstallCameraWindows); the default is
+// what it installed, and an overlay not filled in is not drawn.
 struct LinescanOverlayCallTable {
-  int (*drawDistressOverlay)(int32_t firstImage, int32_t lastImage, int32_t set);
-  int (*drawCrackPixels)(int32_t logIndex);
-  int (*loadCrackClassFiles)(int32_t logIndex);
-  int (*drawCrackClasses)(int32_t logIndex, double f);
+  int (*drawDistressOverlay)(int32_t firstImage, int32_t lastImage, int32_t set) = nullptr;
+  int (*drawCrackPixels)(int32_t logIndex) = nullptr;
+  int (*loadCrackClassFiles)(int32_t logIndex) = nullptr;
+  int (*drawCrackClasses)(int32_t logIndex, double f) = nullptr;
 };
 extern LinescanOverlayCallTable LinescanOverlayCalls;
 LinescanOverlayCallTable DefaultLinescanOverlayCalls();
+void InstallLinescanOverlayCalls(const LinescanOverlayCallTable& calls);
 
 // Work for a decoding worker beside the cameras of a step: the line-scan
 // picture at the current camera-7 entry loaded, flipped, sharpened and

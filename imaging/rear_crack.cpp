@@ -5,13 +5,13 @@
 
 #include "imaging/services.h"
 #include "imaging/settings.h"
+#include "imaging/windows.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
-#include "viewer/services.h"
-#include "viewer/settings.h"
+#include "shell/view_state.h"
 
 #include <QPainter>
 
@@ -52,7 +52,7 @@ std::string LoadRear(int32_t index, const QImage* client) {
 }
 
 QImage* Client(PictureWindow w) {
-  QImage* img = PictureWindowImage(w);
+  QImage* img = windows::PictureWindowImage(w);
   return img && !img->isNull() ? img : nullptr;
 }
 
@@ -76,19 +76,19 @@ int DestroyGlass(int slot, PictureWindow window) {
   m.snapshot = QImage();
   ImgStopMagnifier(m.glass);
   m.on = 0;
-  PresentPictureWindow(window);
+  windows::PresentPictureWindow(window);
   return 0;
 }
 
 int ShowGlass(int slot, PictureWindow window, int shown) {
   ImgShowMagnifier(LinescanMagnifierState[size_t(slot)].glass, shown ? 1 : 0);
-  PresentPictureWindow(window);
+  windows::PresentPictureWindow(window);
   return 0;
 }
 
 int MoveGlass(int slot, PictureWindow window, int x, int y) {
   ImgMoveMagnifier(LinescanMagnifierState[size_t(slot)].glass, x, y);
-  PresentPictureWindow(window);
+  windows::PresentPictureWindow(window);
   return 0;
 }
 
@@ -119,7 +119,7 @@ int RenderRearViewImage(int32_t index) {
     ImgPaint(p, b, nullptr, QRect(0, 0, client->width(), client->height()));
   }
   ImgFreeBitmap(b);
-  PresentPictureWindow(PictureWindow::BackView);
+  windows::PresentPictureWindow(PictureWindow::BackView);
   return 0;
 }
 
@@ -139,7 +139,7 @@ int RenderRearViewZoomed(int32_t index) {
     ImgPaint(p, b, &source, QRect(0, 0, client->width(), client->height()));
   }
   ImgFreeBitmap(b);
-  PresentPictureWindow(PictureWindow::BackView);
+  windows::PresentPictureWindow(PictureWindow::BackView);
   return 0;
 }
 
@@ -171,7 +171,7 @@ int RenderLinescanCrackImage(int32_t index) {
     p.drawText(QRect(w / 2, h / 2, m.horizontalAdvance("NA") + 2, m.height()), Qt::AlignLeft | Qt::AlignTop, "NA");
   }
   p.end();
-  PresentPictureWindow(PictureWindow::Crack);
+  windows::PresentPictureWindow(PictureWindow::Crack);
   return 0;
 }
 
@@ -180,7 +180,7 @@ int RedrawLinescanImage() {
     ShowMessage(MainWindowHandle, "ERROR. Open Linescan Image First", "");
     return 0;
   }
-  if (ImageWindowOpenFlags.crack != 1) CreateCrackWindow();
+  if (ImageWindowOpenFlags.crack != 1) windows::CreateCrackWindow();
   RenderLinescanImage(CurrentLogIndexes[kLogCamera7]);
   return 0;
 }

@@ -85,6 +85,16 @@ extern std::string ButtonImagePopupPath;
 // Sends the popup its close message when it is open. 0.
 int CloseButtonImagePopup();
 
+// 1 makes the next showing of a button's pictures show the current one
+// again instead of the next.
+extern int32_t ButtonImageReshow;
+// The picture buttons of the input window (type index 0..49): the button
+// whose picture is on show (-1 none); the type name and picture path that
+// the last showing prepared for the popup (the popup takes the path over).
+extern int32_t CurrentDistressButton;
+extern std::string DistressButtonLabel;
+extern std::string DistressButtonPicturePath;
+
 // What the popup writes over the picture: the two comment lines of the
 // picture on show and their colour (red below 0: black). The distress input
 // window fills them from each picture's text file; the comment dialog edits

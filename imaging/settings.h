@@ -39,4 +39,16 @@ struct ColorCorrectionSet {
 };
 extern ColorCorrectionSet ColorCorrectionSettings;
 
+// Automatic crack detection (crack/); the line scan outlines the crack zone
+// between its two zone fractions.
+struct AutoCrackSet {
+  int32_t rangeMode{};
+  int32_t whiteMarks{};
+  int32_t cracks{};
+  int32_t minimumCrackLength{};
+  double firstZone{};
+  double secondZone{};
+};
+extern AutoCrackSet AutoCrackSettings;
+
 }  // namespace kv

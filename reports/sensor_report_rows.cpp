@@ -1,10 +1,10 @@
 // The title line and the rows of the sensor report.
-#include "distress/services.h"
 #include "graphs/services.h"
 #include "platform/text.h"
 #include "reports/sensor_report_run.h"
 #include "reports/sensor_report_settings.h"
 #include "reports/sensor_report_stats.h"
+#include "roaddb/distress_types.h"
 #include "roaddb/field_export.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"

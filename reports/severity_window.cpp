@@ -1,6 +1,5 @@
 #include "reports/severity_window.h"
 
-#include "maps/services.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -15,6 +14,7 @@
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/nocase.h"
+#include "shell/notices.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -30,6 +30,8 @@
 namespace kv {
 
 SeverityWindowValues SeverityWindow;
+int (*SeverityMapRedraw)() = nullptr;
+int (*SeverityLinesOnMap)() = nullptr;
 std::array<int32_t, kSeverityMarkCapacity> SeverityMarkedColumns{};
 int32_t SeverityMarkedColumnCount = 0;
 int SensorWindowConfigLoaded = 0;
@@ -256,8 +258,12 @@ void ShowSelectedImages() {
       PresentImageWindow();
     }
   }
-  if (!imageWindow || missing) ShowPositionOnMap(SetLookupResults.Longitude, SetLookupResults.Latitude, 1);
-  else RedrawMapIfOpen();
+  if (!imageWindow || missing) {
+    if (DisplayWindows.showPositionOnMap)
+      DisplayWindows.showPositionOnMap(SetLookupResults.Longitude, SetLookupResults.Latitude, 1);
+  } else if (SeverityMapRedraw) {
+    SeverityMapRedraw();
+  }
 }
 
 }  // namespace
@@ -419,7 +425,9 @@ bool SeverityWindowCommand(WindowHandle owner, int id) {
     case 40134:
       SaveSensorConfigDialog(owner);
       return true;
-    case 40149: MapSeverityLines(); return true;
+    case 40149:
+      if (SeverityLinesOnMap) SeverityLinesOnMap();
+      return true;
     case 40163: PrintSeverityLines(owner); return true;
     case 40235: SendSeverityLinesToNoIri(); return true;
     default: return false;

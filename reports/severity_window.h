@@ -73,6 +73,13 @@ int SeverityMarkRecords(WindowHandle owner);
 // -1, 0, 1 by the column marked last.
 int CompareSeverityLines(int32_t a, int32_t b);
 
+// The map window's part, put in by the program at start-up (the map lies
+// above the reports); none does nothing. The map drawn again after the
+// selection's images were shown, and the selected lines drawn on it
+// (command 40149). The map's marker is set through shell/notices.h.
+extern int (*SeverityMapRedraw)();
+extern int (*SeverityLinesOnMap)();
+
 // The .c12 file of the marked columns.
 int WriteSensorWindowConfig(const std::string& path);
 int ReadSensorWindowConfig(const std::string& path);

@@ -1,9 +1,11 @@
 // The windows' state that the survey's data reads: which cameras and image
 // windows are shown, the control panel's fields, the opposite-direction
 // window, continuous play, the map's 360-degree points, the last location
-// looked up. The windows own and set it (the values are defined in viewer/
-// and maps/); the image display and the position status read it here, so
-// that the data layer includes no window's header.
+// looked up, and the windows open that the camera display draws over. The
+// windows own and set it (the values are defined in viewer/, maps/,
+// distress/ and crack/); the image display, the position status and the
+// renderers read it here, so that the data layer and the camera display
+// include no window's header.
 #pragma once
 
 #include "platform/dialog.h"
@@ -94,5 +96,23 @@ extern int32_t RaterOpen;
 
 // 1 while the sensor data graph is open (graphs/).
 extern int32_t GraphWindowOpen;
+
+// What the camera display reads of the windows above it (imaging/).
+// 1 while the location-calibration wizard with line scan is open (its
+// marks are drawn again after every drawing of the pictures).
+extern int32_t LocationWizardOpen;
+// 1 after a right-button sign-height measurement ended since the last left press.
+extern int32_t SignHeightRedrawPending;
+// 1 while the distress database window is open.
+extern int32_t DistressWindowOpen;
+// 1 while the distress input dialog is open.
+extern int32_t DistressInputOpen;
+// The distress table of the set loaded last.
+extern int32_t DistressCurrentSet;
+// The stepping filters "No Distress Only" [0] and "Distress Only" [1].
+extern std::array<int32_t, 2> DistressStepFilter;
+// 1 while the crack detection run's options dialog is open: the line scan
+// outlines the crack zone at every redraw.
+extern int32_t AutoCrackOptionsOpen;
 
 }  // namespace kv

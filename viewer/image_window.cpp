@@ -47,7 +47,6 @@ WindowHandle ImageWindowHandle = nullptr;
 ShiftDragValues ShiftDragState;
 ZoomMarkValues ZoomMarkState;
 std::array<int32_t, 2> LastImagePointer{};
-ZoomRect ImageZoomRect;
 int32_t ImageZoomShown = 0;
 int32_t ImageZoomJustMarked = 0;
 

@@ -23,7 +23,6 @@
 namespace kv {
 
 QImage OppositeWindowSurface;
-std::array<int32_t, 2> CrackOverlayHidden{};
 
 namespace {
 

@@ -252,11 +252,9 @@ int ShowImagePointLocation(int x, int y, int mode);
 // pressed: the pressed and the dragged point become 0 and the point box closes.
 void ForgetClickedPointAway(int32_t imageOnShow);
 int DrawSignHeightCalibrations(int mode);
-// 1 while the location-calibration wizard with line scan is open (its
-// marks are drawn again after every drawing of the pictures).
-extern int32_t LocationWizardOpen;
-// 1 after a right-button sign-height measurement ended since the last left press.
-extern int32_t SignHeightRedrawPending;
+// The open location-calibration wizard (LocationWizardOpen) and a
+// sign-height measurement ended (SignHeightRedrawPending) are flagged in
+// shell/view_state.h.
 // 1 while a right-button sign-height measurement runs: the overlay is then
 // drawn by the measurement, not after the cameras.
 bool SignHeightMeasureRunning();
@@ -280,22 +278,15 @@ int OpenImageControlPanel(int camera);
 
 }  // namespace kv
 
-// --- The zoom region the digital image window marks, as fractions of its
-// client area; the zoomed view paints it.
-namespace kv {
-
-struct ZoomRect {
-  double x = 0, y = 0, width = 0, height = 0;
-};
-extern ZoomRect ImageZoomRect;
-
-}  // namespace kv
+// --- The zoom region the digital image window marks (ImageZoomRect) is
+// kept in imaging/windows.h, where the zoomed view paints it.
 
 // --- The picture windows of the line scan, the opposite direction, the back
 // view and the crack view, as the renderers see them.
+#include "imaging/windows.h"
+
 namespace kv {
 
-enum class PictureWindow : int { LineScan = 0, Opposite = 1, BackView = 2, Crack = 3 };
 // The window's persistent off-screen image at its client size, into which
 // the renderers paint; nullptr while the window does not exist. The window
 // shows it on every paint.
@@ -316,8 +307,8 @@ int CreateCrackWindow();
 void CloseLinescanWindow();
 void CloseBackViewWindow();
 void CloseCrackWindow();
-// Hide the crack pixels [0] and the crack classes [1] of the line-scan window.
-extern std::array<int32_t, 2> CrackOverlayHidden;
+// What is hidden of the line-scan window's crack overlays
+// (CrackOverlayHidden) is kept in imaging/windows.h.
 // The crack zone marked on the line scan for automatic crack detection:
 // state 0 off, 1 armed (the auto-crack options), 2 pressed; the pressed
 // point and the released column in client pixels.
