@@ -138,10 +138,18 @@ double MilepointAt(double miles, int32_t record) {
   return SetLookupResults.Milepoint2;
 }
 
+// "%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,%s %.3lf-%.3lf\n", number by number.
 void AppendSegment(std::string& text, const SegmentEnd& a, const SegmentEnd& b, std::string_view road) {
-  text += Format("%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,", a.latitude, a.longitude, b.latitude, b.longitude);
+  for (const double degrees : {a.latitude, a.longitude, b.latitude, b.longitude}) {
+    AppendFixed(text, degrees, 7, 12, true);
+    text += ',';
+  }
   text += road;
-  text += Format(" %.3lf-%.3lf\n", a.milepoint, b.milepoint);
+  text += ' ';
+  AppendFixed(text, a.milepoint, 3);
+  text += '-';
+  AppendFixed(text, b.milepoint, 3);
+  text += '\n';
 }
 
 // The segment lines of a text file converted into the shape file

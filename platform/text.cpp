@@ -120,7 +120,65 @@ std::string FormatFloating(double v, const Conversion& s) {
   return body;
 }
 
+// The fixed digits of a value that is m x 2^e with m below 2^53, worked out
+// on integers: the value times 10^decimals, exactly, rounded to the nearest
+// integer with exact halves away from zero, as FormatFixed rounds. Writes
+// the sign and digits at p and returns their end, or nullptr when the
+// scaled value does not fit 64 bits (the caller then takes the general way).
+char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
+  static constexpr uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = int((bits >> 52) & 0x7ff);
+  const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+  const uint64_t m = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+  const int shift = biased == 0 ? 1074 : 1075 - biased;  // value = m / 2^shift
+  if (shift < 0) return nullptr;                          // 2^53 or more
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10[decimals];
+  unsigned __int128 q = 0;
+  if (shift == 0) {
+    q = scaled;
+  } else if (shift < 128) {
+    q = scaled >> shift;
+    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
+  }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
+  if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
+  const uint64_t whole = uint64_t(q) / kPow10[decimals];
+  uint64_t part = uint64_t(q) % kPow10[decimals];
+  if (negative) *p++ = '-';
+  else if (plus) *p++ = '+';
+  p = std::to_chars(p, p + 24, whole).ptr;
+  if (decimals > 0) {
+    *p++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) p[i] = char('0' + part % 10), part /= 10;
+    p += decimals;
+  }
+  return p;
+}
+
 }  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals, int width, bool plus) {
+  char buf[48];
+  char* end = nullptr;
+  if (decimals >= 0 && decimals <= 9 && std::fabs(value) < 0x1p53)  // false for nan
+    end = FixedDigitsOnIntegers(buf, value, decimals, plus);
+  if (!end) {
+    Conversion s;
+    s.plus = plus;
+    s.width = width;
+    s.precision = decimals;
+    s.conv = 'f';
+    Pad(out, FormatFloating(value, s), s);
+    return;
+  }
+  const size_t length = size_t(end - buf);
+  if (width > 0 && size_t(width) > length) out.append(size_t(width) - length, ' ');
+  out.append(buf, length);
+}
 
 std::string FormatV(const char* fmt, va_list args) {
   std::string out;
