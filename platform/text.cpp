@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -306,6 +307,40 @@ std::string Format(const char* fmt, ...) {
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A plain decimal at p: an optional "-" (when negativeAllowed), digits,
+// optionally "." and more digits, not followed by an exponent. When its
+// digits make an integer below 2^53 and it has at most 22 decimals, that
+// integer and the power of ten are both exact doubles and one division
+// rounds their quotient correctly, to the very double from_chars gives.
+// False for anything else, which then takes the general way.
+bool ParsePlainDecimal(const char* p, const char* last, bool negativeAllowed, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = negativeAllowed && p < last && *p == '-';
+  if (negative) ++p;
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  auto take = [&](bool afterPoint) {
+    const char* first = p;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+      if (++count > 19) return false;
+      digits = digits * 10 + uint64_t(*p - '0');
+      if (afterPoint) ++decimals;
+    }
+    return p > first;
+  };
+  if (!take(false)) return false;
+  if (p < last && *p == '.') {
+    ++p;
+    if (!take(true)) return false;
+  }
+  if (p < last && (*p == 'e' || *p == 'E')) return false;
+  if (digits >= (uint64_t(1) << 53) || decimals >= int(std::size(kPow10))) return false;
+  const double v = double(digits) / kPow10[decimals];
+  out = negative ? -v : v;
+  return true;
+}
 }  // namespace
 
 double ParseDouble(std::string_view text) {
@@ -319,6 +354,7 @@ double ParseDouble(std::string_view text) {
     ++first;
   }
   double v = 0;
+  if (ParsePlainDecimal(first, last, !plus, v)) return v;
   auto r = std::from_chars(first, last, v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow keeps the C library's answer (0 or a tiny value); overflow

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -103,6 +104,30 @@ TEST(Parse, BehavesLikeAtofAndAtol) {
   EXPECT_TRUE(TryParseDouble("1.25", d));
   EXPECT_FALSE(TryParseDouble("", d));
   EXPECT_FALSE(TryParseDouble("abc", d));
+}
+
+// Plain decimals, as the program's text files hold them, come out as the
+// C library reads them, to the last bit: near the edges of the digits and
+// decimals a double holds exactly, with signs, zeros and what follows them.
+TEST(Parse, PlainDecimalsComeOutAsStrtodReadsThem) {
+  const char* texts[] = {"0", "-0", "-0.0000000", "+0.5", "  -93.2649999", "+45.1234567", "1.", ".5", "-.5",
+                         "5.x", "12.5abc", "1.2.3", "1e5", "1.5E-3", "2.5e", "007.25", "-", "+", "", ".",
+                         "9007199254740991", "9007199254740992", "9007199254740993", "900719925474099.3",
+                         "1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+                         "0.0000000000000000000001", "1.0000000000000000000000", "0.00000000000000000000001",
+                         "179.9999999", "-179.9999999", "0.30000000000000004", "2.675", "99.95", "1.0000005"};
+  for (const char* text : texts) EXPECT_EQ(ParseDouble(text), std::strtod(text, nullptr)) << text;
+  EXPECT_TRUE(std::signbit(ParseDouble("-0.0000000")));
+  EXPECT_EQ(ParseDouble("+-1.5"), 0.0);
+  uint64_t seed = 777;
+  auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int i = 0; i < 50000; ++i) {
+    const double v = std::ldexp(double(next() >> 11) / 9007199254740992.0, int(next() % 50) - 20) * (i % 2 ? -1 : 1);
+    for (int d : {0, 3, 7, 9, 15}) {
+      std::string text = Format("%+12.*f", d, v);
+      ASSERT_EQ(ParseDouble(text), std::strtod(text.c_str(), nullptr)) << text;
+    }
+  }
 }
 
 // What atof would turn into a value that is not a number or not finite is
