@@ -114,6 +114,10 @@ struct ShpCloser {
 struct DbfCloser {
   void operator()(DBFInfo* h) const { DBFClose(h); }
 };
+struct ShapeDestroyer {
+  void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+constexpr double kNoVertices[2] = {0.0, 0.0};
 
 // --- The segments ---------------------------------------------------------
 
@@ -333,6 +337,11 @@ int ConvertSegmentText(std::string_view text, const std::string& shapePath) {
     std::printf("Add Field to DBF failed.\n");
     return 4;
   }
+  // One arc of two vertices serves every line: its vertices and extents
+  // are set anew before it is written (what a new object of those
+  // vertices would hold), instead of an object made and freed per line.
+  std::unique_ptr<SHPObject, ShapeDestroyer> arc(
+      SHPCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 2, kNoVertices, kNoVertices, nullptr, nullptr));
   int shapes = 0;
   size_t pos = 0;
   std::string_view line;
@@ -351,10 +360,10 @@ int ConvertSegmentText(std::string_view text, const std::string& shapePath) {
     if (!complete) continue;
     std::string_view rest;
     NextCommaField(line, at, rest);
-    double x[2] = {v[1], v[3]}, y[2] = {v[0], v[2]};
-    SHPObject* o = SHPCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 2, x, y, nullptr, nullptr);
-    SHPWriteObject(shp.get(), -1, o);
-    SHPDestroyObject(o);
+    arc->padfX[0] = v[1], arc->padfX[1] = v[3];
+    arc->padfY[0] = v[0], arc->padfY[1] = v[2];
+    SHPComputeExtents(arc.get());
+    SHPWriteObject(shp.get(), -1, arc.get());
     description.assign(rest);
     DBFWriteStringAttribute(dbf.get(), shapes, 0, description.c_str());
     ++shapes;
