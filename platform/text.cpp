@@ -126,9 +126,15 @@ std::string FormatFloating(double v, const Conversion& s) {
 // integer with exact halves away from zero, as FormatFixed rounds. Writes
 // the sign and digits at p and returns their end, or nullptr when the
 // scaled value does not fit 64 bits (the caller then takes the general way).
-char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
-  static constexpr uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
-                                        100000, 1000000, 10000000, 100000000, 1000000000};
+// One instance per count of decimals, so that the powers of ten it
+// multiplies and divides by are constants.
+template <int kDecimals>
+char* FixedDigitsOnIntegers(char* p, double value, bool plus) {
+  constexpr uint64_t kScale = [] {
+    uint64_t v = 1;
+    for (int i = 0; i < kDecimals; ++i) v *= 10;
+    return v;
+  }();
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 63) != 0;
@@ -137,7 +143,7 @@ char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
   const uint64_t m = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
   const int shift = biased == 0 ? 1074 : 1075 - biased;  // value = m / 2^shift
   if (shift < 0) return nullptr;                          // 2^53 or more
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10[decimals];
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kScale;
   unsigned __int128 q = 0;
   if (shift == 0) {
     q = scaled;
@@ -147,17 +153,33 @@ char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
     if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
   }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
   if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
-  const uint64_t whole = uint64_t(q) / kPow10[decimals];
-  uint64_t part = uint64_t(q) % kPow10[decimals];
+  const uint64_t whole = uint64_t(q) / kScale;
+  uint64_t part = uint64_t(q) % kScale;
   if (negative) *p++ = '-';
   else if (plus) *p++ = '+';
   p = std::to_chars(p, p + 24, whole).ptr;
-  if (decimals > 0) {
+  if constexpr (kDecimals > 0) {
     *p++ = '.';
-    for (int i = decimals - 1; i >= 0; --i) p[i] = char('0' + part % 10), part /= 10;
-    p += decimals;
+    for (int i = kDecimals - 1; i >= 0; --i) p[i] = char('0' + part % 10), part /= 10;
+    p += kDecimals;
   }
   return p;
+}
+
+char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
+  switch (decimals) {
+    case 0: return FixedDigitsOnIntegers<0>(p, value, plus);
+    case 1: return FixedDigitsOnIntegers<1>(p, value, plus);
+    case 2: return FixedDigitsOnIntegers<2>(p, value, plus);
+    case 3: return FixedDigitsOnIntegers<3>(p, value, plus);
+    case 4: return FixedDigitsOnIntegers<4>(p, value, plus);
+    case 5: return FixedDigitsOnIntegers<5>(p, value, plus);
+    case 6: return FixedDigitsOnIntegers<6>(p, value, plus);
+    case 7: return FixedDigitsOnIntegers<7>(p, value, plus);
+    case 8: return FixedDigitsOnIntegers<8>(p, value, plus);
+    case 9: return FixedDigitsOnIntegers<9>(p, value, plus);
+    default: return nullptr;
+  }
 }
 
 }  // namespace
