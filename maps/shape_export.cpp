@@ -70,8 +70,13 @@ SAOffset MemRead(void* p, SAOffset size, SAOffset n, SAFile f) {
 SAOffset MemWrite(void* p, SAOffset size, SAOffset n, SAFile f) {
   MemoryHandle& h = H(f);
   const size_t bytes = size_t(size) * size_t(n);
-  if (h.file->bytes.size() < h.pos + bytes) h.file->bytes.resize(h.pos + bytes);
-  if (bytes > 0) std::memcpy(h.file->bytes.data() + h.pos, p, bytes);
+  std::string& file = h.file->bytes;
+  if (h.pos == file.size()) {
+    file.append(static_cast<const char*>(p), bytes);  // the common case: at the end
+  } else {
+    if (file.size() < h.pos + bytes) file.resize(h.pos + bytes);
+    if (bytes > 0) std::memcpy(file.data() + h.pos, p, bytes);
+  }
   h.pos += bytes;
   return n;
 }
@@ -114,6 +119,10 @@ struct ShpCloser {
 struct DbfCloser {
   void operator()(DBFInfo* h) const { DBFClose(h); }
 };
+struct ShapeDestroyer {
+  void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+constexpr double kNoVertices[2] = {0.0, 0.0};
 
 // --- The segments ---------------------------------------------------------
 
@@ -138,10 +147,18 @@ double MilepointAt(double miles, int32_t record) {
   return SetLookupResults.Milepoint2;
 }
 
+// "%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,%s %.3lf-%.3lf\n", number by number.
 void AppendSegment(std::string& text, const SegmentEnd& a, const SegmentEnd& b, std::string_view road) {
-  text += Format("%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,", a.latitude, a.longitude, b.latitude, b.longitude);
+  for (const double degrees : {a.latitude, a.longitude, b.latitude, b.longitude}) {
+    AppendFixed(text, degrees, 7, 12, true);
+    text += ',';
+  }
   text += road;
-  text += Format(" %.3lf-%.3lf\n", a.milepoint, b.milepoint);
+  text += ' ';
+  AppendFixed(text, a.milepoint, 3);
+  text += '-';
+  AppendFixed(text, b.milepoint, 3);
+  text += '\n';
 }
 
 // The segment lines of a text file converted into the shape file
@@ -281,11 +298,26 @@ size_t NextCommaField(std::string_view line, size_t pos, std::string_view& field
 
 namespace {
 
+bool EndsWith(const std::string& name, std::string_view ending) {
+  return name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// Room in the files being made for the arcs of that many lines, so that
+// they grow without being moved: a shape of one part and two vertices takes
+// 88 bytes and its index entry 8, a record of the one 128-character field
+// 129 (past headers of at most a few hundred bytes).
+void ReserveForArcs(std::map<std::string, MemoryFile>& files, size_t lines) {
+  for (auto& [name, file] : files) {
+    const size_t each = EndsWith(name, ".shp") ? 88 : EndsWith(name, ".shx") ? 8 : EndsWith(name, ".dbf") ? 129 : 0;
+    if (each > 0) file.bytes.reserve(512 + each * lines);
+  }
+}
+
 // The ".prj" beside the shape file: its coordinates are WGS 84 degrees.
 void AddGeographicReference(std::map<std::string, MemoryFile>& files) {
   std::string prj;
   for (const auto& [name, file] : files)
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".shp") == 0) prj = name.substr(0, name.size() - 3) + "prj";
+    if (name.size() > 4 && EndsWith(name, ".shp")) prj = name.substr(0, name.size() - 3) + "prj";
   if (!prj.empty()) files[prj].bytes = std::string(kWgs84Reference);
 }
 
@@ -325,6 +357,12 @@ int ConvertSegmentText(std::string_view text, const std::string& shapePath) {
     std::printf("Add Field to DBF failed.\n");
     return 4;
   }
+  ReserveForArcs(files, size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+  // One arc of two vertices serves every line: its vertices and extents
+  // are set anew before it is written (what a new object of those
+  // vertices would hold), instead of an object made and freed per line.
+  std::unique_ptr<SHPObject, ShapeDestroyer> arc(
+      SHPCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 2, kNoVertices, kNoVertices, nullptr, nullptr));
   int shapes = 0;
   size_t pos = 0;
   std::string_view line;
@@ -343,10 +381,10 @@ int ConvertSegmentText(std::string_view text, const std::string& shapePath) {
     if (!complete) continue;
     std::string_view rest;
     NextCommaField(line, at, rest);
-    double x[2] = {v[1], v[3]}, y[2] = {v[0], v[2]};
-    SHPObject* o = SHPCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 2, x, y, nullptr, nullptr);
-    SHPWriteObject(shp.get(), -1, o);
-    SHPDestroyObject(o);
+    arc->padfX[0] = v[1], arc->padfX[1] = v[3];
+    arc->padfY[0] = v[0], arc->padfY[1] = v[2];
+    SHPComputeExtents(arc.get());
+    SHPWriteObject(shp.get(), -1, arc.get());
     description.assign(rest);
     DBFWriteStringAttribute(dbf.get(), shapes, 0, description.c_str());
     ++shapes;

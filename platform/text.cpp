@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -120,7 +121,87 @@ std::string FormatFloating(double v, const Conversion& s) {
   return body;
 }
 
+// The fixed digits of a value that is m x 2^e with m below 2^53, worked out
+// on integers: the value times 10^decimals, exactly, rounded to the nearest
+// integer with exact halves away from zero, as FormatFixed rounds. Writes
+// the sign and digits at p and returns their end, or nullptr when the
+// scaled value does not fit 64 bits (the caller then takes the general way).
+// One instance per count of decimals, so that the powers of ten it
+// multiplies and divides by are constants.
+template <int kDecimals>
+char* FixedDigitsOnIntegers(char* p, double value, bool plus) {
+  constexpr uint64_t kScale = [] {
+    uint64_t v = 1;
+    for (int i = 0; i < kDecimals; ++i) v *= 10;
+    return v;
+  }();
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = int((bits >> 52) & 0x7ff);
+  const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+  const uint64_t m = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+  const int shift = biased == 0 ? 1074 : 1075 - biased;  // value = m / 2^shift
+  if (shift < 0) return nullptr;                          // 2^53 or more
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kScale;
+  unsigned __int128 q = 0;
+  if (shift == 0) {
+    q = scaled;
+  } else if (shift < 128) {
+    q = scaled >> shift;
+    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
+  }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
+  if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
+  const uint64_t whole = uint64_t(q) / kScale;
+  uint64_t part = uint64_t(q) % kScale;
+  if (negative) *p++ = '-';
+  else if (plus) *p++ = '+';
+  p = std::to_chars(p, p + 24, whole).ptr;
+  if constexpr (kDecimals > 0) {
+    *p++ = '.';
+    for (int i = kDecimals - 1; i >= 0; --i) p[i] = char('0' + part % 10), part /= 10;
+    p += kDecimals;
+  }
+  return p;
+}
+
+char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
+  switch (decimals) {
+    case 0: return FixedDigitsOnIntegers<0>(p, value, plus);
+    case 1: return FixedDigitsOnIntegers<1>(p, value, plus);
+    case 2: return FixedDigitsOnIntegers<2>(p, value, plus);
+    case 3: return FixedDigitsOnIntegers<3>(p, value, plus);
+    case 4: return FixedDigitsOnIntegers<4>(p, value, plus);
+    case 5: return FixedDigitsOnIntegers<5>(p, value, plus);
+    case 6: return FixedDigitsOnIntegers<6>(p, value, plus);
+    case 7: return FixedDigitsOnIntegers<7>(p, value, plus);
+    case 8: return FixedDigitsOnIntegers<8>(p, value, plus);
+    case 9: return FixedDigitsOnIntegers<9>(p, value, plus);
+    default: return nullptr;
+  }
+}
+
 }  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals, int width, bool plus) {
+  char buf[48];
+  char* end = nullptr;
+  if (decimals >= 0 && decimals <= 9 && std::fabs(value) < 0x1p53)  // false for nan
+    end = FixedDigitsOnIntegers(buf, value, decimals, plus);
+  if (!end) {
+    Conversion s;
+    s.plus = plus;
+    s.width = width;
+    s.precision = decimals;
+    s.conv = 'f';
+    Pad(out, FormatFloating(value, s), s);
+    return;
+  }
+  const size_t length = size_t(end - buf);
+  if (width > 0 && size_t(width) > length) out.append(size_t(width) - length, ' ');
+  out.append(buf, length);
+}
 
 std::string FormatV(const char* fmt, va_list args) {
   std::string out;
@@ -248,6 +329,40 @@ std::string Format(const char* fmt, ...) {
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A plain decimal at p: an optional "-" (when negativeAllowed), digits,
+// optionally "." and more digits, not followed by an exponent. When its
+// digits make an integer below 2^53 and it has at most 22 decimals, that
+// integer and the power of ten are both exact doubles and one division
+// rounds their quotient correctly, to the very double from_chars gives.
+// False for anything else, which then takes the general way.
+bool ParsePlainDecimal(const char* p, const char* last, bool negativeAllowed, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = negativeAllowed && p < last && *p == '-';
+  if (negative) ++p;
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  auto take = [&](bool afterPoint) {
+    const char* first = p;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+      if (++count > 19) return false;
+      digits = digits * 10 + uint64_t(*p - '0');
+      if (afterPoint) ++decimals;
+    }
+    return p > first;
+  };
+  if (!take(false)) return false;
+  if (p < last && *p == '.') {
+    ++p;
+    if (!take(true)) return false;
+  }
+  if (p < last && (*p == 'e' || *p == 'E')) return false;
+  if (digits >= (uint64_t(1) << 53) || decimals >= int(std::size(kPow10))) return false;
+  const double v = double(digits) / kPow10[decimals];
+  out = negative ? -v : v;
+  return true;
+}
 }  // namespace
 
 double ParseDouble(std::string_view text) {
@@ -261,6 +376,7 @@ double ParseDouble(std::string_view text) {
     ++first;
   }
   double v = 0;
+  if (ParsePlainDecimal(first, last, !plus, v)) return v;
   auto r = std::from_chars(first, last, v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow keeps the C library's answer (0 or a tiny value); overflow

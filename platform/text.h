@@ -26,6 +26,12 @@ std::string FormatV(const char* fmt, va_list args);
 // as described above.
 std::string FormatFixed(double value, int decimals);
 
+// Appends value to out exactly as Format("%*.*f") with that width and count
+// of decimals writes it (Format("%+*.*f") with plus), without building the
+// text through the general formatter: for the many numbers of a long text
+// file. Right-justified in width with blanks.
+void AppendFixed(std::string& out, double value, int decimals, int width = 0, bool plus = false);
+
 // atof / atol as the C library has them, but locale-free: leading white space
 // is skipped, the longest valid prefix is converted, no prefix gives 0.
 // Unlike atof, "nan", "inf" and a value beyond the range of a double are

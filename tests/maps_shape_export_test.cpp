@@ -445,6 +445,30 @@ TEST(ShapeTextFile, TheConversionSkipsIncompleteLinesAndCutsTheDescription) {
   EXPECT_EQ(kvtest::ReadFile(dir.path() + "OUT.prj"), kWgs84Reference);
 }
 
+// The shape file and its index hold, byte for byte, what shapelib writes
+// for a new arc object made of each line's numbers: every shape's own
+// bounds and the file's, with lines running every way.
+TEST(ShapeTextFile, EachShapeHoldsItsOwnVerticesAndBounds) {
+  kvtest::TempDir dir;
+  const double lines[][4] = {{38.1, -121.2, 38.0, -121.0}, {37.5, -120.0, 39.25, -122.5}, {-1.5, 2.25, -0.5, 1.0},
+                             {38.0, -121.0, 38.0, -121.0}, {45.0, 100.0, 44.0, 101.0}};
+  std::string text;
+  for (const auto& l : lines) text += Format("%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,R 0.000-1.000\n", l[0], l[1], l[2], l[3]);
+  kvtest::WriteFile(dir.path() + "in.txt", text);
+  ASSERT_EQ(ConvertTextToShapeFile(dir.path() + "in.txt", dir.path() + "OUT.SHP"), 0);
+  SHPHandle shp = SHPCreate((dir.path() + "want").c_str(), SHPT_ARC);
+  ASSERT_NE(shp, nullptr);
+  for (const auto& l : lines) {
+    const double x[2] = {l[1], l[3]}, y[2] = {l[0], l[2]};
+    SHPObject* o = SHPCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 2, x, y, nullptr, nullptr);
+    SHPWriteObject(shp, -1, o);
+    SHPDestroyObject(o);
+  }
+  SHPClose(shp);
+  for (const char* ext : {".shp", ".shx"})
+    EXPECT_EQ(kvtest::ReadFile(dir.path() + "OUT" + ext), kvtest::ReadFile(dir.path() + "want" + ext)) << ext;
+}
+
 TEST(ShapeTextFile, FailuresAreSaidOnStandardOutputAndKeepTheOldFiles) {
   kvtest::TempDir dir;
   kvtest::WriteFile(dir.path() + "in.txt", "+38,-121,+38.1,-121.1,A\n");

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 using namespace kv;
 
@@ -33,10 +37,53 @@ TEST(Format, FollowsPrintfSpecifications) {
   EXPECT_EQ(Format("%g %g", 0.0001, 1234567.0), "0.0001 1.23457e+06");
 }
 
+// AppendFixed writes what the general formatter writes for the same width,
+// decimals and sign flag, over awkward values: halves, signs, zeros, the
+// edges of its integer way and what lies beyond them.
+TEST(AppendFixed, WritesWhatFormatWrites) {
+  const double values[] = {
+      0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.125, -0.125, 0.00390625, -0.00390625, 0.0625, 1.0625,
+      2.675, 99.95, 0.1, -0.1, 1e-7, -1e-7, 5e-8, -5e-8, 4.9999999e-8, 1e-9, -1e-9, 1e-300, -1e-300,
+      4.9406564584124654e-324, -4.9406564584124654e-324, 2.2250738585072014e-308, 0.99999995, 0.9999999949999999,
+      9.9999995, -9.9999995, 45.1234567, -93.2649999, 179.99999995, -179.99999995, 12345.6785, 0.0005, -0.0005,
+      0.0015, 2.0005, 1e6, 123456789.123456789, 1e12, -1e12, 1.8e12, 1.9e12, 1e15, 9007199254740991.0,
+      9007199254740992.0, -9007199254740992.0, 1e17, 1e20, -1e20, 1e300, 1.7976931348623157e308,
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  const int decimals[] = {0, 1, 2, 3, 6, 7, 9, 10, 12};
+  const int widths[] = {0, 5, 12, 30};
+  for (double v : values)
+    for (int d : decimals)
+      for (int w : widths)
+        for (bool plus : {false, true}) {
+          std::string fast = "x";
+          AppendFixed(fast, v, d, w, plus);
+          const std::string general = "x" + (plus ? Format("%+*.*f", w, d, v) : Format("%*.*f", w, d, v));
+          EXPECT_EQ(fast, general) << v << " width " << w << " decimals " << d << (plus ? " +" : "");
+        }
+  // Every exact half at 3 and 7 decimals over a range, and values spread
+  // over the magnitudes the files hold, both signs.
+  uint64_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int i = -40000; i <= 40000; ++i) {
+    const double magnitude = std::ldexp(double(next() >> 11) / 9007199254740992.0, int(next() % 60) - 30);
+    for (double v : {i / 16.0, i / 256.0, i / 1024.0 + 37.0, -i / 256.0 - 90.0, (i % 2 ? -1 : 1) * magnitude})
+      for (int d : {3, 7}) {
+        std::string fast;
+        AppendFixed(fast, v, d, 12, true);
+        ASSERT_EQ(fast, Format("%+12.*f", d, v)) << v << " decimals " << d;
+      }
+  }
+}
+
 TEST(Format, IgnoresTheUserLocale) {
   const char* de = std::setlocale(LC_ALL, "de_DE.UTF-8");
   if (!de) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   EXPECT_EQ(Format("%lf %.2f", 1.5, 0.125), "1.500000 0.13");
+  std::string fixed;
+  AppendFixed(fixed, -1.5, 7, 12, true);
+  AppendFixed(fixed, 0.125, 2);
+  EXPECT_EQ(fixed, "  -1.50000000.13");
   EXPECT_DOUBLE_EQ(ParseDouble("2.5"), 2.5);
   std::setlocale(LC_ALL, "C");
 }
@@ -57,6 +104,30 @@ TEST(Parse, BehavesLikeAtofAndAtol) {
   EXPECT_TRUE(TryParseDouble("1.25", d));
   EXPECT_FALSE(TryParseDouble("", d));
   EXPECT_FALSE(TryParseDouble("abc", d));
+}
+
+// Plain decimals, as the program's text files hold them, come out as the
+// C library reads them, to the last bit: near the edges of the digits and
+// decimals a double holds exactly, with signs, zeros and what follows them.
+TEST(Parse, PlainDecimalsComeOutAsStrtodReadsThem) {
+  const char* texts[] = {"0", "-0", "-0.0000000", "+0.5", "  -93.2649999", "+45.1234567", "1.", ".5", "-.5",
+                         "5.x", "12.5abc", "1.2.3", "1e5", "1.5E-3", "2.5e", "007.25", "-", "+", "", ".",
+                         "9007199254740991", "9007199254740992", "9007199254740993", "900719925474099.3",
+                         "1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+                         "0.0000000000000000000001", "1.0000000000000000000000", "0.00000000000000000000001",
+                         "179.9999999", "-179.9999999", "0.30000000000000004", "2.675", "99.95", "1.0000005"};
+  for (const char* text : texts) EXPECT_EQ(ParseDouble(text), std::strtod(text, nullptr)) << text;
+  EXPECT_TRUE(std::signbit(ParseDouble("-0.0000000")));
+  EXPECT_EQ(ParseDouble("+-1.5"), 0.0);
+  uint64_t seed = 777;
+  auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int i = 0; i < 50000; ++i) {
+    const double v = std::ldexp(double(next() >> 11) / 9007199254740992.0, int(next() % 50) - 20) * (i % 2 ? -1 : 1);
+    for (int d : {0, 3, 7, 9, 15}) {
+      std::string text = Format("%+12.*f", d, v);
+      ASSERT_EQ(ParseDouble(text), std::strtod(text.c_str(), nullptr)) << text;
+    }
+  }
 }
 
 // What atof would turn into a value that is not a number or not finite is
