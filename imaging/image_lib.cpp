@@ -576,9 +576,10 @@ inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 void ApplyTablesToRows(QImage& img, const ImgTable& r, const ImgTable& g, const ImgTable& b, int firstRow,
                        int endRow) {
+  const int w = img.width();
   for (int y = firstRow; y < endRow; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const QRgb p = line[x];
       line[x] = qRgb(r[size_t(qRed(p))], g[size_t(qGreen(p))], b[size_t(qBlue(p))]);
     }
@@ -589,33 +590,49 @@ void ApplyTables(QImage& img, const ImgTable& r, const ImgTable& g, const ImgTab
   ApplyTablesToRows(img, r, g, b, 0, img.height());
 }
 
-void ApplyColorToRows(QImage& img, int32_t color, int firstRow, int endRow) {
-  if (color == kNeutralColor) return;
-  const int s = std::clamp(color, 0, 1000);
+// The colour s (0 grey .. 100 as shot .. 1000) on a channel c of a pixel
+// whose grey is grey: grey + (c - grey) * s / 100, clamped. Its second
+// term, truncated as the division truncates, looked up by c - grey.
+struct ColorMix {
+  std::array<int16_t, 511> away{};  // by c - grey + 255
+  explicit ColorMix(int s) {
+    for (int d = -255; d <= 255; ++d) away[size_t(d + 255)] = int16_t(d * s / 100);
+  }
+  int operator()(int c, int grey) const { return Clamp255(grey + away[size_t(c - grey + 255)]); }
+};
+
+// The attribute tables, then the colour, pixel by pixel over the rows.
+void MapRows(QImage& img, const ImgTable& t, int32_t color, int firstRow, int endRow) {
+  if (color == kNeutralColor) {
+    ApplyTablesToRows(img, t, t, t, firstRow, endRow);
+    return;
+  }
+  const ColorMix mix(std::clamp(color, 0, 1000));
+  const int w = img.width();
   for (int y = firstRow; y < endRow; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const QRgb p = line[x];
-      const int grey = (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
-      line[x] = qRgb(Clamp255(grey + (qRed(p) - grey) * s / 100), Clamp255(grey + (qGreen(p) - grey) * s / 100),
-                     Clamp255(grey + (qBlue(p) - grey) * s / 100));
+      const int r = t[size_t(qRed(p))], g = t[size_t(qGreen(p))], b = t[size_t(qBlue(p))];
+      const int grey = (r * 299 + g * 587 + b * 114) / 1000;
+      line[x] = qRgb(mix(r, grey), mix(g, grey), mix(b, grey));
     }
   }
 }
 
-// Rows of a band of the painted pixels' brightness, contrast and colour.
-constexpr int kPaintValueBand = 64;
+// Rows of a band of the work on one picture shared out over the free
+// workers: a band holds enough pixels to be worth a thread's while, and a
+// picture of the windows' usual sizes is done whole by the thread that has
+// it, no other thread to wait for.
+int BandRows(const QImage& img) { return std::max(64, (1 << 20) / std::max(1, img.width())); }
 
 // The paint values' table, then their colour, over an RGB32 image, in
-// bands of rows shared out over the free workers (each pixel is mapped on
-// its own, so the bands give the pixels the two whole passes give).
+// bands of rows (each pixel is mapped on its own, so the bands give the
+// pixels the two whole passes give).
 void ApplyPaintValues(QImage& img, const ImgTable& t, int32_t color) {
   img.bits();  // detached before the bands share it
-  RunParts((img.height() + kPaintValueBand - 1) / kPaintValueBand, [&](int band) {
-    const int y = band * kPaintValueBand, end = std::min(img.height(), y + kPaintValueBand);
-    ApplyTablesToRows(img, t, t, t, y, end);
-    ApplyColorToRows(img, color, y, end);
-  });
+  const int rows = BandRows(img), h = img.height();
+  RunParts((h + rows - 1) / rows, [&](int band) { MapRows(img, t, color, band * rows, std::min(h, (band + 1) * rows)); });
 }
 
 int WriteJpeg(const std::string& path, const QImage& img, int quality) {
@@ -1161,9 +1178,6 @@ void SharpenRows(const QImage& in, QImage& out, int firstRow, int endRow) {
   }
 }
 
-// Rows of a band of the sharpening and the painted pixels' colour work.
-constexpr int kFilterBand = 64;
-
 // Filter 500 on its own: the same result as the 3 x 3 pass with the
 // sharpening kernel (edges repeated), several times faster. The rows are
 // read from the pixels as they were and written into a buffer of their
@@ -1177,9 +1191,8 @@ void Sharpen(QImage& img) {
   out.setDotsPerMeterX(in.dotsPerMeterX());
   out.setDotsPerMeterY(in.dotsPerMeterY());
   out.bits();  // detached before the bands share it
-  RunParts((h + kFilterBand - 1) / kFilterBand, [&](int band) {
-    SharpenRows(in, out, band * kFilterBand, std::min(h, (band + 1) * kFilterBand));
-  });
+  const int rows = BandRows(in);
+  RunParts((h + rows - 1) / rows, [&](int band) { SharpenRows(in, out, band * rows, std::min(h, (band + 1) * rows)); });
   img = std::move(out);
 }
 

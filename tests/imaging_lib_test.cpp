@@ -753,7 +753,7 @@ QImage PaintedOneByOne(const Bitmap& b, QSize size) {
 // eight pixels at a time: on a display step (inside a batch of jobs) and
 // outside one, every size gives the pixels of the kernel done one by one.
 TEST_F(ImagingLib, SharpeningGivesTheKernelsPixelsInEveryBandAndColumn) {
-  const QSize sizes[] = {{1, 1}, {2, 3}, {9, 1}, {9, 9}, {17, 5}, {10, 70}, {1001, 130}, {640, 257}};
+  const QSize sizes[] = {{1, 1}, {2, 3}, {9, 1}, {9, 9}, {17, 5}, {10, 70}, {1001, 130}, {4096, 600}};
   for (const QSize size : sizes) {
     for (const bool inBatch : {false, true}) {
       Bitmap b = NoisyPicture(size.width(), size.height(), uint32_t(size.width() * 31 + size.height()));
@@ -785,6 +785,7 @@ TEST_F(ImagingLib, PaintValuesPaintTheSamePixelsAsWholePasses) {
       {"camera, colour", {480, 270}, {320, 300}, 0, 200, 160, false},
       {"line scan", {500, 1000}, {400, 300}, -60, 150, 40, true},
       {"line scan, grey", {500, 1000}, {400, 300}, 30, 0, 0, true},
+      {"line scan, full window", {1024, 2048}, {2100, 1100}, 45, 20, 1000, true},
   };
   for (const Case& c : cases) {
     for (const bool inBatch : {false, true}) {
