@@ -574,28 +574,65 @@ bool EnsureFullSize(Bitmap& b) {
 
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-void ApplyTables(QImage& img, const ImgTable& r, const ImgTable& g, const ImgTable& b) {
-  for (int y = 0; y < img.height(); ++y) {
+void ApplyTablesToRows(QImage& img, const ImgTable& r, const ImgTable& g, const ImgTable& b, int firstRow,
+                       int endRow) {
+  const int w = img.width();
+  for (int y = firstRow; y < endRow; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const QRgb p = line[x];
       line[x] = qRgb(r[size_t(qRed(p))], g[size_t(qGreen(p))], b[size_t(qBlue(p))]);
     }
   }
 }
 
-void ApplyColor(QImage& img, int32_t color) {
-  if (color == kNeutralColor) return;
-  const int s = std::clamp(color, 0, 1000);
-  for (int y = 0; y < img.height(); ++y) {
+void ApplyTables(QImage& img, const ImgTable& r, const ImgTable& g, const ImgTable& b) {
+  ApplyTablesToRows(img, r, g, b, 0, img.height());
+}
+
+// The colour s (0 grey .. 100 as shot .. 1000) on a channel c of a pixel
+// whose grey is grey: grey + (c - grey) * s / 100, clamped. Its second
+// term, truncated as the division truncates, looked up by c - grey.
+struct ColorMix {
+  std::array<int16_t, 511> away{};  // by c - grey + 255
+  explicit ColorMix(int s) {
+    for (int d = -255; d <= 255; ++d) away[size_t(d + 255)] = int16_t(d * s / 100);
+  }
+  int operator()(int c, int grey) const { return Clamp255(grey + away[size_t(c - grey + 255)]); }
+};
+
+// The attribute tables, then the colour, pixel by pixel over the rows.
+void MapRows(QImage& img, const ImgTable& t, int32_t color, int firstRow, int endRow) {
+  if (color == kNeutralColor) {
+    ApplyTablesToRows(img, t, t, t, firstRow, endRow);
+    return;
+  }
+  const ColorMix mix(std::clamp(color, 0, 1000));
+  const int w = img.width();
+  for (int y = firstRow; y < endRow; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const QRgb p = line[x];
-      const int grey = (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
-      line[x] = qRgb(Clamp255(grey + (qRed(p) - grey) * s / 100), Clamp255(grey + (qGreen(p) - grey) * s / 100),
-                     Clamp255(grey + (qBlue(p) - grey) * s / 100));
+      const int r = t[size_t(qRed(p))], g = t[size_t(qGreen(p))], b = t[size_t(qBlue(p))];
+      const int grey = (r * 299 + g * 587 + b * 114) / 1000;
+      line[x] = qRgb(mix(r, grey), mix(g, grey), mix(b, grey));
     }
   }
+}
+
+// Rows of a band of the work on one picture shared out over the free
+// workers: a band holds enough pixels to be worth a thread's while, and a
+// picture of the windows' usual sizes is done whole by the thread that has
+// it, no other thread to wait for.
+int BandRows(const QImage& img) { return std::max(64, (1 << 20) / std::max(1, img.width())); }
+
+// The paint values' table, then their colour, over an RGB32 image, in
+// bands of rows (each pixel is mapped on its own, so the bands give the
+// pixels the two whole passes give).
+void ApplyPaintValues(QImage& img, const ImgTable& t, int32_t color) {
+  img.bits();  // detached before the bands share it
+  const int rows = BandRows(img), h = img.height();
+  RunParts((h + rows - 1) / rows, [&](int band) { MapRows(img, t, color, band * rows, std::min(h, (band + 1) * rows)); });
 }
 
 int WriteJpeg(const std::string& path, const QImage& img, int quality) {
@@ -913,12 +950,12 @@ QImage ImgPaintedPixels(const Bitmap& bitmap, const QRect* source, const QSize& 
   }
   if (neutral) return QImage();
   // Stretch first, then map: the tables run over the painted pixels only.
-  QImage part = bitmap.pixels.copy(pixelSrc.toAlignedRect())
+  // The whole of the pixels is stretched as it is, not from a copy.
+  const QRect cut = pixelSrc.toAlignedRect();
+  QImage part = (cut == bitmap.pixels.rect() ? bitmap.pixels : bitmap.pixels.copy(cut))
                     .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     .convertToFormat(QImage::Format_RGB32);
-  const ImgTable t = ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast);
-  ApplyTables(part, t, t, t);
-  ApplyColor(part, bitmap.paintColor);
+  ApplyPaintValues(part, ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast), bitmap.paintColor);
   return part;
 }
 
@@ -949,9 +986,7 @@ int ImgPrintBitmap(PrinterContext& printer, Bitmap& bitmap, int x, int y, int wi
   if (bitmap.paintBrightness != kNeutralBrightness || bitmap.paintContrast != kNeutralContrast ||
       bitmap.paintColor != kNeutralColor) {
     picture = picture.convertToFormat(QImage::Format_RGB32);
-    const ImgTable t = ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast);
-    ApplyTables(picture, t, t, t);
-    ApplyColor(picture, bitmap.paintColor);
+    ApplyPaintValues(picture, ImgAttributeTable(bitmap.paintBrightness, bitmap.paintContrast), bitmap.paintColor);
   }
   return printer.DrawPicture(QRect(x, y, width, height), picture) ? 1 : 0;
 }
@@ -1073,30 +1108,92 @@ void Filter3x3(QImage& img, const int (&k)[9], int divisor, int blend) {
   }
 }
 
-// Filter 500 on its own: the same result as the 3 x 3 pass with the
-// sharpening kernel (edges repeated), several times faster.
-void Sharpen(QImage& img) {
-  // The rows are read from the pixels as they were; writing detaches img
-  // from them (one copy, made by the first scanLine below).
-  const QImage in = img;
-  const int w = img.width(), h = img.height();
-  if (w <= 0 || h <= 0) return;
-  for (int y = 0; y < h; ++y) {
+// Filter 500 on one row: the sharpening kernel 5 at the centre, -1 at the
+// four neighbours, edges repeated, each channel clamped to 0..255.
+void SharpenRow(const QRgb* up, const QRgb* mid, const QRgb* down, QRgb* out, int w, int x, int end) {
+  for (; x < end; ++x) {
+    const QRgb c = mid[x], l = mid[x > 0 ? x - 1 : 0], r = mid[x + 1 < w ? x + 1 : w - 1], u = up[x], d = down[x];
+    int v[3];
+    for (int k = 0; k < 3; ++k) {
+      const int shift = 16 - 8 * k;
+      const auto ch = [shift](QRgb p) { return int((p >> shift) & 0xFF); };
+      v[k] = Clamp255(5 * ch(c) - ch(l) - ch(r) - ch(u) - ch(d));
+    }
+    out[x] = qRgb(v[0], v[1], v[2]);
+  }
+}
+
+#ifdef KV_STRETCH_AVX2
+// SharpenRow eight pixels at a time within the row (its first and last
+// pixels, whose neighbours repeat, are left to the plain loop): the sums
+// stay within 16 bits and the saturating pack clamps them as Clamp255 does.
+__attribute__((target("avx2"))) inline __m256i SharpenedHalfAvx2(__m256i c, __m256i l, __m256i r, __m256i u,
+                                                                 __m256i d, bool high) {
+  const __m256i zero = _mm256_setzero_si256();
+  const auto widen = [zero, high](__m256i v) __attribute__((target("avx2"))) {
+    return high ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero);
+  };
+  const __m256i centre = _mm256_mullo_epi16(widen(c), _mm256_set1_epi16(5));
+  return _mm256_sub_epi16(centre, _mm256_add_epi16(_mm256_add_epi16(widen(l), widen(r)), _mm256_add_epi16(widen(u), widen(d))));
+}
+
+__attribute__((target("avx2"))) int SharpenRowAvx2(const QRgb* up, const QRgb* mid, const QRgb* down, QRgb* out,
+                                                   int w) {
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  int x = 1;
+  for (; x + 8 < w; x += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + x));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + x - 1));
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mid + x + 1));
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(up + x));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(down + x));
+    const __m256i packed =
+        _mm256_packus_epi16(SharpenedHalfAvx2(c, l, r, u, d, false), SharpenedHalfAvx2(c, l, r, u, d, true));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(packed, opaque));
+  }
+  return x;
+}
+#endif
+
+// Rows [firstRow, endRow) of in sharpened into out (the same size).
+void SharpenRows(const QImage& in, QImage& out, int firstRow, int endRow) {
+  const int w = in.width(), h = in.height();
+#ifdef KV_STRETCH_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+  for (int y = firstRow; y < endRow; ++y) {
     const auto* up = reinterpret_cast<const QRgb*>(in.constScanLine(std::max(0, y - 1)));
     const auto* mid = reinterpret_cast<const QRgb*>(in.constScanLine(y));
     const auto* down = reinterpret_cast<const QRgb*>(in.constScanLine(std::min(h - 1, y + 1)));
-    auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const QRgb c = mid[x], l = mid[x > 0 ? x - 1 : 0], r = mid[x + 1 < w ? x + 1 : w - 1], u = up[x], d = down[x];
-      int v[3];
-      for (int k = 0; k < 3; ++k) {
-        const int shift = 16 - 8 * k;
-        const auto ch = [shift](QRgb p) { return int((p >> shift) & 0xFF); };
-        v[k] = Clamp255(5 * ch(c) - ch(l) - ch(r) - ch(u) - ch(d));
-      }
-      out[x] = qRgb(v[0], v[1], v[2]);
+    // Written through bits(): out is not shared, so no row access detaches.
+    auto* row = reinterpret_cast<QRgb*>(out.bits() + y * out.bytesPerLine());
+    int x = 0;
+#ifdef KV_STRETCH_AVX2
+    if (avx2 && w > 2) {
+      SharpenRow(up, mid, down, row, w, 0, 1);
+      x = SharpenRowAvx2(up, mid, down, row, w);
     }
+#endif
+    SharpenRow(up, mid, down, row, w, x, w);
   }
+}
+
+// Filter 500 on its own: the same result as the 3 x 3 pass with the
+// sharpening kernel (edges repeated), several times faster. The rows are
+// read from the pixels as they were and written into a buffer of their
+// own, in bands shared out over the free workers.
+void Sharpen(QImage& img) {
+  const int w = img.width(), h = img.height();
+  if (w <= 0 || h <= 0) return;
+  const QImage in = img;
+  QImage out = in.format() == QImage::Format_RGB32 ? NewPixels(w, h) : QImage(w, h, in.format());
+  if (out.isNull()) return;
+  out.setDotsPerMeterX(in.dotsPerMeterX());
+  out.setDotsPerMeterY(in.dotsPerMeterY());
+  out.bits();  // detached before the bands share it
+  const int rows = BandRows(in);
+  RunParts((h + rows - 1) / rows, [&](int band) { SharpenRows(in, out, band * rows, std::min(h, (band + 1) * rows)); });
+  img = std::move(out);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -60,6 +61,8 @@ class WorkerPool {
     std::unique_lock lock(mutex_);
     WaitFor(batch, lock);
   }
+
+  static bool InsideJob() { return t_batch != nullptr; }
 
   void Share(std::vector<std::function<void()>> jobs) {
     if (jobs.empty()) return;
@@ -178,6 +181,47 @@ WorkerPool& Workers() {
 void RunSideBySide(const std::vector<std::function<void()>>& jobs) { Workers().RunAll(jobs); }
 
 void ShareOutWork(std::vector<std::function<void()>> jobs) { Workers().Share(std::move(jobs)); }
+
+void RunParts(int count, const std::function<void(int)>& part) {
+  if (count <= 0) return;
+  if (count == 1) {
+    part(0);
+    return;
+  }
+  // Every thread that joins claims parts until none is left; a helper
+  // that starts after the last one was claimed finds nothing to do, and so
+  // never calls part once this call has returned.
+  struct Claims {
+    std::atomic<int> next{0}, done{0};
+    int count = 0;
+    const std::function<void(int)>* part = nullptr;
+  };
+  auto claims = std::make_shared<Claims>();
+  claims->count = count;
+  claims->part = &part;
+  const auto claim = [](Claims& c) {
+    for (int i; (i = c.next.fetch_add(1)) < c.count;) {
+      try {
+        (*c.part)(i);
+      } catch (...) {
+        // A failed part ends as a finished one, as a failed job does.
+      }
+      c.done.fetch_add(1, std::memory_order_release);
+    }
+  };
+  const size_t helpers = std::min<size_t>(size_t(count - 1), std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::vector<std::function<void()>> jobs;
+  for (size_t k = 0; k < helpers; ++k) jobs.emplace_back([claims, claim] { claim(*claims); });
+  std::vector<BackgroundWork> helping;
+  if (WorkerPool::InsideJob()) {
+    ShareOutWork(std::move(jobs));
+  } else {
+    for (std::function<void()>& job : jobs) helping.emplace_back(std::move(job));
+  }
+  claim(*claims);
+  // Only parts other threads are running are left: they end soon.
+  while (claims->done.load(std::memory_order_acquire) < count) std::this_thread::yield();
+}
 
 BackgroundWork::BackgroundWork(std::function<void()> job) : batch_(Workers().Start(std::move(job))) {}
 

@@ -19,6 +19,12 @@ void RunSideBySide(const std::vector<std::function<void()>>& jobs);
 // when they are done too. Outside a job they run here and now.
 void ShareOutWork(std::vector<std::function<void()>> jobs);
 
+// part(0) ... part(count - 1), each once, on the calling thread and on the
+// kept threads that are free (from inside a job, the free cores only), and
+// returns when all of them are done: a job uses it for work its next step
+// needs finished, such as the bands of one picture.
+void RunParts(int count, const std::function<void(int)>& part);
+
 // A job started on the kept threads while the caller goes on with other
 // work. Wait() returns once the job and the parts it shared out are done,
 // running queued jobs meanwhile; the destructor waits too, so nothing the

@@ -690,3 +690,116 @@ TEST_F(ImagingLib, ADamagedPictureLeavesNoPixelUnwritten) {
   EXPECT_EQ(unwritten, 0);
   EXPECT_EQ(black, b.pixels.width() * b.pixels.height());
 }
+
+namespace {
+
+// Pixels of every value, the same for the same seed.
+Bitmap NoisyPicture(int w, int h, uint32_t seed) {
+  Bitmap b;
+  EXPECT_EQ(ImgCreateBitmap(b, w, h, 24), kImgSuccess);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      // Runs of black and white among the noise, so that sums clamp both ways.
+      const uint32_t v = (seed >> 28) == 0 ? 0u : (seed >> 28) == 1 ? 0xFFFFFFu : seed >> 8;
+      b.pixels.setPixel(x, y, 0xFF000000u | v);
+    }
+  return b;
+}
+
+// The sharpening kernel pixel by pixel, channel by channel, as written
+// down: 5 at the centre, -1 at the four neighbours, edges repeated.
+QImage SharpenedOneByOne(const QImage& in) {
+  QImage out(in.size(), QImage::Format_RGB32);
+  const int w = in.width(), h = in.height();
+  const auto at = [&](int x, int y) { return in.pixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)); };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int v[3];
+      for (int k = 0; k < 3; ++k) {
+        const auto ch = [k](QRgb p) { return k == 0 ? qRed(p) : k == 1 ? qGreen(p) : qBlue(p); };
+        v[k] = std::clamp(5 * ch(at(x, y)) - ch(at(x - 1, y)) - ch(at(x + 1, y)) - ch(at(x, y - 1)) - ch(at(x, y + 1)),
+                          0, 255);
+      }
+      out.setPixel(x, y, qRgb(v[0], v[1], v[2]));
+    }
+  return out;
+}
+
+// The painted pixels with paint values as two whole passes make them: the
+// picture stretched smoothly, then the attribute table, then the colour.
+QImage PaintedOneByOne(const Bitmap& b, QSize size) {
+  QImage part = b.pixels.copy().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  const ImgTable t = ImgAttributeTable(b.paintBrightness, b.paintContrast);
+  const int s = std::clamp(b.paintColor, 0, 1000);
+  for (int y = 0; y < part.height(); ++y)
+    for (int x = 0; x < part.width(); ++x) {
+      const QRgb p = part.pixel(x, y);
+      const int r = t[size_t(qRed(p))], g = t[size_t(qGreen(p))], bl = t[size_t(qBlue(p))];
+      if (b.paintColor == kNeutralColor) {
+        part.setPixel(x, y, qRgb(r, g, bl));
+        continue;
+      }
+      const int grey = (r * 299 + g * 587 + bl * 114) / 1000;
+      const auto mix = [&](int c) { return std::clamp(grey + (c - grey) * s / 100, 0, 255); };
+      part.setPixel(x, y, qRgb(mix(r), mix(g), mix(bl)));
+    }
+  return part;
+}
+
+}  // namespace
+
+// The line scan's sharpening runs in bands of rows on the free workers and
+// eight pixels at a time: on a display step (inside a batch of jobs) and
+// outside one, every size gives the pixels of the kernel done one by one.
+TEST_F(ImagingLib, SharpeningGivesTheKernelsPixelsInEveryBandAndColumn) {
+  const QSize sizes[] = {{1, 1}, {2, 3}, {9, 1}, {9, 9}, {17, 5}, {10, 70}, {1001, 130}, {4096, 600}};
+  for (const QSize size : sizes) {
+    for (const bool inBatch : {false, true}) {
+      Bitmap b = NoisyPicture(size.width(), size.height(), uint32_t(size.width() * 31 + size.height()));
+      const QImage expected = SharpenedOneByOne(b.pixels);
+      const QImage before = b.pixels;
+      int result = 0;
+      const auto sharpen = [&] { result = ImgFilterBitmapAsDecoded(b, 500); };
+      if (inBatch) ImgRunSideBySide({sharpen, [] {}});
+      else sharpen();
+      ASSERT_EQ(result, kImgSuccess);
+      EXPECT_TRUE(b.pixels == expected) << size.width() << " x " << size.height() << (inBatch ? " in a batch" : "");
+      EXPECT_TRUE(before == NoisyPicture(size.width(), size.height(), uint32_t(size.width() * 31 + size.height())).pixels)
+          << "the pixels shared with the cache stay as decoded";
+    }
+  }
+}
+
+// A camera picture and a line-scan picture painted with paint values into
+// their windows: the pixels of the stretch, table and colour done one by
+// one, on a display step and outside one.
+TEST_F(ImagingLib, PaintValuesPaintTheSamePixelsAsWholePasses) {
+  struct Case {
+    const char* name;
+    QSize picture, window;
+    int32_t brightness, contrast, color;
+    bool sharpened;
+  } const cases[] = {
+      {"camera", {480, 270}, {320, 300}, 120, -80, 100, false},
+      {"camera, colour", {480, 270}, {320, 300}, 0, 200, 160, false},
+      {"line scan", {500, 1000}, {400, 300}, -60, 150, 40, true},
+      {"line scan, grey", {500, 1000}, {400, 300}, 30, 0, 0, true},
+      {"line scan, full window", {1024, 2048}, {2100, 1100}, 45, 20, 1000, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool inBatch : {false, true}) {
+      Bitmap b = NoisyPicture(c.picture.width(), c.picture.height(), 7);
+      if (c.sharpened) b.pixels = SharpenedOneByOne(b.pixels);
+      ImgSetPaintBrightness(b, c.brightness);
+      ImgSetPaintContrast(b, c.contrast);
+      ImgSetPaintColor(b, c.color);
+      const QImage expected = PaintedOneByOne(b, c.window);
+      QImage painted;
+      const auto paint = [&] { painted = ImgPaintedPixels(b, nullptr, c.window); };
+      if (inBatch) ImgRunSideBySide({paint, [] {}});
+      else paint();
+      EXPECT_TRUE(painted == expected) << c.name << (inBatch ? " in a batch" : "");
+    }
+  }
+}

@@ -424,6 +424,41 @@ TEST(BackgroundWork, RunsBesideTheCallerAndIsDoneOnceWaitedFor) {
   EXPECT_EQ(parts.load(), 7);
 }
 
+// Parts run each once and are all done when the call returns: from the
+// caller's own thread, from inside a batch of jobs while the other jobs
+// keep their threads busy, and with a single part.
+TEST(BackgroundWork, PartsRunOnceEachAndAreDoneOnReturn) {
+  for (const int count : {1, 2, 7, 64}) {
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+    std::atomic<bool> allDone{false};
+    const auto check = [&] {
+      kv::RunParts(count, [&](int i) {
+        std::this_thread::yield();
+        ++runs[size_t(i)];
+      });
+      bool all = true;
+      for (const std::atomic<int>& r : runs) all = all && r.load() >= 1;
+      allDone = all;
+    };
+    check();
+    EXPECT_TRUE(allDone.load()) << count << " parts";
+    std::atomic<bool> release{false};
+    std::vector<std::function<void()>> jobs{check};
+    for (int k = 0; k < 4; ++k)
+      jobs.emplace_back([&] {
+        while (!release.load()) std::this_thread::yield();
+      });
+    jobs.emplace_back([&] {
+      while (!allDone.load()) std::this_thread::yield();
+      release = true;
+    });
+    allDone = false;
+    kv::RunSideBySide(jobs);
+    EXPECT_TRUE(allDone.load()) << count << " parts in a batch";
+    for (const std::atomic<int>& r : runs) EXPECT_EQ(r.load(), 2) << count << " parts";
+  }
+}
+
 }  // namespace
 
 // The memory of large buffers holds what is put in it on both sides of the
