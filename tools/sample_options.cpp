@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "shell/folders.h"
 #include "app/options.h"
+#include "app/position_panel.h"
 #include "distress/settings.h"
 #include "maps/settings.h"
 #include "shell/printing.h"
@@ -95,6 +96,10 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // Its outer rectangle, as the options file keeps it: 960 x 300 within the
   // 2-pixel frame of the offscreen platform the tests run on.
   kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 80, 420};
+  // Right of the main window, one above the other so that neither hides
+  // the other: the position panel, and the control panel that steps.
+  kv::PositionPanelRect = {1048, 60, 375, 406};
+  kv::ViewerOptions.imageControlPanelRect = {435, 192, 1048, 470};
   // The sensor graph below the image window, the gyro graph beside it.
   kv::GraphOptions.sensorDataGraphWindowRect = {720, 400, 80, 760};
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
