@@ -9,9 +9,9 @@
 //
 // xwd does not do for this: the program's windows have a colour map of
 // their own, so xwd puts its picture together from the windows of each
-// visual and colour map, reading all of them through the lowest such
-// window it finds; what lies over that window reads back black on Xvfb,
-// and a window drawn on the screen comes out black in the picture.
+// visual and colour map, reading all of a group through one of its windows;
+// where others lie over that one, Xvfb gives black, and a window drawn on
+// the screen comes out black in the picture.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 # Sourced by the tests and scripts that look at korvane's windows on an X
 # server (Xvfb): pictures of the screen as the X server holds it. xwd does
 # not read every drawn window right: korvane's windows have a colour map of
-# their own, so xwd reads all of them through the lowest one under the area
-# it takes, and where other windows lie over that one Xvfb gives black. With
+# their own, so xwd reads all of them through one of them, and where other
+# windows lie over that one Xvfb gives black. With
 # $area_check set (screen_area_check, built with the tests) the screen is
 # read at once, as the monitor would show it; without it each window is read
 # by itself and the screen put together from them.
