@@ -4,7 +4,7 @@
 # 1600 x 1000 screen) and opens what a review uses, the image window, its
 # control panel, the position panel, the sensor graph and the map with the
 # records mapped; each window is saved once it is drawn, and the whole
-# screen too (put together from the windows, tests/script/x_pictures.sh). The pictures go beside the guide in the build folder,
+# screen too (tests/script/x_pictures.sh). The pictures go beside the guide in the build folder,
 # build/share/korvane/guide/, which `cmake --install` installs with the
 # program. The last lines name every picture made.
 #   guide_screenshots.sh
@@ -34,6 +34,10 @@ fi
 
 command -v openbox >/dev/null || { echo "openbox is not installed (scripts/setup.sh)"; exit 1; }
 "$root/scripts/build.sh" korvane make_sample >/dev/null
+# The picture of the screen read from the X server at once (xwd reads some
+# drawn windows back black); the checker is built with the tests.
+area_check="$root/build/tests/screen_area_check"
+"$root/scripts/build.sh" screen_area_check >/dev/null 2>&1 || area_check=""
 out="$root/build/share/korvane/guide"
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -78,7 +82,7 @@ PRESS 7
 PRESS 7
 SCRIPT
 cd "$work/sample"
-export work out KV_GUIDE_INNER=1 QT_QPA_PLATFORM=xcb TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
+export work out area_check KV_GUIDE_INNER=1 QT_QPA_PLATFORM=xcb TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
 xvfb-run -a -s "-screen 0 1600x1000x24" "$self"
 for f in main_window image_window control_panel position_panel sensor_graph map_window review; do
   [ -s "$out/$f.png" ] || { echo "no picture $f.png"; exit 1; }

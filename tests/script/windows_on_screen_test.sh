@@ -8,15 +8,18 @@
 # small), and stand above the main window in the window manager's stacking
 # order. Last, with all of them open, a command asks a modal question (the
 # day report's "DB Changes Not Saved." after a cut): while it waits on the
-# screen it must stand above every window of the program. The run waits at
-# each command and at the question for this script to look (WAITFILE), and
-# pictures of the screen are put together from the windows (x_pictures.sh:
-# a picture of the root window shows some windows black) when
+# screen it must stand above every window of the program. The window on
+# top after each command, and the question, must be drawn where the screen
+# shows them: read back from the X server's screen (screen_area_check; xwd
+# reads some drawn windows back black, see x_pictures.sh), more than one
+# colour. The run waits at each command and at the question for this script
+# to look (WAITFILE), and pictures of the screen are kept when
 # KV_KEEP_PICTURES names a folder.
-#   windows_on_screen_test.sh KORVANE MAKE_SAMPLE
+#   windows_on_screen_test.sh KORVANE MAKE_SAMPLE SCREEN_AREA_CHECK
 set -u
 korvane=$1
 make_sample=$2
+area_check=$3
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
 # The part that runs on the X server: korvane beside openbox, each window
@@ -37,6 +40,14 @@ inner() {
   done
   [ $up = 1 ] || { echo "FAILED: no window manager on $DISPLAY"; return 1; }
   echo "openbox manages $DISPLAY"
+  # drawn WHAT WIN: the window's area of the screen holds more than one colour.
+  drawn() {
+    local x y width height said
+    read -r x y width height _ < <(window_rect "$2")
+    said=$(timeout 60 "$area_check" "$x" "$y" "$width" "$height" 2>&1) && { echo "$1 drawn: $said"; return 0; }
+    echo "FAILED $1: not drawn on the screen at $x,$y ${width}x$height: $said"
+    return 1
+  }
   KORVANE_SCRIPT="$work/script.kvs" timeout -k 15 "$run_limit" "$korvane" 2>"$work/stderr" &
   local app=$!
   local status=0
@@ -46,7 +57,7 @@ inner() {
       read -rt 0.1 <> <(:) || true
     done
     # The clients from the bottom of the stack to its top.
-    local stack main="" below=1
+    local stack main="" below=1 top=""
     stack=$(stacking)
     for w in $stack; do
       local name
@@ -59,6 +70,7 @@ inner() {
       local x y width height viewable name
       read -r x y width height viewable < <(window_rect "$w")
       [ "$viewable" = 1 ] || continue
+      top=$w
       name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')
       echo "$id: \"$name\" at $x,$y ${width}x$height$([ $below = 1 ] && echo ' below the main window')"
       if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt $screen_width ] || [ $((y + height)) -gt $screen_height ]; then
@@ -68,6 +80,7 @@ inner() {
       if [ "$width" -lt 90 ] || [ "$height" -lt 30 ]; then echo "FAILED $id: \"$name\" is too small"; status=1; fi
       [ $below = 1 ] && { echo "FAILED $id: \"$name\" is below the main window"; status=1; }
     done
+    [ -z "$top" ] || drawn "$id: the top window" "$top" || status=1
     [ -n "${KV_KEEP_PICTURES:-}" ] && screen_picture "$KV_KEEP_PICTURES/screen_$id.png" "$screen_width" "$screen_height"
     touch "$work/looked.$id"
   done
@@ -84,6 +97,7 @@ inner() {
   [ -n "${KV_KEEP_PICTURES:-}" ] && screen_picture "$KV_KEEP_PICTURES/screen_question.png" "$screen_width" "$screen_height"
   if [ "$top_name" = "Dialog" ] && xprop -id "$top" WM_CLASS 2>/dev/null | grep -q korvane; then
     echo "question: \"$top_name\" above every window"
+    drawn "question" "$top" || status=1
   else
     echo "FAILED question: the top window is \"$top_name\", not the question"; status=1
   fi
@@ -123,19 +137,19 @@ commands=(40003 190 40100 40162 40255 40278 40283 40322 40328 40048 40064 40198 
 } >"$work/script.kvs"
 
 screen_width=1600 screen_height=1000
-export work korvane run_limit screen_width screen_height KV_X_INNER=1
+export work korvane area_check run_limit screen_width screen_height KV_X_INNER=1
 export commands_list="${commands[*]}"
 . "$(dirname "$0")/x_server.sh"
 x_server_start $screen_width $screen_height || fail "no X server"
 # What the run on the X server finds is printed as it goes, so that a run
 # that hangs shows where; the run as a whole is bounded, the X server
 # stopped whatever happens.
-timeout -k 15 $((run_limit + 120)) "$self" "$korvane" "$make_sample" 2>&1 | tee "$work/report"
+timeout -k 15 $((run_limit + 120)) "$self" "$korvane" "$make_sample" "$area_check" 2>&1 | tee "$work/report"
 code=${PIPESTATUS[0]}
 x_server_stop
 case $code in
   124 | 137) fail "the run on the X server did not end" ;;
 esac
 grep -qs '^SCRIPT ' "$work/stderr" && fail "script notes: $(grep '^SCRIPT ' "$work/stderr")"
-[ $code -eq 0 ] || fail "windows off the screen, too small or behind the main window"
+[ $code -eq 0 ] || fail "windows off the screen, too small, behind the main window or not drawn"
 echo "ok"

@@ -1,8 +1,11 @@
 # Sourced by the tests and scripts that look at korvane's windows on an X
-# server (Xvfb): pictures of the windows as the X server holds them. A
-# picture of the root window does not show every window's pixels (on Xvfb
-# the regions of some windows read back black), so each window is read by
-# itself and the screen is put together from them.
+# server (Xvfb): pictures of the screen as the X server holds it. xwd does
+# not read every drawn window right: korvane's windows have a colour map of
+# their own, so xwd reads all of them through one of them, and where other
+# windows lie over that one Xvfb gives black. With
+# $area_check set (screen_area_check, built with the tests) the screen is
+# read at once, as the monitor would show it; without it each window is read
+# by itself and the screen put together from them.
 
 # The client windows from the bottom of the stack to its top.
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-fA-F]*'; }
@@ -21,6 +24,10 @@ window_rect() {
 # windows show it, pasted from the bottom of the stack to its top.
 screen_picture() {
   local out=$1 canvas x y w viewable
+  if [ -n "${area_check:-}" ]; then
+    "$area_check" 0 0 "$2" "$3" "$out" >/dev/null
+    [ $? -le 1 ] && return 0
+  fi
   canvas=$(mktemp)
   ppmmake black "$2" "$3" >"$canvas"
   for w in $(stacking); do
