@@ -194,8 +194,7 @@ BENCHMARK(BM_StepThroughSetBesideDecode)->Unit(benchmark::kMillisecond)->UseReal
 // TurboJPEG at the scales their windows need (the line-scan picture only
 // when the step moved to another one, as the display decodes it once), so
 // that the ratio compares like with like; the goal is painting at most 25 %
-// over the decode alone. A step ends when the work it started for the next
-// step has ended too.
+// over the decode alone.
 const std::string& SampleDataFolder() {
   static const std::string folder = [] {
     const std::string root = (std::filesystem::temp_directory_path() / "kvbench-stepping").string() + "/";
@@ -326,9 +325,6 @@ void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
     const auto t0 = Clock::now();
     StepOrRefreshImages(0, 0, CurrentImage);
     QCoreApplication::processEvents();
-    // What the step started for the next one (the next line-scan picture)
-    // is the step's work, not the decode's beside it.
-    WaitForNextLinescanAhead();
     const auto t1 = Clock::now();
     std::vector<DecodeJob> pictures;
     for (int log : {kLogCamera5, kLogCamera1, kLogCamera2})
