@@ -296,8 +296,6 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
                        client->width(), client->height(), RearViewPaintedNeutral()});
     }
     const std::vector<qint64> painted = ImgDecodeAhead(all, besides);
-    // The workers are free while the windows are painted.
-    if (!besides.empty()) StartNextLinescanAhead();
     QPainter p(canvas);
     int mask = 0;
     for (const CameraTile& t : tiles) mask |= Bit(t.camera);

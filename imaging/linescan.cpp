@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "platform/workers.h"
 #include "platform/timers.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
@@ -21,7 +20,6 @@
 #include "shell/nocase.h"
 #include "shell/view_state.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -256,114 +254,39 @@ QColor OppositeCaptionColour(const QImage& client) {
   return mean / 65536 < 120 ? QColor(200, 200, 200) : QColor(10, 10, 10);
 }
 
-namespace {
-
-// What a worker needs to load and prepare the line-scan picture of one
-// camera-7 entry as a step's draw will: the files in the draw's order, the
-// paint values, the flip and the window's size.
-struct LinescanAheadJob {
-  std::vector<std::string> paths;
-  Bitmap paint;  // holds only the paint values
-  bool flip = false;
-  QSize size;
-};
-
-LinescanAheadJob AheadJobFor(int32_t index, const QSize& size) {
-  LinescanAheadJob job;
-  const std::string picture =
-      ImageFilePath(kLogCamera7, CurrentSet, ImageLogTables[kLogCamera7].entries[size_t(index)].image);
-  // A step draws thumbnail first.
-  for (char kind : LinescanLoadOrder(ThumbnailMode(), 1))
-    job.paths.push_back(FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture));
-  job.paint.paintBrightness = LinescanBitmap[0].paintBrightness;
-  job.paint.paintContrast = LinescanBitmap[0].paintContrast;
-  job.paint.paintColor = LinescanBitmap[0].paintColor;
-  SetLinescanPaintValues(job.paint);
-  job.flip = LinescanFlipped[0] == 1;
-  job.size = size;
-  return job;
-}
-
-// Loads the job's picture; with it loaded, prepared is made for it unless
-// it already is, or taken from madeAhead when that was made for it.
-void RunAheadJob(const LinescanAheadJob& job, PreparedLinescan& prepared, PreparedLinescan* madeAhead = nullptr) {
-  Bitmap b = job.paint;
-  const auto madeFor = [&](const PreparedLinescan& p) { return p.Matches(b, job.flip) && p.painted.size() == job.size; };
-  for (const std::string& path : job.paths) {
-    if (ImgLoadFile(path, b, job.size.width(), job.size.height()) < 0) continue;
-    if (madeAhead && madeFor(*madeAhead)) prepared = std::move(*madeAhead);
-    else if (!madeFor(prepared)) prepared = PrepareLoaded(b, job.flip, job.size);
-    return;
-  }
-}
-
-// The picture after the one a step forward drew, prepared on a worker
-// while that step paints its windows, so that the next step forward finds
-// it made. Only its work writes prepared; the GUI thread reads it after
-// waiting for the work. Never freed: the work may still run while the
-// program ends, and is waited for before the application goes.
-struct LinescanNext {
-  BackgroundWork work;
-  PreparedLinescan prepared;
-  std::function<void()> pending;  // made by the step, started after its batch
-};
-LinescanNext& Next() {
-  static LinescanNext* next = [] {
-    qAddPostRoutine([] { Next().work.Wait(); });
-    return new LinescanNext;
-  }();
-  return *next;
-}
-int32_t g_lastAheadIndex = -1;  // the camera-7 entry the last step prepared
-
-// Whether the preparation can run off the GUI thread: only the default
-// loader (a test watching the loads sees them all on the GUI thread), and
-// never while the colour correction works on the picture.
-bool LinescanPreparedAhead(int32_t index, const QImage*& client) {
+std::function<void()> PrepareLinescanAhead() {
   const ImageLogTable& log = ImageLogTables[kLogCamera7];
+  const int32_t index = CurrentLogIndexes[kLogCamera7];
+  // Only the default loader (a test watching the loads sees them all on the
+  // GUI thread), and never while the colour correction works on the picture.
   if (index < 0 || index >= log.count || ImageWindowOpenFlags.lineScan != 1 || CameraShown[6] != 1 ||
       LinescanLoadFile != ImgLoadFile || LinescanCorrectionOpen == 1)
-    return false;
-  client = windows::PictureWindowImage(PictureWindow::LineScan);
-  return client && !client->isNull();
-}
-
-}  // namespace
-
-std::function<void()> PrepareLinescanAhead() {
-  LinescanNext& next = Next();
-  next.work.Wait();
-  next.pending = {};
-  // The picture made ahead goes to the step's job, which takes it when it
-  // is the one the step loads (settings unchanged), or drops it.
-  auto madeAhead = std::make_shared<PreparedLinescan>(std::move(next.prepared));
-  next.prepared = PreparedLinescan{};
-  const int32_t index = CurrentLogIndexes[kLogCamera7];
-  const QImage* client = nullptr;
-  const int32_t last = g_lastAheadIndex;
-  g_lastAheadIndex = -1;
-  if (!LinescanPreparedAhead(index, client)) return {};
-  g_lastAheadIndex = index;
-  const LinescanAheadJob job = AheadJobFor(index, client->size());
-  // A step forward by one entry: the next step forward draws the entry
-  // after this one.
-  if (index == last + 1 && index + 1 < ImageLogTables[kLogCamera7].count) {
-    next.pending = [ahead = AheadJobFor(index + 1, client->size())] { RunAheadJob(ahead, Next().prepared); };
-  }
-  return [job, madeAhead] {
-    // The GUI thread waits for the batch: it reads g_prepared only after.
-    RunAheadJob(job, g_prepared, madeAhead.get());
+    return {};
+  const QImage* client = windows::PictureWindowImage(PictureWindow::LineScan);
+  if (!client || client->isNull()) return {};
+  const QSize size = client->size();
+  // The files a step's draw tries, in its order (a step draws thumbnail
+  // first), its paint values and flip.
+  const std::string picture = ImageFilePath(kLogCamera7, CurrentSet, log.entries[size_t(index)].image);
+  std::vector<std::string> paths;
+  for (char kind : LinescanLoadOrder(ThumbnailMode(), 1))
+    paths.push_back(FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture));
+  Bitmap b;
+  b.paintBrightness = LinescanBitmap[0].paintBrightness;
+  b.paintContrast = LinescanBitmap[0].paintContrast;
+  b.paintColor = LinescanBitmap[0].paintColor;
+  SetLinescanPaintValues(b);
+  const bool flip = LinescanFlipped[0] == 1;
+  return [paths, b, flip, size]() mutable {
+    for (const std::string& path : paths) {
+      if (ImgLoadFile(path, b, size.width(), size.height()) < 0) continue;
+      // The GUI thread waits for the batch: it reads g_prepared only after.
+      if (!g_prepared.Matches(b, flip) || g_prepared.painted.size() != size)
+        g_prepared = PrepareLoaded(b, flip, size);
+      return;
+    }
   };
 }
-
-void StartNextLinescanAhead() {
-  LinescanNext& next = Next();
-  if (!next.pending) return;
-  next.work = BackgroundWork(std::move(next.pending));
-  next.pending = {};
-}
-
-void WaitForNextLinescanAhead() { Next().work.Wait(); }
 
 int FreeLinescanComposite() { return FreeComposite(0); }
 int FreeOppositeLinescanComposite() { return FreeComposite(1); }

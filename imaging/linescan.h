@@ -56,13 +56,6 @@ void InstallLinescanOverlayCalls(const LinescanOverlayCallTable& calls);
 // painted for the window as the step's draw will do it, so that the draw
 // only copies it. Empty when the draw would not use it.
 std::function<void()> PrepareLinescanAhead();
-// After a step forward by one camera-7 entry whose batch ran the work
-// above: the entry after it prepared the same way on a worker while the
-// step paints, for the next step forward (which drops it when it goes
-// elsewhere or the settings changed). Waits for the one before.
-void StartNextLinescanAhead();
-// Returns once the work StartNextLinescanAhead started is done.
-void WaitForNextLinescanAhead();
 
 // Whether the rear view's next draw paints its picture whole and neutral
 // (its paint values and no colour correction), so that a decoding worker

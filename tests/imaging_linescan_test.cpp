@@ -122,7 +122,6 @@ class LinescanWindow : public kvtest::ScriptedTest {
     KillTimer(MainWindowHandle, 26);
   }
   void TearDown() override {
-    WaitForNextLinescanAhead();
     CloseLinescanWindow();
     Pump();
     KillTimer(MainWindowHandle, 26);
@@ -275,66 +274,6 @@ TEST_F(LinescanWindow, APicturePreparedOnAWorkerPaintsAsTheDrawItself) {
   LinescanCorrectionOpen = 1;
   EXPECT_FALSE(PrepareLinescanAhead());
   LinescanCorrectionOpen = 0;
-  CurrentLogIndexes[kLogCamera7] = 0;
-}
-
-// Stepping forward one entry at a time, the entry after the one a step
-// draws is prepared while that step paints: the next step finds it made and
-// paints what a draw doing it all itself paints. A step elsewhere, or with
-// other paint values, leaves what was made ahead and paints as itself.
-TEST_F(LinescanWindow, TheEntryAfterAStepForwardIsMadeWhileTheStepPaints) {
-  LinescanLoadFile = ImgLoadFile;
-  SetLog(kLogCamera7, {1000, 1010, 1020, 1030});
-  for (int k = 0; k < 4; ++k) {
-    QImage picture(300, 900, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x)
-        picture.setPixel(x, y, qRgb((x * (7 + k) + y * 3) % 256, (x * y + 40 * k) % 256, (y * 5) % 256));
-    Put(kLogCamera7, 1, 1000 + 10 * k, picture);
-  }
-  LinescanFlipped[0] = 1;
-  CameraBrightness[6] = 10;
-  CameraContrast[6] = 100;
-  LinescanColor[0] = 0;
-  const auto drawItself = [&](int32_t index) {
-    ImgClearCache();
-    Client().fill(Qt::black);
-    RenderLinescanImage(index);
-    return Client().copy();
-  };
-  // A step's batch with the line scan's work in it, then its paint.
-  const auto step = [&](int32_t index) {
-    CurrentLogIndexes[kLogCamera7] = index;
-    std::function<void()> ahead = PrepareLinescanAhead();
-    ASSERT_TRUE(ahead);
-    ImgRunSideBySide({ahead});
-    StartNextLinescanAhead();
-    Client().fill(Qt::black);
-    RenderLinescanImage(index);
-  };
-  struct Case {
-    const char* name;
-    int32_t to, brightness;
-    bool decodedAhead;  // the picture is found decoded (made again only when the paint values changed)
-  } const cases[] = {
-      {"the next entry", 2, 10, true},
-      {"an entry further on", 3, 10, false},
-      {"the next entry, other paint values", 2, -40, true},
-  };
-  for (const Case& c : cases) {
-    CameraBrightness[6] = c.brightness;
-    const QImage expected = drawItself(c.to);
-    CameraBrightness[6] = 10;
-    ImgClearCache();
-    step(0);
-    step(1);
-    WaitForNextLinescanAhead();
-    const int64_t decodes = ImgDecodeCount();
-    CameraBrightness[6] = c.brightness;
-    step(c.to);
-    EXPECT_EQ(Client(), expected) << c.name;
-    EXPECT_EQ(ImgDecodeCount() == decodes, c.decodedAhead) << c.name;
-  }
   CurrentLogIndexes[kLogCamera7] = 0;
 }
 
