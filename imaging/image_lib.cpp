@@ -601,20 +601,48 @@ struct ColorMix {
   int operator()(int c, int grey) const { return Clamp255(grey + away[size_t(c - grey + 255)]); }
 };
 
+// The grey of a pixel after the attribute table, (r * 299 + g * 587 +
+// b * 114) / 1000 of its mapped channels, each product looked up with the
+// table (the table's values lie within 0 .. 255).
+struct GreyOfMapped {
+  std::array<uint32_t, 256> red{}, green{}, blue{};
+  explicit GreyOfMapped(const ImgTable& t) {
+    for (size_t v = 0; v < 256; ++v) {
+      red[v] = uint32_t(t[v]) * 299;
+      green[v] = uint32_t(t[v]) * 587;
+      blue[v] = uint32_t(t[v]) * 114;
+    }
+  }
+  uint32_t operator()(QRgb p) const {
+    return (red[size_t(qRed(p))] + green[size_t(qGreen(p))] + blue[size_t(qBlue(p))]) / 1000;
+  }
+};
+
 // The attribute tables, then the colour, pixel by pixel over the rows.
 void MapRows(QImage& img, const ImgTable& t, int32_t color, int firstRow, int endRow) {
   if (color == kNeutralColor) {
     ApplyTablesToRows(img, t, t, t, firstRow, endRow);
     return;
   }
-  const ColorMix mix(std::clamp(color, 0, 1000));
+  const GreyOfMapped greyOf(t);
   const int w = img.width();
+  uchar* const bits = img.bits();
+  const qsizetype bytesPerLine = img.bytesPerLine();
+  if (color <= 0) {
+    // No colour left: every channel is the grey (within 0 .. 255).
+    for (int y = firstRow; y < endRow; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+      for (int x = 0; x < w; ++x) line[x] = 0xff000000u | greyOf(line[x]) * 0x010101u;
+    }
+    return;
+  }
+  const ColorMix mix(std::min(color, 1000));
   for (int y = firstRow; y < endRow; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
     for (int x = 0; x < w; ++x) {
       const QRgb p = line[x];
       const int r = t[size_t(qRed(p))], g = t[size_t(qGreen(p))], b = t[size_t(qBlue(p))];
-      const int grey = (r * 299 + g * 587 + b * 114) / 1000;
+      const int grey = int(greyOf(p));
       line[x] = qRgb(mix(r, grey), mix(g, grey), mix(b, grey));
     }
   }

@@ -344,7 +344,9 @@ int RenderLinescanImage(int32_t index, int fullSize) {
       H = b.height;
       if (f == 1.0) {
         PaintWholeLinescan(p, b, w, h);
-        ImgCopyBitmap(composite.bitmap, b);
+        // The composite shares the prepared pixels (a write to either
+        // makes its own copy then); b lets go of them below.
+        composite.bitmap = b;
       } else {
         const StitchRows rows = LinescanStitchRows(H, H, h, f);
         const QRect source(0, 0, b.width, rows.currentTo);

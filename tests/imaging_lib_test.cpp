@@ -785,6 +785,9 @@ TEST_F(ImagingLib, PaintValuesPaintTheSamePixelsAsWholePasses) {
       {"camera, colour", {480, 270}, {320, 300}, 0, 200, 160, false},
       {"line scan", {500, 1000}, {400, 300}, -60, 150, 40, true},
       {"line scan, grey", {500, 1000}, {400, 300}, 30, 0, 0, true},
+      {"line scan, grey as shot", {512, 256}, {396, 277}, 0, 0, 0, true},
+      {"line scan, grey, table clipped", {512, 256}, {396, 277}, 700, 900, 0, true},
+      {"line scan, colour, table clipped", {512, 256}, {396, 277}, -700, 900, 350, true},
       {"line scan, full window", {1024, 2048}, {2100, 1100}, 45, 20, 1000, true},
   };
   for (const Case& c : cases) {
