@@ -145,6 +145,10 @@ int ClearDistressConfig();
 // The input window refreshes its captions after a load or a reset; a hook
 // that the input window sets (nothing while it does not exist).
 extern void (*DistressConfigRefresh)();
+// The automatic crack classification settings, the distress button of each
+// crack class and severity (the classification uses the first 15); the
+// distress configuration file keeps them.
+extern std::array<int32_t, 50> CrackClassSettings;
 
 // ---------------------------------------------------------------------------
 // Rated features
@@ -264,8 +268,13 @@ int LoadLaneMarks(int32_t set);
 // Sets the lane edges (fractions of the picture width) of a line-scan image,
 // removing its white-lines file, and marks the table changed.
 int SetLaneMarksForImage(int32_t image, double left, double right);
-// Sets CurrentLaneEdges for the image from the marks.
+// Sets CurrentLaneEdges for the image: from the white lines crack detection
+// found on it, else from the marks.
 int LaneEdgesForImage(int32_t image);
+// The lane edges of an image from its white lines, into CurrentLaneEdges: 0
+// set, 1 when there are none to take (the marks decide then). The program
+// fills it in with crack detection's reader; unset, the marks decide.
+extern int (*WhiteLineLaneEdges)(int32_t image);
 // Left and right lane-edge fractions of the shown line-scan picture.
 struct LaneEdges {
   double left = 0.0;
