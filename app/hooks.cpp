@@ -30,6 +30,7 @@
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "signs/services.h"
+#include "tables/services.h"
 #include "viewer/linescan_distress.h"
 #include "viewer/services.h"
 
@@ -113,6 +114,9 @@ void InstallProgramHooks() {
   SeverityMapRedraw = RedrawMapIfOpen;
   SeverityLinesOnMap = MapSeverityLines;
   StartMarkedSignMapping = StartSignMapping;
+  SampleEndAnalysis = RunDistressAnalysis;
+  DistressWindowFollow = {FollowEventKeyInDistressWindow, FollowSampleInDistressWindow,
+                          FollowNoIriSectionInDistressWindow};
   // A file dialog that proposes a name without a folder ("*.sec") opens in
   // the data folder, or the program folder while there is none.
   SetFileDialogFolder([] { return DataPath.empty() ? ProgramFolder : DataPath; });
