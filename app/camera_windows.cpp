@@ -39,6 +39,7 @@ void InstallCameraWindows() {
   CameraWindows.showDistressButtonImage = ShowDistressButtonImage;
   CameraWindows.distressButtonScreenRects = DistressButtonScreenRects;
   CameraWindows.chooseColour = ChooseColourWithDistressChooser;
+  WhiteLineLaneEdges = LoadWhiteLinesForImage;
   InstallLinescanOverlayCalls({DrawDistressOverlay, DrawCrackPixels, LoadCrackClassFiles, DrawCrackClasses});
 }
 

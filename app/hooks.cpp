@@ -29,6 +29,8 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
+#include "signs/services.h"
+#include "tables/services.h"
 #include "viewer/linescan_distress.h"
 #include "viewer/services.h"
 
@@ -111,6 +113,10 @@ void InstallProgramHooks() {
   DistressDensityReport = ReportDistressDensitiesOver100;
   SeverityMapRedraw = RedrawMapIfOpen;
   SeverityLinesOnMap = MapSeverityLines;
+  StartMarkedSignMapping = StartSignMapping;
+  SampleEndAnalysis = RunDistressAnalysis;
+  DistressWindowFollow = {FollowEventKeyInDistressWindow, FollowSampleInDistressWindow,
+                          FollowNoIriSectionInDistressWindow};
   // A file dialog that proposes a name without a folder ("*.sec") opens in
   // the data folder, or the program folder while there is none.
   SetFileDialogFolder([] { return DataPath.empty() ? ProgramFolder : DataPath; });

@@ -16,7 +16,6 @@
 
 namespace kv {
 
-std::array<int32_t, 50> CrackClassSettings{};
 std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable{};
 std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable2{};
 int32_t CrackClassCount = 0;

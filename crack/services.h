@@ -57,16 +57,8 @@ extern int AutoCrackStop;
 
 }  // namespace kv
 
-#include <array>
-#include <cstdint>
-
-namespace kv {
-
-// The automatic crack classification settings (the classification uses the
-// first 15); the distress configuration file keeps them.
-extern std::array<int32_t, 50> CrackClassSettings;
-
-}  // namespace kv
+// The automatic crack classification settings (CrackClassSettings) are
+// kept with the distress configuration file in distress/services.h.
 
 namespace kv {
 
@@ -84,6 +76,7 @@ namespace kv {
 // The lane edges of a line-scan image from the white lines found on it,
 // into CurrentLaneEdges (distress/services.h): 0 set, 1 when the set has no
 // valid picture dimensions of crack detection (the lane marks decide then).
+// The program puts it behind WhiteLineLaneEdges (distress/services.h).
 int LoadWhiteLinesForImage(int32_t image);
 
 }  // namespace kv

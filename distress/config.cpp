@@ -3,7 +3,6 @@
 #include "distress/config_file.h"
 
 #include "shell/hooks.h"
-#include "crack/services.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -22,6 +21,7 @@ int32_t DistressConfigRead = 0;
 int32_t DistressConfigLoaded = 0;
 int32_t DistressConfigChanged = 0;
 void (*DistressConfigRefresh)() = nullptr;
+std::array<int32_t, 50> CrackClassSettings{};
 
 void FreeDistressSlots() {
   for (ActiveDistressSlot& s : ActiveDistressSlots) s.SlotType = -1;

@@ -193,4 +193,35 @@ int DistressFollowAfterStep(int32_t first, int32_t last) {
   return FollowDistressImages(first, last, DistressCurrentSet);
 }
 
+void FollowEventKeyInDistressWindow(int32_t first, int32_t last, int32_t set) {
+  if (FindDistressRecordForImages(first, last, set) != 0) return;
+  DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = CurrentDistressRecord;
+  RedrawDistressList();
+  InvalidateDistressWindow();
+}
+
+void FollowSampleInDistressWindow(int32_t first, int32_t last, int32_t set) {
+  if (FindDistressRecordForImages(first, last, set) == 0) {
+    DistressListPosition& p = DistressWindowPosition;
+    if (!(p.followed == CurrentDistressRecord && p.markTo == CurrentDistressRecord)) {
+      p = {CurrentDistressRecord, CurrentDistressRecord, CurrentDistressRecord, CurrentDistressRecord,
+           CurrentDistressRecord};
+      DistressMarkAnchor = CurrentDistressRecord;
+      SetDistressWindowScroll(p.topRow);
+    }
+  }
+  RedrawDistressList();
+  InvalidateDistressWindow();
+}
+
+void FollowNoIriSectionInDistressWindow(int32_t first, int32_t last, int32_t set) {
+  if (FindDistressRecordForImages(first, last, set) == 0) {
+    const int32_t d = CurrentDistressRecord;
+    if (!(DistressMarkAnchor == d && DistressMarkedTo == d))
+      DistressFirstShown = DistressMarkAnchor = DistressMarkedFrom = DistressMarkedTo = d;
+  }
+  RedrawDistressList();
+  InvalidateDistressWindow();
+}
+
 }  // namespace kv

@@ -1,6 +1,5 @@
 #include "distress/lane_marks.h"
 
-#include "crack/services.h"
 #include "distress/input_window.h"
 #include "distress/settings.h"
 #include "platform/files.h"
@@ -20,6 +19,7 @@ std::vector<LaneMarkRecord> LaneMarkTable;
 int32_t LaneMarksSet = 0;
 int32_t LaneMarksChanged = 0;
 LaneEdges CurrentLaneEdges;
+int (*WhiteLineLaneEdges)(int32_t image) = nullptr;
 double LeftWheelPathWidth = 3.0;
 double CenterBandWidth = 3.0;
 double RightWheelPathWidth = 3.0;
@@ -182,7 +182,7 @@ const LaneMarkRecord* LaneMarkForImage(int32_t image) {
 
 int LaneEdgesForImage(int32_t image) {
   CurrentLaneEdges = LaneEdges{};
-  if (LoadWhiteLinesForImage(image) == 0) return 0;
+  if (WhiteLineLaneEdges && WhiteLineLaneEdges(image) == 0) return 0;
   // The marks held are another set's while that set's distress is loaded
   // and another set is on show: they say nothing of this one.
   if (LaneMarksSet > 0 && CurrentSet > 0 && LaneMarksSet != CurrentSet) return 0;

@@ -98,18 +98,11 @@ extern std::array<ActiveDistressSlot, kDistressSlots> ActiveDistressSlots;
 // Makes every slot free (the open values stay).
 void FreeDistressSlots();
 
-// The open sample of the input window and its stop distance in inches;
-// the configuration file keeps them.
-extern int32_t SampleStartImage;
-extern int32_t SampleSet;
-// 1 while the input window has a sample open ("Sample ON"), and once the
-// open sample passed its stop distance: the table windows ignore clicks.
-extern int32_t SampleOn;
-extern int32_t& StopReached;
+// The open sample of the input window (SampleStartImage, SampleSet,
+// SampleOn, StopReached) and the summary switch SummaryOn are in
+// shell/view_state.h, where the tables read them. The open sample's stop
+// distance in inches; the configuration file keeps it.
 extern int32_t StopAtDistance;
-// 1 runs the distress analysis each time a sample ends (the input window's
-// "SummaryON").
-extern int32_t SummaryOn;
 
 // The distress analysis over the marked records (distress/analysis.h): 0;
 // 1 when it changed no record (a log file that cannot be opened), 2 when
@@ -145,6 +138,10 @@ int ClearDistressConfig();
 // The input window refreshes its captions after a load or a reset; a hook
 // that the input window sets (nothing while it does not exist).
 extern void (*DistressConfigRefresh)();
+// The automatic crack classification settings, the distress button of each
+// crack class and severity (the classification uses the first 15); the
+// distress configuration file keeps them.
+extern std::array<int32_t, 50> CrackClassSettings;
 
 // ---------------------------------------------------------------------------
 // Rated features
@@ -264,8 +261,13 @@ int LoadLaneMarks(int32_t set);
 // Sets the lane edges (fractions of the picture width) of a line-scan image,
 // removing its white-lines file, and marks the table changed.
 int SetLaneMarksForImage(int32_t image, double left, double right);
-// Sets CurrentLaneEdges for the image from the marks.
+// Sets CurrentLaneEdges for the image: from the white lines crack detection
+// found on it, else from the marks.
 int LaneEdgesForImage(int32_t image);
+// The lane edges of an image from its white lines, into CurrentLaneEdges: 0
+// set, 1 when there are none to take (the marks decide then). The program
+// fills it in with crack detection's reader; unset, the marks decide.
+extern int (*WhiteLineLaneEdges)(int32_t image);
 // Left and right lane-edge fractions of the shown line-scan picture.
 struct LaneEdges {
   double left = 0.0;
@@ -321,9 +323,6 @@ namespace kv {
 // Shows the input window's texts (DistressInputFields) in the open window,
 // after the recorder or a hot key changed them.
 void ShowDistressInputFields();
-// 1: the end of a sample runs the distress analysis (the input window's
-// summary toggle).
-extern int32_t SummaryOn;
 // After every position change while the input window is open: its lane
 // width, the pavement recheck, the sample length and the stop distance.
 int RefreshDistressInputPosition();
@@ -376,6 +375,14 @@ extern int32_t SkipNextDistressFollow;
 int DistressFollowAfterStep(int32_t first, int32_t last);
 // The record of the set holding the image: 0 (CurrentDistressRecord), 1 none.
 int FindDistressRecordAtImage(int32_t image, int32_t set);
+// The window follows a record marked in the event-key, samples or No-IRI
+// window (images first..last of the set) while it is open: the distress
+// record over them becomes the only marked one, the list repainted (the
+// event keys repaint only when one was found; a sample and a section
+// scroll to it and mark it only when it is not marked already).
+void FollowEventKeyInDistressWindow(int32_t first, int32_t last, int32_t set);
+void FollowSampleInDistressWindow(int32_t first, int32_t last, int32_t set);
+void FollowNoIriSectionInDistressWindow(int32_t first, int32_t last, int32_t set);
 // Runs a command of the distress database window (40052 cuts the marked records).
 bool DistressWindowCommand(int id);
 

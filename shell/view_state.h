@@ -111,6 +111,17 @@ extern int32_t DistressInputOpen;
 extern int32_t DistressCurrentSet;
 // The stepping filters "No Distress Only" [0] and "Distress Only" [1].
 extern std::array<int32_t, 2> DistressStepFilter;
+// What the tables (tables/) read of the distress input window: its open
+// sample, the set and start image it began at (the distress configuration
+// file keeps them); 1 while it has a sample open ("Sample ON"), and once the
+// open sample passed its stop distance: the table windows ignore clicks.
+extern int32_t SampleStartImage;
+extern int32_t SampleSet;
+extern int32_t SampleOn;
+extern int32_t& StopReached;
+// 1 runs the distress analysis each time a sample ends (the input window's
+// "SummaryON").
+extern int32_t SummaryOn;
 // 1 while the crack detection run's options dialog is open: the line scan
 // outlines the crack zone at every redraw.
 extern int32_t AutoCrackOptionsOpen;

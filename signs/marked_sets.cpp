@@ -7,6 +7,8 @@
 
 namespace kv {
 
+int (*StartMarkedSignMapping)() = nullptr;
+
 std::vector<int32_t> MarkedSignRecordSets(int32_t& first) {
   std::vector<int32_t> sets;
   first = std::max(0, std::min(SignMarkedFirst, SignMarkedLast));

@@ -145,5 +145,9 @@ namespace kv {
 // record's index into first), for the map's walk over them; empty when the
 // table holds no records.
 std::vector<int32_t> MarkedSignRecordSets(int32_t& first);
+// The signs window's command 40019 starts the map's walk over the
+// marked records through this call, which the program fills in (the map's
+// StartSignMapping); unset, the command does nothing.
+extern int (*StartMarkedSignMapping)();
 
 }  // namespace kv

@@ -12,7 +12,6 @@
 #include "signs/set_loading.h"
 #include "signs/settings.h"
 
-#include "maps/services.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/menu.h"
@@ -479,7 +478,9 @@ int SignsWindowCommand(int id) {
     case kSignsNewRecord: NewRecordCommand(); break;
     case kSignsSortUp: SortMarkedRecords(t, 0); break;
     case kSignsSortDown: SortMarkedRecords(t, 1); break;
-    case kSignsMapSigns: StartSignMapping(); break;
+    case kSignsMapSigns:
+      if (StartMarkedSignMapping) StartMarkedSignMapping();
+      break;
     case 100: break;
     default: return 1;
   }

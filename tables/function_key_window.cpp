@@ -2,7 +2,6 @@
 // the table window layer.
 #include "tables/function_key_window.h"
 
-#include "distress/services.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/help.h"
@@ -21,6 +20,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/view_state.h"
 #include "tables/function_keys.h"
 #include "tables/services.h"
 #include "tables/settings.h"
@@ -123,11 +123,8 @@ void ShowMarkedRecordImage() {
   const FunctionKeyDbRecord& r = FunctionKeyDbTable[size_t(FunctionKeyMarkedFrom)];
   if (ImageWindowOpenFlags.digitalImage == 1 && DisplayImagesAtImage(r.startImage, 0, r.set, 1) != 0)
     WriteTextOnImageWindow(0, Format("Image %s for set %d not found.", TimeCodeOf(r.startImage).c_str(), r.set));
-  if (DistressWindowOpen == 1 && FindDistressRecordForImages(r.startImage, r.endImage, r.set) == 0) {
-    DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = CurrentDistressRecord;
-    RedrawDistressList();
-    InvalidateDistressWindow();
-  }
+  if (DistressWindowOpen == 1 && DistressWindowFollow.eventKey)
+    DistressWindowFollow.eventKey(r.startImage, r.endImage, r.set);
 }
 
 // --- The cell editor.

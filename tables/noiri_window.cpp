@@ -5,7 +5,6 @@
 #include "tables/noiri_table.h"
 #include "tables/noiri_window.h"
 
-#include "distress/services.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/help.h"
@@ -22,6 +21,8 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/view_state.h"
+#include "tables/services.h"
 #include "tables/settings.h"
 #include "tablewindow/cell_edit.h"
 #include "tablewindow/field_export.h"
@@ -134,13 +135,7 @@ void ShowMarkedSectionImages() {
 void FollowInDistressWindow() {
   if (DistressWindowOpen != 1 || NoIriMarkedTo < 0 || NoIriMarkedTo >= Count()) return;
   const NoIriSection& s = NoIriTable[size_t(NoIriMarkedTo)];
-  if (FindDistressRecordForImages(s.startImage, s.endImage, NoIriWindowSet) == 0) {
-    const int32_t d = CurrentDistressRecord;
-    if (!(DistressMarkAnchor == d && DistressMarkedTo == d))
-      DistressFirstShown = DistressMarkAnchor = DistressMarkedFrom = DistressMarkedTo = d;
-  }
-  RedrawDistressList();
-  InvalidateDistressWindow();
+  if (DistressWindowFollow.noIriSection) DistressWindowFollow.noIriSection(s.startImage, s.endImage, NoIriWindowSet);
 }
 
 int LeftDown(int x, int y, bool shift, bool ctrl) {

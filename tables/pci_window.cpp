@@ -2,12 +2,12 @@
 // export and print, print configuration and the window itself.
 #include "tables/pci_window.h"
 
-#include "distress/services.h"
 #include "platform/help.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/config_dialogs.h"
+#include "roaddb/distress_types.h"
 #include "roaddb/print_config.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"

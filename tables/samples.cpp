@@ -2,7 +2,6 @@
 // into the road-section records and finding the sample of a record.
 #include "tables/samples.h"
 
-#include "distress/services.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -19,6 +18,8 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/view_state.h"
+#include "tables/services.h"
 #include "tables/settings.h"
 #include "tablewindow/load_filters.h"
 
@@ -30,6 +31,8 @@ std::vector<SampleRecord> SampleTable;
 int32_t SampleTableSet = 0;
 int32_t SamplesChanged = 0;
 int32_t CurrentSample = -1;
+int (*SampleEndAnalysis)() = nullptr;
+DistressWindowFollowCalls DistressWindowFollow;
 int32_t& SampleFollow = TableOptions.samplesWindowFollowsShownImage;
 SampleRecord SampleStagingRecord;
 std::vector<int32_t> SampleLoadAllSets;
@@ -303,7 +306,7 @@ int EndSampleAtCurrentImage() {
   SamplesChanged = 1;
   ShowLastSample();
   if (SummaryOn == 1) {
-    if (RunDistressAnalysis() != 1) RoadSectionsChanged = 1;
+    if (SampleEndAnalysis && SampleEndAnalysis() != 1) RoadSectionsChanged = 1;
     RepaintRecordList();
   }
   return 0;

@@ -4,7 +4,6 @@
 #include "tables/samples.h"
 #include "tables/samples_window.h"
 
-#include "distress/services.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/help.h"
@@ -25,6 +24,8 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/printing.h"
+#include "shell/view_state.h"
+#include "tables/services.h"
 #include "tables/settings.h"
 #include "tablewindow/cell_edit.h"
 #include "tablewindow/field_export.h"
@@ -239,19 +240,8 @@ bool SampleInProgress() { return SampleOn == 1 || StopReached == 1; }
 void FollowMarkedSample() {
   if (SampleMarkedTo < 0 || SampleMarkedTo >= int32_t(SampleTable.size())) return;
   const SampleRecord& s = SampleTable[size_t(SampleMarkedTo)];
-  if (DistressWindowOpen == 1) {
-    if (FindDistressRecordForImages(s.startImage, s.endImage, SampleTableSet) == 0) {
-      DistressListPosition& p = DistressWindowPosition;
-      if (!(p.followed == CurrentDistressRecord && p.markTo == CurrentDistressRecord)) {
-        p = {CurrentDistressRecord, CurrentDistressRecord, CurrentDistressRecord, CurrentDistressRecord,
-             CurrentDistressRecord};
-        DistressMarkAnchor = CurrentDistressRecord;
-        SetDistressWindowScroll(p.topRow);
-      }
-    }
-    RedrawDistressList();
-    InvalidateDistressWindow();
-  }
+  if (DistressWindowOpen == 1 && DistressWindowFollow.sample)
+    DistressWindowFollow.sample(s.startImage, s.endImage, SampleTableSet);
   if (ImageWindowOpenFlags.digitalImage == 1 && SampleFollow == 0) DisplayImagesAtImage(s.startImage, 0, s.set, 1);
 }
 

@@ -174,6 +174,22 @@ struct SampleRecord {
 // The samples in the order loaded, inserted or marked; the distress
 // analysis reads them.
 extern std::vector<SampleRecord> SampleTable;
+// With SummaryOn the end of a sample runs the distress analysis through
+// this call, which the program fills in (RunDistressAnalysis: 0, 1 when it
+// changed no record, 2 when it stopped after changing some); unset, no
+// analysis runs.
+extern int (*SampleEndAnalysis)();
+// While the distress database window is open (DistressWindowOpen,
+// shell/view_state.h) it follows the record marked in the event-key,
+// samples and No-IRI windows, the images first..last of the set, each in
+// its own way; the program fills these in with the distress window's
+// follows (unset, it does not follow).
+struct DistressWindowFollowCalls {
+  void (*eventKey)(int32_t first, int32_t last, int32_t set) = nullptr;
+  void (*sample)(int32_t first, int32_t last, int32_t set) = nullptr;
+  void (*noIriSection)(int32_t first, int32_t last, int32_t set) = nullptr;
+};
+extern DistressWindowFollowCalls DistressWindowFollow;
 // Sample OFF: ends the open sample (SampleStartImage of SampleSet) at
 // CurrentImage, snapped to a record end, measured and added; with
 // SummaryOn the distress analysis then runs. 0 added, 1 not.

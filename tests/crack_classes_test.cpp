@@ -7,6 +7,7 @@
 #include "crack/pipeline.h"
 #include "crack/services.h"
 #include "crack/settings.h"
+#include "distress/lane_marks.h"
 #include "distress/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -459,6 +460,29 @@ TEST_F(CrackPaint, LaneEdgesFromThePaintedLines) {
   EXPECT_EQ(LoadWhiteLinesForImage(99999), 0);
   EXPECT_DOUBLE_EQ(CurrentLaneEdges.left, 0.0);
   EXPECT_DOUBLE_EQ(CurrentLaneEdges.right, 1.0);
+}
+
+// The distress lane edges of a line-scan image come from the painted lines
+// crack detection found on it before the set's lane marks; without valid
+// picture dimensions the marks decide.
+TEST_F(CrackPaint, DistressLaneEdgesTakeThePaintedLinesBeforeTheMarks) {
+  const std::vector<LaneMarkRecord> savedMarks = LaneMarkTable;
+  const int32_t savedMarksSet = LaneMarksSet;
+  LaneMarkTable = {{1806, 0.2f, 0.6f}};
+  LaneMarksSet = 0;
+  Write(PathsOf(1).whiteLines, "1 10 0 20 400\r\n2 250 0 20 400\r\n");
+  Write(SizeFile(), "300 500\n");
+  LaneEdgesForImage(1806);
+  EXPECT_DOUBLE_EQ(CurrentLaneEdges.left, 0.1);
+  EXPECT_DOUBLE_EQ(CurrentLaneEdges.right, 250.0 / 300.0);
+  std::filesystem::remove(SizeFile());
+  script::ClearMessages();
+  LaneEdgesForImage(1806);
+  EXPECT_FLOAT_EQ(float(CurrentLaneEdges.left), 0.2f);
+  EXPECT_FLOAT_EQ(float(CurrentLaneEdges.right), 0.6f);
+  script::ClearMessages();
+  LaneMarkTable = savedMarks;
+  LaneMarksSet = savedMarksSet;
 }
 
 TEST_F(CrackPaint, BoxesInTheirTypesColourAndLabels) {

@@ -13,6 +13,7 @@
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
+#include "tables/services.h"
 #include "test_util.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
@@ -282,6 +283,40 @@ TEST_F(DistressWindowTest, SteppingMarksTheRecordAtTheImages) {
   EXPECT_EQ(CurrentDistressRecord, 2);
   EXPECT_EQ(FindDistressRecordAtImage(300, 3), 1);
   EXPECT_EQ(CurrentDistressRecord, -1);
+}
+
+// The event-key, samples and No-IRI windows have the open distress window
+// follow the record they mark, each in its own way, through the calls the
+// program puts behind them.
+TEST_F(DistressWindowTest, TheOtherTablesWindowsMarkTheRecordAtTheirImages) {
+  Fill({Feature(2, 3, 100, 200), Feature(2, 3, 300, 400), Feature(7, 4, 300, 400)});
+  DistressWindowOpen = 1;
+  using Follow = void (*)(int32_t first, int32_t last, int32_t set);
+  // Positions as {first shown, marked from, marked to, followed, anchor}.
+  struct Case {
+    const char* window;
+    Follow follow;
+    int32_t first, last, set;
+    DistressListPosition before, after;
+  } cases[] = {
+      {"event keys", DistressWindowFollow.eventKey, 310, 320, 3, {0, 0, 0, 0, 0}, {1, 1, 1, 0, 0}},
+      {"event keys, no record there", DistressWindowFollow.eventKey, 600, 700, 3, {2, 0, 2, 0, 0}, {2, 0, 2, 0, 0}},
+      {"samples", DistressWindowFollow.sample, 350, 360, 4, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}},
+      {"samples, followed already", DistressWindowFollow.sample, 350, 360, 4, {0, 1, 2, 2, 1}, {0, 1, 2, 2, 1}},
+      {"No-IRI", DistressWindowFollow.noIriSection, 150, 160, 3, {2, 2, 2, 1, 2}, {0, 0, 0, 1, 0}},
+      {"No-IRI, marked already", DistressWindowFollow.noIriSection, 150, 160, 3, {2, 1, 0, 1, 0}, {2, 1, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.follow, nullptr) << c.window;
+    DistressWindowPosition = c.before;
+    CurrentDistressRecord = -1;
+    c.follow(c.first, c.last, c.set);
+    const DistressListPosition& p = DistressWindowPosition;
+    EXPECT_EQ(std::vector<int32_t>({p.topRow, p.markFrom, p.markTo, p.followed, p.followedSpare}),
+              std::vector<int32_t>({c.after.topRow, c.after.markFrom, c.after.markTo, c.after.followed,
+                                    c.after.followedSpare}))
+        << c.window;
+  }
 }
 
 // --- Commands
