@@ -20,7 +20,9 @@
 #include "app/record_list.h"
 #include "app/set_selection.h"
 #include "app/view_notices.h"
+#include "app/viewer_windows.h"
 #include "roaddb/db_analysis.h"
+#include "distress/linescan_distress.h"
 #include "distress/services.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -29,7 +31,6 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
-#include "viewer/linescan_distress.h"
 #include "viewer/services.h"
 
 namespace kv {
@@ -106,6 +107,7 @@ void InstallProgramHooks() {
   InstallCameraWindows();
   InstallLinescanDistressGestures();
   InstallViewNotices();
+  InstallViewerWindows();
   InstallConfigFiles();
   InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;
