@@ -20,7 +20,9 @@
 #include "app/record_list.h"
 #include "app/set_selection.h"
 #include "app/view_notices.h"
+#include "app/viewer_windows.h"
 #include "roaddb/db_analysis.h"
+#include "distress/linescan_distress.h"
 #include "distress/services.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -31,7 +33,6 @@
 #include "shell/settings.h"
 #include "signs/services.h"
 #include "tables/services.h"
-#include "viewer/linescan_distress.h"
 #include "viewer/services.h"
 
 namespace kv {
@@ -108,6 +109,7 @@ void InstallProgramHooks() {
   InstallCameraWindows();
   InstallLinescanDistressGestures();
   InstallViewNotices();
+  InstallViewerWindows();
   InstallConfigFiles();
   InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;

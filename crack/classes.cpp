@@ -16,11 +16,6 @@
 
 namespace kv {
 
-std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable{};
-std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable2{};
-int32_t CrackClassCount = 0;
-int32_t CrackClassCount2 = 0;
-CrackBoxHitValues CrackBoxHit;
 std::string CrackClassKept;
 std::string CrackClassKept2;
 

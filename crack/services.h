@@ -23,6 +23,7 @@
 #pragma once
 
 #include "shell/view_state.h"
+#include "viewer/crack_boxes.h"
 
 #include <cstdint>
 
@@ -83,33 +84,9 @@ int LoadWhiteLinesForImage(int32_t image);
 
 namespace kv {
 
-// A crack class box left on a line-scan picture by crack classification:
-// its class and severity, and x, y, width and height as fractions of the
-// picture (one more value beside them, kept as read). Class and severity
-// keep the values of the file whole, so that a save writes them back as
-// they were.
-struct CrackClassRecord {
-  int32_t type = 0;
-  int32_t severity = 0;
-  float x = 0, y = 0, width = 0, height = 0;
-  float extra = 0;
-};
-inline constexpr int32_t kCrackClassCapacity = 100;
-// The boxes of the shown line-scan picture and of the next one, with their
-// counts (the line-scan window's display cycle sets the counts to 0).
-extern std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable;
-extern std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable2;
-extern int32_t CrackClassCount;
-extern int32_t CrackClassCount2;
-
-// The edge or corner of a box under the pointer: 0 none, 1 top, 2 bottom,
-// 3 left, 4 right, 5 top-left, 6 top-right, 7 bottom-left, 8 bottom-right;
-// and whether the box is being stretched.
-struct CrackBoxHitValues {
-  int32_t code = 0;
-  int32_t stretching = 0;
-};
-extern CrackBoxHitValues CrackBoxHit;
+// The crack class boxes of the shown line-scan picture and of the next one
+// (CrackClassTable, CrackClassTable2, their counts and CrackBoxHit) are in
+// viewer/crack_boxes.h: the line-scan window edits them.
 
 // Clear the stretching flag and the code, then find the first box of the
 // table with the pointer (client pixels) on one of its edges, set the code

@@ -54,6 +54,11 @@
 // normal and span views of the line-scan window with the strip and the traces
 // in `overlay_linescan.cpp`, read through the view's injectable top-image and
 // trace loaders; `overlay_paint.cpp` paints a list over its window's picture);
+// the features drawn over the line scan: boxes, free-hand and measuring
+// traces, start markers, the selection of a drawn feature and Delete, hung on
+// the window's `LinescanGestures` (`linescan_distress.h`), and the trace files
+// "Distress_Traces_<set>/<minute>/<box>.dis" of traced features with their
+// length (`distress_traces.h`);
 // the lane-edge marks of a set in "distress_marks.NNN", written for the set
 // they were read for, the lane edges of an image, the lane-edge lines and the
 // wheel-path band ticks (`lane_marks.h`); the distress reports
@@ -69,6 +74,7 @@
 #include "platform/window.h"
 #include "roaddb/distress_types.h"
 #include "shell/view_state.h"
+#include "viewer/windows.h"
 
 #include <array>
 #include <cstdint>
@@ -268,12 +274,8 @@ int LaneEdgesForImage(int32_t image);
 // set, 1 when there are none to take (the marks decide then). The program
 // fills it in with crack detection's reader; unset, the marks decide.
 extern int (*WhiteLineLaneEdges)(int32_t image);
-// Left and right lane-edge fractions of the shown line-scan picture.
-struct LaneEdges {
-  double left = 0.0;
-  double right = 1.0;
-};
-extern LaneEdges CurrentLaneEdges;
+// (CurrentLaneEdges, the lane edges of the shown line-scan picture, is in
+// viewer/windows.h: the line scan's lane marks read it.)
 // Writes the distress table to the path and the lane marks when changed;
 // clears DistressChanged.
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path);
@@ -394,8 +396,8 @@ namespace kv {
 // Draws the distress features of the set within the image range over the
 // open image windows, the line-scan windows included.
 int DrawDistressOverlay(int32_t firstImage, int32_t lastImage, int32_t set);
-// 1 once the distance target of the distress input dialog was reached.
-extern int32_t DistanceTargetReached;
+// (DistanceTargetReached, viewer/windows.h: the control panel refuses steps
+// once it is set.)
 // Writes the legend of the active distress features over the image window.
 int DrawActiveDistressLegend();
 // The lane-edge lines of the line-scan image (drawn before the overlay).
@@ -424,5 +426,48 @@ int DrawnDistressBoxCount();
 bool DrawnDistressBoxAt(int index, double& x1, double& y1, double& x2, double& y2, int32_t& record);
 // The operator number of new records (0 not yet given).
 int32_t DistressOperatorNumber();
+
+}  // namespace kv
+
+// The freehand traces of traced distress features (distress_traces.h) and
+// what the line scan's features leave for the recorder (linescan_distress.h).
+namespace kv {
+
+// The trace being drawn or loaded: fractions of the line-scan window's client
+// area and the image number stored with each point.
+inline constexpr int kMaxTracePoints = 10000;
+struct DistressTraceBuffer {
+  std::array<double, kMaxTracePoints> x{};
+  std::array<double, kMaxTracePoints> y{};
+  std::array<int32_t, kMaxTracePoints> image{};
+  int32_t count = 0;
+};
+extern DistressTraceBuffer DistressTracePoints;
+// Length of the trace in the buffer, in feet.
+extern double DistressTraceLength;
+
+// The trace file of a record of DistressTable in the current set.
+// Save: 0, or 1 when a folder or the file cannot be made or written.
+int SaveDistressTrace(int32_t record);
+// Fills the buffer from the record's trace file (count 0 when there is none).
+int LoadDistressTrace(int32_t record);
+// Removes the record's trace file when its type is traced.
+int DeleteDistressTrace(int32_t record);
+// Length in feet of the trace in the buffer.
+double TraceLengthFeet();
+
+// What the line-scan window leaves for the distress recorder besides
+// FeatureBox: with a skip distance the end pick, and whether the live width
+// went to the input window.
+struct LinescanBoxGeometry {
+  int32_t boxDrawn = 0;   // from a left press that starts a box until its release
+  int32_t endPicture = 0;  // with skip: which of the two pictures holds the end
+  int32_t endImage = 0;    // with skip: the image at the end point
+  double startYCopy = 0.0, endYCopy = 0.0;
+  double endLatitude = 0.0, endLongitude = 0.0;
+  int32_t downward = 0;       // the left button was released lower than it was pressed
+  int32_t sizesMeasured = 0;  // the live width was written into the input window
+};
+extern LinescanBoxGeometry LinescanGeometry;
 
 }  // namespace kv

@@ -117,7 +117,7 @@
 #include "viewer/calibrations.h"
 #include "viewer/cf5_file.h"
 #include "viewer/county_table.h"
-#include "viewer/distress_traces.h"
+#include "distress/distress_traces.h"
 #include "signs/config.h"
 #include "signs/fields.h"
 #include "signs/changes.h"

@@ -50,6 +50,7 @@
 
 #include "platform/window.h"
 #include "shell/view_state.h"
+#include "viewer/windows.h"
 
 namespace kv {
 
@@ -201,10 +202,8 @@ int Create3DCameraWindow();
 int Show3DCameraWindow(bool on);
 int Destroy3DCameraWindow();
 
-// The profile views, 1 while open; the position refresh redraws exactly
-// the views open.
-enum : int { kViewVertical = 0, kViewDropoff, kViewMacrotexture, kView3DTransverse, kView360, kProfileViewCount };
-extern std::array<int32_t, kProfileViewCount> ProfileViewOpenFlags;
+// The profile views open (ProfileViewOpenFlags and its kView... indexes)
+// are declared in viewer/windows.h.
 // The 3D transverse grayscale graph of the selected record at the image on
 // show: opened by the Sensor menu (40278), kept on the image by the
 // position refresh; always 0 (graphs/grayscale_graph.h).
@@ -223,9 +222,8 @@ int View360Shown();
 int Load360ImageTexture(const std::string& path);
 // 1 while the view holds a picture.
 int Texture360Loaded();
-// The info dialog below the view and its two lines.
-inline constexpr int kView360InfoImage = 2480;
-inline constexpr int kView360InfoFile = 2481;
+// The info dialog below the view and its two lines (kView360InfoImage,
+// kView360InfoFile, viewer/windows.h).
 Dialog* View360InfoDialog();
 
 }  // namespace kv

@@ -91,9 +91,8 @@ done
 # one lives below both or goes through a hook the program fills in. Each
 # circle is printed with one include of each direction. The circles listed
 # here, within one floor, are still to be cut; any other fails.
-still_to_cut="crack:viewer distress:viewer graphs:viewer imagetools:viewer
-  maps:viewer rating:viewer reports:roaddb reports:setdata roaddb:sensors roaddb:setdata
-  sensors:setdata signs:viewer"
+still_to_cut="reports:roaddb reports:setdata roaddb:sensors roaddb:setdata
+  sensors:setdata"
 declare -A first_include
 while IFS= read -r hit; do
   # hit: folder/file:line:#include "other/header"

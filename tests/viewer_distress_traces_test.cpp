@@ -1,5 +1,7 @@
 // The trace files of traced distress features, the length of a trace and
 // the image under a pointer row of the line-scan window.
+#include "distress/distress_traces.h"
+#include "distress/linescan_distress.h"
 #include "distress/services.h"
 #include "platform/binary.h"
 #include "platform/files.h"
@@ -7,8 +9,6 @@
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "test_util.h"
-#include "viewer/distress_traces.h"
-#include "viewer/linescan_distress.h"
 #include "viewer/settings.h"
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 // replaced by recorders. The line scan shows entry 0 (image 1000) of a
 // camera-7 log of 1000, 1010, 1020.
 #include "app/main_timer.h"
+#include "distress/linescan_distress.h"
 #include "distress/overlay.h"
 #include "distress/recorder.h"
 #include "distress/settings.h"
@@ -11,7 +12,6 @@
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "test_util.h"
-#include "viewer/linescan_distress.h"
 #include "viewer/picture_windows.h"
 #include "viewer/settings.h"
 

@@ -13,9 +13,9 @@
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
-#include "signs/services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <algorithm>
 #include <array>
@@ -112,9 +112,9 @@ void InitAuto(Dialog& dlg) {
   if (range == 1 && CurrentSet > 0 && ImageRangeOfSet(CurrentSet) == 0) {
     from = SetImageRange.start;
     to = SetImageRange.end;
-  } else if (range == 2 && SignsLoadedSet > 0) {
+  } else if (range == 2) {
     int32_t first = 0, last = 0;
-    if (GetSignsImageRange(SignsLoadedSet, first, last) == 0) {
+    if (above::LoadedSignsImageRange(first, last) == 0) {
       from = first;
       to = last;
     }

@@ -7,8 +7,6 @@
 // toggles the zoomed view and jumps to the opposite direction of travel.
 #include "viewer/services.h"
 
-#include "distress/services.h"
-#include "imagetools/services.h"
 #include "imaging/services.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -22,6 +20,7 @@
 #include "viewer/play_buttons.h"
 #include "viewer/location_search.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <QCursor>
 
@@ -133,7 +132,7 @@ bool PanelCommand(Dialog& dlg, int id) {
     case kStepBackRequest: DigitizePanelStepRequest(id, true); return true;
     case 1711: Find(); return true;
     case 1948: ChangeDirection(); return true;
-    case 2049: PrintCameraImages(); return true;
+    case 2049: above::PrintCameraImages(); return true;
     case 1888: ToggleRoadwayCamera(dlg, id, 1); return true;
     case 1889: ToggleRoadwayCamera(dlg, id, 2); return true;
     case 1963: ToggleRoadwayCamera(dlg, id, 5); return true;
@@ -247,7 +246,7 @@ void StepRequest(bool forward, bool fromButton) {
   // 8.
   if (fromButton) PlaybackSteps.steps = {0, 0};
   else ++PlaybackSteps.steps[forward ? 0 : 1];
-  DrawActiveDistressLegend();
+  above::DrawActiveDistressLegend();
   if (SectionMessageState == 1) {
     ShowMessage(nullptr, SectionMessageText);
     SectionMessageState = 2;

@@ -1,7 +1,5 @@
 #include "viewer/image_window.h"
 
-#include "distress/services.h"
-#include "graphs/services.h"
 #include "imaging/services.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -16,6 +14,7 @@
 #include "viewer/picture_controls.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -77,7 +76,7 @@ class ImageView : public QWidget {
     VideoOverlayShown = 0;
     QPainter p(this);
     p.drawImage(0, 0, image);
-    PaintImageWindowOverlay(p, image.cacheKey());
+    above::PaintImageWindowOverlay(p, image.cacheKey());
     if (ZoomMarkState.marking == 1) {
       p.setPen(Qt::black);
       p.drawRect(QRect(QPoint(ZoomMarkState.x1, ZoomMarkState.y1), QPoint(ZoomMarkState.x2, ZoomMarkState.y2)));
@@ -125,8 +124,7 @@ std::vector<QWidget*> CompanionWindows() {
   std::vector<QWidget*> out;
   if (DigitizePanelHandle && DigitizePanelHandle->Window()) out.push_back(DigitizePanelHandle->Window());
   if (WindowHandle w = PositionPanelWindow()) out.push_back(w);
-  if (InoGraphWindowOpen == 1)
-    if (WindowHandle w = InoGraphWindowHandle()) out.push_back(w);
+  if (WindowHandle w = above::TransverseProfileWindow()) out.push_back(w);
   if (CameraShown[6] == 1 && LinescanWindowHandle) out.push_back(LinescanWindowHandle);
   return out;
 }

@@ -1,5 +1,5 @@
 // The image under a pointer row of the line-scan window.
-#include "viewer/linescan_distress.h"
+#include "viewer/linescan_cursor.h"
 
 #include "platform/text.h"
 #include "setdata/services.h"

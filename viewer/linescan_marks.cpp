@@ -1,8 +1,7 @@
 #include "viewer/linescan_marks.h"
 
-#include "crack/settings.h"
-#include "distress/services.h"
 #include "imaging/services.h"
+#include "imaging/settings.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"
@@ -17,6 +16,7 @@
 #include "viewer/measure_services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -30,6 +30,11 @@ namespace kv {
 CrackZoneValues CrackZoneMarking;
 int32_t CrackDisplayCycle = 0;
 std::array<int32_t, 2> HighlightedCrackBoxes{-1, -1};
+std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable{};
+std::array<CrackClassRecord, kCrackClassCapacity> CrackClassTable2{};
+int32_t CrackClassCount = 0;
+int32_t CrackClassCount2 = 0;
+CrackBoxHitValues CrackBoxHit;
 
 namespace {
 
@@ -109,18 +114,6 @@ LinescanMarkCallTable DefaultLinescanMarkCalls() {
   t.clientWidth = LinescanWidth;
   t.clientHeight = LinescanHeight;
   t.skipFeet = PanelSkipFeet;
-  t.setLaneMarks = SetLaneMarksForImage;
-  t.laneEdgesForImage = LaneEdgesForImage;
-  t.hitTestCrackClass = HitTestCrackClass;
-  t.hitTestCrackClass2 = HitTestCrackClass2;
-  t.drawCrackBoxDashed = DrawCrackClassBoxDashed;
-  t.drawCrackBox2Dashed = DrawCrackClassBox2Dashed;
-  t.drawCrackBoxSolid = DrawCrackClassBoxSolid;
-  t.drawCrackBox2Solid = DrawCrackClassBox2Solid;
-  t.deleteCrackClass = DeleteCrackClass;
-  t.deleteCrackClass2 = DeleteCrackClass2;
-  t.saveCrackClassFile = SaveCrackClassFile;
-  t.saveCrackClassFile2 = SaveCrackClassFile2;
   t.setCrackBoxCursor = SetLinescanCursor;
   return t;
 }

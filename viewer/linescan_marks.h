@@ -6,8 +6,8 @@
 // window's gestures (LinescanGestures) by InstallLinescanMarkGestures.
 #pragma once
 
-#include "crack/services.h"
 #include "platform/dialog.h"
+#include "viewer/crack_boxes.h"
 #include "viewer/picture_windows.h"
 
 #include <array>
@@ -26,14 +26,16 @@ struct LinescanMarkCallTable {
   int (*clientHeight)() = nullptr;
   // The skip distance of the control panel, whole feet.
   int (*skipFeet)() = nullptr;
-  // The lane edges of a line-scan image (the distress side keeps them).
+  // The lane edges of a line-scan image (the distress lane marks keep them;
+  // the program puts these in, InstallViewerWindows).
   int (*setLaneMarks)(int32_t image, double left, double right) = nullptr;
   // Looks up the lane edges of the picture on show before one of them moves,
   // so that the other keeps that picture's own value.
   int (*laneEdgesForImage)(int32_t image) = nullptr;
   // The crack class boxes of the shown picture and of the next one: their
   // hit tests (a row or -1, the edge in CrackBoxHit), drawing, deletion and
-  // class files (crack/services.h).
+  // class files, which crack classification does (the program puts them in,
+  // InstallViewerWindows).
   int (*hitTestCrackClass)(int x, int y) = nullptr;
   int (*hitTestCrackClass2)(int x, int y) = nullptr;
   int (*drawCrackBoxDashed)(int row) = nullptr;

@@ -5,7 +5,6 @@
 // the order in which pointer messages reach the gestures over the picture.
 #include "viewer/picture_windows.h"
 
-#include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/keys.h"
 #include "platform/menu.h"
@@ -18,6 +17,7 @@
 #include "viewer/linescan_marks.h"
 #include "viewer/picture_frame.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -233,7 +233,7 @@ int CreateLinescanWindow() {
     LinescanWindowKey(VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier));
   };
   v->beforePaint = RepairMagnifierTrail;
-  v->overlay = [](QPainter& p, qint64 key) { PaintLinescanWindowOverlay(p, key); };
+  v->overlay = [](QPainter& p, qint64 key) { above::PaintLinescanWindowOverlay(p, key); };
   v->resized = LinescanWindowMovedOrSized;
   w->movedOrSized = LinescanWindowMovedOrSized;
   w->activatedByClick = LinescanWindowActivatedByClick;

@@ -2,7 +2,6 @@
 // record found.
 #include "viewer/location_search.h"
 
-#include "rating/services.h"
 
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -21,6 +20,7 @@
 #include "viewer/picture_windows.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,7 +261,7 @@ int GoToLocationUnder(const LocationSwitches& sw) {
   if (!shown) AnswerWithoutImage(r);
   PaintRecordList();
   RepaintRecordList();
-  RaterFollowCurrentRecord();
+  above::RaterFollowCurrentRecord();
   return 4;
 }
 

@@ -3,12 +3,12 @@
 // calibration (viewer/location_calibration.h) and the sign heights
 // (viewer/sign_height.h).
 #include "platform/text.h"
-#include "signs/services.h"
 #include "viewer/location_calibration.h"
 #include "viewer/measure_services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
+#include "viewer/windows.h"
 
 #include <cstdlib>
 
@@ -27,7 +27,7 @@ MeasureServiceCalls DefaultMeasureCalls() {
   c.selectSignHeightByClick = SelectSignHeightByClick;
   c.findSignHeightReference = FindSignHeightReferenceAt;
   c.deleteSignHeightNearPointer = DeleteSignHeightNearPointer;
-  c.confirmSignLocationChange = ConfirmSignLocationChange;
+  c.confirmSignLocationChange = above::ConfirmSignLocationChange;
   c.destroySignHeightResultBox = DestroySignHeightResultBox;
   c.closeSignHeightWizard = CloseSignHeightWizard;
   InstallLocationMeasureCalls(c);

@@ -5,7 +5,6 @@
 #include "viewer/picture_windows.h"
 
 #include "platform/settings_types.h"
-#include "distress/services.h"
 #include "setdata/services.h"
 #include "viewer/picture_frame.h"
 #include "viewer/services.h"

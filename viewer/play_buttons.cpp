@@ -6,7 +6,6 @@
 // road's end or the distance target) stop it.
 #include "viewer/play_buttons.h"
 
-#include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -23,6 +22,7 @@
 #include "shell/shell_dialogs.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ namespace kv {
 std::array<int32_t, 2> PlaybackStopFlags{};
 
 int32_t PanelKeyCtrlFlag = 0;
-PanelKeyCallTable DefaultPanelKeyCalls() { return {DistressHotKey, DrawDistressOverlay}; }
+PanelKeyCallTable DefaultPanelKeyCalls() { return {above::DistressHotKey, above::DrawDistressOverlay}; }
 PanelKeyCallTable PanelKeyCalls = DefaultPanelKeyCalls();
 bool (*DisplayImagesSetProfile)() = [] { return AgencyProfileHas("DisplayImagesSet"); };
 int32_t DisplaySetChosen = 0;
@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kVkPlus = 187;   // the plus/equals key
 constexpr int kVkMinus = 189;  // the minus key
-constexpr int kDistressCutCommand = 40052;
 
 WindowHandle PlayButtonsPanelWindow() { return DigitizePanelHandle ? DigitizePanelHandle->Window() : nullptr; }
 
@@ -98,9 +97,7 @@ bool ChooseDisplaySet() {
 // marked row and is cut.
 void CutLastDistressRecord() {
   if (DistressWindowOpen != 1 || ImageWindowOpenFlags.lineScan == 1) return;
-  const int32_t last = DistressCount > 0 ? DistressCount - 1 : 0;
-  DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = last;
-  if (DistressCount > 0) DistressWindowCommand(kDistressCutCommand);
+  above::CutLastDistressRow();
 }
 
 // Space: stops keyboard play, or starts it in the last direction.

@@ -1,6 +1,5 @@
 #include "viewer/point_location.h"
 
-#include "maps/services.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
@@ -11,6 +10,7 @@
 #include "viewer/image_window.h"
 #include "viewer/location_calibration.h"
 #include "viewer/services.h"
+#include "viewer/windows.h"
 
 #include <QMainWindow>
 #include <QPainter>
@@ -188,7 +188,7 @@ int ShowImagePointLocation(int x, int y, int mode) {
   ShowPointBox(x, y, in.W, PointBoxText(p.milepoint, p.latitude, p.longitude, k.distanceBetween, known));
   DrawDistanceText(in.W, in.H, k.distanceBetween);
   // 15.
-  ShowPositionOnMap(p.longitude, p.latitude, 0);
+  above::ShowPositionOnMap(p.longitude, p.latitude, 0);
   return 0;
 }
 

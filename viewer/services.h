@@ -32,9 +32,9 @@
 // `LinescanGestures`: lane edges by Ctrl-click, the crack zone, the crack
 // display cycle, the location wizard's line-scan point, the time-code box and
 // the crack class boxes' highlighting, stretching by their edges and Delete
-// (`linescan_marks.h`, their outside calls through `LinescanMarkCalls`, the
-// boxes' tables, hit tests, drawing and class files of crack/'s
-// `classes.h`); the line-scan window with its menu, keys and wheel as step
+// (`linescan_marks.h`, their outside calls through `LinescanMarkCalls`; the
+// boxes' tables in `crack_boxes.h`, their hit tests, drawing and class files
+// crack/'s); the line-scan window with its menu, keys and wheel as step
 // requests, the magnifier with its trail repair and the one order of
 // precedence of the pointer gestures over the picture, whose later gestures
 // hang on `LinescanGestures` (`linescan_window.cpp`), its brightness panel
@@ -49,14 +49,11 @@
 // `LocationSwitches`, the profile and build switches the search and dialogs
 // run under, replaceable in tests), the six location dialogs
 // DIGITIZE_ENTER_LOCATION1 to 4, _GALDREN and _CORSALT in one procedure with
-// `EnterLocation` choosing among them (`location_dialogs.h`), the distress
-// features drawn over the line scan: boxes, free-hand and measuring traces,
-// start markers, the selection of a drawn feature and Delete, hung on
-// `LinescanGestures` (`linescan_distress.cpp`, its plain functions and fakes
-// in `linescan_distress.h`), the one conversion of a pointer row into the
-// image under it `MapDistressToLinescan` (`linescan_cursor.cpp`), the trace
-// files "Distress_Traces_<set>/<minute>/<box>.dis" of traced features with
-// their length (`distress_traces.h`), texts written onto the image and
+// `EnterLocation` choosing among them (`location_dialogs.h`), the one
+// conversion of a pointer row into the image under it
+// `MapDistressToLinescan` (`linescan_cursor.h`; the distress features drawn
+// over the line scan and their trace files are distress/'s), what the viewer
+// calls of the windows above it (`windows.h`), texts written onto the image and
 // line-scan pictures (`window_text.cpp`), the county table of "counties.txt"
 // (read at every load of a road-section file) and the location status lines of
 // a record (`location_status.h`); the sign-height calibrations: their file,
@@ -83,11 +80,6 @@
 #include <string>
 
 #include <cstdint>
-
-namespace kv {
-
-
-}  // namespace kv
 
 namespace kv {
 
@@ -395,53 +387,11 @@ int DrawCurrentCalibration();
 
 }  // namespace kv
 
-// The freehand traces of traced distress features and the line-scan cursor.
 namespace kv {
-
-// The trace being drawn or loaded: fractions of the line-scan window's client
-// area and the image number stored with each point.
-inline constexpr int kMaxTracePoints = 10000;
-struct DistressTraceBuffer {
-  std::array<double, kMaxTracePoints> x{};
-  std::array<double, kMaxTracePoints> y{};
-  std::array<int32_t, kMaxTracePoints> image{};
-  int32_t count = 0;
-};
-extern DistressTraceBuffer DistressTracePoints;
-// Length of the trace in the buffer, in feet.
-extern double DistressTraceLength;
-
-// The trace file of a record of DistressTable in the current set.
-// Save: 0, or 1 when a folder or the file cannot be made or written.
-int SaveDistressTrace(int32_t record);
-// Fills the buffer from the record's trace file (count 0 when there is none).
-int LoadDistressTrace(int32_t record);
-// Removes the record's trace file when its type is traced.
-int DeleteDistressTrace(int32_t record);
-// Length in feet of the trace in the buffer.
-double TraceLengthFeet();
 
 // The image under a pointer of the line-scan window (pointer packed as a
 // mouse message: x low 16 bits, y high 16 bits) and the pointer's position
 // within that picture as a fraction of its height.
 int32_t MapDistressToLinescan(WindowHandle window, uint32_t pointer, double& fraction);
-
-}  // namespace kv
-
-namespace kv {
-
-// What the line-scan window leaves for the distress recorder besides
-// FeatureBox: with a skip distance the end pick, and whether the live width
-// went to the input window.
-struct LinescanBoxGeometry {
-  int32_t boxDrawn = 0;   // from a left press that starts a box until its release
-  int32_t endPicture = 0;  // with skip: which of the two pictures holds the end
-  int32_t endImage = 0;    // with skip: the image at the end point
-  double startYCopy = 0.0, endYCopy = 0.0;
-  double endLatitude = 0.0, endLongitude = 0.0;
-  int32_t downward = 0;       // the left button was released lower than it was pressed
-  int32_t sizesMeasured = 0;  // the live width was written into the input window
-};
-extern LinescanBoxGeometry LinescanGeometry;
 
 }  // namespace kv

@@ -6,7 +6,6 @@
 // brought in step. Direction -1 moves nothing and only redraws.
 #include "viewer/services.h"
 
-#include "distress/services.h"
 #include "imaging/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -22,8 +21,8 @@
 #include "shell/hooks.h"
 #include "shell/nocase.h"
 #include "shell/settings.h"
-#include "maps/services.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <algorithm>
 
@@ -293,8 +292,7 @@ int32_t WalkDistressFilter(int32_t i, int direction, bool stopAtCovered) {
   i = std::clamp(i, 0, n - 1);
   const bool bounded = SelectionEndRecord >= 0 && SelectionEndRecord < RoadSectionCount;
   for (;;) {
-    FindDistressRecordAtImage(Img(7, i), DistressCurrentSet);
-    const bool covered = CurrentDistressRecord != -1;
+    const bool covered = above::DistressCoversImage(Img(7, i), DistressCurrentSet);
     if (covered == stopAtCovered) return i;
     const int32_t next = direction == 0 ? i + 1 : i - 1;
     if (next < 0 || next >= n) return i;

@@ -2,8 +2,6 @@
 // search of the 360-degree picture nearest the image on show. Both views
 // are switched off in this edition (Is360ViewEnabled, Is3DCameraViewEnabled);
 // tests turn them on through PanelViewSwitchOverride.
-#include "graphs/services.h"
-#include "maps/services.h"
 #include "platform/dialog.h"
 #include "platform/text.h"
 #include "roaddb/list_rows.h"
@@ -12,6 +10,7 @@
 #include "shell/build_switches.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
+#include "viewer/windows.h"
 
 #include <cstdlib>
 
@@ -31,13 +30,13 @@ int Panel360Button(Dialog& dlg) {
   if (CameraShown[7] == 1) {
     dlg.SetText(kPanel360Button, " ");
     CameraShown[7] = 0;
-    Close360ViewWindow();
+    above::Close360ViewWindow();
     return 0;
   }
-  if (ProfileViewOpenFlags[kView3DTransverse] == 1) CloseGrayscaleGraphForView360();
+  if (ProfileViewOpenFlags[kView3DTransverse] == 1) above::CloseGrayscaleGraphForView360();
   dlg.SetText(kPanel360Button, "8");
   CameraShown[7] = 1;
-  Show360ViewWindow();
+  above::Show360ViewWindow();
   FindClose360Image(CurrentImage, 0);
   return 0;
 }
@@ -46,18 +45,18 @@ int Panel3DButton(Dialog& dlg) {
   if (!Panel3DEnabled()) return 0;
   if (ImageWindowOpenFlags.camera3d == 1) {
     dlg.SetText(kPanel3DButton, " ");
-    Show3DCameraWindow(false);
+    above::Show3DCameraWindow(false);
     return 0;
   }
-  if (Show3DCameraWindow(true) != 0) return 0;  // no window to show
+  if (above::Show3DCameraWindow(true) != 0) return 0;  // no window to show
   dlg.SetText(kPanel3DButton, "C");
-  ShowSurfaceImage3D(CurrentImage, 0, 0);
+  above::ShowSurfaceImage3D(CurrentImage, 0, 0);
   return 0;
 }
 
 int InitPanelViewButtons(Dialog& dlg) {
   if (!Panel3DEnabled()) return 0;
-  Create3DCameraWindow();
+  above::Create3DCameraWindow();
   if (ImageWindowOpenFlags.camera3d == 1) dlg.SetText(kPanel3DButton, "C");
   return 0;
 }
@@ -85,17 +84,17 @@ int FindClose360Image(int32_t image, int) {
   const int32_t best = Nearest360Entry(t, image, low, high);
   if (best < 0) return 1;
   // The map's 360 points follow the picture the view shows.
-  if (ProfileViewOpenFlags[kView360] == 1) Select360PointForImage(t.entries[size_t(best)].image);
+  if (ProfileViewOpenFlags[kView360] == 1) above::Select360PointForImage(t.entries[size_t(best)].image);
   static int32_t shownSet = -1;
-  if (best == CurrentLogIndexes[kLogCamera8] && shownSet == CurrentSet && View360Shown() == 1 &&
-      Texture360Loaded() == 1)
+  if (best == CurrentLogIndexes[kLogCamera8] && shownSet == CurrentSet && above::View360Shown() == 1 &&
+      above::Texture360Loaded() == 1)
     return 0;
   CurrentLogIndexes[kLogCamera8] = best;
   shownSet = CurrentSet;
   const int32_t frame = t.entries[size_t(best)].image;
   const std::string path = ImageFilePath(kLogCamera8, CurrentSet, frame);
-  Load360ImageTexture(path);
-  if (Dialog* info = View360InfoDialog()) {
+  above::Load360ImageTexture(path);
+  if (Dialog* info = above::View360InfoDialog()) {
     info->SetText(kView360InfoImage, Format("Image %d  Set %d", frame, CurrentSet));
     info->SetText(kView360InfoFile, path.substr(path.find_last_of("/\\") + 1));
   }

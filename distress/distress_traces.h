@@ -16,7 +16,7 @@
 #pragma once
 
 #include "distress/services.h"
-#include "viewer/services.h"
+#include "distress/services.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The trace files of traced distress features and the length of a trace.
-#include "viewer/distress_traces.h"
+#include "distress/distress_traces.h"
 
 #include "platform/binary.h"
 #include "platform/files.h"

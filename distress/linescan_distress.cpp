@@ -1,7 +1,7 @@
 // Distress features drawn over the line-scan window: boxes, free-hand and
 // measuring traces, start markers, the selection of a drawn feature and
 // its cut.
-#include "viewer/linescan_distress.h"
+#include "distress/linescan_distress.h"
 
 #include "imaging/services.h"
 #include "roaddb/fields.h"
@@ -42,7 +42,7 @@ constexpr double kCancelSize = 0.05;   // a box this small both ways is no box
 constexpr double kLargeBox = 0.9;      // a box this large both ways is chosen last
 constexpr int kLeftEdgeZone = 100;     // pixels: a pointer last seen this near the left left on the left
 constexpr const char* kEightBlanks = "        ";
-constexpr double kMetresPerFoot = 0.304801;
+constexpr double kTraceMetresPerFoot = 0.304801;
 
 // The gesture state of the window.
 struct State {
@@ -74,7 +74,7 @@ QImage* Picture() {
   return img && !img->isNull() ? img : nullptr;
 }
 
-void Present() {
+void PresentLinescan() {
   if (Picture()) PresentPictureWindow(PictureWindow::LineScan);
 }
 
@@ -89,8 +89,8 @@ int32_t MapRow(int x, int y, double& fraction) {
 }
 
 bool ValidSlot(int s) { return s >= 0 && s < kDistressSlots; }
-bool TracedType(int type) { return IsDistressType(type) && DistressTypeRules.TraceFeature[size_t(type)] == 1; }
-bool DrawingTraced() { return ValidSlot(g.slot) && TracedType(ActiveDistressSlots[size_t(g.slot)].SlotType); }
+bool TracedSlotType(int type) { return IsDistressType(type) && DistressTypeRules.TraceFeature[size_t(type)] == 1; }
+bool DrawingTraced() { return ValidSlot(g.slot) && TracedSlotType(ActiveDistressSlots[size_t(g.slot)].SlotType); }
 
 QRgb SeverityColour(int type, int severity) {
   if (!IsDistressType(type) || severity < 0 || severity >= kDistressSeverities) return qRgb(0, 0, 0);
@@ -101,7 +101,7 @@ QRgb SeverityColour(int type, int severity) {
 // The pointer of a captured move: beyond the far edge it is the far edge,
 // unless the pointer was last seen near the near edge, when it left there;
 // left of or above the window it is the near edge.
-int Clamp(int v, int extent, int lastIn, int nearEdge) {
+int ClampIntoWindow(int v, int extent, int lastIn, int nearEdge) {
   if (v < 0) return nearEdge;
   if (v > extent) return lastIn < kLeftEdgeZone ? nearEdge : extent;
   return v;
@@ -109,8 +109,8 @@ int Clamp(int v, int extent, int lastIn, int nearEdge) {
 void ClampPointer(int& x, int& y, int nearEdge) {
   const Client c = ClientSize();
   const bool inX = x >= 0 && x <= c.w, inY = y >= 0 && y <= c.h;
-  x = Clamp(x, c.w, g.lastInX, nearEdge);
-  y = Clamp(y, c.h, g.lastInY, nearEdge);
+  x = ClampIntoWindow(x, c.w, g.lastInX, nearEdge);
+  y = ClampIntoWindow(y, c.h, g.lastInY, nearEdge);
   if (inX) g.lastInX = x;
   if (inY) g.lastInY = y;
 }
@@ -281,7 +281,7 @@ void StartFeature(int x, int y) {
       g.lines.SaveColumn(*img, k, x);
     }
   }
-  if (TracedType(a.SlotType)) {
+  if (TracedSlotType(a.SlotType)) {
     SetPixel(x, y, g.colour);
     const double px = double(x) / c.w, py = double(y) / c.h;
     if (!g.skip) {
@@ -293,7 +293,7 @@ void StartFeature(int x, int y) {
       const double v = py - LinescanStitchFraction[0];
       if (!(v < 0.0)) AddTracePoint(px, v, pair[0]);
     }
-    Present();
+    PresentLinescan();
   }
   g.lastInX = x;
   g.lastInY = y;
@@ -501,7 +501,7 @@ bool DistressBoxMove(int x, int y) {
     p.drawPolyline(corners, 5);
   }
   WriteLiveWidth();
-  Present();
+  PresentLinescan();
   return true;
 }
 
@@ -565,7 +565,7 @@ void DistressRightPress(int x, int y) {
   g.lastInY = y;
   SetPixel(x, y, qRgb(0, 0, 0));
   AddTracePoint(double(x) / c.w, double(y) / c.h, 0);
-  Present();
+  PresentLinescan();
 }
 
 void DistressTracePoint(int x, int y) {
@@ -577,7 +577,7 @@ void DistressTracePoint(int x, int y) {
   AddTracePoint(double(x) / c.w, double(y) / c.h, 0);
   DistressTraceLength = TraceLengthFeet();
   WriteRunningLength();
-  Present();
+  PresentLinescan();
 }
 
 void DistressRightRelease(int, int) {
@@ -595,9 +595,9 @@ void DistressRightRelease(int, int) {
       if (ly < 0) ly = 12;
       lx = std::min(lx, c.w - 30);
       TextAt(lx, ly, Format("%.1lfft  ", DistressTraceLength), qRgb(0, 0, 0));
-      Present();
+      PresentLinescan();
       if (DistressInputOpen == 1) {
-        SetDistressInputWidth(MetricUnits == 1 ? Format("%.1lfmt", DistressTraceLength * kMetresPerFoot)
+        SetDistressInputWidth(MetricUnits == 1 ? Format("%.1lfmt", DistressTraceLength * kTraceMetresPerFoot)
                                                : Format("%.1lfft", DistressTraceLength));
         ComputeTraceExtent();
       }
