@@ -9,7 +9,8 @@
 // What the folder holds, in detail:
 // set data: the per-set image-distance, speed, event-key, GPS, heading, GPS
 // quality, gyro, detour and status-sample tables, their files and rebuilds
-// from raw files, the lookups (`SetLookupResults`) and geodesy; the camera
+// from raw files, the lookups (`SetLookupResults`) and geodesy; the heading
+// peaks of the gyro curve files (`heading_peaks.h`); the camera
 // image logs with their sorted caches and finders (`image_logs.cpp`), the
 // image display driver `DisplayImagesAtImage` (`display_driver.cpp`; its calls
 // into other subsystems go through `DisplayDriverCalls`, which tests replace
@@ -225,7 +226,7 @@ int WriteGyro500HFile(int32_t set);
 int WriteGyro1500HFile(int32_t set);
 int WriteGyro500VFile(int32_t set);
 // The heading curve writers fill GyroCurve with the heading peaks of
-// GyroSmoothCurve through ExtractHeadingPeaks (reports/services.h).
+// GyroSmoothCurve through ExtractHeadingPeaks (setdata/heading_peaks.h).
 
 // --- Detours and the raw profile file index.
 
