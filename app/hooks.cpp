@@ -6,6 +6,7 @@
 #include "app/first_image.h"
 #include "graphs/services.h"
 #include "maps/services.h"
+#include "reports/services.h"
 #include "reports/severity_window.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -21,6 +22,8 @@
 #include "app/set_selection.h"
 #include "app/view_notices.h"
 #include "roaddb/db_analysis.h"
+#include "roaddb/split.h"
+#include "sensors/services.h"
 #include "distress/services.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -109,6 +112,8 @@ void InstallProgramHooks() {
   InstallConfigFiles();
   InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;
+  SensorLimitsReport = ReportSensorOutsideLimits;
+  SplitSensorUpdate = UpdateDbSensorResults;
   SeverityMapRedraw = RedrawMapIfOpen;
   SeverityLinesOnMap = MapSeverityLines;
   // A file dialog that proposes a name without a folder ("*.sec") opens in

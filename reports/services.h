@@ -29,7 +29,11 @@
 // productivity, sets and databases as plain functions, the section texts, the
 // date dialog ID_ENTER_DATE and command 40260 `CreateDayReport`; names from
 // the log that could reach outside their folder are refused with a report
-// line); the custom reports of command 40291 (`custom_reports.h`: the custom
+// line); the re-survey check of a day's databases for the day report and the
+// sets whose image-distance data is missing or short (`resurvey_check`:
+// `RunResurveyCheck` computes into scratch index files of its own, so a set's
+// processed files survive; command 40261 `ReportMissingImagedis`); the custom
+// reports of command 40291 (`custom_reports.h`: the custom
 // sensor report over the 1 ft index files in its own four channels
 // `CustomSensorChannels`, `custom_sensor_report.cpp`, with the command; the
 // custom faulting report over the fault files in channel slots 0 to 2 and the

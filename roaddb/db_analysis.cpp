@@ -4,7 +4,6 @@
 #include "shell/settings.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "reports/services.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/post_lengths.h"
@@ -24,6 +23,7 @@ namespace kv {
 
 DbAnalysisChoiceValues DbAnalysisChoices;
 int (*DistressDensityReport)() = nullptr;
+int (*SensorLimitsReport)() = nullptr;
 int32_t DbAnalysisCancelled = 0;
 
 namespace {
@@ -323,7 +323,7 @@ int DbAnalysisCommand() {
   SwapFromToDescriptions();
   AdjustDistanceCalibration();
   if (DbAnalysisChoices.densityReport != 0 && DistressDensityReport) DistressDensityReport();
-  if (DbAnalysisChoices.sensorLimitsReport != 0) ReportSensorOutsideLimits();
+  if (DbAnalysisChoices.sensorLimitsReport != 0 && SensorLimitsReport) SensorLimitsReport();
   ComputeRecordLengths();
   ReadFromToTextFileDialog(MainWindowHandle);
   WritePerSetSecFiles(DbAnalysisChoices.perSetFiles);

@@ -15,7 +15,6 @@
 #include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/timecode.h"
-#include "sensors/services.h"
 #include "setdata/services.h"
 
 #include <algorithm>
@@ -28,6 +27,7 @@ int32_t SplitByInterval = 0;
 int32_t SplitCancelled = 0;
 int32_t SplitAtImageRequested = 0;
 int32_t SplitAtImageRecompute = 0;
+int (*SplitSensorUpdate)(int batchMode) = nullptr;
 int32_t UndoSplitRequested = 0;
 int32_t LastSplitRecord = -1;
 std::vector<SplitKeptRecord> SplitKeptWhole;
@@ -383,10 +383,10 @@ int SplitRecordAtImage() {
   a.RatingSplit = b.RatingSplit = 1;
   // An open rater rates the halves anew.
   if (RaterOpen == 1) a.ConditionRating = b.ConditionRating = 0;
-  if (SplitAtImageRecompute != 0) {
+  if (SplitAtImageRecompute != 0 && SplitSensorUpdate) {
     CurrentRecord = rec;
     SelectionEndRecord = rec + 1;
-    UpdateDbSensorResults(1);
+    SplitSensorUpdate(1);
   }
   CurrentRecord = SelectionEndRecord = rec;
   RoadSectionsChanged = 1;
