@@ -24,6 +24,7 @@
 #include "roaddb/db_analysis.h"
 #include "roaddb/split.h"
 #include "sensors/services.h"
+#include "sensors/van_options.h"
 #include "distress/services.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -114,6 +115,7 @@ void InstallProgramHooks() {
   DistressDensityReport = ReportDistressDensitiesOver100;
   SensorLimitsReport = ReportSensorOutsideLimits;
   SplitSensorUpdate = UpdateDbSensorResults;
+  SetVanOptionsReader = LoadSetVanOptions;
   SeverityMapRedraw = RedrawMapIfOpen;
   SeverityLinesOnMap = MapSeverityLines;
   // A file dialog that proposes a name without a folder ("*.sec") opens in

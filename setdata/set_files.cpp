@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "sensors/raw_format.h"
+#include "setdata/raw_layout.h"
 #include "setdata/services.h"
 
 #include <sys/stat.h>
