@@ -10,6 +10,7 @@
 #include "reports/severity_window.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
+#include "roaddb/set_tables.h"
 #include "setdata/services.h"
 #include "app/location.h"
 #include "app/main_menu.h"
@@ -78,6 +79,10 @@ int UpdateOpenPositionPanel() {
   return 0;
 }
 
+int32_t LastImageDistanceImage() {
+  return ImageDistanceCount > 0 ? ImageDistanceTable[size_t(ImageDistanceCount - 1)].image : 0;
+}
+
 WindowHandle OpenPositionPanelWindow() {
   return PositionStatusPanelOpen == 1 && PositionStatusPanel ? PositionStatusPanel->Window() : nullptr;
 }
@@ -116,6 +121,12 @@ void InstallProgramHooks() {
   SensorLimitsReport = ReportSensorOutsideLimits;
   SplitSensorUpdate = UpdateDbSensorResults;
   SetVanOptionsReader = LoadSetVanOptions;
+  SetTables = {.distanceBetweenImages = DistanceBetweenImages,
+               .findImageAtOffset = FindImageAtOffset,
+               .computeMilepointAtDistance = ComputeMilepointAtDistance,
+               .interpolateGpsAtImage = InterpolateGpsAtImage,
+               .lastDistanceImage = LastImageDistanceImage,
+               .displayImagesAtImage = DisplayImagesAtImage};
   SeverityMapRedraw = RedrawMapIfOpen;
   SeverityLinesOnMap = MapSeverityLines;
   // A file dialog that proposes a name without a folder ("*.sec") opens in

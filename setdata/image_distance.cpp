@@ -23,7 +23,6 @@ namespace kv {
 
 std::vector<ImageDistanceEntry> ImageDistanceTable(ImageDistanceCapacity);
 int32_t ImageDistanceCount = 0;
-SetLookupResultValues SetLookupResults;
 
 namespace {
 

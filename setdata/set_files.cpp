@@ -23,9 +23,6 @@
 
 namespace kv {
 
-int32_t CurrentSet = 0;
-int32_t RebuildDistanceFlag = 0;
-int32_t AllSetsFlag = 0;
 
 std::string SetFolder(int32_t set) {
   return WithTrailingSeparator(SetPath) + std::to_string(set) + "/";

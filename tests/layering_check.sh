@@ -92,7 +92,7 @@ done
 # circle is printed with one include of each direction. The circles listed
 # here, within one floor, are still to be cut; any other fails.
 still_to_cut="crack:distress crack:viewer distress:tables distress:viewer graphs:viewer imagetools:viewer
-  maps:signs maps:viewer rating:viewer roaddb:setdata signs:viewer"
+  maps:signs maps:viewer rating:viewer signs:viewer"
 declare -A first_include
 while IFS= read -r hit; do
   # hit: folder/file:line:#include "other/header"
