@@ -31,7 +31,7 @@
 #include "roaddb/sort.h"
 #include "platform/help.h"
 #include "app/report_dialogs.h"
-#include "roaddb/resurvey_check.h"
+#include "reports/resurvey_check.h"
 #include "shell/db_messages.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"

@@ -6,9 +6,11 @@
 #include "app/first_image.h"
 #include "graphs/services.h"
 #include "maps/services.h"
+#include "reports/services.h"
 #include "reports/severity_window.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
+#include "roaddb/set_tables.h"
 #include "setdata/services.h"
 #include "app/location.h"
 #include "app/main_menu.h"
@@ -23,6 +25,9 @@
 #include "app/viewer_windows.h"
 #include "roaddb/db_analysis.h"
 #include "distress/linescan_distress.h"
+#include "roaddb/split.h"
+#include "sensors/services.h"
+#include "sensors/van_options.h"
 #include "distress/services.h"
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
@@ -77,6 +82,10 @@ int UpdateOpenPositionPanel() {
   return 0;
 }
 
+int32_t LastImageDistanceImage() {
+  return ImageDistanceCount > 0 ? ImageDistanceTable[size_t(ImageDistanceCount - 1)].image : 0;
+}
+
 WindowHandle OpenPositionPanelWindow() {
   return PositionStatusPanelOpen == 1 && PositionStatusPanel ? PositionStatusPanel->Window() : nullptr;
 }
@@ -113,6 +122,15 @@ void InstallProgramHooks() {
   InstallConfigFiles();
   InstallReportDialogs();
   DistressDensityReport = ReportDistressDensitiesOver100;
+  SensorLimitsReport = ReportSensorOutsideLimits;
+  SplitSensorUpdate = UpdateDbSensorResults;
+  SetVanOptionsReader = LoadSetVanOptions;
+  SetTables = {.distanceBetweenImages = DistanceBetweenImages,
+               .findImageAtOffset = FindImageAtOffset,
+               .computeMilepointAtDistance = ComputeMilepointAtDistance,
+               .interpolateGpsAtImage = InterpolateGpsAtImage,
+               .lastDistanceImage = LastImageDistanceImage,
+               .displayImagesAtImage = DisplayImagesAtImage};
   SeverityMapRedraw = RedrawMapIfOpen;
   SeverityLinesOnMap = MapSeverityLines;
   StartMarkedSignMapping = StartSignMapping;

@@ -22,6 +22,7 @@
 #include "roaddb/sec_file.h"
 #include "roaddb/small_dialogs.h"
 #include "sensors/services.h"
+#include "setdata/services.h"
 #include "signs/services.h"
 #include "tables/services.h"
 #include "viewer/services.h"

@@ -3,8 +3,7 @@
 // What the folder holds, in detail:
 // the curvature reports from the gyro data (`curvature.h`: stretches, the
 // turning-run scan, the horizontal and vertical candidates and work files, the
-// joining of pieces, both reports and commands 40245/40246) and the heading
-// peaks of the gyro curve files (`heading_peaks.h`); the sensor raw-file
+// joining of pieces, both reports and commands 40245/40246); the sensor raw-file
 // configuration (.c10, `raw_file_config`), the van program's configuration
 // reader (`van_program_config`: one table of position runs and kinds), the
 // crew's top data and oil-change log with their drive-C files and the head of
@@ -30,7 +29,11 @@
 // productivity, sets and databases as plain functions, the section texts, the
 // date dialog ID_ENTER_DATE and command 40260 `CreateDayReport`; names from
 // the log that could reach outside their folder are refused with a report
-// line); the custom reports of command 40291 (`custom_reports.h`: the custom
+// line); the re-survey check of a day's databases for the day report and the
+// sets whose image-distance data is missing or short (`resurvey_check`:
+// `RunResurveyCheck` computes into scratch index files of its own, so a set's
+// processed files survive; command 40261 `ReportMissingImagedis`); the custom
+// reports of command 40291 (`custom_reports.h`: the custom
 // sensor report over the 1 ft index files in its own four channels
 // `CustomSensorChannels`, `custom_sensor_report.cpp`, with the command; the
 // custom faulting report over the fault files in channel slots 0 to 2 and the
@@ -95,18 +98,12 @@ namespace kv {
 int ReportSensorOutsideLimits();
 }  // namespace kv
 
-// The horizontal and vertical curvature reports (commands 40245, 40246) and
-// the heading peaks of the gyro curve files.
+// The horizontal and vertical curvature reports (commands 40245, 40246).
 namespace kv {
 // Keep the position, run the report when the build switch allows it, and
 // go back.
 int HorizontalCurvatureCommand();
 int VerticalCurvatureCommand();
-// GyroCurve (the first result array of the gyro curves) = the peak of each
-// excursion of GyroSmoothCurve beyond +-0.25 degree, 0 elsewhere; the 500 ft
-// and the 1500 ft heading curve writers call them. Return 0.
-int ExtractHeadingPeaks();
-int ExtractHeadingPeaks1500();
 }  // namespace kv
 
 // The van program's configuration "Dunmark.cfg" (reports/van_program_config.h):

@@ -10,7 +10,7 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/settings.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 #include <array>
 #include <map>
@@ -98,7 +98,7 @@ int LoadDbOptions(const std::string& path) {
   LoadOptions(path, 1);
   if (record >= 0 && record < RoadSectionCount) {
     const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
-    DisplayImagesAtImage(r.StartImage, 0, r.Set, 0);
+    SetTables.displayImagesAtImage(r.StartImage, 0, r.Set, 0);
   }
   static constexpr std::array<int, 7> kCameraButtons{0, 1888, 1889, 1890, 1891, 1963, 1964};
   for (int c = 1; c <= 6; ++c)

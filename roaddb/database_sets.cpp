@@ -5,7 +5,7 @@
 #include "roaddb/list_rows.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 #include <algorithm>
 

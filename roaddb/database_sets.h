@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/dialog.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,7 @@ extern int32_t DatabaseSetTableCount;
 extern int32_t ChosenSet;
 extern int32_t SetsRsCancelled;
 // "Rebuild Distance" and "All Sets" are RebuildDistanceOption and
-// AllSetsOption of the set-data loaders (setdata/services.h), which read them.
+// AllSetsOption of the set-data loaders (roaddb/set_tables.h), which read them.
 extern int32_t RebuildJpgsOption;      // "Rebuild JPGs"
 
 // The lowest Start-Image and highest End-Image of one set.

@@ -4,7 +4,6 @@
 #include "shell/settings.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "reports/services.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/post_lengths.h"
@@ -14,7 +13,7 @@
 #include "platform/files.h"
 #include "shell/folders.h"
 #include "shell/status_window.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +23,7 @@ namespace kv {
 
 DbAnalysisChoiceValues DbAnalysisChoices;
 int (*DistressDensityReport)() = nullptr;
+int (*SensorLimitsReport)() = nullptr;
 int32_t DbAnalysisCancelled = 0;
 
 namespace {
@@ -183,11 +183,11 @@ int FixLengthsOfTwoRecords() {
   const int32_t f = int32_t((std::llabs(dA) + std::llabs(dB)) / 2);
   const bool aShort = dA < 0;
   const int32_t offset = aShort ? a.Svy + f : a.Svy - f;
-  if (FindImageAtOffset(a.StartImage, offset) != 0) return 0;
+  if (SetTables.findImageAtOffset(a.StartImage, offset) != 0) return 0;
   a.EndImage = b.StartImage = SetLookupResults.OffsetImageResult;
   a.Svy += aShort ? f : -f;
   b.Svy += aShort ? -f : f;
-  if (InterpolateGpsAtImage(a.EndImage, SetLookupResults.GpsIndex) == 0) {
+  if (SetTables.interpolateGpsAtImage(a.EndImage, SetLookupResults.GpsIndex) == 0) {
     constexpr double kRadiansPerDegree = 0.017453292519943295;
     a.EndLat = b.StartLat = SetLookupResults.Latitude * kRadiansPerDegree;
     a.EndLon = b.StartLon = SetLookupResults.Longitude * kRadiansPerDegree;
@@ -201,7 +201,7 @@ int MatchSurveyLengthToDbLength() {
     RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     if (r.Set == 0) continue;
     if (!EnsureSet(r.Set)) continue;
-    if (FindImageAtOffset(r.StartImage, r.Len) == 0) {
+    if (SetTables.findImageAtOffset(r.StartImage, r.Len) == 0) {
       r.EndImage = SetLookupResults.OffsetImageResult;
       r.Svy = r.Len;
     }
@@ -323,7 +323,7 @@ int DbAnalysisCommand() {
   SwapFromToDescriptions();
   AdjustDistanceCalibration();
   if (DbAnalysisChoices.densityReport != 0 && DistressDensityReport) DistressDensityReport();
-  if (DbAnalysisChoices.sensorLimitsReport != 0) ReportSensorOutsideLimits();
+  if (DbAnalysisChoices.sensorLimitsReport != 0 && SensorLimitsReport) SensorLimitsReport();
   ComputeRecordLengths();
   ReadFromToTextFileDialog(MainWindowHandle);
   WritePerSetSecFiles(DbAnalysisChoices.perSetFiles);

@@ -36,6 +36,9 @@ extern DbAnalysisChoiceValues DbAnalysisChoices;
 // The step "Report Distress Densities > 100%" of the distress subsystem,
 // put in by the program at start-up; none skips the step.
 extern int (*DistressDensityReport)();
+// The step "Report Sensor Results Outside Expected Limits" of the sensor
+// reports, put in the same way; none skips the step.
+extern int (*SensorLimitsReport)();
 extern int32_t DbAnalysisCancelled;
 
 const DialogTemplate& DbAnalysisSecTemplate();  // DB_ANALYSIS_SEC

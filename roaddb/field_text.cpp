@@ -10,7 +10,7 @@
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
 #include "roaddb/units.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 #include <charconv>
 #include <cmath>
@@ -148,7 +148,7 @@ void EnterImage(int field, int32_t record) {
   }
   int32_t start = field == 42 ? frame : r.StartImage;
   int32_t end = field == 43 ? frame : r.EndImage;
-  FinishImageEntry(field, record, frame, start, end, DistanceBetweenImages(start, end));
+  FinishImageEntry(field, record, frame, start, end, SetTables.distanceBetweenImages(start, end));
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ void FinishImageEntry(int field, int32_t record, int32_t frame, int32_t start, i
                        TimeCodeOf(at).c_str(), at, CurrentSet));
     return;
   }
-  int32_t last = ImageDistanceCount > 0 ? ImageDistanceTable[size_t(ImageDistanceCount - 1)].image : 0;
+  int32_t last = SetTables.lastDistanceImage();
   const char* fmt = field == 42
       ? "ERROR. 1. No Distance Data for image %s (%d) or image %s (%d). Max %s (%d) in Imagedis.%.3d "
       : "ERROR. 2. No Distance Data for image %s (%d) or image %s (%d). Max %s (%d) in Imagedis.%.3d ";
@@ -468,7 +468,7 @@ int ParseRecordField(int field, int32_t record) {
       double v = FieldTextNumber();
       if (v > 0) {
         r.Svy = EnteredLengthInches(v);
-        if (FindImageAtOffset(r.StartImage, r.Svy) != 1) r.EndImage = SetLookupResults.OffsetImageResult;
+        if (SetTables.findImageAtOffset(r.StartImage, r.Svy) != 1) r.EndImage = SetLookupResults.OffsetImageResult;
       }
       break;
     }
@@ -479,7 +479,7 @@ int ParseRecordField(int field, int32_t record) {
       if (set >= 0 && set <= 9999) {
         r.Set = set;
         if (set >= 1 && r.EndImage > r.StartImage && SelectSet(set, 1) == 0 &&
-            DistanceBetweenImages(r.StartImage, r.EndImage) == 0)
+            SetTables.distanceBetweenImages(r.StartImage, r.EndImage) == 0)
           r.Svy = SetLookupResults.DistanceResult;
       }
       break;

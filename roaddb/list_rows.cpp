@@ -11,7 +11,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 namespace kv {
 

@@ -18,7 +18,7 @@
 #include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/timecode.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,7 +324,7 @@ int ComputeFillImages() {
     // Posts far apart (or no numbers) give an offset no inch count holds:
     // no image can be calculated for it.
     if (!(std::fabs(offset) < 2147483648.0)) return false;
-    const int r = FindImageAtOffset(from, int32_t(offset));
+    const int r = SetTables.findImageAtOffset(from, int32_t(offset));
     if (r != 0 && r != 2) return false;
     image = SetLookupResults.OffsetImageResult;
     return true;
@@ -400,7 +400,7 @@ int ComputeFillImages() {
   } else {
     FillError("Length from the mile posts does not fit; its length is kept. Filling Rec: " + TargetText(t));
   }
-  const int measured = DistanceBetweenImages(startImage, endImage);
+  const int measured = SetTables.distanceBetweenImages(startImage, endImage);
   t.Svy = measured == 1 ? 0 : SetLookupResults.DistanceResult;
   CopySurveyFacts(t, sj);
   FillPreviousSection.endPost = endPost;

@@ -15,7 +15,7 @@
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 #include "shell/view_state.h"
 
 #include <algorithm>
@@ -508,7 +508,7 @@ int FindRecordFieldValue(int field) {
     CurrentRecord = SelectionEndRecord = SelectionAnchorRecord = r;
     const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
     if (ImageWindowOpenFlags.digitalImage == 1 && rec.Set == CurrentSet)
-      DisplayImagesAtImage(rec.StartImage, 0, rec.Set, 1);
+      SetTables.displayImagesAtImage(rec.StartImage, 0, rec.Set, 1);
     break;
   }
   return 0;

@@ -15,8 +15,7 @@
 #include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/timecode.h"
-#include "sensors/services.h"
-#include "setdata/services.h"
+#include "roaddb/set_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +27,7 @@ int32_t SplitByInterval = 0;
 int32_t SplitCancelled = 0;
 int32_t SplitAtImageRequested = 0;
 int32_t SplitAtImageRecompute = 0;
+int (*SplitSensorUpdate)(int batchMode) = nullptr;
 int32_t UndoSplitRequested = 0;
 int32_t LastSplitRecord = -1;
 std::vector<SplitKeptRecord> SplitKeptWhole;
@@ -214,7 +214,7 @@ bool CutByDistance(PieceWriter& out, int32_t rec) {
   for (;;) {
     if (!(S < c) && c + 25 <= S) {
       const int32_t offset = int32_t(c * 12.0);
-      const int found = FindImageAtOffset(r.StartImage, offset);
+      const int found = SetTables.findImageAtOffset(r.StartImage, offset);
       if (found != 0) {
         if (found == 3) {
           ShowMessage(MainWindowHandle,
@@ -226,7 +226,7 @@ bool CutByDistance(PieceWriter& out, int32_t rec) {
         return false;
       }
       const int32_t image = SetLookupResults.OffsetImageResult;
-      ComputeMilepointAtDistance(c / 5280.0, rec, 0);
+      SetTables.computeMilepointAtDistance(c / 5280.0, rec, 0);
       Posts at{SetLookupResults.Milepoint1, SetLookupResults.Milepoint2};
       out.ByImages(number, startImage, image, I, from, at, number == 1 ? std::string_view(parentFrom) : " ", " ");
       startImage = image;
@@ -235,7 +235,7 @@ bool CutByDistance(PieceWriter& out, int32_t rec) {
       c += I;
       continue;
     }
-    ComputeMilepointAtDistance(S / 5280.0, rec, 0);
+    SetTables.computeMilepointAtDistance(S / 5280.0, rec, 0);
     Posts last{SetLookupResults.Milepoint1, SetLookupResults.Milepoint2};
     out.ByImages(number, startImage, r.EndImage, S - (c - I), from, last,
                  number == 1 ? std::string_view(parentFrom) : " ", parentTo);
@@ -328,13 +328,13 @@ int SplitRecordAtImage() {
   // The distance to the image and the milepoints there, as the position
   // display computes them.
   if (RoadSectionTable[size_t(rec)].Set != CurrentSet ||
-      DistanceBetweenImages(RoadSectionTable[size_t(rec)].StartImage, image) != 0) {
+      SetTables.distanceBetweenImages(RoadSectionTable[size_t(rec)].StartImage, image) != 0) {
     ShowMessage(MainWindowHandle,
                 Format("ERROR: Section too short or image %s out of current record range", TimeCodeOf(image).c_str()));
     return 0;
   }
   const int32_t distance = SetLookupResults.DistanceResult;
-  ComputeMilepointAtDistance(distance / 63360.0, rec, 0);
+  SetTables.computeMilepointAtDistance(distance / 63360.0, rec, 0);
   const double mp1 = SetLookupResults.Milepoint1, mp2 = SetLookupResults.Milepoint2;
 
   const int32_t before = RoadSectionCount;
@@ -383,10 +383,10 @@ int SplitRecordAtImage() {
   a.RatingSplit = b.RatingSplit = 1;
   // An open rater rates the halves anew.
   if (RaterOpen == 1) a.ConditionRating = b.ConditionRating = 0;
-  if (SplitAtImageRecompute != 0) {
+  if (SplitAtImageRecompute != 0 && SplitSensorUpdate) {
     CurrentRecord = rec;
     SelectionEndRecord = rec + 1;
-    UpdateDbSensorResults(1);
+    SplitSensorUpdate(1);
   }
   CurrentRecord = SelectionEndRecord = rec;
   RoadSectionsChanged = 1;

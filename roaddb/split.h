@@ -45,6 +45,12 @@ bool SplitDbRecDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 // note on records of set 0.
 int SplitRecordsByInterval();
 
+// The sensor results of the marked records computed again (the sensors'
+// UpdateDbSensorResults), put in by the program at start-up; with
+// SplitAtImageRecompute set, a split at an image calls it for the two halves
+// (none leaves their results as they were).
+extern int (*SplitSensorUpdate)(int batchMode);
+
 // Splits the current record at CurrentImage; 0, or 1 after an error message.
 int SplitRecordAtImage();
 // Puts the parent of the last split at an image back; 0, or 1 after an error.

@@ -18,7 +18,6 @@
 
 namespace kv {
 
-RawFileFormatValues RawFileFormat;
 
 bool RawLayoutHolds(int32_t offset, int32_t width) {
   return offset >= 0 && width > 0 && RawRecordBytes() > 0 && int64_t(offset) + width <= RawRecordBytes();

@@ -10,6 +10,7 @@
 
 #include "platform/large_buffer.h"
 #include "sensors/settings.h"
+#include "setdata/raw_layout.h"
 
 #include <array>
 #include <functional>
@@ -21,45 +22,11 @@
 
 namespace kv {
 
-// Rows of RawFileLayout, in the order of the raw file format dialog.
-enum RawLayoutRow : int {
-  kRawRowHeader = 0,  // HeaderBytes (size), HeaderStart, HeaderPrefix
-  kRawRowProfileLwp = 1,
-  kRawRowProfileRwp = 2,
-  kRawRowRutLwp = 3,
-  kRawRowRutRwp = 4,
-  kRawRowRutCen = 5,
-  kRawRowImage = 6,  // ImageSize, ImageStart, ImagePrefix
-  kRawRowTextureLwp = 7,
-  kRawRowTextureRwp = 8,
-  kRawRowTextureCen = 9,
-};
-inline constexpr int kRawLayoutRows = 10;
-
-struct RawFileFormatValues {
-  int32_t ProfileOffset = 0;     // the four profile words, 0 when absent
-  int32_t KeyOffset = 0;         // the event-key field; its first byte is the signed 8-bit speed
-  int32_t KeyBitsOffset = 0;     // the int32 event-key word (bit k set while key k + 1 is held)
-  int32_t DunmarkWingStart = 12;  // left wing laser of the Dunmark layout
-};
-extern RawFileFormatValues RawFileFormat;
-
 inline constexpr int32_t WingLwpStart = 12;
 inline constexpr int32_t WingRwpStart = 14;
 inline constexpr int32_t kDunmarkRecordBytes = 56;
 inline constexpr const char* kSensorPrefix = "PRFT";  // file-name prefix of the sensor records
 inline constexpr const char* kGyroPrefix = "GYRO";    // and of the gyro records
-
-// The fields of RawFileFormat that live in the settings.
-inline int32_t& RawUserLayout() { return RawFileLayout.userLayout; }
-inline int32_t& RawRecordBytes() { return RawFileLayout.bytesPerRecord; }
-inline int32_t& RawImageStart() { return RawFileLayout.rows[kRawRowImage].start; }
-inline int32_t& RawHeaderBytes() { return RawFileLayout.rows[kRawRowHeader].size; }
-inline std::string& RawHeaderPrefix() { return RawFileLayout.rows[kRawRowHeader].prefix; }
-inline RawFileRow& RawLayoutRowOf(RawLayoutRow row) { return RawFileLayout.rows[size_t(row)]; }
-// The byte of the vehicle speed and the start of the event-key word.
-inline int32_t RawSpeedStart() { return RawFileFormat.KeyOffset; }
-inline int32_t RawKeyBitsStart() { return RawFileFormat.KeyBitsOffset; }
 
 // True when a record of the current layout holds an int32 at offset.
 bool RawLayoutHolds(int32_t offset, int32_t width);

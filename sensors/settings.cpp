@@ -3,7 +3,6 @@
 namespace kv {
 
 SensorSettings SensorOptions;
-RawFileLayoutSet RawFileLayout;
 std::array<std::array<int32_t, 10>, 20> FunctionKeyExclusions{};
 RawProcessingChoice RawProcessingSelection;
 int32_t TexasProfileZeroThreshold = 15;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/settings_types.h"
+#include "setdata/raw_layout.h"
 
 #include <array>
 #include <cstdint>
@@ -49,20 +50,6 @@ struct SensorSettings {
 };
 extern SensorSettings SensorOptions;
 
-// Layout of the raw sensor record as the raw file format dialog shows it: one row per
-// channel (heading, profile LWP and RWP, rut LWP, RWP and centre, image number,
-// texture LWP, RWP and centre).
-struct RawFileRow {
-  int32_t size = 0;   // bytes
-  int32_t start = 0;  // start byte within the record
-  std::string prefix; // file-name prefix
-};
-struct RawFileLayoutSet {
-  int32_t userLayout = 0;  // 1 while the user layout is in force
-  std::array<RawFileRow, 10> rows;
-  int32_t bytesPerRecord = 0;
-};
-extern RawFileLayoutSet RawFileLayout;
 // Event-key exclusions of the sensor processing: 20 entries of 10 integers.
 extern std::array<std::array<int32_t, 10>, 20> FunctionKeyExclusions;
 

@@ -15,11 +15,6 @@
 
 namespace kv {
 
-SetVanOptionValues SetVanOptions;
-int32_t DmiWarningCount = 0;
-int32_t SetFirstImage = 0;
-int32_t SetLastImage = 0;
-
 namespace {
 
 using sensors::ConfigTokens;
@@ -230,20 +225,6 @@ int LoadFeldspurConfig(int32_t set) {
     SetVanOptions.MacrotextureCalibration = 0.0;
     ReportSensorProblem("ERROR. Macrotexture Laser Calibration Value Not Found. ");
   }
-  return 0;
-}
-
-int FindSetImageRange(int32_t set) {
-  int32_t first = 99999999, last = 0;
-  for (int32_t r = 0; r < RoadSectionCount && r < RoadSectionCapacity; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    if (rec.Set != set) continue;
-    if (rec.StartImage < first) first = rec.StartImage;
-    if (rec.EndImage > last) last = rec.EndImage;
-  }
-  if (first == 99999999) first = last = 0;
-  SetFirstImage = first;
-  SetLastImage = last;
   return 0;
 }
 

@@ -9,8 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/timecode.h"
-#include "sensors/raw_format.h"
-#include "sensors/van_options.h"
+#include "setdata/raw_layout.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"
 
@@ -57,7 +56,7 @@ int IsImageInDetour(int32_t image) {
 
 int CheckPrftImageContinuity(FILE* report, int32_t set, const std::string& folder) {
   if (set <= 0) return 0;
-  LoadSetVanOptions(set);
+  ReadSetVanOptions(set);
   const int32_t bytes = setdata::UsableRecordBytes();
   if (bytes == 0) return 0;
   int findings = 0;
@@ -92,7 +91,7 @@ int CheckPrftImageContinuity(FILE* report, int32_t set, const std::string& folde
 
 int CheckPrftZeroImages(FILE* report, int32_t set, const std::string& folder) {
   if (set <= 0) return 0;
-  LoadSetVanOptions(set);
+  ReadSetVanOptions(set);
   const int32_t bytes = setdata::UsableRecordBytes();
   if (bytes == 0) return 0;
   int findings = 0;
@@ -154,7 +153,7 @@ int WritePrftIndexOfLoadedSet(int32_t set) {
     return 1;
   }
   out.Print("PRFTFile,StartImage,EndImage,Distance(ft)%s", setdata::kLineEnd);
-  LoadSetVanOptions(set);
+  ReadSetVanOptions(set);
   const int32_t bytes = setdata::UsableRecordBytes();
   std::vector<uint8_t> record;
   setdata::RawFile file;

@@ -14,7 +14,6 @@
 
 namespace kv {
 
-int32_t CurrentImage = 0;
 
 // The video time-code sync offset of a tape deck: this edition drives no
 // deck and has no dialog for it, so command 40116 stays greyed and asks

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "reports/services.h"
+#include "setdata/heading_peaks.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"
 

@@ -10,8 +10,7 @@
 #include "platform/text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "sensors/raw_format.h"
-#include "sensors/van_options.h"
+#include "setdata/raw_layout.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"
 
@@ -24,7 +23,6 @@ namespace kv {
 
 std::vector<ImageDistanceEntry> ImageDistanceTable(ImageDistanceCapacity);
 int32_t ImageDistanceCount = 0;
-SetLookupResultValues SetLookupResults;
 
 namespace {
 
@@ -257,7 +255,7 @@ void WriteImageDistanceFile(int32_t set) {
 
 RebuildResult RebuildImageDistance(int32_t set) {
   // 6. Preparation.
-  LoadSetVanOptions(set);
+  ReadSetVanOptions(set);
   LoadDetours(set);
   bool inDetour = false;
   const int32_t bytes = setdata::UsableRecordBytes();
@@ -391,7 +389,7 @@ int LoadImageDistanceData(int32_t set) {
     if (ReadImageDistanceFile(set, SetFilePath(set, "imagedis"), opened) == 0) {
       rebuild = true;
     } else {
-      LoadSetVanOptions(set);
+      ReadSetVanOptions(set);
       const int32_t lastRaw = LastRawImage(set);
       const int32_t lastEntry = At(Count() - 1).image;
       if (lastRaw > 0 && std::abs(int64_t(lastRaw) - lastEntry) > kStaleFrames) {
@@ -412,7 +410,7 @@ int LoadImageDistanceData(int32_t set) {
   // 9. The end of loading.
   setdata::EndProgress();
   VehicleSpeedCount = 0;
-  LoadSetVanOptions(set);
+  ReadSetVanOptions(set);
   if (SetVanOptions.Keyflags > 0) LoadVehicleSpeed(set);
   if (RebuildDistanceFlag == 1 && AllSetsFlag == 0) RebuildDistanceFlag = 0;
   return 0;

@@ -15,7 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/timecode.h"
-#include "sensors/van_options.h"
+#include "setdata/raw_layout.h"
 #include "setdata/settings.h"
 
 #include <algorithm>

@@ -3,13 +3,15 @@
 // The per-set cross-reference tables of the current set (image-distance,
 // vehicle speed, event keys, GPS, heading, GPS quality, gyro, detours and
 // the status samples of the sensor index files), their files and rebuilds,
-// the lookups that leave their results in SetLookupResults, and the small
+// the lookups that leave their results in SetLookupResults (with the set and
+// image current, roaddb/set_tables.h), and the small
 // geodesy library (setdata/geodesy.h).
 //
 // What the folder holds, in detail:
 // set data: the per-set image-distance, speed, event-key, GPS, heading, GPS
 // quality, gyro, detour and status-sample tables, their files and rebuilds
-// from raw files, the lookups (`SetLookupResults`) and geodesy; the camera
+// from raw files, the lookups (`SetLookupResults`) and geodesy; the heading
+// peaks of the gyro curve files (`heading_peaks.h`); the camera
 // image logs with their sorted caches and finders (`image_logs.cpp`), the
 // image display driver `DisplayImagesAtImage` (`display_driver.cpp`; its calls
 // into other subsystems go through `DisplayDriverCalls`, which tests replace
@@ -18,6 +20,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "roaddb/set_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +31,6 @@
 
 namespace kv {
 
-extern int32_t CurrentSet;    // the set whose tables are loaded; 0 none
-extern int32_t CurrentImage;  // the image (frame) on show
 // ID_VTR_SYNC_OFFSET of command 40116 (greyed): no deck, nothing asked; 0.
 int ShowVtrSyncOffsetDialog();
 
@@ -51,49 +52,6 @@ inline constexpr int32_t ImageDistanceCapacity = 90000;
 extern std::vector<ImageDistanceEntry> ImageDistanceTable;  // ImageDistanceCapacity entries
 extern int32_t ImageDistanceCount;
 inline bool IsBreakEntry(const ImageDistanceEntry& e) { return e.image == -1 && e.distance == -1; }
-
-// The results of the set-table lookups: one record, each lookup writes only
-// its own fields (and only on the paths its description names); the caller
-// reads them right after the call. The index fields are the search hints of
-// the next lookup of the same table.
-struct SetLookupResultValues {
-  int32_t DistanceResult = 0;        // DistanceBetweenImages: inches from the first image to the second (or to the last entry before a break)
-  int32_t OffsetImageResult = 0;     // FindImageAtOffset: the image at the offset
-  int32_t LastImageBeforeBreak = 0;  // DistanceBetweenImages: image of the last entry before the break met
-  int32_t ImageDistance = 0;         // FindImageDistance: inches of the image
-  int32_t ImageIndex = 0;            // FindImageDistance: table position; hint
-  int32_t BreakIndex = 0;            // FindBreakInRange: position just before the break
-  int32_t DistanceImage = 0;         // FindImageAtDistance: image at the distance
-  int32_t DistanceIndex = 0;         // FindImageAtDistance, FindImageAtOffset: position; hint
-  int32_t MilepointImage = 0;        // FindImageAtMilepoint
-  double Milepoint1 = 0.0;           // ComputeMilepointAtDistance: on FRfPost/TRfPost
-  double Milepoint2 = 0.0;           // ComputeMilepointAtDistance: on FDiPost/TDiPost
-  double Latitude = 0.0;             // InterpolateGpsAtImage: degrees
-  double Longitude = 0.0;
-  float Altitude = 0.0f;
-  std::string UtcTime = "0.00";      // at most 11 characters
-  int32_t GpsIndex = 0;              // hint
-  float Heading = 0.0f;              // FindHeadingAtImage: degrees 0..360
-  int32_t HeadingIndex = 0;
-  float Speed = 0.0f;                // FindSpeedAtImage
-  int32_t SpeedIndex = 0;            // FindSpeedAtImage, SummariseSpeedInRange
-  float MeanSpeed = 0.0f;            // SummariseSpeedInRange
-  int32_t SlowStretchCount = 0;      // SummariseSpeedInRange, at most 200
-  float GyroHeading = 0.0f;          // InterpolateGyroAtImage
-  float GyroRoll = 0.0f;
-  float GyroGrade = 0.0f;
-  int32_t GyroIndex = 0;
-};
-extern SetLookupResultValues SetLookupResults;
-
-// --- Flags of the callers (also known as RebuildDistanceOption, AllSetsOption
-// and QuietSetLoad). The set choice and the batch set them.
-extern int32_t RebuildDistanceFlag;  // 1: rebuild the image-distance, speed and event-key files
-extern int32_t AllSetsFlag;          // 1: RebuildDistanceFlag stays set over a run over all sets
-extern int32_t QuietSetLoad;         // 1: the set loaders open no progress window
-inline int32_t& RebuildDistanceOption = RebuildDistanceFlag;
-inline int32_t& AllSetsOption = AllSetsFlag;
-inline int32_t& SuppressProgress = QuietSetLoad;
 
 // The folder of a set: SetPath, the set number and "/".
 std::string SetFolder(int32_t set);
@@ -225,7 +183,7 @@ int WriteGyro500HFile(int32_t set);
 int WriteGyro1500HFile(int32_t set);
 int WriteGyro500VFile(int32_t set);
 // The heading curve writers fill GyroCurve with the heading peaks of
-// GyroSmoothCurve through ExtractHeadingPeaks (reports/services.h).
+// GyroSmoothCurve through ExtractHeadingPeaks (setdata/heading_peaks.h).
 
 // --- Detours and the raw profile file index.
 

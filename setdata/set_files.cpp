@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
-#include "sensors/raw_format.h"
+#include "setdata/raw_layout.h"
 #include "setdata/services.h"
 
 #include <sys/stat.h>
@@ -23,9 +23,6 @@
 
 namespace kv {
 
-int32_t CurrentSet = 0;
-int32_t RebuildDistanceFlag = 0;
-int32_t AllSetsFlag = 0;
 
 std::string SetFolder(int32_t set) {
   return WithTrailingSeparator(SetPath) + std::to_string(set) + "/";

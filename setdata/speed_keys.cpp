@@ -10,8 +10,7 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "roaddb/timecode.h"
-#include "sensors/raw_format.h"
-#include "sensors/van_options.h"
+#include "setdata/raw_layout.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"
 
@@ -65,7 +64,7 @@ int32_t SpeedCount() { return std::clamp(VehicleSpeedCount, 0, VehicleSpeedCapac
 int32_t KeyCount() { return std::clamp(FunctionKeyCount, 0, FunctionKeyCapacity); }
 
 int RebuildVehicleSpeed(int32_t set) {
-  LoadSetVanOptions(set);
+  ReadSetVanOptions(set);
   VehicleSpeedCount = 0;
   const int32_t bytes = setdata::UsableRecordBytes();
   if (bytes == 0) return 1;
@@ -135,7 +134,7 @@ int RebuildVehicleSpeed(int32_t set) {
 }
 
 void RebuildFunctionKeys(int32_t set) {
-  LoadSetVanOptions(set);
+  ReadSetVanOptions(set);
   for (KeySlot& s : KeySlots) s = KeySlot{};
   FunctionKeyCount = 0;
   KeyRebuildSet = set;

@@ -6,7 +6,7 @@
 #include "platform/text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "sensors/van_options.h"
+#include "setdata/raw_layout.h"
 #include "setdata/geodesy.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"

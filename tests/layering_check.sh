@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The layers of the program: platform/, the shell's services (shell/), the
 # subsystems, and app/ on top. Fails when a lower layer includes a header of
-# a higher one, when two subsystems include each other (but the circles
-# within a floor still to be cut, listed below), or when a library other than
+# a higher one, when two subsystems include each other, or when a library other than
 # the program's own executables, tests, benchmarks, tools and fuzz targets
 # links app.
 # Usage: layering_check.sh SOURCE_DIR
@@ -89,10 +88,7 @@ for a in $data; do
 done
 # No two subsystems include each other: what a lower one needs of a higher
 # one lives below both or goes through a hook the program fills in. Each
-# circle is printed with one include of each direction. The circles listed
-# here, within one floor, are still to be cut; any other fails.
-still_to_cut="reports:roaddb reports:setdata roaddb:sensors roaddb:setdata
-  sensors:setdata"
+# circle is printed with one include of each direction.
 declare -A first_include
 while IFS= read -r hit; do
   # hit: folder/file:line:#include "other/header"
@@ -105,18 +101,11 @@ for a in $subsystems tablewindow locationlib; do
   for b in $subsystems tablewindow locationlib; do
     [[ $a < $b ]] || continue
     [ -n "${first_include[$a,$b]:-}" ] && [ -n "${first_include[$b,$a]:-}" ] || continue
-    case " $(echo $still_to_cut) " in *" $a:$b "*) continue ;; esac
     echo "Two subsystems include each other: $a <-> $b"
     echo "  ${first_include[$a,$b]}"
     echo "  ${first_include[$b,$a]}"
     status=1
   done
-done
-for pair in $still_to_cut; do
-  a=${pair%%:*} b=${pair##*:}
-  if [ -z "${first_include[$a,$b]:-}" ] || [ -z "${first_include[$b,$a]:-}" ]; then
-    echo "note: $a and $b no longer include each other; take them off the circles still to cut"
-  fi
 done
 # How many includes still run upward (tests/upward_includes.sh says which).
 "$src/tests/upward_includes.sh" "$src" | grep -E '^(upward includes|imaging/ and reports/|circles across floors)' || true

@@ -6,7 +6,7 @@
 #include "reports/van_program_config.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "roaddb/resurvey_check.h"
+#include "reports/resurvey_check.h"
 #include "roaddb/sec_file.h"
 #include "sensors/iri_index.h"
 #include "sensors/quarter_car.h"

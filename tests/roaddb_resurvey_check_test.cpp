@@ -4,7 +4,7 @@
 #include "reports/van_program_config.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
-#include "roaddb/resurvey_check.h"
+#include "reports/resurvey_check.h"
 #include "roaddb/sec_file.h"
 #include "sensors/raw_format.h"
 #include "sensors/services.h"

@@ -14,4 +14,10 @@ namespace kv {
 // and the excursion around it goes on as if it were not there.
 void ExtractPeaks(const float* in, float* out, int32_t n);
 
+// GyroCurve (the first result array of the gyro curves) = the peak of each
+// excursion of GyroSmoothCurve beyond +-0.25 degree, 0 elsewhere; the 500 ft
+// and the 1500 ft heading curve writers call them. Return 0.
+int ExtractHeadingPeaks();
+int ExtractHeadingPeaks1500();
+
 }  // namespace kv

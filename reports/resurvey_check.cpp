@@ -1,4 +1,4 @@
-#include "roaddb/resurvey_check.h"
+#include "reports/resurvey_check.h"
 
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -39,7 +39,7 @@ constexpr size_t kDistrictCapacity = 20;
 constexpr size_t kDistrictDateCapacity = 200;
 constexpr size_t kRoadCapacity = 49;
 constexpr size_t kRangeCapacity = 49;
-constexpr double kInchesPerMile = 12.0 * 5280.0;
+constexpr double kMileInches = 12.0 * 5280.0;
 constexpr int kRedoneFlag = 63 - 48;  // field 63: how often the stretch was surveyed again
 
 struct DistrictTotals {
@@ -60,7 +60,7 @@ int32_t SurveyYearOf(const RoadSectionRecord& r) { return int32_t(r.Flags[kCentu
 // Removes a scratch file of the check in the set folder under SetPath.
 void RemoveScratch(int32_t set, const char* base) { RemoveFile(IndexFilePath(set, base)); }
 
-void Put(FILE* f, const std::string& text) {
+void WriteReportText(FILE* f, const std::string& text) {
   if (f) std::fwrite(text.data(), 1, text.size(), f);
 }
 
@@ -189,10 +189,10 @@ int RunResurveyCheck(FILE* report, const std::string& folder, const std::string&
   bool headWritten = false;
   auto line = [&](const std::string& text) {
     if (!headWritten) {
-      Put(report, Format(" DB=%s Recs ReDone/High Diff/Low Survey ft/High Image Num.\r", (folder + name).c_str()));
+      WriteReportText(report, Format(" DB=%s Recs ReDone/High Diff/Low Survey ft/High Image Num.\r", (folder + name).c_str()));
       headWritten = true;
     }
-    Put(report, text);
+    WriteReportText(report, text);
     ++counter;
   };
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
@@ -223,7 +223,7 @@ int RunResurveyCheck(FILE* report, const std::string& folder, const std::string&
       // 5. Sensor results.
       if (SensorValuesImplausible(r, wheelPathRuts) && SensorWarningRecords.size() < kDayWarningCapacity) {
         SensorWarningRecords.push_back({databaseIndex, i});
-        Put(sensorWarnings, Format("%d %d %d %d %d\n", int(r.IriLeft), int(r.IriRight), int(r.RutLeft),
+        WriteReportText(sensorWarnings, Format("%d %d %d %d %d\n", int(r.IriLeft), int(r.IriRight), int(r.RutLeft),
                                    int(r.RutRight), int(r.RutCenter)));
       }
       // 6. Gyro results.
@@ -231,7 +231,7 @@ int RunResurveyCheck(FILE* report, const std::string& folder, const std::string&
         CheckGyroData(r.Set, r.FiNu);
         if (GyroValuesImplausible(GyroCheckMeans) && GyroWarningRecords.size() < kDayWarningCapacity) {
           GyroWarningRecords.push_back({databaseIndex, i});
-          Put(gyroWarnings, Format("%.1lf %.2lf %.2lf\n", GyroCheckMeans.heading, GyroCheckMeans.pitch,
+          WriteReportText(gyroWarnings, Format("%.1lf %.2lf %.2lf\n", GyroCheckMeans.heading, GyroCheckMeans.pitch,
                                    GyroCheckMeans.roll));
         }
       }
@@ -280,18 +280,18 @@ int RunResurveyCheck(FILE* report, const std::string& folder, const std::string&
   SetPath = keptSetPath;
   DataPath = keptDataPath;
   text += Format("   Database %s. Records with set 0 =%ld Length=%.1lf miles\r\r", name.c_str(), withoutSet,
-                 withoutSetInches / kInchesPerMile);
+                 withoutSetInches / kMileInches);
   text += "   Report By District:\r";
   for (const DistrictTotals& d : districts) {
-    const double milesDone = d.doneInches / kInchesPerMile;
+    const double milesDone = d.doneInches / kMileInches;
     const long days = long(d.dates.size());
     text += Format("    Di:%2d RecsDone=%4ld  MilesDone=%4.0lf  Days=%3ld  Mi/Day=%3.0lf    RecsToDo=%4ld  "
                    "MilesToDo=%4.0lf\r",
                    int(d.district), d.done, milesDone, days, days > 0 ? milesDone / double(days) : 0.0, d.toDo,
-                   d.toDoInches / kInchesPerMile);
+                   d.toDoInches / kMileInches);
   }
   text += "\r";
-  Put(report, text);
+  WriteReportText(report, text);
   return 0;
 }
 

@@ -1,8 +1,7 @@
 // The heading peaks of the gyro curve files: one pass over the smoothed
 // curve with a small state machine per excursion.
-#include "reports/heading_peaks.h"
+#include "setdata/heading_peaks.h"
 
-#include "reports/services.h"
 #include "setdata/services.h"
 
 #include <algorithm>
