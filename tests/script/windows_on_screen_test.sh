@@ -38,7 +38,7 @@ inner() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
     echo "openbox ended on $DISPLAY before it managed the screen: $(cat "$work/openbox.log")"
   done
-  [ $up = 1 ] || { echo "FAILED: no window manager on $DISPLAY"; return 1; }
+  [ $up = 1 ] || { echo "no window manager on $DISPLAY"; return 3; }
   echo "openbox manages $DISPLAY"
   # drawn WHAT WIN: the window's area of the screen holds more than one colour.
   drawn() {
@@ -140,13 +140,22 @@ screen_width=1600 screen_height=1000
 export work korvane area_check run_limit screen_width screen_height KV_X_INNER=1
 export commands_list="${commands[*]}"
 . "$(dirname "$0")/x_server.sh"
-x_server_start $screen_width $screen_height || fail "no X server"
 # What the run on the X server finds is printed as it goes, so that a run
 # that hangs shows where; the run as a whole is bounded, the X server
-# stopped whatever happens.
-timeout -k 15 $((run_limit + 120)) "$self" "$korvane" "$make_sample" "$area_check" 2>&1 | tee "$work/report"
-code=${PIPESTATUS[0]}
-x_server_stop
+# stopped whatever happens. A server that no window manager can open (seen
+# once on a loaded machine) is said with its log and started anew, once.
+for attempt in 1 2; do
+  x_server_start $screen_width $screen_height || fail "no X server"
+  timeout -k 15 $((run_limit + 120)) "$self" "$korvane" "$make_sample" "$area_check" 2>&1 | tee "$work/report"
+  code=${PIPESTATUS[0]}
+  if [ $code = 3 ]; then
+    echo "the X server on $DISPLAY (still running: $(kill -0 "$x_server_pid" 2>/dev/null && echo yes || echo no)) said:"
+    cat "$work/x_server.log"
+  fi
+  x_server_stop
+  [ $code = 3 ] || break
+done
+[ $code = 3 ] && fail "no window manager could open the X server's display"
 case $code in
   124 | 137) fail "the run on the X server did not end" ;;
 esac
