@@ -12,6 +12,7 @@
 #include "setdata/services.h"
 #include "test_util.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -252,6 +253,30 @@ TEST_F(SplitTest, AnOpenRaterRatesBothHalvesAnew) {
       EXPECT_FLOAT_EQ(RoadSectionTable[size_t(i)].ConditionRating, open ? 0.0f : 6.5f) << open;
     }
   }
+}
+
+// With the recompute on, the sensor results of both halves are computed
+// anew, through the sensor update the program puts in, in batch mode.
+TEST_F(SplitTest, TheRecomputeUpdatesTheSensorResultsOfBothHalves) {
+  ASSERT_NE(SplitSensorUpdate, nullptr);  // put in by the program at start-up
+  static std::vector<std::array<int32_t, 3>> calls;
+  calls.clear();
+  const auto kept = SplitSensorUpdate;
+  SplitSensorUpdate = [](int batch) {
+    calls.push_back({batch, CurrentRecord, SelectionEndRecord});
+    return 0;
+  };
+  for (const int32_t recompute : {0, 1}) {
+    Load({Surveyed(100, 100), Surveyed(1000, 1000)});
+    CurrentRecord = SelectionEndRecord = 1;
+    CurrentImage = 1500;
+    SplitAtImageRecompute = recompute;
+    EXPECT_EQ(SplitRecordAtImage(), 0);
+    EXPECT_EQ(RoadSectionCount, 3);
+  }
+  SplitAtImageRecompute = 0;
+  SplitSensorUpdate = kept;
+  EXPECT_EQ(calls, (std::vector<std::array<int32_t, 3>>{{1, 1, 2}}));
 }
 
 TEST_F(SplitTest, BreakInTheDataIsReportedAsDeactivation) {
