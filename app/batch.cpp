@@ -30,6 +30,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -138,6 +139,22 @@ void ClearLoadedSetMarkers() {
 void SaveBatchDatabase() {
   WriteRoadSectionFile(DataPath + RoadSectionDbName, 0, RoadSectionCount, kSecFull);
   if (DbErrorLevel == 1) AppendBatchLog(DbErrorText);
+  else NoteDatabaseFileState(DataPath + RoadSectionDbName);
+}
+
+// Before a stage that changes the records and saves them: a database file
+// that another run saved since this one loaded it is loaded again, so that
+// the stage works on it and its save keeps what the other run wrote.
+void ReloadBatchDatabaseIfChanged() {
+  const std::string path = DataPath + RoadSectionDbName;
+  if (!DatabaseFileChangedSinceLoaded(path)) return;
+  AppendBatchLog(Format("WARNING. %s was changed by another run since it was loaded. Loaded again.", path.c_str()));
+  RoadSectionCount = TopRecord = CurrentRecord = SelectionEndRecord = 0;
+  FileDialogPath = path;
+  LoadRoadSectionFile(0, kLoadWithoutFilters);
+  if (DbErrorLevel > 0) AppendBatchLog(DbErrorText);
+  CollectDatabaseSets();
+  WholeTableMarked();
 }
 
 // The end of the batch when a timer cannot be started: the program is then
@@ -237,6 +254,11 @@ bool BeginsWithNo(std::string_view value) {
 
 bool BatchAskedToClose() { return CloseAfterRequest; }
 
+void RefuseRequestLine(const std::string& line) {
+  AppendBatchLog(line);
+  std::fprintf(stderr, "korvane: %s\n", line.c_str());
+}
+
 void LockRequestDatabase() {
   const std::string path = DataPath + RoadSectionDbName;
   RequestDatabaseLock.emplace(path, [&path] {
@@ -253,7 +275,7 @@ int ReadBatchRequest() {
   if (!f) return 0;
   BeginRequestRun();
   // The log starts empty whenever a request file is present.
-  if (FILE* log = OpenFile(BatchLogPath(), "wa")) std::fclose(log);
+  StartBatchLog();
 
   std::string keyword;
   ReadToken(f, keyword);
@@ -291,7 +313,9 @@ int ReadBatchRequest() {
   std::fclose(f);
 
   if (!accepted) {
-    if (sameLength) AppendBatchLog("ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR");
+    // Whatever the first word was, the log says which two words are taken.
+    RefuseRequestLine("ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR");
+    RefuseRequestLine("The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS.");
     NoteBatchRequestRefused();
     // A request that is not one still ends the program when it says so; a
     // file without that value (an empty one) leaves the program to start.
@@ -335,9 +359,15 @@ int ReadBatchRequest() {
   bool refused = false;
   auto check = [&](const std::string& name) {
     if (IsPlainFileName(name)) return;
-    AppendBatchLog(Format("ERROR. %s is not a file name in the data folder. Batch job aborted.", name.c_str()));
+    RefuseRequestLine(Format("ERROR. %s is not a file name in the data folder. Batch job aborted.", name.c_str()));
     refused = true;
   };
+  // A data folder that is not there is said as such, not as an empty database.
+  std::error_code folderError;
+  if (!std::filesystem::is_directory(dataPath, folderError)) {
+    RefuseRequestLine(Format("ERROR. The data folder %s does not exist. Batch job aborted.", dataPath.c_str()));
+    refused = true;
+  }
   check(dbName);
   check(processing);
   for (size_t i = 0; i < 10; ++i) {
@@ -372,8 +402,8 @@ int ReadBatchRequest() {
 int StartBatchRun() {
   CollectDatabaseSets();
   if (LoadOptions(DataPath + BatchProcessingConfig, 1) != 0) {
-    AppendBatchLog(Format("ERROR. Can't find configuration file %s%s  Batch job aborted", DataPath.c_str(),
-                          BatchProcessingConfig.c_str()));
+    RefuseRequestLine(Format("ERROR. Can't find configuration file %s%s  Batch job aborted", DataPath.c_str(),
+                             BatchProcessingConfig.c_str()));
     BatchState = 0;
     NoteBatchRequestRefused();
     EndFailedBatch();
@@ -404,6 +434,7 @@ int ContinueBatchAfterRawProcessing() {
   WholeTableMarked();
   QuietSetLoad = 1;
   BatchFocusMain();
+  ReloadBatchDatabaseIfChanged();
   if (BatchValueIsYes(BatchUpdateDatabase)) {
     UpdateDbSensorResults(1);
     FillRecordGpsPositions(CurrentRecord, SelectionEndRecord);
@@ -470,6 +501,7 @@ int BatchSeverityChainTick(TimerOwner owner) {
       skipped = true;
     }
     if (!skipped) {
+      if (SeverityChainFromRequest) ReloadBatchDatabaseIfChanged();
       SeverityChainRunning = 1;
       CurrentRecord = 0;
       SelectionEndRecord = RoadSectionCount - 1;

@@ -54,6 +54,8 @@ void LockRequestDatabase();
 // True when a request that ended during start-up asked the program to close:
 // the close then waits for the event loop.
 bool BatchAskedToClose();
+// A line of a refused request: to the batch log and to standard error.
+void RefuseRequestLine(const std::string& line);
 // A request that ended before its run was done: the program closes unless
 // the request's exit value begins with NO, else a person takes it over.
 void EndFailedBatch();

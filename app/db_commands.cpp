@@ -5,6 +5,7 @@
 #include "shell/build_switches.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
+#include "distress/input_window.h"
 #include "distress/services.h"
 #include "tables/services.h"
 #include "app/main_menu.h"
@@ -42,6 +43,7 @@
 #include "sensors/services.h"
 
 #include <algorithm>
+#include <cmath>
 #include "viewer/entry_dialogs.h"
 #include "tables/services.h"
 #include "viewer/services.h"
@@ -116,6 +118,9 @@ void DatabaseReset() {
   RestoreTheSet();
   SetMenuItemText(MainWindowHandle, 40006, Format("Set Number %d ", CurrentSet));
   RunDatabaseLoadHook();
+  // The position panel announces the sections of the new table afresh.
+  AnnouncedRecord = -2;
+  SectionMessageState = 0;
   RepaintRecordList();
 }
 
@@ -135,12 +140,16 @@ bool DatabaseCommand(int id) {
     case 102:
       SaveRoadSectionFile(w);
       return true;
-    case 120:
+    case 120: {
+      // Only records read in change the table: a cancelled or refused
+      // import leaves it as it was saved.
+      const int32_t before = RoadSectionCount;
       ImportRoadSectionFile(w);
-      RoadSectionsChanged = 1;
+      if (RoadSectionCount != before) RoadSectionsChanged = 1;
       RepaintRecordList();
       RunDatabaseLoadHook();
       return true;
+    }
     case 121: ExportRecordRange(w); return true;
     case 40027: ExportBlankRecordsToVan(w); return true;
     case 40195: ExportPopulatedRecordsToVan(w); return true;
@@ -166,21 +175,29 @@ bool DatabaseCommand(int id) {
       DeleteSelectedRecords();
       TableChanged(true);
       return true;
-    case 140:  // paste
+    case 140: {  // paste
       FileDialogPath = DataPath + "temp.tmp";
+      const int32_t before = RoadSectionCount;
       LoadRoadSectionFile(SelectionEndRecord, kLoadWithoutFilters);
       if (DbErrorLevel > 0 && DbErrorLevel != 2) ShowMessage(w, DbErrorText);
-      TableChanged(true);
+      // Nothing copied, nothing pasted: the table stays as it was.
+      if (RoadSectionCount != before) TableChanged(true);
+      else RepaintRecordList();
       return true;
+    }
     case 40036: {  // Goto
       NumberEntryValue = SelectionEndRecord + 1;
       NumberEntryPrompt = "Enter record:";
       RunModalDialog(DigitizePanelHandle ? DigitizePanelHandle->Window() : w, EnterFeetTemplate(), EnterFeetDlgProc);
-      int32_t n = int32_t(NumberEntryValue);
-      if (n >= 1 && n <= RoadSectionCount) {
-        int32_t r = n - 1;
+      // The number is cut to a whole record only once it is known to be one:
+      // a typed 1e10 does not fit a record number.
+      const double typed = std::trunc(NumberEntryValue);
+      if (typed >= 1 && typed <= RoadSectionCount) {
+        const int32_t r = int32_t(typed) - 1;
         if (!(TopRecord <= r && r < LastVisibleRecord)) TopRecord = r;
         CurrentRecord = SelectionEndRecord = SelectionAnchorRecord = FoundRecord = ShownImageRecord = r;
+        // The distress input relabels its buttons for the record.
+        PavementRecheck = 1;
         if (ImageWindowOpenFlags.digitalImage == 1 || ImageWindowOpenFlags.lineScan == 1) {
           const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
           DisplayImagesAtImage(rec.StartImage, 0, rec.Set, 0);
@@ -221,8 +238,8 @@ bool DatabaseCommand(int id) {
       else ReportMissingImagedis();
       return true;
     case 40008:
+      // The import marks the table changed when it read values in.
       ImportMarkedFieldsCommand(w);
-      RoadSectionsChanged = 1;
       RepaintRecordList();
       return true;
     case 40035: PrintMarkedFieldsCommand(w); return true;

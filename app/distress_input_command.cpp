@@ -52,10 +52,14 @@ int DistressInputCommand() {
     ShowDistressOperatorDialog(w);
     if (OperatorDialogCancelled == 1) return 1;
   }
-  // 4. Pending edits are saved without a question.
+  // 4. Pending edits are saved without a question. A distress table that
+  // was not saved (a filtered table the user would not let replace the
+  // set's file, or a file that cannot be written) stays with its edits, and
+  // the rating does not start.
   if (SamplesChanged == 1) SaveSampleTable(SamplesWindow ? SamplesWindow : w);
-  if (DistressChanged == 1 && DistressCurrentSet > 0)
-    SaveDistressFileAndMarks(DistressWindow ? DistressWindow : w, DistressFilePath(DistressCurrentSet));
+  if (DistressChanged == 1 && DistressCurrentSet > 0 &&
+      SaveDistressFileAndMarks(DistressWindow ? DistressWindow : w, DistressFilePath(DistressCurrentSet)) != 0)
+    return 1;
   SampleTableSet = 0;
   DistressCurrentSet = 0;
   // 5.

@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "viewer/entry_dialogs.h"
 #include "viewer/location_calibration.h"
+#include "viewer/measure_services.h"
 #include "viewer/picture_controls.h"
 #include "viewer/services.h"
 
@@ -140,8 +141,17 @@ bool ImageCommand(int id) {
                                        : "Nothing deleted: the calibration on show is not a stored one");
       return true;
     }
+    case 40028: {
+      const bool idle = OutsideCalibrationModes() && MeasureWizards.signHeightOpen == 0;
+      CalibrationCommand(id);
+      if (ImageWindowOpenFlags.digitalImage != 1) return true;
+      ShowMainStatus(idle ? "Width calibration: drag the first horizontal line with the right button"
+                          : "Width calibration not started: a calibration is in progress");
+      return true;
+    }
     case 40346:  // asks first
-      if (AskYesNo(MainWindowHandle, "Clear all sign height calibrations?", "") != 0) return true;
+      // On two lines, so that the question shows whole.
+      if (AskYesNo(MainWindowHandle, "Clear all sign height", "calibrations?") != 0) return true;
       SignHeightCommand(id);
       ShowMainStatus("Sign height calibrations cleared");
       return true;

@@ -61,6 +61,24 @@ char DirectionLetter() {
 // Requests are milepoints in miles; a request that carries no number is refused.
 bool IsMilepoint(double m) { return std::isfinite(m); }
 
+// Another program's milepoints are miles whatever the units option says: the
+// request is searched in miles (the records' own unit), and every answer
+// turns the program's kilometres back into miles.
+constexpr double kKmPerMile = 1.60935;
+
+double RequestMiles() {
+  const double m = LocationRequest.milepoint;
+  return MetricUnits == 1 && LocationRequest.milepointInMiles == 0 ? m / kKmPerMile : m;
+}
+
+// After another program's request the milepoint it left, when no position
+// replaced it, is put into the program's units.
+void EndRequestInMiles() {
+  if (LocationRequest.milepointInMiles == 0) return;
+  if (MetricUnits == 1) LocationRequest.milepoint *= kKmPerMile;
+  LocationRequest.milepointInMiles = 0;
+}
+
 void SetRequest(int32_t district, int32_t county, std::string road, std::string direction,
                 double milepoint) {
   LocationRequest.district = district;
@@ -68,6 +86,7 @@ void SetRequest(int32_t district, int32_t county, std::string road, std::string 
   LocationRequest.road = std::move(road);
   LocationRequest.direction = std::move(direction);
   LocationRequest.milepoint = milepoint;
+  LocationRequest.milepointInMiles = 1;
   LocationRequest.milepointMode = 1;
 }
 
@@ -81,7 +100,8 @@ std::vector<uint8_t> Int32Answer(int32_t v) {
 
 namespace app {
 int FindRecordAtLocation() {
-  const float milepoint = float(LocationRequest.milepoint);
+  // The records keep their milepoints in miles.
+  const float milepoint = float(RequestMiles());
   const char letter = ToUpperAscii(DirectionLetter());
   for (int32_t r = 0; r < RoadSectionCount; ++r) {
     const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
@@ -129,10 +149,13 @@ int TakeServerLocationRecord(const uint8_t* data, size_t size) {
       return 1;
     }
   }
+  LrsRequestActive = 1;
   if (FindRecordAtLocation() >= 0) {
     LocationRaiseWindows = 1;
     GoToLocation();
   }
+  LrsRequestActive = 0;
+  EndRequestInMiles();
   return 1;
 }
 
@@ -144,6 +167,7 @@ int32_t TestCall(const LrsRecord& record) {
   int32_t i = FindRecordAtLocation();
   if (i >= 0) GoToLocation();
   LrsRequestActive = 0;
+  EndRequestInMiles();
   return i;
 }
 
@@ -152,7 +176,7 @@ int32_t TestRead(LrsRecord& record) {
   record.county = LocationRequest.county;
   record.route = LocationRequest.road.substr(0, kLrsRouteLimit);
   record.direction = DirectionLetter();
-  record.milepoint = LocationRequest.milepoint;
+  record.milepoint = RequestMiles();
   return 1;
 }
 
@@ -227,14 +251,16 @@ bool MayReplaceDatabase() {
 }  // namespace
 
 int ProcessLrsRequestFile() {
-  FILE* f = OpenFile(TempFolder + "lrs.txt", "ra");
+  // Only a regular file of a request's size is read: a pipe or a device in
+  // its place would hold the window (and every other caller) up for good.
+  FILE* f = OpenRegularFile(TempFolder + "lrs.txt", kLrsRequestFileMaxBytes);
   if (f) {
     LrsFileRequest request;
     request.district = LocationRequest.district;
     request.county = LocationRequest.county;
     request.route = LocationRequest.road;
     request.direction = LocationRequest.direction;
-    request.milepoint = LocationRequest.milepoint;
+    request.milepoint = RequestMiles();
     request.tag = LrsRequestTag;
     request.answerSocket = LrsAnswerWindow;
     ReadLrsRequestFields(f, request);
@@ -252,18 +278,20 @@ int ProcessLrsRequestFile() {
     PreviousLrsDistrict = district;
   }
   LrsRequestActive = 0;
+  EndRequestInMiles();
   return 0;
 }
 
 std::string FormatLrsAnswerLine() {
   const char letter = DirectionLetter();
   const std::string& road = LocationRequest.road;
+  const double miles = RequestMiles();
   // No letter writes an empty field rather than a NUL byte.
   if (letter == 0)
-    return Format("%d,%d,%s,,%.3lf,%d", LocationRequest.district, LocationRequest.county, road.c_str(),
-                  LocationRequest.milepoint, LrsRequestTag);
+    return Format("%d,%d,%s,,%.3lf,%d", LocationRequest.district, LocationRequest.county, road.c_str(), miles,
+                  LrsRequestTag);
   return Format("%d,%d,%s,%c,%.3lf,%d", LocationRequest.district, LocationRequest.county, road.c_str(),
-                letter, LocationRequest.milepoint, LrsRequestTag);
+                letter, miles, LrsRequestTag);
 }
 
 namespace app {

@@ -65,6 +65,8 @@ struct LrsFileRequest {
 // last line without a line end loses its seventh field. Returns 0, or 1
 // after a read error (the fields read so far are kept).
 int ReadLrsRequestFields(FILE* file, LrsFileRequest& request);
+// The largest request file read: a request is a few short lines.
+inline constexpr int64_t kLrsRequestFileMaxBytes = 64 * 1024;
 // Reads "lrs.txt" of the temp folder and locates its request; a request
 // naming another district first opens that district's database, asking to
 // save unsaved changes. Returns 0.

@@ -39,7 +39,8 @@ const std::vector<PopupDef>& CursorMenu() {
         {40031, "Open Sign Height Calibration File"}, {40030, "Save Sign Height Calibration File"},
         {40346, "Clear All Sign Height Calibrations"}, {40029, "Calibrate Roadway Images for Sign Height Measurements"},
         // Commands the image calibrations are reached by, placed here for the user.
-        {0, ""}, {40401, "Open Image Calibration File"}, {40402, "Save Image Calibration File"},
+        {0, ""}, {40028, "Calibrate Roadway Images for Width Measurements"},
+        {40401, "Open Image Calibration File"}, {40402, "Save Image Calibration File"},
         {40252, "Delete Current Calibration"}, {40191, "Delete All Calibrations"},
         {40264, "Down View Image Size"},
         // The crack detection run and the crack display, placed here for the user.

@@ -22,6 +22,7 @@
 #include "sensors/stepped_update.h"
 #include "setdata/services.h"
 #include "setdata/settings.h"
+#include "shell/settings.h"
 #include "signs/services.h"
 #include "tables/services.h"
 #include "viewer/services.h"
@@ -142,10 +143,19 @@ void MainTimerProc(TimerOwner owner, int id) {
   }
 }
 
+MarkedRecordRange SensorUpdateMarks;
+
 void EndSensorUpdateCommand() {
   RoadSectionsChanged = 1;
   RepaintRecordList();
   RestorePosition();
+  const MarkedRecordRange marks = SensorUpdateMarks;
+  SensorUpdateMarks = {};
+  if (marks.first >= 0 && marks.last > marks.first && marks.last < RoadSectionCount) {
+    CurrentRecord = SelectionAnchorRecord = marks.first;
+    SelectionEndRecord = marks.last;
+    RepaintRecordList();
+  }
   ShowErrorLogWarning();
 }
 

@@ -26,6 +26,13 @@ int StartBatchTimer(int mode);
 // changed, the list repainted, the position of the start shown again and
 // the error-log warning.
 void EndSensorUpdateCommand();
+// The records marked when "Update DB Sensor Results" starts (-1 none): its
+// end gives them back marked after the position of the start, so that the
+// reports that follow propose the records it updated.
+struct MarkedRecordRange {
+  int32_t first = -1, last = -1;
+};
+extern MarkedRecordRange SensorUpdateMarks;
 
 extern int32_t OperatorCheckDue;    // the next rating action asks for the operator again (shell/hooks.h)
 

@@ -8,6 +8,7 @@
 #include "shell/error_log.h"
 #include "shell/printing.h"
 #include "shell/build_switches.h"
+#include "shell/config_file.h"
 #include "app/db_commands.h"
 #include "app/image_commands.h"
 #include "app/image_log_commands.h"
@@ -26,6 +27,7 @@
 #include "distress/services.h"
 #include "tables/services.h"
 #include "tables/settings.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/config_dialogs.h"
 #include "tables/services.h"
 #include "shell/folders.h"
@@ -219,18 +221,15 @@ bool CreateMainWindow() {
   RecordListChanged = SyncMainWindow;
   MainWindowRect = FitMainWindowRect(MainWindowRect, screen.width, screen.height);
   auto* w = new CursorWindow();
-  w->resize(MainWindowRect.width, MainWindowRect.height);
-  w->move(MainWindowRect.x, MainWindowRect.y);
   MainWindowHandle = w;
   KeepWindowsOwnedAndOnScreen(w);
   BuildMenuBar(w, CursorMenu(), MainWindowCommand);
   SetFontMenuText();
+  // The saved rectangle is the outer one, frame included: the window takes
+  // it once the window system has framed it, so that every start shows it
+  // at the same place and size.
+  SetWindowRect(w, {MainWindowRect.x, MainWindowRect.y, MainWindowRect.width, MainWindowRect.height});
   w->show();
-  // The saved rectangle is the outer one, frame included.
-  int frameWidth = w->frameGeometry().width() - w->width();
-  int frameHeight = w->frameGeometry().height() - w->height();
-  if (frameWidth > 0 || frameHeight > 0)
-    w->resize(MainWindowRect.width - frameWidth, MainWindowRect.height - frameHeight);
   return true;
 }
 
@@ -315,6 +314,10 @@ void MainWindowCommand(int id) {
     case 110:
       MetricUnits = MetricUnits ? 0 : 1;
       SetUnitsMenuText();
+      // The open location wizards close, and the sign-height wizard when the
+      // units become English.
+      CloseLocationCalibrationWizards();
+      if (MetricUnits == 0) CloseSignHeightWizard();
       if (PositionStatusPanelOpen == 1) UpdatePositionStatus(PositionStatusPanel);
       LayoutSignsList();
       RepaintRecordList();
@@ -353,12 +356,15 @@ void MainWindowCommand(int id) {
       FocusWindow(MainWindowHandle);
       BatchState = 0;
       StartErrorLog();
-      SetBeforeProcessing = CurrentSet;
+      // The set to come back to is that of the pictures on show, also when
+      // a job before left no set current.
+      SetBeforeProcessing = CurrentSet != 0 ? CurrentSet : PlaceOnShow.set;
       StartRawSensorProcessing();
       break;
     case 40129: StartMenuBatchProcessing(); break;
     case 40099:
       StartErrorLog();
+      SensorUpdateMarks = {CurrentRecord, SelectionEndRecord};
       SavePosition();
       BatchState = 0;
       // The update runs as steps of timer kSensorUpdateTimer, whose last
@@ -431,6 +437,20 @@ int MainWindowShutDown() {
             "Signs Setup Not Saved.", [] { return SaveSignsConfigDialog(MainWindowHandle); }, SignSetupChanged) == -1)
       return 0;
   }
+  if (PciSetupChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "PCI Setup Not Saved.", [] { return SavePciPrintConfigDialog(PciTablesWindowHandle()); }, PciSetupChanged) ==
+        -1)
+      return 0;
+  }
+  if (PciTableChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "Table DB Changes Not Saved.", [] { return SavePciTablesWithDialog(PciTablesWindowHandle()); },
+            PciTableChanged) == -1)
+      return 0;
+  }
   if (SamplesSetupChanged == 1) {
     Beep();
     if (AskSaveChanges(
@@ -446,26 +466,20 @@ int MainWindowShutDown() {
             SamplesChanged) == -1)
       return 0;
   }
-  if (PciSetupChanged == 1) {
-    Beep();
-    if (AskSaveChanges(
-            "PCI Setup Not Saved.", [] { return SavePciPrintConfigDialog(PciTablesWindowHandle()); }, PciSetupChanged) ==
-        -1)
-      return 0;
-  }
-  if (PciTableChanged == 1) {
-    Beep();
-    if (AskSaveChanges(
-            "Table DB Changes Not Saved.", [] { return SavePciTablesWithDialog(PciTablesWindowHandle()); },
-            PciTableChanged) == -1)
-      return 0;
-  }
   if (FunctionKeyDbChanged == 1) {
     Beep();
     if (AskSaveChanges(
             "Function Key DB Changes Not Saved.",
             [] { return SaveFunctionKeyFiles(FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle); },
             FunctionKeyDbChanged) == -1)
+      return 0;
+  }
+  if (NoIriChanged == 1) {
+    Beep();
+    if (AskSaveChanges(
+            "No-IRI Data Not Saved.",
+            [] { return SaveNoIriDatabase(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle); },
+            NoIriChanged) == -1)
       return 0;
   }
   if (DistressConfigChanged == 1) {
@@ -479,14 +493,16 @@ int MainWindowShutDown() {
     Beep();
     if (AskSaveChanges("Distress Data Not Saved.", SaveDistressTable, DistressChanged) == -1) return 0;
   }
-  if (SeverityWindow.configChanged == 1) {
+  if (SignsDirty == 1) {
     Beep();
-    if (AskSaveChanges("Sensor Setup Not Saved.", [] {
-          WindowHandle owner = SeverityWindowHandle() ? SeverityWindowHandle() : MainWindowHandle;
-          return SaveSensorConfigDialog(owner);
-        }, SeverityWindow.configChanged) == -1)
+    if (AskSaveChanges(
+            "Signs DB Changes Not Saved.",
+            [] { return SaveSignsTable(SignsWindowHandleNow() ? SignsWindowHandleNow() : MainWindowHandle); },
+            SignsDirty) == -1)
       return 0;
   }
+  // The signs project never saves the road-section table at the close.
+  if (ProjectVariant == kSignsProjectVariant) RoadSectionsChanged = 0;
   if (RoadSectionsChanged) {
     Beep();
     if (AskSaveChanges(
@@ -500,20 +516,14 @@ int MainWindowShutDown() {
             [] { return SaveSignHeightCalibrationsDialog(MainWindowHandle); }, SignHeightChanged) == -1)
       return 0;
   }
-  if (SignsDirty == 1) {
+  // The sensor setup is asked last, before any window is closed or placed, so
+  // that Cancel leaves every window as it was.
+  if (SeverityWindow.configChanged == 1) {
     Beep();
-    if (AskSaveChanges(
-            "Signs DB Changes Not Saved.",
-            [] { return SaveSignsTable(SignsWindowHandleNow() ? SignsWindowHandleNow() : MainWindowHandle); },
-            SignsDirty) == -1)
-      return 0;
-  }
-  if (NoIriChanged == 1) {
-    Beep();
-    if (AskSaveChanges(
-            "No-IRI Data Not Saved.",
-            [] { return SaveNoIriDatabase(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle); },
-            NoIriChanged) == -1)
+    if (AskSaveChanges("Sensor Setup Not Saved.", [] {
+          WindowHandle owner = SeverityWindowHandle() ? SeverityWindowHandle() : MainWindowHandle;
+          return SaveSensorConfigDialog(owner);
+        }, SeverityWindow.configChanged) == -1)
       return 0;
   }
   // 4. The charts of the open graph windows (their places are kept).

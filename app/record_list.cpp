@@ -10,6 +10,7 @@
 #include "shell/settings.h"
 #include "shell/build_switches.h"
 #include "crack/services.h"
+#include "distress/services.h"
 #include "graphs/services.h"
 #include "imagetools/services.h"
 #include "maps/services.h"
@@ -184,7 +185,34 @@ void ListHScroll(ScrollCode code, int pos) {
   RepaintRecordList();
 }
 
+namespace {
+
+// The list does not move the images while a sample that reached its length
+// or a distress feature started in the input window is still open: the
+// feature would otherwise run on into another record.
+bool ListClickRefused(bool checkFeatures) {
+  if (StopReached == 1) {
+    ShowMessage(MainWindowHandle, "NOTE: Sample Length Reached. End Sample First");
+    return true;
+  }
+  if (!checkFeatures) return false;
+  if (DistressInputOpen == 1) {
+    for (const ActiveDistressSlot& slot : ActiveDistressSlots)
+      if (slot.SlotType >= 0) {
+        Beep();
+        ShowMessage(MainWindowHandle, "End All Distress Features First");
+        return true;
+      }
+  } else {
+    FreeDistressSlots();
+  }
+  return false;
+}
+
+}  // namespace
+
 void ListLeftDown(int x, int y, bool shift, bool ctrl) {
+  if (ListClickRefused(true)) return;
   int32_t r = RowFromY(y);
   if (r < RoadSectionCount) {
     if (shift) {
@@ -252,6 +280,7 @@ void ListMouseMove(int, int y, bool shift) {
 void ListLeftUp() { ListDragActive = 0; }
 
 void ListRightDown(int x, int y) {
+  if (ListClickRefused(true)) return;
   int32_t r = RowFromY(y);
   if (r < RoadSectionCount) SelectionAnchorRecord = CurrentRecord = SelectionEndRecord = r;
   EditCurrentRecord(MainWindowHandle, x, y);

@@ -201,14 +201,20 @@ int SelectSet(int32_t s, int32_t noRefresh) {
 
 namespace app {
 int SavePosition() {
-  SavedPosition = {CurrentSet, CurrentRecord, CurrentImage};
+  SavedPosition = {CurrentSet, CurrentRecord, CurrentImage, PlaceOnShow};
   return 0;
 }
 }  // namespace app
 
 namespace app {
 int RestorePosition() {
-  CurrentRecord = SelectionEndRecord = SelectionAnchorRecord = FoundRecord = SavedPosition.record;
+  const ShownPlace& shown = SavedPosition.shown;
+  int32_t record = SavedPosition.record;
+  if (shown.set == SavedPosition.set && shown.image == SavedPosition.image && shown.record >= 0 &&
+      shown.record < RoadSectionCount)
+    record = shown.record;
+  PlaceOnShow = shown;
+  CurrentRecord = SelectionEndRecord = SelectionAnchorRecord = FoundRecord = record;
   if (CurrentSet != SavedPosition.set) {
     const int32_t quiet = QuietSetLoad;
     QuietSetLoad = 1;

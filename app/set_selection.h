@@ -1,6 +1,7 @@
 // Set selection: making a survey set current.
 #pragma once
 
+#include "roaddb/database_sets.h"
 #include "shell/hooks.h"
 
 #include <cstdint>
@@ -22,17 +23,22 @@ namespace app { int SelectSet(int32_t set, int32_t noRefresh); }  // through the
 // 1 while a caller wants the per-set loaders to write no progress lines
 // (kept beside the loaders, setdata/services.h).
 
-// The set, record and image that SavePosition keeps.
+// The set, record and image that SavePosition keeps, and the place on show
+// (roaddb/database_sets.h) then.
 struct SavedPositionValues {
   int32_t set = 0;
   int32_t record = 0;
   int32_t image = 0;
+  ShownPlace shown;
 };
 extern SavedPositionValues SavedPosition;
 
-// Keeps CurrentSet, CurrentRecord and CurrentImage.
+// Keeps CurrentSet, CurrentRecord and CurrentImage, and the place on show.
 namespace app { int SavePosition(); }  // through the program hooks: shell/hooks.h
-// Returns to the kept set, record and image. Returns 0.
+// Returns to the kept set, record and image. Returns 0. The kept record
+// becomes current alone, or, where the record that held the image on show
+// holds the kept image too, that record: where records overlap the image
+// comes back with its own record and milepoint, whatever range was marked.
 namespace app { int RestorePosition(); }  // through the program hooks: shell/hooks.h
 
 // The message of a set missing from [SENSOR_DATA] while PathMode is 1.

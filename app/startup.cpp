@@ -25,6 +25,7 @@
 #include "platform/locale.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
+#include "platform/printer.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "platform/timers.h"
@@ -36,7 +37,6 @@
 #include "viewer/settings.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -49,6 +49,9 @@
 #include <sys/stat.h>
 #include <functional>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
+#include <unistd.h>
 
 namespace kv {
 
@@ -235,14 +238,26 @@ std::vector<std::string> ScriptMenu() {
   return items;
 }
 
+constexpr const char* kUsage = "Usage: korvane [options]\n";
+
 constexpr const char* kCommandLineHelp =
     "Korvane, a workstation for road and pavement condition surveys.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Displays this help.\n"
+    "  -v, --version  Displays version information.\n"
+    "  --user-folder  Starts in the user's own program folder,\n"
+    "                 $XDG_DATA_HOME/korvane/program (~/.local/share/korvane/program),\n"
+    "                 made at the first start with the default options (the\n"
+    "                 desktop entry starts korvane this way).\n"
     "\n"
     "Started in a folder, korvane takes that folder's option32.dat. At start-up\n"
     "it looks for a batch request, c:\\batch.kvr, through the drive map: drive C\n"
     "is the folder KORVANE_DRIVES names for it (KORVANE_DRIVES=\"C=/srv/batch\"),\n"
     "else $XDG_DATA_HOME/korvane/drive_c (~/.local/share/korvane/drive_c). A\n"
-    "request runs unattended and writes its log, c:\\batch.rep, beside it.\n"
+    "request runs unattended and writes its log, c:\\batch.rep, beside it; with\n"
+    "no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) it runs on\n"
+    "the offscreen platform by itself.\n"
     "\n"
     "Environment:\n"
     "  KORVANE_DRIVES    drive letters and the folders they stand for\n"
@@ -255,27 +270,87 @@ constexpr const char* kCommandLineHelp =
     "Exit codes:\n"
     "  0  the run ended; a batch ran with no error line in its log\n"
     "  1  a batch ran, and its log holds an error line\n"
-    "  2  a batch request was refused (a wrong first word, a name outside the\n"
-    "     data folder, no records, no processing configuration)\n"
-    "  3  korvane could not start (no option32.dat, an unreadable script)\n";
+    "  2  a batch request was refused (a wrong first word, a data folder that\n"
+    "     is not there, a name outside the data folder, no records, no\n"
+    "     processing configuration), or an unknown option\n"
+    "  3  korvane could not start (no option32.dat, an unreadable script)\n"
+    "  4  no display for a run that needs one (no batch request, no script)\n";
 
-// --help and --version answer and end the program (true); nothing else on
-// the command line changes what a run does.
-bool AnswerCommandLine(const QApplication& app) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromLatin1(kCommandLineHelp));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  parser.parse(app.arguments());
-  if (parser.isSet(help)) {
-    std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+// What the command line asks for. It is read before any window system is
+// opened, so that what only prints needs no screen.
+enum class CommandLine { kRun, kAnswered, kRefused };
+
+CommandLine ReadCommandLine(int argc, char** argv, bool& userFolder) {
+  userFolder = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--user-folder") {
+      userFolder = true;
+      continue;
+    }
+    if (a == "-h" || a == "--help" || a == "-?") {
+      std::fputs(kUsage, stdout);
+      std::fputs(kCommandLineHelp, stdout);
+      return CommandLine::kAnswered;
+    }
+    if (a == "-v" || a == "--version") {
+      std::printf("korvane %s (%s Version %s)\n", KORVANE_VERSION, std::string(AgencyProfile).c_str(),
+                  std::string(ProgramVersion).c_str());
+      return CommandLine::kAnswered;
+    }
+    if (!a.empty() && a[0] == '-') std::fprintf(stderr, "korvane: unknown option '%s'\n", argv[i]);
+    else std::fprintf(stderr, "korvane: unexpected argument '%s'\n", argv[i]);
+    std::fputs(kUsage, stderr);
+    std::fputs("Try 'korvane --help' for more.\n", stderr);
+    return CommandLine::kRefused;
+  }
+  return CommandLine::kRun;
+}
+
+bool EnvironmentSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// No window system named and none to reach: a run no person watches (a batch
+// request in place, a script of answers) takes the offscreen platform; one
+// that needs a person cannot run (false).
+bool ChoosePlatform() {
+  if (EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"))
+    return true;
+  std::error_code ec;
+  if (EnvironmentSet("KORVANE_SCRIPT") || std::filesystem::is_regular_file(BatchRequestPath(), ec)) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return true;
   }
-  if (parser.isSet(version)) {
-    std::printf("korvane %s (%s Version %s)\n", KORVANE_VERSION, std::string(AgencyProfile).c_str(),
-                std::string(ProgramVersion).c_str());
-    return true;
+  std::fputs("korvane: no display: DISPLAY and WAYLAND_DISPLAY are not set. Start it on a desktop, or\n"
+             "with no screen through a batch request (see korvane --help) or QT_QPA_PLATFORM=offscreen.\n",
+             stderr);
+  return false;
+}
+
+// The user's own program folder and its data folder, made when they are not
+// there; the current directory becomes the program folder.
+bool EnterUserProgramFolder(std::string& folder) {
+  folder = UserDataFolder() + "program/";
+  std::error_code ec;
+  std::filesystem::create_directories(folder + "DATA", ec);
+  if (ec || ::chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "korvane: can't make the program folder %s: %s\n", folder.c_str(),
+                 ec ? ec.message().c_str() : std::strerror(errno));
+    return false;
   }
+  return true;
+}
+
+// A program folder without options file gets the program's defaults, with
+// its DATA folder as the data folder.
+bool WriteDefaultOptions() {
+  if (FileExists(ProgramFolder + kOptionsFileName)) return true;
+  std::fprintf(stderr, "korvane: a new program folder, %s: writing the default options\n", ProgramFolder.c_str());
+  DataPath = ProgramFolder + "DATA/";
+  if (SaveOptions("") == 0) return true;
+  std::fprintf(stderr, "korvane: can't write %s%s\n", ProgramFolder.c_str(), kOptionsFileName);
   return false;
 }
 
@@ -284,9 +359,20 @@ bool AnswerCommandLine(const QApplication& app) {
 int RunKorvane(int argc, char** argv) {
   IgnoreFileSizeSignal();  // a save past ulimit -f fails and says so; the program goes on
   InstallProgramHooks();
+  bool userFolder = false;
+  switch (ReadCommandLine(argc, argv, userFolder)) {
+    case CommandLine::kAnswered: return 0;
+    case CommandLine::kRefused: return kExitBadCommandLine;
+    case CommandLine::kRun: break;
+  }
+  if (!ChoosePlatform()) return kExitNoDisplay;
   QApplication app(argc, argv);
-  if (AnswerCommandLine(app)) return 0;
   UseFileNumberLocale();
+  if (!PrinterFontInstalled())
+    std::fprintf(stderr,
+                 "korvane: the font \"%s\" is not installed (Debian package %s): printed reports take "
+                 "another font and may give other pages\n",
+                 kPrinterFontFamily, kPrinterFontPackage);
   // With no screen no person can answer: every box takes its default answer.
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) script::SetUnattended(true);
 
@@ -301,10 +387,13 @@ int RunKorvane(int argc, char** argv) {
   }
 
   // 1. The program folder is the current directory.
+  std::string userProgramFolder;
+  if (userFolder && !EnterUserProgramFolder(userProgramFolder)) return kExitCannotStart;
   ProgramFolder = CurrentFolder();
   // 2. The settings, from the options file of the program folder.
   InitFieldCaptions();
   InitOptionSettings();
+  if (userFolder && !WriteDefaultOptions()) return kExitCannotStart;
   if (LoadOptions("", 0) != 0) {
     ShowMessage(nullptr, Format("ERROR. Can't Find Option32.dat in %s ", OptionsFolder.c_str()));
     return kExitCannotStart;
@@ -337,8 +426,20 @@ int RunKorvane(int argc, char** argv) {
   InoInitFailed = 0;
   if (InitInoSystem() != 0) InoInitFailed = 1;
   ClearColorTable(ControlColorTable);
+  // What writers killed in the middle of a save left in the folders the
+  // program writes, once a day old (a temporary in use is never taken).
+  for (const std::string& folder : {DataPath, ProgramFolder}) RemoveLeftoverTempsUnder(folder, kLeftoverTempAgeSeconds);
   // 12.-16.
   LoadStartupData();
+  if (BatchAskedToClose()) {
+    // A refused request that ends the run: nothing after it starts, and the
+    // program's settings stay as its person left them.
+    CloseChartSession();
+    FreeColorTable(ControlColorTable);
+    if (InoInitFailed == 0) ReleaseInoSystem();
+    KillAllTimers();
+    return BatchExitCode();
+  }
   NoOpStartupHook();
   NoOpStartupHook2();
   NoOpStartupHook3();

@@ -34,6 +34,11 @@ int RegisterWindowClasses();
 // past the right or bottom edge moves to 100.
 SavedRect FitMainWindowRect(SavedRect r, int screenWidth, int screenHeight);
 
+// The exit codes of a run that never started its window system (the batch
+// codes are in shell/batch_log.h).
+inline constexpr int kExitBadCommandLine = 2;  // an option it does not know
+inline constexpr int kExitNoDisplay = 4;       // no display, and a person is needed
+
 // The whole run: returns 0 when start-up fails, else the loop's quit code.
 int RunKorvane(int argc, char** argv);
 

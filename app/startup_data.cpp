@@ -64,11 +64,12 @@ void LoadStartupDatabase(int filters) {
   LoadRoadSectionFile(SelectionEndRecord, filters);
   if (filters == kLoadWithFilters) MarkFilteredDatabaseName();
   if (BatchState == 1 && RoadSectionCount == 0) {
-    AppendBatchLog(Format("ERROR. Zero records loaded from road section database %s%s. Batch job aborted.",
-                          DataPath.c_str(), RoadSectionDbName.c_str()));
+    RefuseRequestLine(Format("ERROR. Zero records loaded from road section database %s%s. Batch job aborted.",
+                             DataPath.c_str(), RoadSectionDbName.c_str()));
     BatchState = 0;
     NoteBatchRequestRefused();
     EndFailedBatch();
+    if (BatchAskedToClose()) return;  // the run ends here
   }
   CollectDatabaseSets();
   SetMenuItemText(MainWindowHandle, 101,
@@ -120,9 +121,15 @@ int LoadStartupData() {
   BatchState = 0;
 
   int filters = kLoadWithoutFilters;
-  if (ReadBatchRequest() == 0) filters = OfferPreviousDatabase();
-  else LockRequestDatabase();
+  // A refused request that ends the run ends it before any question.
+  if (ReadBatchRequest() == 0) {
+    if (BatchAskedToClose()) return 0;
+    filters = OfferPreviousDatabase();
+  } else {
+    LockRequestDatabase();
+  }
   if (!RoadSectionDbName.empty()) LoadStartupDatabase(filters);
+  if (BatchAskedToClose()) return 0;
 
   DistressColumnWidths.fill(8);
   SamplesColumnWidths.fill(8);
@@ -133,6 +140,7 @@ int LoadStartupData() {
   PaintRecordList();
 
   if (BatchState == 1) StartBatchRun();
+  if (BatchAskedToClose()) return 0;
 
   MenuRefresh();
 

@@ -10,6 +10,7 @@
 #include "bench/crack_bench_rounds.h"
 #include "crack/pipeline.h"
 #include "crack/settings.h"
+#include "platform/folder_listing.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "tools/pavement/synthetic_pavement.h"
@@ -98,5 +99,55 @@ void BM_CrackPipeline(benchmark::State& state) {
   state.counters["brighter_rounds"] = brighter;
 }
 BENCHMARK(BM_CrackPipeline)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+namespace {
+
+// The pipeline per picture with the folders it writes into holding the
+// files of a set 1 and 16 times as long (2,000 and 32,000 other files),
+// in alternating rounds: "per_picture_16x_files" is the time per picture
+// in the larger folders per that in the smaller (goal at most 1.25),
+// "folder_reads_per_picture" the folder listings read per picture there.
+void FillFolders(const std::string& root, int files) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_directory()) continue;
+    for (int i = 0; i < files; ++i) {
+      const std::string name = e.path().string() + "/other" + std::to_string(i) + ".jpg";
+      if (!std::filesystem::exists(name)) std::fclose(std::fopen(name.c_str(), "wb"));
+    }
+  }
+}
+
+void BM_CrackPipelineInLargeFolders(benchmark::State& state) {
+  constexpr int kWidth = 1536, kFiles = 2000, kRounds = 4;
+  AutoCrackSettings = {1, 1, 1, 2, 0.495, 0.505};
+  DistressCalibrationSize = {12.0, 20.0};
+  std::string folders[2];
+  for (int k = 0; k < 2; ++k) {
+    Picture(kWidth + k * 3);  // two folders, the pictures alike
+    folders[k] = DataPath;
+    ProcessAutoCrackImage(0);  // the folders it writes into made
+  }
+  FillFolders(folders[0], kFiles);
+  FillFolders(folders[1], 16 * kFiles);
+  double spent[2] = {0, 0};
+  int64_t reads = 0, runs = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round)
+      for (int k = 0; k < 2; ++k) {
+        DataPath = SetPath = CameraImageFolder[kLogCamera7] = folders[k];
+        const int64_t before = FolderListingReads;
+        const auto start = std::chrono::steady_clock::now();
+        ProcessAutoCrackImage(0);
+        spent[k] += CrackPipelineBenchSeconds(start);
+        if (k == 1) reads += FolderListingReads - before, ++runs;
+      }
+  }
+  state.counters["per_picture_ms"] = spent[0] / double(std::max<int64_t>(runs, 1)) * 1e3;
+  state.counters["per_picture_16x_files"] = spent[1] / std::max(spent[0], 1e-9);
+  state.counters["folder_reads_per_picture"] = double(reads) / double(std::max<int64_t>(runs, 1));
+}
+BENCHMARK(BM_CrackPipelineInLargeFolders)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

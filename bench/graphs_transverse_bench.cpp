@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,7 @@ void BM_InoLoadAndMeasure(benchmark::State& state) {
   LoadInoImageIndex(0, 0);
   LoadInoImageIndex(1, 0);
   double work = 0, read = 0;
+  uint64_t results = 14695981039346656037ull;  // the rut depths' checksum
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadRecords(root + "1/rut_ino.001"));
@@ -104,6 +106,11 @@ void BM_InoLoadAndMeasure(benchmark::State& state) {
     for (int64_t k = 0; k < n; ++k) {
       if (LoadInoTransverseProfile(1, int32_t(1000 + k), 0, 0) != 0) std::abort();
       sum += InoRutDepths[0] + InoRutDepths[1];
+      for (const float depth : {InoRutDepths[0], InoRutDepths[1]}) {
+        uint32_t bits;
+        std::memcpy(&bits, &depth, sizeof bits);
+        results = (results ^ bits) * 1099511628211ull;
+      }
     }
     benchmark::DoNotOptimize(sum);
     const auto t2 = std::chrono::steady_clock::now();
@@ -114,6 +121,11 @@ void BM_InoLoadAndMeasure(benchmark::State& state) {
   }
   state.counters["per_read"] = read > 0 ? work / read : 0.0;
   state.counters["us_per_profile"] = work / double(state.iterations()) / double(n) * 1e6;
+  // The depths to the last bit, the same before and after a change of the
+  // measurement's speed (the checksum's 48 low bits, in three counters that
+  // print whole).
+  for (int part = 0; part < 3; ++part)
+    state.counters["depths_checksum_" + std::to_string(part)] = double((results >> (16 * part)) & 0xffffu);
   state.SetComplexityN(n);
   LoadInoImageIndex(0, 0);
   RoadSectionCount = 0;
@@ -133,6 +145,7 @@ void BM_ImageInoRebuild(benchmark::State& state) {
   const std::string root = MakeProfiles(n);
   Prepare(root, n);
   double work = 0, read = 0;
+  uint64_t results = 14695981039346656037ull;  // the rut depths' checksum
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadRecords(root + "1/rut_ino.001"));

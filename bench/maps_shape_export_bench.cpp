@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <vector>
 #include <filesystem>
@@ -102,11 +103,21 @@ void BM_ShapeExportLookupsOnly(benchmark::State& state) {
   state.counters["segments"] = double(segments);
 }
 
+// The processor time (user and system) of this process since it started.
+double ProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The sample's twenty records of set 1 sixteen times over (320 records) at
 // 10 feet, beside the same walk of lookups plus writing the bytes the
 // export writes (its text file and the shape file's five) through one safe
-// writer each, in the same iterations: the counter "ratio" is the export's
-// time over that baseline's (goal: at most 1.5, as at the sample's own size).
+// writer each, in the same iterations, the two in turn first. The counter
+// "ratio" is the export's processor time over that baseline's (goal: at
+// most 1.5, as at the sample's own size): the time both wait on the disk
+// to flush their files is left out, as it swings with the disk rather than
+// the work ("wall_ratio" has it in).
 void BM_ShapeExportSixteenTimesTheRecords(benchmark::State& state) {
   LoadSample();
   constexpr int kCopies = 16;
@@ -118,27 +129,20 @@ void BM_ShapeExportSixteenTimesTheRecords(benchmark::State& state) {
   const int32_t step = int32_t(ShapeFileInterval * 12);
   const std::string text = DataPath + "BENCH16.TXT", shape = DataPath + "BENCH16.SHP";
   const std::string copy = DataPath + "BENCH16.COPY";
-  using Clock = std::chrono::steady_clock;
-  double exportSeconds = 0, baseSeconds = 0;
-  int64_t segments = 0;
+  const auto exportOnce = [&] {
+    SafeFileWriter out(text);
+    return WriteRecordSegmentFiles(kFirst, kFirst + RoadSectionCount - 1, out, shape) == 0;
+  };
+  // The bytes the export writes, made and read once before the rounds.
+  if (!exportOnce()) state.SkipWithError("the export failed");
   std::vector<std::string> made;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    {
-      SafeFileWriter out(text);
-      if (WriteRecordSegmentFiles(kFirst, kFirst + RoadSectionCount - 1, out, shape) != 0)
-        state.SkipWithError("the export failed");
-    }
-    const auto t1 = Clock::now();
-    if (made.empty()) {
-      // The bytes the export wrote, read once.
-      for (const char* ext : {".TXT", ".SHP", ".SHX", ".DBF", ".CPG", ".PRJ"}) {
-        std::string bytes;
-        ReadWholeFile(DataPath + "BENCH16" + ext, bytes);
-        made.push_back(std::move(bytes));
-      }
-    }
-    const auto t2 = Clock::now();
+  for (const char* ext : {".TXT", ".SHP", ".SHX", ".DBF", ".CPG", ".PRJ"}) {
+    std::string bytes;
+    ReadWholeFile(DataPath + "BENCH16" + ext, bytes);
+    made.push_back(std::move(bytes));
+  }
+  int64_t segments = 0;
+  const auto baseline = [&] {
     segments = 0;
     for (int c = 0; c < kCopies; ++c) segments += WalkLookups(step);
     for (const std::string& bytes : made) {
@@ -146,13 +150,31 @@ void BM_ShapeExportSixteenTimesTheRecords(benchmark::State& state) {
       out.Write(bytes);
       out.Commit();
     }
-    const auto t3 = Clock::now();
-    exportSeconds += std::chrono::duration<double>(t1 - t0).count();
-    baseSeconds += std::chrono::duration<double>(t3 - t2).count();
+  };
+  using Clock = std::chrono::steady_clock;
+  double exportCpu = 0, baseCpu = 0, exportWall = 0, baseWall = 0;
+  int64_t round = 0;
+  for (auto _ : state) {
+    for (int half = 0; half < 2; ++half) {
+      const bool exporting = (half == 0) == (round % 2 == 0);
+      const double c0 = ProcessorSeconds();
+      const auto t0 = Clock::now();
+      if (exporting) {
+        if (!exportOnce()) state.SkipWithError("the export failed");
+      } else {
+        baseline();
+      }
+      const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double cpu = ProcessorSeconds() - c0;
+      (exporting ? exportCpu : baseCpu) += cpu;
+      (exporting ? exportWall : baseWall) += wall;
+    }
+    ++round;
   }
   state.SetItemsProcessed(state.iterations() * segments);
   state.counters["segments"] = double(segments);
-  state.counters["ratio"] = baseSeconds > 0 ? exportSeconds / baseSeconds : 0.0;
+  state.counters["ratio"] = baseCpu > 0 ? exportCpu / baseCpu : 0.0;
+  state.counters["wall_ratio"] = baseWall > 0 ? exportWall / baseWall : 0.0;
   ShapeFileInterval = 500.0;
   RoadSectionCount = 0;
 }

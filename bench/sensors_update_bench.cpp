@@ -11,6 +11,7 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 #include "sensors/index_files.h"
+#include "sensors/quarter_car.h"
 #include "sensors/rqi.h"
 #include "sensors/sensor_update.h"
 #include "sensors/services.h"
@@ -24,12 +25,16 @@
 #include "shell/status_window.h"
 #include "app/options.h"
 
+#include "sensors/raw_format.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,7 @@ void BM_SensorUpdateOfTheSample(benchmark::State& state) {
   SensorSummaryCalls.rideNumbers = TimedRideNumbers;
   StartErrorLog();
   double update = 0, read = 0, rn = 0;
+  const MovingAverageOutputCounts counts = MovingAverageCounts;
   for (auto _ : state) {
     const auto t0 = SensorsUpdateBenchClock::now();
     ReadIndexFiles();
@@ -136,10 +142,127 @@ void BM_SensorUpdateOfTheSample(benchmark::State& state) {
   state.counters["ratio"] = read > 0 ? update / read : 0.0;
   state.counters["share_rn"] = update > 0 ? rn / update : 0.0;
   state.counters["ratio_besides_rn"] = read > 0 ? (update - rn) / read : 0.0;
+  // How the moving average's printed outputs were found: the means added
+  // up from the slots (where a kept sum's bound crossed a printed digit)
+  // among all.
+  state.counters["outputs"] = double(MovingAverageCounts.exact + MovingAverageCounts.printed +
+                                     MovingAverageCounts.added - counts.exact - counts.printed - counts.added);
+  state.counters["outputs_added_up"] = double(MovingAverageCounts.added - counts.added);
   SensorSummaryCalls = DefaultSensorSummaryCalls();
   s = saved;
   CloseProgress();
 }
 BENCHMARK(BM_SensorUpdateOfTheSample)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Every summary box of the update ticked.
+void TickEverySummary() {
+  SensorSettings& s = SensorOptions;
+  for (int32_t* f : {&s.databaseSensorUpdateIRILWP, &s.databaseSensorUpdateIRIRWP, &s.databaseSensorUpdateHRI,
+                     &s.databaseSensorUpdateRuttingLWP, &s.databaseSensorUpdateRuttingRWP,
+                     &s.databaseSensorUpdateRuttingCenter, &s.databaseSensorUpdateTextureLWP,
+                     &s.databaseSensorUpdateTextureRWP, &s.databaseSensorUpdateTextureCenter,
+                     &s.databaseSensorUpdateFaulting, &s.databaseSensorUpdateGyro, &s.databaseSensorUpdateRideLWP,
+                     &s.databaseSensorUpdateRideRWP, &s.databaseSensorUpdateRideAverage,
+                     &s.databaseSensorUpdateRQILWP, &s.databaseSensorUpdateRQIRWP})
+    *f = 1;
+}
+
+double TimedUpdate() {
+  const auto t0 = SensorsUpdateBenchClock::now();
+  CurrentRecord = 0;
+  SelectionEndRecord = RoadSectionCount - 1;
+  BatchState = 0;
+  UpdateDbSensorResults(1);
+  return std::chrono::duration<double>(SensorsUpdateBenchClock::now() - t0).count();
+}
+
+// Sets 1 and 2 made 16 times as long: their profile raw files move up by
+// 15 times their numbers' span, and the numbers below take files of the
+// same size whose records are all at image 1 (hard links of one file), so
+// that every record lies at the end of a long set. Undone by the other.
+constexpr int kLongerBy = 16;
+std::vector<std::pair<std::string, std::string>> LengthenedMoves;
+std::vector<std::string> LengthenedFillers;
+
+void LengthenSets() {
+  const std::string prefix = RawFileLayout.rows[kRawRowProfileLwp].prefix;
+  for (int32_t set : {1, 2}) {
+    LoadSetVanOptions(set);
+    int32_t numbers = 0;
+    RawFileData first;
+    for (int32_t f = 0; f < 1000; ++f)
+      if (fs::exists(RawFilePath(set, prefix, f))) numbers = f + 1;
+    if (ReadRawSensorFile(set, prefix, 0, first) != 0 || numbers == 0) std::abort();
+    const int32_t shift = (kLongerBy - 1) * numbers;
+    for (int32_t f = numbers - 1; f >= 0; --f) {
+      const std::string from = RawFilePath(set, prefix, f), to = RawFilePath(set, prefix, f + shift);
+      if (!fs::exists(from)) continue;
+      fs::rename(from, to);
+      LengthenedMoves.emplace_back(from, to);
+    }
+    std::string bytes(reinterpret_cast<const char*>(first.Bytes().data()), first.Bytes().size());
+    for (int64_t i = 0; i < first.Records(); ++i) {
+      const int32_t one = 1;
+      std::memcpy(bytes.data() + first.headerBytes + size_t(i) * size_t(first.recordBytes) + size_t(RawImageStart()),
+                  &one, 4);
+    }
+    const std::string filler = RawFilePath(set, prefix, 0);
+    FILE* out = std::fopen(filler.c_str(), "wb");
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) std::abort();
+    std::fclose(out);
+    LengthenedFillers.push_back(filler);
+    for (int32_t f = 1; f < shift; ++f) {
+      const std::string link = RawFilePath(set, prefix, f);
+      fs::create_hard_link(filler, link);
+      LengthenedFillers.push_back(link);
+    }
+  }
+}
+
+void UndoLengthenSets() {
+  for (const std::string& f : LengthenedFillers) fs::remove(f);
+  for (auto it = LengthenedMoves.rbegin(); it != LengthenedMoves.rend(); ++it) fs::rename(it->second, it->first);
+  LengthenedFillers.clear();
+  LengthenedMoves.clear();
+}
+
+// "Update DB Sensor Results" with every summary, its time per record on
+// the sample beside the same with every record 16 times over (each copy
+// after its record) and with sets 1 and 2 16 times as long (their records
+// at the end): "per_record_16x_records" and "per_record_16x_length" are
+// those per the sample's (goal at most 1.3 each).
+void BM_SensorUpdatePerRecordAtLength(benchmark::State& state) {
+  ProcessedSample();
+  const SensorSettings saved = SensorOptions;
+  TickEverySummary();
+  StartErrorLog();
+  double one = 0, records = 0, length = 0;
+  const int32_t n = RoadSectionCount;
+  const std::vector<RoadSectionRecord> table(RoadSectionTable.begin(), RoadSectionTable.begin() + n);
+  for (auto _ : state) {
+    one += TimedUpdate() / n;
+    for (int32_t i = 0; i < n; ++i)
+      for (int k = 0; k < kLongerBy; ++k) RoadSectionTable[size_t(i * kLongerBy + k)] = table[size_t(i)];
+    RoadSectionCount = n * kLongerBy;
+    records += TimedUpdate() / RoadSectionCount;
+    std::copy(table.begin(), table.end(), RoadSectionTable.begin());
+    RoadSectionCount = n;
+    LengthenSets();
+    length += TimedUpdate() / n;
+    UndoLengthenSets();
+    state.SetIterationTime(0.001);
+  }
+  state.counters["records"] = n;
+  state.counters["ms_per_record"] = one * 1e3 / double(state.iterations());
+  state.counters["per_record_16x_records"] = one > 0 ? records / one : 0.0;
+  state.counters["per_record_16x_length"] = one > 0 ? length / one : 0.0;
+  SensorOptions = saved;
+  CloseProgress();
+}
+BENCHMARK(BM_SensorUpdatePerRecordAtLength)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

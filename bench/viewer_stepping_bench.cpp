@@ -202,6 +202,11 @@ const std::string& SampleDataFolder() {
     std::filesystem::create_directories(root);
     const std::string command = std::string(KV_MAKE_SAMPLE) + " " + root + "sample >/dev/null";
     if (std::system(command.c_str()) != 0) std::abort();
+    // A survey's folders were written long before anyone steps through
+    // them. While a folder's last change is within a stamp's granularity
+    // (2 s, platform/files.cpp) the case-blind lookups read its listing
+    // again every time: the first round would measure that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     return root + "sample/DATA/";
   }();
   return folder;

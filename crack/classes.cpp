@@ -4,9 +4,11 @@
 #include "crack/pipeline.h"
 #include "distress/services.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
 #include "setdata/services.h"
 #include "shell/build_switches.h"
+#include "shell/hooks.h"
 #include "shell/partial_read.h"
 #include "viewer/settings.h"
 
@@ -30,6 +32,9 @@ bool ParseClassLine(const std::string& line, CrackClassRecord& box) {
   std::string t[7];
   for (std::string& s : t)
     if (!(in >> s)) return false;
+  // More on the line (two box lines run together) is no line of one box.
+  std::string more;
+  if (in >> more) return false;
   double v[5];
   if (!TryParseInt32(t[0], box.type) || !TryParseInt32(t[1], box.severity)) return false;
   // A real past the range of a float is no number of a box.
@@ -187,19 +192,27 @@ void LoadTable(int32_t logIndex, CrackClassFileTable t) {
   std::string text;
   if (path.empty()) return;
   ForgetReadInPart(path);
+  // Most pictures have no class file: their folder's kept listing says so
+  // at the cost of one look at the folder, every step.
+  if (KnownAbsentNoCase(path)) return;
   if (!ReadWholeFile(FindPathNoCase(path), text)) return;
   if (const int32_t stopped = ReadCrackClassText(text, t); stopped > 0)
     NoteReadInPart(path, stopped, kUnreadableLine);
 }
 
+// Writes the table to the entry's class file. When the file cannot be
+// written (read-only, its whole original not kept, a failed write) the user
+// is told, and the table is read again so that the boxes shown are those of
+// the file.
 void SaveTable(int32_t logIndex, const CrackClassFileTable& t) {
   const std::string path = CrackClassPathOfEntry(logIndex);
   if (path.empty()) return;
   const std::string target = FindPathNoCase(path);
   // A read-only class file is refused, not replaced.
-  if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return;
-  if (!KeepUnreadOriginal(target)) return;  // the file stays as it is
-  WriteCrackTextFile(target, CrackClassText(t));
+  const bool refused = IsReadOnlyFile(target);
+  if (!refused && KeepUnreadOriginal(target) && WriteCrackTextFile(target, CrackClassText(t))) return;
+  ShowMessage(MainWindowHandle, Format("ERROR. Can't write the crack class file %s", target.c_str()));
+  LoadTable(logIndex, t);
 }
 
 int DeleteRow(CrackClassFileTable t, int row) {

@@ -32,7 +32,9 @@ void DropPixels(CrackImageContext& c) {
 
 }  // namespace
 
-FIBITMAP* LoadImageFile(const std::string& path, int flags) {
+FIBITMAP* LoadImageFile(const std::string& path, int flags, int64_t* declaredWidth, int64_t* declaredHeight) {
+  if (declaredWidth) *declaredWidth = 0;
+  if (declaredHeight) *declaredHeight = 0;
   const std::string found = FindPathNoCase(path);
   struct stat st{};
   if (::stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
@@ -45,14 +47,17 @@ FIBITMAP* LoadImageFile(const std::string& path, int flags) {
   if (!FreeImage_FIFSupportsNoPixels(format)) return nullptr;
   FIBITMAP* header = FreeImage_Load(format, found.c_str(), flags | FIF_LOAD_NOPIXELS);
   if (!header) return nullptr;
-  const bool accepted = ImgSidesAccepted(FreeImage_GetWidth(header), FreeImage_GetHeight(header));
+  const int64_t width = FreeImage_GetWidth(header), height = FreeImage_GetHeight(header);
+  if (declaredWidth) *declaredWidth = width;
+  if (declaredHeight) *declaredHeight = height;
+  const bool accepted = ImgSidesAccepted(width, height);
   FreeImage_Unload(header);
   if (!accepted) return nullptr;
   return FreeImage_Load(format, found.c_str(), flags);
 }
 
-int LoadCrackImage(CrackImageContext& c, const std::string& path) {
-  FIBITMAP* loaded = LoadImageFile(path, 0);
+int LoadCrackImage(CrackImageContext& c, const std::string& path, int64_t* declaredWidth, int64_t* declaredHeight) {
+  FIBITMAP* loaded = LoadImageFile(path, 0, declaredWidth, declaredHeight);
   if (c.bitmap) FreeImage_Unload(c.bitmap);
   c.bitmap = nullptr;
   FIBITMAP* scaled = nullptr;

@@ -17,12 +17,18 @@ namespace kv {
 // extension names; nullptr when neither is known, readable or the file is
 // not a regular file, and when its header claims a side the imaging layer
 // does not take (ImgSidesAccepted), before any pixel is allocated.
-FIBITMAP* LoadImageFile(const std::string& path, int flags);
+// declaredWidth and declaredHeight, when given, get the size the header
+// claims (0 when no header was read).
+FIBITMAP* LoadImageFile(const std::string& path, int flags, int64_t* declaredWidth = nullptr,
+                        int64_t* declaredHeight = nullptr);
 
 // Loads the picture at path scaled to a third of each side (FreeImage's box
 // filter) as 24-bit pixels, top row first, every byte clamped to 1..250.
-// 1 when loaded; 0 when not, and then the context holds no pixels.
-int LoadCrackImage(CrackImageContext& context, const std::string& path);
+// 1 when loaded; 0 when not, and then the context holds no pixels. The
+// size the picture's header claims goes to declaredWidth and declaredHeight
+// (0 when no header was read), so that a refused size can be named.
+int LoadCrackImage(CrackImageContext& context, const std::string& path, int64_t* declaredWidth = nullptr,
+                   int64_t* declaredHeight = nullptr);
 
 // Blurs channel 0 in place with a (2 radius + 1) square box, the edge
 // columns and rows repeated beyond the picture; below radius 1 nothing.

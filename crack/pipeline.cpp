@@ -8,6 +8,7 @@
 #include "crack/sealed_cracks.h"
 #include "crack/settings.h"
 #include "crack/white_lines.h"
+#include "imaging/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "roaddb/timecode.h"
@@ -138,9 +139,18 @@ int ProcessAutoCrackImage(int32_t logIndex) {
   const CrackImagePaths p = CurrentCrackPaths(image);
   CrackImageContext& c = CrackContext;
   InitCrackContext(c);
-  if (LoadCrackImage(c, p.jpeg) == 0) {
-    AppendAutoCrackReport(Format("ERROR. Cant Load image %s in Rec %d ", p.jpeg.c_str(),
-                                 int(AutoCrackRun.currentRecord + 1)));
+  int64_t declaredWidth = 0, declaredHeight = 0;
+  if (LoadCrackImage(c, p.jpeg, &declaredWidth, &declaredHeight) == 0) {
+    // A picture larger than any survey camera writes is refused from its
+    // header, before its pixels are decoded.
+    if (declaredWidth > 0 && declaredHeight > 0 && !ImgSidesAccepted(declaredWidth, declaredHeight))
+      AppendAutoCrackReport(Format("ERROR. Image %s claims %lld x %lld pixels, more than the largest picture taken "
+                                   "(%lld pixels) in Rec %d ",
+                                   p.jpeg.c_str(), (long long)declaredWidth, (long long)declaredHeight,
+                                   (long long)kImgMaxPixels, int(AutoCrackRun.currentRecord + 1)));
+    else
+      AppendAutoCrackReport(Format("ERROR. Cant Load image %s in Rec %d ", p.jpeg.c_str(),
+                                   int(AutoCrackRun.currentRecord + 1)));
     FreeCrackContext(c);
     return 0;
   }

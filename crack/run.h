@@ -15,8 +15,10 @@ namespace kv {
 
 inline constexpr int kAutoCrackRecordTimer = 27;  // a record step, or the picture on show
 inline constexpr int kAutoCrackImageTimer = 28;   // a picture step
-inline constexpr int kAutoCrackRecordTimerMs = 250;
-inline constexpr int kAutoCrackImageTimerMs = 100;
+// The steps follow one another at once, each after the events that came
+// in meanwhile (windows painted, Escape read).
+inline constexpr int kAutoCrackRecordTimerMs = 0;
+inline constexpr int kAutoCrackImageTimerMs = 0;
 
 // The run in progress (or the last one).
 struct AutoCrackRunState {

@@ -421,14 +421,18 @@ int UpdateDbDistressCommand(WindowHandle owner) {
     return 0;
   }
   if (RunModalDialog(owner, UpdateDbDistressTemplate(), UpdateDbDistressDlgProc, nullptr) != 1) return 0;
+  // Edits not yet saved go to their files first: every set is read again.
+  // A distress table that was not saved (a filtered table the user would
+  // not let replace the set's file, or a file that cannot be written)
+  // stops the command with the table and its edits as they are.
+  if (DistressChanged != 0 && DistressCurrentSet > 0 &&
+      SaveDistressFileAndMarks(owner, DistressFilePath(DistressCurrentSet)) != 0)
+    return 0;
   SavePosition();
   SeverityOverflow = 0;
   StartErrorLog();
   const int32_t restoreSet = CurrentSet;
-  // Edits not yet saved go to their files first: every set is read again.
   if (SamplesChanged != 0) SaveSampleTable(owner);
-  if (DistressChanged != 0 && DistressCurrentSet > 0)
-    SaveDistressFileAndMarks(owner, DistressFilePath(DistressCurrentSet));
   CurrentSet = DistressCurrentSet = SampleTableSet = 0;
   if (RunDistressAnalysis() != 1) RoadSectionsChanged = 1;
   CurrentSet = DistressCurrentSet = SampleTableSet = 0;

@@ -211,17 +211,19 @@ std::vector<FileLine> ReadFileLines(DelimitedBuffer& buffer, const std::string& 
   ForgetReadInPart(path);
   bool numbers = true;  // every field of the line holds a number
   auto onField = [&numbers](int j) {
-    if (j >= 0 && !IsNumberField(FieldToken)) numbers = false;
+    const bool real = (j >= 9 && j <= 12) || (j >= 15 && j <= 18);  // kept as floats
+    if (j >= 0 && !(real ? IsFloatField(FieldToken) : IsNumberField(FieldToken))) numbers = false;
     StoreDistressField(j);
   };
   const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {
     const bool counted = count == 13 || count == 14 || count == 19 || count == 21;
-    if (counted && numbers) {
+    if (counted && numbers && !DelimitedLineDamaged) {
       lines.push_back({DistressStagingRecord, terminated});
     } else if (terminated) {
       DbErrorLevel = 1;
-      DbErrorText =
-          counted ? std::string(kNotNumberError) : Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      DbErrorText = !counted              ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
+                    : DelimitedLineDamaged ? std::string(kDamagedLineError)
+                                           : std::string(kNotNumberError);
       NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
     } else {

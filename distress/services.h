@@ -277,7 +277,10 @@ extern int (*WhiteLineLaneEdges)(int32_t image);
 // (CurrentLaneEdges, the lane edges of the shown line-scan picture, is in
 // viewer/windows.h: the line scan's lane marks read it.)
 // Writes the distress table to the path and the lane marks when changed;
-// clears DistressChanged.
+// clears DistressChanged. Every save of the table goes through it: a table
+// loaded through the load filters asks before it replaces the file. 0
+// saved; 1 when the user declined or the file could not be written (said;
+// the file, the table and DistressChanged stay as they were).
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path);
 // Replaces the distress table with the set's file and lane marks.
 int LoadDistressSet(int32_t set);

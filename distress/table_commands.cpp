@@ -55,19 +55,7 @@ bool SaveWithSetCheck() {
                     "", MsgButtons::YesNo) != kIdYes)
       return false;
   }
-  if (DistressLoadedFiltered == 1) {
-    if (ShowMessage(Owner(),
-                    Format("The table holds only the records that passed the load filters.\nReplace %s with them ? ",
-                           path.c_str()),
-                    "", MsgButtons::YesNo) != kIdYes) {
-      DistressChanged = 1;
-      return false;
-    }
-  }
-  SaveDistressFileAndMarks(Owner(), path);
-  if (DbErrorLevel == 1 || DistressChanged == 1) return false;  // the save said why
-  DistressLoadedFiltered = 0;
-  return true;
+  return SaveDistressFileAndMarks(Owner(), path) == 0;
 }
 
 // A Yes/No/Cancel-free OK/Cancel question of the window.
@@ -94,9 +82,24 @@ bool ConfirmDistressChanges() {
 
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path) {
   if (!path.empty()) {
+    // A table loaded through the load filters holds only part of the set's
+    // file: the user is asked before it replaces the file; NO keeps the
+    // file and the table's changes.
+    if (DistressLoadedFiltered == 1 &&
+        ShowMessage(owner,
+                    Format("The table holds only the records that passed the load filters.\nReplace %s with them ? ",
+                           path.c_str()),
+                    "", MsgButtons::YesNo) != kIdYes) {
+      DistressChanged = 1;
+      return 1;
+    }
     SaveDistressFile(path, 0, DistressCount);
-    if (DbErrorLevel == 1) ShowMessage(owner, DbErrorText);
-    else DistressChanged = 0;
+    if (DbErrorLevel == 1) {
+      ShowMessage(owner, DbErrorText);
+      return 1;
+    }
+    DistressChanged = 0;
+    DistressLoadedFiltered = 0;  // the file now holds what the table holds
   }
   if (LaneMarksChanged == 1) SaveLaneMarks(CurrentSet);
   return 0;

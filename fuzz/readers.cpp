@@ -52,6 +52,13 @@
 #include "crack/white_lines.h"
 #include "crack/classes.h"
 #include "crack/overlays.h"
+#include "crack/services.h"
+#include "graphs/sensor_graph.h"
+#include "crack/settings.h"
+#include "imagetools/enter_set_dialog.h"
+#include "imagetools/log_rebuild.h"
+#include "locationlib/locate_answer.h"
+#include "signs/point_list.h"
 #include "maps/map_print.h"
 
 #include <QImage>
@@ -339,7 +346,12 @@ void ReadGpsDop(const uint8_t* data, size_t size) {
   Put(Folder() + "gpsdop.007", data, size);
   LoadGpsDop(kSet);
   Check(GpsDopCount >= 0 && GpsDopCount <= GpsDopCapacity, "GPS quality count outside the table");
-  for (int32_t i = 0; i < GpsDopCount; ++i) Check(GpsDopTable[size_t(i)].image > 0, "a GPS quality image of 0 or below");
+  // Image 0 and images past the survey's last are passed over; a negative
+  // image is kept, as the quality file gives it.
+  for (int32_t i = 0; i < GpsDopCount; ++i) {
+    const int32_t image = GpsDopTable[size_t(i)].image;
+    Check(image != 0 && image <= 500000, "a GPS quality image of 0 or past 500000");
+  }
 }
 
 void GyroWork() {
@@ -1936,8 +1948,11 @@ void InoProfileWork() {
       const int32_t image = InoImageIndex[size_t(k)];
       const int32_t found = FindInoRecordForImage(image);
       Check(found >= -1 && found < n, "profile lookup outside the index");
-      for (int32_t probe : {image, image - 1, image + 1}) {
-        const int32_t r = FindInoRecordForImage(probe);
+      // The images beside it, figured in 64 bits: an image at an end of
+      // int32 has a neighbour on one side only.
+      for (int64_t probe : {int64_t(image), int64_t(image) - 1, int64_t(image) + 1}) {
+        if (probe < INT32_MIN || probe > INT32_MAX) continue;
+        const int32_t r = FindInoRecordForImage(int32_t(probe));
         Check(r >= -1 && r < n, "profile lookup outside the index");
       }
       if (LoadInoTransverseProfile(kSet, image, 0, 1) == 0 || LoadInoTransverseProfile(kSet, -1, k, 1) == 0) {
@@ -2597,6 +2612,189 @@ void ReadCrackOverlay(const uint8_t* data, size_t size) {
     }
 }
 
+// --- Readers reached through their file wrappers.
+
+// The bytes as the sign point list "sign_lat_lon.txt": its text, a point
+// added to it, and its text again. The list keeps at most three points.
+void ReadSignPointList(const uint8_t* data, size_t size) {
+  FreshSet();
+  Put(DataPath + "sign_lat_lon.txt", data, size);
+  auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  const auto before = lines(SignPointListText());
+  Check(before <= 3, "more than three points listed");
+  // A list whose first line reads keeps it and shows the new point after
+  // it (a list whose first line does not read has the point appended
+  // behind that line, where no reading reaches it).
+  const std::string after = AddSignPoint(30.25, -97.75);
+  Check(lines(after) <= 3 && (before == 0 || lines(after) >= 2), "a point added and not listed, or more than three");
+  Check(SignPointListText() == after, "the list reads back otherwise than it was shown");
+  DeleteSignPointList();
+}
+
+// The set's camera-7 log of two pictures whose crack files lie in the
+// scratch folder (as the line-scan window finds them).
+void TwoLinescanPictures() {
+  FreshSet();
+  CameraImageFolder[kLogCamera7] = ScratchFolder();
+  CurrentSet = kSet;
+  ImageLogTables[kLogCamera7].entries = {{1800}, {1806}};
+  ImageLogTables[kLogCamera7].count = 2;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(CurrentCrackPaths(1800).stem).parent_path(), ec);
+}
+
+void ForgetLinescanPictures() {
+  ImageLogTables[kLogCamera7] = {};
+  CameraImageFolder[kLogCamera7].clear();
+  CrackClassCount = CrackClassCount2 = 0;
+  CurrentSet = 0;
+}
+
+// The bytes as the "_class.txt" of both pictures, loaded by the line-scan
+// window, a box deleted and both saved: at most 100 boxes, and what was
+// not loaded is kept (the lines after the hundredth, or the whole file as
+// it was beside it).
+void ReadCrackClassFiles(const uint8_t* data, size_t size) {
+  TwoLinescanPictures();
+  const std::string shown = CrackClassPathOfEntry(0), next = CrackClassPathOfEntry(1);
+  Put(shown, data, size);
+  Put(next, data, size);
+  const std::string original(reinterpret_cast<const char*>(data), size);
+  LoadCrackClassFiles(0);
+  Check(CrackClassCount >= 0 && CrackClassCount <= kCrackClassCapacity, "more boxes than the table holds");
+  Check(CrackClassCount2 == CrackClassCount, "the same file loads otherwise as the next picture's");
+  const int32_t loaded = CrackClassCount;
+  if (loaded > 0) DeleteCrackClass(0);
+  SaveCrackClassFile(0);
+  SaveCrackClassFile2(0);
+  LoadCrackClassFiles(0);
+  Check(CrackClassCount == std::max(loaded - 1, 0), "a saved class file does not load back its boxes");
+  Check(CrackClassCount2 == loaded, "the next picture's file changed its boxes on a save");
+  std::string copy;
+  if (ReadWholeFile(shown + ".unread", copy)) Check(copy == original, "the copy kept is not the file as it was");
+  ForgetLinescanPictures();
+}
+
+// The bytes as both pictures' crack pixel files and their sealed-crack
+// pixel files, drawn over a window by the overlay at several stitch
+// fractions; every drawn point lies in the window.
+void ReadCrackOverlayFiles(const uint8_t* data, size_t size) {
+  TwoLinescanPictures();
+  Put(CurrentCrackPaths(0).imageSize, "1365 2048\r\n");
+  for (int32_t image : {1800, 1806}) {
+    const CrackImagePaths p = CurrentCrackPaths(image);
+    Put(p.crackPixels, data, size);
+    Put(p.sealedPixels, data, size);
+  }
+  const int32_t option = CrackOptions.autocrackDisplayOption;
+  CrackOptions.autocrackDisplayOption = 1;
+  QImage window(64, 48, QImage::Format_RGB32);
+  for (double s : {1.0, 0.5, 0.0}) {
+    window.fill(0xFFFFFFFF);
+    Check(DrawCrackPixelsOn(window, 0, s) == 0, "the overlay refused a picture of a good size");
+    Check(window.width() == 64 && window.height() == 48, "the window changed its size");
+  }
+  CrackOptions.autocrackDisplayOption = option;
+  ForgetLinescanPictures();
+}
+
+// The bytes as the names in the first minute's folder of the line-scan
+// pictures (a name a line, at most 64): the image-log rebuild's scan
+// writes a record for each picture it finds, in image order, each within
+// the images it scans.
+void ReadImageLogRebuildScan(const uint8_t* data, size_t size) {
+  FreshSet();
+  CameraImageFolder[kLogCamera7] = DataPath;
+  const std::string first = ImageFilePath(kLogCamera7, kSet, 0);
+  const std::string folder = first.substr(0, first.rfind('/') + 1);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  size_t at = 0;
+  for (int n = 0; n < 64 && at < text.size(); ++n) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string name;
+    for (char c : text.substr(at, end - at))
+      if (c != '/' && c != '\0' && c != '\r') name += c;
+    at = end + 1;
+    if (name.empty() || name == "." || name == ".." || name.size() > 200) continue;
+    // A name that starts with "d" becomes a folder: no picture.
+    if (name[0] == 'd') std::filesystem::create_directory(folder + name, ec);
+    else Put(folder + name, "");
+  }
+  RebuildSet = kSet;
+  RebuildLinescanImageLog(1);
+  RebuildSet = 0;
+  CameraImageFolder[kLogCamera7].clear();
+  std::string log;
+  const std::string logPath = FindPathNoCase(Format("%s%d/log_7.%03d", DataPath.c_str(), kSet, kSet));
+  if (!ReadWholeFile(logPath, log)) return;
+  Check(log.size() % size_t(kImageLogRecordBytes) == 0, "a log record that is not whole");
+  int32_t last = -1;
+  for (size_t k = 0; k + size_t(kImageLogRecordBytes) <= log.size(); k += size_t(kImageLogRecordBytes)) {
+    const auto* r = reinterpret_cast<const uint8_t*>(log.data() + k);
+    Check(le::GetI32(r, 0) == kSet, "a record of another set");
+    const int32_t image = le::GetI32(r, 4);
+    Check(image > last && image <= kRebuildLastImage, "records out of image order or outside the scan");
+    last = image;
+  }
+}
+
+// The bytes as the answer file "lrs_ret.txt" that the command-line client
+// reads back: at most 512 bytes of it, as they are.
+void ReadLocateAnswerFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "lrs_ret.txt";
+  Put(path, data, size);
+  const std::string text = kvlocate::ReadLocateAnswer(path);
+  Check(text.size() == std::min(size, size_t(512)), "the answer read is not the file's first 512 bytes");
+  Check(text.empty() || std::memcmp(text.data(), data, text.size()) == 0, "the answer read changed its bytes");
+}
+
+// The bytes as every index file that the sensor graph's rows read, each
+// row shown: the rows load into the graph's slots, within their count,
+// with a reference slot among them, and the first page fills.
+void ReadSensorGraphRows(const uint8_t* data, size_t size) {
+  FreshSet();
+  for (const char* base : {"irilwp", "irirwp", "hrindx", "rutlwp", "rutrwp", "rutcen", "texlwp", "texrwp", "texcen",
+                           "faulwp", "faurwp", "faucen", "faulting", "gyro2"})
+    Put(Folder() + Format("%s.007", base), data, size);
+  CurrentSet = kSet;
+  const GraphSettings saved = GraphOptions;
+  // Every row shown, in turns of five (the graph has room for five).
+  int32_t GraphSettings::* const shows[] = {
+      &GraphSettings::graphOptionsIRILWP,     &GraphSettings::graphOptionsIRIRWP,    &GraphSettings::graphOptionsHRI,
+      &GraphSettings::graphOptionsRuttingLWP, &GraphSettings::graphOptionsRuttingRWP,
+      &GraphSettings::graphOptionsRuttingCEN, &GraphSettings::graphOptionsTextureLWP,
+      &GraphSettings::graphOptionsTextureRWP, &GraphSettings::graphOptionsTextureCEN,
+      &GraphSettings::graphOptionsRQILWP,     &GraphSettings::graphOptionsRQIRWP,
+      &GraphSettings::graphOptionsFaultsLWP,  &GraphSettings::graphOptionsFaultsRWP,
+      &GraphSettings::graphOptionsFaultsCEN,  &GraphSettings::graphOptionsFaulting,
+      &GraphSettings::graphOptionsHeading,    &GraphSettings::graphOptionsGrade,
+      &GraphSettings::graphOptionsCrossSlope};
+  const size_t n = sizeof shows / sizeof shows[0];
+  for (size_t from = 0; from < n; from += 3) {
+    GraphOptions = saved;
+    for (size_t k = 0; k < n; ++k) GraphOptions.*shows[k] = 0;
+    for (size_t k = from; k < std::min(n, from + 5); ++k) GraphOptions.*shows[k] = 1;
+    GraphOptions.graphOptionsIRILWPMetric = int32_t(from & 1);
+    const int r = BuildSensorGraphSeries();
+    const SensorGraphSlotValues& g = SensorGraphSlots;
+    Check(g.count >= 0 && g.count <= kGraphSlots, "more series than the graph holds");
+    Check(g.faultingCount >= 0 && g.faultingCount <= g.count, "more faulting series than series");
+    for (int s = 0; s < g.count; ++s) Check(g.label[size_t(s)].size() <= 20, "a series label past its room");
+    if (r != 0) continue;
+    Check(g.referenceSlot >= 0 && g.referenceSlot < g.count, "a reference slot outside the series");
+    for (int s = 0; s < g.count; ++s) CheckChannelSlot(s);
+    FillFirstGraphSeries(g.referenceSlot, 0, 1.0, 10, 5000);
+    for (int s = 1; s < g.count; ++s) FillMatchedGraphSeries(g.referenceSlot, s, 1.0, 10, 5000, s);
+    // (A sample that is no number in its file is drawn as it was read.)
+    Check(SensorGraphSlots.points >= 0 && SensorGraphSlots.points <= kGraphMaxPoints, "more points than a page holds");
+  }
+  GraphOptions = saved;
+  SensorGraphSlots = SensorGraphSlotValues{};
+}
+
 // The rater's report file "tmp.tmp" in the preview: its lines as the
 // window keeps them, within their count, drawn from every scroll position.
 void ReadRaterPreview(const uint8_t* data, size_t size) {
@@ -2794,6 +2992,12 @@ const std::vector<Reader> kReaders = {
     {"table_import", ReadTableImport},
     {"crack_overlay", ReadCrackOverlay},
     {"rater_preview", ReadRaterPreview},
+    {"sign_points", ReadSignPointList},
+    {"crack_class_files", ReadCrackClassFiles},
+    {"crack_overlay_files", ReadCrackOverlayFiles},
+    {"image_log_rebuild", ReadImageLogRebuildScan},
+    {"locate_answer", ReadLocateAnswerFile},
+    {"sensor_graph_rows", ReadSensorGraphRows},
 };
 
 }  // namespace

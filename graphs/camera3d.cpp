@@ -94,7 +94,10 @@ int ParseCamera3DOptions(const std::string& text, int32_t& lines) {
   for (int32_t& x : v)
     if (!(in >> word) || !WholeInt(word, x)) return 1;
   if (v[2] < 1) return 1;
-  lines = int32_t(int64_t(v[0]) * v[1] / v[2]);
+  // The product of two 32-bit values over a positive one; held to 32 bits
+  // (the reader refuses what is out of its range).
+  const int64_t product = int64_t(v[0]) * v[1] / v[2];
+  lines = int32_t(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX));
   return 0;
 }
 
@@ -118,7 +121,7 @@ int Read3DCameraOptions(int32_t set) {
     OptionsMessage(MainWindowHandle, Format("ERROR. Cant' Find 3D_Camera Configuration Values in %s", path.c_str()));
     return 1;
   }
-  if (lines > kCamera3DMaxLines) {
+  if (lines < 0 || lines > kCamera3DMaxLines) {
     OptionsMessage(MainWindowHandle, "ERROR. Invalid Number of 3D Image Lines " + std::to_string(lines) + " (Max 600)");
     return 1;
   }

@@ -41,8 +41,13 @@ void ChartWindow::closeEvent(QCloseEvent* e) {
 void PlaceDialogBelow(Dialog* dlg, QWidget* window, bool onBottomEdge) {
   if (!dlg || !window) return;
   const Rect w = WindowRectOf(window);
-  const Rect p = dlg->WindowRect();
-  dlg->Move(w.left, onBottomEdge ? w.top + w.height - p.height : w.top + w.height);
+  Rect p = dlg->WindowRect();
+  p.left = w.left;
+  p.top = onBottomEdge ? w.top + w.height - p.height : w.top + w.height;
+  // On the screen, and above the window it pages.
+  p = KeptOnScreen(p);
+  dlg->Move(p.left, p.top);
+  KeepAboveWindow(dlg->Window(), window);
 }
 
 SavedRect WindowSavedRect(QWidget* window) {

@@ -5,6 +5,7 @@
 #include "graphs/chart.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
+#include "platform/window.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "roaddb/record.h"
@@ -110,9 +111,13 @@ void StoreRect(QWidget* w, SavedRect& r) {
 void PlacePagerBelowGraph(bool onBottomEdge) {
   if (!g_pager || !g_graph) return;
   const Rect graph = WindowRectOf(g_graph.data());
-  const Rect pager = g_pager->WindowRect();
-  const int top = onBottomEdge ? graph.top + graph.height - pager.height : graph.top + graph.height;
-  g_pager->Move(graph.left, top);
+  Rect pager = g_pager->WindowRect();
+  pager.left = graph.left;
+  pager.top = onBottomEdge ? graph.top + graph.height - pager.height : graph.top + graph.height;
+  // On the screen, and above the graph it pages.
+  pager = KeptOnScreen(pager);
+  g_pager->Move(pager.left, pager.top);
+  KeepAboveWindow(g_pager->Window(), g_graph.data());
 }
 
 void SensorGraphWindow::Moved() { PlacePagerBelowGraph(false); }
@@ -120,7 +125,8 @@ void SensorGraphWindow::Moved() { PlacePagerBelowGraph(false); }
 // A chart window at its saved rectangle, shown or not, with its chart.
 void PlaceChartWindow(SensorChartWindow* w, const char* title, SavedRect& saved, bool show) {
   w->setWindowTitle(title);
-  SetWindowRect(w, UsableRect(saved));
+  // A graph opens on the screen, clear of the main window's menu bar.
+  SetWindowRect(w, ClearOfMenuBar(UsableRect(saved), MainWindowHandle));
   if (show) w->show();
   w->MakeChart();
   w->ready = true;

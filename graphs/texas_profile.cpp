@@ -152,6 +152,12 @@ void PutSlot(std::array<std::string, N>& slots, int n) {
 
 }  // namespace
 
+namespace {
+
+constexpr double kTexasLargestProfileMils = 1e9;
+
+}  // namespace
+
 int ReadTexasProfileFile(const std::string& path) {
   TexasProfile& p = TexasProfileData;
   p = TexasProfile{};
@@ -170,7 +176,10 @@ int ReadTexasProfileFile(const std::string& path) {
     std::string_view text = FieldToken;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (!TryParseDouble(text, value)) {
+    // A magnitude no profiler gives (a profile of more than a billion mils,
+    // some 15 miles of rise) is as wrong as no number: the filters of the
+    // certification would carry it past what a file can hold.
+    if (!TryParseDouble(text, value) || std::fabs(value) > kTexasLargestProfileMils) {
       value = 0.0;
       numbers = false;
     }
@@ -231,7 +240,7 @@ int ReadTexasProfileFile(const std::string& path) {
       const bool valid = numbers;
       numbers = true;
       if (count != 2 || !valid) {
-        Say(Format("Error with data line number %ld", long(line)));
+        Say(Format("Error with data line number %ld in %s", long(line), path.c_str()));
         result = 1;
         return false;
       }

@@ -12,7 +12,9 @@
 namespace kv {
 
 inline constexpr int kCustomImageReportTimer = 20;
-inline constexpr int kCustomImageReportTimerMs = 1;
+// An image per step, one after the other, the events that came in between
+// handled first.
+inline constexpr int kCustomImageReportTimerMs = 0;
 
 // The report name is CustomImageReportPath, which the save dialog of
 // shell/report_dialogs.h stores.

@@ -17,6 +17,7 @@
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
+#include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/settings.h"
 #include "viewer/image_window.h"
@@ -159,7 +160,7 @@ int PrintCameraImages() {
   ClampImagePrintSettings(s);
   // The print dialog must not open behind the image windows.
   SetImageWindowsOnTop(false);
-  std::unique_ptr<PrinterContext> printer = ChoosePrinter(nullptr, false);
+  std::unique_ptr<PrinterContext> printer = ChoosePrinter(nullptr, false, DataPath);
   if (OnTopState == 0) SetImageWindowsOnTop(true);
   if (!printer) return 0;
   if (!printer->StartDocument("Print Images")) return 0;

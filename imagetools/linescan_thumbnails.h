@@ -12,7 +12,9 @@
 namespace kv {
 
 inline constexpr int kThumbnailTimer = 25;
-inline constexpr int kThumbnailTimerMs = 250;
+// A record per step, one after the other, the events that came in between
+// handled first.
+inline constexpr int kThumbnailTimerMs = 0;
 // More image errors than this in one record end the job.
 inline constexpr int32_t kThumbnailErrorLimit = 2000;
 

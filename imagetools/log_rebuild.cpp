@@ -16,6 +16,7 @@
 #include "shell/status_window.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -93,11 +94,15 @@ bool CameraFolder(const RebuildCamera& c, int32_t set, std::string& folder) {
   return false;
 }
 
+// A picture is a regular file that opens: a FIFO or a device named like a
+// picture is none, and its open must not wait for a writer.
 bool CanOpenForReading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  return true;
+  return regular;
 }
 
 // Probes every image number of the set and writes a record for each picture

@@ -276,13 +276,21 @@ int DrawPictureFileInWindow(WindowHandle window, const std::string& path, const 
   // Stretched whole onto the button: the aspect ratio is not kept.
   QImage stretched =
       bitmap.pixels.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  const QString label = QString::fromStdString(Cp1252ToUtf8(caption));
   if (!caption.empty()) {
     QPainter p(&stretched);
+    const QRect area(1, 1, target.width() - 1, target.height() - 1);
+    // On a light ground, so that it reads on a dark picture too.
+    const QRect used = p.fontMetrics().boundingRect(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label);
+    p.fillRect(used.adjusted(-1, 0, 1, 0).intersected(stretched.rect()), QColor(255, 255, 255, 200));
     p.setPen(Qt::black);
-    p.drawText(QRect(1, 1, target.width() - 1, target.height() - 1), Qt::AlignLeft | Qt::AlignTop,
-               QString::fromStdString(Cp1252ToUtf8(caption)));
+    p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label);
   }
+  // The picture stands for the text: the caption names the button to the
+  // accessibility tools and in its tool tip.
   button->setText(QString());
+  button->setAccessibleName(label);
+  button->setToolTip(label);
   button->setIconSize(target);
   button->setIcon(QIcon(QPixmap::fromImage(stretched)));
   return 1;

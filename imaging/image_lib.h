@@ -58,12 +58,14 @@ struct Bitmap {
   bool FullSize() const { return !Empty() && pixels.width() == width && pixels.height() == height; }
 };
 
-// The largest side of a picture, in pixels, that the program makes or reads.
-// Every loader reads a picture's declared size first and refuses a larger
-// one before it allocates anything for its pixels.
+// The largest side of a picture, in pixels, that the program makes or reads,
+// and the largest picture: the largest a survey camera writes (64
+// megapixels). Every loader reads a picture's declared size first and
+// refuses a larger one before it allocates anything for its pixels.
 inline constexpr int32_t kImgMaxSide = 30000;
+inline constexpr int64_t kImgMaxPixels = int64_t(64) * 1024 * 1024;
 inline bool ImgSidesAccepted(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kImgMaxSide && height <= kImgMaxSide;
+  return width > 0 && height > 0 && width <= kImgMaxSide && height <= kImgMaxSide && width * height <= kImgMaxPixels;
 }
 
 // Results of the loaders.

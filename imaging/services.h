@@ -107,8 +107,8 @@ extern std::array<int32_t, 3> ButtonImageTextColor;
 int ShowButtonImagePopup();
 // Puts a picture file onto a push button as its image, stretched to the
 // button's outer size less 10 each way, with caption (empty for none) at
-// (1, 1). 1 drawn; 0 when the file does not decode or the window is not a
-// button.
+// (1, 1), which also becomes the button's accessible name and tool tip.
+// 1 drawn; 0 when the file does not decode or the window is not a button.
 int DrawPictureFileInWindow(WindowHandle button, const std::string& path, const std::string& caption);
 // The main window's commands of the button pictures: the button dialog
 // then the storing of a picture, the cut of the picture on show and the

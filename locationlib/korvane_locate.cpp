@@ -8,6 +8,7 @@
 //   korvane_locate follow [COUNT]
 #include "shell/location_records.h"
 #include "locationlib/korvane_location.h"
+#include "locationlib/locate_answer.h"
 #include "locationlib/socket_io.h"
 
 #include <cmath>
@@ -205,13 +206,7 @@ int File(int argc, char** a) {
   std::vector<uint8_t> message;
   while (NextMessage(listener.get(), message, lp::kLrsAnswerSize, seconds * 1000)) {
     if (message.size() == lp::kLrsAnswerSize && kv::le::GetI32(message.data(), 0) == lp::kLrsAnswerMessage) {
-      std::string text;
-      if (FILE* in = std::fopen((folder + "lrs_ret.txt").c_str(), "rb")) {
-        char buf[512];
-        size_t n = std::fread(buf, 1, sizeof buf, in);
-        text.assign(buf, n);
-        std::fclose(in);
-      }
+      const std::string text = kvlocate::ReadLocateAnswer(folder + "lrs_ret.txt");
       std::printf("%s\n", text.c_str());
       result = 0;
       break;

@@ -124,6 +124,11 @@ int Toggle360PointsOnMap() {
     return 1;
   }
   if (Map360PointsShown != 1) {
+    // A set without a 360-degree camera log has no points to show.
+    if (ImageLogTables[kLogCamera8].count <= 0) {
+      ShowMessage(MainWindowHandle, Format("ERROR. No 360 images captured in set %d", CurrentSet));
+      return 1;
+    }
     Map360PointsShown = 1;
     Map360PointsOfRecord();
     if (MainWindowHandle && TimerProcPointer)

@@ -30,6 +30,30 @@ MarkerPan MarkerPanFor(double x1, double y1, double x2, double y2, double longit
   return {};
 }
 
+MarkerFollow MarkerFollowFor(double x1, double y1, double x2, double y2, double scale, double longitude,
+                             double latitude, bool jumped) {
+  MarkerFollow f;
+  f.pan = MarkerPanFor(x1, y1, x2, y2, longitude, latitude);
+  if (f.pan.axis < 0 || jumped) return f;
+  const double shift = scale * f.pan.step;
+  if (f.pan.axis == 0) {
+    x1 += shift;
+    x2 += shift;
+  } else {
+    y1 += shift;
+    y2 += shift;
+  }
+  if (MarkerPanFor(x1, y1, x2, y2, longitude, latitude).axis >= 0) {
+    f.pan = {};
+    f.centre = true;
+  }
+  return f;
+}
+
+bool MarkerJumped(double x1, double y1, double x2, double y2, MapPoint from, MapPoint to) {
+  return std::fabs(to.x - from.x) > std::fabs(x2 - x1) || std::fabs(to.y - from.y) > std::fabs(y2 - y1);
+}
+
 bool MarkerPositionUsable(double longitude, double latitude) {
   return std::fabs(longitude) >= 0.001 && std::fabs(latitude) >= 0.001;
 }

@@ -39,6 +39,25 @@ struct MarkerPan {
   double step = 0.0;
 };
 MarkerPan MarkerPanFor(double x1, double y1, double x2, double y2, double longitude, double latitude);
+// How the view follows a marker that a step took out of it: the one pan of
+// MarkerPanFor (0.01 x scale) when that pan brings the marker into view;
+// when it lies farther out (a view zoomed in close) the view centres on the
+// marker, so that the marker stays in view step after step. After a jump
+// (jumped: the marker moved farther than the view is wide or high, to
+// another record, say) only the one pan. Neither when the marker lies in
+// view.
+struct MarkerFollow {
+  MarkerPan pan;
+  bool centre = false;
+};
+MarkerFollow MarkerFollowFor(double x1, double y1, double x2, double y2, double scale, double longitude,
+                             double latitude, bool jumped = false);
+// Whether a marker moved from `from` to `to` jumped, for a view of the
+// extent (x1, y1)-(x2, y2): farther than the view is wide or high.
+bool MarkerJumped(double x1, double y1, double x2, double y2, MapPoint from, MapPoint to);
+// The marker's size on the map, in pixels at every scale (negative: the
+// library's size in pixels).
+inline constexpr double kMarkerSymbolSize = -16.0;
 // A marker is placed only where neither coordinate lies within 0.001 of 0.
 bool MarkerPositionUsable(double longitude, double latitude);
 

@@ -10,6 +10,7 @@
 #include "maps/services.h"
 #include "maps/settings.h"
 #include "maps/shape_layers.h"
+#include "platform/window.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -71,13 +72,44 @@ bool PaletteProc(Dialog& dlg, DlgMsg msg, int id, int) {
   return false;
 }
 
+// Moves the view after the marker at `at` when it lies outside it: one pan
+// step when that brings it in, else the view centres on it. The view keeps
+// in sight a marker that was in sight: a new marker, one that was out of
+// view at `from` already or one that jumped from there gets only the one
+// pan step.
+void FollowMarker(MapPoint at, const MapPoint* from = nullptr, bool isNew = false) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, scale = 0.0;
+  if (MapGetExtent(MapHandle, x1, y1, x2, y2) != 0 || MapGetScale(MapHandle, scale) != 0) return;
+  const bool jumped = isNew || (from && (MarkerPanFor(x1, y1, x2, y2, from->x, from->y).axis >= 0 ||
+                                         MarkerJumped(x1, y1, x2, y2, *from, at)));
+  const MarkerFollow follow = MarkerFollowFor(x1, y1, x2, y2, scale, at.x, at.y, jumped);
+  if (follow.pan.axis >= 0) {
+    PanMapView(follow.pan.step, follow.pan.axis);
+  } else if (follow.centre) {
+    MapSetCentre(MapHandle, at);
+    MapRedraw(MapHandle);
+  }
+}
+
+// Whether the marker lies in the view.
+bool MarkerInView() {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  return MapWindow.marker >= 0 && MapGetExtent(MapHandle, x1, y1, x2, y2) == 0 &&
+         MarkerPanFor(x1, y1, x2, y2, MapWindow.markerPoint.x, MapWindow.markerPoint.y).axis < 0;
+}
+
 // The zoom of both menu items and palette buttons.
 int Zoom(bool in) {
   double scale = 0.0;
+  const bool markerInView = MarkerInView();
   if (MapGetScale(MapHandle, scale) != 0) {
     ShowMessage(MapWindow.window, "Error. Cant Get View Scale");
   } else if (MapSetScale(MapHandle, in ? ZoomInScale(scale) : ZoomOutScale(scale)) != 0) {
     ShowMessage(MapWindow.window, "Error. Cant Set New View Scale");
+  } else if (in && markerInView) {
+    // Zoomed in about the view's centre, the view keeps the position on
+    // show in sight.
+    FollowMarker(MapWindow.markerPoint);
   }
   RedrawOrSay();
   return 0;
@@ -119,6 +151,10 @@ int OpenMapWindow() {
   if (MapWindow.open == 1) return 1;
   const Rect screen = ScreenRect();
   MapOptions.gpsMapWindowRect = FitSavedWindowRect(MapOptions.gpsMapWindowRect, screen.width, screen.height);
+  // The map opens on the screen, clear of the main window's menu bar.
+  SavedRect& saved = MapOptions.gpsMapWindowRect;
+  const Rect clear = ClearOfMenuBar({saved.x, saved.y, saved.width, saved.height}, MainWindowHandle);
+  saved = {clear.width, clear.height, clear.left, clear.top};
   WindowHandle w = CreateMapWindowFrame(MapOptions.gpsMapWindowRect);
   if (!w) {
     ShowMessage(MainWindowHandle, "Can't create map window");
@@ -142,8 +178,14 @@ void CreateMapPalette() {
 void PlaceMapPalette() {
   if (!MapWindow.palette || !MapWindow.window) return;
   const Rect r = WindowRectOf(MapWindow.window);
-  MapWindow.palette->Move(r.left, r.top + r.height);
+  // Below the map, on the screen, and above the map it works on.
+  Rect p = MapWindow.palette->WindowRect();
+  p.left = r.left;
+  p.top = r.top + r.height;
+  p = KeptOnScreen(p);
+  MapWindow.palette->Move(p.left, p.top);
   MapWindow.palette->Show(true);
+  KeepAboveWindow(MapWindow.palette->Window(), MapWindow.window);
 }
 
 int OpenMapDocument() {
@@ -283,6 +325,8 @@ int SaveMapLayers() {
 
 int ShowPositionOnMap(double longitude, double latitude, int) {
   if (MapWindow.open != 1 || !MarkerPositionUsable(longitude, latitude)) return 0;
+  const bool isNew = MapWindow.marker < 0;
+  const MapPoint before = MapWindow.markerPoint;
   if (MapWindow.marker >= 0) {
     MapSetObjectVisible(MapHandle, MapWindow.marker, 0);
     MapRefreshObject(MapHandle, MapWindow.marker, 1);
@@ -292,12 +336,9 @@ int ShowPositionOnMap(double longitude, double latitude, int) {
   MapWindow.marker = marker >= 0 ? marker : -1;
   MapSetSymbolColour(MapHandle, marker, 0x0000FF);
   MapSetSymbolStyle(MapHandle, marker, 1);
-  MapSetSymbolSize(MapHandle, marker, -8.0);
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (MapGetExtent(MapHandle, x1, y1, x2, y2) == 0) {
-    const MarkerPan pan = MarkerPanFor(x1, y1, x2, y2, longitude, latitude);
-    if (pan.axis >= 0) PanMapView(pan.step, pan.axis);
-  }
+  MapSetSymbolSize(MapHandle, marker, kMarkerSymbolSize);
+  MapWindow.markerPoint = {longitude, latitude};
+  FollowMarker(MapWindow.markerPoint, &before, isNew);
   MapWindow.currentPoint = {longitude, latitude};
   MapSetVertex(MapHandle, marker, 1, {longitude, latitude});
   MapSetObjectVisible(MapHandle, marker, 1);

@@ -35,6 +35,7 @@ struct MapWindowState {
   int32_t open = 0;
   Dialog* palette = nullptr;
   int32_t marker = -1;       // the position marker's object
+  MapPoint markerPoint;      // where it stands (longitude, latitude)
   int32_t recordLabel = -1;  // the label of the right button
   int32_t pickedObject = -1;
   int32_t mouseMode = 0;     // 0 none, 1 measuring (Ctrl), 2 rectangle zoom (Shift)

@@ -3,6 +3,7 @@
 
 #include "platform/text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -91,6 +92,10 @@ std::string DriveFolder(char drive) {
   auto& map = DriveMap();
   auto it = map.find(d);
   if (it != map.end()) return it->second;
+  return UserDataFolder() + "drive_" + char(ToLowerAscii(d)) + "/";
+}
+
+std::string UserDataFolder() {
   std::string base;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
     base = WithTrailingSeparator(x);
@@ -99,7 +104,7 @@ std::string DriveFolder(char drive) {
   } else {
     base = "/tmp/";
   }
-  return base + "korvane/drive_" + char(ToLowerAscii(d)) + "/";
+  return base + "korvane/";
 }
 
 std::string NativePath(std::string_view path) {
@@ -132,13 +137,17 @@ bool Exists(const std::string& path) {
 }
 }  // namespace
 
+int64_t FolderListingReads = 0;
+
 namespace {
 
 // The names of the folders looked into case-blind, kept so that a name
 // that is not there costs a look into the listing instead of reading the
 // folder again. A listing stands for its folder while the folder's change
 // stamps (modification and status change, to the nanosecond) are those it
-// was read under, and the program forgets it when it writes there itself.
+// was read under. A name the program itself makes, writes or removes goes
+// into the listing (OwnFolderChange), whose stamps become the folder's new
+// ones, when the listing stood for the folder just before.
 // A folder modified less than a stamp's granularity before its listing was
 // read can change again without a new stamp: such a listing serves the one
 // lookup that read it and is read again the next time.
@@ -146,7 +155,12 @@ struct FolderListing {
   timespec modified{};
   timespec changed{};
   bool settled = false;
-  std::unordered_map<std::string, std::string> byFoldedName;  // the first entry of each folded name
+  // The first entry of each folded name and how many entries fold to it.
+  struct Entry {
+    std::string name;
+    int count = 0;
+  };
+  std::unordered_map<std::string, Entry> byFoldedName;
 };
 
 // Covers the coarsest stamps of the file systems survey data comes on.
@@ -183,8 +197,12 @@ bool ReadListing(const std::string& folder, const struct stat& st, FolderListing
   ::clock_gettime(CLOCK_REALTIME, &now);
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return false;
+  ++FolderListingReads;
   listing.byFoldedName.clear();
-  while (dirent* e = ::readdir(dir)) listing.byFoldedName.try_emplace(FoldedName(e->d_name), e->d_name);
+  while (dirent* e = ::readdir(dir)) {
+    auto [it, added] = listing.byFoldedName.try_emplace(FoldedName(e->d_name), FolderListing::Entry{e->d_name, 0});
+    ++it->second.count;
+  }
   ::closedir(dir);
   listing.modified = st.st_mtim;
   listing.changed = st.st_ctim;
@@ -212,20 +230,88 @@ std::string EntryIgnoringCase(const std::string& folder, const std::string& part
     }
   }
   const auto found = it->second.byFoldedName.find(FoldedName(part));
-  return found == it->second.byFoldedName.end() ? std::string() : found->second;
+  return found == it->second.byFoldedName.end() ? std::string() : found->second.name;
+}
+
+// The folder that holds path and the name there.
+void SplitFolderName(const std::string& path, std::string& folder, std::string& name) {
+  std::string_view p = path;
+  while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
+  const size_t slash = p.find_last_of('/');
+  folder = slash == std::string_view::npos ? "." : slash == 0 ? "/" : std::string(p.substr(0, slash));
+  name = std::string(slash == std::string_view::npos ? p : p.substr(slash + 1));
 }
 
 }  // namespace
 
 void NoteFolderChanged(const std::string& path) {
-  std::string_view name = path;
-  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  const size_t slash = name.find_last_of('/');
-  const std::string folder = slash == std::string_view::npos ? "." : slash == 0 ? "/" : std::string(name.substr(0, slash));
+  std::string folder, name;
+  SplitFolderName(path, folder, name);
   struct stat st{};
   if (::stat(folder.c_str(), &st) != 0) return;
   std::lock_guard lock(g_listingsMutex);
   g_listings.erase(FolderKey{st.st_dev, st.st_ino});
+}
+
+OwnFolderChange::OwnFolderChange(std::string path) : path_(std::move(path)) {
+  std::string folder, name;
+  SplitFolderName(path_, folder, name);
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0) return;
+  std::lock_guard lock(g_listingsMutex);
+  const auto it = g_listings.find(FolderKey{st.st_dev, st.st_ino});
+  current_ = it != g_listings.end() && SameStamp(it->second.modified, st.st_mtim) &&
+             SameStamp(it->second.changed, st.st_ctim);
+}
+
+OwnFolderChange::~OwnFolderChange() {
+  std::string folder, name;
+  SplitFolderName(path_, folder, name);
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0) return;
+  struct stat entry{};
+  const bool there = ::lstat(path_.c_str(), &entry) == 0;
+  std::lock_guard lock(g_listingsMutex);
+  const auto it = g_listings.find(FolderKey{st.st_dev, st.st_ino});
+  if (it == g_listings.end()) return;
+  FolderListing& listing = it->second;
+  bool known = current_ && !name.empty() && name != "." && name != "..";
+  if (known) {
+    const std::string folded = FoldedName(name);
+    const auto e = listing.byFoldedName.find(folded);
+    if (there) {
+      if (e == listing.byFoldedName.end())
+        listing.byFoldedName.emplace(folded, FolderListing::Entry{name, 1});
+      else
+        known = e->second.name == name && e->second.count == 1;  // else which comes first is not known
+    } else if (e != listing.byFoldedName.end()) {
+      known = e->second.name == name && e->second.count == 1;
+      if (known) listing.byFoldedName.erase(e);
+    }
+  }
+  if (!known) {
+    g_listings.erase(it);
+    return;
+  }
+  // The folder as the program left it: its own writes follow one another
+  // too closely for its stamps to settle, and each is in the listing.
+  listing.modified = st.st_mtim;
+  listing.changed = st.st_ctim;
+  listing.settled = true;
+}
+
+bool KnownAbsentNoCase(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 >= path.size()) return false;
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::lock_guard lock(g_listingsMutex);
+  const auto it = g_listings.find(FolderKey{st.st_dev, st.st_ino});
+  if (it == g_listings.end() || !it->second.settled || !SameStamp(it->second.modified, st.st_mtim) ||
+      !SameStamp(it->second.changed, st.st_ctim))
+    return false;
+  return !it->second.byFoldedName.contains(FoldedName(std::string_view(path).substr(slash + 1)));
 }
 
 std::string FindPathNoCase(const std::string& path) {
@@ -261,17 +347,20 @@ std::string FindPathNoCase(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) {
-  const bool removed = ::unlink(path.c_str()) == 0;
-  const int error = errno;
-  NoteFolderChanged(path);
+  bool removed;
+  int error;
+  {
+    const OwnFolderChange change(path);
+    removed = ::unlink(path.c_str()) == 0;
+    error = errno;
+  }
   return removed || error == ENOENT;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
-  const bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
-  NoteFolderChanged(from);
-  NoteFolderChanged(to);
-  return renamed;
+  const OwnFolderChange leaving(from);
+  const OwnFolderChange coming(to);
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 namespace {
@@ -288,8 +377,11 @@ bool IsReadOnlyAt(const std::string& path) {
 bool IsReadOnlyFile(const std::string& path) { return IsReadOnlyAt(FindPathNoCase(path)); }
 
 bool MakeFolder(const std::string& path) {
-  const bool made = ::mkdir(path.c_str(), 0777) == 0;
-  NoteFolderChanged(path);
+  bool made;
+  {
+    const OwnFolderChange change(path);
+    made = ::mkdir(path.c_str(), 0777) == 0;
+  }
   if (made) return true;
   return FolderExists(path);
 }
@@ -305,8 +397,25 @@ FILE* OpenFile(const std::string& path, const char* mode) {
   }
   if (std::strchr(mode, '+')) m += '+';
   const std::string found = FindPathNoCase(path);
-  FILE* f = std::fopen(found.c_str(), m.c_str());
-  if (m[0] != 'r') NoteFolderChanged(found);
+  if (m[0] == 'r') return std::fopen(found.c_str(), m.c_str());
+  const OwnFolderChange change(found);
+  return std::fopen(found.c_str(), m.c_str());
+}
+
+FILE* OpenRegularFile(const std::string& path, int64_t maxBytes) {
+  const std::string found = FindPathNoCase(path);
+  const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+    ::close(fd);
+    return nullptr;
+  }
+  // A regular file reads the same either way; the stream reads it plainly.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
   return f;
 }
 
@@ -322,15 +431,90 @@ const mode_t NewFileMask = [] {
 
 int CreateTempBeside(const std::string& target, std::string& temp) {
   std::string name = target + ".XXXXXX.kvtmp";
+  // Its name is known only once it is made: the folder's listing follows
+  // when no other change came between.
+  OwnFolderChange change(name);
   const int fd = ::mkstemps(name.data(), 6);
+  change.Named(name);
   if (fd < 0) {
     temp.clear();
     return -1;
   }
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   ::fchmod(fd, 0666 & ~NewFileMask);
+  ::flock(fd, LOCK_EX | LOCK_NB);  // in use while the descriptor is open
   temp = name;
   return fd;
+}
+
+int HoldTempInUse(int fd) { return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+namespace {
+
+// "<stem>.XXXXXX.kvtmp": the six characters of mkstemps after the stem.
+bool IsTempName(std::string_view name, std::string_view stem) {
+  constexpr std::string_view kSuffix = ".kvtmp";
+  if (name.size() != stem.size() + 1 + 6 + kSuffix.size()) return false;
+  if (name.substr(0, stem.size()) != stem || name[stem.size()] != '.') return false;
+  if (name.substr(name.size() - kSuffix.size()) != kSuffix) return false;
+  for (char c : name.substr(stem.size() + 1, 6))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Removes one leftover: a regular file, old enough, that no writer holds.
+bool RemoveIfLeftOver(const std::string& path, int64_t minAgeSeconds) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool remove = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                int64_t(std::time(nullptr)) - int64_t(st.st_mtime) >= minAgeSeconds &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // Removed while held, so that a writer starting now cannot take it.
+  if (remove) remove = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return remove;
+}
+
+// The leftovers of folder whose names the stem begins (every one when the
+// stem is empty); with subfolders, those of its folders too.
+int RemoveLeftoversIn(const std::string& folder, std::string_view stem, int64_t minAgeSeconds, bool subfolders) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> temps, folders;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = WithTrailingSeparator(folder) + std::string(name);
+    if (stem.empty()) {
+      const size_t dot = name.size() >= 13 ? name.size() - 13 : std::string_view::npos;
+      if (dot != std::string_view::npos && dot > 0 && IsTempName(name, name.substr(0, dot))) temps.push_back(path);
+      struct stat st {};
+      if (subfolders && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(path);
+    } else if (IsTempName(name, stem)) {
+      temps.push_back(path);
+    }
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& t : temps) removed += RemoveIfLeftOver(t, minAgeSeconds) ? 1 : 0;
+  for (const std::string& f : folders) removed += RemoveLeftoversIn(f, {}, minAgeSeconds, false);
+  if (removed > 0) NoteFolderChanged(WithTrailingSeparator(folder));
+  return removed;
+}
+
+}  // namespace
+
+int RemoveLeftoverTemps(const std::string& target, int64_t minAgeSeconds) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string stem = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (stem.empty()) return 0;
+  return RemoveLeftoversIn(folder, stem, minAgeSeconds, false);
+}
+
+int RemoveLeftoverTempsUnder(const std::string& folder, int64_t minAgeSeconds) {
+  return RemoveLeftoversIn(folder, {}, minAgeSeconds, true);
 }
 
 SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(target)) {
@@ -345,7 +529,10 @@ SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(targ
 
 SafeFileWriter::~SafeFileWriter() {
   if (file_) std::fclose(file_);
-  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+  if (!committed_ && !temp_.empty()) {
+    const OwnFolderChange change(temp_);
+    ::unlink(temp_.c_str());
+  }
 }
 
 void SafeFileWriter::Write(std::string_view bytes) {
@@ -360,7 +547,10 @@ void SafeFileWriter::Fail(int error) {
   failed_ = true;
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!committed_) ::unlink(temp_.c_str());
+  if (!committed_) {
+    const OwnFolderChange change(temp_);
+    ::unlink(temp_.c_str());
+  }
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -395,6 +585,8 @@ bool SafeFileWriter::Commit() {
     return false;
   }
   committed_ = true;
+  // What killed writers of this file left beside it goes now.
+  RemoveLeftoverTemps(target_, 0);
   return true;
 }
 

@@ -38,6 +38,8 @@ TempFolderResult TempFolderFromEnvironment(size_t maxLength = 300);
 void SetDriveFolder(char drive, const std::string& folder);
 void ResetDriveMap();  // forgets SetDriveFolder calls and reads KORVANE_DRIVES again
 std::string DriveFolder(char drive);
+// The user's own folder of the program: "<data home>/korvane/".
+std::string UserDataFolder();
 
 // Windows path to a path here: "X:" becomes the drive's folder, "\" becomes
 // "/". Paths without a drive only have their separators changed.
@@ -47,6 +49,11 @@ std::string NativePath(std::string_view path);
 // else the first entry, folder by folder, that matches ignoring ASCII case;
 // the path unchanged when nothing matches.
 std::string FindPathNoCase(const std::string& path);
+// True when a kept listing of path's folder (see below) still stands for the
+// folder and holds no entry that matches path's name ignoring ASCII case:
+// the file is known to be absent without looking further. False otherwise
+// (the file may exist, or nothing is known): the caller looks it up.
+bool KnownAbsentNoCase(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
@@ -61,8 +68,26 @@ bool MakeFolder(const std::string& path);  // one level; true when it exists aft
 // A new, empty temporary file beside target, under a name no other writer
 // has ("<target>.XXXXXX.kvtmp", made with mkstemps), with the permissions a
 // new file gets: its descriptor, with the name in temp; -1 when it cannot be
-// made. The caller removes it unless it renames it over the target.
+// made. The caller removes it unless it renames it over the target. The
+// file is locked (flock) while the descriptor is open, which tells the
+// clean-up of leftovers (RemoveLeftoverTemps) that a writer uses it.
 int CreateTempBeside(const std::string& target, std::string& temp);
+
+// Removes the temporary files that writers killed in the middle of a save
+// left beside target ("<target>.XXXXXX.kvtmp") and that are at least
+// minAgeSeconds old. A temporary that a writer still uses is never removed:
+// CreateTempBeside locks each new one (flock) for as long as its descriptor
+// is open, and a locked one is passed over. The number removed.
+int RemoveLeftoverTemps(const std::string& target, int64_t minAgeSeconds);
+// The age from which the start-up takes a leftover: a day.
+inline constexpr int64_t kLeftoverTempAgeSeconds = 24 * 60 * 60;
+// The same for every "*.XXXXXX.kvtmp" in folder and in its folders.
+int RemoveLeftoverTempsUnder(const std::string& folder, int64_t minAgeSeconds);
+// Keeps a temporary file made by CreateTempBeside marked as in use (its
+// lock) after its descriptor fd is closed, while the writer reopens it by
+// name between writes: a second descriptor of fd's lock, -1 when none could
+// be made. Closing that descriptor ends the mark.
+int HoldTempInUse(int fd);
 
 // Makes a write past the file-size limit of the process (ulimit -f) fail
 // with EFBIG, as a full disk does, instead of ending the program: every
@@ -74,6 +99,13 @@ void IgnoreFileSizeSignal();
 // always opened in binary: line ends are written as the writer spells them.
 // The name is resolved with FindPathNoCase first.
 FILE* OpenFile(const std::string& path, const char* mode);
+
+// Opens for reading (binary) a file that another program hands over: only a
+// regular file of at most maxBytes is opened. It is opened without waiting,
+// so a pipe or a device put in its place (a FIFO, a link to /dev/zero) is
+// refused at once instead of holding the reader up. nullptr when refused or
+// when it cannot be opened. The name is resolved with FindPathNoCase first.
+FILE* OpenRegularFile(const std::string& path, int64_t maxBytes);
 
 // Writes a file so that the old one is never lost: the text goes to a
 // temporary file beside the target; Commit checks every write, flushes,

@@ -4,9 +4,12 @@
 #include "platform/message_box.h"
 #include "platform/script.h"
 
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
@@ -28,11 +31,25 @@ bool ShowHelp(WindowHandle owner, const std::string& fileName) {
     ShowMessage(owner, "NOTE: No help file installed (" + name + ")");
     return false;
   }
+  // The page goes to the desktop's browser; where none can be started the
+  // person is told where the page is, to open it by hand.
+  bool shown;
   if (script::Unattended()) {
     script::Note("HELP " + html);
-    return true;
+    shown = BrowserCanStart();
+  } else {
+    shown = BrowserCanStart() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(html.c_str())));
   }
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(html.c_str())));
+  if (!shown) ShowMessage(owner, "No web browser could be started for the help. Open " + html + " in one.");
+  return shown;
+}
+
+bool BrowserCanStart() {
+  // What Qt hands a page to on Linux: xdg-open, else the browser named by
+  // DEFAULT_BROWSER or BROWSER.
+  for (const char* name : {"DEFAULT_BROWSER", "BROWSER"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
 }
 
 std::string InstalledGuidePath() {

@@ -16,8 +16,12 @@ std::string HelpHtmlPath(const std::string& fileName);
 // in the current folder). When its HTML file is there it is opened and true
 // returned; otherwise a message says that no help file is installed.
 // Unattended (so also with no screen) an existing file is not opened: a
-// note "HELP path" records it.
+// note "HELP path" records it. Where no browser can be started a message
+// names the file to open by hand, and the result is false.
 bool ShowHelp(WindowHandle owner, const std::string& fileName);
+// True when the desktop has a way to start a browser (xdg-open, or the
+// browser that DEFAULT_BROWSER or BROWSER names).
+bool BrowserCanStart();
 
 // The user's guide installed with the program: "share/korvane/guide/
 // index.html" beside the folder of the program's executable (bin/ when

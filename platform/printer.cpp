@@ -6,6 +6,7 @@
 #include "platform/text.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QRect>
@@ -16,6 +17,19 @@
 #include <algorithm>
 
 namespace kv {
+
+std::string PrintedFontFamily(const std::string& family) {
+  return family == "Courier New" ? std::string(kPrinterFontFamily) : family;
+}
+
+bool PrinterFontInstalled() {
+  // A family the font system holds from more than one foundry is named
+  // with its foundry: "Family [foundry]".
+  const QString wanted = QString::fromLatin1(kPrinterFontFamily);
+  const QString family = QFontInfo(QFont(wanted)).family();
+  return family == wanted || family.startsWith(wanted + QLatin1String(" ["));
+}
+
 namespace {
 
 // The pages are drawn in dots of kPrinterDotsPerInch; a device of another
@@ -83,7 +97,7 @@ class QtPrinterContext : public PrinterContext {
 
  private:
   static QFont MakeFont(const std::string& family, int dots, int weight) {
-    QFont f(QString::fromStdString(family));
+    QFont f(QString::fromStdString(PrintedFontFamily(family)));
     f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(dots);
     f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
@@ -126,10 +140,16 @@ int PrintedFontDots(int heightDots) {
   return int(std::clamp<long long>(h, kPrinterSmallestFontDots, kPrinterLargestFontDots));
 }
 
-std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefault) {
+std::string ProposedPrintFile(const std::string& folder) {
+  if (folder.empty()) return {};
+  return folder.back() == '/' ? folder + "print.pdf" : folder + "/print.pdf";
+}
+
+std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefault, const std::string& pdfFolder) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  const std::string proposed = ProposedPrintFile(pdfFolder);
   if (script::Unattended()) {
-    script::Note("PRINTERDIALOG");
+    script::Note(proposed.empty() ? std::string("PRINTERDIALOG") : "PRINTERDIALOG " + proposed);
     auto line = script::TakeIf({"PRINTER"});
     if (!line || line->rest.empty() || ToUpperAscii(line->rest) == "CANCEL") return nullptr;
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -137,6 +157,13 @@ std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefaul
     return std::make_unique<QtPrinterContext>(std::move(printer));
   }
   if (!useDefault) {
+    if (!proposed.empty()) {
+      // The file name makes the dialog propose it for a PDF; a real
+      // printer, where there is one, stays the dialog's first choice.
+      const QPrinter::OutputFormat format = printer->outputFormat();
+      printer->setOutputFileName(QString::fromStdString(proposed));
+      if (format == QPrinter::NativeFormat) printer->setOutputFormat(QPrinter::NativeFormat);
+    }
     QPrintDialog dlg(printer.get(), owner);
     if (dlg.exec() != QDialog::Accepted) return nullptr;
   }

@@ -30,6 +30,17 @@ inline constexpr int kPrinterDefaultFontDots = kPrinterDotsPerInch * 10 / 72;   
 // before its whole height is held to the largest.
 int PrintedFontDots(int heightDots);
 
+// The printed font: the reports ask for "Courier New" and get this font,
+// by its own name, from Debian's fonts-dejavu-core (a fixed-pitch font of
+// Courier's advance), whatever other fonts a machine has or takes for
+// Courier New. So a report gives the same pages on any machine that has it.
+inline constexpr const char* kPrinterFontFamily = "DejaVu Sans Mono";
+inline constexpr const char* kPrinterFontPackage = "fonts-dejavu-core";
+// The family a printer font asked for by that name is drawn in.
+std::string PrintedFontFamily(const std::string& family);
+// True when the font system matches kPrinterFontFamily to that very family.
+bool PrinterFontInstalled();
+
 struct PrinterFontMetrics {
   int height = 0;          // dots
   int externalLeading = 0; // dots
@@ -65,6 +76,12 @@ class PrinterContext {
 // The printer dialog (or the default printer without a dialog). Unattended,
 // "PRINTER file.pdf" prints into that PDF file and "PRINTER CANCEL", or no
 // line, cancels: a script run never reaches a real printer by accident.
-std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefault);
+// A folder given is where the dialog proposes a PDF file ("print.pdf"
+// there) when one prints into a file; without it the dialog's own choice
+// (the home folder) stands. Unattended the proposal is noted after
+// "PRINTERDIALOG".
+std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefault, const std::string& pdfFolder = {});
+// The PDF file proposed in a folder ("" without a folder).
+std::string ProposedPrintFile(const std::string& folder);
 
 }  // namespace kv

@@ -95,16 +95,18 @@ bool WriteTransientFile(const std::string& path, std::string_view text) {
     const std::string target = FindPathNoCase(path);
     if (target == path || !WriteNewFile(target, text, temp)) return false;
   }
-  if (ExchangeInPlace(temp, path)) {
-    NoteFolderChanged(path);
-    return true;
+  bool exchanged;
+  {
+    const OwnFolderChange tempGoes(temp), targetStays(path);
+    exchanged = ExchangeInPlace(temp, path);
   }
+  if (exchanged) return true;
   const std::string target = FindPathNoCase(path);
+  const OwnFolderChange tempGoes(temp), targetStays(target);
   const bool placed = (target != path && ExchangeInPlace(temp, target)) ||
                       // No old file (or no exchange on this file system): renamed into place.
                       std::rename(temp.c_str(), target.c_str()) == 0;
   if (!placed) ::unlink(temp.c_str());
-  NoteFolderChanged(target);
   return placed;
 }
 

@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPointer>
+#include <QVariant>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -32,10 +34,40 @@ Rect InnerRectForOuter(WindowHandle w, Rect outer) {
           std::max(1, outer.height - m.top() - m.bottom())};
 }
 
+namespace {
+// The outer rectangle a framed window was given before the window system
+// had framed it: applied again once its frame is known (the first Move or
+// Resize the frame comes with), so that it opens at the frame's rectangle
+// it was saved with, not grown by its frame.
+const char* const kPendingOuter = "kvPendingOuterRect";
+
+bool FrameKnown(QWidget* w) {
+  if (!w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint)) return true;
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
+  QWindow* h = w->windowHandle();
+  return h && !h->frameMargins().isNull();
+}
+
+// The frame known: the rectangle given before is applied to the frame.
+// Answers whether it moved or resized the window.
+bool ApplyPendingOuterRect(QWidget* w) {
+  const QVariant v = w->property(kPendingOuter);
+  if (!v.isValid() || !FrameKnown(w)) return false;
+  w->setProperty(kPendingOuter, QVariant());
+  const QRect r = v.toRect();
+  const Rect inner = InnerRectForOuter(w, {r.x(), r.y(), r.width(), r.height()});
+  if (w->geometry() == QRect(inner.left, inner.top, inner.width, inner.height)) return false;
+  w->setGeometry(inner.left, inner.top, inner.width, inner.height);
+  return true;
+}
+}  // namespace
+
 void SetWindowRect(WindowHandle w, Rect outer) {
   if (!w) return;
   const Rect inner = InnerRectForOuter(w, outer);
   w->setGeometry(inner.left, inner.top, inner.width, inner.height);
+  if (!FrameKnown(w)) w->setProperty(kPendingOuter, QRect(outer.left, outer.top, outer.width, outer.height));
+  else w->setProperty(kPendingOuter, QVariant());
 }
 
 Rect ScreenRect() {
@@ -116,14 +148,51 @@ class OwnedAndOnScreen : public QObject {
   explicit OwnedAndOnScreen(QWidget* main) : QObject(main), main_(main) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show && o->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(o);
-      if (w->isWindow() && w != main_) Arrange(w);
+    if (!o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow()) return false;
+    if (e->type() == QEvent::Show && w != main_) Arrange(w);
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
+        e->type() == QEvent::Paint || e->type() == QEvent::WindowActivate) {
+      // The rectangle it was given, now on its frame, is fitted on the
+      // screen again: the frame may come after the showing was fitted.
+      if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
     }
     return false;
   }
 
+  // The main window went on top or back: its tool windows are owned by it,
+  // or free of it, from now on (shown again, so that the window system
+  // hears of it).
+  void MainOnTopChanged() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == main_ || !w->isVisible() || !IsToolWindow(w)) continue;
+      if (w->windowHandle() && ToolWindowOwned(w) == (w->windowHandle()->transientParent() != nullptr)) continue;
+      const QRect g = w->geometry();
+      w->hide();
+      w->setGeometry(g);
+      w->show();
+    }
+  }
+
+  static OwnedAndOnScreen* instance;
+
  private:
+  // A tool window: a window of its own (the image, graph, map and table
+  // windows), not a dialog, a box or a question.
+  static bool IsToolWindow(QWidget* w) {
+    return !qobject_cast<QDialog*>(w) && (w->windowType() == Qt::Window || w->property(kToolWindow).toBool());
+  }
+  bool MainOnTop() const {
+    if (!main_) return false;
+    const Qt::WindowFlags f = main_->windowHandle() ? main_->windowHandle()->flags() : main_->windowFlags();
+    return f.testFlag(Qt::WindowStaysOnTopHint);
+  }
+  // A tool window is owned by the main window only while that is on top:
+  // otherwise a click on the main window brings it in front of them, and a
+  // tool window minimised goes alone, as on any desktop.
+  bool ToolWindowOwned(QWidget*) const { return MainOnTop(); }
+
   void Arrange(QWidget* w) {
     const Qt::WindowType type = w->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop ||
@@ -131,16 +200,28 @@ class OwnedAndOnScreen : public QObject {
       return;
     QWindow* h = w->windowHandle();
     if (!h) return;
-    // The owner: the window that opened it, else the main window (not the
-    // window active at the time: when that one closes, what it owned would
-    // fall behind). On X11 only a dialog-type window is kept above its
-    // owner (WM_TRANSIENT_FOR), as an owned window is on the survey machines.
-    if (!h->transientParent() && main_ && main_->windowHandle() && !OwnedBy(main_->windowHandle(), h))
-      h->setTransientParent(main_->windowHandle());
-    if (h->transientParent() && type == Qt::Window)
-      h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    QWindow* mainHandle = main_ ? main_->windowHandle() : nullptr;
+    if (IsToolWindow(w)) {
+      // On X11 only a dialog-type window is kept above its owner
+      // (WM_TRANSIENT_FOR).
+      w->setProperty(kToolWindow, true);
+      if (ToolWindowOwned(w) && mainHandle && !OwnedBy(mainHandle, h)) {
+        h->setTransientParent(mainHandle);
+        h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+      } else if (!ToolWindowOwned(w)) {
+        h->setTransientParent(nullptr);
+        h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Window);
+      }
+    } else if (!h->transientParent() && mainHandle && !OwnedBy(mainHandle, h)) {
+      // A dialog's owner: the window that opened it, else the main window
+      // (not the window active at the time: when that one closes, what it
+      // owned would fall behind).
+      h->setTransientParent(mainHandle);
+    }
     Fit(w, h);
   }
+
+  static constexpr const char* kToolWindow = "kvToolWindow";
 
   void Fit(QWidget* w, QWindow* h) {
     QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
@@ -173,6 +254,8 @@ class OwnedAndOnScreen : public QObject {
     if (!w->testAttribute(Qt::WA_Moved)) fit.left = outer.left, fit.top = outer.top;
     if (fit.width == outer.width && fit.height == outer.height && fit.left == outer.left && fit.top == outer.top)
       return;
+    // A rectangle waiting for the frame takes the fitted one.
+    if (w->property(kPendingOuter).isValid()) w->setProperty(kPendingOuter, QRect(fit.left, fit.top, fit.width, fit.height));
     const QSize size(fit.width - m.left() - m.right(), fit.height - m.top() - m.bottom());
     if (!w->testAttribute(Qt::WA_Moved)) w->resize(size);
     else w->setGeometry(QRect(QPoint(fit.left + m.left(), fit.top + m.top()), size));
@@ -181,18 +264,73 @@ class OwnedAndOnScreen : public QObject {
   QPointer<QWidget> main_;
 };
 
+OwnedAndOnScreen* OwnedAndOnScreen::instance = nullptr;
+
 }  // namespace
 
 void KeepWindowsOwnedAndOnScreen(WindowHandle main) {
   if (!main || !qApp) return;
   // Made a child of the main window: it ends with it, and tests that make
   // no main window see windows as they are.
-  qApp->installEventFilter(new OwnedAndOnScreen(main));
+  auto* keeper = new OwnedAndOnScreen(main);
+  OwnedAndOnScreen::instance = keeper;
+  QObject::connect(keeper, &QObject::destroyed, [keeper] {
+    if (OwnedAndOnScreen::instance == keeper) OwnedAndOnScreen::instance = nullptr;
+  });
+  qApp->installEventFilter(keeper);
 }
+
 
 }  // namespace kv
 
 namespace kv {
+
+void KeepAboveWindow(WindowHandle w, WindowHandle owner) {
+  if (!w || !owner || !owner->windowHandle()) return;
+  if (!w->windowHandle()) w->winId();
+  QWindow* h = w->windowHandle();
+  if (!h || h->transientParent() == owner->windowHandle()) return;
+  // The window system hears of a new owner when the window is shown.
+  const bool shown = w->isVisible();
+  const QRect g = w->geometry();
+  if (shown) w->hide();
+  h->setTransientParent(owner->windowHandle());
+  if (shown) {
+    w->setGeometry(g);
+    w->show();
+  }
+}
+
+namespace {
+bool NoPersonSees() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+Rect UsableArea() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return ScreenRect();
+  const QRect a = s->availableGeometry();
+  return {a.x(), a.y(), a.width(), a.height()};
+}
+}  // namespace
+
+Rect KeptOnScreen(Rect outer) {
+  if (NoPersonSees()) return outer;
+  return FitRectOnScreen(outer, UsableArea(), 1, 1);
+}
+
+Rect ClearOfMenuBar(Rect outer, WindowHandle main) {
+  if (NoPersonSees() || !main || !main->isVisible()) return outer;
+  const Rect m = WindowRectOf(main);
+  // The main window's title and menu bar: from its frame's top to the top
+  // of its client area below the menu bar.
+  int barBottom = main->geometry().top();
+  if (auto* mw = qobject_cast<QMainWindow*>(main); mw && mw->menuWidget())
+    barBottom = mw->menuWidget()->mapToGlobal(QPoint(0, mw->menuWidget()->height())).y();
+  const Rect bar{m.left, m.top, m.width, std::max(1, barBottom - m.top)};
+  const bool covers = outer.left < bar.left + bar.width && bar.left < outer.left + outer.width &&
+                      outer.top < bar.top + bar.height && bar.top < outer.top + outer.height;
+  constexpr int kGap = 4;
+  if (covers) outer.top = bar.top + bar.height + kGap;
+  return KeptOnScreen(outer);
+}
 
 void FocusWindow(WindowHandle w) {
   if (w) w->setFocus();
@@ -217,9 +355,11 @@ void SetWindowTopmost(WindowHandle w, bool on) {
   // owns and its painting did not come back with it.
   if (w->isVisible() && w->windowHandle()) {
     w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
-    return;
+  } else {
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
   }
-  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (OwnedAndOnScreen::instance && OwnedAndOnScreen::instance->parent() == w)
+    OwnedAndOnScreen::instance->MainOnTopChanged();
 }
 
 }  // namespace kv

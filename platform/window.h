@@ -64,6 +64,17 @@ Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight);
 // that it stacks above an always-on-top owner; and its rectangle, saved or
 // given, is fitted on the screen at a usable size (FitRectOnScreen).
 void KeepWindowsOwnedAndOnScreen(WindowHandle main);
+// Keeps window w (a palette, a pager) above `owner`, the window it works
+// on, whatever is brought in front of the owner; minimised with it.
+void KeepAboveWindow(WindowHandle w, WindowHandle owner);
+// An outer rectangle moved (and, when larger, made smaller) so that it
+// lies wholly on the screen's usable area; the offscreen platform's screen,
+// which no person sees, leaves it as it is.
+Rect KeptOnScreen(Rect outer);
+// An outer rectangle of a window opening beside the main window `main`,
+// moved down so that it does not cover the main window's title and menu
+// bar (and kept on the screen); on the offscreen platform as it is.
+Rect ClearOfMenuBar(Rect outer, WindowHandle main);
 
 }  // namespace kv
 

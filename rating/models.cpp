@@ -78,9 +78,8 @@ bool DistressRuleHolds(const RoadSectionRecord& r, int d, double threshold) {
   const double from = std::trunc(threshold);
   if (from > kRaterLevelCount) return false;
   const int first = from < 1 ? 1 : int(from);
-  for (int level = first; level <= kRaterLevelCount; ++level)
-    if (LevelFlag(r, d, level) != 0) return true;
-  return false;
+  const int level = RatedLevel(r, d);
+  return level != 0 && level >= first;
 }
 
 double ModelCrsOf(const RoadSectionRecord& r) {
@@ -109,9 +108,9 @@ double ModelCrsOf(const RoadSectionRecord& r) {
   }
   const double fault = double(r.FaultAvg) / 1000.0;
   crs += s->fltCoefficient * fault;
+  // Each distress weighs once, by the level its slot shows.
   for (int d = 0; d < kRaterDistressCount; ++d)
-    for (int level = 1; level <= kRaterLevelCount; ++level)
-      crs += double(LevelSet(r, d, level)) * s->distressCoefficients[size_t(d)] * double(level);
+    crs += s->distressCoefficients[size_t(d)] * double(RatedLevel(r, d));
   for (const ModelRule& rule : s->rules) {
     if (EqualsNoCase(rule.name, "nothing") == 0) continue;
     if (EqualsNoCase(rule.name, "IRI") == 0) {
@@ -277,7 +276,7 @@ int ModelIndexForRecord(int32_t record) {
   const std::vector<RatingModel>& models = ModelList.models;
   for (size_t k = 0; k < models.size(); ++k)
     if (!models[k].code.empty() && ToUpperAscii(models[k].code[0]) == cls &&
-        models[k].pavement == r.RatingModelPavement)
+        models[k].pavement == RatingSurface(r))
       return int(k);
   for (size_t k = 0; k < models.size(); ++k)
     if (models[k].pavement == kPavementOther) return int(k);
@@ -320,6 +319,25 @@ int CountLevelFlags(int32_t record) {
   for (int d = 0; d < kRaterDistressCount; ++d)
     for (int level = 1; level <= kRaterLevelCount; ++level) total += LevelSet(r, d, level);
   return total;
+}
+
+int CountRatedDistresses(int32_t record) {
+  if (!ModelsValidRecord(record)) return 0;
+  const RoadSectionRecord& r = RoadSectionTable[size_t(record)];
+  int total = 0;
+  for (int d = 0; d < kRaterDistressCount; ++d) total += RatedLevel(r, d) != 0 ? 1 : 0;
+  return total;
+}
+
+int RatedLevel(const RoadSectionRecord& r, int d) {
+  for (int level = 1; level <= kRaterLevelCount; ++level)
+    if (LevelFlag(r, d, level) != 0) return level;
+  return 0;
+}
+
+int32_t RatingSurface(const RoadSectionRecord& r) {
+  if (r.RatingModelPavement != 0) return r.RatingModelPavement;
+  return r.StartRef != 0 ? r.StartRef : kPavementNone;
 }
 
 std::string_view RemainingLifeCategoryText(int32_t code) {

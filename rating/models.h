@@ -109,6 +109,16 @@ inline int LevelSet(const RoadSectionRecord& r, int d, int level) { return Level
 static_assert(kGroupDenL == 1 && kGroupPntL == 2 && kGroupDenM == 3 && kGroupPntM == 4 && kGroupDenH == 5 &&
               kGroupPntH == 6);
 
+// The level of rater distress d as its slot shows it: the lowest level
+// set, 0 when none. The distress analysis may leave bytes at higher levels
+// beside it (a density and its deduct points); the model CRS, its rules and
+// the limit of rated distresses read a distress by this one level.
+int RatedLevel(const RoadSectionRecord& r, int d);
+// The surface a record is rated on: RaterPavement, else, while the rater
+// has not set it yet (0), the inventory surface StartRef, else None, as
+// the rater takes them when it first shows the record.
+int32_t RatingSurface(const RoadSectionRecord& r);
+
 // The letters of the rater's 13 distress buttons, left to right, for a
 // surface family (0 flexible, 1 rigid: a blank on the last two).
 const std::array<std::string_view, kDistressButtonCount>& DistressButtonLetters(int family);
@@ -118,6 +128,10 @@ const std::array<std::string_view, kDistressButtonCount>& DistressButtonLetters(
 int ClearRecordDistresses(int32_t record);
 // The number of set level flags of the 24 rater distresses (0 for no record).
 int CountLevelFlags(int32_t record);
+// The number of the 24 rater distresses that carry a level, each counted
+// once whatever bytes its levels hold (0 for no record): the rater takes a
+// further distress while this is at most 4.
+int CountRatedDistresses(int32_t record);
 
 // The text of a remaining-life code: A to J their category, 0 24 blanks;
 // empty for any other code.

@@ -59,6 +59,14 @@ bool SameDirection(char recordDirection, std::string_view direction) {
   return !direction.empty() && UpperDirection(recordDirection) == UpperDirection(direction[0]);
 }
 
+// The rater's first change of a record fixes its rating surface: the
+// inventory surface, or None for both when the inventory has none.
+void TakeRatingSurface(RoadSectionRecord& r) {
+  if (r.RatingModelPavement != 0) return;
+  r.RatingModelPavement = r.StartRef;
+  if (r.RatingModelPavement == 0) r.RatingModelPavement = r.StartRef = kPavementNone;
+}
+
 // A model CRS above 0 is stored; 0 or less (no model, missing data) keeps the CRS.
 void StoreModelCrs(int32_t record) {
   const double crs = ComputeModelCrs(record);
@@ -223,13 +231,11 @@ int ShowRaterRecord(int32_t record, RaterView& view) {
   view.fault = FormatFixed(double(r.FaultAvg) / 1000.0, 2);
   view.inventorySurface = SurfaceText(r.StartRef);
   view.lastCrs = FormatFixed(double(r.EndRef) / 100.0, 1);
-  if (r.RatingModelPavement == 0) {
-    r.RatingModelPavement = r.StartRef;
-    if (r.RatingModelPavement == 0) r.RatingModelPavement = r.StartRef = kPavementNone;
-    RoadSectionsChanged = 1;
-  }
-  view.ratingSurface = SurfaceText(r.RatingModelPavement);
-  const auto& letters = DistressButtonLetters(PavementFamily(r.RatingModelPavement));
+  // A record not rated yet is shown on its inventory surface (None when it
+  // has none); it takes that surface when the rater first changes it.
+  const int32_t surface = RatingSurface(r);
+  view.ratingSurface = SurfaceText(surface);
+  const auto& letters = DistressButtonLetters(PavementFamily(surface));
   for (size_t b = 0; b < letters.size(); ++b) view.buttons[b] = std::string(letters[b]);
   if (r.RatingManual == 1) {
     view.model = "Manual";
@@ -238,7 +244,7 @@ int ShowRaterRecord(int32_t record, RaterView& view) {
     if (CurrentModel == -1) {
       view.model.clear();
       RaterSay(Format("ERROR. Cant find model for DB Record %d Road %s, Pvmt=%d", record + 1,
-                 std::string(TextOf(r.TxtID1)).c_str(), r.RatingModelPavement));
+                 std::string(TextOf(r.TxtID1)).c_str(), surface));
     } else {
       view.model = ModelList.models[size_t(CurrentModel)].name;
     }
@@ -339,9 +345,11 @@ bool RaterRateDistress(int button, RaterLevelAsker askLevel) {
   if (!ValidRecord(CurrentRecord)) return false;
   const int32_t record = CurrentRecord;
   RoadSectionRecord& r = Rec(record);
-  if (r.RatingLocked == 1 || CountLevelFlags(record) >= 5) return false;
+  // Five rated distresses hold the buttons; a distress counts once, however
+  // many of its level bytes the distress analysis filled.
+  if (r.RatingLocked == 1 || CountRatedDistresses(record) >= 5) return false;
   bool changed = false;
-  const RaterButtonAction action = DistressButtonAction(PavementFamily(r.RatingModelPavement), button);
+  const RaterButtonAction action = DistressButtonAction(PavementFamily(RatingSurface(r)), button);
   const size_t d = action.letter.empty() ? std::string_view::npos : RaterDistressLetters.find(action.letter[0]);
   if (action.levels > 0 && d != std::string_view::npos) {
     RaterLevelChoice.fill(0);
@@ -358,6 +366,7 @@ bool RaterRateDistress(int button, RaterLevelAsker askLevel) {
     } else if (action.refusedLevel != 0 && chosen == action.refusedLevel) {
       RaterSay(Format("ERROR. Contact Central Office for %s%d", std::string(action.letter).c_str(), chosen));
     } else {
+      TakeRatingSurface(r);
       for (int k = 0; k < kRaterLevelCount; ++k)
         LevelFlag(r, int(d), k + 1) = RaterLevelChoice[size_t(k)] != 0 ? 1 : 0;
       r.RatingManual = 0;
@@ -377,6 +386,7 @@ bool RaterClearDistress(std::string_view slotText) {
   const size_t d = RaterDistressLetters.find(slotText[0]);
   if (d == std::string_view::npos) return false;
   RoadSectionRecord& r = Rec(CurrentRecord);
+  TakeRatingSurface(r);
   for (int level = 1; level <= kRaterLevelCount; ++level) LevelFlag(r, int(d), level) = 0;
   StoreModelCrs(CurrentRecord);
   RoadSectionsChanged = 1;
@@ -386,6 +396,7 @@ bool RaterClearDistress(std::string_view slotText) {
 bool RaterTakeManualCrs() {
   if (!ValidRecord(CurrentRecord)) return false;
   RoadSectionRecord& r = Rec(CurrentRecord);
+  TakeRatingSurface(r);
   r.ConditionRating = RaterManualCrs;
   SetTextMember(r.RatingComment, RaterManualComment, kRaterManualCommentLimit);
   r.RatingManual = 1;
@@ -397,6 +408,7 @@ bool RaterTakeManualCrs() {
 void RaterLock() {
   if (!ValidRecord(CurrentRecord)) return;
   RoadSectionRecord& r = Rec(CurrentRecord);
+  TakeRatingSurface(r);
   r.RatingLocked = 1;
   const std::tm now = RaterClock();
   const int year = now.tm_year + 1900;
@@ -407,6 +419,7 @@ void RaterLock() {
 
 void RaterUnlock() {
   if (!ValidRecord(CurrentRecord)) return;
+  TakeRatingSurface(Rec(CurrentRecord));
   Rec(CurrentRecord).RatingLocked = 0;
   RoadSectionsChanged = 1;
 }
@@ -414,7 +427,8 @@ void RaterUnlock() {
 void RaterSetSurface(int32_t pavement) {
   if (!ValidRecord(CurrentRecord)) return;
   RoadSectionRecord& r = Rec(CurrentRecord);
-  const int before = PavementFamily(r.RatingModelPavement);
+  const int before = PavementFamily(RatingSurface(r));
+  TakeRatingSurface(r);
   r.RatingModelPavement = pavement;
   if (PavementFamily(pavement) != before) ClearRecordDistresses(CurrentRecord);
   RoadSectionsChanged = 1;
@@ -422,6 +436,7 @@ void RaterSetSurface(int32_t pavement) {
 
 void RaterSetRemainingLife(int32_t code) {
   if (!ValidRecord(CurrentRecord) || code < 0) return;
+  TakeRatingSurface(Rec(CurrentRecord));
   Rec(CurrentRecord).RemainingLifeClass = int8_t(code);
   RoadSectionsChanged = 1;
 }

@@ -100,9 +100,11 @@ struct RaterView {
 // Road, direction, milepoints and county of a record.
 void RaterLocationTexts(int32_t record, RaterView& view);
 // The record's summaries, surfaces, model, remaining life and rated
-// distresses. A record without a rating surface takes its inventory
-// surface, or None for both, and marks the table changed. Sets
-// CurrentModel (unless the CRS is manual); says when no model applies.
+// distresses. A record without a rating surface is shown on its inventory
+// surface, or None, and changed by nothing the showing does: the rater's
+// first change of the record gives it that surface (None for both when the
+// inventory has none). Sets CurrentModel (unless the CRS is manual); says
+// when no model applies.
 int ShowRaterRecord(int32_t record, RaterView& view);
 // The CRS ("%.1f"), lock and split texts.
 void RaterStateTexts(int32_t record, RaterView& view);

@@ -33,12 +33,6 @@ void RaterReportsSay(const std::string& text) { ShowMessage(MainWindowHandle, te
 bool RaterReportsValidRecord(int32_t record) { return record >= 0 && record < RoadSectionCount; }
 const RoadSectionRecord& RaterReportsRec(int32_t record) { return RoadSectionTable[size_t(record)]; }
 
-int LowestLevel(const RoadSectionRecord& r, int d) {
-  for (int level = 1; level <= kRaterLevelCount; ++level)
-    if (LevelFlag(r, d, level) != 0) return level;
-  return 0;
-}
-
 std::string ModelName(int32_t record) {
   const int k = ModelIndexForRecord(record);
   return k >= 0 ? ModelList.models[size_t(k)].name : std::string("Other");
@@ -110,7 +104,8 @@ bool Selected(RaterReport report, const RoadSectionRecord& r) {
     case RaterReport::Locked: return r.RatingLocked == 1;
     case RaterReport::Unlocked: return r.RatingLocked == 0;
     case RaterReport::Split: return r.RatingSplit == 1;
-    case RaterReport::ChangedSurfaces: return r.RatingModelPavement != r.StartRef;
+    // A surface the rater has not set yet is the inventory's: not changed.
+    case RaterReport::ChangedSurfaces: return RatingSurface(r) != (r.StartRef != 0 ? r.StartRef : kPavementNone);
     case RaterReport::ModelCrs: return r.RatingManual == 0;
     case RaterReport::ManualCrs:
     case RaterReport::ManualCrsComments: return r.RatingManual == 1;
@@ -168,10 +163,10 @@ std::string Row(RaterReport report, int32_t record) {
                                   ? std::string(9, ' ') + Format("%9.1lf ", double(r.ConditionRating))
                                   : Format("%8.1lf ", double(r.ConditionRating)) + std::string(10, ' ');
   const std::string model = Format("%10s ", ModelName(record).c_str());
-  const std::string surface = Format("%7d ", r.RatingModelPavement);
+  const std::string surface = Format("%7d ", RatingSurface(r));
   switch (report) {
     case RaterReport::Locked:
-    case RaterReport::Unlocked: row += distresses + lastCrs + crsPair + Format("%4d ", r.RatingModelPavement); break;
+    case RaterReport::Unlocked: row += distresses + lastCrs + crsPair + Format("%4d ", RatingSurface(r)); break;
     case RaterReport::Split: break;
     case RaterReport::Surfaces:
     case RaterReport::ChangedSurfaces:
@@ -230,7 +225,8 @@ std::array<std::string, 5> BuildRecordDistressCodes(int32_t record) {
   if (!RaterReportsValidRecord(record)) return codes;
   size_t n = 0;
   for (int d = 0; d < kRaterDistressCount && n < codes.size(); ++d)
-    if (const int level = LowestLevel(RaterReportsRec(record), d)) codes[n++] = std::string(1, RaterDistressLetters[size_t(d)]) + char('0' + level);
+    if (const int level = RatedLevel(RaterReportsRec(record), d))
+      codes[n++] = std::string(1, RaterDistressLetters[size_t(d)]) + char('0' + level);
   return codes;
 }
 

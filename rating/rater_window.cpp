@@ -383,7 +383,8 @@ bool RaterSurfaceListDbDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     case DlgMsg::Init: {
       PlaceOverRater(dlg, {428, 0});
       RaterPickIndex = -1;
-      const int32_t current = RaterWindowValidRecord(CurrentRecord) ? RoadSectionTable[size_t(CurrentRecord)].RatingModelPavement : 0;
+      const int32_t current =
+          RaterWindowValidRecord(CurrentRecord) ? RatingSurface(RoadSectionTable[size_t(CurrentRecord)]) : 0;
       int selected = 0;
       for (size_t k = 0; k < ModelList.pavements.size(); ++k) {
         dlg.ListAdd(kRaterPickList, SurfaceEntry(ModelList.pavements[k]));

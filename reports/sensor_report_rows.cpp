@@ -155,6 +155,7 @@ void ChannelColumns(Line& l, bool title, int32_t from, int32_t to) {
   const std::vector<ChannelBlock> blocks = Blocks();
   double means[9] = {};
   bool has[9] = {};
+  bool missing[9] = {};  // an IRI column that shows "NA"
   bool textureBefore = false;
   auto block = [&](size_t i, int keep) {
     const ChannelBlock& b = blocks[i];
@@ -178,24 +179,32 @@ void ChannelColumns(Line& l, bool title, int32_t from, int32_t to) {
     const int dec = metric ? b.decimalsMetric : b.decimalsUs;
     const double mean = ComputeReportIntervalValues(SlotOfKind(b.slotKind), from, to, b.statKind, keep, 0, 0);
     means[i] = Shown(mean, metric, b.factorMetric);
-    if (b.naWhenNoneKept && IntervalStatistics.keptCount == 0.0f) l.Add(Format("%*s", w, "NA"));
+    // An IRI the interval has none of (every sample left out: too slow, a
+    // section without valid roughness) is no roughness of 0: "NA", as a
+    // rut column shows for an interval without a valid reading.
+    const bool noIri = b.statKind == kStatIri && !IntervalStatistics.valueFound;
+    missing[i] = noIri;
+    const std::string na = Format("%*s", w, "NA");
+    if (noIri || (b.naWhenNoneKept && IntervalStatistics.keptCount == 0.0f)) l.Add(na);
     else l.Add(Number(means[i], w, dec));
-    if (*b.minFlag == 1) l.Add(Number(Shown(IntervalStatistics.minimum, metric, b.factorMetric), w, dec));
-    if (*b.maxFlag == 1) l.Add(Number(Shown(IntervalStatistics.maximum, metric, b.factorMetric), w, dec));
-    if (*b.stdFlag == 1) l.Add(Number(Shown(IntervalStatistics.stdDev, metric, b.factorMetric), w, dec));
+    auto more = [&](double v) { l.Add(noIri ? na : Number(Shown(v, metric, b.factorMetric), w, dec)); };
+    if (*b.minFlag == 1) more(IntervalStatistics.minimum);
+    if (*b.maxFlag == 1) more(IntervalStatistics.maximum);
+    if (*b.stdFlag == 1) more(IntervalStatistics.stdDev);
   };
   // An average column in the width and format of a channel.
-  auto average = [&](size_t like, double value, const char* titleText) {
+  auto average = [&](size_t like, double value, const char* titleText, bool na = false) {
     const ChannelBlock& b = blocks[like];
     const bool metric = *b.metric == 1;
     if (title) l.Add(Right(titleText, TitleWidth(b, metric)));
+    else if (na) l.Add(Format("%*s", RowWidth(b, metric), "NA"));
     else l.Add(Number(value, RowWidth(b, metric), metric ? b.decimalsMetric : b.decimalsUs));
   };
 
   // IRI and HRI.
   block(0, 0);
   block(1, has[0] ? 1 : 0);
-  if (s.iriAverage == 1 && has[0] && has[1]) average(1, (means[0] + means[1]) / 2.0, "IRIAvg");
+  if (s.iriAverage == 1 && has[0] && has[1]) average(1, (means[0] + means[1]) / 2.0, "IRIAvg", missing[0] || missing[1]);
   if (s.iriPercent == 1 && (has[0] || has[1])) title ? PercentTitles(l) : PercentColumns(l);
   block(2, 0);
 

@@ -45,7 +45,9 @@ int32_t ReportChannelCount = 0;
 namespace {
 
 constexpr int kReportTimer = 9;
-constexpr int kReportTimerMs = 100;
+// The ticks follow one another at once, each after the events that came in
+// meanwhile.
+constexpr int kReportTimerMs = 0;
 constexpr double kInchesPerMile = 63360.0;
 // The steps of one tick: as many as fit in this time, then back to the
 // event loop.
@@ -102,19 +104,28 @@ void ComputeRecordIntervals(int32_t record) {
   const bool imageKnown = ImageLength(rec, imageInches);
   const double m1 = std::fabs(double(rec.FRfPost) - double(rec.TRfPost));
   const double m2 = std::fabs(double(rec.FDiPost) - double(rec.TDiPost));
+  const bool distanceOnly = SensorReportSelection.distancePosts == 1 && SensorReportSelection.referencePosts != 1;
+  run.rowsLength = -1.0;
   if (SensorReportSelection.normalize != 1) {
-    const double length = imageKnown ? imageInches : svy;
+    double length = imageKnown ? imageInches : svy;
+    // The milepoints the rows show run from the record's From to its To:
+    // where its pictures cover more road, the rest belongs to the next
+    // record and is reported there, so the rows stop at the To.
+    const double posted = (distanceOnly ? m2 : m1) * kInchesPerMile;
+    double partial = svy;
+    if (posted > 0.0 && posted < length) {
+      length = partial = run.rowsLength = posted;
+    }
     run.intervalCount = std::max(length / unit, 1.0);
     run.intervalLength = unit;
     const double step = unit / kInchesPerMile;
-    const double q = svy / unit;
+    const double q = partial / unit;
     const double last = q == std::trunc(q) ? unit / kInchesPerMile : (q - std::trunc(q)) * unit / kInchesPerMile;
     for (auto& p : run.pairs) {
       p.step = step;
       p.last = last;
     }
   } else {
-    const bool distanceOnly = SensorReportSelection.distancePosts == 1 && SensorReportSelection.referencePosts != 1;
     const double miles = distanceOnly ? m2 : m1;
     run.intervalCount = std::max(miles * kInchesPerMile / unit, 1.0);
     run.intervalLength = (imageKnown ? imageInches : svy) / run.intervalCount;
@@ -154,6 +165,11 @@ ReportIntervalLocation IntervalLocation(int32_t k) {
       end[i] = (k + 1) * p.step + p.begin;
     } else {
       end[i] = k * p.step + p.begin + p.last;
+    }
+    // Rows that stop at the To end there.
+    if (!normalize && run.rowsLength >= 0.0) {
+      if (p.step < 0) end[i] = std::max(end[i], p.end);
+      else end[i] = std::min(end[i], p.end);
     }
   }
   ReportIntervalLocation loc;
@@ -370,7 +386,9 @@ int AdvanceSensorReport() {
     return 0;
   }
   // The interval's images.
-  const int32_t offset = int32_t(std::trunc((run.k + 1) * run.intervalLength));
+  double travel = (run.k + 1) * run.intervalLength;
+  if (run.rowsLength >= 0.0) travel = std::min(travel, run.rowsLength);
+  const int32_t offset = int32_t(std::trunc(travel));
   if (FindImageAtOffset(rec.StartImage, offset) == 1) {
     NextRecord();
     return 0;

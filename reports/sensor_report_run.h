@@ -25,6 +25,10 @@ struct SensorReportRunState {
   int32_t k = 0;              // interval index within the record
   double intervalCount = 0.0; // not rounded, at least 1
   double intervalLength = 0.0;  // inches of travel
+  // The travel from the record's Start-Image that its rows cover (inches):
+  // the record's pictures may run on past its To, into the next record,
+  // and its rows stop at its To. Negative: no limit.
+  double rowsLength = -1.0;
   std::array<ReportMilepointPair, 2> pairs{};
   int32_t runningStart = 0;   // image where the next interval begins
   int32_t lineCounter = 0;

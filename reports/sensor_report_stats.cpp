@@ -1,6 +1,7 @@
 #include "reports/sensor_report_stats.h"
 
 #include "reports/settings.h"
+#include "sensors/noiri_sections.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
@@ -94,8 +95,12 @@ struct Walker {
     }
     if (IsFaulting(kind) && (v < ctx.faultingMin || v > ctx.faultingMax)) return true;
     if (kind == kStatRut && invalidRut) return true;
-    return false;
+    return NoIri(p);
   }
+
+  // An IRI or HRI sample the index repeats over a section without valid
+  // roughness.
+  bool NoIri(int32_t image) const { return kind == kStatIri && ctx.noIriAt && ctx.noIriAt(image); }
 };
 
 // The heading of an interval from the heading table: entries after from
@@ -232,12 +237,15 @@ double ComputeReportIntervalValues(const ReportChannelView& ch, int32_t from, in
   }
   if (inRange > 0.0f) keptFraction = kept / inRange;
 
+  st.valueFound = false;
   if (n > 0) {
     mean = sum / n;
-  } else if (!IsFaulting(kind) && nearest > 0 && keptFraction > 0.0f) {
+    st.valueFound = true;
+  } else if (!IsFaulting(kind) && nearest > 0 && keptFraction > 0.0f && !w.NoIri(ch.images[nearest])) {
     bool invalidRut = false;
     mean = w.Value(nearest, invalidRut);
     count(mean);
+    st.valueFound = true;
   }
 
   if (st.total > 0.0) {
@@ -299,6 +307,7 @@ ReportIntervalContext CurrentReportIntervalContext() {
     }
     return r;
   };
+  c.noIriAt = [](int32_t image) { return IsImageInNoIriSection(CurrentSet, image) == 1; };
   c.headingAt = [](int32_t image, float& heading) {
     const int r = FindHeadingAtImage(image, 0);
     if (r != 1) heading = SetLookupResults.Heading;

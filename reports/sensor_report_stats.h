@@ -65,6 +65,10 @@ struct ReportIntervalContext {
   std::function<int(int32_t image, float& speed)> speedAt;
   // Not 1 with the heading at the image; 1 when there is none.
   std::function<int(int32_t image, float& heading)> headingAt;
+  // True for an image where the IRI index holds no IRI of its own: a
+  // section without valid roughness, where the index repeats the last
+  // value it computed. The IRI and HRI samples there are left out.
+  std::function<bool(int32_t image)> noIriAt;
   // The heading table of the set, and whether its images rise.
   const ReportHeadingPoint* headings = nullptr;
   int32_t headingCount = 0;
@@ -78,6 +82,10 @@ struct IntervalStatisticsValues {
   double lowPercent = 0.0, mediumPercent = 0.0, highPercent = 0.0;
   double total = 0.0, lowCount = 0.0, mediumCount = 0.0, highCount = 0.0;
   float keptCount = 0.0f;
+  // The mean comes from a sample: one of the interval's, or the nearest one
+  // when none lay in it. False when every sample of the interval was left
+  // out or there was none to take: the mean is then no measured value.
+  bool valueFound = false;
 };
 extern IntervalStatisticsValues IntervalStatistics;
 

@@ -75,8 +75,18 @@ int FindRecordBySetImage(int32_t image, int32_t set) {
   return 0;
 }
 
-void KeepCurrentRecordFirst() {
-  if (CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) FoundRecord = CurrentRecord;
+ShownPlace PlaceOnShow;
+
+void KeepCurrentRecordFirst(int32_t image, int32_t set) {
+  auto holds = [&](int32_t r) {
+    if (r < 0 || r >= RoadSectionCount) return false;
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+    if (rec.Set != set || image < rec.StartImage) return false;
+    return image < rec.EndImage || (r == RoadSectionCount - 1 && image == rec.EndImage);
+  };
+  if (CurrentRecord == SelectionEndRecord && holds(CurrentRecord)) FoundRecord = CurrentRecord;
+  else if (holds(PlaceOnShow.record)) FoundRecord = PlaceOnShow.record;
+  else if (CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) FoundRecord = CurrentRecord;
 }
 
 int ImageRangeOfSet(int32_t set) {
@@ -111,18 +121,18 @@ int NextSetImageInterval() {
 const DialogTemplate& SetsRsTemplate() {
   static const DialogTemplate t{"ID_SETS_RS",
                                 "Enter Set Number",
-                                // Wide enough for "Rebuild Distance" beside its box.
-                                90,
+                                // Wide enough for its title beside the title bar's buttons.
+                                150,
                                 165,
                                 {
-                                    {Ctl::Static, -1, "Click to select", 8, 4, 74, 9},
-                                    {Ctl::Static, -1, "set number", 8, 13, 74, 9},
-                                    {Ctl::ListBox, kSetList, "", 8, 24, 74, 72},
-                                    {Ctl::CheckBox, kRebuildDistanceBox, "Rebuild Distance", 6, 100, 82, 10},
-                                    {Ctl::CheckBox, kAllSetsBox, "All Sets", 6, 112, 82, 10},
-                                    {Ctl::CheckBox, kRebuildJpgsBox, "Rebuild JPGs", 6, 124, 82, 10},
-                                    {Ctl::DefaultButton, 1, "OK", 8, 142, 34, 14},
-                                    {Ctl::Button, 2, "Cancel", 48, 142, 34, 14},
+                                    {Ctl::Static, -1, "Click to select", 8, 4, 134, 9},
+                                    {Ctl::Static, -1, "set number", 8, 13, 134, 9},
+                                    {Ctl::ListBox, kSetList, "", 8, 24, 134, 72},
+                                    {Ctl::CheckBox, kRebuildDistanceBox, "Rebuild Distance", 6, 100, 136, 10},
+                                    {Ctl::CheckBox, kAllSetsBox, "All Sets", 6, 112, 136, 10},
+                                    {Ctl::CheckBox, kRebuildJpgsBox, "Rebuild JPGs", 6, 124, 136, 10},
+                                    {Ctl::DefaultButton, 1, "OK", 30, 142, 40, 14},
+                                    {Ctl::Button, 2, "Cancel", 80, 142, 40, 14},
                                 }};
   return t;
 }

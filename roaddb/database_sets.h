@@ -41,9 +41,21 @@ int CollectDatabaseSets();
 // and the opposite-direction window is told the image), 1 none
 // (FoundRecord -1). The search starts at FoundRecord and wraps to record 0.
 int FindRecordBySetImage(int32_t image, int32_t set);
-// Where records overlap, the next FindRecordBySetImage keeps the current
-// record while it holds the image: its search starts there.
-void KeepCurrentRecordFirst();
+// The place the windows show: the set and image of the last display or step
+// that looked for its record, and the record that holds it (-1 none). A job
+// that walks the records, the sets or the pictures leaves it as it was, and
+// comes back to it.
+struct ShownPlace {
+  int32_t set = 0;
+  int32_t image = 0;
+  int32_t record = -1;
+};
+extern ShownPlace PlaceOnShow;
+// Where records overlap, the next FindRecordBySetImage(image, set) keeps
+// the record marked alone (the one the user picked) while it holds the
+// image, else the record on show while it holds it: a range of records
+// marked for a command is no place, and the record on show stays.
+void KeepCurrentRecordFirst(int32_t image, int32_t set);
 
 // The image range of a set over its records: 0 with SetImageRange filled,
 // 1 when the table is empty or no record has that set.

@@ -236,12 +236,24 @@ int SwapFromToDescriptions() {
 int AdjustDistanceCalibration() {
   if (DbAnalysisChoices.adjustCalibration == 0) return 0;
   const double calibration = DbAnalysisChoices.newCalibration;
+  std::string errors;
   for (int32_t i = FirstMarked(); i <= LastMarked(); ++i) {
     RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     const double factor = r.DmiCalibration == 0 ? 1.0 : calibration / double(r.DmiCalibration);
+    const double survey = double(r.Svy) * factor;
+    // A survey length that no inch count of the record holds (a large
+    // length over a tiny old calibration) is not stored: the record keeps
+    // its length and its calibration, which still belong together.
+    if (!(survey > -2147483649.0 && survey < 2147483648.0)) {
+      errors += Format("Record %d: the new calibration gives a survey length that does not fit; "
+                       "its survey length and calibration are kept.\n",
+                       i + 1);
+      continue;
+    }
     r.DmiCalibration = float(calibration);
-    r.Svy = int32_t(double(r.Svy) * factor);
+    r.Svy = int32_t(survey);
   }
+  if (!errors.empty()) ShowMessage(MainWindowHandle, "ERROR. Adjust Distance Calibration.\n" + errors);
   Note("NOTE. To make distance changes permanent rebuild all the Imagedis.SET files involved");
   return 0;
 }

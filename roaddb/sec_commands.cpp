@@ -16,6 +16,8 @@
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
 
+#include <sys/stat.h>
+
 namespace kv {
 
 FileDialogRequest SharedFileDialog;
@@ -92,6 +94,41 @@ WindowHandle InitSecFileDialog(WindowHandle owner) {
   return owner;
 }
 
+namespace {
+
+// What tells one version of a file from another: a save puts a new file in
+// place (a new inode), and a change in place moves its time or its size.
+struct FileState {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t seconds = 0, nanoseconds = 0;
+  bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const std::string& path) {
+  struct stat st {};
+  FileState f;
+  if (::stat(path.c_str(), &st) != 0) return f;
+  f = {true, st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+  return f;
+}
+std::string NotedDatabasePath;
+FileState NotedDatabaseState;
+
+}  // namespace
+
+void NoteDatabaseFileState(const std::string& path) {
+  NotedDatabasePath = FindPathNoCase(path);
+  NotedDatabaseState = StateOf(NotedDatabasePath);
+}
+
+bool DatabaseFileChangedSinceLoaded(const std::string& path) {
+  if (NotedDatabasePath.empty() || FindPathNoCase(path) != NotedDatabasePath) return false;
+  const FileState now = StateOf(NotedDatabasePath);
+  return now.exists && !(now == NotedDatabaseState);
+}
+
 int OpenRoadSectionFileCommand(WindowHandle owner) {
   FileDialogRequest r = SharedFileDialog;
   r.title = "OPEN ROAD SECTIONS FILE";
@@ -164,14 +201,21 @@ int SaveRoadSectionFile(WindowHandle owner) {
   }
   std::string path, name;
   if (!RunSecSaveDialog(owner, "SAVE ROAD SECTIONS", path, name)) return 0;
-  RoadSectionDbName = name;
   const FileWriteLock lock(path);  // not while a batch of another copy writes it
+  // Another run (a batch) saved the file since it was loaded here: its
+  // results are not overwritten without a word.
+  if (DatabaseFileChangedSinceLoaded(path) &&
+      ShowMessage(owner, Format("%s was changed by another run since it was loaded. Overwrite it?", path.c_str()), "",
+                  MsgButtons::YesNo) != kIdYes)
+    return 0;  // the table stays marked as changed
+  RoadSectionDbName = name;
   WriteRoadSectionFile(path, 0, RoadSectionCount, kSecFull);
   if (DbErrorLevel == 1) {
     // The table stays marked as changed: nothing was saved.
     ShowMessage(owner, DbErrorText);
     return 0;
   }
+  NoteDatabaseFileState(path);  // the file is now the table's
   RoadSectionsChanged = 0;
   return 0;
 }

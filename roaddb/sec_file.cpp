@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "roaddb/filters.h"
 #include "roaddb/pick_lists.h"
 #include "roaddb/units.h"
@@ -490,6 +491,13 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
   if (end > RoadSectionCount) end = RoadSectionCount;
   if (first < 0) first = 0;
   DbErrorLevel = 0;
+  // A file that its load read only in part is kept whole beside it first;
+  // when that copy cannot be written the file stays as it is.
+  if (!KeepUnreadOriginal(path)) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Cant write road section file %s. The previous file is kept.", path.c_str());
+    return 0;
+  }
   SafeFileWriter out(path);
   if (!out.ok()) {
     DbErrorLevel = 1;
@@ -575,6 +583,8 @@ void InvalidFieldCount(int32_t fields, int32_t rec) {
 }  // namespace
 
 int LoadRoadSectionFile(int32_t position, int applyFilters) {
+  // A load into an empty table makes the table that file's.
+  if (RoadSectionCount <= 0) NoteDatabaseFileState(FileDialogPath);
   DbErrorLevel = 0;
   FilterAcceptCount = 0;
   FilterRejectCount = 0;
@@ -595,11 +605,18 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   int32_t slot = 0;
   int32_t room = 0;  // records the insertion made room for
 
+  const std::string path = FileDialogPath;
+  ForgetReadInPart(path);
+  // A line of another field count stops the load there; the file is then
+  // read only in part, and so is one whose lines do not all fit.
+  auto unreadable = [&] { NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine); };
+  auto full = [&] { NoteReadInPart(path, 0, kTableFullReason); };
   if (!empty) {
     int32_t counted = 0;
     ReadSecLines(buffer, [&](int32_t fields) {
       if (!IsAcceptedSecFieldCount(fields)) {
         InvalidFieldCount(fields, counted + 1);
+        unreadable();
         return false;
       }
       if (PassesLoadFilters(applyFilters)) ++counted;
@@ -610,12 +627,14 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
     if (n > C - 3) {
       DbErrorLevel = 1;
       DbErrorText = "ERROR. Road Section memory full.";
+      full();
       return 0;
     }
     if (n + counted > C - 3) {
       counted = C - 3 - n;
       DbErrorLevel = 1;
       DbErrorText = "ERROR. Road Section memory full.";
+      full();
     }
     if (position > n - 1) position = n - 1;
     if (position < -1) position = -1;
@@ -630,6 +649,7 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   ReadSecLines(buffer, [&](int32_t fields) {
     if (!IsAcceptedSecFieldCount(fields)) {
       InvalidFieldCount(fields, slot + 1);
+      unreadable();
       return false;
     }
     if (!PassesLoadFilters(applyFilters)) return true;
@@ -645,6 +665,7 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
     if (RoadSectionCount > C - 3) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. Road Section Memory Full. Loaded=%d recs", RoadSectionCount);
+      full();
       return false;
     }
     return true;

@@ -59,4 +59,13 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
 // be opened (DbErrorLevel 2), else 0 with DbErrorLevel 0 or 1.
 int LoadRoadSectionFile(int32_t position, int applyFilters = kLoadWithoutFilters);
 
+// The database file as this program last loaded it into an empty table or
+// saved the table to it: a save over a file that another run saved since
+// then must not pass unseen. NoteDatabaseFileState takes the file's state
+// now (a load into an empty table takes it itself);
+// DatabaseFileChangedSinceLoaded is true when path is that file and it is
+// no longer the file that was loaded or saved.
+void NoteDatabaseFileState(const std::string& path);
+bool DatabaseFileChangedSinceLoaded(const std::string& path);
+
 }  // namespace kv

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Makes the pictures of the user's guide (docs/guide/index.html) from the
-# sample survey: Korvane runs under Xvfb with a window manager (openbox, a
-# 1600 x 1000 screen) and opens what a review uses, the image window, its
-# control panel, the position panel, the sensor graph and the map with the
-# records mapped; each window is saved once it is drawn, and the whole
-# screen too (tests/script/x_pictures.sh). The pictures go beside the guide in the build folder,
-# build/share/korvane/guide/, which `cmake --install` installs with the
-# program. The last lines name every picture made.
+# Makes the pictures of the user's guide (docs/guide/*.html) from the sample
+# survey, into docs/guide/ where they are kept with the pages (the build
+# copies them beside the program, `cmake --install` installs them). Korvane
+# runs under Xvfb with a window manager (openbox, a 1600 x 1000 screen) and
+# opens what a review uses, the image window, its control panel, the
+# position panel, the sensor graph and the map with the records mapped;
+# each window is saved once it is drawn, and the whole screen too
+# (tests/script/x_pictures.sh, netpbm). A second run, with no screen, takes
+# the windows and dialogs of the other tasks (distress rating, the sign
+# inventory, the raw processing, the sensor report) and prints a page of
+# the report (pdftoppm). Everything it needs comes with scripts/setup.sh.
+# The last lines name every picture made.
 #   guide_screenshots.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +42,7 @@ command -v openbox >/dev/null || { echo "openbox is not installed (scripts/setup
 # drawn windows back black); the checker is built with the tests.
 area_check="$root/build/tests/screen_area_check"
 "$root/scripts/build.sh" screen_area_check >/dev/null 2>&1 || area_check=""
-out="$root/build/share/korvane/guide"
+out="$root/docs/guide"
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -84,7 +88,50 @@ SCRIPT
 cd "$work/sample"
 export work out area_check KV_GUIDE_INNER=1 QT_QPA_PLATFORM=xcb TEMP="$work" XDG_RUNTIME_DIR="$work/run" KORVANE_DRIVES="C=$work/drive_c"
 xvfb-run -a -s "-screen 0 1600x1000x24" "$self"
-for f in main_window image_window control_panel position_panel sensor_graph map_window review; do
+# The other tasks' windows, each from the sample as it ships.
+rm -rf "$work/sample" "$work/drive_c" && "$root/build/tools/make_sample" "$work/sample" >/dev/null
+mkdir -p "$work/drive_c"
+cat >"$work/tasks.kvs" <<SCRIPT
+PRESS 1
+PRESS 7
+COMMAND 40003
+CLICKROW 1
+COMMAND 40047
+SET 2354 9
+PRESS 1
+IDLE
+SNAPSHOT $out/distress_input.png ID_DISTR_INPUT
+SNAPSHOT $out/distress_database.png DistrWClass
+COMMAND 40009
+COMMAND 40012
+IDLE
+SNAPSHOT $out/sign_panel.png ID_SIGNS_INPUT1
+SNAPSHOT $out/signs_database.png SignsWClass
+COMMAND 40097
+SNAPSHOT $out/raw_processing.png ID_SENSOR_RAW
+PRESS 2
+CLICKROW 0
+CLICKROW 3 SHIFT
+COMMAND 40107
+SNAPSHOT $out/sensor_report.png ID_SENSOR_REPORTS
+PRESS 1
+CHECK 1299 1
+PRESS 1
+SET 1295 Sample report
+CHECK 1296 1
+PRESS 1
+PRINTER $work/report.pdf
+IDLE
+QUIT
+PRESS 7
+PRESS 7
+PRESS 7
+SCRIPT
+(cd "$work/sample" && QT_QPA_PLATFORM=offscreen KORVANE_SCRIPT="$work/tasks.kvs" timeout 600 "$root/build/app/korvane" 2>"$work/tasks.err") ||
+  { cat "$work/tasks.err"; exit 1; }
+pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$work/report.pdf" "$out/report_page"
+for f in main_window image_window control_panel position_panel sensor_graph map_window review \
+         distress_input distress_database sign_panel signs_database raw_processing sensor_report report_page; do
   [ -s "$out/$f.png" ] || { echo "no picture $f.png"; exit 1; }
   echo "$out/$f.png"
 done

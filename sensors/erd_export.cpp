@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace kv {
 
 int32_t ErdRideNumberMode = 0;
@@ -106,7 +108,96 @@ std::string ErdHeader(const RoadSectionRecord& rec, const std::vector<const char
 
 }  // namespace
 
+namespace {
+
+// What the search for a range's first raw file takes of each file of a
+// set: the read's outcome, the number of records and the first and last
+// record's image, with the file as it was then (size, times, inode; a
+// missing file none of them).
+struct RawFileSpan {
+  int read = 1;
+  int64_t records = 0;
+  int32_t first = 0, last = 0;
+  bool present = false;
+  int64_t size = 0, changed = 0, inode = 0;
+};
+struct RawFileSpanIndex {
+  int32_t set = -1;
+  std::string prefix, firstPath;
+  std::vector<int32_t> layout;
+  std::vector<RawFileSpan> files;  // by number, from 0 on
+};
+// One index, of the set and prefix searched last: made as far as the
+// searches reach and kept while the set's files stay as they were.
+RawFileSpanIndex SpanIndex;
+
+// What the images of a raw file are read by.
+std::vector<int32_t> SpanLayout() {
+  std::vector<int32_t> k = {RawFileLayout.userLayout, RawFileLayout.bytesPerRecord, SetVanOptions.DunmarkLayout};
+  for (const RawFileRow& row : RawFileLayout.rows) {
+    k.push_back(row.size);
+    k.push_back(row.start);
+  }
+  return k;
+}
+
+void StampSpan(const std::string& path, RawFileSpan& span) {
+  struct stat st {};
+  span.present = ::stat(path.c_str(), &st) == 0;
+  span.size = span.present ? int64_t(st.st_size) : 0;
+  span.changed = span.present ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : 0;
+  span.inode = span.present ? int64_t(st.st_ino) ^ (int64_t(st.st_ctim.tv_nsec) << 20) : 0;
+}
+
+// Raw file f of the set as the index holds it, read (and put in the
+// index) when it is not there or has changed since.
+const RawFileSpan& SpanOf(int32_t set, const std::string& prefix, int32_t f) {
+  RawFileSpanIndex& x = SpanIndex;
+  const std::string path = RawFilePath(set, prefix, f);
+  if (f < int32_t(x.files.size())) {
+    RawFileSpan now;
+    StampSpan(path, now);
+    const RawFileSpan& kept = x.files[size_t(f)];
+    if (now.present == kept.present && now.size == kept.size && now.changed == kept.changed &&
+        now.inode == kept.inode)
+      return kept;
+    x.files.resize(size_t(f));  // this one and the later ones again
+  }
+  RawFileSpan span;
+  StampSpan(path, span);
+  RawFileData raw;
+  span.read = ReadRawSensorFile(set, prefix, f, raw);
+  if (span.read == 0) {
+    span.records = raw.Records();
+    if (span.records > 0) {
+      span.first = DecodeRawSensorRecord(raw.Record(0)).image;
+      span.last = DecodeRawSensorRecord(raw.Record(span.records - 1)).image;
+    }
+  }
+  // Files are looked at in number order: one not next in line is kept
+  // only for this look.
+  if (f == int32_t(x.files.size())) {
+    x.files.push_back(span);
+    return x.files.back();
+  }
+  static RawFileSpan loose;
+  loose = span;
+  return loose;
+}
+
+}  // namespace
+
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage) {
+  RawFileSpanIndex& x = SpanIndex;
+  const std::vector<int32_t> layout = SpanLayout();
+  const std::string firstPath = RawFilePath(set, prefix, 0);
+  if (x.set != set || x.prefix != prefix || x.layout != layout || x.firstPath != firstPath) {
+    x = RawFileSpanIndex{};
+    x.set = set;
+    x.prefix = prefix;
+    x.layout = layout;
+    x.firstPath = firstPath;
+  }
   int missing = 0;
   // The last file that began below the start image and reaches it: the
   // range starts there when no later file follows (the set's last file).
@@ -116,18 +207,18 @@ int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startIm
   // are taken for it.
   int32_t previous = -1;
   for (int32_t f = 0;; ++f) {
-    RawFileData raw;
-    const int read = ReadRawSensorFile(set, prefix, f, raw);
+    const RawFileSpan& span = SpanOf(set, prefix, f);
+    const int read = span.read;
     if (read == 1) {
       if (++missing >= kMissingFilesEnd) return holding;
       continue;
     }
     missing = 0;
-    if (read != 0 || raw.Records() < 1) continue;  // too short for a record
-    const int32_t image = DecodeRawSensorRecord(raw.Record(0)).image;
+    if (read != 0 || span.records < 1) continue;  // too short for a record
+    const int32_t image = span.first;
     if (image >= startImage && image <= startImage + 2) return f;
     if (image > startImage && (f != 0 || image < 100001)) return std::max<int32_t>(0, previous);
-    const int32_t last = DecodeRawSensorRecord(raw.Record(raw.Records() - 1)).image;
+    const int32_t last = span.last;
     holding = image < startImage && last >= startImage ? f : -1;
     previous = f;
   }
@@ -176,12 +267,13 @@ bool ExcludedFromProfile(int32_t image, int32_t exclusionCount) {
 }
 
 // The values of one channel set for a data line.
-std::string DataValues(const ErdFlags& f, double left, double right, double average) {
-  std::string s;
-  if (f.lwp) s += Format("%8.6lf ", left);
-  if (f.rwp) s += Format("%8.6lf ", right);
-  if (!f.lwp && !f.rwp) s += Format("%8.6lf %8.6lf ", 0.0, average);
-  return s;
+void AppendDataValues(std::string& s, const ErdFlags& f, double left, double right, double average) {
+  if (f.lwp) AppendErdValue(s, left);
+  if (f.rwp) AppendErdValue(s, right);
+  if (!f.lwp && !f.rwp) {
+    AppendErdValue(s, 0.0);
+    AppendErdValue(s, average);
+  }
 }
 
 // A file created for the export, written whole at its end.
@@ -358,30 +450,31 @@ int ExportErdProfile(int32_t set, int32_t startImage, int32_t endImage, const st
       for (int k = 0; k < 2; ++k) {
         if (!bounceOn[k]) continue;
         if (samples > 1) bounce[k].data += kLineEnd;
-        bounce[k].data += Format("%8.6lf %8.6lf ", words[2 * k], words[2 * k + 1]);
+        AppendErdValue(bounce[k].data, words[2 * k]);
+        AppendErdValue(bounce[k].data, words[2 * k + 1]);
       }
       elevation[0] += vL / 1000.0;
       elevation[1] += vR / 1000.0;
       elevation[2] += vA / 1000.0;
       if (!removal) {
         if (lines > 0) output.data += kLineEnd;
-        output.data += DataValues(flags, elevation[0], elevation[1], elevation[2]);
+        AppendDataValues(output.data, flags, elevation[0], elevation[1], elevation[2]);
         ++lines;
         return;
       }
       double oL = 0.0, oR = 0.0, oA = 0.0;
-      const bool primed = PushMovingAverages(vL, vR, averageChannel ? &vA : nullptr, oL, oR, oA, written);
+      const bool primed = PushMovingAveragesForText(vL, vR, averageChannel ? &vA : nullptr, oL, oR, oA, written);
       if (!primed) {
         // Kept in case the range ends before the rings are primed.
         if (pendingLines > 0) pending += kLineEnd;
-        pending += DataValues(flags, elevation[0], elevation[1], elevation[2]);
+        AppendDataValues(pending, flags, elevation[0], elevation[1], elevation[2]);
         ++pendingLines;
         return;
       }
       pending.clear();
       pendingLines = 0;
       if (lines > 0) output.data += kLineEnd;
-      output.data += DataValues(flags, oL, oR, oA);
+      AppendDataValues(output.data, flags, oL, oR, oA);
       ++lines;
     }, [&] {
       if (samples > threshold) {

@@ -10,11 +10,13 @@
 #include "setdata/services.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -33,15 +35,23 @@ struct Staging {
   std::mutex lock;
   int32_t set = 0;
   int armed = 0;
-  std::vector<std::string> files;  // the index files with a staged file
-  std::string error;               // the first failure
+  // The index files with a staged file, each with the staged file's name:
+  // "<index file>.XXXXXX.kvtmp", made unique beside it (CreateTempBeside),
+  // so that two runs on one folder never write into each other's.
+  // Each is kept marked in use (HoldTempInUse) until it is put in place or
+  // dropped, so that no clean-up of leftovers takes it between two raw files.
+  struct StagedFile {
+    std::string first;   // the index file
+    std::string second;  // its staged file
+    int hold = -1;
+  };
+  std::vector<StagedFile> files;
+  std::string error;  // the first failure
 };
 Staging& TheStaging() {
   static auto* staging = new Staging;
   return *staging;
 }
-
-std::string StagedPath(const std::string& path) { return path + ".kvtmp"; }
 
 std::string FolderOfFile(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -53,7 +63,10 @@ void FailStaging(Staging& st, const std::string& message) {
 }
 
 void RemoveStaged(Staging& st) {
-  for (const std::string& f : st.files) RemoveFile(StagedPath(f));
+  for (const auto& f : st.files) {
+    RemoveFile(f.second);
+    if (f.hold >= 0) ::close(f.hold);
+  }
   st.files.clear();
 }
 
@@ -61,14 +74,25 @@ void RemoveStaged(Staging& st) {
 // the set's start, else extended (from a copy of the index file when the
 // set's earlier raw files did not write it). Null with the staging failed.
 FILE* OpenStaged(Staging& st, const std::string& path, bool starts) {
-  const bool known = std::find(st.files.begin(), st.files.end(), path) != st.files.end();
+  const auto entry =
+      std::find_if(st.files.begin(), st.files.end(), [&](const auto& f) { return f.first == path; });
+  const bool known = entry != st.files.end();
   const std::string folder = FolderOfFile(path);
   if (!known && IsReadOnlyFile(folder)) {
     FailStaging(st, Format("ERROR. Folder %s is READ ONLY. Change Attribute and try again", folder.c_str()));
     return nullptr;
   }
-  const std::string staged = StagedPath(path);
-  FILE* f = std::fopen(staged.c_str(), starts || !known ? "wb" : "ab");
+  std::string staged;
+  FILE* f = nullptr;
+  int hold = -1;
+  if (known) {
+    staged = entry->second;
+    f = std::fopen(staged.c_str(), starts ? "wb" : "ab");
+  } else if (const int fd = CreateTempBeside(path, staged); fd >= 0) {
+    hold = HoldTempInUse(fd);
+    f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+  }
   bool copied = true;
   if (f && !starts && !known && FileExists(path)) {
     std::string old;
@@ -76,11 +100,16 @@ FILE* OpenStaged(Staging& st, const std::string& path, bool starts) {
   }
   if (!f || !copied) {
     if (f) std::fclose(f);
-    RemoveFile(staged);
+    if (hold >= 0) ::close(hold);
+    if (!staged.empty()) RemoveFile(staged);
+    if (known) {
+      if (entry->hold >= 0) ::close(entry->hold);
+      st.files.erase(entry);
+    }
     FailStaging(st, Format("ERROR. Cant write index file %s. The previous file is kept.", path.c_str()));
     return nullptr;
   }
-  if (!known) st.files.push_back(path);
+  if (!known) st.files.push_back({path, staged, hold});
   return f;
 }
 
@@ -123,9 +152,9 @@ bool CommitStagedIndexFiles() {
   std::lock_guard hold(st.lock);
   bool done = st.error.empty();
   if (done) {
-    for (const std::string& f : st.files)
-      if (!RenameFile(StagedPath(f), f)) {
-        FailStaging(st, Format("ERROR. Cant write index file %s. The previous file is kept.", f.c_str()));
+    for (const auto& f : st.files)
+      if (!RenameFile(f.second, f.first)) {
+        FailStaging(st, Format("ERROR. Cant write index file %s. The previous file is kept.", f.first.c_str()));
         done = false;
       }
   }

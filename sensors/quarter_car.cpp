@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace kv {
@@ -22,6 +23,7 @@ ProfileFilterState ProfileFilterHri;
 MovingAverageRing MovingAverageLwp;
 MovingAverageRing MovingAverageRwp;
 MovingAverageRing MovingAverageHri;
+MovingAverageOutputCounts MovingAverageCounts;
 
 namespace {
 
@@ -199,6 +201,7 @@ void SetupMovingAverageRings(int N) {
     ring->ring.assign(static_cast<size_t>(N) + 1, 0.0);
     ring->prefix.assign(static_cast<size_t>(N) + 1, 0.0);
     ring->prefixValid = 0;
+    ring->sumKept = false;
     ring->w = ring->r = N / 2;
     ring->primed = false;
   }
@@ -215,10 +218,38 @@ double MovingAverageMeanHri() { return MovingAverageMean(MovingAverageHri); }
 
 namespace {
 
-// Slot k of the ring takes v.
+// The unit of the extended sums' rounding, taken at twice its size.
+constexpr long double kSumUnit = LDBL_EPSILON;
+
+// Slot k of the ring takes v; the kept sums follow a slot of the mean.
 void SetSlot(MovingAverageRing& ring, int k, double v) {
+  const double old = ring.ring[size_t(k)];
   ring.ring[size_t(k)] = v;
   if (k < ring.prefixValid) ring.prefixValid = k;
+  if (!ring.sumKept || k >= ring.N) return;
+  const long double change = static_cast<long double>(v) - static_cast<long double>(old);
+  ring.sum += change;
+  ring.sumError += kSumUnit * (std::fabs(change) + std::fabs(ring.sum));
+  const long double sizeChange = std::fabs(static_cast<long double>(v)) - std::fabs(static_cast<long double>(old));
+  ring.sizes += sizeChange;
+  ring.sizesError += kSumUnit * (std::fabs(sizeChange) + std::fabs(ring.sizes));
+  ++ring.writesSinceSum;
+}
+
+// The kept sums made again from the slots.
+void KeepSum(MovingAverageRing& ring) {
+  long double sum = 0, sizes = 0;
+  const double* slots = ring.ring.data();
+  for (int k = 0; k < ring.N; ++k) {
+    sum += slots[k];
+    sizes += std::fabs(static_cast<long double>(slots[k]));
+  }
+  ring.sum = sum;
+  ring.sizes = sizes;
+  // Each partial sum is no larger than the sum of the sizes.
+  ring.sumError = ring.sizesError = kSumUnit * ring.N * sizes;
+  ring.writesSinceSum = 0;
+  ring.sumKept = true;
 }
 
 // MovingAverageMean from the running sums kept beside the ring: the same
@@ -320,6 +351,41 @@ void MovingAverageSkipOutput(MovingAverageRing& ring) {
 }
 double MovingAverageOutput(MovingAverageRing& ring) { return MovingAverageOutputWith(ring, KeptMean(ring)); }
 
+// The value the ring hands on for its read index, as it prints: from the
+// kept sum when every sum the mean's additions could come to gives the
+// same text, else with the mean added up from the slots.
+double MovingAverageTextOutput(MovingAverageRing& ring) {
+  if (!ring.sumKept || ring.writesSinceSum >= ring.N) KeepSum(ring);
+  const int n = ring.N;
+  const double x = ring.ring[size_t(ring.r)];
+  // The mean adds the slots one after the other in double: its sum lies
+  // within (n - 1) u / (1 - (n - 1) u) of the sizes of the exact sum, the
+  // kept sum within sumError of it.
+  constexpr long double u = DBL_EPSILON / 2.0;
+  const long double gamma = (n - 1) * u / (1.0L - (n - 1) * u);
+  const long double bound =
+      2.0L * (ring.sumError + gamma * (ring.sizes + ring.sizesError)) + LDBL_MIN;
+  const double low = std::nextafter(static_cast<double>(ring.sum - bound), -HUGE_VAL);
+  const double high = std::nextafter(static_cast<double>(ring.sum + bound), HUGE_VAL);
+  if (std::isfinite(low) && std::isfinite(high) && std::isfinite(x)) {
+    // The output falls as the sum rises.
+    const double lowest = (x - high / n) / 1000.0;
+    const double highest = (x - low / n) / 1000.0;
+    if (std::memcmp(&lowest, &highest, sizeof lowest) == 0) {
+      ++MovingAverageCounts.exact;
+      MovingAverageSkipOutput(ring);
+      return lowest;
+    }
+    if (PrintSameAtSixDecimals(lowest, highest)) {
+      ++MovingAverageCounts.printed;
+      MovingAverageSkipOutput(ring);
+      return lowest;
+    }
+  }
+  ++MovingAverageCounts.added;
+  return MovingAverageOutput(ring);
+}
+
 // A push without the value handed on: true when the ring is primed.
 bool PushOnly(MovingAverageRing& ring, double x) {
   const int before = ring.w - 1 < 0 ? ring.N : ring.w - 1;
@@ -369,6 +435,44 @@ bool PushMovingAverages(double left, double right, const double* average, double
   return MovingAverageLwp.primed;
 }
 
+void AppendErdValue(std::string& out, double v) {
+  AppendFixed(out, v, 6, 8);
+  out += ' ';
+}
+
+bool PrintSameAtSixDecimals(double a, double b) {
+  if (std::signbit(a) != std::signbit(b) || !std::isfinite(a) || !std::isfinite(b)) return false;
+  a = std::fabs(a);
+  b = std::fabs(b);
+  if (a > b) std::swap(a, b);
+  // The text rounds the value to a whole number of millionths: the same
+  // text when no point halfway between two of them lies from a to b, the
+  // products' rounding allowed for.
+  const double qa = a * 1e6, qb = b * 1e6;
+  if (qb < 1e15) {
+    const double wa = qa - qa * (4 * DBL_EPSILON) - DBL_MIN;
+    const double wb = qb + qb * (4 * DBL_EPSILON) + DBL_MIN;
+    if (std::floor(wa + 0.5) == std::floor(wb + 0.5)) return true;
+  }
+  return Format("%8.6lf", a) == Format("%8.6lf", b);
+}
+
+bool PushMovingAveragesForText(double left, double right, const double* average, double& outLeft,
+                               double& outRight, double& outAverage, unsigned wanted) {
+  MovingAverageRing* rings[3] = {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri};
+  const double x[3] = {left, right, average ? *average : 0.0};
+  double* out[3] = {&outLeft, &outRight, &outAverage};
+  const int count = average ? 3 : 2;
+  for (int i = 0; i < count; ++i) {
+    if (!PushOnly(*rings[i], x[i])) continue;
+    if ((wanted >> i) & 1u)
+      *out[i] = MovingAverageTextOutput(*rings[i]);
+    else
+      MovingAverageSkipOutput(*rings[i]);
+  }
+  return MovingAverageLwp.primed;
+}
+
 int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
   // The export's channel flags: the left and right profile boxes, the
   // average of both (set only by the Ride Number exports) and the Ride
@@ -381,6 +485,9 @@ int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
   const bool wanted[3] = {includeLwp, includeRwp,
                          !includeLwp && !includeRwp && rideNumberMode && includeAverage};
   const int h = MovingAverageLwp.N / 2;
+  // The slots may have been set by hand since the sums were kept.
+  for (MovingAverageRing* ring : {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri})
+    if (ring->ring.size() > size_t(ring->N)) KeepSum(*ring);
   for (int i = 0; i < h; ++i) {
     double o[3] = {0, 0, 0};
     MovingAverageRing* rings[3] = {&MovingAverageLwp, &MovingAverageRwp, &MovingAverageHri};
@@ -404,20 +511,19 @@ int FlushMovingAverageFilters(std::FILE* out, int count, int newlineFlag) {
         MovingAverageSkipOutput(*rings[c]);
       }
     }
-    double means[3];
-    if (n > 0) KeptMeans(written, n, means);
-    for (int c = 0; c < n; ++c) *writtenOut[c] = MovingAverageOutputWith(*written[c], means[c]);
+    for (int c = 0; c < n; ++c) *writtenOut[c] = MovingAverageTextOutput(*written[c]);
     std::string line;
     if (includeLwp) {
       if (newlineFlag) line += kErdLineEnd;
-      line += Format("%8.6lf ", o[0]);
-      if (includeRwp) line += Format("%8.6lf ", o[1]);
+      AppendErdValue(line, o[0]);
+      if (includeRwp) AppendErdValue(line, o[1]);
     } else if (includeRwp) {
       if (newlineFlag) line += kErdLineEnd;
-      line += Format("%8.6lf ", o[1]);
+      AppendErdValue(line, o[1]);
     } else if (rideNumberMode && includeAverage) {
       if (newlineFlag) line += kErdLineEnd;
-      line += Format("%8.6lf %8.6lf ", 0.0, o[2]);
+      AppendErdValue(line, 0.0);
+      AppendErdValue(line, o[2]);
     }
     if (out && !line.empty()) std::fwrite(line.data(), 1, line.size(), out);
     count = count + 1;

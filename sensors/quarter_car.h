@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -185,7 +186,22 @@ struct MovingAverageRing {
   // after a push adds again only from the slot written on.
   std::vector<double> prefix;
   int prefixValid = 0;
+  // The sum of slots 0..N-1 and of their sizes kept in extended precision
+  // as the slots are written (when sumKept), with bounds on how far each
+  // is from the exact sum; made again from the slots every N writes.
+  bool sumKept = false;
+  int writesSinceSum = 0;
+  long double sum = 0, sumError = 0;
+  long double sizes = 0, sizesError = 0;
 };
+// How the outputs of the text pushes and of the flush were found: by the
+// kept sum to the last bit, by the kept sum within its bound where every
+// value within it prints the same, and by adding up the slots as the mean
+// does (the bound crossed a printed digit). Counted since program start.
+struct MovingAverageOutputCounts {
+  int64_t exact = 0, printed = 0, added = 0;
+};
+extern MovingAverageOutputCounts MovingAverageCounts;
 inline constexpr int kMaxMovingAverageLength = 10000;
 extern MovingAverageRing MovingAverageLwp;
 extern MovingAverageRing MovingAverageRwp;
@@ -207,6 +223,17 @@ inline constexpr unsigned kMovingAverageLeft = 1, kMovingAverageRight = 2, kMovi
 inline constexpr unsigned kMovingAverageAll = 7;
 bool PushMovingAverages(double left, double right, const double* average, double& outLeft, double& outRight,
                         double& outAverage, unsigned wanted = kMovingAverageAll);
+// PushMovingAverages for outputs that are printed ("%8.6lf", as the
+// profile export's data lines are): each out prints the same text as
+// PushMovingAverages's, found from the ring's kept sum; the value itself
+// may lie a rounding step or two beside it.
+bool PushMovingAveragesForText(double left, double right, const double* average, double& outLeft,
+                               double& outRight, double& outAverage, unsigned wanted = kMovingAverageAll);
+// Appends the text of Format("%8.6lf ", v): the value and one blank, as
+// the profile export's data lines hold each value.
+void AppendErdValue(std::string& out, double v);
+// Whether two values of one sign print the same "%8.6lf" text.
+bool PrintSameAtSixDecimals(double a, double b);
 // The mean of slots 0..N-1 of a ring.
 double MovingAverageMean(const MovingAverageRing& ring);
 double MovingAverageMeanLwp();

@@ -51,6 +51,7 @@ class ErrorFile {
     if (!f) return;
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
+    NoteBatchErrorLine();  // every line is a problem of the raw files
   }
   bool RawLines() const { return rawLines_; }
   static std::string Path() { return DataPath + "Files.err"; }
@@ -277,12 +278,15 @@ void ResolveSetFolder(int32_t set, ErrorFile& out) {
 
 // The records (numbers from 1) whose images the transverse-profile index
 // misses, at most kMaxInoRecords.
-std::vector<int32_t> MissingFromInoIndex(int32_t rebuild, const std::set<int32_t>* only, ErrorFile& out) {
+// Only the records of the sets whose own options say they have the
+// transverse-profile laser are looked up.
+std::vector<int32_t> MissingFromInoIndex(int32_t rebuild, const std::set<int32_t>* only,
+                                         const std::set<int32_t>& inoSets, ErrorFile& out) {
   std::vector<int32_t> missing;
   int32_t loaded = -1;
   for (int32_t i = 0; i < RoadSectionCount && int(missing.size()) < kMaxInoRecords; ++i) {
     const RoadSectionRecord& rec = RoadSectionTable[size_t(i)];
-    if (rec.Set <= 0) continue;
+    if (rec.Set <= 0 || inoSets.count(rec.Set) == 0) continue;
     const int32_t r = i + 1;
     if (QuietSetLoad == 0) ShowProgress(Format("Preparing For Raw Data Processing. Rec %d", r));
     ResolveSetFolder(rec.Set, out);
@@ -308,6 +312,7 @@ int PrepareRawDataProcessing() {
   constexpr size_t kRecentFiles = 4;
   std::vector<CheckedRawFile> recentFiles;
   int32_t vanSet = -1;
+  std::set<int32_t> inoSets;  // the sets whose options say they have the transverse-profile laser
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
     const RoadSectionRecord& rec = RoadSectionTable[size_t(i)];
     if (rec.Set <= 0) continue;
@@ -317,6 +322,7 @@ int PrepareRawDataProcessing() {
     if (rec.Set != vanSet) {
       RawCheckLoadVan(rec.Set);
       vanSet = rec.Set;
+      if (SetVanOptions.INOLaser == 1) inoSets.insert(rec.Set);
     }
     const std::string path = RawFilePath(rec.Set, kSensorPrefix, rec.FiNu);
     const bool dunmark = SetVanOptions.DunmarkLayout == 1;
@@ -348,13 +354,13 @@ int PrepareRawDataProcessing() {
     if (SetVanOptions.DunmarkGyro > 0) GyroScan(r, rec.Set, rec.FiNu, out);
   }
   bool inoProblems = false;
-  if (SetVanOptions.INOLaser == 1 && RawCheckInoIndex.load && RawCheckInoIndex.find) {
-    std::vector<int32_t> missing = MissingFromInoIndex(0, nullptr, out);
+  if (!inoSets.empty() && RawCheckInoIndex.load && RawCheckInoIndex.find) {
+    std::vector<int32_t> missing = MissingFromInoIndex(0, nullptr, inoSets, out);
     if (!missing.empty()) {
       std::set<int32_t> sets;
       for (int32_t r : missing)
         if (sets.size() < size_t(kMaxInoRecords)) sets.insert(RoadSectionTable[size_t(r - 1)].Set);
-      missing = MissingFromInoIndex(1, &sets, out);
+      missing = MissingFromInoIndex(1, &sets, inoSets, out);
     }
     for (int32_t r : missing) {
       const RoadSectionRecord& rec = RoadSectionTable[size_t(r - 1)];

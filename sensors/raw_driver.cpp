@@ -56,7 +56,9 @@ RawComputationCalls RawComputations = DefaultRawComputations();
 namespace {
 
 constexpr int kRawTimer = 8;
-constexpr int kRawTimerMs = 100;
+// The ticks follow one another at once, each after the events that came in
+// meanwhile.
+constexpr int kRawTimerMs = 0;
 
 bool StartMainTimer8() {
   return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kRawTimer, kRawTimerMs, TimerProcPointer);
@@ -85,6 +87,7 @@ void EndSetIndexFiles() {
     const std::string line = problem + "\n";
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
+    NoteBatchErrorLine();
   }
   if (BatchState == 0) AppendErrorLog(problem);
   ReportSensorProblem(problem);

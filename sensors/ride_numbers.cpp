@@ -6,6 +6,7 @@
 #include "roaddb/timecode.h"
 #include "sensors/erd_export.h"
 #include "sensors/erd_reader.h"
+#include "sensors/raw_format.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace kv {
 
@@ -78,7 +81,12 @@ int ComputeRecordRideNumbers(int32_t firstRecord, int32_t lastRecord) {
   const bool lwp = SensorOptions.databaseSensorUpdateRideLWP == 1;
   const bool rwp = SensorOptions.databaseSensorUpdateRideRWP == 1;
   const bool average = SensorOptions.databaseSensorUpdateRideAverage == 1;
-  const std::string temp = DataPath + "temp.erd";
+  // The pieces go through a file of this run's own in the data folder
+  // ("temp.erd.XXXXXX.kvtmp", made unique beside "temp.erd"), so that two
+  // runs on one folder never read each other's profiles; it goes at the end.
+  std::string temp;
+  if (const int fd = CreateTempBeside(DataPath + "temp.erd", temp); fd >= 0) ::close(fd);
+  else temp = DataPath + "temp.erd";
   SetErdChannels(0, 0, 0);
   ResetErdCompanionReports();
   for (int32_t r = std::max(firstRecord, 0); r <= lastRecord && r < RoadSectionCount; ++r) {
@@ -87,6 +95,9 @@ int ComputeRecordRideNumbers(int32_t firstRecord, int32_t lastRecord) {
     if (rec.Set != CurrentSet && SelectSet(rec.Set, 0) != 0)
       AppendErrorLog(Format("Error loading distance data for set %d rec %d", rec.Set, r + 1));
     ShowProgress(Format("Calculating RN for record %d   ", r + 1));
+    // The exports of the record's pieces and channels walk the same raw
+    // files: each is read from disk once.
+    RawFileReadScope rawFiles;
 
     const RidePieces pieces = RideNumberPieces(rec.Svy);
     auto pieceEnd = [&](int32_t start, bool last) {
@@ -149,6 +160,7 @@ int ComputeRecordRideNumbers(int32_t firstRecord, int32_t lastRecord) {
     if (average && readA > 0) rec.RideValues[2] = float(sumA / readA);
   }
   SetErdChannels(0, 0, 0);
+  std::remove(temp.c_str());
   CloseProgress();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "sensors/rut.h"
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
@@ -7,6 +8,7 @@
 #include "sensors/record_lookup.h"
 #include "sensors/transverse_profile.h"
 #include "setdata/services.h"
+#include "shell/batch_log.h"
 #include "shell/error_log.h"
 #include "shell/hooks.h"
 #include "shell/status_window.h"
@@ -198,6 +200,22 @@ const char* OpName(Op op) {
   }
 }
 
+// A set whose own options say it has the transverse-profile laser lacks
+// the profile file: said once per set in "Files.err" and the error log.
+void ReportMissingProfileFile(int32_t set) {
+  const std::string path = RutInoPath(set);
+  const std::string problem =
+      Format("ERROR. Set %d. INOLaser 1 in options.set but no transverse profile file %s. Rut LWP-RWP files not changed",
+             set, path.c_str());
+  if (FILE* f = OpenFile(DataPath + "Files.err", "ab")) {
+    const std::string line = problem + "\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+    NoteBatchErrorLine();
+  }
+  AppendErrorLog(problem);
+}
+
 int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, std::string_view output = {}) {
   const bool user = RawUserLayout() == 1;
   const RawLayoutRow channel = op == Op::kRwp ? kRawRowRutRwp : op == Op::kCen ? kRawRowRutCen : kRawRowRutLwp;
@@ -213,6 +231,12 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   // A check variant writes its one side into the file the caller names.
   if (!output.empty()) bases[op == Op::kRwp ? 1 : 0] = output;
   const bool starts = RawFileStartsIndexFiles(rawFile);
+  // Without the profile file the transverse-profile rut has nothing to
+  // measure: the set's rut files are left as they were.
+  if (op == Op::kBoth && !user && SetVanOptions.INOLaser == 1 && !FileExists(FindPathNoCase(RutInoPath(set)))) {
+    if (starts) ReportMissingProfileFile(set);
+    return 0;
+  }
   for (int i = 0; i < 2; ++i) {
     if (!sides[size_t(i)].wanted) continue;
     if (sides[size_t(i)].out.Open(set, bases[i], rawFile) != 0) return 3;  // an open left side closes with it

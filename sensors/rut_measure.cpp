@@ -13,9 +13,9 @@ struct P {
 };
 
 // The usable points of a side as heights (-z: the van measures z downward),
-// ordered by x.
-std::vector<P> UsablePoints(const InoExtractParameters& params, const InoSideProfile& side) {
-  std::vector<P> pts;
+// ordered by x, into pts.
+void UsablePoints(const InoExtractParameters& params, const InoSideProfile& side, std::vector<P>& pts) {
+  pts.clear();
   const int n = std::clamp(side.count, 0, kInoSideSlots);
   pts.reserve(size_t(n));
   const double half = params.sensorFieldMm / 2.0;
@@ -28,7 +28,19 @@ std::vector<P> UsablePoints(const InoExtractParameters& params, const InoSidePro
   }
   const auto byX = [](const P& a, const P& b) { return a.x < b.x; };
   if (!std::is_sorted(pts.begin(), pts.end(), byX)) std::stable_sort(pts.begin(), pts.end(), byX);
-  return pts;
+}
+
+// What one thread's measurements keep from side to side, so that a side
+// allocates nothing: only grown, never cleared (every slot read is
+// written first).
+struct Workspace {
+  std::vector<P> pts;
+  std::vector<double> minima;
+  std::vector<int> ends, blockStart, hull;
+};
+Workspace& ThreadWorkspace() {
+  thread_local Workspace w;
+  return w;
 }
 
 // The rut under the line through pts[a] and pts[b] (a < b, no point between
@@ -95,35 +107,73 @@ Under WireOver(const std::vector<P>& pts, int first, int last) {
   return best;
 }
 
-// Range minima of the heights (a sparse table).
+// Range minima of the heights: the points in blocks of 16, each point with
+// the minimum from its block's start and the one to its block's end, and a
+// sparse table over the blocks' minima (its rows in the workspace).
 class HeightMinima {
  public:
-  explicit HeightMinima(const std::vector<P>& pts) : n_(int(pts.size())) {
+  HeightMinima(const std::vector<P>& pts, std::vector<double>& rows) : n_(int(pts.size())) {
+    blocks_ = (n_ + kBlock - 1) / kBlock;
     int levels = 1;
-    while ((1 << levels) <= n_) ++levels;
-    lo_.resize(size_t(levels) * size_t(n_));
-    for (int i = 0; i < n_; ++i) lo_[size_t(i)] = pts[size_t(i)].z;
-    for (int l = 1; l < levels; ++l) {
-      const double* prev = &lo_[size_t(l - 1) * size_t(n_)];
-      double* cur = &lo_[size_t(l) * size_t(n_)];
-      const int h = 1 << (l - 1);
-      for (int i = 0; i + (1 << l) <= n_; ++i) cur[i] = std::min(prev[i], prev[i + h]);
+    while ((1 << levels) <= blocks_) ++levels;
+    const size_t need = 2 * size_t(n_) + size_t(levels) * size_t(blocks_);
+    if (rows.size() < need) rows.resize(need);
+    fromStart_ = rows.data();
+    toEnd_ = fromStart_ + n_;
+    table_ = toEnd_ + n_;
+    for (int b = 0; b < blocks_; ++b) {
+      const int first = b * kBlock, last = std::min(n_, first + kBlock) - 1;
+      double m = pts[size_t(first)].z;
+      for (int i = first; i <= last; ++i) fromStart_[i] = m = std::min(m, pts[size_t(i)].z);
+      table_[b] = m;
+      m = pts[size_t(last)].z;
+      for (int i = last; i >= first; --i) toEnd_[i] = m = std::min(m, pts[size_t(i)].z);
     }
+    for (int l = 1; l < levels; ++l) {
+      const double* prev = table_ + size_t(l - 1) * size_t(blocks_);
+      double* cur = table_ + size_t(l) * size_t(blocks_);
+      const int h = 1 << (l - 1);
+      for (int i = 0; i + (1 << l) <= blocks_; ++i) cur[i] = std::min(prev[i], prev[i + h]);
+    }
+    pts_ = pts.data();
   }
   // Over the points first..last (first <= last).
   double Min(int first, int last) const {
-    const int l = 31 - __builtin_clz(unsigned(last - first + 1));
-    const double* row = &lo_[size_t(l) * size_t(n_)];
-    return std::min(row[first], row[last - (1 << l) + 1]);
+    const int bf = first / kBlock, bl = last / kBlock;
+    if (bf == bl) {
+      double m = pts_[first].z;
+      for (int i = first + 1; i <= last; ++i) m = std::min(m, pts_[i].z);
+      return m;
+    }
+    double m = std::min(toEnd_[first], fromStart_[last]);
+    if (bf + 1 < bl) {
+      const int l = 31 - __builtin_clz(unsigned(bl - bf - 1));
+      const double* row = table_ + size_t(l) * size_t(blocks_);
+      m = std::min(m, std::min(row[bf + 1], row[bl - (1 << l)]));
+    }
+    return m;
   }
 
  private:
-  int n_;
-  std::vector<double> lo_;
+  static constexpr int kBlock = 16;
+  int n_, blocks_ = 0;
+  const P* pts_ = nullptr;
+  double *fromStart_ = nullptr, *toEnd_ = nullptr, *table_ = nullptr;
 };
 
-double Slope(const std::vector<P>& pts, int a, int b) {
-  return (pts[size_t(b)].z - pts[size_t(a)].z) / (pts[size_t(b)].x - pts[size_t(a)].x);
+// Whether the slope from a to b is at most the one from c to d (b right of
+// a, d right of c), decided as comparing the two quotients decides. The
+// products of the cross-multiplication (each off by half an ulp at most)
+// decide alone when they differ by far more than that rounding: the exact
+// quotients then differ as much, and rounded they keep their order. When
+// they are that close, or equal, the quotients decide.
+inline bool SlopeAtMost(const P* p, int a, int b, int c, int d) {
+  const double dz1 = p[b].z - p[a].z, dx1 = p[b].x - p[a].x;
+  const double dz2 = p[d].z - p[c].z, dx2 = p[d].x - p[c].x;
+  const double l = dz1 * dx2, r = dz2 * dx1;
+  const double apart = l - r;
+  if (std::fabs(apart) > 0x1p-40 * (std::fabs(l) + std::fabs(r))) return apart < 0;
+  return dz1 / dx1 <= dz2 / dx2;
 }
 
 // Where the bar resting with its left end on point a rests with its other
@@ -135,70 +185,70 @@ double Slope(const std::vector<P>& pts, int a, int b) {
 // steepest) and the start of the next block (whose hull is built from the
 // left as the reach grows, the steepest found by bisection). Points that
 // share an x are searched one by one.
-std::vector<int> BarEnds(const std::vector<P>& pts, double length) {
+void BarEnds(const std::vector<P>& pts, double length, Workspace& w) {
   const int n = int(pts.size());
-  std::vector<int> ends(size_t(n), -1);
+  w.ends.assign(size_t(n), -1);
+  int* ends = w.ends.data();
+  const P* p = pts.data();
   bool distinct = true;
-  for (int i = 1; i < n; ++i) distinct = distinct && pts[size_t(i)].x > pts[size_t(i - 1)].x;
+  for (int i = 1; i < n; ++i) distinct = distinct && p[i].x > p[i - 1].x;
   if (!distinct) {
     for (int a = 0; a + 1 < n; ++a) {
       double steepest = -INFINITY;
-      for (int b = a + 1; b < n && pts[size_t(b)].x - pts[size_t(a)].x <= length; ++b) {
-        const double dx = pts[size_t(b)].x - pts[size_t(a)].x;
-        const double s = dx > 0 ? (pts[size_t(b)].z - pts[size_t(a)].z) / dx : INFINITY;
+      for (int b = a + 1; b < n && p[b].x - p[a].x <= length; ++b) {
+        const double dx = p[b].x - p[a].x;
+        const double s = dx > 0 ? (p[b].z - p[a].z) / dx : INFINITY;
         if (s >= steepest) {
           steepest = s;
-          ends[size_t(a)] = b;
+          ends[a] = b;
         }
       }
     }
-    return ends;
+    return;
   }
-  const double x0 = pts.front().x;
-  std::vector<int> blockStart;
+  const double x0 = p[0].x;
+  std::vector<int>& blockStart = w.blockStart;
+  blockStart.clear();
   for (int i = 0; i < n; ++i) {
-    const int64_t block = int64_t(std::floor((pts[size_t(i)].x - x0) / length));
+    const int64_t block = int64_t(std::floor((p[i].x - x0) / length));
     while (int64_t(blockStart.size()) <= block) blockStart.push_back(i);
   }
   blockStart.push_back(n);
   const int blocks = int(blockStart.size()) - 1;
-  std::vector<int> hull;
-  hull.reserve(size_t(n));
+  if (w.hull.size() < size_t(n)) w.hull.resize(size_t(n));
+  int* hull = w.hull.data();
   for (int j = 0; j < blocks; ++j) {
     const int bs = blockStart[size_t(j)], be = blockStart[size_t(j) + 1] - 1;
     // The rest of the own block, from the right.
-    hull.clear();
+    int top = 0;
     for (int a = be; a >= bs; --a) {
-      while (hull.size() >= 2 && Slope(pts, a, hull.back()) <= Slope(pts, a, hull[hull.size() - 2])) hull.pop_back();
-      if (!hull.empty()) ends[size_t(a)] = hull.back();
-      hull.push_back(a);
+      while (top >= 2 && SlopeAtMost(p, a, hull[top - 1], a, hull[top - 2])) --top;
+      if (top > 0) ends[a] = hull[top - 1];
+      hull[top++] = a;
     }
     if (j + 1 >= blocks) continue;
     // The start of the next block, from the left.
     const int cs = blockStart[size_t(j) + 1], ce = blockStart[size_t(j) + 2] - 1;
-    hull.clear();
+    top = 0;
     int next = cs;
     for (int a = bs; a <= be; ++a) {
-      while (next <= ce && pts[size_t(next)].x - pts[size_t(a)].x <= length) {
-        while (hull.size() >= 2 &&
-               Slope(pts, hull[hull.size() - 2], hull.back()) <= Slope(pts, hull[hull.size() - 2], next))
-          hull.pop_back();
-        hull.push_back(next++);
+      while (next <= ce && p[next].x - p[a].x <= length) {
+        while (top >= 2 && SlopeAtMost(p, hull[top - 2], hull[top - 1], hull[top - 2], next)) --top;
+        hull[top++] = next++;
       }
-      if (hull.empty()) continue;
+      if (top == 0) continue;
       // Slopes from a along the hull rise to the steepest, then fall.
-      size_t lo = 0, hi = hull.size() - 1;
+      int lo = 0, hi = top - 1;
       while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (Slope(pts, a, hull[mid]) <= Slope(pts, a, hull[mid + 1])) lo = mid + 1;
+        const int mid = int((unsigned(lo) + unsigned(hi)) / 2);
+        if (SlopeAtMost(p, a, hull[mid], a, hull[mid + 1])) lo = mid + 1;
         else hi = mid;
       }
       const int far = hull[lo];
-      const int own = ends[size_t(a)];
-      if (own < 0 || Slope(pts, a, far) >= Slope(pts, a, own)) ends[size_t(a)] = far;
+      const int own = ends[a];
+      if (own < 0 || SlopeAtMost(p, a, own, a, far)) ends[a] = far;
     }
   }
-  return ends;
 }
 
 // The bar: for each point it may rest on at its left end, the farthest
@@ -207,20 +257,20 @@ std::vector<int> BarEnds(const std::vector<P>& pts, double length) {
 // rests; the deepest gap under any such resting place is the rut. A rest
 // whose ends stand no higher above its lowest point than the deepest gap
 // found so far is not searched for its gap.
-Under StraightedgeOver(const std::vector<P>& pts, double length) {
+Under StraightedgeOver(const std::vector<P>& pts, double length, Workspace& w) {
   const int n = int(pts.size());
   if (pts.back().x - pts.front().x <= length) return WireOver(pts, 0, n - 1);
-  const HeightMinima ranges(pts);
-  const std::vector<int> ends = BarEnds(pts, length);
+  const HeightMinima ranges(pts, w.minima);
+  BarEnds(pts, length, w);
+  const int* ends = w.ends.data();
+  const P* p = pts.data();
   Under best;
   for (int a = 0; a + 1 < n; ++a) {
-    const int end = ends[size_t(a)];
+    const int end = ends[a];
     // A rest that ends where the deepest one so far ends and starts under
     // it lies below it: it holds no deeper gap.
     if (end < a + 2 || (best.depth >= 0 && end == best.b && a > best.a)) continue;
-    if (best.depth >= 0 &&
-        std::max(pts[size_t(a)].z, pts[size_t(end)].z) - ranges.Min(a + 1, end - 1) <= best.depth)
-      continue;
+    if (best.depth >= 0 && std::max(p[a].z, p[end].z) - ranges.Min(a + 1, end - 1) <= best.depth) continue;
     const Under u = GapUnder(pts, a, end);
     if (u.depth > best.depth) best = u;
   }
@@ -245,10 +295,12 @@ void TruncateInoProfile(int side, InoLibraryProfile& profile, float from, float 
 
 InoSideRut MeasureInoSide(const InoExtractParameters& params, const InoSideProfile& side, InoRutMethod method) {
   InoSideRut r;
-  const std::vector<P> pts = UsablePoints(params, side);
+  Workspace& w = ThreadWorkspace();
+  std::vector<P>& pts = w.pts;
+  UsablePoints(params, side, pts);
   if (pts.empty() || int(pts.size()) < std::max(params.fewestPoints, 2)) return r;
   const Under u = method == InoRutMethod::kWire ? WireOver(pts, 0, int(pts.size()) - 1)
-                                                : StraightedgeOver(pts, kStraightedgeMm);
+                                                : StraightedgeOver(pts, kStraightedgeMm, w);
   r.valid = 1;
   r.support1x = float(pts[size_t(u.a)].x);
   r.support1z = float(-pts[size_t(u.a)].z);

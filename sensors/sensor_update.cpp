@@ -47,8 +47,10 @@ struct SensorUpdateBox {
   int32_t* flag;
 };
 
-// The 25 check boxes of ID_SENSOR and the settings they keep; the six Ride
-// Number and Profile Index boxes are hidden and only carry their values.
+// The 25 check boxes of ID_SENSOR and the settings they keep. The three
+// Ride Number boxes are shown, since the update computes the Ride Numbers
+// they choose; the three Profile Index boxes, which no computation reads,
+// are hidden and only carry their values.
 std::vector<SensorUpdateBox> SensorBoxes() {
   SensorSettings& s = SensorOptions;
   return {{1510, "IRI LWP", &s.databaseSensorUpdateIRILWP},
@@ -77,7 +79,7 @@ std::vector<SensorUpdateBox> SensorBoxes() {
           {1900, "Profile Index (PI) RWP", &s.databaseSensorUpdateProfileIndexRWP},
           {1901, "Profile Index (PI) Average", &s.databaseSensorUpdateProfileIndexAverage}};
 }
-bool IsHiddenBox(int id) { return id >= 1896 && id <= 1901; }
+bool IsHiddenBox(int id) { return id >= 1899 && id <= 1901; }
 
 constexpr int kSensorUpdateTickMs = 10;
 constexpr int kMinEdit = 1874, kMaxEdit = 1875, kUnitLabel = 1877;

@@ -20,6 +20,7 @@ namespace {
 using sensors::ConfigTokens;
 
 void PlainLayout() {
+  SetVanOptions.INOLaser = 0;  // a set says it has the transverse-profile laser in its own options only
   SetVanOptions.Keyflags = 0;
   SetVanOptions.ProfileInRecord = 0;
   SetVanOptions.WingLasers = 0;

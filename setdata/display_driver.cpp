@@ -216,9 +216,11 @@ int DisplayImagesAtImage(int32_t image, int neighbour, int32_t set, int mode) {
   // 23.
   if (mode >= 3) return 0;
   // 24. The record that holds the image: where records overlap, the
-  // current record while it holds it.
-  KeepCurrentRecordFirst();
-  if (call.findRecordBySetImage(CurrentImage, CurrentSet) != 0) {
+  // record picked, or the one on show, while it holds it.
+  KeepCurrentRecordFirst(CurrentImage, CurrentSet);
+  const bool held = call.findRecordBySetImage(CurrentImage, CurrentSet) == 0;
+  PlaceOnShow = {CurrentSet, CurrentImage, held ? FoundRecord : -1};
+  if (!held) {
     messages.Error(Format("ERROR. Cant Find Close Road Section Record for %s set%d", TimeCodeOf(CurrentImage).c_str(),
                           CurrentSet));
     if (oppositeOpen) call.markOppositeWindowNA();

@@ -235,7 +235,7 @@ int LoadGpsDop(int32_t set) {
     int32_t image;
     double a, b, c;
     while (n < GpsDopCapacity && in.Int(image) && in.Real(a) && in.Real(b) && in.Real(c)) {
-      if (image <= 0 || image > kMaxGpsImage) continue;
+      if (image == 0 || image > kMaxGpsImage) continue;  // a negative image is kept
       GpsDopTable[size_t(n++)] = {image, {float(a), float(b), float(c)}};
       if (n % 100 == 0) setdata::Progress(Format("Loading GPS-DOP Set %d. Rec %d", set, n));
     }

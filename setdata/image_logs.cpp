@@ -3,6 +3,8 @@
 // sorted cache files, the finders and the picture naming rule.
 #include "setdata/services.h"
 
+#include "roaddb/database_sets.h"
+
 #include "shell/config_file.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
@@ -319,6 +321,23 @@ int LoadImageLogs(int32_t set, int pathsReady) {
   FindSetImageRange(set);
   const int32_t lastSetImage = SetLastImage;
   for (const LoadedCamera& c : kLoadedCameras) LoadCameraLog(c.log, c.number, set, lastSetImage);
+  // The 360-degree camera's log comes with the set whenever the set has
+  // one: the map's 360 points need it while the 360 view is off too.
+  const std::string& log360 = ImageLogPaths[kLogCamera8];
+  if (!log360.empty() && FileExists(log360)) LoadCameraLog(kLogCamera8, 8, set, lastSetImage);
+  // A job that walked other sets and comes back to the set on show finds
+  // every camera on the picture of the place on show, not on the survey's
+  // first: a redraw or the next step goes on from there.
+  if (set == PlaceOnShow.set) {
+    const int32_t held = LogMessagesHeld;
+    LogMessagesHeld = 1;
+    for (const LoadedCamera& c : kLoadedCameras) {
+      if (ImageLogTables[size_t(c.log)].count <= 0) continue;
+      const int32_t i = FindImageInLog(c.log, PlaceOnShow.image, -1);
+      CurrentLogIndexes[size_t(c.log)] = i < 0 ? 0 : i;
+    }
+    LogMessagesHeld = held;
+  }
   if (StatusWindowOpen == 1) CloseProgress();
   return 0;
 }

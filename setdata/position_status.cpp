@@ -29,6 +29,7 @@ TripCounterValues TripCounters;
 StatusTextValues StatusTexts;
 std::string SectionMessageText;
 RecordBoundaryMarkValues RecordBoundaryMarks;
+RecordBoundaryMarkValues LinescanStepMarks;
 
 namespace {
 
@@ -195,7 +196,7 @@ int32_t RecordHoldingImage(int32_t image) {
 }
 
 // Step 14: where the next and the previous step go.
-void MarkRecordBoundaries(int32_t r) {
+void MarkBoundariesFor(int32_t r, bool linescanLeads, RecordBoundaryMarkValues& marks) {
   int32_t s = 0;
   if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kPanelSkipField)) {
     s = int32_t(int64_t(ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 19))) * 12);
@@ -204,11 +205,10 @@ void MarkRecordBoundaries(int32_t r) {
       DigitizePanelHandle->SetText(kPanelSkipField, "0");
     }
   }
-  RecordBoundaryMarks = RecordBoundaryMarkValues{};
+  marks = RecordBoundaryMarkValues{};
   // The lead camera: the line scan when it leads the stepping (the other
   // cameras follow its pictures), else the pavement cameras, then the
   // roadway cameras, whose every picture the operator steps through.
-  const bool linescanLeads = LinescanLeadsStepping();
   int lead = linescanLeads ? kLogCamera7 : -1;
   for (int camera : {3, 4, 1, 2, 5, 6, 7}) {
     if (lead >= 0) break;
@@ -243,15 +243,15 @@ void MarkRecordBoundaries(int32_t r) {
     if (FindImageAtOffset(CurrentImage, step) == 0) next = SetLookupResults.OffsetImageResult;
     if (FindImageAtOffset(CurrentImage, -step) == 0) prev = SetLookupResults.OffsetImageResult;
   }
-  RecordBoundaryMarks.forward.image = next;
-  RecordBoundaryMarks.back.image = prev;
+  marks.forward.image = next;
+  marks.back.image = prev;
   // The record left or entered is the one that holds the lead's picture,
   // which need not be the image drawn last (the line scan's). A line scan
   // that leads shows the image on show, or, after a jump into a record,
   // its picture at or before it, which may lie before the record.
   if (s == 0 && here != CurrentImage && !linescanLeads) r = RecordHoldingImage(here);
   if (r < 0 || r >= RoadSectionCount) {
-    RecordBoundaryMarks.back.mark = 2;
+    marks.back.mark = 2;
     return;
   }
   const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
@@ -264,20 +264,33 @@ void MarkRecordBoundaries(int32_t r) {
       if (Outside(following, next, true)) {
         int32_t plus = 1;
         if (lead == kLogCamera7) plus = AgencyProfileHas("Quenmark") ? 15 : 0;
-        RecordBoundaryMarks.forward = {1, following.StartImage + plus, following.Set};
+        marks.forward = {1, following.StartImage + plus, following.Set};
       }
     } else {
-      RecordBoundaryMarks.forward.mark = 2;
+      marks.forward.mark = 2;
     }
   }
   if (rec.Set != CurrentSet || prev < rec.StartImage) {
     if (r > 0) {
       const RoadSectionRecord& preceding = RoadSectionTable[size_t(r) - 1];
-      if (Outside(preceding, prev, true)) RecordBoundaryMarks.back = {1, preceding.EndImage - 1, preceding.Set};
+      if (Outside(preceding, prev, true)) marks.back = {1, preceding.EndImage - 1, preceding.Set};
     } else {
-      RecordBoundaryMarks.back.mark = 2;
+      marks.back.mark = 2;
     }
   }
+}
+
+// The roadway cameras lead the steps of the panel, the play buttons and the
+// image window while they are shown with pictures, also with the line scan
+// on (it shows its picture that holds their place); the line-scan window's
+// own keys follow its pictures, with their own marks.
+void MarkRecordBoundaries(int32_t r) {
+  const bool linescanLeads = LinescanLeadsStepping();
+  MarkBoundariesFor(r, linescanLeads, LinescanStepMarks);
+  bool roadway = false;
+  for (int log : {kLogCamera1, kLogCamera2, kLogCamera5})
+    if (CameraShown[size_t(log)] == 1 && ImageLogTables[size_t(log)].count > 0) roadway = true;
+  MarkBoundariesFor(r, linescanLeads && !roadway, RecordBoundaryMarks);
 }
 
 // A point located on another picture no longer holds (the image window's
@@ -356,6 +369,7 @@ int UpdatePositionStatus(Dialog* panel) {
       LocationRequest.district = rec.Di;
       LocationRequest.county = rec.Co;
       LocationRequest.milepoint = CurrentMilepoint;
+      LocationRequest.milepointInMiles = 0;
       LocationRequest.road = std::string(TextOf(rec.Road));
       LocationRequest.direction = std::string(1, rec.DD);
       const char* unit = Metric() ? "%.3lf km " : ReferencePostMode == 1 ? "%.3lf RP " : "%.3lf mi ";
@@ -371,7 +385,8 @@ int UpdatePositionStatus(Dialog* panel) {
     OutgoingLocationRecord.district = rec.Di;
     OutgoingLocationRecord.county = rec.Co;
     OutgoingLocationRecord.road = std::string(TextOf(rec.Road));
-    OutgoingLocationRecord.milepoint = CurrentMilepoint;
+    // The record's milepoint is in miles by its format.
+    OutgoingLocationRecord.milepoint = Metric() ? CurrentMilepoint / kKmPerMile : CurrentMilepoint;
     OutgoingLocationRecord.direction = rec.DD;
   }
   // 10.-13.

@@ -295,12 +295,13 @@ int GetOppositeLogPaths(int32_t set);
 // the one folder given (ending in "/"), for a set shown from another disk;
 // the other cameras get none. Always 0.
 int SetImageLogPathsIn(int32_t set, const std::string& folder);
-// Loads the logs of cameras 1, 2, 5, 6 and 7 (pathsReady 1: the caller
-// filled ImageLogPaths and CameraImageFolder). Always 0.
+// Loads the logs of cameras 1, 2, 5, 6 and 7, and camera 8's when the set
+// has one (pathsReady 1: the caller filled ImageLogPaths and
+// CameraImageFolder). Always 0.
 int LoadImageLogs(int32_t set, int pathsReady);
 int LoadOppositeDirectionLog(int32_t set);
-// The 360-degree camera's log (camera 8), which the set's loading leaves
-// out, for the 360-degree view: 0 loaded (or already), 1 none.
+// The 360-degree camera's log (camera 8), for the 360-degree view: 0 loaded
+// (or already, with the set), 1 none.
 int Load360CameraLog(int32_t set);
 // The entry of a log that shows image (neighbour -1: the entry below an
 // image the log lacks, else the one above), within 300 frames; -1 none.
@@ -424,5 +425,8 @@ struct RecordBoundaryMarkValues {
   BoundaryMark back;
 };
 extern RecordBoundaryMarkValues RecordBoundaryMarks;
+// The same marks for a step of the line-scan window's own keys, which
+// follows the line scan's pictures (RecordBoundaryMarks: the other steps).
+extern RecordBoundaryMarkValues LinescanStepMarks;
 
 }  // namespace kv

@@ -19,12 +19,21 @@ inline constexpr const char* kBatchLogName = "c:\\batch.rep";
 // The request and the log through the drive map.
 std::string BatchRequestPath();
 std::string BatchLogPath();
-// Adds a line (CR LF) to the batch log.
+// Starts the batch log empty. A log that cannot be created is said on
+// standard error and makes the run's exit code kExitBatchErrors.
+void StartBatchLog();
+// Adds a line (CR LF) to the batch log; a line that cannot be written is
+// said on standard error (once) and counts as an error of the run.
 void AppendBatchLog(std::string_view line);
+// An error line the run wrote into another of its problem files (the error
+// log "Errors.txt", "Files.err"): while a batch runs it counts for the
+// exit code as an error line of the batch log does.
+void NoteBatchErrorLine();
 
 // The program's exit code after a run with a request file in place: 0 when
-// the batch ran and its log holds no error line, kExitBatchErrors when an
-// error line was written during the run, kExitRequestRefused when the
+// the batch ran and wrote no error line, kExitBatchErrors when an error line
+// was written during the run (into the batch log, the error log or
+// "Files.err") or the batch log could not be written, kExitRequestRefused when the
 // request was not run (a wrong first word, a name outside the data folder,
 // no records, no processing configuration). A run without a request file
 // ends with 0, one that could not start with kExitCannotStart.

@@ -19,6 +19,8 @@ namespace kv {
 inline constexpr const char* kMainConfigFileName = "TARVEN32.INI";
 
 extern int32_t ProjectVariant;      // always 0: this edition does not read [Application] Project
+// The variants it would name: 1 "KVS_TKDOT", 2 the signs project "KVS_TKDOT_SIGN".
+inline constexpr int32_t kSignsProjectVariant = 2;
 
 // Reads on from the file's position until the last characters read equal the
 // token ignoring case; the file is left just after it. 0 found, 3 at the end

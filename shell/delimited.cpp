@@ -15,6 +15,7 @@ std::string DialogLine2;
 
 std::string FieldToken;
 int32_t DelimitedLineEnded = 0;
+int32_t DelimitedLineDamaged = 0;
 
 namespace {
 
@@ -121,6 +122,34 @@ int ReadDelimitedField(DelimitedBuffer& buffer, char delimiter, int keepLeadingB
     if (c == ' ' && blanksCount) ++pendingBlanks;
     // Any other character of code 32 or below is skipped.
   }
+}
+
+size_t DelimitedTailStart(std::string_view data) {
+  size_t k = data.size();
+  while (k > 0 && static_cast<unsigned char>(data[k - 1]) <= ' ') --k;
+  const size_t mark = data.find('\x1A', k);
+  return mark == std::string_view::npos ? data.size() : mark;
+}
+
+DelimitedLineScan ScanDelimitedLine(const DelimitedBuffer& buffer, char delimiter, size_t tail) {
+  DelimitedLineScan scan;
+  const unsigned char* const data = reinterpret_cast<const unsigned char*>(buffer.data.data());
+  const size_t size = buffer.data.size();
+  size_t i = buffer.pos;
+  // Only the bytes below the blank matter: the line end, a tab, or damage.
+  for (;; ++i) {
+    while (i < size && data[i] >= ' ') ++i;
+    if (i >= size || data[i] == '\n' || data[i] == '\r') break;
+    if (data[i] != '\t' && i < tail) scan.damaged = true;
+  }
+  scan.terminated = i < size;
+  scan.next = scan.terminated ? i + 1 : i;
+  if (scan.damaged) {
+    const unsigned char delim = static_cast<unsigned char>(delimiter);
+    for (size_t k = buffer.pos; k < i; ++k)
+      if (data[k] == delim) ++scan.fields;
+  }
+  return scan;
 }
 
 bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer) {

@@ -28,6 +28,9 @@ enum : int {
 
 extern std::string FieldToken;     // the last field read, at most 1000 characters
 extern int32_t DelimitedLineEnded; // 1 after a line end was taken, 0 after a field
+// 1 while ReadDelimitedLines hands on a line that holds what is not part of
+// the line format (see there): the loader must not take it as a record.
+extern int32_t DelimitedLineDamaged;
 
 // A whole file held in memory, read like an open file.
 struct DelimitedBuffer {
@@ -47,18 +50,57 @@ int ReadDelimitedField(DelimitedBuffer& buffer, char delimiter, int keepLeadingB
 // of the number read less 48 (figured in 64 bits, so any number will do).
 inline uint8_t SmallFieldByte(int32_t read) { return uint8_t(uint64_t(int64_t(read) - 48) & 0xFF); }
 
-// Walks the lines of a buffer in the loaders' one line pattern: onField(n)
-// after each field read, n counted from -1 at the text before the first
-// delimiter (FieldToken holds it); onLine(count, terminated) at the end of
-// each line that had a field, with the number of fields after the first
-// delimiter and whether a line end (not the end of the data) closed it.
-// onLine returning false stops the walk. Returns kFieldReadError after a
-// read error, else kFieldAtEnd (also when stopped).
+// What ScanDelimitedLine found in the raw bytes of one line.
+struct DelimitedLineScan {
+  bool damaged = false;     // a byte that no line of a table file holds
+  bool terminated = false;  // a line end (not the end of the data) closes it
+  int fields = -1;          // of a damaged line: delimiters less one, as ReadDelimitedLines counts
+  size_t next = 0;          // just past the line end that closes it
+};
+// Where the data ends but for an end-of-file mark (26) after its last
+// character above the blank, and the blanks, line ends and control bytes
+// after that mark: those are no damage.
+size_t DelimitedTailStart(std::string_view data);
+// The line that starts at buffer.pos: a byte below 32 other than a tab, a
+// carriage return or a line feed before tail (NUL, 26 ...) damages it.
+DelimitedLineScan ScanDelimitedLine(const DelimitedBuffer& buffer, char delimiter, size_t tail);
+
+// The one reader of the lines of a table file, in the loaders' line
+// pattern: onField(n) after each field read, n counted from -1 at the text
+// before the first delimiter (FieldToken holds it); onLine(count,
+// terminated) at the end of each line that had a field, with the number of
+// fields after the first delimiter and whether a line end (not the end of
+// the data) closed it. onLine returning false stops the walk. Returns
+// kFieldReadError after a read error, else kFieldAtEnd (also when stopped).
+//
+// A line is read whole or handed on damaged (DelimitedLineDamaged 1 while
+// onLine runs, its fields not handed on): a line holding a byte that is not
+// part of the format (NUL, 26 before the end of the data, other control
+// bytes), a line of text without a delimiter, and a line with text after
+// its last delimiter (two lines run together). Nothing of a line is ever
+// skipped without onLine hearing of it; only empty and blank lines are.
 template <class OnField, class OnLine>
 int ReadDelimitedLines(DelimitedBuffer& buffer, char delimiter, OnField&& onField, OnLine&& onLine) {
   DelimitedLineEnded = 1;  // an empty line at the start is passed over as well
+  DelimitedLineDamaged = 0;
+  const size_t tail = DelimitedTailStart(buffer.data);
   int counter = -1;
+  auto damagedLine = [&](int count, bool terminated) {
+    DelimitedLineDamaged = 1;
+    const bool go = onLine(count, terminated);
+    DelimitedLineDamaged = 0;
+    return go;
+  };
   for (;;) {
+    if (DelimitedLineEnded == 1 && buffer.pos < tail) {
+      const DelimitedLineScan scan = ScanDelimitedLine(buffer, delimiter, tail);
+      if (scan.damaged) {
+        buffer.pos = scan.next;
+        if (!damagedLine(scan.fields, scan.terminated)) return kFieldAtEnd;
+        if (!scan.terminated) return buffer.readError ? kFieldReadError : kFieldAtEnd;
+        continue;
+      }
+    }
     const int code = ReadDelimitedField(buffer, delimiter, 0);
     if (code == kFieldAtDelimiter) {
       onField(counter);
@@ -69,9 +111,14 @@ int ReadDelimitedLines(DelimitedBuffer& buffer, char delimiter, OnField&& onFiel
     if (code == kFieldReadError) return kFieldReadError;
     const bool atEnd = code == kFieldAtEnd;
     if (DelimitedLineEnded == 0) {
-      if (!onLine(counter, !atEnd)) return kFieldAtEnd;
+      // Text after the last delimiter belongs to no field of the line.
+      const bool go = FieldToken.empty() ? onLine(counter, !atEnd) : damagedLine(counter, !atEnd);
+      if (!go) return kFieldAtEnd;
       counter = -1;
       DelimitedLineEnded = 1;
+    } else if (!FieldToken.empty()) {
+      // A line of text without a single delimiter.
+      if (!damagedLine(-1, !atEnd)) return kFieldAtEnd;
     }
     if (atEnd) return kFieldAtEnd;
   }

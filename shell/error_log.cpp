@@ -1,5 +1,6 @@
 #include "shell/error_log.h"
 
+#include "shell/batch_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "platform/files.h"
@@ -30,6 +31,8 @@ int AppendErrorLog(std::string_view line) {
   std::fputs("\r\n", f);
   ++ErrorLogCount;
   std::fclose(f);
+  // An error line of a batch counts for its exit code; a warning does not.
+  if (line.size() >= 5 && EqualsIgnoreCaseAscii(line.substr(0, 5), "ERROR")) NoteBatchErrorLine();
   return 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -45,6 +47,7 @@ void PartialReadTell(const std::string& text) {
 }  // namespace
 
 void ForgetReadInPart(const std::string& path) {
+  if (Noted().empty()) return;  // nothing to forget, and no name to look up
   auto it = Noted().find(KeyOf(path));
   if (it != Noted().end()) it->second.active = false;
 }
@@ -115,6 +118,11 @@ const std::string& LastUnreadCopy() { return LastCopy; }
 bool IsNumberField(std::string_view text) {
   double v = 0;
   return text.empty() || TryParseDouble(text, v);
+}
+
+bool IsFloatField(std::string_view text) {
+  double v = 0;
+  return text.empty() || (TryParseDouble(text, v) && std::fabs(v) <= double(FLT_MAX));
 }
 
 }  // namespace kv

@@ -22,6 +22,10 @@ namespace kv {
 // The loaders' message for a line with a field that must be a number and is
 // not; the line stops the load as a line of another field count does.
 inline constexpr char kNotNumberError[] = "ERROR. A data field that must be a number is not one in this file";
+// The loaders' message for a line that holds what is not part of the line
+// format (see ReadDelimitedLines); such a line is read as one of another
+// field count is.
+inline constexpr char kDamagedLineError[] = "ERROR. A data line holds characters that are not part of this file";
 // The reasons NoteReadInPart gives.
 inline constexpr char kUnreadableLine[] = "cannot be read; the lines from it on are not loaded";
 inline constexpr char kPassedOverLine[] = "cannot be read and is passed over";
@@ -46,5 +50,8 @@ const std::string& LastUnreadCopy();
 // A field that must hold a number: empty, or a finite decimal number
 // ("12", "-3", "240.500000"); "abc", "12x" and "nan" are not.
 bool IsNumberField(std::string_view text);
+// A field that must hold a number stored as a float: a number field whose
+// value a float holds (a larger one would be written back as "inf").
+bool IsFloatField(std::string_view text);
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "shell/company.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/folders.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -89,7 +90,8 @@ int ReadReportFileRecord(const std::string& path) {
 int SelectPrinter(WindowHandle owner, int useDefault) {
   SharedPrintDlg.owner = owner;
   SharedPrintDlg.useDefault = useDefault != 0;
-  SharedPrintDlg.printer = ChoosePrinter(owner, useDefault != 0);
+  // A PDF goes into the data folder unless the user names another place.
+  SharedPrintDlg.printer = ChoosePrinter(owner, useDefault != 0, DataPath);
   return SharedPrintDlg.printer ? 0 : 1;
 }
 

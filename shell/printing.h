@@ -6,7 +6,7 @@
 // chooses a printer with SelectPrinter and hands the file to PrintReportFile.
 // Every page holds the centred title, a blank line, the column titles when
 // asked for, the records, a blank line and the centred foot with the page
-// number, in "Courier New" (or its metric-compatible substitute).
+// number, in "Courier New" (drawn in the printer font, platform/printer.h).
 #pragma once
 
 #include "platform/dialog.h"

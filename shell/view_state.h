@@ -68,7 +68,11 @@ struct LocationRequestValues {
   int32_t county{};
   std::string road;
   std::string direction;
+  // In the units the program shows (kilometres under the metric option),
+  // except while milepointInMiles is 1: another program's request, in
+  // miles by its format, until the position on show replaces it.
   double milepoint{};
+  int32_t milepointInMiles{};
 };
 extern LocationRequestValues LocationRequest;
 

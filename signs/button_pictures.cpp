@@ -51,18 +51,27 @@ int SignButtonPictureNumber(int item) {
 }
 
 int ShowSignButtonPictures() {
+  if (!SignsInputPanel) return 0;
+  const int page = std::clamp(SignItemPage, int32_t(0), int32_t(kSignPages - 1));
+  for (int k = 0; k < kSignPageButtons; ++k) ShowSignButtonPicture(page * kSignPageButtons + k);
+  return 0;
+}
+
+int ShowSignButtonPicture(int item) {
   Dialog* dlg = SignsInputPanel;
   if (!dlg) return 0;
   const int page = std::clamp(SignItemPage, int32_t(0), int32_t(kSignPages - 1));
-  for (int k = 0; k < kSignPageButtons; ++k) {
-    const int id = kSignPictureButton + k;
-    if (!dlg->HasControl(id)) continue;
-    const int item = page * kSignPageButtons + k;
-    const int n = SignButtonPictureNumber(item);
-    const bool drawn =
-        n > 0 && DrawPictureFileInWindow(dlg->ControlWindow(id), ButtonPictureFileIn(kSignPictureFolder, item, n), "") == 1;
-    dlg->ShowControl(id, drawn);
-  }
+  const int k = item - page * kSignPageButtons;
+  if (k < 0 || k >= kSignPageButtons) return 0;
+  const int id = kSignPictureButton + k;
+  if (!dlg->HasControl(id)) return 0;
+  const int n = SignButtonPictureNumber(item);
+  // The picture carries the item's caption, as the button beneath it does,
+  // so that the item is read and found by its label.
+  const bool drawn =
+      n > 0 && DrawPictureFileInWindow(dlg->ControlWindow(id), ButtonPictureFileIn(kSignPictureFolder, item, n),
+                                       SignItemButtonCaption(item)) == 1;
+  dlg->ShowControl(id, drawn);
   return 0;
 }
 

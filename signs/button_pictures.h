@@ -38,8 +38,11 @@ extern SignPictureChoice ButtonPictureSource;
 // an item without name or without pictures.
 int SignButtonPictureNumber(int item);
 // Draws the pictures of the panel's page on its picture buttons, hiding the
-// buttons of items without name or picture. 0.
+// buttons of items without name or picture; each picture carries its item's
+// caption (drawn on it, and as the button's name). 0.
 int ShowSignButtonPictures();
+// The same for one item, when it is on the panel's page. 0.
+int ShowSignButtonPicture(int item);
 
 const DialogTemplate& SignButtonImageSaveTemplate();  // ID_SIGN_BUTTON_IMAGE_SAVE
 bool SignButtonImageSaveDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);

@@ -1,5 +1,6 @@
 // Saving the changed signs and merging a changes file into the set files.
 #include "signs/changes.h"
+#include "shell/partial_read.h"
 
 #include "signs/commands.h"
 #include "signs/services.h"
@@ -64,9 +65,10 @@ bool ReadSignChangeLines(const std::string& path, std::vector<SignRecord>& lines
   }
   StagingSignRecord = SignRecord{};
   const int end = ReadDelimitedLines(buffer, '!', ParseSignFileField, [&](int count, bool) {
-    if (!UpdateFieldCount(count)) {
+    if (DelimitedLineDamaged || !UpdateFieldCount(count)) {
       DbErrorLevel = 1;
-      DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      DbErrorText = UpdateFieldCount(count) ? std::string(kDamagedLineError)
+                                            : Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
       return false;
     }
     lines.push_back(StagingSignRecord);

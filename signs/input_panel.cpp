@@ -243,9 +243,14 @@ void ClearItemStart(SignItem& it) {
 
 }  // namespace
 
+int32_t StartPointImageOfItem(const SignItem& it) {
+  if (it.ItemStarted != 1) return it.ItemStartPointImage;
+  return it.ItemStartPointImage != 0 ? it.ItemStartPointImage : it.ItemStartImage;
+}
+
 double StartMilepointOfItem(const SignItem& it) {
   if (it.ItemStartMilepoint != 0 || it.ItemStarted != 1 || it.ItemStartSet != CurrentSet) return it.ItemStartMilepoint;
-  const int32_t image = it.ItemStartPointImage != 0 ? it.ItemStartPointImage : it.ItemStartImage;
+  const int32_t image = StartPointImageOfItem(it);
   // Looked up without moving the record of the image on show.
   const int32_t shown = FoundRecord;
   double milepoint = 0;
@@ -308,7 +313,7 @@ int AddInventoryRecord(const SignEntryValues& v) {
   r.Set = CurrentSet;
   if (isLong) {
     r.StartImage = it.ItemStartImage;
-    r.Image3 = it.ItemStartPointImage;
+    r.Image3 = StartPointImageOfItem(it);
     r.LatitudeStart = it.ItemStartLatitude * kInputPanelRadiansPerDegree;
     r.LongitudeStart = it.ItemStartLongitude * kInputPanelRadiansPerDegree;
     r.PostSTart = float(StartMilepointOfItem(it));

@@ -58,6 +58,10 @@ void CaptionSignItemButtons();
 // panel and the item entry dialog, when open). 0.
 int StoreSignInputPositions();
 
+// The image at which a started long item's start point was taken; for an
+// item started in an earlier run (that image is kept in memory only) the
+// image it was started at. Not started: the image kept, 0 as a rule.
+int32_t StartPointImageOfItem(const SignItem& it);
 // The milepoint at which a long item was started: the one kept with it,
 // or, for an item started in an earlier run (the milepoint is kept in
 // memory only), the milepoint of its start image in the current set

@@ -72,8 +72,10 @@ void RecaptionItemButton() {
   if (!SignsInputPanel) return;
   const int page = std::clamp(SignItemPage, int32_t(0), int32_t(kSignPages - 1));
   const int i = CurrentSignItem - page * kSignPageButtons;
-  if (i >= 0 && i < kSignPageButtons)
+  if (i >= 0 && i < kSignPageButtons) {
     SignsInputPanel->SetText(kSignItemButton + i, Cp1252ToUtf8(SignItemButtonCaption(CurrentSignItem)));
+    ShowSignButtonPicture(CurrentSignItem);
+  }
 }
 
 void ItemEntryRememberPosition(Dialog& dlg) {
@@ -121,6 +123,14 @@ void ShowPosition(Dialog& dlg, int mp, int lat, int lon, double milepoint, doubl
   dlg.SetText(lon, Format("%+12.7lf", longitude));
 }
 
+// The image of a start or an end taken from the clicked point: the one on
+// show where the point was clicked (a point is forgotten once another
+// image shows), so that the item lies where the operator saw it.
+int32_t PointImage() {
+  const ClickedPointValues& k = ClickedPointLocation;
+  return k.clickImage != 0 ? k.clickImage : SkipPositionImage;
+}
+
 bool PointClicked() {
   if (ClickedPointLocation.last.image != 0) return true;
   Say("CAUTION: No location has been entered on Roadway Image !");
@@ -136,13 +146,14 @@ void TakeStart(Dialog& dlg) {
   if (!PointClicked()) return;
   const LocatedPoint& p = ClickedPointLocation.last;
   ShowPosition(dlg, kStartMp, kStartLat, kStartLon, p.milepoint, p.latitude, p.longitude);
-  dlg.SetText(kStartImage, TimeCodeOf(p.image));
+  const int32_t image = PointImage();
+  dlg.SetText(kStartImage, TimeCodeOf(image));
   it.ItemStartImage = SkipPositionImage;
   it.ItemStartSet = CurrentSet;
   it.ItemStartLatitude = p.latitude;
   it.ItemStartLongitude = p.longitude;
   it.ItemStartMilepoint = p.milepoint;
-  it.ItemStartPointImage = p.image;
+  it.ItemStartPointImage = image;
   it.ItemStarted = 1;
   RecaptionItemButton();
   StepOrRefreshImages(0, 0, CurrentImage);
@@ -153,7 +164,7 @@ void TakeEnd(Dialog& dlg) {
   if (!PointClicked()) return;
   const LocatedPoint& p = ClickedPointLocation.last;
   ShowPosition(dlg, kEndMp, kEndLat, kEndLon, p.milepoint, p.latitude, p.longitude);
-  dlg.SetText(kEndImage, TimeCodeOf(p.image));
+  dlg.SetText(kEndImage, TimeCodeOf(PointImage()));
 }
 
 void TakeCurveImage(Dialog& dlg, int k) {
@@ -246,7 +257,8 @@ void Fill(Dialog& dlg) {
   it.ItemStartMilepoint = StartMilepointOfItem(it);
   ShowPosition(dlg, kStartMp, kStartLat, kStartLon, it.ItemStartMilepoint, it.ItemStartLatitude,
                it.ItemStartLongitude);
-  dlg.SetText(kStartImage, TimeCodeOf(it.ItemStartPointImage));
+  // A start kept from an earlier run holds only the image it was started at.
+  dlg.SetText(kStartImage, TimeCodeOf(StartPointImageOfItem(it)));
   for (int k = 0; k < 3; ++k) dlg.SetText(kCurveFields[k], TimeCodeOf(it.ItemCurveImages[size_t(k)]));
 }
 

@@ -294,15 +294,16 @@ std::vector<SignFileLineRead>& ReadSignLines(DelimitedBuffer& buffer, const std:
   ForgetReadInPart(path);
   bool numbers = true;  // every number field of the line holds a number
   auto onField = [&numbers](int n) {
-    if (!IsSignTextField(n) && !IsNumberField(FieldToken)) numbers = false;
+    const bool real = n == 35 || n == 37 || n == 40 || n == 41 || n == 46 || n == 49 || n == 50 || n == 51;  // floats
+    if (!IsSignTextField(n) && !(real ? IsFloatField(FieldToken) : IsNumberField(FieldToken))) numbers = false;
     ParseSignFileField(n);
   };
   const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {
-    if (!AcceptedFieldCount(count) || !numbers) {
+    if (DelimitedLineDamaged || !AcceptedFieldCount(count) || !numbers) {
       DbErrorLevel = 1;
-      DbErrorText = !AcceptedFieldCount(count)
-                        ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
-                        : std::string(kNotNumberError);
+      DbErrorText = !AcceptedFieldCount(count) ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
+                    : DelimitedLineDamaged       ? std::string(kDamagedLineError)
+                                                 : std::string(kNotNumberError);
       NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
     }

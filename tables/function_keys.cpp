@@ -125,7 +125,7 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
       in, '!',
       [&](int n) {
         const std::string& t = FieldToken;
-        if (n != 7 && n != 8 && !IsNumberField(t)) numbers = false;
+        if (n != 7 && n != 8 && !(n == 9 ? IsFloatField(t) : IsNumberField(t))) numbers = false;
         switch (n) {
           case 0: staging.set = ParseInt32(t); break;
           case 1: staging.key = ParseInt32(t); break;
@@ -141,11 +141,11 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
         }
       },
       [&](int count, bool) {
-        if (count != kFieldsPerLine || !numbers) {
+        if (DelimitedLineDamaged || count != kFieldsPerLine || !numbers) {
           DbErrorLevel = 1;
-          DbErrorText = count != kFieldsPerLine
-                            ? Format("ERROR. Invalid number of data fields (%d) in this file", count)
-                            : std::string(kNotNumberError);
+          DbErrorText = count != kFieldsPerLine ? Format("ERROR. Invalid number of data fields (%d) in this file", count)
+                        : DelimitedLineDamaged    ? std::string(kDamagedLineError)
+                                                  : std::string(kNotNumberError);
           NoteReadInPart(path, LineOfOffset(in.data, in.pos), kUnreadableLine);
           return false;
         }

@@ -11,6 +11,7 @@
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/db_messages.h"
+#include "shell/delimited.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/partial_read.h"
@@ -53,60 +54,54 @@ struct NoIriReading {
   std::vector<NoIriSection> accepted;
   bool badLine = false;
   bool badNumber = false;  // a field of the line is not a number
+  bool damaged = false;    // the line holds what is not part of its format
   int32_t pieces = 0;
   size_t stop = 0;  // the offset just past the line that stopped it
   bool lastPassedOver = false;
 };
 
+// The lines are read by the one table line reader (ReadDelimitedLines),
+// blanks around a field dropped before the number test, as every table is.
 NoIriReading ReadNoIriLines(std::string_view bytes, int32_t filterCount) {
   NoIriReading out;
   std::array<int32_t, 5> v{};
-  int32_t pieces = 0;
-  std::string field;
-  bool lineEnded = false;  // the character before ended a line
-  bool number = true;      // every field 1..5 of the line is a number
-  auto endLine = [&]() -> bool {
-    const int32_t fields = pieces - 1;
-    if (fields != 5 && fields != 10) return false;
-    if (!number) {
-      out.badNumber = true;
-      return false;
-    }
-    NoIriSection s{v[0], v[2], v[3], v[1], v[4]};
-    if (PassesNoIriFilters(s, filterCount)) out.accepted.push_back(s);
-    return true;
-  };
-  for (size_t at = 0; at < bytes.size(); ++at) {
-    const char c = bytes[at];
-    if (c == '\r' || c == '\n') {
-      if (lineEnded) continue;
-      lineEnded = true;
-      if (!endLine()) {
-        out.badLine = true;
-        out.pieces = pieces;
-        out.stop = at + 1;
-        return out;
-      }
-      pieces = 0;
-      field.clear();
-      v = {};
-      number = true;
-      continue;
-    }
-    lineEnded = false;
-    if (c == '!') {
-      if (pieces >= 1 && pieces <= 5) {
-        v[size_t(pieces - 1)] = ParseInt32(field);
-        if (!IsNumberField(field)) number = false;
-      }
-      if (pieces < 1000000) ++pieces;
-      field.clear();
-    } else if (field.size() < 32) {
-      field += c;
-    }
+  bool number = true;  // every field 1..5 of the line is a number
+  // A line end at the very start ends an empty first line, which has no
+  // field: the file is not read.
+  if (!bytes.empty() && (bytes[0] == '\r' || bytes[0] == '\n')) {
+    out.badLine = true;
+    out.stop = 1;
+    return out;
   }
-  // A last line without its end that cannot be read is passed over.
-  if (!lineEnded && pieces > 0 && !endLine()) out.lastPassedOver = true;
+  DelimitedBuffer buffer{bytes, 0, false};
+  ReadDelimitedLines(
+      buffer, '!',
+      [&](int n) {
+        if (n < 0 || n > 4) return;
+        v[size_t(n)] = ParseInt32(FieldToken);
+        if (!IsNumberField(FieldToken)) number = false;
+      },
+      [&](int count, bool terminated) {
+        if (DelimitedLineDamaged || (count != 5 && count != 10) || !number) {
+          if (!terminated) {
+            // A last line without its end that cannot be read is passed over.
+            out.lastPassedOver = true;
+            return false;
+          }
+          const bool counted = count == 5 || count == 10;
+          out.badLine = true;
+          out.damaged = counted && DelimitedLineDamaged != 0;
+          out.badNumber = counted && !out.damaged;
+          out.pieces = count + 1;
+          out.stop = buffer.pos;
+          return false;
+        }
+        NoIriSection s{v[0], v[2], v[3], v[1], v[4]};
+        if (PassesNoIriFilters(s, filterCount)) out.accepted.push_back(s);
+        v = {};
+        number = true;
+        return true;
+      });
   return out;
 }
 
@@ -145,8 +140,9 @@ int LoadNoIriText(int32_t insertAfter, std::string_view bytes, const std::string
   NoIriReading read = ReadNoIriLines(bytes, filterCount);
   if (read.badLine) {
     DbErrorLevel = 1;
-    DbErrorText = read.badNumber ? std::string(kNotNumberError)
-                                 : Format("ERROR. Invalid number of data fields (%d) in this file", read.pieces);
+    DbErrorText = read.damaged     ? std::string(kDamagedLineError)
+                  : read.badNumber ? std::string(kNotNumberError)
+                                   : Format("ERROR. Invalid number of data fields (%d) in this file", read.pieces);
     NoteReadInPart(path, LineOfOffset(bytes, read.stop), kUnreadableLine);
   } else if (read.lastPassedOver) {
     NoteReadInPart(path, LineOfOffset(bytes, bytes.size()), kPassedOverLine);

@@ -42,7 +42,7 @@ std::vector<PciDeductRecord> ReadPciLines(std::string_view text, const std::stri
   const int code = ReadDelimitedLines(
       buffer, '!',
       [&](int n) {
-        if (n >= 0 && n <= 5 && !IsNumberField(FieldToken)) numbers = false;
+        if (n >= 0 && n <= 5 && !(n == 0 ? IsNumberField(FieldToken) : IsFloatField(FieldToken))) numbers = false;
         switch (n) {
           case 0: staging.feature = ParseInt32(FieldToken); break;
           case 1: staging.density = float(ParseDouble(FieldToken)); break;
@@ -54,14 +54,16 @@ std::vector<PciDeductRecord> ReadPciLines(std::string_view text, const std::stri
         }
       },
       [&](int count, bool terminated) {
-        if (count != 6 || !numbers) {
+        if (DelimitedLineDamaged || count != 6 || !numbers) {
           // An unfinished last line that cannot be read is passed over.
           if (!terminated) {
             NoteReadInPart(path, LineOfOffset(text, buffer.pos), kPassedOverLine);
             return false;
           }
           DbErrorLevel = 1;
-          DbErrorText = count != 6 ? Format(kFieldCountError, count + 1) : std::string(kNotNumberError);
+          DbErrorText = count != 6             ? Format(kFieldCountError, count + 1)
+                        : DelimitedLineDamaged ? std::string(kDamagedLineError)
+                                               : std::string(kNotNumberError);
           NoteReadInPart(path, LineOfOffset(text, buffer.pos), kUnreadableLine);
           return false;
         }

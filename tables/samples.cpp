@@ -89,10 +89,11 @@ void ReadSampleLines(DelimitedBuffer buffer, const std::string& path, int32_t fi
         }
       },
       [&](int count, bool) {
-        if (count != 4 || !numbers) {
+        if (DelimitedLineDamaged || count != 4 || !numbers) {
           DbErrorLevel = 1;
-          DbErrorText = count != 4 ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
-                                   : std::string(kNotNumberError);
+          DbErrorText = count != 4             ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
+                        : DelimitedLineDamaged ? std::string(kDamagedLineError)
+                                               : std::string(kNotNumberError);
           NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
           return false;
         }

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "test_util.h"
 
+#include <algorithm>
 #include <sstream>
 
 using namespace kv;
@@ -136,9 +137,13 @@ TEST_F(BatchRequestTest, Keywords) {
   } cases[] = {
       {"korvaneiioptions", 1, {}},
       {"KORVANEIOPTIONS", 1, {}},
-      {"KORVANEIOPTIONX", 0, {"ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR"}},
-      {"XKORVANEIOPTIONS", 0, {"ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR"}},
-      {"OPTIONS", 0, {}},
+      // Any other first word, of any length, is said, with the words taken.
+      {"KORVANEIOPTIONX", 0, {"ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR",
+                              "The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS."}},
+      {"XKORVANEIOPTIONS", 0, {"ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR",
+                               "The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS."}},
+      {"OPTIONS", 0, {"ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR",
+                      "The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS."}},
   };
   for (const Case& c : cases) {
     BatchState = 0;
@@ -164,4 +169,57 @@ TEST_F(BatchRequestTest, NamesOutsideTheDataFolderAreRefused) {
     EXPECT_EQ(log.back(),
               "ERROR. " + std::string(name) + " is not a file name in the data folder. Batch job aborted.");
   }
+}
+
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+
+// Another run saved the database file after the batch loaded it: the
+// batch loads it again before the stage that writes it, so the other run's
+// records are kept, and the log says so.
+TEST_F(BatchRequestTest, ABatchLoadsAChangedDatabaseAgainBeforeItWritesIt) {
+  DataPath = data.path();
+  RoadSectionDbName = "roads.sec";
+  const std::string path = data.path() + "roads.sec";
+  auto table = [](int32_t n) {
+    RoadSectionCount = n;
+    for (int32_t i = 0; i < n; ++i) {
+      RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+      RoadSectionTable[size_t(i)].Set = 1;
+      RoadSectionTable[size_t(i)].StartImage = 1000 + 100 * i;
+      RoadSectionTable[size_t(i)].EndImage = 1100 + 100 * i;
+    }
+  };
+  table(2);
+  WriteRoadSectionFile(path, 0, 2, kSecFull);
+  RoadSectionCount = 0;
+  FileDialogPath = path;
+  ASSERT_EQ(LoadRoadSectionFile(0), 0);
+  ASSERT_EQ(RoadSectionCount, 2);
+  // The other run's save: three records now.
+  table(3);
+  WriteRoadSectionFile(path, 0, 3, kSecFull);
+  table(2);  // what the batch holds
+  BatchState = 1;
+  BatchUpdateDatabase = "NO";
+  BatchReportConfigs.fill("NA");
+  BatchReportFiles.fill("NA");
+  WriteFile(drive.path() + "batch.rep", "");
+  ContinueBatchAfterRawProcessing();
+  EXPECT_EQ(RoadSectionCount, 3);
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3);
+  EXPECT_NE(saved.find("!1!1200!1300!"), std::string::npos);  // the other run's third record
+  const std::vector<std::string> log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "WARNING. " + path + " was changed by another run since it was loaded. Loaded again."),
+            log.end());
+  // Its own save is no change by another run: the next stage loads nothing.
+  RoadSectionTable[0].EndImage = 1050;
+  WriteFile(drive.path() + "batch.rep", "");
+  ContinueBatchAfterRawProcessing();
+  EXPECT_EQ(RoadSectionTable[0].EndImage, 1050);
+  EXPECT_TRUE(Log().empty());
+  BatchState = 0;
+  RoadSectionCount = 0;
 }

@@ -26,7 +26,11 @@
 #include <deque>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kv;
 using kvtest::ReadFile;
@@ -424,6 +428,48 @@ TEST_F(LocationTest, RequestFileInTheSameDistrict) {
   CurrentRecord = 0;
   EXPECT_EQ(ProcessLrsRequestFile(), 0);
   EXPECT_EQ(CurrentRecord, 1);
+}
+
+// A request file that is no regular file of a request's size (a FIFO, a
+// link to /dev/zero, a file far too large) is refused at once: the last
+// request is located again and the program answers as before. The calls
+// run in a child process, whose watchdog ends a call that would wait for
+// good.
+TEST_F(LocationTest, ARequestFileThatIsNoPlainFileIsRefusedWithoutWaiting) {
+  LoadSections({{5, 7, "US-287", 'I', 0.f, 0.f, 0.f, 1.f}, {5, 7, "US-287", 'I', 0.f, 0.f, 1.f, 2.f}});
+  PreviousLrsDistrict = 5;
+  const std::string lrs = temp.path() + "lrs.txt";
+  WriteFile(lrs, "5,7,US-287,I,1.5,2,y\n");
+  ASSERT_EQ(ProcessLrsRequestFile(), 0);
+  ASSERT_EQ(CurrentRecord, 1);
+  std::remove(lrs.c_str());
+  std::string large = "5,7,US-287,I,0.5,9,z\n";
+  while (large.size() <= size_t(kLrsRequestFileMaxBytes)) large += large;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(lrs.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", lrs.c_str()), 0); }},
+      {"a file larger than any request", [&] { WriteFile(lrs, large); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(60);  // a watchdog only: a refused file returns at once
+      CurrentRecord = 0;
+      const int result = ProcessLrsRequestFile();
+      ::_exit(result == 0 && CurrentRecord == 1 && LrsRequestTag == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::remove(lrs.c_str());
+  }
 }
 
 // A request naming another district opens that district's database; with

@@ -2,9 +2,8 @@
 // image-tool and rating groups, one test each on a small database of three
 // records in a folder of its own: the window or dialog it opens (by class or
 // template), the timer it starts, or the message it refuses with; and every
-// one of them but the image width calibration (40028, which records nothing
-// this edition can measure) has an item in the main menu, enabled unless a
-// switch of this edition or the map window's rule greys it.
+// one of them has an item in the main menu, enabled unless a switch of this
+// edition or the map window's rule greys it.
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/options.h"
@@ -33,6 +32,7 @@
 #include "shell/agency.h"
 #include "shell/batch_log.h"
 #include "shell/build_switches.h"
+#include "shell/config_file.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
@@ -41,6 +41,8 @@
 #include "test_util.h"
 #include "unsaved_work.h"
 #include "viewer/display_set.h"
+#include "viewer/location_calibration.h"
+#include "viewer/measure_services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -234,9 +236,8 @@ const std::vector<CommandCase>& Cases() {
       {40267, {Message("ERROR. Nothing to Cut")}},
       {40268, {Message("ERROR. Nothing to Change")}},
       {40351, {Dialog_("ID_ENTER_SET")}},
-      // Calibrations. 40028 records a width no Part of this edition measures:
-      // it does nothing and has no item.
-      {40028, kNothing},
+      // Calibrations. The width calibration needs the image window.
+      {40028, {Message("ERROR. Open Image Window First")}},
       {40191, {Dialog_("ID_AREYOUSURE")}},
       {40252, {Status("Nothing deleted")}},
       {40264, {Dialog_("ID_DISTRESS_CALIBRATE")}},
@@ -466,14 +467,13 @@ const std::set<int> kGreyedBySwitches = {40245, 40246, 40343, 40344, 40283, 4032
 const std::set<int> kMapCommands = {40307, 40303, 40308, 40309, 40311, 40312, 40250, 40249,
                                     40310, 40304, 40313, 40315, 40314, 40343, 40344};
 
-TEST_F(MainCommands, EveryCommandButTheWidthCalibrationHasAnItemGreyedOnlyByTheEditionOrTheMap) {
+TEST_F(MainCommands, EveryCommandHasAnItemGreyedOnlyByTheEditionOrTheMap) {
   std::set<int> items;
   for (const PopupDef& p : CursorMenu())
     for (const MenuItemDef& i : p.items)
       if (i.id != 0) items.insert(i.id);
-  EXPECT_FALSE(items.count(40028)) << "the width calibration records nothing this edition can measure";
   for (int id : GroupCommands()) {
-    if (id == 40028 || kItemsOfOtherWork.count(id)) continue;
+    if (kItemsOfOtherWork.count(id)) continue;
     ASSERT_TRUE(items.count(id)) << id << " has no item";
     EXPECT_FALSE(MenuItemText(MainWindowHandle, id).empty()) << id;
     // The event keys' names are greyed for the Quenmark profile, this edition's.
@@ -502,6 +502,126 @@ TEST_F(MainCommands, OpeningADatabaseClosesTheDataWindows) {
   Pump();
   EXPECT_EQ(DistressInputWindow, nullptr);
   for (const std::string& c : classes) EXPECT_FALSE(shown(c)) << c;
+}
+
+// Closing the program asks about unsaved work in one order: each question
+// answered No leads to the next, and Cancel at the k-th keeps the program
+// running with that question the last one asked.
+TEST_F(MainCommands, ClosingAsksAboutUnsavedWorkInItsOrder) {
+  const std::vector<std::pair<std::string, int32_t*>> questions = {
+      {"Signs Setup Not Saved.", &SignSetupChanged},
+      {"PCI Setup Not Saved.", &PciSetupChanged},
+      {"Table DB Changes Not Saved.", &PciTableChanged},
+      {"Sample Setup Not Saved.", &SamplesSetupChanged},
+      {"Sample Data Not Saved.", &SamplesChanged},
+      {"Function Key DB Changes Not Saved.", &FunctionKeyDbChanged},
+      {"No-IRI Data Not Saved.", &NoIriChanged},
+      {"Distress Setup Not Saved.", &DistressConfigChanged},
+      {"Distress Data Not Saved.", &DistressChanged},
+      {"Signs DB Changes Not Saved.", &SignsDirty},
+      {"DB Changes Not Saved.", &RoadSectionsChanged},
+      {"Sign Height Calibration Changes Not Saved.", &SignHeightChanged},
+      {"Sensor Setup Not Saved.", &SeverityWindow.configChanged},
+  };
+  const WindowHandle main = MainWindowHandle;
+  for (size_t k = 0; k < questions.size(); ++k) {
+    SCOPED_TRACE(questions[k].first);
+    for (auto& q : questions) *q.second = 1;
+    for (size_t i = 0; i < k; ++i) script::Push("PRESS 7");  // No
+    script::Push("PRESS 2");                                 // Cancel
+    script::ClearNotes();
+    EXPECT_EQ(MainWindowShutDown(), 0);
+    ASSERT_EQ(MainWindowHandle, main) << "the program ended";
+    EXPECT_EQ(DbErrorText, questions[k].first);
+    EXPECT_EQ(std::count(script::Notes().begin(), script::Notes().end(), "DIALOG ID_YES_NO"), long(k + 1));
+    EXPECT_TRUE(script::Empty());
+    script::Clear();
+  }
+  // The signs project never offers the road-section table.
+  for (auto& q : questions) *q.second = 0;
+  ProjectVariant = kSignsProjectVariant;
+  RoadSectionsChanged = SignHeightChanged = 1;
+  script::Push("PRESS 2");
+  EXPECT_EQ(MainWindowShutDown(), 0);
+  EXPECT_EQ(DbErrorText, "Sign Height Calibration Changes Not Saved.");
+  EXPECT_EQ(RoadSectionsChanged, 0);
+  ProjectVariant = 0;
+  for (auto& q : questions) *q.second = 0;
+}
+
+// Goto: the record typed becomes current and the distress input relabels its
+// buttons for it; a number no record has is refused with itself, however
+// large, and changes nothing.
+TEST_F(MainCommands, GotoMovesToTheRecordTypedAndRefusesOthers) {
+  struct GotoCase {
+    std::string typed;
+    int32_t record;       // -1: refused
+    std::string refusal;  // the message then
+  };
+  const GotoCase cases[] = {
+      {"2", 1, ""},
+      {"3.9", 2, ""},
+      {"0", -1, "|ERROR. Record 0 out of range."},
+      {"4", -1, "|ERROR. Record 4 out of range."},
+      {"10000000000", -1, "|ERROR. Record 10000000000 out of range."},
+      {"4294967298", -1, "|ERROR. Record 4294967298 out of range."},
+      {"-4294967295", -1, "|ERROR. Record -4294967295 out of range."},
+  };
+  for (const GotoCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CurrentRecord = SelectionEndRecord = 0;
+    PavementRecheck = 0;
+    script::ClearMessages();
+    script::Push("SET 1252 " + c.typed);
+    script::Push("PRESS 1");
+    MainWindowCommand(40036);
+    EXPECT_TRUE(script::Empty());
+    script::Clear();
+    if (c.record >= 0) {
+      EXPECT_EQ(CurrentRecord, c.record);
+      EXPECT_EQ(SelectionEndRecord, c.record);
+      EXPECT_EQ(PavementRecheck, 1);
+      EXPECT_TRUE(script::Messages().empty());
+    } else {
+      EXPECT_EQ(CurrentRecord, 0);
+      EXPECT_EQ(PavementRecheck, 0);
+      EXPECT_EQ(script::Messages(), (std::vector<std::string>{c.refusal}));
+    }
+  }
+}
+
+// Eng/Metric closes the open location wizard, and the sign-height wizard
+// only when the units become English.
+TEST_F(MainCommands, UnitsCloseTheCalibrationWizards) {
+  MetricUnits = 0;
+  ASSERT_EQ(OpenLocationWizard(0), 0);
+  ASSERT_EQ(OpenSignHeightWizard(), 0);
+  MainWindowCommand(110);  // to metric
+  EXPECT_EQ(MetricUnits, 1);
+  EXPECT_EQ(MeasureWizards.plainOpen, 0);
+  EXPECT_EQ(MeasureWizards.signHeightOpen, 1);
+  ASSERT_EQ(OpenLocationWizard(1), 0);
+  MainWindowCommand(110);  // back to English
+  EXPECT_EQ(MetricUnits, 0);
+  EXPECT_EQ(MeasureWizards.linescanOpen, 0);
+  EXPECT_EQ(MeasureWizards.signHeightOpen, 0);
+  Pump();
+  for (Dialog* d : OpenModelessDialogs()) {
+    EXPECT_NE(d->Name(), "CALIBRATE_IMAGE_SIGN_HEIGHT");
+    EXPECT_NE(d->Name(), "CALIBRATE_IMAGE_LOCATION");
+    EXPECT_NE(d->Name(), "CALIBRATE_IMAGE_LOCATION_NO_LINESCAN");
+  }
+}
+
+// A new road-section table starts the position panel's section
+// announcements afresh, even when the open was cancelled.
+TEST_F(MainCommands, OpeningADatabaseResetsTheSectionAnnouncements) {
+  AnnouncedRecord = 1;
+  SectionMessageState = 2;
+  script::Push("FILE");  // the open cancelled
+  MainWindowCommand(101);
+  EXPECT_EQ(AnnouncedRecord, -2);
+  EXPECT_EQ(SectionMessageState, 0);
 }
 
 // Display-set stepping (40263) over set 12 in a folder of its own: the

@@ -6,6 +6,9 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/record_list.h"
+#include "distress/services.h"
+#include "platform/script.h"
+#include "shell/view_state.h"
 #include "shell/status_window.h"
 #include "shell/settings.h"
 #include "platform/files.h"
@@ -219,6 +222,62 @@ TEST_F(RecordListTest, MouseSelectionAndFieldMarking) {
   MarkedFieldCount = 2;
   ListRightDown(5, 20 * h + 1);
   EXPECT_EQ(MarkedFieldCount, 1);
+}
+
+// While a distress feature is open in the input window, or a sample has
+// reached its length, neither button moves the list's selection (nor the
+// images): each click only shows its note.
+TEST_F(RecordListTest, ClicksAreRefusedWhileAFeatureIsOpenOrASampleIsAtItsLength) {
+  ColumnWidths[0] = 6;
+  RecordingSurface header;
+  DrawRecordListRow(0, 0, header, 0);
+  const int h = RecordListRowHeight;
+  struct Case {
+    int32_t stopReached, inputOpen, slotType;
+    const char* message;  // nullptr: the click is taken
+  };
+  const Case cases[] = {
+      {1, 0, -1, "|NOTE: Sample Length Reached. End Sample First"},
+      {0, 1, 3, "|End All Distress Features First"},
+      {1, 1, 3, "|NOTE: Sample Length Reached. End Sample First"},
+      {0, 1, -1, nullptr},
+      {0, 0, 3, nullptr},  // a closed input window leaves no feature open
+  };
+  for (const Case& c : cases) {
+    for (bool right : {false, true}) {
+      script::ClearMessages();
+      StopReached = c.stopReached;
+      DistressInputOpen = c.inputOpen;
+      FreeDistressSlots();
+      ActiveDistressSlots[4].SlotType = c.slotType;
+      CurrentRecord = SelectionEndRecord = SelectionAnchorRecord = 2;
+      if (right) {
+        ListRightDown(5, 7 * h + 1);  // row 7 shows record 6
+      } else {
+        ListLeftDown(5, 7 * h + 1, false, false);
+      }
+      ListLeftUp();
+      const std::string what = std::string(right ? "right" : "left") + " click, case " +
+                               std::to_string(c.stopReached) + std::to_string(c.inputOpen) +
+                               std::to_string(c.slotType);
+      if (c.message) {
+        ASSERT_EQ(script::Messages().size(), 1u) << what;
+        EXPECT_EQ(script::Messages()[0], c.message) << what;
+        EXPECT_EQ(CurrentRecord, 2) << what;
+        EXPECT_EQ(SelectionEndRecord, 2) << what;
+      } else {
+        for (const std::string& m : script::Messages())  // the record's own notes may follow
+          EXPECT_TRUE(m.find("First") == std::string::npos) << what << ": " << m;
+        EXPECT_EQ(CurrentRecord, 6) << what;
+        if (c.inputOpen == 0) {
+          EXPECT_EQ(ActiveDistressSlots[4].SlotType, -1) << what;
+        }
+      }
+    }
+  }
+  StopReached = 0;
+  DistressInputOpen = 0;
+  FreeDistressSlots();
 }
 
 TEST_F(RecordListTest, KeysScrollWithinTheTableAndAdjustTheStepInterval) {

@@ -176,6 +176,45 @@ TEST_F(SetSelectionTest, AFailedSaveKeepsTheCurrentSetWithItsEdits) {
   ::chmod(locked.c_str(), 0644);
 }
 
+// A distress table loaded through the load filters holds only part of the
+// set's file: YES to "Distress Data Not Saved." asks before the table
+// replaces the file, and NO keeps the file, the set and the table's edits.
+TEST_F(SetSelectionTest, AFilteredDistressTableAsksBeforeReplacingTheSetsFile) {
+  ASSERT_EQ(SelectSet(5, 1), 0);
+  steps.clear();
+  const std::string file = data.path() + "5/distress.005";
+  kvtest::WriteFile(file, "the whole set's file\n");
+  DistressCount = 1;
+  DistressTable[0] = DistressRecord{};
+  DistressTable[0].Set = 5;
+  DistressLoadedFiltered = 1;
+  DistressChanged = 1;
+  script::ClearMessages();
+  script::Push("PRESS 1");    // Distress Data Not Saved: Yes
+  script::Push("ANSWER NO");  // replace the set's file with the filtered table: No
+  EXPECT_EQ(SelectSet(6, 1), 1);
+  EXPECT_TRUE(script::Empty());
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0],
+            "|The table holds only the records that passed the load filters.\nReplace " + file + " with them ? ");
+  EXPECT_EQ(ReadFile(file), "the whole set's file\n");
+  EXPECT_EQ(CurrentSet, 5);
+  EXPECT_EQ(DistressCurrentSet, 5);
+  EXPECT_EQ(DistressChanged, 1);
+  EXPECT_EQ(DistressCount, 1);
+  EXPECT_FALSE(Took("LoadImageDistanceData"));
+  // YES to both replaces it and the set changes.
+  script::Push("PRESS 1");
+  script::Push("ANSWER YES");
+  kvtest::WriteFile(data.path() + "6/distress.006", "");
+  EXPECT_EQ(SelectSet(6, 1), 0);
+  EXPECT_TRUE(script::Empty());
+  EXPECT_EQ(CurrentSet, 6);
+  EXPECT_NE(ReadFile(file), "the whole set's file\n");
+  EXPECT_EQ(DistressLoadedFiltered, 0);
+  DistressCount = 0;
+}
+
 // Cancel at the signs' question stops the set change before anything of
 // the new set is loaded: the signs table and the current set stay together.
 TEST_F(SetSelectionTest, CancelAtTheSignsQuestionKeepsTheSet) {
@@ -238,6 +277,34 @@ TEST_F(SetSelectionTest, RestorePositionReloadsTheKeptSet) {
   steps.clear();
   RestorePosition();
   EXPECT_TRUE(steps.empty());
+  RoadSectionCount = 0;
+}
+
+// A job that walks the records after a range was marked comes back to the
+// record on show, not to the first marked one, where both hold the image.
+TEST_F(SetSelectionTest, RestorePositionComesBackToTheRecordOnShow) {
+  ImageWindowOpenFlags.digitalImage = ImageWindowOpenFlags.lineScan = 0;
+  RoadSectionCount = 5;
+  ASSERT_EQ(SelectSet(5, 1), 0);
+  CurrentImage = 150;
+  CurrentRecord = 0;  // records 1 to 5 marked
+  SelectionEndRecord = 4;
+  PlaceOnShow = {5, 150, 3};
+  SavePosition();
+  CurrentRecord = SelectionEndRecord = 1;
+  PlaceOnShow = {5, 400, 1};
+  EXPECT_EQ(RestorePosition(), 0);
+  EXPECT_EQ(CurrentRecord, 3);
+  EXPECT_EQ(SelectionEndRecord, 3);
+  EXPECT_EQ(PlaceOnShow.record, 3);
+  EXPECT_EQ(PlaceOnShow.image, 150);
+  // Kept elsewhere than the place on show: the kept record, as it was.
+  CurrentRecord = 2;
+  PlaceOnShow = {5, 90, 3};
+  SavePosition();
+  EXPECT_EQ(RestorePosition(), 0);
+  EXPECT_EQ(CurrentRecord, 2);
+  PlaceOnShow = {};
   RoadSectionCount = 0;
 }
 

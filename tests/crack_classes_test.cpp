@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/dialog.h"
+#include "shell/partial_read.h"
 #include "roaddb/settings.h"
 #include "setdata/services.h"
 #include "shell/build_switches.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +166,9 @@ TEST_F(CrackOverlay, ABadLineKeepsTheBoxesBeforeIt) {
       {"0 0 0.1 0.1 0.1 0.1 0\n1.5 1 0.2 0.2 0.2 0.2 0\n", 1},                 // a class that is no integer
       {"0 0 0.1 0.1 0.1 0.1 0\n\n1 1 0.2 0.2 0.2 0.2 0", 2},                   // a blank line, no last line end
       {"0 0 0.1 0.1 0.1 0.1 0\n1 1 1e300 0.2 0.2 0.2 0\n", 1},              // a real no float holds
+      // Two box lines run together: no line of one box.
+      {"0 0 0.1 0.1 0.1 0.1 0\n1 1 0.2 0.2 0.2 0.2 0 2 2 0.3 0.3 0.3 0.3 0\n3 3 0.4 0.4 0.4 0.4 0\n", 1},
+      {"0 0 0.1 0.1 0.1 0.1 0 1\n", 0},  // an eighth number
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -194,6 +199,20 @@ TEST_F(CrackOverlay, ASaveAfterABadLineKeepsTheWholeFileBesideIt) {
   EXPECT_EQ(CrackClassTable[0].severity, 1);
 }
 
+// Two box lines run together are noted as a line that cannot be read: a
+// save keeps the file whole beside it, the second box with it.
+TEST_F(CrackOverlay, TwoBoxLinesRunTogetherAreKeptByTheSave) {
+  const std::string path = CrackClassPathOfEntry(0);
+  const std::string original = "0 0 0.1 0.1 0.1 0.1 0\r\n1 1 0.2 0.2 0.2 0.2 0 2 2 0.3 0.3 0.3 0.3 0\r\n";
+  Write(path, original);
+  LoadCrackClassFiles(0);
+  ASSERT_EQ(CrackClassCount, 1);
+  EXPECT_TRUE(WasReadInPart(path));
+  DeleteCrackClass(0);
+  SaveCrackClassFile(0);
+  EXPECT_EQ(Read(path + ".unread"), original);
+}
+
 TEST_F(CrackOverlay, DeletingTheOnlyBoxAndSavingLeavesAnEmptyFileThatLoadsEmpty) {
   Write(CrackClassPathOfEntry(1), "1 0 0.1 0.1 0.2 0.2 0\n");
   Write(CrackClassPathOfEntry(0), "0 0 0.1 0.1 0.2 0.2 0\n0 1 0.5 0.5 0.2 0.2 0\n");
@@ -222,6 +241,35 @@ TEST_F(CrackOverlay, DeletingTheOnlyBoxAndSavingLeavesAnEmptyFileThatLoadsEmpty)
   // The last entry has no next one.
   LoadCrackClassFiles(2);
   EXPECT_EQ(CrackClassCount2, 0);
+}
+
+// A box deleted or resized over a class file that cannot be written: the
+// user is told, and the boxes shown are the file's again.
+TEST_F(CrackOverlay, AClassFileThatCannotBeWrittenIsSaidAndTheBoxesStayAsInTheFile) {
+  const std::string text = "0 0 0.1 0.1 0.2 0.2 0\n0 1 0.5 0.5 0.2 0.2 0\n";
+  const std::string shown = CrackClassPathOfEntry(0), next = CrackClassPathOfEntry(1);
+  Write(shown, text);
+  Write(next, text);
+  LoadCrackClassFiles(0);
+  ASSERT_EQ(CrackClassCount, 2);
+  ASSERT_EQ(CrackClassCount2, 2);
+  ::chmod(shown.c_str(), 0444);
+  ::chmod(next.c_str(), 0444);
+  script::ClearMessages();
+  DeleteCrackClass(0);
+  SaveCrackClassFile(0);
+  CrackClassTable2[1].width = 0.4f;  // a resize
+  SaveCrackClassFile2(0);
+  ::chmod(shown.c_str(), 0644);
+  ::chmod(next.c_str(), 0644);
+  EXPECT_EQ(Read(shown), text);
+  EXPECT_EQ(Read(next), text);
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Can't write the crack class file " + shown,
+                                                          "|ERROR. Can't write the crack class file " + next}));
+  EXPECT_EQ(CrackClassCount, 2);
+  EXPECT_EQ(CrackClassTable[0].severity, 0);
+  EXPECT_EQ(CrackClassCount2, 2);
+  EXPECT_FLOAT_EQ(CrackClassTable2[1].width, 0.2f);
 }
 
 // ---------------------------------------------------------------------------

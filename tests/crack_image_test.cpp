@@ -168,6 +168,18 @@ std::string QtJpeg(int width, int height) {
   return bytes.toStdString();
 }
 
+// The largest picture taken is the largest a survey camera writes: 64
+// megapixels, whatever the shape, each side at most kImgMaxSide.
+TEST(CrackImageLoad, TheLargestPictureTakenIsSixtyFourMegapixels) {
+  struct Case {
+    int64_t width, height;
+    bool accepted;
+  } cases[] = {{8192, 8192, true},   {8192, 8193, false},  {9248, 6936, true},      {30000, 30000, false},
+               {30000, 9, true},     {30001, 9, false},    {12000, 6000, false},   {0, 10, false},
+               {kImgMaxPixels, 1, false}};
+  for (const Case& c : cases) EXPECT_EQ(ImgSidesAccepted(c.width, c.height), c.accepted) << c.width << "x" << c.height;
+}
+
 // A picture that claims more than the program takes is refused by both
 // loaders before its pixels are allocated: a real picture one pixel too
 // wide, and a line-scan picture of a few hundred bytes whose header claims

@@ -6,6 +6,7 @@
 #include "crack/pipeline.h"
 #include "crack/run.h"
 #include "crack/settings.h"
+#include "imaging/services.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "tests/crack_planes.h"
@@ -20,6 +21,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -286,6 +291,61 @@ TEST_F(CrackSet, APictureThatDoesNotLoadIsAReportLineAndTouchesNoFile) {
   EXPECT_EQ(AutoCrackRun.errorLines, 1);
   EXPECT_EQ(kvtest::ReadFile(p.whiteLines), "old");
   EXPECT_FALSE(std::filesystem::exists(p.imageSize));
+}
+
+// A picture whose header claims more than any survey camera writes (30000
+// x 30000 in a file of a few hundred bytes) is refused from its header and
+// named with the size it claims; the run goes on to the next picture. The
+// picture is tried in a child process whose address space could not hold
+// its pixels.
+TEST_F(CrackSet, APictureClaimingMoreThanACameraWritesIsNamedAndTheNextIsProcessed) {
+  SetLog({1800, 1806});
+  const CrackImagePaths huge = CurrentCrackPaths(1800), good = CurrentCrackPaths(1806);
+  PutPicture(1800, Small(96, 48));
+  PutPicture(1806, Small(300, 240));
+  // The frame header's height and width become 30000.
+  std::string bytes = kvtest::ReadFile(huge.jpeg);
+  bool patched = false;
+  for (size_t i = 2; i + 9 < bytes.size() && uint8_t(bytes[i]) == 0xFF && !patched;) {
+    const uint8_t marker = uint8_t(bytes[i + 1]);
+    if (marker >= 0xC0 && marker <= 0xC3) {
+      bytes[i + 5] = bytes[i + 7] = char(30000 >> 8);
+      bytes[i + 6] = bytes[i + 8] = char(30000 & 255);
+      patched = true;
+    }
+    i += 2 + ((size_t(uint8_t(bytes[i + 2])) << 8) | uint8_t(bytes[i + 3]));
+  }
+  ASSERT_TRUE(patched);
+  kvtest::WriteFile(huge.jpeg, bytes);
+  ASSERT_LT(bytes.size(), 6000u);
+  kvtest::WriteFile(AutoCrackReportPath(), "");
+  AutoCrackRun.currentRecord = 2;
+  AutoCrackSettings.cracks = 1;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long sizeKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) sizeKb = std::atol(line.c_str() + 7);
+    const rlim_t room = rlim_t(sizeKb) * 1024 + (rlim_t(1) << 30);
+    const rlimit limit{room, room};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ProcessAutoCrackImage(0);
+    ::_exit(AutoCrackRun.errorLines == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(kvtest::ReadFile(AutoCrackReportPath()),
+            "ERROR. Image " + huge.jpeg + " claims 30000 x 30000 pixels, more than the largest picture taken (" +
+                std::to_string(kImgMaxPixels) + " pixels) in Rec 3 \r\n");
+  EXPECT_FALSE(std::filesystem::exists(huge.imageSize));
+  EXPECT_FALSE(std::filesystem::exists(huge.crackMap));
+  ProcessAutoCrackImage(1);
+  EXPECT_EQ(kvtest::ReadFile(good.imageSize), "100 80\n");
+  EXPECT_TRUE(std::filesystem::exists(good.crackMap));
 }
 
 }  // namespace

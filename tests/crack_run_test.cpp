@@ -471,3 +471,17 @@ TEST_F(CrackMenu, TheImageMenuHoldsTheTwoItemsGreyedByTheSwitchAndTheHubRunsThem
 }
 
 }  // namespace
+
+// The run's steps follow one another at once: every timer it arms has no
+// interval, so the run waits only on the events that came in meanwhile.
+TEST_F(CrackRun, ItsStepsFollowOneAnotherWithoutWaiting) {
+  StartAutoCrack();
+  int steps = 0;
+  for (; Armed() && steps < 1000; ++steps) {
+    const int id = TimerRunning(MainWindowHandle, kAutoCrackRecordTimer) ? kAutoCrackRecordTimer : kAutoCrackImageTimer;
+    EXPECT_EQ(TimerInterval(MainWindowHandle, id), 0) << steps;
+    FireTimer(MainWindowHandle, id);
+  }
+  EXPECT_GT(steps, 2);
+  EXPECT_FALSE(Armed());
+}

@@ -5,6 +5,7 @@
 // inside the dialog. With KORVANE_DIALOG_SHOTS naming a folder, a picture of
 // each dialog is saved there (scripts/dialog_screenshots.sh).
 #include "app/about_box.h"
+#include "app/image_commands.h"
 #include "app/district_config.h"
 #include "app/position_panel.h"
 #include "app/shift_save_dialog.h"
@@ -47,6 +48,7 @@
 #include "signs/record_editor.h"
 #include "signs/value_lists.h"
 #include "platform/dialog.h"
+#include "platform/script.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/db_analysis.h"
 #include "roaddb/field_export.h"
@@ -80,6 +82,9 @@
 #include "viewer/services.h"
 #include "viewer/sign_height.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -379,5 +384,45 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
     }
     DestroyDialog(d);
     Pump();
+  }
+}
+
+// The question Image > "Clear All Sign Height Calibrations" asks shows its
+// whole text in the yes/no dialog.
+TEST_F(DialogLayout, TheSignHeightClearingQuestionShowsWhole) {
+  script::ClearNotes();
+  script::Push("TEXT ID_YES_NO 1262");
+  script::Push("TEXT ID_YES_NO 1267");
+  script::Push("PRESS 2");
+  ImageCommand(40346);
+  RunTimeTexts texts;
+  for (const std::string& note : script::Notes())
+    for (int id : {1262, 1267}) {
+      const std::string head = "TEXT ID_YES_NO " + std::to_string(id) + "|";
+      if (note.rfind(head, 0) == 0) texts.push_back({id, note.substr(head.size())});
+    }
+  ASSERT_EQ(texts.size(), 2u);
+  std::string question = texts[0].second + " " + texts[1].second;
+  while (!question.empty() && question.back() == ' ') question.pop_back();
+  EXPECT_EQ(question, "Clear all sign height calibrations?");
+  const DialogTemplate& t = YesNoTemplate();
+  Dialog* d = CreateModelessDialog(nullptr, t, DialogLayoutNoProc);
+  ASSERT_NE(d, nullptr);
+  for (const auto& [id, text] : texts) d->SetText(id, text);
+  for (const std::string& fault : LayoutFaults(t, d->Window())) ADD_FAILURE() << fault;
+  DestroyDialog(d);
+  Pump();
+}
+
+// A dialog's title shows whole in its title bar beside the window's icon and
+// buttons (room for about four of them, 24 pixels each).
+TEST_F(DialogLayout, TheSetNumberDialogsTitleShowsWhole) {
+  for (const DialogTemplate* t : {&SetsRsTemplate()}) {
+    SCOPED_TRACE(t->name);
+    QFont title = QApplication::font();
+    title.setBold(true);
+    const int need = QFontMetrics(title).horizontalAdvance(QString::fromStdString(t->caption)) + 4 * 24;
+    EXPECT_LE(need, DialogUnitsToPixelsX(t->width))
+        << "\"" << t->caption << "\" needs " << need << " px in " << t->width << " units";
   }
 }

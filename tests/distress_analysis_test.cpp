@@ -646,6 +646,41 @@ TEST_F(DistressAnalysis, CommandFromTheDistressMenu) {
   EXPECT_EQ(CurrentSet, 1);
   EXPECT_EQ(FakeSelections, 2);
   EXPECT_TRUE(script::Messages().empty());
+  // A table loaded through the load filters asks before it replaces the
+  // set's file: NO keeps the file and the table's edits, and nothing is
+  // analysed.
+  const std::string whole = kvtest::ReadFile(DistressFilePath(1));
+  DistressCurrentSet = 1;
+  DistressChanged = 1;
+  DistressLoadedFiltered = 1;
+  const int32_t count = DistressCount, selections = FakeSelections;
+  AddFeature(Feature(kCount, 2, 1005, 1006));
+  r.ExtH[kCount] = 0;
+  RoadSectionsChanged = 0;
+  script::Push("CHECK 1683 0");
+  script::Push("PRESS 1");
+  script::Push("ANSWER NO");
+  MainWindowCommand(40095);
+  EXPECT_TRUE(script::Empty());
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0], "|The table holds only the records that passed the load filters.\nReplace " +
+                                       DistressFilePath(1) + " with them ? ");
+  EXPECT_EQ(kvtest::ReadFile(DistressFilePath(1)), whole);
+  EXPECT_EQ(DistressChanged, 1);
+  EXPECT_EQ(DistressCount, count + 1);
+  EXPECT_EQ(r.ExtH[kCount], 0);
+  EXPECT_EQ(FakeSelections, selections);
+  EXPECT_EQ(RoadSectionsChanged, 0);
+  // YES replaces it and the analysis reads it.
+  script::ClearMessages();
+  script::Push("CHECK 1683 0");
+  script::Push("PRESS 1");
+  script::Push("ANSWER YES");
+  MainWindowCommand(40095);
+  EXPECT_TRUE(script::Empty());
+  EXPECT_EQ(DistressChanged, 0);
+  EXPECT_EQ(DistressLoadedFiltered, 0);
+  EXPECT_EQ(r.ExtH[kCount], 2);
   // "Use Samples Only" is kept.
   script::Push("CHECK 1683 1");
   script::Push("PRESS 1");

@@ -114,6 +114,43 @@ TEST_F(StartOfRating, OpensTheDatabaseOnTheSetAndTheInputWindow) {
   EXPECT_TRUE(FileExists(dir_.path() + "1/distress.001"));
 }
 
+// The distress table of set 1 loaded through the load filters: starting
+// the rating asks before the table replaces the set's file, and NO keeps the
+// file and the table's edits and starts nothing.
+TEST_F(StartOfRating, AFilteredDistressTableAsksBeforeReplacingTheSetsFile) {
+  const std::string file = dir_.path() + "1/distress.001";
+  kvtest::WriteFile(file, "the whole set's file\n");
+  DistressTable[0] = DistressRecord{};
+  DistressTable[0].Set = 1;
+  DistressTable[0].StartImage = DistressTable[0].EndImage = 150;
+  DistressCount = 1;
+  DistressCurrentSet = 1;
+  DistressChanged = 1;
+  DistressLoadedFiltered = 1;
+  script::Push("SET 2354 7");
+  script::Push("PRESS 1");
+  script::Push("ANSWER NO");
+  EXPECT_EQ(DistressInputCommand(), 1);
+  EXPECT_TRUE(script::Empty());
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0],
+            "|The table holds only the records that passed the load filters.\nReplace " + file + " with them ? ");
+  EXPECT_EQ(kvtest::ReadFile(file), "the whole set's file\n");
+  EXPECT_EQ(DistressChanged, 1);
+  EXPECT_EQ(DistressCurrentSet, 1);
+  EXPECT_EQ(DistressCount, 1);
+  EXPECT_EQ(DistressInputWindow, nullptr);
+  // YES replaces it, and the rating starts.
+  script::Push("SET 2354 7");
+  script::Push("PRESS 1");
+  script::Push("ANSWER YES");
+  EXPECT_EQ(DistressInputCommand(), 0);
+  EXPECT_TRUE(script::Empty());
+  EXPECT_NE(kvtest::ReadFile(file), "the whole set's file\n");
+  EXPECT_EQ(DistressLoadedFiltered, 0);
+  EXPECT_NE(DistressInputWindow, nullptr);
+}
+
 TEST_F(StartOfRating, ReopensTheDeductWindowOpenAtTheLastClose) {
   const TableSettings saved = TableOptions;
   kvtest::WriteFile(dir_.path() + "d.pci", "!2!0!0!0!0!0!\r\n!2!10!5!6!7!8!\r\n");

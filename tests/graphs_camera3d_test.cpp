@@ -168,6 +168,26 @@ TEST_F(Camera3DTest, MessagesOncePerSetSelection) {
   EXPECT_NE(script::Messages()[3].find("ERROR. Cant' Find 3D_Camera Configuration Values in "), std::string::npos);
 }
 
+TEST_F(Camera3DTest, LineCountsBelowZeroOrPastThirtyTwoBitsAreRefused) {
+  struct Case {
+    const char* values;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"-600 2 2", "-600"}, Case{"600 -1 1", "-600"},
+                        Case{"2147483647 2147483647 1", "2147483647"}, Case{"-2147483648 2147483647 1", "-2147483648"}}) {
+    SCOPED_TRACE(c.values);
+    Options(c.values);
+    script::ClearMessages();
+    ResetGraphMessageLimits();
+    Camera3DLineCount = 77;
+    EXPECT_EQ(Read3DCameraOptions(1), 1);
+    EXPECT_EQ(Camera3DLineCount, 77);
+    ASSERT_EQ(script::Messages().size(), 1u);
+    EXPECT_NE(script::Messages()[0].find(std::string("ERROR. Invalid Number of 3D Image Lines ") + c.shown + " (Max 600)"),
+              std::string::npos);
+  }
+}
+
 TEST_F(Camera3DTest, PanelButtonShowsTheFramePictureOrNA) {
   // The frame on show is the line-scan log's entry; its height file lies in
   // camera C's folder.

@@ -248,6 +248,9 @@ TEST_F(TexasProfileFiles, TheReaderTakesAnyLineEndAndRefusesWhatIsWrong) {
       {file("\r\n", "1,2,0\r\n3,4,0\r\n1e999,2,0\r\n"), "Error with data line number 8"},
       {file("\r\n", "abc,2,0\r\n"), "Error with data line number 6"},
       {file("\r\n", "1,,0\r\n"), "Error with data line number 6"},
+      // Magnitudes no profiler gives; the line is named in the file read.
+      {file("\r\n", "1e308,2,0\r\n"), "Error with data line number 6 in " + p},
+      {file("\r\n", "1,2,0\r\n1,-2e9,0\r\n"), "Error with data line number 7 in " + p},
   };
   for (const Case& c : cases) {
     script::ClearMessages();

@@ -128,6 +128,113 @@ TEST(InoRutMeasure, ResultsOfManyProfilesStayBitForBit) {
   EXPECT_EQ(hash, 12806506923132720782ull);
 }
 
+namespace {
+
+// A record as the van writes it: side s's point k at x = -1000 + 3.125 k
+// (micrometres), its height (z downward) zOf(s, k, x) in millimetres.
+RutInoRecord InoRecordOf(const std::function<double(int, int, double)>& zOf, int count = kInoSidePoints) {
+  RutInoRecord r;
+  r.status[0] = r.status[1] = 1000;
+  for (int s = 0; s < 2; ++s) {
+    r.count[s] = count;
+    for (int k = 0; k < count; ++k) {
+      const double x = -1000.0 + 3.125 * k;
+      r.x[size_t(s)][size_t(k)] = int32_t(std::lround(x * 1000.0));
+      r.z[size_t(s)][size_t(k)] = int32_t(std::lround(zOf(s, k, x) * 1000.0));
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+// The ruts of records as the loading measures them (each lane width's
+// truncation, both ways of measuring, the values in inches), every bit
+// folded into one number: the survey's own kind of profiles (two parabolic
+// ruts of known depth, an empty record), noisy ones on a cross slope like
+// the benchmark's, and degenerate ones: flat, a spike up or down, points
+// all on one line or on lines of equal slopes (saw teeth, steps), two
+// levels, heights at the limits of the record.
+TEST(InoRutMeasure, RutsOfRecordsAsLoadedStayBitForBit) {
+  std::vector<RutInoRecord> records;
+  // The survey's profiles.
+  for (int image = 1800; image < 1812; ++image) {
+    if (image == 1800) {
+      records.push_back(RutInoRecord{});
+      continue;
+    }
+    const double left = 4.0 + image % 6;
+    records.push_back(InoRecordOf([&](int s, int, double x) {
+      const double depth = s == 0 ? left : 1.5 * left, centre = s == 0 ? -300.0 : 300.0;
+      const double u = (x - centre) / 200.0;
+      return 3.0 + (std::fabs(u) < 1.0 ? depth * (1.0 - u * u) : 0.0);
+    }));
+  }
+  // Noisy ruts on a cross slope.
+  uint32_t seed = 12345;
+  for (int k = 0; k < 60; ++k) {
+    records.push_back(InoRecordOf([&](int s, int, double x) {
+      seed = seed * 1664525u + 1013904223u;
+      const double depth = 4.0 + double((k * 7 + s * 3) % 13), centre = s == 0 ? -250.0 : 250.0;
+      const double u = (x - centre) / 220.0;
+      const double noise = (double(seed >> 8) / double(1u << 24) - 0.5) * (k % 3 == 0 ? 0.6 : 3.0 * (k % 5));
+      return 120.0 + 0.02 * (k % 4 - 1.5) * x + (std::fabs(u) < 1 ? depth * (1 - u * u) : 0.0) + noise;
+    }));
+  }
+  // Degenerate ones.
+  const std::vector<std::function<double(int, int, double)>> odd = {
+      [](int, int, double) { return 0.0; },
+      [](int, int, double) { return 5.0; },
+      [](int, int k, double) { return k == 300 ? -40.0 : 5.0; },
+      [](int, int k, double) { return k == 300 ? 40.0 : 5.0; },
+      [](int, int k, double) { return k % 97 == 0 ? -10.0 : 0.0; },
+      [](int, int k, double) { return k % 97 == 0 ? 10.0 : 0.0; },
+      [](int, int, double x) { return 0.008 * x; },
+      [](int, int k, double) { return 0.001 * k; },
+      [](int, int k, double) { return 0.25 * (k % 8); },
+      [](int, int k, double) { return 0.5 * (k % 2); },
+      [](int, int k, double) { return double(k / 40); },
+      [](int, int k, double) { return -double(k / 64) * 1.5; },
+      [](int, int k, double) { return k < 320 ? 0.0 : 7.0; },
+      [](int, int k, double) { return std::fabs(double(k % 128) - 64.0) / 16.0; },
+      [](int, int k, double) { return k % 2 ? 2147483.0 : -2147483.0; },
+      [](int s, int k, double) { return (s + 1) * std::fabs(double(k) - 320.0) * 0.125; },
+  };
+  for (const auto& f : odd) records.push_back(InoRecordOf(f));
+  records.push_back(InoRecordOf([](int, int k, double) { return 0.25 * (k % 8); }, 2));
+  records.push_back(InoRecordOf([](int, int k, double) { return 0.25 * (k % 8); }, 45));
+  uint64_t hash = 1469598103934665603ull;
+  auto fold = [&hash](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  int measured = 0;
+  for (const RutInoRecord& rec : records) {
+    for (const int32_t lane : {0, 9, 12}) {
+      InoLibraryProfile profile = InoProfileOfRecord(rec);
+      const int32_t x = InoTruncationMm(lane);
+      TruncateInoProfile(2, profile, float(x - 1000), 1000.0f);
+      TruncateInoProfile(1, profile, -1000.0f, float(1000 - x));
+      for (const InoRutMethod method : {InoRutMethod::kStraightedge, InoRutMethod::kWire}) {
+        InoRutResult result;
+        ASSERT_EQ(ExtractInoRuts(InoExtractParameters{}, profile, result, method), kInoReady);
+        for (const InoSideRut& r : result.side) {
+          const float values[] = {r.support1x, r.support1z, r.support2x, r.support2z, r.position, r.depth, r.area};
+          fold(&r.valid, 1);
+          fold(values, sizeof values);
+        }
+        const InoRutValues v = InoRutValuesOf(result, profile, 32.0);
+        fold(v.depth.data(), sizeof v.depth);
+        fold(v.area.data(), sizeof v.area);
+        fold(&v.spacing, sizeof v.spacing);
+        fold(v.atOffset.data(), sizeof v.atOffset);
+        ++measured;
+      }
+    }
+  }
+  EXPECT_EQ(measured, 540);
+  EXPECT_EQ(hash, 9040467221466661175ull);
+}
+
 TEST(InoRutMeasure, TooFewPointsHaveNoRutAndMissingOnesAreIgnored) {
   EXPECT_EQ(Measure(Half(Rut(5.0, 20.0, -950.0), 39), InoRutMethod::kStraightedge).valid, 0);
   EXPECT_EQ(Measure(Half(Rut(5.0, 20.0, -950.0), 40), InoRutMethod::kWire).valid, 1);

@@ -275,4 +275,18 @@ TEST_F(CustomImageReportTest, TheCommandStartsTheLogAndAsksTheName) {
   EXPECT_EQ(ImagetoolsCustomImageReportLines(kvtest::ReadFile(dir_.path() + "chosen_005.txt")).size(), 2u);
 }
 
+// The run's steps follow one another at once: its timer has no interval.
+TEST_F(CustomImageReportTest, ItsStepsFollowOneAnotherWithoutWaiting) {
+  Record(0, 5, 1000, 1003, "SEC-1");
+  Sets({5});
+  Picture(kLogCamera1, 5, 1000);
+  StartCustomImageReport();
+  int steps = 0;
+  for (; TimerRunning(MainWindowHandle, kCustomImageReportTimer) && steps < 100; ++steps) {
+    EXPECT_EQ(TimerInterval(MainWindowHandle, kCustomImageReportTimer), 0);
+    CustomImageReportStep();
+  }
+  EXPECT_GT(steps, 1);
+}
+
 }  // namespace

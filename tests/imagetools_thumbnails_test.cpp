@@ -290,3 +290,18 @@ TEST_F(LinescanThumbnailTest, TheCommandAsksTheSizeAndConfirmation) {
 }
 
 }  // namespace
+
+// The job's steps follow one another at once: its timer has no interval.
+TEST_F(LinescanThumbnailTest, ItsStepsFollowOneAnotherWithoutWaiting) {
+  Record(0, kImagetoolsThumbnailsSet, 1000, 1010);
+  Record(1, kImagetoolsThumbnailsSet, 1011, 1020);
+  CurrentRecord = 0;
+  SelectionEndRecord = 1;
+  ASSERT_EQ(BeginLinescanThumbnails(), 0);
+  int steps = 0;
+  for (; TimerRunning(MainWindowHandle, kThumbnailTimer) && steps < 100; ++steps) {
+    EXPECT_EQ(TimerInterval(MainWindowHandle, kThumbnailTimer), 0);
+    LinescanThumbnailStep();
+  }
+  EXPECT_GT(steps, 0);
+}

@@ -15,6 +15,11 @@
 //   map_window_check count PICTURE R G B MIN MAX
 //                                            between MIN and MAX pixels of the
 //                                            colour (a record colour's lines)
+//   map_window_check near PICTURE R G B R2 G2 B2 DIST MIN
+//                                            at least MIN pixels of the first
+//                                            colour, each within DIST pixels of
+//                                            one of the second (a road under
+//                                            the record lines)
 // The marker is the only red on the map: its place is the centroid of the
 // pure red pixels. Exit 0 when the check holds; a failure is printed.
 #include <QImage>
@@ -60,8 +65,8 @@ Marker MarkerOf(const QImage& img) {
 
 Marker Need(const QImage& img, const char* path) {
   const Marker m = MarkerOf(img);
-  if (!m.found || m.pixels < 20 || m.pixels > 80) {
-    std::printf("%s: no marker of about 8 pixels across (%d red pixels)\n", path, m.pixels);
+  if (!m.found || m.pixels < 120 || m.pixels > 280) {
+    std::printf("%s: no marker of about 16 pixels across (%d red pixels)\n", path, m.pixels);
     std::exit(1);
   }
   return m;
@@ -102,6 +107,28 @@ int main(int argc, char** argv) {
     std::printf("%s: %ld pixels of %s %s %s\n", argv[2], n, argv[3], argv[4], argv[5]);
     if (n < low || n > high)
       return MapWindowCheckFail(std::to_string(n) + " pixels of the colour, not " + argv[6] + " to " + argv[7]);
+    return 0;
+  }
+  if (what == "near" && argc == 11) {
+    const QRgb colour = qRgb(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    const QRgb other = qRgb(std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]));
+    const int dist = std::atoi(argv[9]);
+    const long least = std::atol(argv[10]);
+    long n = 0, far = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        if (a.pixel(x, y) != colour) continue;
+        ++n;
+        bool close = false;
+        for (int dy = -dist; dy <= dist && !close; ++dy)
+          for (int dx = -dist; dx <= dist && !close; ++dx)
+            close = a.valid(x + dx, y + dy) && a.pixel(x + dx, y + dy) == other;
+        if (!close) ++far;
+      }
+    std::printf("%s: %ld pixels of %s %s %s, %ld of them away from %s %s %s\n", argv[2], n, argv[3], argv[4], argv[5],
+                far, argv[6], argv[7], argv[8]);
+    if (n < least) return MapWindowCheckFail(std::to_string(n) + " pixels of the colour, fewer than " + argv[10]);
+    if (far > 0) return MapWindowCheckFail(std::to_string(far) + " pixels of the colour away from the other");
     return 0;
   }
   if (what == "measure" && argc == 7) {

@@ -158,6 +158,16 @@ TEST_F(MapOverlaysTest, The360PointsNeedTheMapWindow) {
   EXPECT_FALSE(TimerRunning(MainWindowHandle, 24));
 }
 
+TEST_F(MapOverlaysTest, ASetWithoutA360CameraLogSaysSoAndShowsNothing) {
+  CurrentSet = 2;
+  ImageLogTables[kLogCamera8] = {};
+  MainWindowCommand(40303);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"|ERROR. No 360 images captured in set 2"});
+  EXPECT_EQ(Map360PointsShown, 0);
+  EXPECT_EQ(Map360Points.count, 0);
+  EXPECT_FALSE(TimerRunning(MainWindowHandle, 24));
+}
+
 TEST_F(MapOverlaysTest, ARecordOf1200PicturesShowsTheFirst1000) {
   RoadSectionTable[0].EndImage = 1299;
   Camera8(90, 1210);  // images 90 .. 1299: 1200 of them lie in the record

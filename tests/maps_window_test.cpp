@@ -94,6 +94,37 @@ TEST(MapRules, AMarkerOutsideTheViewPansOneStepLatitudeFirst) {
   EXPECT_FALSE(MarkerPositionUsable(0, 0));
 }
 
+TEST(MapRules, TheViewPansOneStepToAMarkerJustOutsideAndCentresOnOneFarther) {
+  // The view from (-121.5, 38.6) at the top left to (-121.4, 38.5), scale 0.1.
+  const struct {
+    double lon, lat;
+    int axis;
+    double step;
+    bool centre;
+  } cases[] = {{-121.45, 38.55, -1, 0, false},     {-121.45, 38.6005, 1, 0.01, false},
+               {-121.45, 38.4995, 1, -0.01, false}, {-121.3995, 38.55, 0, 0.01, false},
+               {-121.5005, 38.55, 0, -0.01, false}, {-121.45, 38.602, -1, 0, true},
+               {-121.45, 38.40, -1, 0, true},       {-121.3, 38.55, -1, 0, true},
+               {-121.45, 38.6, 1, 0.01, false},     {-121.3995, 38.6005, -1, 0, true}};
+  for (const auto& c : cases) {
+    for (bool reversed : {false, true}) {
+      const MarkerFollow f = reversed ? MarkerFollowFor(-121.4, 38.5, -121.5, 38.6, 0.1, c.lon, c.lat)
+                                      : MarkerFollowFor(-121.5, 38.6, -121.4, 38.5, 0.1, c.lon, c.lat);
+      EXPECT_EQ(f.pan.axis, c.axis) << c.lon << " " << c.lat;
+      EXPECT_EQ(f.pan.step, c.step) << c.lon << " " << c.lat;
+      EXPECT_EQ(f.centre, c.centre) << c.lon << " " << c.lat;
+      // After a jump only the one pan, latitude first.
+      const MarkerFollow j = MarkerFollowFor(-121.5, 38.6, -121.4, 38.5, 0.1, c.lon, c.lat, true);
+      EXPECT_FALSE(j.centre);
+      EXPECT_EQ(j.pan.axis, MarkerPanFor(-121.5, 38.6, -121.4, 38.5, c.lon, c.lat).axis);
+    }
+  }
+  // A jump: farther than the view (0.1 by 0.1) is wide or high.
+  EXPECT_FALSE(MarkerJumped(-121.5, 38.6, -121.4, 38.5, {-121.45, 38.55}, {-121.36, 38.64}));
+  EXPECT_TRUE(MarkerJumped(-121.5, 38.6, -121.4, 38.5, {-121.45, 38.55}, {-121.34, 38.55}));
+  EXPECT_TRUE(MarkerJumped(-121.4, 38.5, -121.5, 38.6, {-121.45, 38.55}, {-121.45, 38.44}));
+}
+
 TEST(MapRules, TheOpeningCentreAveragesThePositionsThatAreNotZero) {
   std::vector<RoadSectionRecord> r(3);
   r[0].StartLat = 38.0 * kRad;
@@ -331,7 +362,7 @@ TEST_F(MapWindowTest, ThePaletteAndTheMapMenuZoomWithinTheLimits) {
   EXPECT_EQ(Scale(), 50.0);
 }
 
-TEST_F(MapWindowTest, TheMarkerFollowsThePositionAndPansTheViewOneStepAtATime) {
+TEST_F(MapWindowTest, TheMarkerFollowsThePositionAndTheViewKeepsItInSight) {
   // Closed, the map takes no marker.
   ShowPositionOnMap(-121.45, 38.51, 1);
   EXPECT_EQ(MapWindow.marker, -1);
@@ -344,6 +375,10 @@ TEST_F(MapWindowTest, TheMarkerFollowsThePositionAndPansTheViewOneStepAtATime) {
   int x = 0, y = 0;
   PixelOf({-121.452, 38.511}, x, y);
   EXPECT_EQ(MapPicture(MapHandle)->pixel(x, y), qRgb(255, 0, 0));
+  // A dot a person sees: 16 pixels across at every scale.
+  EXPECT_EQ(MapPicture(MapHandle)->pixel(x + 6, y), qRgb(255, 0, 0));
+  EXPECT_EQ(MapPicture(MapHandle)->pixel(x, y - 6), qRgb(255, 0, 0));
+  EXPECT_EQ(MapPicture(MapHandle)->pixel(x + 10, y), qRgb(255, 255, 255));
   // A coordinate within 0.001 of 0 keeps the old marker.
   ShowPositionOnMap(0.0009, 38.5, 1);
   ShowPositionOnMap(-121.45, -0.0005, 1);
@@ -355,23 +390,50 @@ TEST_F(MapWindowTest, TheMarkerFollowsThePositionAndPansTheViewOneStepAtATime) {
   EXPECT_EQ(MapPicture(MapHandle)->pixel(x, y), qRgb(255, 255, 255));
   EXPECT_EQ(Centre().x, centre.x);
   EXPECT_EQ(Centre().y, centre.y);
-  // Far to the north-east of a narrow view: one pan of 0.01 x scale per
-  // display, the latitude first, and the view does not centre on it.
+  // Just north of a narrow view: one pan of 0.01 x scale brings it in.
   MapSetScale(MapHandle, 0.01);
-  ShowPositionOnMap(-121.40, 38.60, 1);
+  double x1, y1, x2, y2;
+  MapGetExtent(MapHandle, x1, y1, x2, y2);
+  const double top = std::max(y1, y2);
+  ShowPositionOnMap(centre.x, top + 0.00005, 1);
   EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0001);
   EXPECT_EQ(Centre().x, centre.x);
-  EXPECT_TRUE(MarkerAt({-121.40, 38.60}));
+  // A step that leaves it farther out, east or west, than one pan brings
+  // in: the view centres on the marker, which is then in view.
+  for (const double side : {1.0, -1.0}) {
+    const MapPoint c = Centre();
+    MapGetExtent(MapHandle, x1, y1, x2, y2);
+    const MapPoint out{c.x + side * 0.8 * std::fabs(x2 - x1), c.y};
+    ShowPositionOnMap(out.x, out.y, 1);
+    EXPECT_TRUE(MarkerAt(out));
+    EXPECT_DOUBLE_EQ(Centre().x, out.x);
+    EXPECT_DOUBLE_EQ(Centre().y, out.y);
+    PixelOf(out, x, y);
+    EXPECT_EQ(MapPicture(MapHandle)->pixel(x, y), qRgb(255, 0, 0));
+  }
+  // A jump far to the north-east (another record): one pan of 0.01 x scale,
+  // latitude first, the view stays where it was.
+  const MapPoint here = Centre();
   ShowPositionOnMap(-121.40, 38.60, 1);
-  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0002);
-  // Inside the view's latitudes but east of it: the longitude pans.
-  ShowPositionOnMap(-121.40, centre.y, 1);
-  EXPECT_DOUBLE_EQ(Centre().x, centre.x + 0.0001);
-  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0002);
-  // South-west: down first.
-  ShowPositionOnMap(-121.50, 38.40, 1);
-  EXPECT_DOUBLE_EQ(Centre().y, centre.y + 0.0001);
+  EXPECT_TRUE(MarkerAt({-121.40, 38.60}));
+  EXPECT_DOUBLE_EQ(Centre().y, here.y + 0.0001);
+  EXPECT_EQ(Centre().x, here.x);
   EXPECT_EQ(MapObjectCount(MapHandle), 1);
+  // Zoomed in about the view's centre, the view keeps the marker in sight:
+  // one near the right edge is left outside by the zoom, and the view
+  // centres on it.
+  MapSetCentre(MapHandle, {-121.45, 38.55});
+  ShowPositionOnMap(-121.45, 38.55, 1);
+  MapGetExtent(MapHandle, x1, y1, x2, y2);
+  const MapPoint nearEdge{-121.45 + 0.4 * std::fabs(x2 - x1), 38.55};
+  ShowPositionOnMap(nearEdge.x, nearEdge.y, 1);
+  EXPECT_DOUBLE_EQ(Centre().x, -121.45);
+  ZoomMapIn();
+  EXPECT_DOUBLE_EQ(Centre().x, nearEdge.x);
+  EXPECT_DOUBLE_EQ(Centre().y, nearEdge.y);
+  // Zoomed in on a marker in the middle, the view stays.
+  ZoomMapIn();
+  EXPECT_DOUBLE_EQ(Centre().x, nearEdge.x);
 }
 
 TEST_F(MapWindowTest, AShiftClickLeavesTheViewAndARectangleZoomsToItsMagnitude) {

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/folder_listing.h"
 #include "platform/large_buffer.h"
 #include "platform/transient_file.h"
 #include "platform/workers.h"
@@ -139,6 +140,53 @@ TEST(FindPathNoCase, SeesWhatAnotherProgramAddsOrRemoves) {
   EXPECT_EQ(FindPathNoCase(dir.path() + "SET3/later.JPG"), set + "Later.jpg");
 }
 
+// A name is known absent only from a kept listing that still stands for its
+// folder: never before a lookup kept one, never when the name is there under
+// any case, and no more once the program or another one changed the folder.
+TEST(KnownAbsentNoCase, OnlyFromAListingThatStillStands) {
+  TempDir dir;
+  const std::string set = dir.path() + "Set4/";
+  ASSERT_TRUE(MakeFolder(set));
+  WriteFile(set + "Pic001.jpg", "x");
+  auto settle = [&] {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, set.c_str(), times, 0), 0);
+  };
+  settle();
+  EXPECT_FALSE(KnownAbsentNoCase(set + "pic001_class.txt"));  // nothing kept yet
+  EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "pic001_class.txt");
+  EXPECT_TRUE(KnownAbsentNoCase(set + "pic001_class.txt"));
+  EXPECT_FALSE(KnownAbsentNoCase(set + "PIC001.JPG"));
+  EXPECT_FALSE(KnownAbsentNoCase(set + "Pic001.jpg"));
+  EXPECT_FALSE(KnownAbsentNoCase(dir.path() + "SET4/pic001_class.txt"));  // the folder under another case
+  // Another program adds it: the folder's stamps move.
+  std::ofstream(set + "Pic001_Class.TXT") << "y";
+  EXPECT_FALSE(KnownAbsentNoCase(set + "pic001_class.txt"));
+  EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "Pic001_Class.TXT");
+  // The program removes it itself: the kept listing follows its own
+  // change, so the name is known absent at once.
+  ASSERT_TRUE(RemoveFile(set + "Pic001_Class.TXT"));
+  EXPECT_TRUE(KnownAbsentNoCase(set + "pic001_class.txt"));
+  EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "pic001_class.txt");
+  // Another program's change, read just after it: not settled.
+  std::ofstream(set + "other.txt") << "y";
+  EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "pic001_class.txt");
+  EXPECT_FALSE(KnownAbsentNoCase(set + "pic001_class.txt"));
+  settle();
+  EXPECT_EQ(FindPathNoCase(set + "pic001_class.txt"), set + "pic001_class.txt");
+  EXPECT_TRUE(KnownAbsentNoCase(set + "pic001_class.txt"));
+  // Its own save there.
+  SafeFileWriter out(set + "pic001_class.txt");
+  out.Write("z");
+  ASSERT_TRUE(out.Commit());
+  EXPECT_FALSE(KnownAbsentNoCase(set + "PIC001_CLASS.TXT"));
+  EXPECT_FALSE(KnownAbsentNoCase(dir.path() + "NoSuchFolder/a.txt"));
+  EXPECT_FALSE(KnownAbsentNoCase("a.txt"));
+}
+
 TEST(OpenFile, TakesOnlyTheFirstLetterOfTheMode) {
   TempDir dir;
   std::string p = dir.path() + "a.txt";
@@ -237,6 +285,86 @@ TEST(SafeFileWriter, RefusesAReadOnlyFileAndLeavesIt) {
   again.Write("new");
   EXPECT_TRUE(again.Commit());
   EXPECT_EQ(ReadFile(p), "new");
+}
+
+// A file whose modification time lies days back.
+void AgedFile(const std::string& path, int days) {
+  kvtest::WriteFile(path, "left over");
+  const std::time_t then = std::time(nullptr) - std::time_t(days) * 24 * 60 * 60;
+  const timespec times[2] = {{then, 0}, {then, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The next save of a file removes what killed saves of it left beside it,
+// but never the temporary of a writer still at work, nor another file's.
+TEST(SafeFileWriter, TheNextSaveRemovesTheLeftoversOfItsFile) {
+  kvtest::TempDir dir;
+  const std::string target = dir.path() + "db.sec";
+  kvtest::WriteFile(target, "old");
+  const std::string killed = target + ".Ab12Cd.kvtmp", killedOld = target + ".ZZ99zz.kvtmp";
+  kvtest::WriteFile(killed, "half");
+  AgedFile(killedOld, 3);
+  const std::string other = dir.path() + "db.sec2.Ab12Cd.kvtmp", plain = target + ".notmp";
+  const std::string otherTarget = dir.path() + "other.sec.Ab12Cd.kvtmp";
+  for (const std::string& f : {other, plain, otherTarget}) kvtest::WriteFile(f, "kept");
+  SafeFileWriter working(target);  // another save of the file, still writing
+  ASSERT_TRUE(working.ok());
+  working.Write("later");
+  {
+    SafeFileWriter w(target);
+    w.Write("new");
+    ASSERT_TRUE(w.Commit());
+  }
+  EXPECT_EQ(kvtest::ReadFile(target), "new");
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  EXPECT_FALSE(std::filesystem::exists(killedOld));
+  for (const std::string& f : {other, plain, otherTarget}) EXPECT_EQ(kvtest::ReadFile(f), "kept") << f;
+  ASSERT_TRUE(working.Commit());  // its temporary was left to it
+  EXPECT_EQ(kvtest::ReadFile(target), "later");
+}
+
+// At start-up the leftovers of a folder and its folders go once they are a
+// day old; younger ones, and one a writer holds, stay.
+TEST(LeftoverTemps, TheStartUpSweepTakesThoseADayOldThatNoWriterHolds) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "1/deeper");
+  const std::string old = dir.path() + "SAMPLE.sec.Ab12Cd.kvtmp", oldInSet = dir.path() + "1/irilwp.001.Xy34Zw.kvtmp";
+  const std::string deeper = dir.path() + "1/deeper/irilwp.001.Xy34Zw.kvtmp";
+  const std::string young = dir.path() + "SAMPLE.c11.Qw12Er.kvtmp", notTemp = dir.path() + "notes.Ab12Cd.kvtmpx";
+  AgedFile(old, 2);
+  AgedFile(oldInSet, 2);
+  AgedFile(deeper, 2);
+  AgedFile(notTemp, 2);
+  kvtest::WriteFile(young, "young");
+  // A writer holds its temporary, old as it is.
+  std::string held;
+  const int fd = CreateTempBeside(dir.path() + "1/rutlwp.001", held);
+  ASSERT_GE(fd, 0);
+  const std::time_t then = std::time(nullptr) - 3 * 24 * 60 * 60;
+  const timespec times[2] = {{then, 0}, {then, 0}};
+  ASSERT_EQ(::futimens(fd, times), 0);
+  // And one reopened by name between writes is marked in use.
+  std::string reopened;
+  const int made = CreateTempBeside(dir.path() + "1/rutrwp.001", reopened);
+  ASSERT_GE(made, 0);
+  ::futimens(made, times);
+  const int hold = HoldTempInUse(made);
+  ASSERT_GE(hold, 0);
+  ::close(made);
+
+  EXPECT_EQ(RemoveLeftoverTempsUnder(dir.path(), kLeftoverTempAgeSeconds), 2);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_FALSE(std::filesystem::exists(oldInSet));
+  EXPECT_TRUE(std::filesystem::exists(deeper));  // the set folders only, not below them
+  EXPECT_TRUE(std::filesystem::exists(young));
+  EXPECT_TRUE(std::filesystem::exists(notTemp));
+  EXPECT_TRUE(std::filesystem::exists(held));
+  EXPECT_TRUE(std::filesystem::exists(reopened));
+  ::close(fd);
+  ::close(hold);
+  EXPECT_EQ(RemoveLeftoverTempsUnder(dir.path(), kLeftoverTempAgeSeconds), 2);
+  EXPECT_FALSE(std::filesystem::exists(held));
+  EXPECT_FALSE(std::filesystem::exists(reopened));
 }
 
 TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
@@ -475,4 +603,51 @@ TEST(LargeBuffers, HoldTheirContentsSmallAndLarge) {
   v.clear();
   v.shrink_to_fit();
   EXPECT_TRUE(v.empty());
+}
+
+// A name the program itself writes, renames or removes goes into the kept
+// listing of its folder, which then serves the next lookups without
+// reading the folder again; a change by another program, after them, is
+// still seen at the next lookup, and a name of another case beside one
+// already there makes the folder be read again.
+TEST(FindPathNoCase, TheProgramsOwnChangesKeepTheListing) {
+  TempDir dir;
+  const std::string set = dir.path() + "Set4/";
+  ASSERT_TRUE(MakeFolder(set));
+  for (int i = 0; i < 50; ++i) WriteFile(set + "Pic" + std::to_string(i) + ".jpg", "x");
+  EXPECT_EQ(FindPathNoCase(set + "PIC7.JPG"), set + "Pic7.jpg");
+  // Written through each of the program's ways of writing a file; the
+  // folder was changed just now by another, so the first write's lookup
+  // reads it again.
+  if (FILE* f = OpenFile(set + "Pic7_Class.txt", "w")) std::fclose(f);
+  const int64_t read = FolderListingReads;
+  EXPECT_TRUE(WriteTransientFile(set + "Pic7.Lines", "1 2"));
+  {
+    SafeFileWriter out(set + "Pic7_Sealed.TXT");
+    out.Write("z");
+    ASSERT_TRUE(out.Commit());
+  }
+  ASSERT_TRUE(RenameFile(set + "Pic3.jpg", set + "Moved3.JPG"));
+  ASSERT_TRUE(RemoveFile(set + "Pic4.jpg"));
+  ASSERT_TRUE(MakeFolder(set + "Strips"));
+  struct Case {
+    const char* asked;
+    const char* found;
+  };
+  for (const Case& c : {Case{"pic7_class.TXT", "Pic7_Class.txt"}, Case{"PIC7.lines", "Pic7.Lines"},
+                        Case{"pic7_sealed.txt", "Pic7_Sealed.TXT"}, Case{"moved3.jpg", "Moved3.JPG"},
+                        Case{"pic3.jpg", "pic3.jpg"}, Case{"PIC4.JPG", "PIC4.JPG"}, Case{"strips", "Strips"},
+                        Case{"PIC8.JPG", "Pic8.jpg"}})
+    EXPECT_EQ(FindPathNoCase(set + c.asked), set + c.found) << c.asked;
+  EXPECT_EQ(FolderListingReads, read);
+  // No temporary of the saves is left in the listing.
+  EXPECT_EQ(FindPathNoCase(set + "pic7_sealed.txt.kvtmp"), set + "pic7_sealed.txt.kvtmp");
+  // Another program's file, after the program's own.
+  std::ofstream(set + "Other.TXT") << "y";
+  EXPECT_EQ(FindPathNoCase(set + "other.txt"), set + "Other.TXT");
+  EXPECT_EQ(FolderListingReads, read + 1);
+  // A second name of one folded spelling: the folder is read again.
+  if (FILE* f = OpenFile(set + "OTHER.txt", "w")) std::fclose(f);
+  FindPathNoCase(set + "other.Txt");
+  EXPECT_EQ(FolderListingReads, read + 2);
 }

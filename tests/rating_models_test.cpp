@@ -359,20 +359,27 @@ TEST_F(RatingModels, TheModelCrsOfARecord) {
          LevelFlag(x, 2, 3) = 1;
        },
        9.0 - 1.1 - 0.5 - 0.3 - 0.3 - 0.2, nullptr},
-      {"C at levels 4 and 6", 0,
+      {"C at levels 4 and 6: the level shown, 4, weighs", 0,
        [](RoadSectionRecord& x) {
          LevelFlag(x, 2, 2) = 0;
          LevelFlag(x, 2, 4) = 1;
          LevelFlag(x, 2, 6) = 1;
        },
-       9.0 - 1.1 - 0.5 - 0.3 - 0.4 - 0.6 - 0.2, nullptr},
-      {"analysis densities in the level bytes weigh as flags", 0,
+       9.0 - 1.1 - 0.5 - 0.3 - 0.4 - 0.2, nullptr},
+      {"analysis densities in the level bytes: the lowest weighs, as a flag", 0,
        [](RoadSectionRecord& x) {
          LevelFlag(x, 2, 2) = 0;
          LevelFlag(x, 2, 3) = 37;  // a density
          LevelFlag(x, 2, 4) = 200;  // deduct points
        },
-       9.0 - 1.1 - 0.5 - 0.3 - 0.3 - 0.4 - 0.2, nullptr},
+       9.0 - 1.1 - 0.5 - 0.3 - 0.3 - 0.2, nullptr},
+      {"C1 shown with a hidden C4: neither the C4 weight nor the C 3 rule", 0,
+       [](RoadSectionRecord& x) {
+         LevelFlag(x, 2, 2) = 0;
+         LevelFlag(x, 2, 1) = 12;   // a density
+         LevelFlag(x, 2, 4) = 90;   // deduct points
+       },
+       9.0 - 1.1 - 0.5 - 0.3 - 0.1, nullptr},
       {"another letter's flags do not trip the C rule", 0,
        [](RoadSectionRecord& x) { LevelFlag(x, 3, 5) = 1; }, 6.9, nullptr},
       {"below the IRI threshold", 0, [](RoadSectionRecord& x) {
@@ -489,6 +496,8 @@ TEST_F(RatingModels, ClearingAndCountingTheDistressesOfARecord) {
   // Levels 1 to 6 hold 2 to 7: each a set flag, six a distress over 24
   // distresses; the severity S bytes and the later 26 types do not count.
   EXPECT_EQ(CountLevelFlags(3), 6 * 24);
+  // Each distress counts once, however many of its levels hold bytes.
+  EXPECT_EQ(CountRatedDistresses(3), 24);
   EXPECT_EQ(ClearRecordDistresses(3), 0);
   for (int t = 0; t < kDistressTypeCount; ++t) {
     SCOPED_TRACE(t);
@@ -503,7 +512,12 @@ TEST_F(RatingModels, ClearingAndCountingTheDistressesOfARecord) {
   LevelFlag(r, 23, 6) = 1;
   LevelFlag(r, 24, 1) = 1;  // type 25 is no rater distress
   EXPECT_EQ(CountLevelFlags(3), 2);
+  EXPECT_EQ(CountRatedDistresses(3), 2);
+  LevelFlag(r, 0, 2) = 40;  // a second level of A
+  EXPECT_EQ(CountLevelFlags(3), 3);
+  EXPECT_EQ(CountRatedDistresses(3), 2);
   EXPECT_EQ(CountLevelFlags(4), 0);
+  EXPECT_EQ(CountRatedDistresses(4), 0);
   EXPECT_EQ(ClearRecordDistresses(4), 1);
 }
 
@@ -597,7 +611,8 @@ TEST_F(RatingModels, TheSampleSurveysSectionsRateByTheirModels) {
 
 
 // The model CRS of a record worked out from the formula itself: every
-// level byte is a flag, set when it is not 0. Nothing when a sensor the
+// level byte is a flag, set when it is not 0, and a distress weighs by its
+// lowest level set, the one its slot shows. Nothing when a sensor the
 // model weighs reads 0.
 std::optional<double> ReferenceCrs(const RoadSectionRecord& r, const ModelSection& s) {
   auto set = [&](int d, int level) { return r.DistressGroups[size_t(d)][size_t(level)] != 0; };
@@ -607,9 +622,12 @@ std::optional<double> ReferenceCrs(const RoadSectionRecord& r, const ModelSectio
   const double iri = (double(r.IriLeft) + double(r.IriRight)) / 2, rut = r.RutCenter / 1000.0,
                fault = r.FaultAvg / 1000.0;
   double crs = s.intercept + s.iriCoefficient * iri + s.rutCoefficient * rut + s.fltCoefficient * fault;
-  for (int d = 0; d < 24; ++d)
+  auto shown = [&](int d) {
     for (int level = 1; level <= 6; ++level)
-      if (set(d, level)) crs += s.distressCoefficients[size_t(d)] * level;
+      if (set(d, level)) return level;
+    return 0;
+  };
+  for (int d = 0; d < 24; ++d) crs += s.distressCoefficients[size_t(d)] * shown(d);
   for (const ModelRule& rule : s.rules) {
     std::string name = rule.name;
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -621,11 +639,7 @@ std::optional<double> ReferenceCrs(const RoadSectionRecord& r, const ModelSectio
       if (rule.threshold <= fault) crs += rule.add;
     } else if (name.size() >= 1 && name != "NOTHING" && name[0] >= 'A' && name[0] <= 'X') {
       const int d = name[0] - 'A';
-      for (int level = std::max(1, int(std::trunc(rule.threshold))); level <= 6; ++level)
-        if (set(d, level)) {
-          crs += rule.add;
-          break;
-        }
+      if (shown(d) != 0 && shown(d) >= std::max(1, int(std::trunc(rule.threshold)))) crs += rule.add;
     }
   }
   return crs;

@@ -341,21 +341,46 @@ TEST_F(Rater, WhatTheRaterShowsOfARecord) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// A record the rater has not changed yet is shown on its inventory surface,
+// or None without one, and the showing changes nothing: the first rating
+// gives it that surface.
 TEST_F(Rater, ARecordWithoutSurfacesTakesNone) {
   RoadSectionRecord r = Section650();
   r.StartRef = 0;
   r.RatingModelPavement = 0;
-  Load({r});
+  RoadSectionRecord inventory = Section650();
+  inventory.RatingModelPavement = 0;
+  Load({r, inventory});
   ASSERT_TRUE(LoadTheModels());
   RaterView v;
   ShowRaterRecord(0, v);
   EXPECT_EQ(v.inventorySurface, "0");
   EXPECT_EQ(v.ratingSurface, "None");
+  EXPECT_EQ(Rec(0).StartRef, 0);
+  EXPECT_EQ(Rec(0).RatingModelPavement, 0);
+  EXPECT_EQ(RoadSectionsChanged, 0);
+  // No model for None in these models but the Other one.
+  EXPECT_EQ(v.model, "OTHER");
+  // The inventory's surface, its model and its letters.
+  RaterView w;
+  ShowRaterRecord(1, w);
+  EXPECT_EQ(w.ratingSurface, "650");
+  EXPECT_EQ(w.model, "P_ASPH");
+  EXPECT_EQ(w.buttons[0], "L");
+  EXPECT_EQ(Rec(1).RatingModelPavement, 0);
+  EXPECT_EQ(RoadSectionsChanged, 0);
+  // The first rating takes the surfaces: None for both, or the inventory's.
+  g_choose = 1;
+  CurrentRecord = 0;
+  EXPECT_TRUE(RaterRateDistress(10, Ask));  // V
   EXPECT_EQ(Rec(0).StartRef, 999);
   EXPECT_EQ(Rec(0).RatingModelPavement, 999);
   EXPECT_EQ(RoadSectionsChanged, 1);
-  // No model for None in these models but the Other one.
-  EXPECT_EQ(v.model, "OTHER");
+  CurrentRecord = 1;
+  RaterLock();
+  EXPECT_EQ(Rec(1).RatingModelPavement, 650);
+  EXPECT_EQ(Rec(1).StartRef, 650);
+  CurrentRecord = 0;
   // Without even that: the message, and no model.
   kvtest::WriteFile(DataPath + "models.crs", "P 650 P_ASPH\r\n");
   ASSERT_TRUE(LoadTheModels());
@@ -411,6 +436,42 @@ TEST_F(Rater, FiveRatedDistressesHoldTheButtonsUntilASlotIsCleared) {
   EXPECT_FALSE(RaterClearDistress(" "));
   EXPECT_TRUE(RaterRateDistress(6, Ask));
   EXPECT_EQ(LevelOf(0, 'R'), 1);
+}
+
+// An analysed section carries densities and deduct points at more than one
+// level of a distress: the slot shows the lowest, and the distress counts
+// once for the limit of five and weighs by that level alone.
+TEST_F(Rater, AnAnalysedSectionsDistressesCountOnceAndWeighByTheirSlots) {
+  RoadSectionRecord r = Section650();
+  // V: a density at level 1, its deduct points at level 2; C likewise at 2 and 3.
+  LevelFlag(r, 'V' - 'A', 1) = 18;
+  LevelFlag(r, 'V' - 'A', 2) = 64;
+  LevelFlag(r, 'C' - 'A', 2) = 7;
+  LevelFlag(r, 'C' - 'A', 3) = 31;
+  LevelFlag(r, 'O' - 'A', 1) = 1;
+  Load({r});
+  ASSERT_TRUE(LoadTheModels());
+  RaterView view = RaterRefreshView();
+  EXPECT_EQ(view.distressSlots[0], "C2");
+  EXPECT_EQ(view.distressSlots[1], "O1");
+  EXPECT_EQ(view.distressSlots[2], "V1");
+  EXPECT_EQ(view.distressSlots[3], " ");
+  // V1 weighs -0.5 and C2 -0.4: the hidden V2 and C3 weigh nothing.
+  EXPECT_FLOAT_EQ(Rec(0).ConditionRating, float(9.0 - 1.1 - 0.5 - 0.4));
+  EXPECT_EQ(view.crs, "7.0");
+  // Three distresses with seven level bytes: a fourth and a fifth are taken.
+  g_choose = 1;
+  EXPECT_TRUE(RaterRateDistress(0, Ask));  // L
+  EXPECT_EQ(LevelOf(0, 'L'), 1);
+  EXPECT_TRUE(RaterRateDistress(1, Ask));  // M
+  EXPECT_EQ(LevelOf(0, 'M'), 1);
+  view = RaterRefreshView();
+  EXPECT_EQ(view.distressSlots[4], "V1");
+  // Five now: a sixth is refused.
+  const int asked = g_asked;
+  EXPECT_FALSE(RaterRateDistress(3, Ask));  // P
+  EXPECT_EQ(g_asked, asked);
+  EXPECT_EQ(LevelOf(0, 'P'), 0);
 }
 
 TEST_F(Rater, LevelsRefusedOnTheirSurfaces) {

@@ -215,6 +215,38 @@ TEST_F(RaterReports, TheHeaderAndARowOfEveryOtherReport) {
   }
 }
 
+// A section the rater has not shown yet holds no rating surface (0): the
+// reports take its inventory surface, so it is no changed surface and the
+// model of that surface rates it.
+TEST_F(RaterReports, ASurfaceNotSetYetIsTheInventorysSurface) {
+  LoadThree();
+  RoadSectionRecord d = Section("US75", 'S', 4.0f, 4.5f, 57);
+  d.StartRef = 120;
+  d.RatingModelPavement = 0;
+  RoadSectionRecord e = Section("US75", 'S', 4.5f, 5.0f, 57);
+  d.RemainingLifeClass = e.RemainingLifeClass = -1;
+  RoadSectionTable[3] = d;
+  RoadSectionTable[4] = e;  // neither surface set: rated on None
+  RoadSectionCount = 5;
+  kvtest::WriteFile(DataPath + "models.crs", "P 120 P_ASPH\r\nB Other OTHER\r\n");
+  ASSERT_EQ(LoadModels(), 0);
+  std::vector<std::string> changed = Lines(RaterReportText(RaterReport::ChangedSurfaces));
+  ASSERT_GE(changed.size(), 3u);
+  EXPECT_EQ(changed[1], "     2                  SH7 s   0.000   1.000 12                  130     720 ");
+  EXPECT_EQ(changed[2], "");  // the filter summary's empty lines follow at once
+  const std::vector<std::string> surfaces = Lines(RaterReportText(RaterReport::Surfaces));
+  ASSERT_GE(surfaces.size(), 6u);
+  EXPECT_EQ(surfaces[4], "     4                 US75 S   4.000   4.500 57                  120     120 ");
+  EXPECT_EQ(surfaces[5], "     5                 US75 S   4.500   5.000 57                    0     999 ");
+  const std::vector<std::string> crs = Lines(RaterReportText(RaterReport::Crs));
+  ASSERT_GE(crs.size(), 5u);
+  EXPECT_EQ(crs[4],
+            "     4                 US75 S   4.000   4.500 57                P_ASPH     120     0.0      0.0           ");
+  // The reports changed no record.
+  EXPECT_EQ(RoadSectionTable[3].RatingModelPavement, 0);
+  EXPECT_EQ(RoadSectionTable[4].StartRef, 0);
+}
+
 TEST_F(RaterReports, DistressCodesOfARecord) {
   RoadSectionRecord r;
   for (char letter : {'X', 'B', 'K', 'D', 'Q', 'A', 'M'}) LevelFlag(r, letter - 'A', 3) = 1;

@@ -24,11 +24,15 @@
 #include "sensors/index_files.h"
 #include "sensors/rut.h"
 #include "sensors/van_options.h"
+#include "viewer/calibrations.h"
+#include "imagetools/enter_set_dialog.h"
+#include "imagetools/log_rebuild.h"
 #include "setdata/services.h"
 #include "distress/services.h"
 #include "signs/records.h"
 #include "test_util.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -540,4 +544,73 @@ TEST(ReproTableFiles, SmallValuesAtTheEndsOfInt32) {
   ASSERT_EQ(DistressCount, 1);
   EXPECT_EQ(DistressTable[0].Type, int8_t(-48));
   DistressCount = 0;
+}
+
+// A calibration record whose marker scales far past the window (a client
+// width of 1 from a damaged file): the marker lies past the right edge,
+// where it is not seen, not at the left edge of the window.
+TEST(ReproCalibrations, MarkerScaledPastAnyWindowStaysOutOfSight) {
+  ImageCalibrationRecord r;
+  r.kind = 2;
+  r.clientWidth = 1;
+  r.clientHeight = 1;
+  r.firstLine = {0, 0, 0, 0};
+  r.secondLine = {60000000, 0, 60000000, 10};  // 960 x 6e7: 5.76e10 columns
+  const MarkerRect m = CalibrationMarkerRect(r, 960, 540);
+  EXPECT_GT(m.left, 960);
+  EXPECT_GT(m.right, m.left);
+  r.kind = 1;
+  r.firstLine = {0, 60000000, 10, 60000000};
+  r.secondLine = {0, 60000000, 10, 60000000};
+  const MarkerRect w = CalibrationMarkerRect(r, 960, 540);
+  EXPECT_GT(w.top, 540);
+  EXPECT_GT(w.bottom, w.top);
+}
+
+// A large survey length over a tiny old calibration gives a length that no
+// inch count holds: the record keeps its length and calibration, and the
+// analysis says so; the other records take the new calibration.
+TEST_F(ReproRoadSections, CalibrationThatGivesASurveyLengthThatDoesNotFitIsKept) {
+  RoadSectionCount = 2;
+  RoadSectionTable[0] = RoadSectionRecord{};
+  RoadSectionTable[1] = RoadSectionRecord{};
+  RoadSectionTable[0].Svy = 2000000000;
+  RoadSectionTable[0].DmiCalibration = 1.25f;
+  RoadSectionTable[1].Svy = 1000;
+  RoadSectionTable[1].DmiCalibration = 1.0f;
+  CurrentRecord = 0;
+  SelectionEndRecord = 1;
+  DbAnalysisChoices.adjustCalibration = 1;
+  DbAnalysisChoices.newCalibration = 2.0;
+  EXPECT_EQ(AdjustDistanceCalibration(), 0);
+  EXPECT_EQ(RoadSectionTable[0].Svy, 2000000000);
+  EXPECT_FLOAT_EQ(RoadSectionTable[0].DmiCalibration, 1.25f);
+  EXPECT_EQ(RoadSectionTable[1].Svy, 2000);
+  EXPECT_FLOAT_EQ(RoadSectionTable[1].DmiCalibration, 2.0f);
+  ASSERT_GE(script::Messages().size(), 1u);
+  EXPECT_NE(script::Messages()[0].find("Record 1: the new calibration gives a survey length that does not fit"),
+            std::string::npos)
+      << script::Messages()[0];
+}
+
+// A FIFO named like a picture in a minute's folder is no picture: the
+// image-log rebuild passes it over instead of waiting on it for good, and
+// logs the pictures beside it.
+TEST_F(ReproSet, ImageLogRebuildPassesOverAFifoNamedLikeAPicture) {
+  RunningCase = "image log rebuild over a FIFO";
+  CameraImageFolder[kLogCamera7] = DataPath;
+  const std::string first = ImageFilePath(kLogCamera7, 7, 0);
+  const std::string folder = first.substr(0, first.rfind('/') + 1);
+  std::filesystem::create_directories(folder);
+  kvtest::WriteFile(folder + "007000000007.jpg", "picture");
+  ASSERT_EQ(::mkfifo((folder + "007000000017.jpg").c_str(), 0600), 0);
+  kvtest::WriteFile(folder + "007000000027.jpg", "picture");
+  RebuildSet = 7;
+  RebuildLinescanImageLog(1);
+  RebuildSet = 0;
+  CameraImageFolder[kLogCamera7].clear();
+  const std::string log = Read("log_7.007");
+  ASSERT_EQ(log.size(), 2 * size_t(kImageLogRecordBytes));
+  EXPECT_EQ(le::GetI32(reinterpret_cast<const uint8_t*>(log.data()), 4), 0);
+  EXPECT_EQ(le::GetI32(reinterpret_cast<const uint8_t*>(log.data()) + kImageLogRecordBytes, 4), 2);
 }

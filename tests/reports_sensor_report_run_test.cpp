@@ -5,6 +5,7 @@
 #include "platform/binary.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "platform/timers.h"
 #include "reports/sensor_report_run.h"
 #include "reports/sensor_report_settings.h"
 #include "reports/sensor_report_stats.h"
@@ -13,6 +14,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "sensors/noiri_sections.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
 #include "setdata/services.h"
@@ -238,6 +240,51 @@ TEST_F(SensorReportRunTest, IntervalsOfARecord) {
   }
 }
 
+TEST_F(SensorReportRunTest, RowsStopAtTheRecordsTo) {
+  // 1000 ft of pictures (images 1000 to 1500) over 0.1 mile (528 ft) of
+  // milepoints: the pictures after the To belong to the next record, so
+  // the rows end at the To, at the image 528 ft after the record's start.
+  SensorReportSelection.intervalFeet = 20.0;
+  SensorReportSelection.images = 1;
+  const struct {
+    const char* name;
+    float from, to;
+    char direction;
+    const char* first;
+    const char* last;
+  } cases[] = {
+      {"rising milepoints", 2.0f, 2.1f, 'I', ",   2.000,   2.004,", ",   2.098,   2.100,"},
+      {"falling milepoints", 3.0f, 2.9f, 'D', ",   3.000,   2.996,", ",   2.902,   2.900,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoadSectionTable[0] = ReportsSensorReportRunSection("R", 1, 1000, 1500, c.from, c.to);
+    RoadSectionTable[0].DD = c.direction;
+    RoadSectionCount = 1;
+    CurrentRecord = SelectionEndRecord = 0;
+    RunToEnd(SensorReportMode::kSave);
+    const std::vector<std::string> rows = Rows(Report());
+    ASSERT_EQ(rows.size(), 28u);  // the title line, 26 whole intervals and 8 ft
+    EXPECT_NE(rows[1].find(c.first), std::string::npos) << rows[1];
+    EXPECT_NE(rows.back().find(c.last), std::string::npos) << rows.back();
+    EXPECT_NE(rows.back().find("00:00:42:04"), std::string::npos) << rows.back();  // image 1264
+  }
+}
+
+TEST_F(SensorReportRunTest, IriLeftOutOfAnIntervalShowsNa) {
+  // Record 1 lies in a section without valid roughness, where the IRI
+  // index holds the last IRI it computed before it; record 2 does not.
+  const std::vector<NoIriSection> saved = NoIriTable;
+  NoIriTable = {{1, 1000, 1100, 50, 200 * 12}};
+  RunToEnd(SensorReportMode::kSave);
+  NoIriTable = saved;
+  const std::vector<std::string> rows = Rows(Report());
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[1], "    1, US 50,   1.000,   1.009,     NA,     NA,     NA,   0.0,   0.0,   0.0");
+  EXPECT_EQ(rows[4], "    4, US 50,   1.028,   1.038,     NA,     NA,     NA,   0.0,   0.0,   0.0");
+  EXPECT_EQ(rows[5].find("NA"), std::string::npos) << rows[5];
+}
+
 TEST_F(SensorReportRunTest, NormalizedIntervalsNeverPassTheEndMilepoint) {
   // 0.1 mile between the milepoints, 535 ft of images (one foot each).
   InchesPerImage = 12;
@@ -371,8 +418,9 @@ TEST_F(SensorReportRunTest, TollarkLayoutLeavesTheSameColumnsOutOfTitleAndRows) 
 
 TEST_F(SensorReportRunTest, BatchSkipsSetsOutsideItsRangeOnePerStep) {
   RoadSectionTable[0] = ReportsSensorReportRunSection("A", 2, 1000, 1100, 1.0f, 1.0379f);
-  RoadSectionTable[1] = ReportsSensorReportRunSection("B", 3, 1100, 1150, 1.0379f, 1.0473f);
-  RoadSectionTable[2] = ReportsSensorReportRunSection("C", 6, 1150, 1200, 1.0473f, 1.0568f);
+  // B's 100 ft of pictures over 100 ft of milepoints: two rows at 50 ft.
+  RoadSectionTable[1] = ReportsSensorReportRunSection("B", 3, 1100, 1150, 1.0379f, 1.0568f);
+  RoadSectionTable[2] = ReportsSensorReportRunSection("C", 6, 1150, 1200, 1.0568f, 1.0663f);
   RoadSectionCount = 3;
   BatchState = 2;
   BatchStartSet = 3;
@@ -391,6 +439,21 @@ TEST_F(SensorReportRunTest, BatchSkipsSetsOutsideItsRangeOnePerStep) {
   const std::vector<std::string> rows = Rows(Report());
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].substr(0, 12), "    1,     B");
+}
+
+// The run's ticks follow one another at once: the timer it arms for them
+// (timer 9) has no interval.
+TEST_F(SensorReportRunTest, ItsTicksFollowOneAnotherWithoutWaiting) {
+  ASSERT_NE(TimerProcPointer, nullptr);
+  BatchState = 2;  // no dialogs
+  BatchStartSet = 0;
+  BatchEndSet = 1 << 20;
+  ASSERT_EQ(SaveSensorReport(), 0);
+  EXPECT_TRUE(TimerRunning(MainWindowHandle, 9));
+  EXPECT_EQ(TimerInterval(MainWindowHandle, 9), 0);
+  KillTimer(MainWindowHandle, 9);
+  for (int steps = 0; AdvanceSensorReport() == 0 && steps < 100000; ++steps) {
+  }
 }
 
 TEST_F(SensorReportRunTest, PendingCancelEndsTheNextSaveReportsAtOnce) {

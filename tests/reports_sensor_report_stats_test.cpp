@@ -134,6 +134,48 @@ TEST(ReportIntervalStatistics, TableOfIntervals) {
   }
 }
 
+// Whether the mean is a value measured in or near the interval: not when
+// every sample of the interval was left out (too slow, or a section
+// without valid roughness where the IRI index repeats its last value), nor
+// when no sample could stand in for an empty interval.
+TEST(ReportIntervalStatistics, WhetherTheMeanIsAMeasuredValue) {
+  const Channel iri{{0, 10, 20, 30, 40, 50}, {50, 150, 250, 250, 250, 80}};
+  // The IRI index holds no IRI of its own from image 20 to 40.
+  auto noIri20To40 = [](ReportIntervalContext& c) {
+    c.noIriAt = [](int32_t image) { return image >= 20 && image <= 40; };
+  };
+  const struct {
+    const char* name;
+    int32_t from, to;
+    int kind;
+    bool noIri;
+    void (*prepare)(ReportIntervalContext&);
+    double mean;
+    bool found;
+  } cases[] = {
+      {"samples in the interval", 10, 20, kStatIri, false, nullptr, 200, true},
+      {"the nearest sample of an empty interval", 12, 14, kStatIri, false, nullptr, 150, true},
+      {"the first sample never stands in", -20, -5, kStatIri, false, nullptr, 0, false},
+      {"every sample too slow", 0, 10, kStatIri, false, DunmarkSlowBelow15, 0, false},
+      {"a section without valid roughness", 20, 40, kStatIri, true, nullptr, 0, false},
+      {"its samples left out of an interval that reaches past it", 10, 40, kStatIri, true, nullptr, 150, true},
+      {"no nearest sample inside such a section", 22, 24, kStatIri, true, nullptr, 0, false},
+      {"rut samples there count", 20, 40, kStatRut, true, nullptr, 250, true},
+  };
+  for (const auto& c : cases) {
+    for (bool bisect : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (bisect ? " (bisection)" : " (walk)"));
+      ReportIntervalContext ctx = BaseContext();
+      if (c.noIri) noIri20To40(ctx);
+      if (c.prepare) c.prepare(ctx);
+      IntervalStatisticsValues st;
+      const double mean = ComputeReportIntervalValues(iri.View(bisect), c.from, c.to, c.kind, 0, 0, nullptr, ctx, st);
+      EXPECT_NEAR(mean, c.mean, 1e-4);
+      EXPECT_EQ(st.valueFound, c.found);
+    }
+  }
+}
+
 TEST(ReportIntervalStatistics, KeepFlagPoolsTheChannelsOfAVariable) {
   const Channel left{{0, 10, 20}, {0, 50, 150}};
   const Channel right{{0, 10, 20}, {0, 250, 260}};

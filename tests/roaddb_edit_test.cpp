@@ -291,6 +291,12 @@ TEST(Help, HtmlFileOfTheSameStem) {
   kvtest::TempDir dir;
   kvtest::WriteFile(dir.path() + "KVR.html", kvtest::ReadFile(std::string(KV_TEST_DATA) + "edit/kvr.html"));
   script::ClearMessages();
+  // A desktop whose browser can start (BROWSER names one), and one where
+  // none can (no BROWSER, no xdg-open on the PATH).
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* browser = std::getenv("BROWSER");
+  const std::string keptBrowser = browser ? browser : "";
+  ::setenv("BROWSER", "true", 1);
   // Found whatever the case of its name; unattended it is only noted.
   EXPECT_TRUE(ShowHelp(nullptr, dir.path() + "kvr.hlp"));
   EXPECT_TRUE(script::Messages().empty());
@@ -298,6 +304,17 @@ TEST(Help, HtmlFileOfTheSameStem) {
   ASSERT_EQ(script::Messages().size(), 1u);
   EXPECT_EQ(script::Messages()[0], "|NOTE: No help file installed (missing.html)");
   script::ClearMessages();
+  // No browser: the message names the page to open by hand.
+  ::unsetenv("BROWSER");
+  ::setenv("PATH", dir.path().c_str(), 1);
+  EXPECT_FALSE(ShowHelp(nullptr, dir.path() + "kvr.hlp"));
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_EQ(script::Messages()[0],
+            "|No web browser could be started for the help. Open " + dir.path() + "KVR.html in one.");
+  script::ClearMessages();
+  ::setenv("PATH", path.c_str(), 1);
+  if (browser) ::setenv("BROWSER", keptBrowser.c_str(), 1);
+  else ::unsetenv("BROWSER");
 }
 
 // ---- Find ----

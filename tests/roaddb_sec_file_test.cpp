@@ -4,6 +4,12 @@
 #include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/error_log.h"
+#include "shell/folders.h"
+#include "shell/partial_read.h"
+#include "platform/script.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_commands.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/filters.h"
@@ -615,4 +621,127 @@ TEST_F(SecFileTest, TheWidestRecordIsWrittenWholeAndReadsBackTheSame) {
   const std::string again = dir.path() + "again.sec";
   WriteRoadSectionFile(again, 0, 1, kSecFull);
   EXPECT_EQ(kvtest::ReadFile(again), line);
+}
+
+// A road-section file read only in part (a line of another field count, or
+// lines that do not fit the table) is kept whole beside it by the save that
+// replaces it, and the error log says which file and line.
+TEST_F(SecFileTest, AFileReadInPartIsKeptWholeByTheNextSave) {
+  const std::string savedData = DataPath;
+  DataPath = dir.path();
+  StartErrorLog();
+  const std::string path = dir.path() + "roads.sec";
+  std::string original;
+  for (int i = 1; i <= 38; ++i) {
+    std::string line = VanLine(i);
+    if (i == 10) line = line.substr(0, line.size() - 1) + std::string(11, '!') + "!";  // 50 fields
+    original += line + "\r\n";
+  }
+  kvtest::WriteFile(path, original);
+  ASSERT_EQ(Load(path), 0);
+  EXPECT_EQ(RoadSectionCount, 9);
+  EXPECT_EQ(DbErrorText, "ERROR. Invalid number of data fields (50) in this file. Rec:10");
+  EXPECT_TRUE(WasReadInPart(path));
+  const std::string log = kvtest::ReadFile(dir.path() + "Errors.txt");
+  EXPECT_NE(log.find(path + " was read only in part: line 10 "), std::string::npos) << log;
+  WriteRoadSectionFile(path, 0, RoadSectionCount, kSecFull);
+  EXPECT_EQ(DbErrorLevel, 0) << DbErrorText;
+  EXPECT_EQ(kvtest::ReadFile(path + ".unread"), original);
+  EXPECT_NE(kvtest::ReadFile(dir.path() + "Errors.txt").find("the whole file is kept as " + path + ".unread"),
+            std::string::npos);
+  // The file holds the nine records now and loads whole; its next save
+  // keeps no further copy.
+  Reset();
+  ASSERT_EQ(Load(path), 0);
+  EXPECT_EQ(RoadSectionCount, 9);
+  EXPECT_EQ(DbErrorLevel, 0);
+  EXPECT_FALSE(WasReadInPart(path));
+  WriteRoadSectionFile(path, 0, RoadSectionCount, kSecFull);
+  EXPECT_FALSE(FileExists(path + ".unread2"));
+
+  // Lines that do not fit the table: the insertion takes what fits.
+  Reset();
+  const std::string more = dir.path() + "more.sec";
+  const std::string three = VanLine(1) + "\r\n" + VanLine(2) + "\r\n" + VanLine(3) + "\r\n";
+  kvtest::WriteFile(more, three);
+  RoadSectionCount = RoadSectionCapacity - 5;
+  ASSERT_EQ(Load(more, 0), 0);
+  EXPECT_EQ(RoadSectionCount, RoadSectionCapacity - 3);
+  EXPECT_EQ(DbErrorText, "ERROR. Road Section memory full.");
+  EXPECT_TRUE(WasReadInPart(more));
+  WriteRoadSectionFile(more, 0, 2, kSecFull);
+  EXPECT_EQ(kvtest::ReadFile(more + ".unread"), three);
+  RoadSectionCount = 0;
+  DataPath = savedData;
+}
+
+// An operator loaded the database, a batch saved its results into the file
+// since, and then the operator saves: the save asks first, No keeps the
+// batch's file and the operator's changes unsaved, Yes overwrites. A save
+// over the file as it was loaded, or as this program last saved it, asks
+// nothing.
+TEST_F(SecFileTest, ASaveOverAFileAnotherRunSavedSinceItWasLoadedAsksFirst) {
+  const std::string dataPath = DataPath, name = RoadSectionDbName;
+  DataPath = dir.path();
+  RoadSectionDbName = "db.sec";
+  const std::string path = dir.path() + "db.sec";
+  kvtest::WriteFile(path, VanLine(1) + "\n" + VanLine(2) + "\n");
+  ASSERT_EQ(Load(path), 0);
+  ASSERT_EQ(RoadSectionCount, 2);
+  std::snprintf(RoadSectionTable[0].Road.data(), RoadSectionTable[0].Road.size(), "FM 1");  // the operator's change
+  RoadSectionsChanged = 1;
+  const std::string question = "|" + path + " was changed by another run since it was loaded. Overwrite it?";
+  // The batch's save: a new file in place of the one loaded.
+  const std::string batch = VanLine(1, "US 50") + "\n" + VanLine(2, "US 50") + "\n";
+  {
+    SafeFileWriter w(path);
+    w.Write(batch);
+    ASSERT_TRUE(w.Commit());
+  }
+  script::ClearMessages();
+  script::Push("FILE " + path);
+  script::Push("ANSWER NO");
+  EXPECT_EQ(SaveRoadSectionFile(nullptr), 0);
+  EXPECT_TRUE(script::Empty());
+  EXPECT_EQ(script::Messages(), std::vector<std::string>{question});
+  EXPECT_EQ(kvtest::ReadFile(path), batch);
+  EXPECT_EQ(RoadSectionsChanged, 1);
+  // Yes overwrites it with the table.
+  script::ClearMessages();
+  script::Push("FILE " + path);
+  script::Push("ANSWER YES");
+  EXPECT_EQ(SaveRoadSectionFile(nullptr), 0);
+  EXPECT_TRUE(script::Empty());
+  EXPECT_EQ(script::Messages(), std::vector<std::string>{question});
+  EXPECT_NE(kvtest::ReadFile(path).find("FM 1"), std::string::npos);
+  EXPECT_EQ(RoadSectionsChanged, 0);
+  // The file is now the table's: the next save asks nothing, and neither
+  // does a save of a table loaded from a file nobody changed.
+  for (bool reload : {false, true}) {
+    if (reload) {
+      RoadSectionCount = 0;
+      ASSERT_EQ(Load(path), 0);
+    }
+    RoadSectionsChanged = 1;
+    script::ClearMessages();
+    script::Push("FILE " + path);
+    EXPECT_EQ(SaveRoadSectionFile(nullptr), 0);
+    EXPECT_TRUE(script::Messages().empty()) << reload;
+    EXPECT_EQ(RoadSectionsChanged, 0);
+  }
+  // A file changed in place (same inode, another size) asks as well.
+  {
+    FILE* f = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs(VanLine(3).c_str(), f);
+    std::fputs("\n", f);
+    std::fclose(f);
+  }
+  script::ClearMessages();
+  script::Push("FILE " + path);
+  script::Push("ANSWER NO");
+  SaveRoadSectionFile(nullptr);
+  EXPECT_EQ(script::Messages(), std::vector<std::string>{question});
+  DataPath = dataPath;
+  RoadSectionDbName = name;
 }

@@ -518,3 +518,45 @@ TEST(ErdExportOfTheSample, ARecordExportsItsProfile) {
 }
 
 }  // namespace
+
+// The search for a range's first raw file reads each file of the set once:
+// a later search takes the first and last images it found, a file changed
+// since is read again.
+TEST_F(ErdExport, TheFirstRawFileSearchReadsEachFileOnce) {
+  for (int f = 0; f < 6; ++f) WriteRaw(f, 10, From(1000 * (f + 1)), [](int) { return 1; });
+  LoadSetVanOptions(7);
+  const int64_t before = RawFileDiskReads;
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 5003), 4);
+  EXPECT_EQ(RawFileDiskReads - before, 6);  // files 0..5: the 6th begins after the start
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 3001), 2);
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 5003), 4);
+  EXPECT_EQ(RawFileDiskReads - before, 6);
+  // Within the last file: the search goes on over the 7 missing files after it.
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 6005), 5);
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 6005), 5);
+  EXPECT_EQ(RawFileDiskReads - before, 6 + 7);
+  // File 3 rewritten to begin at 3500, then removed.
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 3700), 2);
+  WriteRaw(3, 10, From(3500), [](int) { return 1; });
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 3700), 3);
+  ::unlink(RawPath(3).c_str());
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 3700), 2);
+}
+
+// The Ride Numbers of a record read each of its raw files from disk once
+// for both of its exports (the wheel paths and their mean).
+TEST_F(ErdExport, ARecordsRideNumbersReadItsRawFilesOnce) {
+  WriteRaw(0, 400, From(1000), [](int i) { return i % 7 - 3; });
+  WriteRaw(1, 400, From(1400), [](int i) { return i % 5 - 2; });
+  LoadSetVanOptions(7);
+  RoadSectionTable[0].StartImage = 1100;
+  RoadSectionTable[0].EndImage = 1700;
+  RoadSectionTable[0].Svy = 1200;
+  SensorOptions.databaseSensorUpdateRideLWP = 1;
+  SensorOptions.databaseSensorUpdateRideRWP = 1;
+  SensorOptions.databaseSensorUpdateRideAverage = 1;
+  FindErdStartFile(7, "PRFT", 1100);  // the search's reads apart
+  const int64_t before = RawFileDiskReads;
+  ComputeRecordRideNumbers(0, 0);
+  EXPECT_EQ(RawFileDiskReads - before, 2);  // files 0 and 1
+}

@@ -592,3 +592,93 @@ TEST_F(MovingAverage, OnlyTheWantedOutputsHandOnTheSameValues) {
     EXPECT_EQ(text[0], text[1]) << c.wanted;
   }
 }
+
+// The pushes of an export whose outputs are printed give the text the
+// mean added up from slot 0 gives, for every output pushed or flushed:
+// from the kept sum where its bound allows only one text, by adding up the
+// slots where the bound crosses a printed digit (profiles of large values,
+// whose sums round much, cross it often).
+TEST_F(MovingAverage, TextPushesPrintWhatTheAddedUpMeanPrints) {
+  struct Case {
+    int n;
+    double scale;  // the size of the profile values
+  };
+  const Case cases[] = {{1, 1.0}, {7, 0.05}, {64, 1e5}, {500, 0.05}, {500, 1e8}, {2000, 1e9}};
+  const MovingAverageOutputCounts start = MovingAverageCounts;
+  SensorOptions.erdProfileExportProfileLWP = 1;
+  SensorOptions.erdProfileExportProfileRWP = 1;
+  SensorOptions.erdProfileExportModeFlag1WhileRide = 0;
+  ErdRideNumberMode = 0;
+  for (const Case& c : cases) {
+    std::string text[2];
+    for (int run = 0; run < 2; ++run) {
+      SetupMovingAverageRings(c.n);
+      uint32_t seed = 99;
+      auto next = [&seed, &c] {
+        seed = seed * 1664525u + 1013904223u;
+        return (double(int32_t(seed >> 8) % 2000001) / 1000000.0 - 1.0) * c.scale;
+      };
+      for (int i = 0; i < 3 * c.n + 500; ++i) {
+        const double x[3] = {next(), next(), next()};
+        double o[3] = {0, 0, 0};
+        const bool primed = run == 0 ? PushMovingAverages(x[0], x[1], &x[2], o[0], o[1], o[2])
+                                     : PushMovingAveragesForText(x[0], x[1], &x[2], o[0], o[1], o[2]);
+        if (primed) text[run] += Format("%8.6lf %8.6lf %8.6lf\n", o[0], o[1], o[2]);
+      }
+      int count = 0;
+      text[run] += Flush(count, 1);
+    }
+    EXPECT_FALSE(text[0].empty());
+    EXPECT_EQ(text[0], text[1]) << c.n << " " << c.scale;
+  }
+  // Each of the three ways gave some of the outputs.
+  EXPECT_GT(MovingAverageCounts.exact, start.exact);
+  EXPECT_GT(MovingAverageCounts.printed, start.printed);
+  EXPECT_GT(MovingAverageCounts.added, start.added);
+}
+
+TEST(PrintSameAtSixDecimals, OnlyWhenNoDigitChangesBetweenThem) {
+  struct Case {
+    double a, b;
+    bool same;
+  };
+  const double half = 0.0000125;  // halfway between 0.000012 and 0.000013
+  const Case cases[] = {{0.25, 0.25, true},
+                        {1.0000004, 1.00000049, true},
+                        {1.0000004, 1.00000051, false},
+                        {std::nextafter(half, 0.0), std::nextafter(half, 1.0), false},
+                        {-0.0000121, -0.0000124, true},
+                        {-1e-9, 1e-9, false},
+                        {0.0, 4e-7, true},
+                        {-0.0, 4e-7, false},
+                        {123456789.0000001, 123456789.0000002, true},
+                        {1e9 + 0.1, std::nextafter(1e9 + 0.1, 2e9), true},
+                        {2e9, std::nextafter(2e9, 3e9), true},
+                        {5e14, 5e14 + 0.0625, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrintSameAtSixDecimals(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(PrintSameAtSixDecimals(c.a, c.b), Format("%8.6lf", c.a) == Format("%8.6lf", c.b)) << c.a;
+  }
+}
+
+// The export's values as the data lines hold them: what "%8.6lf " prints,
+// for values of every size and sign, halfway cases among them.
+TEST(AppendErdValue, PrintsWhatTheFormatPrints) {
+  std::vector<double> values = {0.0, -0.0, 0.0000005, -0.0000005, 0.0078125, 0.0234375, 1.5e-7, -1.5e-7,
+                                123456.0000125, 1e15, -1e300, 5e-324, INFINITY, -INFINITY, NAN};
+  uint64_t seed = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double unit = double(seed >> 11) / double(1ull << 53);
+    switch (i % 3) {
+      case 0: values.push_back((unit - 0.5) * 20.0); break;
+      case 1: values.push_back(std::ldexp(double(seed >> 40), -int((seed >> 8) % 40)) * (seed & 1 ? -1 : 1)); break;
+      default: values.push_back((unit - 0.5) * 1e9); break;
+    }
+  }
+  for (double v : values) {
+    std::string text;
+    AppendErdValue(text, v);
+    ASSERT_EQ(text, Format("%8.6lf ", v)) << v;
+  }
+}

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "platform/timers.h"
+#include "sensors/raw_driver.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "roaddb/timecode.h"
@@ -20,6 +22,8 @@
 #include "shell/view_state.h"
 #include "test_util.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -525,6 +529,18 @@ class RawIndexFiles : public RawProcessing {
   std::string Index(int32_t set, const char* base) const {
     return dir_.path() + Format("%d/%s.%03d", set, base, set);
   }
+  // The staged files of an index file: "<index file>.XXXXXX.kvtmp".
+  static std::vector<std::string> Staged(const std::string& index) {
+    std::vector<std::string> found;
+    const std::filesystem::path p(index);
+    const std::string prefix = p.filename().string() + ".";
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path())) {
+      const std::string name = e.path().filename().string();
+      if (name.size() == prefix.size() + 12 && name.rfind(prefix, 0) == 0 && name.ends_with(".kvtmp"))
+        found.push_back(e.path().string());
+    }
+    return found;
+  }
   std::vector<std::string> AllCalls() {
     std::vector<std::string> all;
     for (const auto& t : RunTicks()) all.insert(all.end(), t.begin(), t.end());
@@ -536,18 +552,35 @@ TEST_F(RawIndexFiles, TheOldFilesStayUntilTheSetIsDone) {
   StartRawSensorProcessing();
   ASSERT_EQ(ProcessNextRawFile(), 0);  // raw file 0 of set 4
   EXPECT_EQ(kvtest::ReadFile(Index(4, "irilwp")), "old irilwp");
-  EXPECT_EQ(kvtest::ReadFile(Index(4, "irilwp") + ".kvtmp"), IndexBytes({0}));
+  const std::vector<std::string> staged = Staged(Index(4, "irilwp"));
+  ASSERT_EQ(staged.size(), 1u);
+  EXPECT_EQ(kvtest::ReadFile(staged[0]), IndexBytes({0}));
   ASSERT_EQ(ProcessNextRawFile(), 0);
   ASSERT_EQ(ProcessNextRawFile(), 0);  // raw file 2: the set is done
   for (const char* base : {"irilwp", "rutlwp"}) {
     EXPECT_EQ(kvtest::ReadFile(Index(4, base)), IndexBytes({0, 1, 2})) << base;
-    EXPECT_FALSE(FileExists(Index(4, base) + ".kvtmp")) << base;
+    EXPECT_TRUE(Staged(Index(4, base)).empty()) << base;
     EXPECT_EQ(kvtest::ReadFile(Index(5, base)), Format("old %s", base)) << base;
   }
   for (int tick = 0; tick < 10 && ProcessNextRawFile() == 0; ++tick) {
   }
   EXPECT_EQ(kvtest::ReadFile(Index(5, "rutlwp")), IndexBytes({0, 1, 2}));
   EXPECT_EQ(FilesErr(), "");
+}
+
+// Another run's staged file beside an index file (under the name a fixed
+// suffix would give, or one of its own) is never written into, put in
+// place or removed by this run's staging.
+TEST_F(RawIndexFiles, AnotherRunsStagedFilesAreLeftAlone) {
+  const std::string fixed = Index(4, "irilwp") + ".kvtmp", own = Index(4, "irilwp") + ".Ab12Cd.kvtmp";
+  kvtest::WriteFile(fixed, "another run's");
+  kvtest::WriteFile(own, "another run's own");
+  EXPECT_EQ(AllCalls(), (std::vector<std::string>{"write 4 0", "write 4 1", "write 4 2", "write 5 0", "write 5 1",
+                                                  "write 5 2"}));
+  EXPECT_EQ(kvtest::ReadFile(Index(4, "irilwp")), IndexBytes({0, 1, 2}));
+  EXPECT_EQ(kvtest::ReadFile(fixed), "another run's");
+  EXPECT_EQ(kvtest::ReadFile(own), "another run's own");
+  EXPECT_EQ(Staged(Index(4, "irilwp")), std::vector<std::string>{own});
 }
 
 // A full disk at raw file 1 of set 4: the set's old files stay, the set
@@ -560,7 +593,7 @@ TEST_F(RawIndexFiles, AFailedWriteKeepsTheOldFilesAndStopsTheSet) {
   EXPECT_EQ(AllCalls(), (std::vector<std::string>{"write 4 0", "write 4 1", "write 5 0", "write 5 1", "write 5 2"}));
   for (const char* base : {"irilwp", "rutlwp"}) {
     EXPECT_EQ(kvtest::ReadFile(Index(4, base)), Format("old %s", base)) << base;
-    EXPECT_FALSE(FileExists(Index(4, base) + ".kvtmp")) << base;
+    EXPECT_TRUE(Staged(Index(4, base)).empty()) << base;
     EXPECT_EQ(kvtest::ReadFile(Index(5, base)), IndexBytes({0, 1, 2})) << base;
   }
   const std::string problem =
@@ -578,7 +611,7 @@ TEST_F(RawIndexFiles, ACancelKeepsTheOldFiles) {
   EXPECT_EQ(AllCalls(), (std::vector<std::string>{"write 4 0", "write 4 1"}));
   for (const char* base : {"irilwp", "rutlwp"}) {
     EXPECT_EQ(kvtest::ReadFile(Index(4, base)), Format("old %s", base)) << base;
-    EXPECT_FALSE(FileExists(Index(4, base) + ".kvtmp")) << base;
+    EXPECT_TRUE(Staged(Index(4, base)).empty()) << base;
   }
 }
 
@@ -780,6 +813,31 @@ TEST_F(RawProcessing, TheCheckTestsTheWingLasersOnlyWithWingLasers) {
   }
 }
 
+// The index check looks up the records of the sets whose own options say
+// they have the transverse-profile laser, whichever set was checked last.
+TEST_F(RawProcessing, TheIndexCheckTakesEachSetsOwnOptions) {
+  AddRecord(4, 0, 100, 200);
+  AddRecord(5, 0, 300, 400);
+  WriteRaw(4, 0, StandardRecords(10, [](int, uint8_t*) {}));
+  WriteRaw(5, 0, StandardRecords(10, [](int, uint8_t*) {}));
+  static int32_t inoSet = 0;
+  RawCheckLoadVan = [](int32_t set) {
+    Van.INOLaser = set == inoSet ? 1 : 0;
+    return FakeLoadVan(set);
+  };
+  RawCheckInoIndex = {[](int32_t, int32_t) { return 0; }, [](int32_t) { return int32_t(-1); }};
+  for (int32_t set : {4, 5}) {
+    SCOPED_TRACE(set);
+    inoSet = set;
+    script::ClearMessages();
+    EXPECT_EQ(PrepareRawDataProcessing(), 0);
+    const std::string files = FilesErr();
+    EXPECT_EQ(std::count(files.begin(), files.end(), '\n'), 1) << files;
+    EXPECT_NE(files.find(Format("Record %d. Set %d. Can't Find StartImage", set - 3, set)), std::string::npos) << files;
+    ::unlink((DataPath + "Files.err").c_str());
+  }
+}
+
 TEST_F(RawProcessing, OnlyIndexProblemsShowTheirOwnMessage) {
   AddRecord(4, 0, 100, 200);
   WriteRaw(4, 0, StandardRecords(10, [](int, uint8_t*) {}));
@@ -808,3 +866,14 @@ TEST_F(RawProcessing, OnlyIndexProblemsShowTheirOwnMessage) {
 }
 
 }  // namespace
+
+// The processing's ticks follow one another at once: the timer it arms
+// between them (timer 8) has no interval.
+TEST_F(RawProcessing, ItsTicksFollowOneAnotherWithoutWaiting) {
+  ASSERT_NE(TimerProcPointer, nullptr);
+  const RawProcessingScheduler scheduler = DefaultRawScheduler();
+  ASSERT_TRUE(scheduler.startTimer());
+  EXPECT_EQ(TimerInterval(MainWindowHandle, 8), 0);
+  scheduler.stopTimer();
+  EXPECT_FALSE(TimerRunning(MainWindowHandle, 8));
+}

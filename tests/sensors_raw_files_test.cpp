@@ -180,6 +180,20 @@ TEST_F(RawFiles, SetWithoutOptionsAfterADunmarkSetGetsThePlainLayout) {
   EXPECT_EQ(LoadSetVanOptions(2), 1);
 }
 
+// The transverse-profile laser is a set's own: a set without options after
+// a set whose options say it has the laser does not have it.
+TEST_F(RawFiles, SetWithoutOptionsAfterASetWithTheTransverseProfileLaserHasNone) {
+  std::string options = OptionsSet(VanKeys{});
+  const size_t at = options.find("INOLaser 0");
+  ASSERT_NE(at, std::string::npos);
+  options.replace(at, 10, "INOLaser 1");
+  Write("options.set", options);
+  ASSERT_EQ(LoadSetVanOptions(1), 0);
+  ASSERT_EQ(SetVanOptions.INOLaser, 1);
+  EXPECT_EQ(LoadSetVanOptions(2), 1);
+  EXPECT_EQ(SetVanOptions.INOLaser, 0);
+}
+
 // --- "Dunmark.cfg" and "Feldspur.cfg".
 
 TEST_F(RawFiles, DunmarkConfigGivesGyroVersionAndWingGeometry) {

@@ -45,7 +45,9 @@ struct ReadAnswer {
 std::deque<ReadAnswer> Answers;
 int32_t NoEndAfter = -1;  // the offset lookup fails from this image
 
-int FakeExport(int32_t set, int32_t start, int32_t end, const std::string&, int32_t) {
+std::vector<std::string> ExportPaths;
+int FakeExport(int32_t set, int32_t start, int32_t end, const std::string& path, int32_t) {
+  ExportPaths.push_back(path);
   Exports.push_back({set, start, end, SensorOptions.erdProfileExportProfileLWP, SensorOptions.erdProfileExportProfileRWP,
                      SensorOptions.erdProfileExportModeFlag1WhileRide, ErdRideNumberMode});
   return 0;
@@ -137,6 +139,29 @@ TEST_F(RideNumbers, OnePieceBothPathsAndTheAverage) {
   EXPECT_EQ(SensorOptions.erdProfileExportModeFlag1WhileRide, 0);
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(StatusWindowOpen, 0);
+}
+
+// The pieces go through a file of the run's own in the data folder: a
+// "temp.erd" there (another run's) is neither written nor read, two runs get
+// two names, and nothing is left at the end.
+TEST_F(RideNumbers, ThePiecesGoThroughAFileOfTheRunsOwn) {
+  kvtest::WriteFile(DataPath + "temp.erd", "another run's profile");
+  Choose(1, 1, 1);
+  std::vector<std::string> runs;
+  for (int run = 0; run < 2; ++run) {
+    ExportPaths.clear();
+    Answers.assign(4, ReadAnswer{0, 2.0, 2.0});
+    ComputeRecordRideNumbers(0, 0);
+    ASSERT_EQ(ExportPaths.size(), 2u);
+    EXPECT_EQ(ExportPaths[0], ExportPaths[1]);
+    const std::string& path = ExportPaths[0];
+    EXPECT_EQ(path.rfind(DataPath + "temp.erd.", 0), 0u) << path;
+    EXPECT_TRUE(path.ends_with(".kvtmp")) << path;
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    runs.push_back(path);
+  }
+  EXPECT_NE(runs[0], runs[1]);
+  EXPECT_EQ(kvtest::ReadFile(DataPath + "temp.erd"), "another run's profile");
 }
 
 TEST_F(RideNumbers, AFailedPieceDoesNotLowerTheMean) {

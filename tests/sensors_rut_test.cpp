@@ -424,10 +424,39 @@ TEST_F(SensorsRutRut, TransverseProfileWindows) {
   EXPECT_EQ(Index("rutlwp").size(), 3u);
 }
 
+// A set whose options say it has the transverse-profile laser and that
+// lacks the profile file: its rut files stay as they were, and the set is
+// named in "Files.err" and the error log once.
+TEST_F(SensorsRutRut, BothSidesWithoutTheProfileFileLeaveTheRutFilesAsTheyWere) {
+  Dunmark();
+  SetVanOptions.INOLaser = 1;
+  ProfileIndexCount = 0;
+  WriteRaw(Flat(120, {0, 0, 0, 0, 0, 0}, 1000));
+  WriteRaw(Flat(120, {0, 0, 0, 0, 0, 0}, 1120), 1);
+  const std::string lwp = dir_.path() + "7/rutlwp.007", rwp = dir_.path() + "7/rutrwp.007";
+  kvtest::WriteFile(lwp, "the left rut file");
+  kvtest::WriteFile(rwp, "the right rut file");
+  StartErrorLog();
+  ASSERT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
+  ASSERT_EQ(ProcessRutBoth(7, 1, 1, 1), 0);
+  EXPECT_EQ(kvtest::ReadFile(lwp), "the left rut file");
+  EXPECT_EQ(kvtest::ReadFile(rwp), "the right rut file");
+  const std::string problem = "ERROR. Set 7. INOLaser 1 in options.set but no transverse profile file " +
+                              dir_.path() + "7/rut_ino.007. Rut LWP-RWP files not changed";
+  EXPECT_EQ(kvtest::ReadFile(dir_.path() + "Files.err"), problem + "\n");
+  EXPECT_EQ(ErrorLogCount, 1);
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(problem), std::string::npos);
+  // With the file the set is measured.
+  kvtest::WriteFile(dir_.path() + "7/rut_ino.007", "");
+  ASSERT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
+  EXPECT_EQ(Index("rutlwp").size(), 2u);
+}
+
 TEST_F(SensorsRutRut, BothSidesTakeProfilesWithinSixImages) {
   Dunmark();
   SetVanOptions.INOLaser = 1;
   ProfileIndexCount = 3;
+  kvtest::WriteFile(dir_.path() + "7/rut_ino.007", "");  // the van's profile file
   WriteRaw(Flat(60, {0, 0, 0, 0, 0, 0}, 1000));
   ProfileAnswers = {{1000, {1006, 0.2f, 0.4f, 0}},   // 6 images on: taken
                     {1001, {1008, 0.9f, 0.9f, 0}},   // 7 on: not

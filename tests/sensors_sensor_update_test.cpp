@@ -18,6 +18,8 @@
 #include "shell/status_window.h"
 #include "test_util.h"
 
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -319,14 +321,30 @@ TEST_F(SensorUpdate, TheFaultingRangeInEitherUnit) {
   }
 }
 
+// Which boxes the dialog shows once it has opened.
+std::vector<int> HiddenBoxes;
+bool HidingSensorProc(Dialog& dlg, DlgMsg msg, int id, int code) {
+  const bool r = SensorDlgProc(dlg, msg, id, code);
+  if (msg == DlgMsg::Init) {
+    HiddenBoxes.clear();
+    for (const ControlDef& c : SensorTemplate().controls)
+      if (c.kind == Ctl::CheckBox && dlg.ControlWindow(c.id) && dlg.ControlWindow(c.id)->isHidden())
+        HiddenBoxes.push_back(c.id);
+  }
+  return r;
+}
+
 TEST_F(SensorUpdate, TheHiddenBoxesGiveBackTheirSettings) {
   SensorOptions.databaseSensorUpdateRideRWP = 1;
   SensorOptions.databaseSensorUpdateProfileIndexAverage = 1;
   script::Push("PRESS 1");
-  RunModalDialog(MainWindowHandle, SensorTemplate(), PeekingSensorProc);
+  RunModalDialog(MainWindowHandle, SensorTemplate(), HidingSensorProc);
   EXPECT_EQ(SensorOptions.databaseSensorUpdateRideRWP, 1);
   EXPECT_EQ(SensorOptions.databaseSensorUpdateProfileIndexAverage, 1);
   EXPECT_EQ(SensorOptions.databaseSensorUpdateRideLWP, 0);
+  // The Ride Numbers, which the update computes, are chosen where the user
+  // sees them; only the Profile Index boxes, which nothing reads, are hidden.
+  EXPECT_EQ(HiddenBoxes, (std::vector<int>{1899, 1900, 1901}));
   int boxes = 0;
   for (const ControlDef& c : SensorTemplate().controls) boxes += c.kind == Ctl::CheckBox;
   EXPECT_EQ(boxes, 25);

@@ -304,3 +304,44 @@ TEST_F(DisplayDriver, OverlappingRecordsKeepTheCurrentRecordWhileItHoldsTheImage
   CurrentRecord = SelectionEndRecord = 0;
   FoundRecord = -1;
 }
+
+// A range of records marked for a command (Mark Records, a Shift click) is
+// no place: where records overlap, the display keeps the record on show
+// while it holds the image; a record marked alone (the one picked) comes
+// first. Each display leaves the place it showed for the next.
+TEST_F(DisplayDriver, AMarkedRangeKeepsTheRecordOnShowWhereRecordsOverlap) {
+  DisplayDriverCalls.findRecordBySetImage = FindRecordBySetImage;
+  g_renderSetsImage = -1;
+  RoadSectionCount = 3;
+  RoadSectionTable[0].Set = RoadSectionTable[1].Set = RoadSectionTable[2].Set = 3;
+  RoadSectionTable[0].StartImage = 100, RoadSectionTable[0].EndImage = 260;
+  RoadSectionTable[1].StartImage = 200, RoadSectionTable[1].EndImage = 300;
+  RoadSectionTable[2].StartImage = 300, RoadSectionTable[2].EndImage = 400;
+  struct Case {
+    int32_t current, end, onShow, image, shown;
+  } cases[] = {
+      {0, 2, 1, 250, 1},  // all marked: the record on show stays
+      {0, 2, 0, 250, 0},
+      {1, 1, 0, 250, 1},  // the record picked comes first
+      {2, 2, 1, 250, 1},  // the one picked does not hold it: the one on show
+      {0, 2, 2, 250, 0},  // the one on show does not hold it: the first that does
+      {0, 2, 1, 150, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image * 1000 + c.current * 100 + c.end * 10 + c.onShow);
+    CurrentRecord = c.current;
+    SelectionEndRecord = c.end;
+    PlaceOnShow = {3, c.image, c.onShow};
+    FoundRecord = 0;
+    CurrentImage = c.image;
+    ASSERT_EQ(DisplayImagesAtImage(c.image, -1, 3, 1), 0);
+    EXPECT_EQ(FoundRecord, c.shown);
+    EXPECT_EQ(PlaceOnShow.set, 3);
+    EXPECT_EQ(PlaceOnShow.image, c.image);
+    EXPECT_EQ(PlaceOnShow.record, c.shown);
+  }
+  for (int r = 0; r < 3; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+  CurrentRecord = SelectionEndRecord = 0;
+  FoundRecord = -1;
+  PlaceOnShow = {};
+}

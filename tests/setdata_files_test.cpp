@@ -539,10 +539,14 @@ TEST_F(SetFiles, OlderGpsFileIsConvertedKeepingItsFirstFix) {
 }
 
 TEST_F(SetFiles, GpsQualityFile) {
-  Write("gpsdop.001", "1000 1.5 0.9 1.2\r\n0 1 1 1\r\n500001 1 1 1\r\n1010 2.5 1.9 2.2\r\n1020 1\r\n");
+  // Only image 0 and images above 500000 are skipped; a negative image is kept.
+  Write("gpsdop.001",
+        "1000 1.5 0.9 1.2\r\n0 1 1 1\r\n500001 1 1 1\r\n-40 3 3 3\r\n1010 2.5 1.9 2.2\r\n1020 1\r\n");
   EXPECT_EQ(LoadGpsDop(1), 0);
-  ASSERT_EQ(GpsDopCount, 2);
-  EXPECT_FLOAT_EQ(GpsDopTable[1].values[2], 2.2f);
+  ASSERT_EQ(GpsDopCount, 3);
+  EXPECT_EQ(GpsDopTable[1].image, -40);
+  EXPECT_EQ(GpsDopTable[2].image, 1010);
+  EXPECT_FLOAT_EQ(GpsDopTable[2].values[2], 2.2f);
   RemoveFile(Folder() + "gpsdop.001");
   EXPECT_EQ(LoadGpsDop(1), 1);
   EXPECT_EQ(GpsDopCount, 0);

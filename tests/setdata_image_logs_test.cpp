@@ -226,6 +226,24 @@ TEST_F(ImageLogs, LoadingSortsCopiesValuesAndWritesTheCache) {
   EXPECT_EQ(ImageLogTables[kLogCamera1].entries[1], (ImageLogEntry{100, 0, 0, 0, 0}));
 }
 
+TEST_F(ImageLogs, The360CamerasLogComesWithTheSetThatHasOne) {
+  // Set 12 has camera 8's log, set 13 none: its table is emptied, and the
+  // missing file is no error.
+  std::filesystem::create_directories(dir.path() + "13");
+  kvtest::WriteFile(LogPath("log_road"), LogBytes({{100}, {130}}, 12));
+  kvtest::WriteFile(LogPath("log_8"), LogBytes({{115}, {100}, {130}}, 12));
+  kvtest::WriteFile(dir.path() + "13/log_road.013", LogBytes({{200}, {230}}, 13));
+  EXPECT_EQ(LoadImageLogs(12, 0), 0);
+  const ImageLogTable& t = ImageLogTables[kLogCamera8];
+  ASSERT_EQ(t.count, 3);
+  EXPECT_EQ(t.entries[0].image, 100);
+  EXPECT_EQ(t.entries[2].image, 130);
+  EXPECT_EQ(FindImageIn360Log(115, -1), 1);
+  EXPECT_EQ(LoadImageLogs(13, 0), 0);
+  EXPECT_EQ(t.count, 0);
+  EXPECT_EQ(Line().find("log_8"), std::string::npos) << Line();
+}
+
 TEST_F(ImageLogs, ACacheIsUsedOnlyWhileItMatchesItsLog) {
   const std::string log = LogPath("log_road");
   const std::string cache = dir.path() + "12/log_roadb.012";

@@ -227,33 +227,39 @@ TEST_F(SignsInputTest, MeasuresAndTheClickedPointAreCopiedIn) {
   // No point clicked: the end is refused with a caution.
   d.Press(2684);
   EXPECT_TRUE(Said("CAUTION: No location has been entered on Roadway Image !"));
+  // The point clicked on image 1050, 30 feet ahead: the van passes it at
+  // 1090, but the end is the image on show where it was clicked.
   ClickedPointLocation.last = {41.25, -89.5, 30.0, 1090, 2.345};
+  ClickedPointLocation.clickImage = 1050;
   d.Press(2684);
   EXPECT_EQ(d.GetText(2677), "2.345");
   EXPECT_EQ(d.GetText(2678), " +41.2500000");
   EXPECT_EQ(d.GetText(2679), " -89.5000000");
-  EXPECT_EQ(d.GetText(2681), TimeCodeOf(1090));
+  EXPECT_EQ(d.GetText(2681), TimeCodeOf(1050));
 }
 
 TEST_F(SignsInputTest, TakingTheStartStartsTheLongItem) {
   Item(24, "Guard Rail", 'Y');
   OpenSignsInputPanel();
   Dialog& d = Entry(24);
-  ClickedPointLocation.last = {41.5, -89.25, 20.0, 1000, 1.5};
+  ClickedPointLocation.last = {41.5, -89.25, 20.0, 1070, 1.5};
+  ClickedPointLocation.clickImage = 1050;
   d.Press(2683);
   const SignItem& it = SignItemTable[24];
   EXPECT_EQ(it.ItemStarted, 1);
   EXPECT_EQ(it.ItemStartSet, 12);
   EXPECT_EQ(it.ItemStartImage, 1050);
-  EXPECT_EQ(it.ItemStartPointImage, 1000);
+  // The start point's image is the one on show where the point was clicked.
+  EXPECT_EQ(it.ItemStartPointImage, 1050);
+  EXPECT_EQ(d.GetText(2680), TimeCodeOf(1050));
   EXPECT_DOUBLE_EQ(it.ItemStartMilepoint, 1.5);
   EXPECT_EQ(d.GetText(2674), "1.500");
   EXPECT_EQ(SignsInputPanel->GetText(1078 + 24), "S 25-Guard Rail");
   // Taking it again asks first; No keeps the start.
-  ClickedPointLocation.last.image = 1010;
+  ClickedPointLocation.clickImage = 1060;
   script::Push("ANSWER NO");
   d.Press(2683);
-  EXPECT_EQ(it.ItemStartPointImage, 1000);
+  EXPECT_EQ(it.ItemStartPointImage, 1050);
   // Cancel start returns the item to idle and closes the dialog.
   d.Press(2682);
   EXPECT_EQ(it.ItemStarted, 0);
@@ -432,6 +438,18 @@ TEST_F(SignsInputTest, ALongItemStartedInAnEarlierRunCanBeEnded) {
   ASSERT_EQ(SignCount, 1);
   EXPECT_FLOAT_EQ(SignTable[0].PostSTart, float(expected));
   EXPECT_EQ(rail.ItemStarted, 0);
+  // Kept from an earlier run with its start image alone: the dialog shows
+  // that image, and the record takes it as its start point's image.
+  SignItem& fence = StartedLong(30, "Fence", 1040);
+  fence.ItemStartMilepoint = 0;
+  fence.ItemStartPointImage = 0;
+  Dialog& f = Entry(30);
+  EXPECT_EQ(f.GetText(2680), TimeCodeOf(1040));
+  f.Press(1);
+  ASSERT_EQ(SignCount, 2);
+  EXPECT_EQ(SignTable[1].StartImage, 1040);
+  EXPECT_EQ(SignTable[1].Image3, 1040);
+  EXPECT_EQ(SignTable[1].Image4, 1100);
   road = RoadSectionRecord{};
   RoadSectionCount = 0;
 }
@@ -606,6 +624,49 @@ TEST_F(SignsInputTest, ThePanelShowsTheFirstPictureFoundAndRemembersIt) {
   std::filesystem::remove(folder + "3.jpg");
   ShowSignButtonPictures();
   EXPECT_TRUE(p.ControlWindow(10502)->isHidden());
+}
+
+// A picture button carries its item's caption: drawn over the picture and
+// as the button's name, started or not.
+TEST_F(SignsInputTest, APictureButtonCarriesItsItemsCaption) {
+  Item(2, "Guard Rail", 'Y');
+  SignItemTable[2].ItemStarted = 1;
+  SignItemTable[2].ItemStartSet = 1;
+  SignItemTable[2].ItemStartImage = 2400;
+  const std::string folder = dir_.path() + "Signs_Buttons_Images/Button3/";
+  std::filesystem::create_directories(folder);
+  Bitmap b;
+  b.pixels = QImage(80, 40, QImage::Format_RGB32);
+  b.pixels.fill(Qt::red);
+  b.width = 80;
+  b.height = 40;
+  b.bitsPerPixel = 24;
+  ASSERT_EQ(ImgSaveFile(folder + "1.jpg", b, 16), kImgSuccess);
+  OpenSignsInputPanel();
+  Dialog& p = *SignsInputPanel;
+  auto* button = qobject_cast<QAbstractButton*>(p.ControlWindow(10502));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isHidden());
+  EXPECT_EQ(p.GetText(1080), "S 3-Guard Rail");
+  EXPECT_EQ(button->accessibleName().toStdString(), "S 3-Guard Rail");
+  EXPECT_EQ(button->toolTip().toStdString(), "S 3-Guard Rail");
+  // The caption is drawn: the picture's top-left corner is no longer all red.
+  const QImage drawn = button->icon().pixmap(button->iconSize()).toImage();
+  ASSERT_FALSE(drawn.isNull());
+  int other = 0;
+  for (int y = 0; y < std::min(12, drawn.height()); ++y)
+    for (int x = 0; x < std::min(40, drawn.width()); ++x) {
+      const QColor c = drawn.pixelColor(x, y);
+      other += c.red() < 200 || c.green() > 80 || c.blue() > 80;
+    }
+  EXPECT_GT(other, 20);
+  // The start cancelled: the caption follows.
+  CurrentSignItem = 2;
+  OpenSignsEditDialog();
+  ASSERT_NE(SignsEditDialog, nullptr);
+  SignsEditDialog->Press(2682);
+  EXPECT_EQ(p.GetText(1080), "3-Guard Rail");
+  EXPECT_EQ(button->accessibleName().toStdString(), "3-Guard Rail");
 }
 
 TEST_F(SignsInputTest, StoringTakesTheFirstFreeNumberAndDeleteFreesPictureOne) {

@@ -20,6 +20,7 @@
 #include "test_util.h"
 #include "unsaved_work.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -41,6 +42,7 @@ struct Table {
   std::function<void()> edit;
   std::function<void(const std::string&)> save;
   std::string good;  // a line the loader takes, line end included
+  std::string tooLargeForFloat = {};  // the good line with a float field past a float's range
 };
 
 std::string SignLine(const char* name) {
@@ -74,7 +76,7 @@ std::vector<Table> Tables() {
          FunctionKeyWindowSet = kTablesPartialReadSet;
          SaveFunctionKeyFiles(nullptr);
        },
-       "!3!1!100!200!300!5!6!FM 1!N!1.500000!\r\n"},
+       "!3!1!100!200!300!5!6!FM 1!N!1.500000!\r\n", "!3!1!100!200!300!5!6!FM 1!N!1e39!\r\n"},
       {"samples", [] { return SamplesFilePath(kTablesPartialReadSet); },
        [](const std::string& p) {
          SampleTable.clear();
@@ -96,14 +98,16 @@ std::vector<Table> Tables() {
        },
        [] { return int32_t(PciDeductTable.size()); }, [] { PciDeductTable[0].density = 2.5f; },
        [](const std::string& p) { WritePciTablesFile(p, 0, int32_t(PciDeductTable.size())); },
-       "!1!10.000000!1.000000!2.000000!3.000000!4.000000!\r\n"},
+       "!1!10.000000!1.000000!2.000000!3.000000!4.000000!\r\n",
+       "!1!10.000000!1.000000!2.000000!3.000000!-4e38!\r\n"},
       {"distress", [] { return SetPath + Format("%d/distress.%03d", kTablesPartialReadSet, kTablesPartialReadSet); },
        [](const std::string& p) {
          DistressCount = 0;
          LoadDistressFile(0, p, kDistressLoadAll);
        },
        [] { return DistressCount; }, [] { DistressTable[0].Width = 99; },
-       [](const std::string& p) { SaveDistressFile(p, 0, DistressCount); }, "!49!49!49!48!12!24!3!100!200!0!0!0!0!\r\n"},
+       [](const std::string& p) { SaveDistressFile(p, 0, DistressCount); }, "!49!49!49!48!12!24!3!100!200!0!0!0!0!\r\n",
+       "!49!49!49!48!12!24!3!100!200!0!1e300!0!0!\r\n"},
   };
 }
 
@@ -160,6 +164,12 @@ TEST_F(PartialRead, ASaveOfAFileReadInPartKeepsTheWholeFileBesideIt) {
         {"a line of two fields", "!1!2!\r\n"},
         {"a field that is no number", NotANumber(t.good)},
         {"a field that is nan", "!nan" + t.good.substr(t.good.find('!', 1))},
+        {"an end-of-file mark before the first separator", "\x1A" + t.good},
+        {"a NUL inside a number", std::string("!1") + '\0' + "2" + t.good.substr(t.good.find('!', 1))},
+        {"a line without separators", "no separators at all\r\n"},
+        {"two lines run together", t.good.substr(0, t.good.size() - 2) + t.good},
+        {"text after the last separator", t.good.substr(0, t.good.size() - 2) + "48\r\n"},
+        {"a NUL at the line's end", t.good.substr(0, t.good.size() - 2) + std::string(1, '\0') + "\r\n"},
     };
     for (const auto& d : damages) {
       SCOPED_TRACE(std::string(t.name) + ": " + d.what);
@@ -261,6 +271,62 @@ TEST_F(PartialRead, AFileReadWholeIsSavedWithoutACopy) {
     t.edit();
     t.save(path);
     EXPECT_FALSE(FileExists(path + ".unread"));
+  }
+}
+
+// Blanks around a number are dropped before it is tested, as the field
+// reader drops them; an end-of-file mark at the end of the file ends it.
+// Such files load whole and are saved without a copy.
+TEST_F(PartialRead, PaddedNumbersAndAnEndMarkLoadWhole) {
+  for (const Table& t : Tables()) {
+    const size_t first = t.good.find('!', 1);
+    const std::string rest = t.good.substr(first);
+    const std::string value = t.good.substr(1, first - 1);
+    // The first field padded before and after, and a blank-padded later one.
+    std::string later = t.good;
+    later.insert(later.find('!', first + 1), "  ");
+    later.insert(first + 1, " ");
+    const std::pair<std::string, int32_t> files[] = {{t.good + "! " + value + rest + "!" + value + " " + rest, 3},
+                                                     {t.good + later + t.good, 3},
+                                                     {t.good + t.good + "\x1A", 2},
+                                                     {t.good + t.good + "\x1A\x1A\r\n", 2}};
+    for (const auto& [original, lines] : files) {
+      SCOPED_TRACE(std::string(t.name) + ": " + original);
+      Clear();
+      const std::string path = t.path();
+      RemoveFile(path + ".unread");
+      kvtest::WriteFile(path, original);
+      t.load(path);
+      EXPECT_EQ(t.count(), lines);
+      EXPECT_EQ(DbErrorLevel, 0) << DbErrorText;
+      EXPECT_FALSE(WasReadInPart(path));
+      t.edit();
+      t.save(path);
+      EXPECT_FALSE(FileExists(path + ".unread"));
+      t.load(path);
+      EXPECT_EQ(t.count(), lines);
+    }
+  }
+}
+
+// A number that a float field cannot hold (it would be written back as
+// "inf", which no load takes) makes its line unreadable: the file is kept.
+TEST_F(PartialRead, ANumberPastTheRangeOfItsFloatIsRefused) {
+  for (const Table& t : Tables()) {
+    if (t.tooLargeForFloat.empty()) continue;
+    SCOPED_TRACE(t.name);
+    Clear();
+    const std::string path = t.path();
+    RemoveFile(path + ".unread");
+    const std::string original = t.good + t.tooLargeForFloat + t.good;
+    kvtest::WriteFile(path, original);
+    t.load(path);
+    EXPECT_EQ(t.count(), 1);
+    EXPECT_TRUE(WasReadInPart(path));
+    t.edit();
+    t.save(path);
+    EXPECT_EQ(kvtest::ReadFile(path + ".unread"), original);
+    EXPECT_EQ(kvtest::ReadFile(path).find("inf"), std::string::npos);
   }
 }
 

@@ -3,6 +3,7 @@
 // picking one, and the down-view size dialog.
 #include "platform/script.h"
 #include "platform/text.h"
+#include "roaddb/fields.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "test_util.h"
@@ -343,6 +344,80 @@ TEST(CalibrationMarkers, RectanglesAtAnotherClientSize) {
   // A height calibration at the bottom under its longer (left) line: col 900 * 100 / 600.
   m = CalibrationMarkerRect(HeightCalibration(), 900, 450);
   EXPECT_EQ((std::array<int, 4>{m.left, m.top, m.right, m.bottom}), (std::array<int, 4>{147, 444, 152, 450}));
+}
+
+// Measuring: feet per pixel interpolated between the two lines by the row
+// (width) or the column (height), beyond them extrapolated, at another
+// client size scaled to the calibration's.
+TEST(CalibrationMeasuring, FeetPerPixelFollowTheRowOrTheColumn) {
+  // Width: the top line 200 pixels for 12 feet at row 100, the bottom one
+  // 400 pixels for 14 feet at row 300, made at 800 x 400 with camera 1.
+  ImageCalibrationRecord width;
+  width.kind = 1;
+  width.cameras = {1, 0, 0, 0, 0};
+  width.clientWidth = 800;
+  width.clientHeight = 400;
+  width.firstLength = 12.0;
+  width.firstLine = {300, 100, 500, 100};
+  width.secondLength = 14.0;
+  width.secondLine = {200, 300, 600, 300};
+  // Height: the left line 200 pixels for 6 feet at column 100, the right one
+  // 100 pixels for 6 feet at column 500.
+  ImageCalibrationRecord height = width;
+  height.kind = 2;
+  height.firstLength = 6.0;
+  height.firstLine = {100, 100, 500, 150};
+  height.secondLength = 6.0;
+  height.secondLine = {100, 300, 500, 250};
+  const std::array<int32_t, 8> camera1 = {1, 0, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    const ImageCalibrationRecord* r;
+    int x1, y1, x2, y2, W, H;
+    bool measured;
+    double feet;
+  } cases[] = {
+      // 150 pixels on the top line: 12 / 200 feet each.
+      {"on the first line", &width, 300, 100, 450, 100, 800, 400, true, 150 * 12.0 / 200},
+      {"on the second line, dragged leftwards", &width, 450, 300, 300, 300, 800, 400, true, 150 * 14.0 / 400},
+      // Half way: 13 feet over 300 pixels.
+      {"between the lines", &width, 100, 200, 250, 200, 800, 400, true, 150 * 13.0 / 300},
+      {"only the sideways part counts", &width, 100, 200, 250, 260, 800, 400, true, 150 * 13.0 / 300},
+      // Row 0 lies half a spacing above: 11 feet over 100 pixels.
+      {"above the first line", &width, 0, 0, 150, 0, 800, 400, true, 150 * 11.0 / 100},
+      {"below the second line", &width, 0, 400, 150, 400, 800, 400, true, 150 * 15.0 / 500},
+      // At half the size: row 100 is row 200, 75 pixels are 150.
+      {"at half the client size", &width, 50, 100, 125, 100, 400, 200, true, 150 * 13.0 / 300},
+      // Far above, the pixel width comes to 0 and below.
+      {"where the lines would cross", &width, 0, -100, 150, -100, 800, 400, false, 0},
+      {"a height at the left line", &height, 100, 120, 100, 220, 800, 400, true, 100 * 6.0 / 200},
+      {"a height half way", &height, 300, 200, 300, 125, 800, 400, true, 75 * 6.0 / 150},
+      {"a height at twice the size", &height, 600, 400, 600, 550, 1600, 800, true, 75 * 6.0 / 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CalibrationMeasurement m = MeasureWithCalibration(*c.r, camera1, c.x1, c.y1, c.x2, c.y2, c.W, c.H);
+    EXPECT_EQ(m.measured, c.measured);
+    if (c.measured) EXPECT_NEAR(m.feet, c.feet, 1e-9);
+  }
+  // Nothing with other cameras shown, without a calibration, or at no size.
+  EXPECT_FALSE(MeasureWithCalibration(width, {1, 1, 0, 0, 0, 0, 0, 0}, 300, 100, 450, 100, 800, 400).measured);
+  EXPECT_FALSE(MeasureWithCalibration(width, {0, 0, 0, 0, 0, 0, 0, 0}, 300, 100, 450, 100, 800, 400).measured);
+  ImageCalibrationRecord none = width;
+  none.kind = 0;
+  EXPECT_FALSE(MeasureWithCalibration(none, camera1, 300, 100, 450, 100, 800, 400).measured);
+  EXPECT_FALSE(MeasureWithCalibration(width, camera1, 300, 100, 450, 100, 0, 400).measured);
+}
+
+TEST(CalibrationMeasuring, TheValueIsWrittenAsASignHeightIs) {
+  const int32_t saved = MetricUnits;
+  MetricUnits = 0;
+  EXPECT_EQ(CalibrationMeasurementText(1, 9.0), "Width=9.0ft");
+  EXPECT_EQ(CalibrationMeasurementText(2, 3.04), "Height=3.0ft");
+  MetricUnits = 1;
+  EXPECT_EQ(CalibrationMeasurementText(1, 9.0), "Width=2.7mt");
+  EXPECT_EQ(CalibrationMeasurementText(2, 3.28083), "Height=1.0mt");
+  MetricUnits = saved;
 }
 
 class CalibrationWindowTest : public CalibrationTest {

@@ -8,9 +8,12 @@
 #include "test_util.h"
 #include "viewer/calibrations.h"
 #include "viewer/image_measure.h"
+#include "viewer/image_window.h"
 #include "viewer/measure_services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
+
+#include <QWidget>
 
 #include <map>
 
@@ -28,6 +31,11 @@ std::map<int, std::string>& WizardFields() {
   return fields;
 }
 double g_enteredFeet = 0;
+// The answers of the calibration entry box in order: a text, or "CANCEL".
+std::vector<std::string>& EntryAnswers() {
+  static std::vector<std::string> answers;
+  return answers;
+}
 int g_distanceAnswer = 0;
 
 void Note(const std::string& s) { Log().push_back(s); }
@@ -77,6 +85,20 @@ MeasureServiceCalls RecordingCalls() {
     return 0;
   };
   c.closeSignHeightWizard = [] { return 0; };
+  c.enterCalibrationEntry = [](const std::string& prompt, std::string& text, double& value) {
+    Note("entry " + prompt);
+    if (EntryAnswers().empty()) return 1;
+    const std::string answer = EntryAnswers().front();
+    EntryAnswers().erase(EntryAnswers().begin());
+    if (answer == "CANCEL") return 1;
+    text = answer;
+    value = ParseDouble(answer);
+    return 0;
+  };
+  c.showCalibrationMeasurement = [](int x1, int y1, int x2, int y2) {
+    Note(Format("calibration measure %d %d %d %d", x1, y1, x2, y2));
+    return 0;
+  };
   c.wizardText = [](int id) { return WizardFields()[id]; };
   c.setWizardText = [](int id, const std::string& t) { WizardFields()[id] = t; };
   return c;
@@ -115,6 +137,9 @@ class MeasureTest : public kvtest::ScriptedTest {
     MeasureDrawing = RecordingDrawing();
     Log().clear();
     WizardFields().clear();
+    EntryAnswers().clear();
+    CalibrationState = {};
+    ShowCalibrationLines = 0;
     ResetMeasureState();
     LocationCalibration = {};
     LocationMarkCount = 0;
@@ -138,6 +163,8 @@ class MeasureTest : public kvtest::ScriptedTest {
     SignHeightCalibrations = {};
     SignHeightCount = 0;
     ImageCalibrations = {};
+    CalibrationState = {};
+    ShowCalibrationLines = 0;
     CameraShown = {};
     MetricUnits = 0;
     ScriptedTest::TearDown();
@@ -441,6 +468,170 @@ TEST_F(MeasureTest, TheSignHeightWizardsLinesAndPoints) {
   MeasureLeftUp(At(501, 251));
   EXPECT_EQ(SignHeightWizardPoints.point5, (std::array<int32_t, 2>{501, 251}));
   EXPECT_TRUE(Logged("cross 501 251 5"));
+}
+
+// A right drag from (x1, y1) to (x2, y2) with a move half way.
+void RightDrag(const PointerEvent& from, const PointerEvent& to) {
+  MeasureRightDown(from);
+  PointerEvent mid = to;
+  mid.x = (from.x + to.x) / 2;
+  mid.y = (from.y + to.y) / 2;
+  MeasureMouseMove(mid);
+  MeasureRightUp(to);
+}
+
+// Recording a width calibration: the first drag and its length, the second
+// (above it, so the two change places) and its length, the name; the
+// calibration then holds the window's size and cameras, is stored and shown,
+// and a sideways drag measures with it.
+TEST_F(MeasureTest, TwoRightDragsRecordAWidthCalibration) {
+  ASSERT_TRUE(StartWidthCalibration(false));
+  EXPECT_EQ(CalibrationState.widthMode, 2);
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
+  EXPECT_EQ(ImageCalibrations[0].firstLine[0], -1);
+  EXPECT_EQ(ImageCalibrations[0].secondLine[0], -1);
+  EXPECT_FALSE(StartWidthCalibration(false)) << "one in progress";
+  EntryAnswers() = {"14", "12", "left lane"};
+  MeasureRightDown(At(200, 300));
+  EXPECT_TRUE(Log().empty()) << "no marker is picked and no sign height measured";
+  MeasureMouseMove(At(450, 320));
+  EXPECT_TRUE(Logged("line 200 300 450 300")) << "the line follows its press row";
+  MeasureRightUp(At(600, 310));
+  EXPECT_EQ(CalibrationState.widthMode, 1);
+  EXPECT_EQ(ImageCalibrations[0].firstLine, (std::array<int32_t, 4>{200, 300, 600, 300}));
+  EXPECT_EQ(ImageCalibrations[0].firstLength, 14.0);
+  RightDrag(At(300, 100), At(500, 90));
+  EXPECT_EQ(CalibrationState.widthMode, 0);
+  const std::vector<std::string> prompts = {
+      "entry Enter Width for First Horizontal Line (feet):",
+      "entry Enter Width for Second Horizontal Line (feet):",
+      "entry Enter Calibration Name:",
+  };
+  std::vector<std::string> asked;
+  for (const std::string& l : Log())
+    if (l.rfind("entry ", 0) == 0) asked.push_back(l);
+  EXPECT_EQ(asked, prompts);
+  const ImageCalibrationRecord& r = ImageCalibrations[0];
+  EXPECT_EQ(r.kind, 1);
+  EXPECT_EQ(r.firstLine, (std::array<int32_t, 4>{300, 100, 500, 100}));
+  EXPECT_EQ(r.firstLength, 12.0);
+  EXPECT_EQ(r.secondLine, (std::array<int32_t, 4>{200, 300, 600, 300}));
+  EXPECT_EQ(r.secondLength, 14.0);
+  EXPECT_EQ(r.cameras, (std::array<int32_t, 5>{1, 1, 0, 0, 1}));
+  EXPECT_EQ(r.clientWidth, 800);
+  EXPECT_EQ(r.clientHeight, 400);
+  EXPECT_EQ(r.name, "left lane");
+  EXPECT_EQ(StoredCalibrationCount(), 1);
+  EXPECT_TRUE(SameCalibration(ImageCalibrations[1], r));
+  EXPECT_EQ(ShowCalibrationLines, 1);
+  EXPECT_FALSE(Logged("message ERROR. Invalid Calibration. Try Again"));
+  // A sideways drag measures; an upright one does not (a sign height may).
+  Log().clear();
+  MeasureRightDown(At(300, 200));
+  MeasureMouseMove(At(420, 202));
+  EXPECT_TRUE(Logged("calibration measure 300 200 420 202"));
+  MeasureRightUp(At(420, 202));
+  Log().clear();
+  MeasureRightDown(At(300, 200));
+  MeasureMouseMove(At(302, 260));
+  EXPECT_FALSE(Logged("calibration measure 300 200 302 260"));
+  MeasureRightUp(At(302, 260));
+}
+
+// Every way a recording fails gives slot 0 back from slot 1 and ends the
+// width mode; a refusal says so, a cancel does not.
+TEST_F(MeasureTest, ARefusedOrCancelledWidthCalibrationGivesBackTheStoredOne) {
+  ImageCalibrationRecord stored;
+  stored.kind = 1;
+  stored.cameras = {1, 1, 0, 0, 1};
+  stored.clientWidth = 800;
+  stored.clientHeight = 400;
+  stored.firstLength = 10;
+  stored.firstLine = {100, 50, 200, 50};
+  stored.secondLength = 10;
+  stored.secondLine = {50, 350, 250, 350};
+  stored.name = "kept";
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    int secondToX;  // the second drag ends here (it starts at 300)
+    int firstToX;   // the first drag ends here (it starts at 200)
+    bool refused;
+  } cases[] = {
+      {"a first line of 3 pixels", {}, 500, 203, true},
+      {"a second line of 2 pixels", {"12"}, 302, 600, true},
+      {"a length of 0", {"0"}, 500, 600, true},
+      {"a length above 500 feet", {"12", "500.5"}, 500, 600, true},
+      {"a negative length", {"-3"}, 500, 600, true},
+      {"a first line drawn leftwards", {"12", "12", "x"}, 500, 100, true},
+      {"the first length cancelled", {"CANCEL"}, 500, 600, false},
+      {"the second length cancelled", {"12", "CANCEL"}, 500, 600, false},
+      {"the name cancelled", {"12", "12", "CANCEL"}, 500, 600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageCalibrations = {};
+    ImageCalibrations[0] = stored;
+    ImageCalibrations[1] = stored;
+    Log().clear();
+    EntryAnswers() = c.answers;
+    ASSERT_TRUE(StartWidthCalibration(false));
+    RightDrag(At(200, 100), At(c.firstToX, 100));
+    if (CalibrationState.widthMode != 0) RightDrag(At(300, 300), At(c.secondToX, 300));
+    EXPECT_EQ(CalibrationState.widthMode, 0);
+    EXPECT_TRUE(EntryAnswers().empty()) << "answers left";
+    EXPECT_TRUE(SameCalibration(ImageCalibrations[0], stored));
+    EXPECT_EQ(ImageCalibrations[0].name, "kept");
+    EXPECT_EQ(StoredCalibrationCount(), 1);
+    EXPECT_EQ(Logged("message ERROR. Invalid Calibration. Try Again"), c.refused);
+  }
+  // The sign-height wizard keeps the recording from starting.
+  EXPECT_FALSE(StartWidthCalibration(true));
+  EXPECT_EQ(CalibrationState.widthMode, 0);
+}
+
+// A size change gives a recording up: its lines were drawn at the old size.
+TEST_F(MeasureTest, ResizingGivesUpAWidthCalibration) {
+  ASSERT_TRUE(StartWidthCalibration(false));
+  EntryAnswers() = {"12"};
+  RightDrag(At(200, 100), At(600, 100));
+  ASSERT_EQ(CalibrationState.widthMode, 1);
+  MeasureWindowResized();
+  EXPECT_EQ(CalibrationState.widthMode, 0);
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
+  EXPECT_EQ(ImageCalibrations[0].firstLength, 0.0);
+}
+
+// Command 40028: only over the open image window, and not while a
+// calibration or the sign-height wizard is in progress; it starts by saying
+// what to draw at the window's top left corner.
+TEST_F(MeasureTest, TheWidthCalibrationCommandNeedsTheImageWindow) {
+  const WindowHandle savedWindow = ImageWindowHandle;
+  const ImageWindowFlags savedFlags = ImageWindowOpenFlags;
+  QWidget window;
+  ImageWindowHandle = nullptr;
+  ImageWindowOpenFlags.digitalImage = 0;
+  StartWidthCalibrationCommand();
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Open Image Window First"}));
+  EXPECT_EQ(CalibrationState.widthMode, 0);
+  ImageWindowHandle = &window;
+  ImageWindowOpenFlags.digitalImage = 1;
+  MeasureWizards.signHeightOpen = 1;
+  StartWidthCalibrationCommand();
+  EXPECT_EQ(CalibrationState.widthMode, 0);
+  EXPECT_TRUE(Log().empty());
+  MeasureWizards.signHeightOpen = 0;
+  ImageCalibrations[0].kind = 1;
+  StartWidthCalibrationCommand();
+  EXPECT_EQ(CalibrationState.widthMode, 2);
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"text 1 1 Calibrating Width. Draw First Horizontal Line"}));
+  Log().clear();
+  StartWidthCalibrationCommand();
+  EXPECT_TRUE(Log().empty()) << "one calibration at a time";
+  ImageWindowHandle = savedWindow;
+  ImageWindowOpenFlags = savedFlags;
+  script::ClearMessages();
 }
 
 }  // namespace

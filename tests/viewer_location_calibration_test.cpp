@@ -465,6 +465,9 @@ TEST_F(LocationCalibrationTest, AClickedPointIsLocated) {
   EXPECT_NEAR(r.slant, 30.0958, 5e-5);
   ASSERT_TRUE(LocateRoadwayPoint(LocationCalibration, 3, 300, 350, in, r));
   EXPECT_NEAR(r.angle, -4.5739, 5e-5);
+  // Left of the line the offset is negative.
+  EXPECT_NEAR(r.offset, -2.4, 1e-12);
+  EXPECT_NEAR(r.slant, 30.0958, 5e-5);
   in.heading = 2.0f;
   ASSERT_TRUE(LocateRoadwayPoint(LocationCalibration, 3, 300, 350, in, r));
   EXPECT_NEAR(r.bearing, 357.4261f, 1e-3);

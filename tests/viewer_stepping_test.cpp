@@ -446,11 +446,13 @@ TEST_F(Stepping, TheStepEndsWithTheRefreshOfADisplay) {
 
 // As on the sample: a roadway picture every frame, a line-scan picture
 // every sixth frame (or every twelfth, farther apart than the ten frames a
-// camera may run ahead). With the line scan on show every step moves it one
-// picture, forward and back, and the image window's cameras show their
-// pictures at its place, so that the image on show is the picture of both
-// windows. A camera with no picture near that place keeps its own.
+// camera may run ahead). With the line scan on show every step of the
+// line-scan window's own keys moves it one picture, forward and back, and
+// the image window's cameras show their pictures at its place, so that the
+// image on show is the picture of both windows. A camera with no picture
+// near that place keeps its own.
 TEST_F(Stepping, WithTheLineScanOnTheCamerasShowItsPlace) {
+  LinescanWindowStep = 1;
   DisplayDriverCalls.renderLinescanImage = [](int32_t i, int) {
     g_linescan = i;
     CurrentImage = LogImageAt(kLogCamera7, i);
@@ -482,12 +484,45 @@ TEST_F(Stepping, WithTheLineScanOnTheCamerasShowItsPlace) {
       EXPECT_EQ(LinescanStitchFraction[0], 1.0);
     }
   }
+  LinescanWindowStep = 0;
   // Without the line-scan window the roadway cameras keep their own pace.
   ImageWindowOpenFlags.lineScan = 0;
   CurrentLogIndexes.fill(0);
   StepSynchronizedImages(0);
   EXPECT_EQ(Index(1), 1);
   EXPECT_EQ(Index(2), 1);
+}
+
+// The other steps (the panel, the play buttons, the image window) with the
+// line scan on: the roadway cameras move one picture, none passed over,
+// forward and back, and the line scan shows its picture that holds their
+// place, with its share of the next one; the place stays the roadway
+// picture, not the start of the line-scan picture.
+TEST_F(Stepping, WithTheLineScanOnThePanelStepsEveryRoadwayPicture) {
+  DisplayDriverCalls.renderLinescanImage = [](int32_t i, int) {
+    g_linescan = i;
+    CurrentImage = LogImageAt(kLogCamera7, i);
+    return 0;
+  };
+  ImageWindowOpenFlags.lineScan = 1;
+  CameraShown = {1, 1, 0, 0, 0, 0, 1, 0};
+  SetLog(1, Frames(100, 400));
+  SetLog(2, Frames(100, 400));
+  SetLog(7, Frames(100, 20, 6));
+  CurrentLogIndexes.fill(0);
+  for (int step = 1; step <= 40; ++step) {
+    SCOPED_TRACE(step);
+    const bool back = step > 20;
+    StepSynchronizedImages(back ? 1 : 0);
+    const int32_t picture = 100 + (back ? 40 - step : step);
+    EXPECT_EQ(LogImageAt(kLogCamera1, g_rendered[0]), picture);
+    EXPECT_EQ(LogImageAt(kLogCamera2, g_rendered[1]), picture);
+    EXPECT_EQ(CurrentImage, picture);
+    const int32_t holding = (picture - 100) / 6;
+    EXPECT_EQ(Index(7), holding);
+    EXPECT_EQ(g_linescan, holding);
+    EXPECT_DOUBLE_EQ(LinescanStitchFraction[1], double((picture - 100) % 6) / 6.0);
+  }
 }
 
 TEST_F(Stepping, TheLineScanDistressFilterSkipsPicturesWithOrWithoutFeatures) {

@@ -243,9 +243,20 @@ TEST(WindowPlaces, WindowsShownAreOwnedAndOnTheScreen) {
   graph.setGeometry(a.left() + 20, a.bottom() - 100, 300, 280);  // its lower part off the screen
   graph.show();
   ASSERT_TRUE(graph.windowHandle());
+  // A tool window is free of a main window that is not on top: a click on
+  // the main window brings it in front, as on any desktop.
+  EXPECT_EQ(graph.windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(graph.windowHandle()->type(), Qt::Window);
+  EXPECT_TRUE(a.contains(graph.frameGeometry())) << graph.frameGeometry().y();
+  // On top, the main window owns it, so that it stands above it; and back.
+  SetWindowTopmost(main, true);
+  EXPECT_TRUE(graph.isVisible());
   EXPECT_EQ(graph.windowHandle()->transientParent(), main->windowHandle());
   EXPECT_EQ(graph.windowHandle()->type(), Qt::Dialog);
-  EXPECT_TRUE(a.contains(graph.frameGeometry())) << graph.frameGeometry().y();
+  SetWindowTopmost(main, false);
+  EXPECT_TRUE(graph.isVisible());
+  EXPECT_EQ(graph.windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(graph.windowHandle()->type(), Qt::Window);
   EXPECT_EQ(graph.size(), QSize(320, 280));  // grown to the usable width, its height kept
   QWidget small;
   small.setGeometry(a.left() + 5, a.top() + 5, 100, 100);

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
   }
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
+  // Said before the work starts: the pictures and raw files take a while.
+  std::printf("Writing the sample survey into %s (about 550 MB of pictures and sensor files; "
+              "10 to 30 seconds, by the machine)\n", root.c_str());
+  std::fflush(stdout);
   const std::string data = root + "DATA/";
   bool ok = MakeDir(root) && MakeDir(data) && MakeDir(data + "1/") && MakeDir(data + "2/");
   ok = ok && sample::WriteFile(root + "README.txt",

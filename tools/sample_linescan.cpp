@@ -92,7 +92,7 @@ Canvas RearScene(int32_t image, int divide) {
   return c;
 }
 
-// The pavement strip at a scale of its full size (1 full, 8 the thumbnail):
+// The pavement strip at a scale of its full size (1 full, 4 the smaller):
 // asphalt, the lane edge lines, a crack running across and the time code.
 Canvas StripScene(int32_t image, int k, int divide, bool flipped) {
   const int w = kStripW / divide, h = kStripH / divide;
@@ -115,6 +115,26 @@ Canvas StripScene(int32_t image, int k, int divide, bool flipped) {
                        c.rgb.begin() + size_t(h - 1 - y) * w * 3);
   }
   return c;
+}
+
+// A picture reduced by a whole factor across and down, each pixel the mean
+// of the block it stands for: a thumbnail as a camera makes it from its
+// strip, with the strip's marks and time stamp at their reduced size.
+Canvas Reduced(const Canvas& c, int factor) {
+  Canvas out(c.w / factor, c.h / factor, 0);
+  const int n = factor * factor;
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      int sum[3] = {0, 0, 0};
+      for (int dy = 0; dy < factor; ++dy) {
+        const uint8_t* q = &c.rgb[(size_t(y * factor + dy) * c.w + size_t(x) * factor) * 3];
+        for (int dx = 0; dx < factor * 3; dx += 3)
+          for (int ch = 0; ch < 3; ++ch) sum[ch] += q[dx + ch];
+      }
+      uint8_t* o = &out.rgb[(size_t(y) * out.w + x) * 3];
+      for (int ch = 0; ch < 3; ++ch) o[ch] = uint8_t((sum[ch] + n / 2) / n);
+    }
+  return out;
 }
 
 // The crack picture: the crack found, black on white, at full size
@@ -217,8 +237,11 @@ bool WriteRearAndLinescanPictures(const std::string& dataFolder, int set, int32_
             done = Encode(tj, StripScene(j.image, j.k, j.small ? kSmallStripDivide : 1, flipped), j.path);
             break;
           case Job::kThumb:
-            done = Encode(tj, StripScene(j.image, j.k, (kStripW / kThumbW) * (j.small ? kSmallStripDivide : 1), flipped),
-                          j.path);
+            // Drawn at the thumbnail's own size the time stamp would come out
+            // too large for it (its font has whole pixels): the strip reduced.
+            done = Encode(
+                tj, Reduced(StripScene(j.image, j.k, j.small ? kSmallStripDivide : 1, flipped), kStripW / kThumbW),
+                j.path);
             break;
           case Job::kCrack: done = Encode(tj, CrackScene(j.k, flipped, j.small ? kSmallStripDivide : 1), j.path); break;
         }

@@ -159,8 +159,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::MarkedFieldCount = 0;
   kv::MarkedFieldList.fill(0);
   kv::ColumnWidths.fill(0);
-  // The sensor update gives the records their Ride Numbers (the dialog keeps
-  // these three choices hidden, so only the options turn them on).
+  // The sensor update gives the records their Ride Numbers (its dialog shows
+  // the three choices ticked).
   kv::SensorOptions.databaseSensorUpdateRideLWP = kv::SensorOptions.databaseSensorUpdateRideRWP =
       kv::SensorOptions.databaseSensorUpdateRideAverage = 1;
   // The distress list's print configuration "SAMPLE.cf6", named in the

@@ -7,7 +7,9 @@
 #include "shell/hooks.h"
 #include "viewer/calibrations.h"
 #include "viewer/entry_dialogs.h"
+#include "viewer/image_measure.h"
 #include "viewer/image_window.h"
+#include "viewer/measure_services.h"
 #include "viewer/services.h"
 
 #include <QImage>
@@ -159,8 +161,45 @@ int EnterDistressCalibrationSize(WindowHandle owner) {
   return RunModalDialog(owner, DistressCalibrateTemplate(), DistressCalibrateDlgProc);
 }
 
+// --- Recording a width calibration and measuring with slot 0.
+
+int EnterCalibrationEntry(const std::string& prompt, std::string& text, double& value) {
+  EnterFeetLabel = prompt;
+  EnterFeetValue = 0.0;
+  const WindowHandle owner = ImageWindowHandle ? ImageWindowHandle : MainWindowHandle;
+  if (RunModalDialog(owner, EnterFeetTemplate(), EnterFeetDlgProc) != 1) return 1;
+  text = EnterFeetLabel;
+  value = EnterFeetValue;
+  return 0;
+}
+
+int ShowCalibrationMeasurement(int x1, int y1, int x2, int y2) {
+  const ImageCalibrationRecord& r = ImageCalibrations[0];
+  const CalibrationMeasurement m = MeasureWithCalibration(r, CameraShown, x1, y1, x2, y2, ImageWindowClientWidth(),
+                                                          ImageWindowClientHeight());
+  if (!m.measured) return 1;
+  // The line measured: along the press row, or down the press column.
+  if (MeasureDrawing.drawLine) {
+    if (r.kind == 1) MeasureDrawing.drawLine(x1, y1, x2, y1);
+    else MeasureDrawing.drawLine(x1, y1, x1, y2);
+  }
+  (r.kind == 1 ? ImageMeasuredLengths.horizontal : ImageMeasuredLengths.vertical) = m.feet;
+  ShowSignHeightResultBox(x2, y2, CalibrationMeasurementText(r.kind, m.feet));
+  return 0;
+}
+
+void StartWidthCalibrationCommand() {
+  if (ImageWindowOpenFlags.digitalImage != 1 || !ImageWindowHandle) {
+    ShowMessage(MainWindowHandle, "ERROR. Open Image Window First", "");
+    return;
+  }
+  if (!StartWidthCalibration(MeasureWizards.signHeightOpen == 1)) return;
+  if (MeasureDrawing.writeText) MeasureDrawing.writeText(1, 1, kCalibratingWidthText);
+}
+
 bool CalibrationCommand(int id) {
   switch (id) {
+    case 40028: StartWidthCalibrationCommand(); return true;
     case 40191: DeleteAllCalibrations(); return true;
     case 40252: DeleteCurrentCalibration(); return true;
     case 40264: EnterDistressCalibrationSize(MainWindowHandle); return true;

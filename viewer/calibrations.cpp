@@ -3,13 +3,16 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "roaddb/fields.h"
 #include "roaddb/small_dialogs.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "viewer/image_measure.h"
 #include "viewer/services.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kv {
@@ -264,6 +267,85 @@ int CheckCalibrationVersion() {
   return 0;
 }
 
+bool StartWidthCalibration(bool signHeightWizardOpen) {
+  if (!OutsideCalibrationModes() || signHeightWizardOpen) return false;
+  CalibrationState.widthMode = 2;
+  CalibrationState.heightMode = 0;
+  ImageCalibrationRecord& current = ImageCalibrations[0];
+  current.kind = 0;
+  current.firstLine[0] = -1;
+  current.secondLine[0] = -1;
+  return true;
+}
+
+bool UsableCalibrationLength(double feet) { return feet > 0 && feet <= kMaxCalibrationLineFeet; }
+
+bool FinishWidthCalibration(const std::string& label, int W, int H) {
+  CalibrationState.widthMode = CalibrationState.heightMode = 0;
+  ImageCalibrationRecord& r = ImageCalibrations[0];
+  r.clientWidth = W;
+  r.clientHeight = H;
+  for (size_t c = 0; c < 5; ++c) r.cameras[c] = CameraShown[c] == 1 ? 1 : 0;
+  r.reserved2[0] = 0;
+  r.name = label.substr(0, kCalibrationLabelCapacity - 1);
+  // The upper line is the first.
+  if (r.secondLine[1] < r.firstLine[1]) {
+    std::swap(r.firstLine, r.secondLine);
+    std::swap(r.firstLength, r.secondLength);
+  }
+  const auto& [ax, ay, bx, by] = r.firstLine;
+  const auto& [cx, cy, dx, dy] = r.secondLine;
+  if (cy < ay || dy < by || bx < ax || dx < cx || W == 0 || H == 0) return false;
+  r.kind = 1;
+  FindStoredCalibration();
+  ShowCalibrationLines = 1;
+  return true;
+}
+
+void AbandonWidthCalibration() {
+  CalibrationState.widthMode = CalibrationState.heightMode = 0;
+  CopyStoredCalibration(1);
+  // Without a stored calibration there is nothing to bring the cameras in
+  // line with: the shown cameras stay as they are.
+  if (ImageCalibrations[1].kind != 0) CheckCalibrationVersion();
+}
+
+CalibrationMeasurement MeasureWithCalibration(const ImageCalibrationRecord& r, const std::array<int32_t, 8>& shown,
+                                              int x1, int y1, int x2, int y2, int W, int H) {
+  if (r.kind != 1 && r.kind != 2) return {};
+  if (W <= 0 || H <= 0 || r.clientWidth <= 0 || r.clientHeight <= 0) return {};
+  for (size_t c = 0; c < 5; ++c)
+    if (r.cameras[c] != (shown[c] == 1 ? 1 : 0)) return {};
+  // The points in the calibration's pixels.
+  const double sx = double(r.clientWidth) / W, sy = double(r.clientHeight) / H;
+  const auto& [ax, ay, bx, by] = r.firstLine;
+  const auto& [cx, cy, dx, dy] = r.secondLine;
+  double t = 0, pixels = 0, span = 0, spanFirst = 0, spanSecond = 0;
+  if (r.kind == 1) {
+    // Between the rows of the top line A-B and the bottom line C-D.
+    t = cy != ay ? (y1 * sy - ay) / double(cy - ay) : 0.0;
+    pixels = std::abs(x2 - x1) * sx;
+    spanFirst = bx - ax;
+    spanSecond = dx - cx;
+  } else {
+    // Between the columns of the left line A-C and the right line B-D.
+    t = bx != ax ? (x1 * sx - ax) / double(bx - ax) : 0.0;
+    pixels = std::abs(y2 - y1) * sy;
+    spanFirst = cy - ay;
+    spanSecond = dy - by;
+  }
+  span = spanFirst + t * (spanSecond - spanFirst);
+  const double feet = r.firstLength + t * (r.secondLength - r.firstLength);
+  if (!(span > 0) || !(feet > 0)) return {};
+  return {true, pixels * feet / span};
+}
+
+std::string CalibrationMeasurementText(int kind, double feet) {
+  const char* what = kind == 2 ? "Height" : "Width";
+  if (MetricUnits == 1) return Format("%s=%.1lfmt", what, feet / kFeetPerMetre);
+  return Format("%s=%.1lfft", what, feet);
+}
+
 void DeleteAllCalibrations() {
   if (!OutsideCalibrationModes()) return;
   if (AskAreYouSure(MainWindowHandle, "Delete All Configurations", "Currently Loaded ?") != 0) return;
@@ -317,18 +399,31 @@ bool AtLeftEdge(const ImageCalibrationRecord& r, int W) {
 
 }  // namespace
 
+namespace {
+
+// A marker position scaled from the window the calibration was taken in: a
+// record from a damaged file can scale it far past any window, where the
+// marker is simply not seen.
+int ScaledMarkerPosition(double v) {
+  if (!(v > -1e6)) return v != v ? 0 : -1000000;
+  if (v > 1e6) return 1000000;
+  return int(v);
+}
+
+}  // namespace
+
 MarkerRect CalibrationMarkerRect(const ImageCalibrationRecord& r, int W, int H) {
   if (r.kind == 2) {
     // The longer of the left (A-C) and right (B-D) lines.
     const auto& a = r.firstLine;
     const auto& c = r.secondLine;
     const int x = (c[3] - a[3] < c[1] - a[1]) ? c[0] : c[2];
-    int col = r.clientWidth != 0 ? int(double(W) * x / r.clientWidth) : 0;
+    int col = r.clientWidth != 0 ? ScaledMarkerPosition(double(W) * x / r.clientWidth) : 0;
     if (col < 1) col = 3;
     return {col - 3, std::max(H - 6, 0), col + 2, H};
   }
   const WidthMarkerLine l = LongerWidthLine(r);
-  int row = r.clientHeight != 0 ? int(double(H) * l.y / r.clientHeight) : 0;
+  int row = r.clientHeight != 0 ? ScaledMarkerPosition(double(H) * l.y / r.clientHeight) : 0;
   if (row < 1) row = 3;
   if (AtLeftEdge(r, W)) return {0, row - 3, 6, row + 3};
   return {W - 6, row - 3, W, row + 3};

@@ -99,6 +99,51 @@ int CheckCalibrationVersion();
 void DeleteAllCalibrations();
 void DeleteCurrentCalibration();
 
+// --- Recording a width calibration (command 40028): two horizontal lines
+// dragged with the right button, each with its real length, then a name.
+inline constexpr const char* kCalibratingWidthText = "Calibrating Width. Draw First Horizontal Line";
+inline constexpr const char* kFirstWidthPrompt = "Enter Width for First Horizontal Line (feet):";
+inline constexpr const char* kSecondWidthPrompt = "Enter Width for Second Horizontal Line (feet):";
+inline constexpr const char* kCalibrationNamePrompt = "Enter Calibration Name:";
+inline constexpr const char* kInvalidCalibrationText = "ERROR. Invalid Calibration. Try Again";
+// A drag shorter than this many pixels draws no line; a line's length is
+// above 0 and at most the limit, in feet.
+inline constexpr int kMinCalibrationLinePixels = 4;
+inline constexpr double kMaxCalibrationLineFeet = 500.0;
+// Starts the width mode at its first line with slot 0 cleared (kind 0, A.x
+// and C.x -1): false, and nothing changes, while a calibration mode runs or
+// signHeightWizardOpen.
+bool StartWidthCalibration(bool signHeightWizardOpen);
+// A line's typed length that a calibration can rest on.
+bool UsableCalibrationLength(double feet);
+// Ends the recording with slot 0 as it stands: the client size W x H, the
+// shown cameras 1 to 5 and the label are taken, the lines exchanged when
+// the second lies above the first; a record whose lines are out of order
+// (or a zero client size) is refused (false), else it becomes a width
+// calibration, is stored when new, and shown. The width mode ends.
+bool FinishWidthCalibration(const std::string& label, int W, int H);
+// A refused or cancelled recording: the width mode ends and slot 0 is slot 1
+// again.
+void AbandonWidthCalibration();
+
+// --- Measuring with a calibration at the client size W x H: a width
+// calibration gives the real length of the horizontal line from x1 to x2 at
+// row y1, a height calibration that of the vertical line from y1 to y2 at
+// column x1. Feet per pixel are interpolated linearly between the two lines
+// of the calibration (by row or by column; beyond them extrapolated), the
+// pixels first brought to the calibration's client size. Nothing is
+// measured without a calibration, with other cameras shown than it was made
+// with, or where its pixel width (height) comes to 0 or less.
+struct CalibrationMeasurement {
+  bool measured = false;
+  double feet = 0.0;
+};
+CalibrationMeasurement MeasureWithCalibration(const ImageCalibrationRecord& r, const std::array<int32_t, 8>& shown,
+                                              int x1, int y1, int x2, int y2, int W, int H);
+// "Width=%.1lfft" (kind 1) or "Height=%.1lfft" (kind 2), or "...mt" in
+// metres under metric units, as a sign height is shown.
+std::string CalibrationMeasurementText(int kind, double feet);
+
 // What the records ask of the windows; tests replace them with recorders.
 struct CalibrationWindowCalls {
   void (*pressPanelButton)(int id) = nullptr;  // a camera button of the control panel
@@ -143,6 +188,15 @@ bool ImageCalibNameDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 const DialogTemplate& DistressCalibrateTemplate();
 bool DistressCalibrateDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 int EnterDistressCalibrationSize(WindowHandle owner);
+// The entry box ID_ENTER_FEET over the image window with prompt: 0 with
+// the typed text (at most 28 characters) and its number, 1 cancelled.
+int EnterCalibrationEntry(const std::string& prompt, std::string& text, double& value);
+// Measures the line from (x1, y1) to (x2, y2) with slot 0 at the window's
+// client size, draws it and shows the value in the measure result box: 0
+// shown, 1 nothing measured.
+int ShowCalibrationMeasurement(int x1, int y1, int x2, int y2);
+// Command 40028: the width calibration starts over the open image window.
+void StartWidthCalibrationCommand();
 // The main window's commands of the calibrations and the measuring
 // dialogs: true when id was one. The image calibration file has no command
 // of its own on the survey machines: here it is opened with 40401 and saved

@@ -234,7 +234,8 @@ void StepRequest(bool forward, bool fromButton) {
     if (DigitizePanelHandle && DigitizePanelHandle->HasControl(1702)) DigitizePanelHandle->SetText(1702, "Zoom Out");
   }
   // 7.
-  const BoundaryMark& mark = forward ? RecordBoundaryMarks.forward : RecordBoundaryMarks.back;
+  const RecordBoundaryMarkValues& marks = LinescanWindowStep == 1 ? LinescanStepMarks : RecordBoundaryMarks;
+  const BoundaryMark& mark = forward ? marks.forward : marks.back;
   if (mark.mark == 1) {
     const int neighbour = forward && !DigitizePanelShown(7) ? 0 : -1;
     DisplayImagesAtImage(mark.image, neighbour, mark.set, 1);

@@ -28,6 +28,7 @@ std::array<std::array<int32_t, 2>, 2> LaneLineStart{{{-1, -1}, {-1, -1}}};
 int32_t LinescanMarkImage = 0;
 SignHeightPressValues SignHeightPress;
 SignHeightReferenceDragValues SignHeightReferenceDrag;
+CalibrationLineDragValues CalibrationLineDrag;
 SignHeightWizardPointValues SignHeightWizardPoints;
 std::array<double, 2> AgencyReferencePoint{};
 
@@ -283,6 +284,8 @@ void MoveSignHeightColumn(const PointerEvent& e) {
   Call(MeasureCalls.drawSignHeightCalibrations, 0);
 }
 
+void MeasureWithCurrentCalibration(const SignHeightPressValues& p, const PointerEvent& e, bool signHeightShown);
+
 void SignHeightDragMove(const PointerEvent& e) {
   SignHeightPressValues& p = SignHeightPress;
   if (e.x == p.dragX && e.y == p.dragY) return;
@@ -292,15 +295,93 @@ void SignHeightDragMove(const PointerEvent& e) {
     const int dx = std::abs(e.x - p.x), dy = std::abs(e.y - p.y);
     if (dx > 3 || dy > 3) p.direction = (dy == 0 || double(dx) / dy >= 1) ? 2 : 1;
   }
+  bool signHeightShown = false;
   if (p.direction == 1) {
     Call(MeasureCalls.drawSignHeightCalibrations, 1);
-    Call(MeasureCalls.showSignHeight, e.x, e.y);
+    signHeightShown = MeasureCalls.showSignHeight && MeasureCalls.showSignHeight(e.x, e.y) == 0;
   } else if (p.direction == 0) {
     Call(MeasureCalls.drawSignHeightCalibrations, 0);
   }
+  MeasureWithCurrentCalibration(p, e, signHeightShown);
   p.dragX = e.x;
   p.dragY = e.y;
   ImageMeasureCapture(true);
+}
+
+// --- Recording a width calibration: each line is dragged along the row of
+// its press, and its length typed.
+
+bool RecordingWidth() { return CalibrationState.widthMode != 0; }
+
+void CalibrationLinePress(const PointerEvent& e) {
+  CalibrationLineDrag = {1, e.x, e.y};
+  ImageCalibrationRecord& r = ImageCalibrations[0];
+  (CalibrationState.widthMode == 2 ? r.firstLine : r.secondLine) = {e.x, e.y, e.x, e.y};
+  ImageMeasureCapture(true);
+}
+
+void DrawCalibrationLines(const PointerEvent* e) {
+  const ImageCalibrationRecord& r = ImageCalibrations[0];
+  if (CalibrationState.widthMode == 1) {
+    const auto& a = r.firstLine;
+    Call(MeasureDrawing.drawLine, int(a[0]), int(a[1]), int(a[2]), int(a[3]));
+  }
+  if (e) Call(MeasureDrawing.drawLine, int(CalibrationLineDrag.x), int(CalibrationLineDrag.y), e->x,
+              int(CalibrationLineDrag.y));
+}
+
+void CalibrationLineMove(const PointerEvent& e) {
+  RedrawAll();
+  DrawCalibrationLines(&e);
+}
+
+void RefuseWidthCalibration() {
+  AbandonWidthCalibration();
+  Call(MeasureDrawing.message, std::string(kInvalidCalibrationText));
+  RedrawAll();
+}
+
+void CancelWidthCalibration() {
+  AbandonWidthCalibration();
+  RedrawAll();
+}
+
+void CalibrationLineRelease(const PointerEvent& e) {
+  CalibrationLineDrag.held = 0;
+  ImageMeasureCapture(false);
+  ImageCalibrationRecord& r = ImageCalibrations[0];
+  const bool first = CalibrationState.widthMode == 2;
+  auto& line = first ? r.firstLine : r.secondLine;
+  line = {CalibrationLineDrag.x, CalibrationLineDrag.y, e.x, CalibrationLineDrag.y};
+  if (std::abs(e.x - CalibrationLineDrag.x) < kMinCalibrationLinePixels) return RefuseWidthCalibration();
+  std::string text;
+  double feet = 0;
+  if (!MeasureCalls.enterCalibrationEntry ||
+      MeasureCalls.enterCalibrationEntry(first ? kFirstWidthPrompt : kSecondWidthPrompt, text, feet) != 0)
+    return CancelWidthCalibration();
+  if (!UsableCalibrationLength(feet)) return RefuseWidthCalibration();
+  (first ? r.firstLength : r.secondLength) = feet;
+  if (first) {
+    CalibrationState.widthMode = 1;
+    RedrawAll();
+    DrawCalibrationLines(nullptr);
+    return;
+  }
+  std::string label;
+  double number = 0;
+  if (MeasureCalls.enterCalibrationEntry(kCalibrationNamePrompt, label, number) != 0) return CancelWidthCalibration();
+  if (!FinishWidthCalibration(label, e.W, e.H)) return RefuseWidthCalibration();
+  RedrawAll();
+}
+
+// --- Measuring with the current calibration: a sideways drag with a width
+// calibration, an upright one with a height calibration (when no sign
+// height was measured).
+void MeasureWithCurrentCalibration(const SignHeightPressValues& p, const PointerEvent& e, bool signHeightShown) {
+  const ImageCalibrationRecord& r = ImageCalibrations[0];
+  if (r.armed != 1) return;
+  const bool fits = (r.kind == 1 && p.direction == 2) || (r.kind == 2 && p.direction == 1 && !signHeightShown);
+  if (fits) Call(MeasureCalls.showCalibrationMeasurement, int(p.x), int(p.y), e.x, e.y);
 }
 
 void LocationDragMove(const PointerEvent& e) {
@@ -380,6 +461,10 @@ bool MeasureMouseMove(const PointerEvent& e) {
     SignWizardMove(e);
     return true;
   }
+  if (CalibrationLineDrag.held == 1) {
+    if (RecordingWidth()) CalibrationLineMove(e);
+    return true;
+  }
   if (ReferencePicked()) return true;
   if (PointHeld()) {
     LocationDragMove(e);
@@ -421,6 +506,10 @@ bool MeasureLeftUp(const PointerEvent& e) {
 
 void MeasureRightDown(const PointerEvent& e) {
   if (MeasureWizards.signHeightOpen == 1) return;
+  if (RecordingWidth()) {
+    CalibrationLinePress(e);
+    return;
+  }
   if (e.shift) {
     Call(MeasureCalls.destroyLocationResultBox);
     Call(MeasureCalls.drawSignHeightCalibrations, 0);
@@ -460,6 +549,11 @@ void MeasureRightDown(const PointerEvent& e) {
 
 void MeasureRightUp(const PointerEvent& e) {
   if (MeasureWizards.signHeightOpen == 1) return;
+  if (CalibrationLineDrag.held == 1) {
+    if (RecordingWidth()) CalibrationLineRelease(e);
+    CalibrationLineDrag = {};
+    return;
+  }
   if (SignHeightReferenceDrag.dragging == 1) {
     MoveSignHeightColumn(e);
     return;
@@ -475,7 +569,9 @@ void MeasureRightUp(const PointerEvent& e) {
 }
 
 void MeasureWindowResized() {
-  CalibrationState.widthMode = CalibrationState.heightMode = 0;
+  // Lines drawn at the old size do not fit the new one.
+  if (!OutsideCalibrationModes()) AbandonWidthCalibration();
+  CalibrationLineDrag = {};
   if (MeasureWizards.linescanOpen == 1) Call(MeasureCalls.closeLinescanWizard);
   if (MeasureWizards.signHeightOpen == 1) Call(MeasureCalls.closeSignHeightWizard);
 }
@@ -486,6 +582,7 @@ void ResetMeasureState() {
   LinescanMarkImage = 0;
   SignHeightPress = {};
   SignHeightReferenceDrag = {};
+  CalibrationLineDrag = {};
   SignHeightWizardPoints = {};
   AgencyReferencePoint = {};
 }

@@ -1,8 +1,9 @@
 // The digital image window's measuring clicks: measuring a point with the
 // roadway location calibration and correcting its marks, the clicks of the
 // three calibration wizards, measuring a sign height with a right-button
-// drag, moving or deleting a sign-height reference column, and the right
-// press that picks a stored image calibration.
+// drag, moving or deleting a sign-height reference column, the right press
+// that picks a stored image calibration, the two right-button drags that
+// record a width calibration, and measuring with the current one.
 //
 // Each handler is a plain function of the pointer, the modifier keys and the
 // client size; what it asks of the calibrations goes through MeasureCalls
@@ -56,6 +57,13 @@ struct SignHeightPressValues {
   int32_t dragX = 0, dragY = 0;
 };
 extern SignHeightPressValues SignHeightPress;
+// The right-button drag of a width calibration's line (held 1 from the
+// press to the release).
+struct CalibrationLineDragValues {
+  int32_t held = 0;
+  int32_t x = 0, y = 0;
+};
+extern CalibrationLineDragValues CalibrationLineDrag;
 struct SignHeightReferenceDragValues {
   int32_t dragging = 0;
   int32_t x = 0, y = 0;
@@ -90,7 +98,8 @@ bool MeasureMouseMove(const PointerEvent& e);
 bool MeasureLeftUp(const PointerEvent& e);
 void MeasureRightDown(const PointerEvent& e);
 void MeasureRightUp(const PointerEvent& e);
-// The window's size changed: the wizards that would not fit close.
+// The window's size changed: the wizards that would not fit close and a
+// width calibration being recorded is given up.
 void MeasureWindowResized();
 // Back to no press and no pick (tests, and a window closed mid-drag).
 void ResetMeasureState();

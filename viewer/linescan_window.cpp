@@ -299,12 +299,19 @@ void LinescanWindowCommand(int id) {
   Invalidate();
 }
 
+// A step asked for by the line-scan window itself: its pictures lead.
+void LinescanOwnStep(int request) {
+  LinescanWindowStep = 1;
+  SendPanelStepRequest(request);
+  LinescanWindowStep = 0;
+}
+
 void LinescanWindowKey(int vk) {
   switch (vk) {
     case kVkLeft:
-    case kVkDown: SendPanelStepRequest(kStepBackRequest); break;
+    case kVkDown: LinescanOwnStep(kStepBackRequest); break;
     case kVkUp:
-    case kVkRight: SendPanelStepRequest(kStepForwardRequest); break;
+    case kVkRight: LinescanOwnStep(kStepForwardRequest); break;
     case kVkDelete:
       if (LinescanGestures.deleteCrackBox && LinescanGestures.deleteCrackBox()) break;
       if (LinescanGestures.cutFeature) LinescanGestures.cutFeature();
@@ -316,7 +323,7 @@ void LinescanWindowKey(int vk) {
 void LinescanWindowWheel(int delta) {
   // One step whatever the size of the turn.
   LinescanThumbnailFirst = 1;
-  SendPanelStepRequest(delta > 0 ? kStepForwardRequest : kStepBackRequest);
+  LinescanOwnStep(delta > 0 ? kStepForwardRequest : kStepBackRequest);
   CaptureLinescanPointer(false);
 }
 

@@ -118,7 +118,9 @@ void AnswerWithoutImage(int32_t r) {
   OutgoingLocationRecord.district = rec.Di;
   OutgoingLocationRecord.county = rec.Co;
   OutgoingLocationRecord.road = std::string(TextOf(rec.Road));
-  OutgoingLocationRecord.milepoint = LocationRequest.milepoint;
+  // In miles by the record's format: the miles searched.
+  OutgoingLocationRecord.milepoint =
+      LocationSearchMilepoint(LocationRequest.milepoint, LocationSearchMetric() && LocationRequest.milepointInMiles == 0);
   OutgoingLocationRecord.direction = rec.DD;
   WriteLrsAnswerFile();
   NotifyLocationCaller();

@@ -3,6 +3,7 @@
 // calibration (viewer/location_calibration.h) and the sign heights
 // (viewer/sign_height.h).
 #include "platform/text.h"
+#include "viewer/calibrations.h"
 #include "viewer/location_calibration.h"
 #include "viewer/measure_services.h"
 #include "viewer/services.h"
@@ -30,6 +31,8 @@ MeasureServiceCalls DefaultMeasureCalls() {
   c.confirmSignLocationChange = above::ConfirmSignLocationChange;
   c.destroySignHeightResultBox = DestroySignHeightResultBox;
   c.closeSignHeightWizard = CloseSignHeightWizard;
+  c.enterCalibrationEntry = EnterCalibrationEntry;
+  c.showCalibrationMeasurement = ShowCalibrationMeasurement;
   InstallLocationMeasureCalls(c);
   return c;
 }

@@ -56,9 +56,9 @@ struct ClickedPointValues {
 extern ClickedPointValues ClickedPointLocation;
 
 // --- The last lengths measured on the digital image window, feet: the
-// vertical one by the right-button sign-height drag, the horizontal one by
-// a sideways drag (no sideways measure is made yet, so it stays 0). The sign
-// item entry dialog copies them.
+// vertical one by the right-button sign-height drag (or a height
+// calibration), the horizontal one by a sideways drag with a width
+// calibration. The sign item entry dialog copies them.
 struct MeasuredLengthValues {
   double horizontal = 0.0;
   double vertical = 0.0;
@@ -103,6 +103,12 @@ struct MeasureServiceCalls {
   bool (*destroySignHeightResultBox)() = nullptr;
   int (*closeLinescanWizard)() = nullptr;
   int (*closeSignHeightWizard)() = nullptr;
+  // The image calibrations: the entry box ID_ENTER_FEET with the prompt,
+  // 0 with the typed text and its number, 1 cancelled; and the measure of
+  // the line from (x1, y1) to (x2, y2) with slot 0, drawn and shown in the
+  // result box: 0 shown, 1 nothing measured.
+  int (*enterCalibrationEntry)(const std::string& prompt, std::string& text, double& value) = nullptr;
+  int (*showCalibrationMeasurement)(int x1, int y1, int x2, int y2) = nullptr;
   // The text of a wizard's control (the open location wizard's).
   std::string (*wizardText)(int id) = nullptr;
   void (*setWizardText)(int id, const std::string& text) = nullptr;

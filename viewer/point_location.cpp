@@ -114,7 +114,7 @@ bool LocateRoadwayPoint(const LocationCalibrationValues& c, int32_t count, int x
   const double L = std::fabs(double(x) - column) * feetPerPixel / sx;
   const double angle = std::atan(L / s);
   out.ahead = s;
-  out.offset = L;
+  out.offset = double(x) < column ? -L : L;
   out.slant = s / std::cos(angle);
   // Numbers of a file beyond any road give no point.
   if (!std::isfinite(L) || !std::isfinite(out.slant)) return false;
@@ -185,7 +185,10 @@ int ShowImagePointLocation(int x, int y, int mode) {
   }
   // 13., 14.
   const bool known = in.latitude != 0 && in.longitude != 0;
-  ShowPointBox(x, y, in.W, PointBoxText(p.milepoint, p.latitude, p.longitude, k.distanceBetween, known));
+  // A press tells where across the road the point lies; a drag, how far
+  // it reaches from the pressed point.
+  const double boxFeet = mode == 0 ? r.offset : k.distanceBetween;
+  ShowPointBox(x, y, in.W, PointBoxText(p.milepoint, p.latitude, p.longitude, boxFeet, known));
   DrawDistanceText(in.W, in.H, k.distanceBetween);
   // 15.
   above::ShowPositionOnMap(p.longitude, p.latitude, 0);

@@ -23,7 +23,7 @@ struct PointLocationInputs {
 };
 struct PointLocationResult {
   double ahead = 0.0;    // feet along the road
-  double offset = 0.0;   // feet from the straight-ahead line
+  double offset = 0.0;   // feet from the straight-ahead line, negative left of it
   double angle = 0.0;    // degrees, negative left of the line
   double slant = 0.0;    // feet from the camera
   float bearing = 0.0f;  // degrees 0 to 360
@@ -37,7 +37,9 @@ bool LocateRoadwayPoint(const LocationCalibrationValues& c, int32_t count, int x
                         const PointLocationInputs& in, PointLocationResult& out);
 // The milepoint text ("%7.3lfmi", or kilometres when metric).
 std::string PointMilepointText(double miles);
-// The point box's text.
+// The point box's text; its feet are the pressed point's offset from the
+// straight-ahead line (negative left of it), or, while a drag measures,
+// the distance between the two points.
 std::string PointBoxText(double miles, double latitude, double longitude, double distanceFeet, bool positionKnown);
 
 // The inputs of the image on show (the position status values).

@@ -124,6 +124,11 @@ namespace kv {
 inline constexpr int kStepForwardRequest = 1029;
 inline constexpr int kStepBackRequest = 1032;
 int SendPanelStepRequest(int request);
+// 1 while the line-scan window's own keys or wheel ask for a step: the line
+// scan then leads (it goes to its next picture and the other cameras follow
+// it); every other step moves the roadway cameras one picture, and the line
+// scan shows its picture that holds their place.
+extern int32_t LinescanWindowStep;
 
 }  // namespace kv
 

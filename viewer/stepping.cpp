@@ -29,6 +29,7 @@
 namespace kv {
 
 int32_t SkipPositionImage = 0;
+int32_t LinescanWindowStep = 0;
 
 namespace {
 
@@ -215,6 +216,37 @@ void LinescanLeadStep(int direction) {
   BringCamerasToLinescan(direction);
 }
 
+// The roadway cameras lead a step asked for from the panel, the play
+// buttons or the image window while the line scan is on: each steps one
+// picture, as without the line scan, so that none of their pictures is
+// passed over, and the line scan shows its picture that holds the place they
+// reached (with its share of the next one). False when no roadway camera is
+// shown with pictures: the line scan then leads.
+bool RoadwayLeadStep(int direction) {
+  const int sign = direction == 0 ? 1 : -1;
+  bool any = false;
+  for (int camera : {1, 2, 5})
+    if (Shown(camera) && HasEntries(camera)) any = true;
+  if (!any) return false;
+  const int32_t linescan = Idx(7);
+  AllLogsStep(sign, 10, {1, 2, 5}, {1, 2, 5, 6});
+  Idx(7) = linescan;
+  bool found = false;
+  int32_t place = 0;
+  for (int camera : {1, 2, 5}) {
+    if (!Shown(camera) || !HasEntries(camera)) continue;
+    const int32_t image = Current(camera);
+    if (!found || (sign > 0 ? image < place : image > place)) place = image;
+    found = true;
+  }
+  const int i = FindImageInLinescanLog(place, -1);
+  if (i != -1) {
+    Idx(7) = i;
+    SetStitchShares(i, place);
+  }
+  return true;
+}
+
 void MergedStep(int direction) {
   const int sign = direction == 0 ? 1 : -1;
   AllLogsStep(sign, 0, {1, 2, 3, 4, 6, 7, 5}, {1, 2, 3, 4, 5, 6, 7});
@@ -315,6 +347,16 @@ int StepSynchronizedImages(int direction) {
   // display does: an error of an earlier display is cleared by a good one.
   LogMessagesHeld = 0;
   ShowLogMessage("");
+  // The pictures on show are those of the set of the place on show: a job
+  // that walked the sets and left none current (so that the next display
+  // loads its set again) has it made current again (its cameras come back
+  // on the place), so that the step goes on from there with its records.
+  if (PlaceOnShow.set > 0 && CurrentSet == 0) {
+    const int32_t quiet = QuietSetLoad;
+    QuietSetLoad = 1;
+    call.selectSet(PlaceOnShow.set, 1);
+    QuietSetLoad = quiet;
+  }
   // 2. The skip distance.
   int32_t skip = ReadSkipField();
   if (skip < 2 && skip != 0) {
@@ -335,9 +377,13 @@ int StepSynchronizedImages(int direction) {
   LinescanStitchFraction = {1.0, 0.0};
   // 4.
   const int32_t shownBefore = CurrentImage;
+  bool roadwayLeads = false;
   if (direction != -1) {
     if (d > 0) SkipStep(direction, d, dRoadway);
-    else if (ImageSteppingMode() > 0 && LinescanLeadsStepping()) LinescanLeadStep(direction);
+    else if (ImageSteppingMode() > 0 && LinescanLeadsStepping()) {
+      roadwayLeads = LinescanWindowStep != 1 && RoadwayLeadStep(direction);
+      if (!roadwayLeads) LinescanLeadStep(direction);
+    }
     else if (ImageSteppingMode() > 0) LeadCameraStep(direction);
     else MergedStep(direction);
   }
@@ -384,8 +430,12 @@ int StepSynchronizedImages(int direction) {
   call.renderCameraImages(Idx(1), Idx(2), Idx(3), Idx(4), Idx(5), Idx(6));
   if (Shown(7)) {
     LinescanThumbnailFirst = 1;
+    // Led by the roadway cameras, or redrawn where it stands, the place is
+    // theirs: the line-scan picture that holds it may begin before it.
+    const int32_t place = CurrentImage;
     // A line-scan draw still running is not started a second time.
     if (LinescanRenderBusy != 1) call.renderLinescanImage(Idx(7), 0);
+    if (roadwayLeads || direction == -1) CurrentImage = place;
   }
   if (ImageWindowOpenFlags.camera3d == 1) call.showSurfaceImage3D();
   // 11. With a skip distance the position is the skip position, not the
@@ -394,9 +444,12 @@ int StepSynchronizedImages(int direction) {
   else SkipPositionImage = CurrentImage;
   DisplayedImage = CurrentImage;
   // 12., 13. The record of the image and the opposite direction: where
-  // records overlap, the current record while it holds the image.
-  KeepCurrentRecordFirst();
-  if (call.findRecordBySetImage(CurrentImage, CurrentSet) == 0) {
+  // records overlap, the record picked, or the one on show, while it holds
+  // the image.
+  KeepCurrentRecordFirst(CurrentImage, CurrentSet);
+  const bool held = call.findRecordBySetImage(CurrentImage, CurrentSet) == 0;
+  PlaceOnShow = {CurrentSet, CurrentImage, held ? FoundRecord : -1};
+  if (held) {
     const int32_t r = FoundRecord;
     call.showRecordInList(r);
     if (Map360PointsShown == 1) call.map360PointsOfRecord();

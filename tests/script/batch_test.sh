@@ -93,10 +93,12 @@ expect_log stay "$(echo_lines "Do not exit program after batch run." "Do not rem
 ERROR. Cant open configuration file DATA_FOLDERiri.cf1 to do IRI severity analysis. Database not populated"
 [ -e "$work/drive_c/batch.kvr" ] || fail "stay: the request file was removed"
 
-# 3. A wrong keyword: one line, then korvane starts as usual (the request
-#    says nothing of an exit); the refused request gives the exit code.
+# 3. A wrong keyword: the error and the words taken, then korvane starts as
+#    usual (the request says nothing of an exit); the refused request gives
+#    the exit code.
 run keyword "KORVANEIOPTIONX DataPath DATA_FOLDER" "QUIT" 2
-expect_log keyword "ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR"
+expect_log keyword "ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR
+The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS."
 grep -q '^DIALOG ID_YES_NO' "$work/stderr" || fail "keyword: the previous database was not offered"
 
 # 4. A missing processing configuration aborts the batch and keeps the
@@ -173,5 +175,30 @@ for f in 1/irilwp.001 1/hrindx.001 2/irilwp.002 2/irirwp.002 2/hrindx.002; do
 done
 [ -s "$data/1/irirwp.001" ] && fail "rawiri: the read-only index file was written"
 chmod 644 "$data/1/irirwp.001"
+
+# 10. Error lines that go only to the error log count for the exit code: the
+#     severity analysis of a set whose IRI index files were emptied ends with
+#     its line in Errors.txt, and the batch log holds only the warning.
+empty_iri() { : >"$data/1/irilwp.001"; : >"$data/1/irirwp.001"; }
+prepare=empty_iri
+run errorlog "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|IRI iri.cf1|IRI IRISEV.cf1|')" "" 1
+prepare=
+tr -d '\r' <"${data}Errors.txt" | grep -q '^ERROR. No sensor data of the chosen channels in set 1 ' ||
+  fail "errorlog: the error log misses the severity line"
+grep -q '^ERROR' "$work/drive_c/batch.rep" && fail "errorlog: an error line in the batch log"
+grep -qF "WARNING. Errors found. Read ${data}Errors.txt for details." "$work/drive_c/batch.rep" ||
+  fail "errorlog: no warning in the batch log"
+# The same run with the index files whole ends with 0.
+run errorlog-whole "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|IRI iri.cf1|IRI IRISEV.cf1|')" "" 0
+
+# 11. A batch log that cannot be created (a folder in its place) is said on
+#     standard error, and the run that would end with 0 ends with 1.
+make_log_unwritable() { rm -f "$work/drive_c/batch.rep"; mkdir "$work/drive_c/batch.rep"; }
+prepare=make_log_unwritable
+run nolog "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" "" 1
+prepare=
+grep -q "^korvane: cannot create the batch log $work/drive_c/batch.rep" "$work/stderr" ||
+  fail "nolog: standard error does not say the log could not be created"
+grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "nolog: the batch did not run"
 
 echo "ok: batch runs as expected"

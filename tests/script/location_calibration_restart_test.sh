@@ -47,11 +47,13 @@ texts=$(grep "^TEXT $box 2659|" "$work/second.err" | sed "s/^TEXT $box 2659|//")
 first=$(echo "$texts" | sed -n 1p)
 second=$(echo "$texts" | sed -n 2p)
 third=$(echo "$texts" | sed -n 3p)
-# The point: a milepoint and a position, no distance yet.
+# The point: a milepoint, a position and its offset right of the line.
 case "$first" in
-  *mi\ \ \ Lat:*\ \ Lon:*\ \ 0.0ft) ;;
+  *mi\ \ \ Lat:*\ \ Lon:*\ \ [0-9]*.[0-9]ft) ;;
   *) echo "point box: $first"; cat "$work/second.err"; exit 1 ;;
 esac
+offset=$(echo "$first" | sed 's/.*  \([0-9.]*\)ft$/\1/')
+awk -v f="$offset" 'BEGIN { exit !(f > 0.5 && f < 12) }' || { echo "the point's offset: $offset"; exit 1; }
 # The drag: the same row, a distance of some feet.
 case "$second" in
   *mi\ \ \ Lat:*\ \ Lon:*ft) ;;

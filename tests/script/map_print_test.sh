@@ -30,6 +30,9 @@ report="$work/sample/DATA/GPSPOINTS.TXT"
   echo "CLICKROW 19 SHIFT"
   echo "COMMAND 40308"
   echo "IDLE"
+  # The tenth record on show, amid the mapped ones: zoomed in, the view
+  # keeps its marker in sight.
+  echo "CLICKROW 9"
   # Zoomed in on the records, as the view prints.
   for i in 1 2 3 4 5 6 7 8; do echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"; done
   echo "COMMAND 40157 MapWClass"

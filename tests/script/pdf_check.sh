@@ -52,3 +52,39 @@ pdf_on_every_page() {
   done
   return $status
 }
+
+# The rows of a printed sensor report whose first columns are the start and
+# end milepoints and the next two the IRI of both wheel paths: each row
+# starts where the one before it ended (rising or falling, each road in its
+# own direction), so that no stretch is printed twice or left out; no IRI
+# is 0.0, and no IRI pair stands unchanged in more than MAX rows in a row
+# ("NA", no IRI, may). Prints the number of rows checked.
+pdf_report_intervals() {
+  local file=$1 max=${2:-4}
+  pdftotext -layout "$file" - 2>/dev/null | awk -v max="$max" -v name="$(basename "$file")" '
+    function num(s) { return s ~ /^-?[0-9]+\.[0-9]+$/ }
+    num($1) && num($2) {
+      s = $1 + 0; e = $2 + 0; dir = e >= s ? 1 : -1; rows++
+      if (rows > 1 && dir == pdir) {
+        if ((dir == 1 && s < pe - 0.0015) || (dir == -1 && s > pe + 0.0015)) {
+          if (overlaps < 5) printf "%s: %s-%s printed again after %s-%s\n", name, $1, $2, ps, pe
+          overlaps++
+        } else if (s - pe > 0.0015 || pe - s > 0.0015) {
+          printf "%s: nothing printed between %s and %s\n", name, pe, $1
+          bad = 1
+        }
+      }
+      pair = $3 "/" $4
+      if (pair == last && pair != "NA/NA") {
+        if (++same == max) { printf "%s: IRI %s stands in more than %d rows from %s\n", name, pair, max, from; bad = 1 }
+      } else { same = 0; from = $1 }
+      if (($3 == "0.0" || $4 == "0.0") && zeros++ < 5) printf "%s: IRI %s at %s-%s\n", name, pair, $1, $2
+      last = pair; ps = $1; pe = $2; pdir = dir
+    }
+    END {
+      if (overlaps > 0) printf "%s: %d rows over a stretch printed already\n", name, overlaps
+      print rows + 0
+      exit (overlaps > 0 || zeros > 0 || bad) ? 1 : 0
+    }
+    '
+}

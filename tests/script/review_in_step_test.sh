@@ -10,9 +10,10 @@
 # sensor graph's page holds the picture, camera 1 shows the picture on show
 # and the line scan its picture there (the one whose stretch holds it after
 # a jump into another record), and the map's marker has moved and lies in
-# the map's view. Pictures of the map show the sample's roads and the record
-# lines, and, zoomed in, the marker gone back along the record lines and
-# forward again.
+# the map's view, as it does after the map was zoomed in with In. Pictures
+# of the map show the sample's roads and the record lines, and, zoomed in,
+# the marker (a dot of 16 pixels) on the record lines and on the roads,
+# gone back along them and forward again.
 #   review_in_step_test.sh KORVANE MAKE_SAMPLE MAP_WINDOW_CHECK
 set -u
 korvane=$1
@@ -40,14 +41,16 @@ sample_work --fail --drive-c
   echo "PRESS 1"
   echo "POSITION graph"
   echo "FRAMES"
-  # The survey is a few pixels at the map's opening scale: zoomed to a
-  # rectangle around it, then twice more.
+  # The survey is a few pixels at the map's opening scale (10 degrees
+  # across): zoomed in as the README says, with the palette's In (and the
+  # map menu's Zoom In), nine times, to 0.02 degrees; the view keeps the
+  # marker in sight.
   echo "SNAPSHOT $work/map_open.png MapWClass"
-  echo "DRAG MapWClass 299 213 319 233 SHIFT"
-  echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"
-  echo "COMMAND 40142 MapWClass"
-  echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"
-  echo "COMMAND 40142 MapWClass"
+  for i in $(seq 9); do
+    if [ $((i % 2)) = 1 ]; then echo "MODELESS ID_GPS_GRAPHICAL_MENU PRESS 2208"; else echo "COMMAND 40142 MapWClass"; fi
+    [ $i = 3 ] && echo "SNAPSHOT $work/map_in.png MapWClass"
+  done
+  echo "POSITION zoomed"
   echo "SNAPSHOT $work/map_start.png MapWClass"
   for i in $(seq 10); do echo "KEY LineScanWClass LEFT"; echo "POSITION back $i"; echo "FRAMES"; done
   echo "SNAPSHOT $work/map_back.png MapWClass"
@@ -63,7 +66,7 @@ grep -q '^SCRIPT ' "$work/stderr" && fail "script notes: $(grep '^SCRIPT ' "$wor
 
 field() { sed -n "s/.*[ |]$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 positions=$(grep '^POSITION ' "$work/stderr")
-[ "$(wc -l <<<"$positions")" -eq 22 ] || fail "22 POSITION lines"
+[ "$(wc -l <<<"$positions")" -eq 23 ] || fail "23 POSITION lines"
 # Opening the line scan and the graph keeps record 5 on show at its first image.
 first=$(sed -n 1p <<<"$positions")
 [ "$(field panel "$first")" = 5 ] || fail "the line scan opened on record 5: $first"
@@ -120,9 +123,14 @@ done <<<"$positions"
 # the marker, which went back along the survey (to the south-west) and
 # forward again.
 "$check" count "$work/map_open.png" 128 128 128 10 10000000 || fail "no roads on the map"
-"$check" count "$work/map_open.png" 0 0 255 1 10000000 || fail "no record lines on the map"
+# At the opening scale the survey lies under the marker: three zooms in
+# (1.25 degrees across) show its record lines.
+"$check" count "$work/map_in.png" 0 0 255 1 10000000 || fail "no record lines on the map"
 for p in map_start map_back map_end; do
   "$check" count "$work/$p.png" 0 0 255 200 10000000 || fail "$p: no record lines along the zoomed map"
+  # The records lie on the road they were driven on: its grey shows only
+  # where their lines leave off, in the gaps between records.
+  "$check" near "$work/$p.png" 128 128 128 0 0 255 60 10 || fail "$p: the record lines are not on the roads"
 done
 "$check" moved "$work/map_back.png" "$work/map_start.png" || fail "the marker did not go back along the survey"
 "$check" moved "$work/map_back.png" "$work/map_end.png" || fail "the marker did not come forward again"

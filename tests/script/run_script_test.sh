@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs korvane on the sample survey with a script and compares the message
 # boxes it reported on standard error with the script's "#expect" lines.
-#   run_script_test.sh KORVANE MAKE_SAMPLE SCRIPT
+#   run_script_test.sh KORVANE MAKE_SAMPLE SCRIPT [PICTURE_MEANS_CHECK]
 set -u
 korvane=$1
 make_sample=$2
 script=$3
+picture_means=${4:-}
 
 # One sample for every script test, copied for each run.
 tools=$(cd "$(dirname "$make_sample")" && pwd)
@@ -27,11 +28,31 @@ if grep -q '^#startup-answer ' "$script"; then
 else
   echo "PRESS 7" >"$work/script.kvs"
 fi
+# "#append NAME TEXT": TEXT (printf %b escapes: \r, \n, \x1a, \0) is
+# added to the end of a file of the sample before the run (a damaged line).
+grep '^#append ' "$script" | sed 's/^#append //' | while read -r name text; do
+  [ -f "$work/sample/$name" ] || { echo "#append: no $name in the sample"; exit 1; }
+  printf '%b' "$text" >>"$work/sample/$name"
+done || exit 1
+# "#expect-unread NAME": the run keeps the file as it stands now (after
+# "#append") whole as NAME.unread.
+mkdir -p "$work/unread"
+grep '^#expect-unread ' "$script" | sed 's/^#expect-unread //' | while read -r name; do
+  mkdir -p "$work/unread/$(dirname "$name")"
+  cp "$work/sample/$name" "$work/unread/$name"
+done
 # "#expect-unchanged NAME": the file is kept aside now and compared byte for
 # byte after the run.
 mkdir -p "$work/kept"
 grep '^#expect-unchanged ' "$script" | sed 's/^#expect-unchanged //' | while read -r name; do
   [ -f "$work/sample/$name" ] || { echo "#expect-unchanged: no $name in the sample"; exit 1; }
+  mkdir -p "$work/kept/$(dirname "$name")"
+  cp "$work/sample/$name" "$work/kept/$name"
+done || exit 1
+# "#expect-changed NAME": likewise kept aside, and after the run the file
+# holds other bytes (a picture the run wrote over).
+grep '^#expect-changed ' "$script" | sed 's/^#expect-changed //' | while read -r name; do
+  [ -f "$work/sample/$name" ] || { echo "#expect-changed: no $name in the sample"; exit 1; }
   mkdir -p "$work/kept/$(dirname "$name")"
   cp "$work/sample/$name" "$work/kept/$name"
 done || exit 1
@@ -105,6 +126,14 @@ while read -r name; do
   [ -z "$name" ] && continue
   if ! cmp -s "$work/kept/$name" "$work/sample/$name"; then echo "$name was changed by the run"; status=1; fi
 done < <(grep '^#expect-unchanged ' "$script" | sed 's/^#expect-unchanged //')
+while read -r name; do
+  [ -z "$name" ] && continue
+  if [ ! -s "$work/sample/$name" ] || cmp -s "$work/kept/$name" "$work/sample/$name"; then echo "$name was not written over by the run"; status=1; fi
+done < <(grep '^#expect-changed ' "$script" | sed 's/^#expect-changed //')
+while read -r name; do
+  [ -z "$name" ] && continue
+  if ! cmp -s "$work/unread/$name" "$work/sample/$name.unread"; then echo "$name.unread is not the file as it was"; status=1; fi
+done < <(grep '^#expect-unread ' "$script" | sed 's/^#expect-unread //')
 # "#expect-stderr LINE": standard error holds this line.
 while read -r line; do
   [ -z "$line" ] && continue
@@ -257,6 +286,30 @@ while read -r name width height; do
   got=$(jpeg_size "$(sample_path "$name")")
   if [ "$got" != "$width $height" ]; then echo "$name: picture ${got:-none}, expected $width $height"; status=1; fi
 done < <(grep '^#expect-jpeg ' "$script" | sed 's/^#expect-jpeg //')
+# "#expect-picture NAME WIDTH HEIGHT RED GREEN BLUE TOLERANCE [X Y W H]": the
+# file is a picture of that size whose mean red, green and blue, over the
+# whole or over the rectangle given, each lie within TOLERANCE of the given
+# ones (what a snapshot or a saved picture shows).
+while read -r name width height red green blue tolerance rectangle; do
+  [ -z "$name" ] && continue
+  if [ -z "$picture_means" ]; then echo "no picture check: $name not checked"; status=1; continue; fi
+  file=$(sample_path "$name")
+  size=$("$picture_means" "$file" | cut -d' ' -f1,2)
+  # shellcheck disable=SC2086
+  got=$("$picture_means" "$file" $rectangle)
+  if [ "$size" != "$width $height" ] || ! printf '%s\n' "$got" |
+      awk -v r="$red" -v g="$green" -v b="$blue" -v t="$tolerance" '
+        function off(a, e) { return a > e + t || a < e - t }
+        { exit !(NF == 6 && !off($3, r) && !off($4, g) && !off($5, b)) }'; then
+    echo "$name${rectangle:+ ($rectangle)}: picture ${size:-none}, means ${got:-none}, expected $width $height $red $green $blue within $tolerance"
+    status=1
+  fi
+done < <(grep '^#expect-picture ' "$script" | sed 's/^#expect-picture //')
+# "#expect-different NAME OTHER": the two files do not hold the same bytes.
+while read -r name other; do
+  [ -z "$name" ] && continue
+  if cmp -s "$(sample_path "$name")" "$(sample_path "$other")"; then echo "$name is the same as $other"; status=1; fi
+done < <(grep '^#expect-different ' "$script" | sed 's/^#expect-different //')
 # "#expect-absent NAME": the run left no such file (NAME as for the others;
 # "../drive_c/" names the folder of drive C).
 while read -r name; do

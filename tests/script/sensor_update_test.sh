@@ -203,10 +203,9 @@ done
 fi
 
 if part rn; then
-# 5. Ride Numbers: the sample's options keep the three hidden Ride Number
-#    boxes on, so an update from the menu with every visible box clear fills
-#    "RNL", "RNR" and "RNA" of the marked records, with nothing in the error
-#    log.
+# 5. Ride Numbers: the sample's options keep the three Ride Number boxes
+#    on, so an update from the menu with every other box clear fills "RNL",
+#    "RNR" and "RNA" of the marked records, with nothing in the error log.
 cat >"$work/script.kvs" <<END
 PRESS 7
 COMMAND 101

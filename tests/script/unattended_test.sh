@@ -86,7 +86,7 @@ while IFS='|' read -r name config db folder word line; do
 done <<END
 noconfig|missing.cf1||||ERROR. Can't find configuration file DATA_FOLDERmissing.cf1  Batch job aborted
 nodatabase||NONE.sec|||ERROR. Zero records loaded from road section database DATA_FOLDERNONE.sec. Batch job aborted.
-nofolder|||$work/nowhere/||ERROR. Zero records loaded from road section database DATA_FOLDERSAMPLE.sec. Batch job aborted.
+nofolder|||$work/nowhere/||ERROR. The data folder DATA_FOLDER does not exist. Batch job aborted.
 keyword||||KORVANEIOPTIONX|ERROR. KORVANEIOPTIONS was not found in the first line of file BATCH.KVR
 END
 

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The README's recipes for many batches, run as written: deploy/parallel.sh
+# under GNU parallel, the tasks of the Slurm array script (through sbatch on
+# a Slurm cluster when this machine has one, else as the shell runs them)
+# and the command of the Kubernetes pod, each over requests of the sample
+# with a refused request and a missing one among them. Every log is kept
+# beside its request; a missing request starts no korvane; the exit codes
+# say how each went. The README shows each file whole.
+#   recipes_test.sh KORVANE MAKE_SAMPLE
+set -u
+korvane=$1
+make_sample=$2
+here=$(cd "$(dirname "$0")" && pwd)
+deploy="$here/../../deploy"
+readme="$here/../../README.md"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*"
+  for f in "$work"/out "$work"/stderr "$work"/requests/*.rep "$work"/logs/*.rep; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+  exit 1
+}
+. "$here/script_env.sh"
+# korvane is found on the PATH, as installed.
+export PATH="$(dirname "$korvane"):$PATH"
+
+# 1. The README holds each file whole, in a block of its own.
+for f in parallel.sh korvane.sbatch korvane-job.yaml Dockerfile; do
+  awk -v want="$deploy/$f" '
+    BEGIN { while ((getline line < want) > 0) file = file line "\n" }
+    /^```/ { if (inside) { if (block == file) found = 1; inside = 0 } else { inside = 1; block = "" } next }
+    inside { block = block $0 "\n" }
+    END { exit found ? 0 : 1 }' "$readme" || fail "the README does not show deploy/$f as it is"
+done
+
+# The program folder, and a sample of its own for each good request.
+"$here/sample_copy.sh" "$make_sample" "$work/program" || fail "sample copy"
+request() {  # first word, data folder
+  printf '%s\r\nDataPath %s\r\nDatabase SAMPLE.sec\r\nConfig proc.cf1\r\n' "$1" "$2"
+  printf 'Start 1\r\nEnd 2\r\nDistance NO\r\nRaw YES\r\nUpdate YES\r\n'
+  for _ in $(seq 10); do printf 'Report NA NA\r\n'; done
+  printf 'IRI NA\r\nRutting NA\r\nTexture NA\r\nFaulting NA\r\nExit YES\r\nRemove NO\r\n'
+}
+fresh_requests() {  # two good requests, each on a data folder of its own, and a refused one
+  rm -rf "$work/requests" "$work/s1" "$work/s2"
+  mkdir -p "$work/requests"
+  for n in 1 2; do
+    "$here/sample_copy.sh" "$make_sample" "$work/s$n" || fail "sample copy"
+    cp "$work/s$n/option32.dat" "$work/s$n/DATA/proc.cf1"
+    request KORVANEIIOPTIONS "$work/s$n/DATA/" >"$work/requests/set $n.kvr"
+  done
+  request KORVANEIOPTIONX "$work/s1/DATA/" >"$work/requests/wrong.kvr"
+  cp "$work/s1/DATA/SAMPLE.sec" "$work/sample.sec"
+}
+check_logs() {  # NAME, then the logs of set 1, set 2 and the refused request
+  local name=$1
+  for n in 1 2; do
+    [ -f "$2" ] || fail "$name: no log of set $n kept ($2)"
+    tr -d '\r' <"$2" | grep -qx 'DATA FOUND in BATCH.KVR' || fail "$name: the log of set $n is not its batch's"
+    tr -d '\r' <"$2" | grep -qx "Data Path=$work/s$n/DATA/" || fail "$name: the log of set $n is another's"
+    cmp -s "$work/s$n/DATA/SAMPLE.sec" "$work/sample.sec" && fail "$name: the batch of set $n saved nothing"
+    shift
+  done
+  [ -f "$2" ] || fail "$name: no log of the refused request kept ($2)"
+  tr -d '\r' <"$2" | grep -qx 'The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS.' ||
+    fail "$name: the log of the refused request does not say why"
+}
+
+# 2. GNU parallel: three jobs, one refused; the exit code counts it.
+fresh_requests
+(cd "$work" && "$deploy/parallel.sh" requests program >"$work/out" 2>"$work/stderr")
+code=$?
+[ $code -eq 1 ] || fail "parallel: exit $code, not 1 (one refused job)"
+check_logs parallel "$work/requests/set 1.rep" "$work/requests/set 2.rep" "$work/requests/wrong.rep"
+
+# 3. The Slurm array: tasks 0 to 2 over the same requests (by name:
+#    "set 1", "set 2", "wrong"), and task 3, which has no request.
+fresh_requests
+if command -v sbatch >/dev/null && sinfo -h >/dev/null 2>&1; then
+  (cd "$work" && sbatch --wait --array=0-3 --output="$work/slurm-%a.out" "$deploy/korvane.sbatch" requests program \
+    >"$work/out" 2>"$work/stderr")
+  for t in 0 1 2 3; do
+    want=0; [ $t -eq 2 ] && want=2; [ $t -eq 3 ] && want=2
+    got=$(sacct -n -X -j "$(grep -o '[0-9]*' "$work/out" | head -1)_$t" -o ExitCode | tr -d ' ' | cut -d: -f1)
+    [ "$got" = $want ] || fail "slurm: task $t ended with $got, not $want"
+  done
+  grep -qF 'korvane: no request file for task 3' "$work/slurm-3.out" || fail "slurm: task 3 does not say it has no request"
+else
+  echo "skipped: no Slurm cluster on this machine (sbatch, sinfo); the tasks run as the shell runs them"
+  for t in 0 1 2 3; do
+    want=0; [ $t -ge 2 ] && want=2
+    (cd "$work" && SLURM_ARRAY_TASK_ID=$t bash "$deploy/korvane.sbatch" requests program >"$work/out" 2>"$work/stderr")
+    code=$?
+    [ $code -eq $want ] || fail "slurm task $t: exit $code, not $want"
+  done
+  grep -qxF 'korvane: no request file for task 3' "$work/stderr" || fail "slurm task 3: does not say it has no request"
+fi
+check_logs slurm "$work/requests/set 1.rep" "$work/requests/set 2.rep" "$work/requests/wrong.rep"
+
+# 4. The Kubernetes pod's command, its folders moved under this test's: the
+#    ConfigMap's 0.kvr and 1.kvr, no 2.kvr; the log folder not there yet.
+fresh_requests
+rm -rf "$work/request" "$work/survey" "$work/kc" "$work/krun"
+mkdir -p "$work/request" "$work/survey"
+cp "$work/requests/set 1.kvr" "$work/request/0.kvr"
+cp "$work/requests/wrong.kvr" "$work/request/1.kvr"
+command=$(sed -n '/^ *- request=/,/exit \$code$/p' "$deploy/korvane-job.yaml" | sed 's/^ *- //; s/^ *//' | tr '\n' ' ')
+[ -n "$command" ] || fail "kubernetes: no command in the job"
+command=$(printf '%s' "$command" | sed "s|/request/|$work/request/|g; s|/survey/logs|$work/survey/logs|g; s|/tmp/c|$work/kc|g; s|/tmp/run|$work/krun|g")
+for index in 0 1 2; do
+  want=0; [ $index -ge 1 ] && want=2
+  rm -rf "$work/kc" "$work/krun"
+  (cd "$work/program" && JOB_COMPLETION_INDEX=$index KORVANE_DRIVES="C=$work/kc" XDG_RUNTIME_DIR="$work/krun" \
+    sh -c "$command" >"$work/out" 2>"$work/stderr")
+  code=$?
+  [ $code -eq $want ] || fail "kubernetes index $index: exit $code, not $want"
+done
+grep -qxF "korvane: no request file $work/request/2.kvr" "$work/stderr" || fail "kubernetes index 2: does not say it has no request"
+[ ! -e "$work/survey/logs/2.rep" ] || fail "kubernetes index 2: a log for no request"
+tr -d '\r' <"$work/survey/logs/0.rep" | grep -qx "Data Path=$work/s1/DATA/" || fail "kubernetes index 0: its log is not kept"
+tr -d '\r' <"$work/survey/logs/1.rep" | grep -qx 'The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS.' ||
+  fail "kubernetes index 1: its log is not kept"
+
+echo "ok: the batch recipes run as the README writes them and keep every log"
