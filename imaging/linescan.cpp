@@ -20,6 +20,7 @@
 #include "shell/nocase.h"
 #include "shell/view_state.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
@@ -74,6 +75,12 @@ void SetPaintValues(Bitmap& b, int32_t brightness, int32_t contrast) {
 
 int ThumbnailMode() { return windows::LinescanThumbnailMode(); }
 
+// The skip distance in the image control panel (0 without one).
+int32_t PanelSkip() {
+  if (!DigitizePanelHandle || !DigitizePanelHandle->HasControl(kPanelSkipField)) return 0;
+  return ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 18));
+}
+
 // Loads a line-scan picture by the thumbnail rules; the result of the last
 // attempt (1 loaded). loadedPath and thumbnail tell what was loaded.
 int LoadByThumbnailRules(Bitmap& b, const std::string& picture, int coverW, int coverH, std::string& loadedPath,
@@ -109,12 +116,48 @@ struct PreparedLinescan {
   int32_t brightness = 0, contrast = 0, color = 0;
   Bitmap picture;
   QImage painted;  // the whole picture as painted into a window of its size
+  uint64_t used = 0;  // when it was last asked for: the older one makes way
   bool Matches(const Bitmap& loaded, bool flip) const {
     return from != 0 && from == loaded.pixels.cacheKey() && flipped == flip && brightness == loaded.paintBrightness &&
            contrast == loaded.paintContrast && color == loaded.paintColor;
   }
+  // Whether b is this picture as prepared, with its paint values.
+  bool Holds(const Bitmap& b) const {
+    return from != 0 && b.pixels.cacheKey() == picture.pixels.cacheKey() &&
+           b.paintBrightness == picture.paintBrightness && b.paintContrast == picture.paintContrast &&
+           b.paintColor == picture.paintColor;
+  }
 };
-PreparedLinescan g_prepared;
+// The pictures of the step's place and the next one, which a window between
+// them shows parts of.
+std::array<PreparedLinescan, 2> g_prepared;
+uint64_t g_preparedUses = 0;
+
+// The kept picture prepared from the loaded pixels, or nullptr.
+PreparedLinescan* FindPrepared(const Bitmap& loaded, bool flip) {
+  for (PreparedLinescan& p : g_prepared)
+    if (p.Matches(loaded, flip)) {
+      p.used = ++g_preparedUses;
+      return &p;
+    }
+  return nullptr;
+}
+
+// The kept picture whose pixels b shares, or nullptr.
+PreparedLinescan* PreparedHolding(const Bitmap& b) {
+  for (PreparedLinescan& p : g_prepared)
+    if (p.Holds(b)) return &p;
+  return nullptr;
+}
+
+// Where a newly prepared picture is kept: in place of the one asked for
+// least recently.
+PreparedLinescan& KeepPrepared(PreparedLinescan made) {
+  PreparedLinescan& slot = g_prepared[0].used <= g_prepared[1].used ? g_prepared[0] : g_prepared[1];
+  slot = std::move(made);
+  slot.used = ++g_preparedUses;
+  return slot;
+}
 
 // Flips and sharpens a loaded picture whose paint values are set, as kept
 // in g_prepared (its painted window only when size is given).
@@ -142,27 +185,166 @@ void PrepareLinescanPicture(Bitmap& b, const std::string& path) {
     ImgFilterBitmapAsDecoded(b, 500);
     return;
   }
-  if (g_prepared.Matches(b, flip)) {
-    b = g_prepared.picture;
+  if (const PreparedLinescan* kept = FindPrepared(b, flip)) {
+    b = kept->picture;
     return;
   }
-  g_prepared = PrepareLoaded(b, flip, QSize());
+  KeepPrepared(PrepareLoaded(b, flip, QSize()));
 }
 
 // Paints a prepared line-scan picture whole into the window: as painted
-// ahead when it is the kept picture and the window has that size.
+// ahead when it is a kept picture and the window has that size.
 void PaintWholeLinescan(QPainter& p, const Bitmap& b, int w, int h) {
-  if (g_prepared.from != 0 && b.pixels.cacheKey() == g_prepared.picture.pixels.cacheKey() &&
-      b.paintBrightness == g_prepared.picture.paintBrightness && b.paintContrast == g_prepared.picture.paintContrast &&
-      b.paintColor == g_prepared.picture.paintColor) {
-    if (g_prepared.painted.isNull() || g_prepared.painted.size() != QSize(w, h))
-      g_prepared.painted = ImgPaintedPixels(b, nullptr, QSize(w, h));
-    if (!g_prepared.painted.isNull()) {
-      p.drawImage(QPoint(0, 0), g_prepared.painted);
+  if (PreparedLinescan* kept = PreparedHolding(b)) {
+    if (kept->painted.isNull() || kept->painted.size() != QSize(w, h))
+      kept->painted = ImgPaintedPixels(b, nullptr, QSize(w, h));
+    if (!kept->painted.isNull()) {
+      p.drawImage(QPoint(0, 0), kept->painted);
       return;
     }
   }
   ImgPaint(p, b, nullptr, QRect(0, 0, w, h));
+}
+
+// The window between picture i (current, H rows high) and the next at
+// share f: the top rows of i below, the bottom rows of the next above; a
+// picture that did not load is empty and paints nothing.
+void PaintStitched(QPainter& p, const Bitmap& current, const Bitmap& next, int H, double f, int w, int h) {
+  if (!current.Empty()) {
+    const StitchRows rows = LinescanStitchRows(H, H, h, f);
+    const QRect source(0, 0, current.width, rows.currentTo);
+    ImgPaint(p, current, &source, QRect(0, rows.windowFrom, w, h - rows.windowFrom));
+  }
+  if (!next.Empty()) {
+    const int nextH = next.height;
+    const StitchRows rows = LinescanStitchRows(H, nextH, h, f);
+    const QRect source(0, rows.nextFrom, next.width, nextH - rows.nextFrom);
+    ImgPaint(p, next, &source, QRect(0, 0, w, rows.nextWindowTo));
+  }
+}
+
+// Whether PaintStitched of both pictures paints every pixel of the window:
+// each part that has rows in the window has rows of its picture to show.
+bool StitchedCoversWindow(const Bitmap& current, const Bitmap& next, int H, double f, int h) {
+  if (current.Empty() || next.Empty() || current.width <= 0 || next.width <= 0) return false;
+  const StitchRows a = LinescanStitchRows(H, H, h, f), b = LinescanStitchRows(H, next.height, h, f);
+  return a.windowFrom == b.nextWindowTo && (a.windowFrom >= h || a.currentTo > 0) &&
+         (b.nextWindowTo <= 0 || next.height - b.nextFrom > 0);
+}
+
+// The composite of the stitched window at picture size: the top rows of i
+// in its lower share f, the bottom rows of the next above. held is set
+// when picture i loaded.
+void ComposeStitched(LinescanCompositeSlot& composite, const Bitmap& current, const Bitmap& next, int H, double f) {
+  if (!current.Empty()) {
+    const StitchRows rows = LinescanStitchRows(H, H, 0, f);
+    ImgCreateBitmapLike(composite.bitmap, current);
+    ImgFillBitmap(composite.bitmap, 0);
+    ImgCombineAsDecoded(composite.bitmap, 0, int(H * (1.0 - f)), current.width, rows.currentTo, current, 0, 0, 800);
+    composite.held = 1;
+  }
+  if (!next.Empty() && composite.held == 1) {
+    const int nextH = next.height;
+    const StitchRows rows = LinescanStitchRows(H, nextH, 0, f);
+    ImgCombineAsDecoded(composite.bitmap, 0, 0, next.width, int(nextH * (1.0 - f)), next, 0, rows.nextFrom, 800);
+  }
+}
+
+// The caption of a window between two pictures: the position, then the
+// picture's own image.
+std::string StitchedCaption(int32_t position, int32_t image) {
+  return Format("%s (%s)", TimeCodeOf(position).c_str(), TimeCodeOf(image).c_str());
+}
+
+// The caption along the bottom of the line-scan window: black over a white
+// shadow, on whatever the window shows there.
+void DrawCaption(QPainter& p, int h, const std::string& caption) {
+  TextAt(p, 1, h - 19, caption, Qt::white);
+  TextAt(p, 0, h - 18, caption, Qt::black);
+}
+
+// What a painter's pixels depend on besides what it paints: the image's
+// size, format, pixel ratio and resolution (which sets the font's size).
+struct WindowKind {
+  QSize size;
+  QImage::Format format = QImage::Format_Invalid;
+  qreal ratio = 1.0;
+  int dotsX = 0, dotsY = 0;
+  static WindowKind Of(const QImage& img) {
+    return {img.size(), img.format(), img.devicePixelRatio(), img.dotsPerMeterX(), img.dotsPerMeterY()};
+  }
+  bool operator==(const WindowKind&) const = default;
+  // A blank image of this kind, reusing spare's pixels when it is of this
+  // kind and nothing else holds them.
+  QImage Make(QImage spare) const {
+    if (!spare.isNull() && spare.isDetached() && Of(spare) == *this && spare.colorSpace() == QColorSpace())
+      return spare;
+    QImage img(size, format);
+    if (img.isNull()) return img;
+    img.setDevicePixelRatio(ratio);
+    img.setDotsPerMeterX(dotsX);
+    img.setDotsPerMeterY(dotsY);
+    return img;
+  }
+};
+
+// A stitched window (the two pictures' parts and the caption over them)
+// and its composite, made ahead on a decoding worker from two prepared
+// pictures: a draw whose pictures are those (their pixels and paint
+// values), at the same share, caption and window, takes them as they are.
+struct StitchedLinescan {
+  qint64 current = 0, next = 0;  // cache keys of the prepared pixels
+  std::array<int32_t, 3> currentPaint{}, nextPaint{};
+  double f = 0.0;
+  std::string caption;
+  WindowKind kind;
+  QImage window;
+  LinescanCompositeSlot composite;
+  bool Matches(const Bitmap& c, const Bitmap& n, double share, const std::string& text, const QImage& client) const {
+    return current != 0 && c.pixels.cacheKey() == current && n.pixels.cacheKey() == next &&
+           currentPaint == std::array<int32_t, 3>{c.paintBrightness, c.paintContrast, c.paintColor} &&
+           nextPaint == std::array<int32_t, 3>{n.paintBrightness, n.paintContrast, n.paintColor} && f == share &&
+           caption == text && kind == WindowKind::Of(client) && client.colorSpace() == QColorSpace() &&
+           WindowKind::Of(window) == kind;
+  }
+};
+StitchedLinescan g_stitched;
+
+// Paints the stitched window into an image of the client's kind, as the
+// draw paints it into the client.
+StitchedLinescan MakeStitched(const Bitmap& current, const Bitmap& next, double f, const std::string& caption,
+                              const WindowKind& kind, QImage spare) {
+  StitchedLinescan s;
+  s.window = kind.Make(std::move(spare));
+  if (s.window.isNull()) return s;
+  {
+    QPainter p(&s.window);
+    PaintStitched(p, current, next, current.height, f, kind.size.width(), kind.size.height());
+    p.setBackgroundMode(Qt::TransparentMode);
+    DrawCaption(p, kind.size.height(), caption);
+  }
+  ComposeStitched(s.composite, current, next, current.height, f);
+  s.current = current.pixels.cacheKey();
+  s.next = next.pixels.cacheKey();
+  s.currentPaint = {current.paintBrightness, current.paintContrast, current.paintColor};
+  s.nextPaint = {next.paintBrightness, next.paintContrast, next.paintColor};
+  s.f = f;
+  s.caption = caption;
+  s.kind = kind;
+  return s;
+}
+
+// The fields ImgCreateBitmapLike and the combines set, taken from a
+// composite made ahead; the others stay as they are.
+void AdoptComposite(Bitmap& target, const Bitmap& made) {
+  target.pixels = made.pixels;
+  target.path = made.path;
+  target.stretched = made.stretched;
+  target.width = made.width;
+  target.height = made.height;
+  target.bitsPerPixel = made.bitsPerPixel;
+  target.layout = made.layout;
+  target.orientation = made.orientation;
 }
 
 // The opposite-direction window's: turned by half a turn, slot 8's paint
@@ -265,26 +447,55 @@ std::function<void()> PrepareLinescanAhead() {
   const QImage* client = windows::PictureWindowImage(PictureWindow::LineScan);
   if (!client || client->isNull()) return {};
   const QSize size = client->size();
+  const WindowKind kind = WindowKind::Of(*client);
+  // The share of the next picture the step's draw shows, as it reads it,
+  // and the caption it writes then.
+  const bool hasNext = index + 1 < log.count;
+  double f = LinescanStitchFraction[0];
+  const double g = LinescanStitchFraction[1];
+  if (!(f > 0.0 && f <= 1.0) || !hasNext) f = 1.0;
+  const bool stitched = f != 1.0 && g > 0;
+  const int32_t image = log.entries[size_t(index)].image;
+  const std::string caption =
+      stitched ? StitchedCaption(PanelSkip() == 0 && ExactImageShown == 0 ? image : SkipPositionImage, image) : "";
   // The files a step's draw tries, in its order (a step draws thumbnail
   // first), its paint values and flip.
-  const std::string picture = ImageFilePath(kLogCamera7, CurrentSet, log.entries[size_t(index)].image);
-  std::vector<std::string> paths;
-  for (char kind : LinescanLoadOrder(ThumbnailMode(), 1))
-    paths.push_back(FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture));
+  auto pathsOf = [&](int32_t entry) {
+    const std::string picture = ImageFilePath(kLogCamera7, CurrentSet, log.entries[size_t(entry)].image);
+    std::vector<std::string> paths;
+    for (char kind : LinescanLoadOrder(ThumbnailMode(), 1))
+      paths.push_back(FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture));
+    return paths;
+  };
+  const std::vector<std::string> paths = pathsOf(index);
+  const std::vector<std::string> nextPaths = stitched ? pathsOf(index + 1) : std::vector<std::string>();
   Bitmap b;
   b.paintBrightness = LinescanBitmap[0].paintBrightness;
   b.paintContrast = LinescanBitmap[0].paintContrast;
   b.paintColor = LinescanBitmap[0].paintColor;
   SetLinescanPaintValues(b);
   const bool flip = LinescanFlipped[0] == 1;
-  return [paths, b, flip, size]() mutable {
-    for (const std::string& path : paths) {
-      if (ImgLoadFile(path, b, size.width(), size.height()) < 0) continue;
-      // The GUI thread waits for the batch: it reads g_prepared only after.
-      if (!g_prepared.Matches(b, flip) || g_prepared.painted.size() != size)
-        g_prepared = PrepareLoaded(b, flip, size);
-      return;
-    }
+  return [paths, nextPaths, b, flip, size, kind, f, stitched, caption]() {
+    // The GUI thread waits for the batch: it reads what is kept only after.
+    // A picture loaded and prepared as the draw does it (the whole window
+    // painted only where the draw paints it whole); empty when none loaded.
+    auto prepare = [&](const std::vector<std::string>& tried, const QSize& whole) {
+      Bitmap loaded = b;
+      for (const std::string& path : tried) {
+        if (ImgLoadFile(path, loaded, size.width(), size.height()) < 0) continue;
+        PreparedLinescan* kept = FindPrepared(loaded, flip);
+        if (!kept) kept = &KeepPrepared(PrepareLoaded(loaded, flip, whole));
+        else if (!whole.isEmpty() && kept->painted.size() != whole)
+          kept->painted = ImgPaintedPixels(kept->picture, nullptr, whole);
+        return kept->picture;
+      }
+      return Bitmap();
+    };
+    const Bitmap current = prepare(paths, stitched ? QSize() : size);
+    if (!stitched || current.Empty()) return;
+    const Bitmap next = prepare(nextPaths, QSize());
+    if (next.Empty() || !StitchedCoversWindow(current, next, current.height, f, size.height())) return;
+    g_stitched = MakeStitched(current, next, f, caption, kind, std::move(g_stitched.window));
   };
 }
 
@@ -308,10 +519,7 @@ int RenderLinescanImage(int32_t index, int fullSize) {
   CurrentImage = image;
   LinescanImageRange = {image, hasNext ? log.entries[size_t(index) + 1].image : image};
   // 3.
-  int32_t skip = 0;
-  if (DigitizePanelHandle && DigitizePanelHandle->HasControl(kPanelSkipField))
-    skip = ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 18));
-  if (skip == 0 && ExactImageShown == 0) SkipPositionImage = CurrentImage;
+  if (PanelSkip() == 0 && ExactImageShown == 0) SkipPositionImage = CurrentImage;
   double f = LinescanStitchFraction[0];
   double g = LinescanStitchFraction[1];
   if (!(f > 0.0 && f <= 1.0) || !hasNext) {
@@ -336,6 +544,8 @@ int RenderLinescanImage(int32_t index, int fullSize) {
     if (r >= 0 && thumbnail && ThumbnailMode() == 0 && thumbnailFirst && DistressInputOpen == 0)
       StartMainTimer(kLinescanTimer, kLinescanTimerMs);
     FreeComposite(0);
+    // Between two pictures, both are prepared first and then painted.
+    Bitmap current, next;
     if (r < 0) {
       failed = true;
     } else {
@@ -347,34 +557,42 @@ int RenderLinescanImage(int32_t index, int fullSize) {
         // The composite shares the prepared pixels (a write to either
         // makes its own copy then); b lets go of them below.
         composite.bitmap = b;
+        composite.held = 1;
       } else {
-        const StitchRows rows = LinescanStitchRows(H, H, h, f);
-        const QRect source(0, 0, b.width, rows.currentTo);
-        ImgPaint(p, b, &source, QRect(0, rows.windowFrom, w, h - rows.windowFrom));
-        ImgCreateBitmapLike(composite.bitmap, b);
-        ImgFillBitmap(composite.bitmap, 0);
-        ImgCombineAsDecoded(composite.bitmap, 0, int(H * (1.0 - f)), b.width, rows.currentTo, b, 0, 0, 800);
+        current = b;
       }
-      composite.held = 1;
       ImgFreeBitmap(b);
     }
     // 6. Picture i+1.
     if (g > 0 && f != 1.0) {
-      const int32_t next = log.entries[size_t(index) + 1].image;
-      const int r2 = LoadByThumbnailRules(b, ImageFilePath(kLogCamera7, CurrentSet, next), coverW, coverH, loaded,
-                                          thumbnail);
+      const int32_t following = log.entries[size_t(index) + 1].image;
+      const int r2 = LoadByThumbnailRules(b, ImageFilePath(kLogCamera7, CurrentSet, following), coverW, coverH,
+                                          loaded, thumbnail);
       if (r2 < 0) {
         failed = true;
       } else {
         CameraImagePath[6] = loaded;
         PrepareLinescanPicture(b, loaded);
-        const int nextH = b.height;
-        const StitchRows rows = LinescanStitchRows(H, nextH, h, f);
-        const QRect source(0, rows.nextFrom, b.width, nextH - rows.nextFrom);
-        ImgPaint(p, b, &source, QRect(0, 0, w, rows.nextWindowTo));
-        if (composite.held == 1)
-          ImgCombineAsDecoded(composite.bitmap, 0, 0, b.width, int(nextH * (1.0 - f)), b, 0, rows.nextFrom, 800);
+        next = b;
         ImgFreeBitmap(b);
+      }
+    }
+    const std::string caption = f == 1.0 ? TimeCodeOf(image) : StitchedCaption(SkipPositionImage, image);
+    bool captioned = false;
+    if (f != 1.0) {
+      // As made ahead by a decoding worker (taken in place of the window's
+      // pixels, which the next one made ahead may reuse), or painted here.
+      if (!failed && g_stitched.Matches(current, next, f, caption, *client)) {
+        p.end();
+        client->swap(g_stitched.window);
+        g_stitched.current = 0;
+        p.begin(client);
+        AdoptComposite(composite.bitmap, g_stitched.composite.bitmap);
+        composite.held = 1;
+        captioned = true;
+      } else {
+        PaintStitched(p, current, next, H, f, w, h);
+        ComposeStitched(composite, current, next, H, f);
       }
     }
     // 7.
@@ -385,11 +603,7 @@ int RenderLinescanImage(int32_t index, int fullSize) {
       TextAt(p, w / 2, h / 2, "NA", Qt::black);
     } else {
       CameraLoadStatus[6] = 0;
-      const std::string caption =
-          f == 1.0 ? TimeCodeOf(image)
-                   : Format("%s (%s)", TimeCodeOf(SkipPositionImage).c_str(), TimeCodeOf(image).c_str());
-      TextAt(p, 1, h - 19, caption, Qt::white);
-      TextAt(p, 0, h - 18, caption, Qt::black);
+      if (!captioned) DrawCaption(p, h, caption);
     }
     // 8.
     if (DistressWindowOpen == 1) StepFilterTexts(p, nullptr);

@@ -277,6 +277,90 @@ TEST_F(LinescanWindow, APicturePreparedOnAWorkerPaintsAsTheDrawItself) {
   CurrentLogIndexes[kLogCamera7] = 0;
 }
 
+// A step's window between two line-scan pictures made ahead on a worker
+// (both pictures prepared, their parts stretched, the caption written, the
+// composite put together) is the window and composite the draw makes
+// itself, wherever the window stands: inside one picture, across two, at
+// either end of the set, with neutral and other paint values, flipped or
+// not, and a part of no rows or of one.
+TEST_F(LinescanWindow, AWindowMadeAheadOnAWorkerIsTheOneTheDrawMakesItself) {
+  LinescanLoadFile = ImgLoadFile;
+  const int heights[3] = {900, 700, 800};
+  for (int k = 0; k < 3; ++k) {
+    QImage picture(300, heights[k], QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        picture.setPixel(x, y, qRgb((x * 7 + y * 3 + 50 * k) % 256, (x * y + k) % 256, (y * 5 + 90 * k) % 256));
+    Put(kLogCamera7, 1, 1000 + 10 * k, picture);
+  }
+  struct Case {
+    int32_t index;
+    double f;
+    int32_t brightness, contrast, color, flipped, exact;
+    bool madeAhead;  // the worker's window is the one shown
+  } cases[] = {
+      {0, 1.0, 0, 0, 100, 0, 1, false},       // inside the first picture
+      {1, 1.0, 10, 100, 150, 1, 1, false},    // inside one, painted whole ahead
+      {0, 0.25, 0, 0, 100, 0, 1, true},       // across two, neutral
+      {0, 0.6, 0, 0, 100, 1, 0, true},        // flipped, the caption at the picture
+      {1, 0.5, 10, 100, 150, 0, 1, true},     // other paint values
+      {1, 0.37, -200, 50, 0, 1, 0, true},     // grey, flipped
+      {0, 0.999, 0, 0, 100, 0, 1, true},      // the next picture's part of no rows
+      {1, 0.999, 10, 100, 150, 0, 1, true},
+      {0, 0.001, 0, 0, 100, 0, 1, false},     // no row of picture i for its window row
+      {0, 0.002, 0, 0, 100, 0, 1, true},      // one row of picture i
+      {1, 0.004, 10, 100, 150, 0, 1, true},   // one row of each
+      {2, 0.5, 0, 0, 100, 0, 1, false},       // the set's last picture, shown alone
+      {2, 0.5, 10, 100, 150, 1, 1, false},
+  };
+  struct Drawn {
+    QImage window, composite;
+    int32_t width = 0, height = 0, status = 0;
+    const uchar* pixels = nullptr;  // where the window's pixels lie
+  };
+  auto draw = [&](int32_t index) {
+    Client().fill(Qt::black);
+    const uchar* before = Client().constBits();
+    RenderLinescanImage(index);
+    const Bitmap& c = LinescanComposite[0].bitmap;
+    Drawn d{Client().copy(), c.pixels.copy(), c.width, c.height, CameraLoadStatus[6], nullptr};
+    d.pixels = Client().constBits() == before ? nullptr : Client().constBits();
+    return d;
+  };
+  for (const Case& c : cases) {
+    const std::string at = "entry " + std::to_string(c.index) + " f " + std::to_string(c.f);
+    CameraBrightness[6] = c.brightness;
+    CameraContrast[6] = c.contrast;
+    LinescanColor[0] = c.color;
+    LinescanFlipped[0] = c.flipped;
+    ExactImageShown = c.exact;
+    SkipPositionImage = 1004;
+    CurrentLogIndexes[kLogCamera7] = c.index;
+    LinescanStitchFraction = {c.f, 1.0 - c.f};
+    ImgClearCache();
+    const Drawn itself = draw(c.index);
+    ASSERT_EQ(itself.status, 0) << at;
+    SkipPositionImage = 1004;
+    ImgClearCache();
+    std::function<void()> ahead = PrepareLinescanAhead();
+    ASSERT_TRUE(ahead) << at;
+    std::thread(ahead).join();
+    const int64_t decodes = ImgDecodeCount();
+    const Drawn prepared = draw(c.index);
+    EXPECT_EQ(ImgDecodeCount(), decodes) << at;  // the draw found the worker's pictures
+    EXPECT_EQ(prepared.pixels != nullptr, c.madeAhead) << at;
+    EXPECT_EQ(prepared.window, itself.window) << at;
+    EXPECT_EQ(prepared.composite, itself.composite) << at;
+    EXPECT_EQ(prepared.width, itself.width) << at;
+    EXPECT_EQ(prepared.height, itself.height) << at;
+    EXPECT_EQ(prepared.status, 0) << at;
+    // Drawn again at the same place, as a redraw does, the window is the same.
+    SkipPositionImage = 1004;
+    EXPECT_EQ(draw(c.index).window, itself.window) << at;
+  }
+  CurrentLogIndexes[kLogCamera7] = 0;
+}
+
 TEST_F(LinescanWindow, AQuarterOfThePictureBelowThreeQuartersOfTheNext) {
   Put(kLogCamera7, 1, 1000, Bands(100, 1000, 250, kRed, kGreen));
   Put(kLogCamera7, 1, 1010, Bands(100, 1000, 250, kBlue, kYellow));
