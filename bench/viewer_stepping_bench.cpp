@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -322,11 +323,16 @@ void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
   double stepSeconds = 0.0, decodeSeconds = 0.0;
   int64_t steps = 0;
   int32_t lastStrip = -1;
+  // Steps that passed over a roadway camera's picture, and steps after
+  // which the line-scan window did not hold the place the roadway cameras
+  // show: both stay 0.
+  int64_t skipped = 0, apart = 0;
   for (auto _ : state) {
     if (CurrentLogIndexes[kLogCamera1] >= last - 1) {
       start();
       lastStrip = -1;
     }
+    const auto before = CurrentLogIndexes;
     const auto t0 = Clock::now();
     StepOrRefreshImages(0, 0, CurrentImage);
     QCoreApplication::processEvents();
@@ -348,8 +354,16 @@ void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
     stepSeconds += std::chrono::duration<double>(t1 - t0).count();
     decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
     ++steps;
+    int32_t place = INT32_MAX;
+    for (int log : {kLogCamera5, kLogCamera1, kLogCamera2}) {
+      if (CurrentLogIndexes[size_t(log)] - before[size_t(log)] > 1) ++skipped;
+      place = std::min(place, LogImageAt(log, CurrentLogIndexes[size_t(log)]));
+    }
+    if (!(LinescanImageRange[0] <= place && place <= LinescanImageRange[1])) ++apart;
   }
   KillTimer(MainWindowHandle, 26);
+  state.counters["skipped_steps"] = double(skipped);
+  state.counters["apart_steps"] = double(apart);
   if (steps > 0 && stepSeconds > 0 && decodeSeconds > 0) {
     state.counters["steps_per_s"] = double(steps) / stepSeconds;
     state.counters["decode_only_per_s"] = double(steps) / decodeSeconds;

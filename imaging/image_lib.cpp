@@ -726,7 +726,7 @@ qint64 CopyStretch(const Decoded& d, const ImgDecodeRequest& r, uchar* tile) {
 std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests,
                                    const std::vector<std::function<void()>>& besides) {
   std::vector<qint64> painted(requests.size(), 0);
-  std::vector<std::function<void()>> jobs(besides);
+  std::vector<std::function<void()>> jobs;
   jobs.reserve(requests.size() + besides.size());
   for (size_t i = 0; i < requests.size(); ++i) {
     const ImgDecodeRequest& r = requests[i];
@@ -773,6 +773,9 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
       });
     });
   }
+  // The jobs besides last: the caller, which takes the first job at once,
+  // decodes a picture, as the workers it wakes do.
+  jobs.insert(jobs.end(), besides.begin(), besides.end());
   ImgRunSideBySide(jobs);
   return painted;
 }
