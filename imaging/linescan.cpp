@@ -459,12 +459,13 @@ std::function<void()> PrepareLinescanAhead() {
   const std::string caption =
       stitched ? StitchedCaption(PanelSkip() == 0 && ExactImageShown == 0 ? image : SkipPositionImage, image) : "";
   // The files a step's draw tries, in its order (a step draws thumbnail
-  // first), its paint values and flip.
+  // first; the worker looks each up only when the one before did not
+  // load), its paint values and flip.
   auto pathsOf = [&](int32_t entry) {
     const std::string picture = ImageFilePath(kLogCamera7, CurrentSet, log.entries[size_t(entry)].image);
     std::vector<std::string> paths;
     for (char kind : LinescanLoadOrder(ThumbnailMode(), 1))
-      paths.push_back(FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture));
+      paths.push_back(kind == 'T' ? LinescanThumbnailPath(picture) : picture);
     return paths;
   };
   const std::vector<std::string> paths = pathsOf(index);
@@ -482,7 +483,7 @@ std::function<void()> PrepareLinescanAhead() {
     auto prepare = [&](const std::vector<std::string>& tried, const QSize& whole) {
       Bitmap loaded = b;
       for (const std::string& path : tried) {
-        if (ImgLoadFile(path, loaded, size.width(), size.height()) < 0) continue;
+        if (ImgLoadFile(FindPathNoCase(path), loaded, size.width(), size.height()) < 0) continue;
         PreparedLinescan* kept = FindPrepared(loaded, flip);
         if (!kept) kept = &KeepPrepared(PrepareLoaded(loaded, flip, whole));
         else if (!whole.isEmpty() && kept->painted.size() != whole)
