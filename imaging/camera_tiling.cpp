@@ -270,12 +270,16 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
   if (canvas && !tiles.empty()) {
     std::vector<ImgDecodeRequest> ahead;
     // The tiles of pictures painted whole and neutral are written by the
-    // workers that stretch them, straight into the window's image.
+    // workers that stretch them, straight into the window's image; each
+    // worker looks its picture's file up itself.
     uchar* const rows = canvas->bits();
-    for (const CameraTile& t : tiles) {
+    std::vector<std::string> paths(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const CameraTile& t = tiles[i];
       const int32_t n = LogImageAt(t.camera - 1, index[size_t(t.camera - 1)]);
-      ImgDecodeRequest r{FindPathNoCase(ImageFilePath(t.camera - 1, CurrentSet, n)), t.rect.width(), t.rect.height(),
+      ImgDecodeRequest r{ImageFilePath(t.camera - 1, CurrentSet, n), t.rect.width(), t.rect.height(),
                          PaintedWholeAndNeutral(t.camera)};
+      r.found = &paths[i];
       if (r.fit && canvas->format() == QImage::Format_RGB32 && canvas->rect().contains(t.rect)) {
         r.paintRows = rows;
         r.paintBytesPerLine = canvas->bytesPerLine();
@@ -288,12 +292,15 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     std::vector<std::function<void()>> besides;
     if (std::function<void()> linescan = PrepareLinescanAhead()) besides.push_back(std::move(linescan));
     std::vector<ImgDecodeRequest> all = ahead;
+    std::string rearPath;  // its draw looks it up again
     if (camera6 == 1 && LinescanLoadFile == ImgLoadFile) {
       const ImageLogTable& rear = ImageLogTables[kLogCamera6];
       const QImage* client = windows::PictureWindowImage(PictureWindow::BackView);
-      if (index6 >= 0 && index6 < rear.count && client && !client->isNull())
-        all.push_back({FindPathNoCase(ImageFilePath(kLogCamera6, CurrentSet, rear.entries[size_t(index6)].image)),
-                       client->width(), client->height(), RearViewPaintedNeutral()});
+      if (index6 >= 0 && index6 < rear.count && client && !client->isNull()) {
+        all.push_back({ImageFilePath(kLogCamera6, CurrentSet, rear.entries[size_t(index6)].image), client->width(),
+                       client->height(), RearViewPaintedNeutral()});
+        all.back().found = &rearPath;
+      }
     }
     const std::vector<qint64> painted = ImgDecodeAhead(all, besides);
     QPainter p(canvas);
@@ -301,7 +308,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     for (const CameraTile& t : tiles) mask |= Bit(t.camera);
     const bool saveRow = mask == (Bit(1) | Bit(2)) || mask == (Bit(1) | Bit(5)) || mask == (Bit(1) | Bit(2) | Bit(5));
     for (size_t i = 0; i < tiles.size(); ++i)
-      DrawCamera(p, tiles[i], index[size_t(tiles[i].camera - 1)], ahead[i].path, tiles.size() == 1, saveRow,
+      DrawCamera(p, tiles[i], index[size_t(tiles[i].camera - 1)], paths[i], tiles.size() == 1, saveRow,
                  painted[i]);
     // Captions of rows 1, 2 and 1, 2, 3, 4.
     const bool captionRow = mask == (Bit(1) | Bit(2)) || (mask & ~Bit(4)) == (Bit(1) | Bit(2) | Bit(3));

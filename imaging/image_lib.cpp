@@ -732,14 +732,14 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
     const ImgDecodeRequest& r = requests[i];
     qint64* const written = &painted[i];
     jobs.emplace_back([&r, written] {
+      const std::string path = r.found ? (*r.found = FindPathNoCase(r.path)) : r.path;
       FileStamp stamp;
-      if (!StampOf(r.path, stamp)) return;
+      if (!StampOf(path, stamp)) return;
       Decoded d;
       const QSize tile(r.coverWidth, r.coverHeight);
-      const std::string path = r.path;
       const int coverW = r.coverWidth, coverH = r.coverHeight;
       uchar* const into = TileRows(r);
-      if (CacheFind(r.path, stamp, r.coverWidth, r.coverHeight, d)) {
+      if (CacheFind(path, stamp, r.coverWidth, r.coverHeight, d)) {
         if (!r.fit) return;
         if (into && (*written = CopyStretch(d, r, into)) != 0) return;
         if (into)
@@ -752,9 +752,9 @@ std::vector<qint64> ImgDecodeAhead(const std::vector<ImgDecodeRequest>& requests
         return;
       }
       int error = 0;
-      if (!DecodeFile(r.path, r.coverWidth, r.coverHeight, d, error, &stamp)) return;
+      if (!DecodeFile(path, r.coverWidth, r.coverHeight, d, error, &stamp)) return;
       if (!r.fit) {
-        CachePut(r.path, stamp, r.coverWidth, r.coverHeight, d);
+        CachePut(path, stamp, r.coverWidth, r.coverHeight, d);
         return;
       }
       if (into) {

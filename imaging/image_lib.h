@@ -214,6 +214,10 @@ struct ImgDecodeRequest {
   uchar* paintRows = nullptr;
   qsizetype paintBytesPerLine = 0;
   QPoint paintAt = {};
+  // When given, path is the name as written: the worker looks the file up
+  // ignoring case (FindPathNoCase), writes the path found here and decodes
+  // that file.
+  std::string* found = nullptr;
 };
 // Decodes the pictures in parallel (one TurboJPEG handle per worker) into
 // the cache; loads that follow find them there. Per request: the cache key

@@ -1,6 +1,7 @@
 // The imaging layer: decoding scales, file round trips, pixel work, tables
 // and the cache of decoded pictures.
 #include "imaging/image_lib.h"
+#include "platform/files.h"
 
 #include "test_util.h"
 
@@ -386,6 +387,34 @@ TEST_F(ImagingLib, DecodingAheadFillsTheCacheInParallel) {
   EXPECT_EQ(ImgDecodeCount(), decodes);
   Bitmap b;
   EXPECT_EQ(ImgLoadFile(requests[3].path, b, 320, 180), kImgNoFile);
+}
+
+// A request that names its file as written has the worker look it up
+// ignoring case: the path found is handed back and is the one decoded.
+TEST_F(ImagingLib, DecodingAheadLooksANameUpIgnoringCase) {
+  Bitmap pic = TestPicture(640, 360);
+  ASSERT_EQ(ImgSaveFile(dir.path() + "Shot1.JPG", pic, 5), kImgSuccess);
+  ASSERT_EQ(ImgSaveFile(dir.path() + "shot2.jpg", pic, 5), kImgSuccess);
+  struct Case {
+    const char* asked;
+    const char* found;
+    bool decoded;
+  } cases[] = {{"shot1.jpg", "Shot1.JPG", true}, {"shot2.jpg", "shot2.jpg", true}, {"SHOT3.jpg", "SHOT3.jpg", false}};
+  std::vector<ImgDecodeRequest> requests;
+  std::vector<std::string> found(std::size(cases), "not looked up");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    requests.push_back({dir.path() + cases[i].asked, 320, 180});
+    requests.back().found = &found[i];
+  }
+  ImgDecodeAhead(requests);
+  const int64_t decodes = ImgDecodeCount();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(found[i], dir.path() + cases[i].found) << cases[i].asked;
+    EXPECT_EQ(found[i], FindPathNoCase(requests[i].path)) << cases[i].asked;
+    Bitmap b;
+    EXPECT_EQ(ImgLoadFile(found[i], b, 320, 180), cases[i].decoded ? kImgSuccess : kImgNoFile) << cases[i].asked;
+  }
+  EXPECT_EQ(ImgDecodeCount(), decodes);  // each found its picture decoded ahead
 }
 
 // A picture with detail in every row and column, so that a stretch that
