@@ -54,7 +54,9 @@ void InstallLinescanOverlayCalls(const LinescanOverlayCallTable& calls);
 // Work for a decoding worker beside the cameras of a step: the line-scan
 // picture at the current camera-7 entry loaded, flipped, sharpened and
 // painted for the window as the step's draw will do it, so that the draw
-// only copies it. Empty when the draw would not use it.
+// only copies it; between two pictures, the next one too, and the window
+// (both parts and the caption) and the composite made whole, which the
+// draw then takes as they are. Empty when the draw would not use it.
 std::function<void()> PrepareLinescanAhead();
 
 // Whether the rear view's next draw paints its picture whole and neutral
