@@ -35,16 +35,20 @@ std::vector<int> SelectedRuns() {
   return runs;
 }
 
-// Reads a section file into a run: false when the reader refused it.
+const char* SectionWord(int kind) { return kind == 0 ? "smooth" : "medium"; }
+
+// Reads a section file into a run: false when the reader refused it. The
+// reader's messages name the section by what it was cut from (its lines are
+// the section's, not those of the user's file).
 bool ReadSection(const std::string& path, int index, CertRun& out) {
-  if (path.empty() || ReadTexasProfileFile(path, CertSectionSource(index)) != 0) return false;
+  const std::string shown =
+      Format("the %s section of %s", SectionWord(CertComparison.section), CertSectionSource(index).c_str());
+  if (path.empty() || ReadTexasProfileFile(path, shown) != 0) return false;
   out.path = path;
   out.interval = TexasProfileData.interval;
   out.sides = {TexasProfileData.left, TexasProfileData.right};
   return true;
 }
-
-const char* SectionWord(int kind) { return kind == 0 ? "smooth" : "medium"; }
 
 // The reference's section of the current kind: false after saying it cannot be opened.
 bool ReadReference(CertRun& ref) {

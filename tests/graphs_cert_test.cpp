@@ -277,6 +277,40 @@ TEST_F(Certification, TenRunsAreSavedIntoTexasFiles) {
   EXPECT_EQ(kvtest::ReadFile(dir_.path() + "texas_files/ABCDS01B.PRO"), kvtest::ReadFile(CertSectionPath(1, 0)));
 }
 
+// A section that cannot be read back is named by what it was cut from (the
+// user's reference file, the run's record), never by the file the program
+// made for it.
+TEST_F(Certification, ASectionReadBackNamesWhatItWasCutFrom) {
+  Records(1);
+  CertReferencePath() = dir_.path() + "REF.PRO";
+  Section(0, 0, 200, 1.0, Constant(1), Constant(2));
+  Section(99, 0, 200, 1.0, Constant(1), Constant(2));
+  for (int index : {0, 99}) {
+    std::string text = kvtest::ReadFile(CertSectionPath(index, 0));
+    text.insert(text.find("1, 2,"), "1e999, 2,0\r\n");  // line 6: no number a file can hold
+    kvtest::WriteFile(CertSectionPath(index, 0), text);
+  }
+  CertComparison.section = 0;
+  CertComparison.reference = 1;
+  CertChartData data;
+  EXPECT_EQ(LoadCertGraphData(data), 1);  // the reference alone
+  CertComparison.selected[0] = 1;
+  EXPECT_EQ(ComputeCertStatistics(), 1);  // the run
+  const std::vector<std::string> said = script::Messages();
+  const auto saidIt = [&](const std::string& text) {
+    return std::find_if(said.begin(), said.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; }) !=
+           said.end();
+  };
+  EXPECT_TRUE(saidIt("Error with data line number 6 in the smooth section of " + dir_.path() + "REF.PRO"));
+  EXPECT_TRUE(saidIt("ERROR: Cant open Reference smooth file " + dir_.path() + "REF.PRO"));
+  EXPECT_TRUE(saidIt("Error with data line number 6 in the smooth section of the profile of record 1"));
+  EXPECT_TRUE(saidIt("ERROR. Cant read data from the profile of record 1"));
+  for (const std::string& m : said) {
+    EXPECT_EQ(m.find(".kvtmp"), std::string::npos) << m;
+    EXPECT_EQ(m.find("txdot"), std::string::npos) << m;
+  }
+}
+
 TEST_F(Certification, PrecisionBiasAndIri) {
   Records(3);
   // One run: precision 0.
