@@ -278,6 +278,7 @@ std::string Dialog::GetText(int id, int maxChars) const {
   else if (auto* b = qobject_cast<QAbstractButton*>(e->widget)) t = b->text();
   else if (auto* cb = qobject_cast<QComboBox*>(e->widget)) t = cb->currentText();
   else if (auto* g = qobject_cast<QGroupBox*>(e->widget)) t = g->title();
+  else if (auto* lw = qobject_cast<QListWidget*>(e->widget)) t = lw->currentItem() ? lw->currentItem()->text() : QString();
   std::string s = B(t);
   if (maxChars >= 0 && s.size() > size_t(maxChars)) s.resize(size_t(maxChars));
   return s;
