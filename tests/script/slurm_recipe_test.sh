@@ -21,8 +21,10 @@ if ! command -v sbatch >/dev/null || ! command -v sinfo >/dev/null; then
   echo "skipped: no Slurm on this machine (sbatch, sinfo)"
   exit 77
 fi
-if ! timeout 60 sinfo -h -r -o '%t' 2>/dev/null | grep -qE '^(idle|mix|alloc|comp)'; then
-  echo "skipped: no Slurm cluster answers on this machine (sinfo: $(timeout 60 sinfo -h 2>&1 | head -1))"
+# A node that answers and takes jobs.
+nodes=$(timeout 60 sinfo -h -r -o '%t' 2>&1)
+if ! grep -qE '^(idle|mix|alloc|comp)' <<<"$nodes"; then
+  echo "skipped: no Slurm cluster answers on this machine (sinfo: $(head -1 <<<"$nodes"))"
   exit 77
 fi
 

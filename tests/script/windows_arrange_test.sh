@@ -35,6 +35,18 @@ client() {
   done
   return 1
 }
+# The same once the window manager manages it: a window shown again for a
+# new owner (the palettes, the pagers) is out of the client list for a while.
+client_soon() {
+  local tries=0
+  until client "$1"; do
+    tries=$((tries + 1))
+    [ $tries -le 50 ] || return 1
+    read -rt 0.1 <> <(:) || true
+  done
+}
+# The titles of the clients, bottom to top.
+client_names() { for w in $(stacking); do xprop -id "$w" WM_NAME | sed 's/^[^"]*"//; s/"$//' | cut -c1-30; done | tr '\n' '|'; }
 # The position of a client in the stacking order, 0 the bottom.
 level() {
   local i=0 w
@@ -151,7 +163,7 @@ inner() {
       fi
       # The graph moved down to the screen's bottom: its pager stays on the
       # screen, above the graph.
-      pager=$(client "Page") || pager=""
+      pager=$(client_soon "Page") || pager=""
       if [ -n "$pager" ]; then
         local gw gh
         read -r _ _ gw gh < <(frame_rect "$graph")
@@ -169,11 +181,11 @@ inner() {
         [ "$(level "$pager")" -gt "$(level "$graph")" ] || { echo "FAILED: the pager is below its graph"; status=1; }
         keep_picture graph_moved
       else
-        echo "FAILED: no pager of the graph"; status=1
+        echo "FAILED: no pager of the graph (clients: $(client_names))"; status=1
       fi
       # The map moved to the screen's bottom right corner: its palette,
       # below it before, stays on the screen, above the map.
-      palette=$(client "Zoom") || palette=""
+      palette=$(client_soon "Zoom") || palette=""
       if [ -n "$palette" ]; then
         local pw ph
         read -r _ _ pw ph < <(frame_rect "$map")
@@ -192,7 +204,7 @@ inner() {
         [ "$(level "$palette")" -gt "$(level "$map")" ] || { echo "FAILED: the palette is below its map"; status=1; }
         keep_picture map_moved
       else
-        echo "FAILED: no palette of the map"; status=1
+        echo "FAILED: no palette of the map (clients: $(client_names))"; status=1
       fi
       # The line scan moved and made larger, as a person would: the next
       # starts open it where it was left, at its new size.
