@@ -31,6 +31,8 @@ struct Workspace {
   std::vector<double> minima;
   std::vector<int> ends, blockStart, hull;
   std::vector<Vertex> vertices;
+  std::vector<uint8_t> walk;
+  std::vector<double> highest;
 };
 Workspace& ThreadWorkspace() {
   thread_local Workspace w;
@@ -487,13 +489,29 @@ inline bool SlopeAtMost(const P* p, int a, int b, int c, int d) {
 // from a point of the block reaches (-infinity high), so that the hull's
 // end is never passed. Whether the last vertex goes, and the one under it
 // after it, are decided together (one vertex goes as often as none does).
-void OwnBlockEnds(const P* p, int bs, int be, Workspace& w) {
+// When the next block cs..ce follows, walk[a] tells whether its points
+// within reach of a may rise from a as steeply as the own block's steepest
+// does: none rises more steeply than to (x, their highest z), x the
+// nearest of their x when that z stands higher than a, else the farthest.
+void OwnBlockEnds(const P* p, int bs, int be, int cs, int ce, double length, Workspace& w) {
   if (w.vertices.size() < size_t(be - bs + 3)) w.vertices.resize(size_t(be - bs + 3));
   Vertex* v = w.vertices.data();
   v[0] = v[1] = {p[be].x, -INFINITY, -1};
   v[2] = {p[be].x, p[be].z, be};
   int top = 2;
   int* ends = w.ends.data();
+  uint8_t* walk = w.walk.data();
+  // The highest of the next block's points up to each.
+  const bool following = cs <= ce;
+  if (following && w.highest.size() < size_t(ce - cs + 1)) w.highest.resize(size_t(ce - cs + 1));
+  double* highest = w.highest.data();
+  double high = -INFINITY;
+  for (int i = cs; i <= ce; ++i) highest[i - cs] = high = std::max(high, p[i].z);
+  int reach = ce;  // the last of them within reach of a
+  if (following) {
+    while (reach >= cs && p[reach].x - p[be].x > length) --reach;
+    walk[be] = reach >= cs;
+  }
   for (int a = be - 1; a >= bs; --a) {
     const double xa = p[a].x, za = p[a].z;
     // Whether vertex h goes for the one under it, g: the slope from a to h
@@ -507,6 +525,16 @@ void OwnBlockEnds(const P* p, int bs, int be, Workspace& w) {
     if (first & second)
       while (goes(v[top], v[top - 1])) --top;
     ends[a] = v[top].i;
+    if (following) {
+      while (reach >= cs && p[reach].x - xa > length) --reach;
+      bool may = false;
+      if (reach >= cs) {
+        const double zTop = highest[reach - cs];
+        const Vertex at{zTop >= za ? p[cs].x : p[reach].x, zTop, -1};
+        may = goes(v[top], at);
+      }
+      walk[a] = may;
+    }
     v[++top] = {xa, za, a};
   }
 }
@@ -553,12 +581,15 @@ void BarEndsOnHulls(const P* p, int n, double length, Workspace& w) {
   blockStart.push_back(n);
   const int blocks = int(blockStart.size()) - 1;
   if (w.hull.size() < size_t(n)) w.hull.resize(size_t(n));
+  if (w.walk.size() < size_t(n)) w.walk.resize(size_t(n));
   int* hull = w.hull.data();
   for (int j = 0; j < blocks; ++j) {
     const int bs = blockStart[size_t(j)], be = blockStart[size_t(j) + 1] - 1;
+    const bool last = j + 1 >= blocks;
+    const int cs = last ? n : blockStart[size_t(j) + 1], ce = last ? n - 1 : blockStart[size_t(j) + 2] - 1;
     // The rest of the own block, from the right.
     if constexpr (kHow == Slopes::kExact) {
-      OwnBlockEnds(p, bs, be, w);
+      OwnBlockEnds(p, bs, be, cs, ce, length, w);
     } else {
       int top = 0;
       for (int a = be; a >= bs; --a) {
@@ -567,29 +598,22 @@ void BarEndsOnHulls(const P* p, int n, double length, Workspace& w) {
         hull[top++] = a;
       }
     }
-    if (j + 1 >= blocks) continue;
-    // The start of the next block, from the left.
-    const int cs = blockStart[size_t(j) + 1], ce = blockStart[size_t(j) + 2] - 1;
+    if (last) continue;
+    // The start of the next block, from the left (where slopes compare
+    // exactly, for the points OwnBlockEnds leaves to it).
+    const uint8_t* walk = w.walk.data();
     int top = 0, next = cs, at = 0;
-    double zTop = -INFINITY;  // the highest of the next block's points within reach
     for (int a = bs; a <= be; ++a) {
+      if constexpr (kHow == Slopes::kExact) {
+        if (!walk[a]) continue;
+      }
       while (next <= ce && p[next].x - p[a].x <= length) {
         while (top >= 2 && SlopeAtMost<kHow>(p, hull[top - 2], hull[top - 1], hull[top - 2], next)) --top;
-        zTop = std::max(zTop, p[next].z);
         hull[top++] = next++;
       }
       if (top == 0) continue;
       const int own = ends[a];
       if constexpr (kHow == Slopes::kExact) {
-        // No point of the next block within reach rises from a more steeply
-        // than to (x, zTop), x the nearest of their x when zTop stands
-        // higher than a, else the farthest: when the own block's steepest
-        // rises more steeply than that, it stays.
-        if (own >= 0) {
-          const double xa = p[a].x, za = p[a].z;
-          const double xv = zTop >= za ? p[cs].x : p[next - 1].x;
-          if (!((p[own].z - za) * (xv - xa) <= (zTop - za) * (p[own].x - xa))) continue;
-        }
         at = std::min(at, top - 1);
         while (at < top - 1 && SlopeAtMost<kHow>(p, a, hull[at], a, hull[at + 1])) ++at;
         while (at > 0 && !SlopeAtMost<kHow>(p, a, hull[at - 1], a, hull[at])) --at;
