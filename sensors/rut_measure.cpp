@@ -28,7 +28,7 @@ struct Vertex {
 // written first).
 struct Workspace {
   std::vector<P> pts;
-  std::vector<double> minima;
+  std::vector<double> minima, bounds;
   std::vector<int> ends, blockStart, hull;
   std::vector<Vertex> vertices;
   std::vector<uint8_t> walk;
@@ -670,39 +670,43 @@ Under StraightedgeOver(const Usable& u, double length, Workspace& w) {
   BarEnds(u, length, w);
   const int* ends = w.ends.data();
   RestGaps gaps(p, ranges, std::max(std::fabs(p[0].x), std::fabs(p[n - 1].x)), u.topZ);
-  // The rests with a point between their ends, in their order.
-  if (w.hull.size() < size_t(n)) w.hull.resize(size_t(n));
-  int* rests = w.hull.data();
-  int count = 0;
-  for (int a = 0; a + 1 < n; ++a) {
-    rests[count] = a;
-    count += int(ends[a] >= a + 2);
-  }
   // The line of a rest stands no higher than its higher end (but for
   // rounding, within its Margin): a rest whose ends stand no higher above
   // the lowest point of the blocks it spans than the deepest gap so far
-  // holds no deeper gap, whatever the test after that decides. Where no
+  // holds no deeper gap, whatever the tests after that decide. Where no
   // two points are nearer than step, a slope is at most 2 topZ / step and
   // every Margin at most that of such a slope.
   double step = INFINITY, step1 = INFINITY;
-  int i = 1;
-  for (; i + 1 < n; i += 2) {
-    step = std::min(step, p[i].x - p[i - 1].x);
-    step1 = std::min(step1, p[i + 1].x - p[i].x);
+  int k = 1;
+  for (; k + 1 < n; k += 2) {
+    step = std::min(step, p[k].x - p[k - 1].x);
+    step1 = std::min(step1, p[k + 1].x - p[k].x);
   }
-  if (i < n) step = std::min(step, p[i].x - p[i - 1].x);
+  if (k < n) step = std::min(step, p[k].x - p[k - 1].x);
   step = std::min(step, step1);
   const double anyMargin = step > 0.0 ? gaps.Margin({8.0 * u.topZ / step, 8.0 * u.topZ}) : INFINITY;
+  // The rests with a point between their ends, in their order, each with
+  // that bound (no branch on the data).
+  if (w.hull.size() < size_t(n)) w.hull.resize(size_t(n));
+  if (w.bounds.size() < size_t(n)) w.bounds.resize(size_t(n));
+  int* rests = w.hull.data();
+  double* bounds = w.bounds.data();
+  int count = 0;
+  for (int a = 0; a + 1 < n; ++a) {
+    const int end = std::max(ends[a], a + 2 < n ? a + 2 : a + 1);
+    rests[count] = a;
+    bounds[count] = std::max(p[a].z, p[end].z) - ranges.AtMostMin(a + 1, std::max(end - 1, a + 1)) + anyMargin;
+    count += int(ends[a] >= a + 2);
+  }
   Under best;
   for (int i = 0; i < count; ++i) {
     const int a = rests[i], end = ends[a];
-    // A rest that ends where the deepest one so far ends and starts under
-    // it lies below it: it holds no deeper gap.
-    if (best.depth >= 0 && end == best.b && a > best.a) continue;
     if (best.depth >= 0) {
-      const double high = std::max(p[a].z, p[end].z);
-      if (high - ranges.AtMostMin(a + 1, end - 1) + anyMargin <= best.depth) continue;
-      if (high - ranges.Min(a + 1, end - 1) <= best.depth) continue;
+      if (bounds[i] <= best.depth) continue;
+      // A rest that ends where the deepest one so far ends and starts
+      // under it lies below it: it holds no deeper gap.
+      if (end == best.b && a > best.a) continue;
+      if (std::max(p[a].z, p[end].z) - ranges.Min(a + 1, end - 1) <= best.depth) continue;
     }
     const Line l = LineThrough(p, a, end);
     const Under r = gaps.Deepest(a, end, l, gaps.Margin(l), best.depth);
