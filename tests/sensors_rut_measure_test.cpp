@@ -298,7 +298,7 @@ Under StraightedgeOver(const std::vector<P>& pts, double length, Workspace& w) {
 }
 
 
-InoSideRut Measure(const InoExtractParameters& params, const InoSideProfile& side, InoRutMethod method) {
+InoSideRut MeasureAsBefore(const InoExtractParameters& params, const InoSideProfile& side, InoRutMethod method) {
   InoSideRut r;
   Workspace& w = ThreadWorkspace();
   std::vector<P>& pts = w.pts;
@@ -497,7 +497,7 @@ TEST(InoRutMeasure, EveryKindOfProfileMeasuresAsBeforeTheFasterPath) {
       if (t % 10 == 9) params.sensorFieldMm = Between(rng, 600, 2400);
       for (const InoRutMethod method : {InoRutMethod::kStraightedge, InoRutMethod::kWire}) {
         const InoSideRut now = MeasureInoSide(params, side, method);
-        const InoSideRut before = rut_measure_before::Measure(params, side, method);
+        const InoSideRut before = rut_measure_before::MeasureAsBefore(params, side, method);
         measured += now.valid;
         if (bitsOf(now) != bitsOf(before)) {
           if (++differing <= 3)
