@@ -24,11 +24,31 @@ Rect WindowRectOf(WindowHandle w) {
   return {g.x(), g.y(), g.width(), g.height()};
 }
 
+bool IsWindowFrame(bool shown, int left, int top, int right, int bottom) {
+  return shown && left >= 0 && top >= 0 && right >= 0 && bottom >= 0 && left + top + right + bottom > 0;
+}
+
+namespace {
+// Whether the window system shows a window; the offscreen platform shows
+// every window at once, in its own frame.
+bool Shown(QWindow* h) {
+  return h && (h->isExposed() || QGuiApplication::platformName() == QLatin1String("offscreen"));
+}
+
+// The frame the window manager put around a window; none until it has
+// framed the window and shows it (IsWindowFrame).
+QMargins FrameOf(QWindow* h) {
+  if (!Shown(h)) return {};
+  const QMargins m = h->frameMargins();
+  return IsWindowFrame(true, m.left(), m.top(), m.right(), m.bottom()) ? m : QMargins();
+}
+}  // namespace
+
 Rect InnerRectForOuter(WindowHandle w, Rect outer) {
   QMargins m;
   if (w && w->isWindow()) {
     if (!w->windowHandle()) w->winId();
-    if (QWindow* h = w->windowHandle()) m = h->frameMargins();
+    m = FrameOf(w->windowHandle());
   }
   return {outer.left + m.left(), outer.top + m.top(), std::max(1, outer.width - m.left() - m.right()),
           std::max(1, outer.height - m.top() - m.bottom())};
@@ -44,8 +64,7 @@ const char* const kPendingOuter = "kvPendingOuterRect";
 bool FrameKnown(QWidget* w) {
   if (!w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint)) return true;
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
-  QWindow* h = w->windowHandle();
-  return h && !h->frameMargins().isNull();
+  return !FrameOf(w->windowHandle()).isNull();
 }
 
 // The frame known: the rectangle given before is applied to the frame.
@@ -157,6 +176,10 @@ class OwnedAndOnScreen : public QObject {
       // The rectangle it was given, now on its frame, is fitted on the
       // screen again: the frame may come after the showing was fitted.
       if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
+      // A size the window system gives it later (a window manager taking
+      // the window in can report the size it was made at, before it was
+      // placed) is kept on the screen too.
+      else if (e->type() == QEvent::Resize && e->spontaneous() && w != main_) KeepOnScreen(w);
     }
     return false;
   }
@@ -223,7 +246,24 @@ class OwnedAndOnScreen : public QObject {
 
   static constexpr const char* kToolWindow = "kvToolWindow";
 
-  void Fit(QWidget* w, QWindow* h) {
+  // A window on show that the window system resized, moved back on the
+  // screen (made smaller only when larger than it) when it no longer lies
+  // wholly on it. One still waiting for its frame is placed when that
+  // comes, and a size reported before the window shows may be one the
+  // window system has not caught up with yet.
+  void KeepOnScreen(QWidget* w) {
+    QWindow* h = w->windowHandle();
+    if (!h || !w->isVisible() || !Shown(h) || w->property(kPendingOuter).isValid()) return;
+    if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop ||
+        type == Qt::Drawer)
+      return;
+    Fit(w, h, false);
+  }
+
+  // atUsableSize: grown to the smallest usable size as well.
+  void Fit(QWidget* w, QWindow* h, bool atUsableSize = true) {
     QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
     if (!screen) screen = w->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -232,10 +272,11 @@ class OwnedAndOnScreen : public QObject {
     const bool framed = !(w->windowFlags() & Qt::FramelessWindowHint);
     // The frame is known once the window manager framed a window; before
     // its first showing the main window's frame stands for it.
-    QMargins m = framed ? h->frameMargins() : QMargins();
-    if (framed && m.isNull() && main_ && main_->windowHandle()) m = main_->windowHandle()->frameMargins();
+    QMargins m = framed ? FrameOf(h) : QMargins();
+    if (framed && m.isNull() && main_) m = FrameOf(main_->windowHandle());
     QSize least = w->minimumSize().expandedTo(w->minimumSizeHint());
     if (framed && !qobject_cast<QDialog*>(w)) least = least.expandedTo(QSize(kUsableWidth, kUsableHeight));
+    if (!atUsableSize) least = w->minimumSize();
     least = least.boundedTo(w->maximumSize());
     const QRect g = w->geometry();
     const Rect outer{g.x() - m.left(), g.y() - m.top(), g.width() + m.left() + m.right(),

@@ -37,6 +37,12 @@ Rect WindowRectOf(WindowHandle w);
 // (the window is created for it when it has not been shown yet); a window
 // without a frame has the two rectangles alike. Sizes stay at least 1.
 Rect InnerRectForOuter(WindowHandle w, Rect outer);
+// Whether the margins the window system gives around a shown window's
+// client area are its frame: none below zero and some above. While a
+// window manager is still taking a window in, X11 platforms work them out
+// from a frame it has not sized yet (1 x 1) and can give sides below zero;
+// a window not shown yet, or not framed, has none.
+bool IsWindowFrame(bool shown, int left, int top, int right, int bottom);
 // Places and sizes a top-level window by its outer rectangle, the kind of
 // rectangle WindowRectOf gives and the options file keeps.
 void SetWindowRect(WindowHandle w, Rect outer);

@@ -203,6 +203,36 @@ TEST_F(WindowRects, TheBackViewNeverPlacedOpensBesideTheOpenWindows) {
   ViewerOptions = viewer;
 }
 
+// A window the window system resizes after it was placed, so that it no
+// longer lies on the screen, is moved back on it at the size it was given.
+TEST_F(WindowRects, AWindowResizedOffTheScreenLaterIsMovedBackOnIt) {
+  auto* main = new QWidget();
+  main->setGeometry(10, 10, 200, 150);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget graph;
+  graph.setGeometry(a.right() - 340, a.bottom() - 260, 320, 240);
+  graph.show();
+  Pump();
+  ASSERT_TRUE(a.contains(graph.frameGeometry()));
+  // As a window manager does: the window itself made larger, over the
+  // screen's right and bottom edges.
+  graph.windowHandle()->resize(500, 400);
+  // Until the window system has said so.
+  while (graph.size() != QSize(500, 400)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  Pump();
+  EXPECT_EQ(graph.size(), QSize(500, 400));
+  EXPECT_TRUE(a.contains(graph.frameGeometry()))
+      << graph.frameGeometry().x() << "," << graph.frameGeometry().y() << " on " << a.width() << "x" << a.height();
+  // A window the program resizes stays where the program put it.
+  graph.setGeometry(a.right() - 100, a.bottom() - 100, 320, 240);
+  Pump();
+  EXPECT_EQ(graph.geometry(), QRect(a.right() - 100, a.bottom() - 100, 320, 240));
+  graph.hide();
+  delete main;
+}
+
 }  // namespace
 
 TEST(WindowPlaces, ARectangleIsFittedOnTheScreenAtAUsableSize) {
@@ -276,4 +306,25 @@ TEST(WindowPlaces, WindowsShownAreOwnedAndOnTheScreen) {
   later.show();
   EXPECT_EQ(later.size(), QSize(100, 100));
   EXPECT_EQ(later.windowHandle()->transientParent(), nullptr);
+}
+
+// Margins are a window's frame only once it shows and none is below zero:
+// those worked out while the window manager was still taking the window in
+// (its frame 1 x 1) once made a 400 x 300 graph 801 x 624, off the screen.
+TEST(WindowPlaces, MarginsAreAFrameOnlyWhenShownAndNoneBelowZero) {
+  struct Case {
+    const char* what;
+    bool shown;
+    int left, top, right, bottom;
+    bool frame;
+  } cases[] = {
+      {"a title bar and borders", true, 1, 20, 1, 5, true},
+      {"a title bar only", true, 0, 24, 0, 0, true},
+      {"none", true, 0, 0, 0, 0, false},
+      {"a frame not sized yet around 400 x 300", true, 0, 0, -399, -299, false},
+      {"one side below zero", true, 1, 20, -1, 5, false},
+      {"not shown yet", false, 1, 20, 1, 5, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsWindowFrame(c.shown, c.left, c.top, c.right, c.bottom), c.frame) << c.what;
 }
