@@ -106,7 +106,7 @@ std::string RutInoPath(int32_t set) { return SetFilePath(set, "rut_ino"); }
 namespace {
 
 // A little-endian field of a record: one load on a little-endian machine.
-inline int32_t FieldI32(const uint8_t* p, size_t offset) {
+inline int32_t RutInoFieldI32(const uint8_t* p, size_t offset) {
   if constexpr (std::endian::native == std::endian::little) {
     int32_t v;
     std::memcpy(&v, p + offset, 4);
@@ -118,18 +118,18 @@ inline int32_t FieldI32(const uint8_t* p, size_t offset) {
 
 // Writes every field of r.
 void ParseRutInoRecordInto(const uint8_t* p, RutInoRecord& r) {
-  r.image = FieldI32(p, 0);
+  r.image = RutInoFieldI32(p, 0);
   for (int s = 0; s < 2; ++s) {
-    r.count[s] = std::clamp(FieldI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
-    r.sideValue[s] = FieldI32(p, 12 + 4 * size_t(s));
-    r.status[s] = FieldI32(p, 20 + 4 * size_t(s));
+    r.count[s] = std::clamp(RutInoFieldI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
+    r.sideValue[s] = RutInoFieldI32(p, 12 + 4 * size_t(s));
+    r.status[s] = RutInoFieldI32(p, 20 + 4 * size_t(s));
   }
   for (size_t i = 0; i < size_t(kInoSidePoints); ++i) {
     const size_t at = kPointsAt + 16 * i;
-    r.x[0][i] = FieldI32(p, at);
-    r.z[0][i] = FieldI32(p, at + 4);
-    r.x[1][i] = FieldI32(p, at + 8);
-    r.z[1][i] = FieldI32(p, at + 12);
+    r.x[0][i] = RutInoFieldI32(p, at);
+    r.z[0][i] = RutInoFieldI32(p, at + 4);
+    r.x[1][i] = RutInoFieldI32(p, at + 8);
+    r.z[1][i] = RutInoFieldI32(p, at + 12);
   }
 }
 
