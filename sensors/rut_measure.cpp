@@ -485,20 +485,21 @@ inline bool SlopeAtMost(const P* p, int a, int b, int c, int d) {
 }
 
 // The own block's part of BarEndsOnHulls where slopes compare exactly: the
-// hull from the right kept as points over two bottom vertices that no slope
-// from a point of the block reaches (-infinity high), so that the hull's
-// end is never passed. Whether the last vertex goes, and the one under it
-// after it, are decided together (one vertex goes as often as none does).
+// hull from the right kept as points over three bottom vertices that no
+// slope from a point of the block reaches (-infinity high), so that the
+// hull's end is never passed. Whether the last vertex goes, the one under
+// it after it and the one under that, are decided together (how many of
+// the three go is as unforeseeable as whether one does: no branch on it).
 // When the next block cs..ce follows, walk[a] tells whether its points
 // within reach of a may rise from a as steeply as the own block's steepest
 // does: none rises more steeply than to (x, their highest z), x the
 // nearest of their x when that z stands higher than a, else the farthest.
 void OwnBlockEnds(const P* p, int bs, int be, int cs, int ce, double length, Workspace& w) {
-  if (w.vertices.size() < size_t(be - bs + 3)) w.vertices.resize(size_t(be - bs + 3));
+  if (w.vertices.size() < size_t(be - bs + 4)) w.vertices.resize(size_t(be - bs + 4));
   Vertex* v = w.vertices.data();
-  v[0] = v[1] = {p[be].x, -INFINITY, -1};
-  v[2] = {p[be].x, p[be].z, be};
-  int top = 2;
+  v[0] = v[1] = v[2] = {p[be].x, -INFINITY, -1};
+  v[3] = {p[be].x, p[be].z, be};
+  int top = 3;
   int* ends = w.ends.data();
   uint8_t* walk = w.walk.data();
   // The highest of the next block's points up to each.
@@ -520,9 +521,11 @@ void OwnBlockEnds(const P* p, int bs, int be, int cs, int ce, double length, Wor
       return (h.z - za) * (g.x - xa) <= (g.z - za) * (h.x - xa);
     };
     // The last vertex is the point after a, read as a point.
-    const bool first = goes({p[a + 1].x, p[a + 1].z, a + 1}, v[top - 1]), second = goes(v[top - 1], v[top - 2]);
-    top -= int(first) + int(first & second);
-    if (first & second)
+    const bool first = goes({p[a + 1].x, p[a + 1].z, a + 1}, v[top - 1]), second = goes(v[top - 1], v[top - 2]),
+               third = goes(v[top - 2], v[top - 3]);
+    const bool three = first & second & third;
+    top -= int(first) + int(first & second) + int(three);
+    if (three)
       while (goes(v[top], v[top - 1])) --top;
     ends[a] = v[top].i;
     if (following) {

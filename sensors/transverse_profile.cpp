@@ -12,13 +12,17 @@
 #include "shell/hooks.h"
 #include "shell/status_window.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace kv {
@@ -47,6 +51,53 @@ struct TransverseProfileFileCloser {
 };
 using TransverseProfileFile = std::unique_ptr<FILE, TransverseProfileFileCloser>;
 
+// The rut_ino file the last profile was read from, kept open for the next
+// one: the profiles of a set read one after another cost a read each, not
+// an open, a close and the lookups of the name. It serves while its name
+// still leads to the same file (device and inode, which cannot be given to
+// another file while it is open): a file put in its place is opened anew,
+// and one written over in place reads as it now stands, as a file opened
+// anew would.
+struct KeptProfileFile {
+  std::string path;  // as asked for, before its case is resolved
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+KeptProfileFile KeptRutIno;
+
+void CloseKeptProfileFile() {
+  if (KeptRutIno.fd >= 0) ::close(KeptRutIno.fd);
+  KeptRutIno = KeptProfileFile{};
+}
+
+bool IsKeptFile(const struct stat& st) { return st.st_dev == KeptRutIno.device && st.st_ino == KeptRutIno.inode; }
+
+// The open rut_ino file of a set; -1 when it cannot be opened.
+int RutInoFile(int32_t set) {
+  std::string path = RutInoPath(set);
+  if (KeptRutIno.fd >= 0 && KeptRutIno.path == path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) {
+      if (IsKeptFile(st)) return KeptRutIno.fd;
+    } else {
+      // Found ignoring case when it was opened, perhaps.
+      const std::string found = FindPathNoCase(path);
+      if (found != path && ::stat(found.c_str(), &st) == 0 && IsKeptFile(st)) return KeptRutIno.fd;
+    }
+  }
+  CloseKeptProfileFile();
+  const int fd = ::open(FindPathNoCase(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  KeptRutIno = {std::move(path), fd, st.st_dev, st.st_ino};
+  return fd;
+}
+
 }  // namespace
 
 std::string ImageInoPath(int32_t set) { return SetFilePath(set, "imageino"); }
@@ -54,19 +105,31 @@ std::string RutInoPath(int32_t set) { return SetFilePath(set, "rut_ino"); }
 
 namespace {
 
+// A little-endian field of a record: one load on a little-endian machine.
+inline int32_t RutInoFieldI32(const uint8_t* p, size_t offset) {
+  if constexpr (std::endian::native == std::endian::little) {
+    int32_t v;
+    std::memcpy(&v, p + offset, 4);
+    return v;
+  } else {
+    return le::GetI32(p, offset);
+  }
+}
+
+// Writes every field of r.
 void ParseRutInoRecordInto(const uint8_t* p, RutInoRecord& r) {
-  r.image = le::GetI32(p, 0);
+  r.image = RutInoFieldI32(p, 0);
   for (int s = 0; s < 2; ++s) {
-    r.count[s] = std::clamp(le::GetI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
-    r.sideValue[s] = le::GetI32(p, 12 + 4 * size_t(s));
-    r.status[s] = le::GetI32(p, 20 + 4 * size_t(s));
+    r.count[s] = std::clamp(RutInoFieldI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
+    r.sideValue[s] = RutInoFieldI32(p, 12 + 4 * size_t(s));
+    r.status[s] = RutInoFieldI32(p, 20 + 4 * size_t(s));
   }
   for (size_t i = 0; i < size_t(kInoSidePoints); ++i) {
     const size_t at = kPointsAt + 16 * i;
-    r.x[0][i] = le::GetI32(p, at);
-    r.z[0][i] = le::GetI32(p, at + 4);
-    r.x[1][i] = le::GetI32(p, at + 8);
-    r.z[1][i] = le::GetI32(p, at + 12);
+    r.x[0][i] = RutInoFieldI32(p, at);
+    r.z[0][i] = RutInoFieldI32(p, at + 4);
+    r.x[1][i] = RutInoFieldI32(p, at + 8);
+    r.z[1][i] = RutInoFieldI32(p, at + 12);
   }
 }
 
@@ -274,6 +337,7 @@ InoRutValues InoRutValuesOf(const InoRutResult& result, const InoLibraryProfile&
 }
 
 void ClearInoImageIndex() {
+  CloseKeptProfileFile();
   InoImageIndex.clear();
   InoImageIndexCount = 0;
   InoImageIndexSet = -1;
@@ -375,19 +439,21 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
   InoProfileIndex = k;
   if (k < 0 || k >= InoImageIndexCount || k >= int32_t(InoImageIndex.size())) return 1;
   InoProfileImage = InoImageIndex[size_t(k)];
-  TransverseProfileFile in(OpenFile(RutInoPath(set), "rb"));
-  if (!in) return 1;
+  const int fd = RutInoFile(set);
+  if (fd < 0) return 1;
   // One record is read: at its place, in one read (no seek, no buffer).
   uint8_t bytes[kRutInoRecordBytes];
   size_t got = 0;
   while (got < sizeof bytes) {
-    const ssize_t r = ::pread(::fileno(in.get()), bytes + got, sizeof bytes - got,
+    const ssize_t r = ::pread(fd, bytes + got, sizeof bytes - got,
                               off_t(k) * off_t(kRutInoRecordBytes) + off_t(got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return 1;
     got += size_t(r);
   }
-  RutInoRecord rec;
+  // Every field is written by the parse: the record need not be cleared
+  // first.
+  thread_local RutInoRecord rec;
   ParseRutInoRecordInto(bytes, rec);
   InoSideStatus = {rec.status[0], rec.status[1]};
   InoLibraryProfile profile = InoProfileOfRecord(rec);

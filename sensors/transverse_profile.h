@@ -110,7 +110,8 @@ extern int32_t InoProfileImage;             // its image
 std::string ImageInoPath(int32_t set);
 std::string RutInoPath(int32_t set);
 
-// Empties the index and forgets which set it belongs to.
+// Empties the index and forgets which set it belongs to (and closes the
+// rut_ino file kept open from the last profile read).
 void ClearInoImageIndex();
 
 }  // namespace kv

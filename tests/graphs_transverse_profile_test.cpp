@@ -13,9 +13,11 @@
 #include "test_util.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -517,4 +519,48 @@ TEST_F(InoFiles, CountsAreHeldToTheRecordAndAShortRecordIsNotRead) {
   EXPECT_EQ(LoadInoTransverseProfile(1, 104, 0, 1), 1);
   EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);
   EXPECT_EQ(ParseRutInoRecord(reinterpret_cast<const uint8_t*>(EncodeRutInoRecord(big).data())).count[0], 640);
+}
+
+TEST_F(InoFiles, EachProfileIsReadFromTheFileAsItStandsWhenItIsRead) {
+  const std::string folder = dir_.path() + "1/";
+  const auto bytesOf = [](double depth) {
+    return EncodeRutInoRecord(RecordOf(100, Half(Rut(depth, 150.0, -300.0)), Half(Rut(depth, 150.0, 300.0))));
+  };
+  enum class How { kWrittenOver, kPutInPlace, kRemoved };
+  struct Step {
+    const char* what;
+    How how;
+    const char* name;
+    double depth;  // 0: no file to read
+  };
+  const std::vector<Step> steps = {
+      {"written over in place", How::kWrittenOver, "rut_ino.001", 12.0},
+      {"another file put in its place", How::kPutInPlace, "rut_ino.001", 14.0},
+      {"removed", How::kRemoved, "rut_ino.001", 0.0},
+      {"one whose name differs in case", How::kWrittenOver, "RUT_INO.001", 16.0},
+      {"another put in the place of that one", How::kPutInPlace, "RUT_INO.001", 18.0},
+      {"the name itself beside it", How::kWrittenOver, "rut_ino.001", 8.0},
+  };
+  kvtest::WriteFile(folder + "rut_ino.001", bytesOf(10.0));
+  LoadInoImageIndex(1, 0);
+  ASSERT_EQ(LoadInoTransverseProfile(1, 100, 0, 0), 0);
+  EXPECT_NEAR(InoRutDepths[0], 10.0 / 25.4, 1e-4);
+  for (const Step& s : steps) {
+    const std::string path = folder + s.name;
+    if (s.how == How::kWrittenOver) {
+      kvtest::WriteFile(path, bytesOf(s.depth));
+    } else if (s.how == How::kPutInPlace) {
+      kvtest::WriteFile(path + ".new", bytesOf(s.depth));
+      ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0) << s.what;
+    } else {
+      ASSERT_EQ(::unlink(path.c_str()), 0) << s.what;
+    }
+    if (s.depth == 0.0) {
+      EXPECT_EQ(LoadInoTransverseProfile(1, 100, 0, 0), 1) << s.what;
+      continue;
+    }
+    ASSERT_EQ(LoadInoTransverseProfile(1, 100, 0, 0), 0) << s.what;
+    EXPECT_NEAR(InoRutDepths[0], s.depth / 25.4, 1e-4) << s.what;
+    EXPECT_NEAR(InoRutDepths[1], s.depth / 25.4, 1e-4) << s.what;
+  }
 }
