@@ -129,7 +129,7 @@ std::string FormatFloating(double v, const Conversion& s) {
 // One instance per count of decimals, so that the powers of ten it
 // multiplies and divides by are constants.
 template <int kDecimals>
-char* FixedDigitsOnIntegers(char* p, double value, bool plus) {
+char* FixedDigitsOnIntegers(char* p, double value, bool plus, uint64_t& digits) {
   constexpr uint64_t kScale = [] {
     uint64_t v = 1;
     for (int i = 0; i < kDecimals; ++i) v *= 10;
@@ -153,6 +153,7 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus) {
     if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
   }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
   if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
+  digits = uint64_t(q);
   const uint64_t whole = uint64_t(q) / kScale;
   uint64_t part = uint64_t(q) % kScale;
   if (negative) *p++ = '-';
@@ -166,29 +167,34 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus) {
   return p;
 }
 
-char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
+char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus, uint64_t& digits) {
   switch (decimals) {
-    case 0: return FixedDigitsOnIntegers<0>(p, value, plus);
-    case 1: return FixedDigitsOnIntegers<1>(p, value, plus);
-    case 2: return FixedDigitsOnIntegers<2>(p, value, plus);
-    case 3: return FixedDigitsOnIntegers<3>(p, value, plus);
-    case 4: return FixedDigitsOnIntegers<4>(p, value, plus);
-    case 5: return FixedDigitsOnIntegers<5>(p, value, plus);
-    case 6: return FixedDigitsOnIntegers<6>(p, value, plus);
-    case 7: return FixedDigitsOnIntegers<7>(p, value, plus);
-    case 8: return FixedDigitsOnIntegers<8>(p, value, plus);
-    case 9: return FixedDigitsOnIntegers<9>(p, value, plus);
+    case 0: return FixedDigitsOnIntegers<0>(p, value, plus, digits);
+    case 1: return FixedDigitsOnIntegers<1>(p, value, plus, digits);
+    case 2: return FixedDigitsOnIntegers<2>(p, value, plus, digits);
+    case 3: return FixedDigitsOnIntegers<3>(p, value, plus, digits);
+    case 4: return FixedDigitsOnIntegers<4>(p, value, plus, digits);
+    case 5: return FixedDigitsOnIntegers<5>(p, value, plus, digits);
+    case 6: return FixedDigitsOnIntegers<6>(p, value, plus, digits);
+    case 7: return FixedDigitsOnIntegers<7>(p, value, plus, digits);
+    case 8: return FixedDigitsOnIntegers<8>(p, value, plus, digits);
+    case 9: return FixedDigitsOnIntegers<9>(p, value, plus, digits);
     default: return nullptr;
   }
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, double value, int decimals, int width, bool plus) {
+namespace {
+
+// AppendFixed; digits is set to the integer the text's digits make (the
+// value times 10^decimals, rounded) and true returned when the integer way
+// wrote it, false when the general formatter did.
+bool AppendFixedDigits(std::string& out, double value, int decimals, int width, bool plus, uint64_t& digits) {
   char buf[48];
   char* end = nullptr;
   if (decimals >= 0 && decimals <= 9 && std::fabs(value) < 0x1p53)  // false for nan
-    end = FixedDigitsOnIntegers(buf, value, decimals, plus);
+    end = FixedDigitsOnIntegers(buf, value, decimals, plus, digits);
   if (!end) {
     Conversion s;
     s.plus = plus;
@@ -196,11 +202,32 @@ void AppendFixed(std::string& out, double value, int decimals, int width, bool p
     s.precision = decimals;
     s.conv = 'f';
     Pad(out, FormatFloating(value, s), s);
-    return;
+    return false;
   }
   const size_t length = size_t(end - buf);
   if (width > 0 && size_t(width) > length) out.append(size_t(width) - length, ' ');
   out.append(buf, length);
+  return true;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals, int width, bool plus) {
+  uint64_t digits = 0;
+  AppendFixedDigits(out, value, decimals, width, plus, digits);
+}
+
+double AppendFixedReadBack(std::string& out, double value, int decimals, int width, bool plus) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const size_t from = out.size();
+  uint64_t digits = 0;
+  // The text is blanks, a sign and digits with a point: ParseDouble reads
+  // such a number below 2^53 as its digits over the power of ten, which
+  // is this (a division of exact values, rounded once).
+  if (!AppendFixedDigits(out, value, decimals, width, plus, digits) || digits >= (uint64_t(1) << 53))
+    return ParseDouble(std::string_view(out).substr(from));
+  const double v = double(digits) / kPow10[decimals];
+  return std::signbit(value) ? -v : v;
 }
 
 std::string FormatV(const char* fmt, va_list args) {

@@ -31,6 +31,9 @@ std::string FormatFixed(double value, int decimals);
 // text through the general formatter: for the many numbers of a long text
 // file. Right-justified in width with blanks.
 void AppendFixed(std::string& out, double value, int decimals, int width = 0, bool plus = false);
+// AppendFixed, returning what ParseDouble reads back from the text appended
+// (the value a reader of the file gets), without parsing it again.
+double AppendFixedReadBack(std::string& out, double value, int decimals, int width = 0, bool plus = false);
 
 // atof / atol as the C library has them, but locale-free: leading white space
 // is skipped, the longest valid prefix is converted, no prefix gives 0.

@@ -1,0 +1,181 @@
+// The arc shape file written record by record (arc_shape_writer.h).
+#include "maps/arc_shape_writer.h"
+
+#include "maps/shape_export.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kArcType = 3;
+constexpr size_t kDescriptionWidth = 128;
+constexpr size_t kTableHeaderBytes = 32 + 32 + 1;  // the header, one field, the 0x0D
+constexpr size_t kTableRecordBytes = 1 + kDescriptionWidth;
+// The bytes kept before they are written: a few hundred records.
+constexpr size_t kChunk = 256 * 1024;
+
+void PutBig32(char* p, uint32_t v) {
+  p[0] = char(v >> 24), p[1] = char(v >> 16), p[2] = char(v >> 8), p[3] = char(v);
+}
+void PutLittle32(char* p, uint32_t v) {
+  p[0] = char(v), p[1] = char(v >> 8), p[2] = char(v >> 16), p[3] = char(v >> 24);
+}
+void PutDouble(char* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) p[i] = char(bits >> (8 * i));
+}
+// As shapelib compares: of two equal values (0 and -0) the second.
+double Lower(double a, double b) { return a < b ? a : b; }
+double Higher(double a, double b) { return a > b ? a : b; }
+
+}  // namespace
+
+std::string ArcShapeWriter::Stem(const std::string& shapePath) {
+  for (size_t i = shapePath.size(); i-- > 1;) {
+    const char c = shapePath[i];
+    if (c == '/' || c == '\\') break;
+    if (c == '.') return shapePath.substr(0, i);
+  }
+  return shapePath;
+}
+
+ArcShapeWriter::ArcShapeWriter(const std::string& shapePath) {
+  const std::string stem = Stem(shapePath);
+  cpg_ = std::make_unique<SafeFileWriter>(stem + ".cpg");
+  dbf_ = std::make_unique<SafeFileWriter>(stem + ".dbf");
+  prj_ = std::make_unique<SafeFileWriter>(stem + ".prj");
+  shp_ = std::make_unique<SafeFileWriter>(stem + ".shp");
+  shx_ = std::make_unique<SafeFileWriter>(stem + ".shx");
+  if (!ok()) return;
+  // The attribute text is the program's file text, Windows-1252.
+  cpg_->Write("1252");
+  prj_->Write(kWgs84Reference);
+  // The headers as they will be when no record follows; Commit writes
+  // them again with the counts and bounds.
+  shp_->Write(MainHeader(100));
+  shx_->Write(MainHeader(100));
+  dbf_->Write(TableHeader());
+  shpBytes_.reserve(kChunk + 4096);
+  shxBytes_.reserve(kChunk + 4096);
+  dbfBytes_.reserve(kChunk + 4096);
+}
+
+ArcShapeWriter::~ArcShapeWriter() = default;
+
+bool ArcShapeWriter::ok() const {
+  for (const auto* w : {&cpg_, &dbf_, &prj_, &shp_, &shx_})
+    if (!*w || !(*w)->ok()) return false;
+  return true;
+}
+
+std::string ArcShapeWriter::MainHeader(uint32_t fileBytes) const {
+  std::string h(100, '\0');
+  PutBig32(h.data(), 9994);
+  PutBig32(h.data() + 24, fileBytes / 2);
+  PutLittle32(h.data() + 28, 1000);
+  PutLittle32(h.data() + 32, uint32_t(kArcType));
+  for (int i = 0; i < 4; ++i) PutDouble(h.data() + 36 + 8 * i, bounds_[i]);  // z and m stay 0
+  return h;
+}
+
+std::string ArcShapeWriter::TableHeader() const {
+  std::string h(kTableHeaderBytes, '\0');
+  h[0] = 0x03;
+  h[1] = 95, h[2] = 7, h[3] = 26;  // the date of a table shapelib makes
+  PutLittle32(h.data() + 4, uint32_t(records_));
+  h[8] = char(kTableHeaderBytes), h[9] = char(kTableHeaderBytes >> 8);
+  h[10] = char(kTableRecordBytes), h[11] = char(kTableRecordBytes >> 8);
+  std::memcpy(h.data() + 32, "Descr", 5);
+  h[32 + 11] = 'C';
+  h[32 + 16] = char(kDescriptionWidth);
+  h[64] = 0x0D;
+  return h;
+}
+
+void ArcShapeWriter::Add(const double* x, const double* y, int32_t vertices, const int32_t* partStarts, int32_t parts,
+                         std::string_view description) {
+  if (vertices <= 0 || parts <= 0) return;
+  double xMin = x[0], xMax = x[0], yMin = y[0], yMax = y[0];
+  for (int32_t i = 0; i < vertices; ++i) {
+    xMin = Lower(xMin, x[i]), yMin = Lower(yMin, y[i]);
+    xMax = Higher(xMax, x[i]), yMax = Higher(yMax, y[i]);
+  }
+  std::string shape(size_t(44 + 4 * parts + 16 * vertices), '\0');
+  char* p = shape.data();
+  PutLittle32(p + 36, uint32_t(parts));
+  PutLittle32(p + 40, uint32_t(vertices));
+  for (int32_t i = 0; i < parts; ++i) PutLittle32(p + 44 + 4 * i, uint32_t(i == 0 ? 0 : partStarts[i]));
+  p += 44 + 4 * parts;
+  for (int32_t i = 0; i < vertices; ++i, p += 16) PutDouble(p, x[i]), PutDouble(p + 8, y[i]);
+  Record(shape, x[0], y[0], xMin, yMin, xMax, yMax, description);
+}
+
+void ArcShapeWriter::AddSegment(double x0, double y0, double x1, double y1, std::string_view description) {
+  char shape[44 + 4 + 32] = {};
+  PutLittle32(shape + 36, 1);
+  PutLittle32(shape + 40, 2);
+  PutDouble(shape + 48, x0), PutDouble(shape + 56, y0);
+  PutDouble(shape + 64, x1), PutDouble(shape + 72, y1);
+  // The bounds as shapelib finds them: from the first point, over both.
+  const double xMin = Lower(Lower(x0, x0), x1), xMax = Higher(Higher(x0, x0), x1);
+  const double yMin = Lower(Lower(y0, y0), y1), yMax = Higher(Higher(y0, y0), y1);
+  Record(std::string_view(shape, sizeof shape), x0, y0, xMin, yMin, xMax, yMax, description);
+}
+
+void ArcShapeWriter::Record(std::string_view shape, double x0, double y0, double xMin, double yMin, double xMax,
+                            double yMax, std::string_view description) {
+  // shape holds room for the type and the bounds, then its counts, parts
+  // and points: the record's header, type and bounds go in here.
+  const size_t at = shpBytes_.size();
+  shpBytes_.append(8, '\0');
+  shpBytes_.append(shape);
+  char* record = shpBytes_.data() + at;
+  const uint32_t contentWords = uint32_t(shape.size() / 2);
+  PutBig32(record, uint32_t(records_ + 1));
+  PutBig32(record + 4, contentWords);
+  PutLittle32(record + 8, uint32_t(kArcType));
+  PutDouble(record + 12, xMin), PutDouble(record + 20, yMin);
+  PutDouble(record + 28, xMax), PutDouble(record + 36, yMax);
+  char index[8];
+  PutBig32(index, uint32_t(shpSize_ / 2));
+  PutBig32(index + 4, contentWords);
+  shxBytes_.append(index, 8);
+  // The file's bounds: from the first shape's first point, over every shape.
+  if (records_ == 0) bounds_[0] = bounds_[2] = x0, bounds_[1] = bounds_[3] = y0;
+  bounds_[0] = Lower(bounds_[0], xMin), bounds_[1] = Lower(bounds_[1], yMin);
+  bounds_[2] = Higher(bounds_[2], xMax), bounds_[3] = Higher(bounds_[3], yMax);
+  shpSize_ += 8 + shape.size();
+  ++records_;
+  // The attribute: up to a NUL, at most 128 bytes, blanks after it.
+  description = description.substr(0, std::min(description.find('\0'), kDescriptionWidth));
+  dbfBytes_ += ' ';
+  dbfBytes_.append(description);
+  dbfBytes_.append(kDescriptionWidth - description.size(), ' ');
+  Flush(false);
+}
+
+void ArcShapeWriter::Flush(bool all) {
+  const size_t least = all ? 1 : kChunk;
+  if (shpBytes_.size() >= least) shp_->Write(shpBytes_), shpBytes_.clear();
+  if (shxBytes_.size() >= least) shx_->Write(shxBytes_), shxBytes_.clear();
+  if (dbfBytes_.size() >= least) dbf_->Write(dbfBytes_), dbfBytes_.clear();
+}
+
+bool ArcShapeWriter::Commit() {
+  if (!ok()) return false;
+  Flush(true);
+  dbf_->Write("\x1a");
+  shp_->WriteAt(0, MainHeader(uint32_t(shpSize_)));
+  shx_->WriteAt(0, MainHeader(uint32_t(100 + 8 * uint64_t(records_))));
+  dbf_->WriteAt(0, TableHeader());
+  if (!ok()) return false;
+  for (auto* w : {&cpg_, &dbf_, &prj_, &shp_, &shx_})
+    if (!(*w)->Commit()) return false;
+  return true;
+}
+
+}  // namespace kv
