@@ -4,6 +4,7 @@
 #include "maps/shape_export.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kv {
@@ -15,18 +16,21 @@ constexpr size_t kDescriptionWidth = 128;
 constexpr size_t kTableHeaderBytes = 32 + 32 + 1;  // the header, one field, the 0x0D
 constexpr size_t kTableRecordBytes = 1 + kDescriptionWidth;
 // The bytes kept before they are written: a few hundred records.
-constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kChunk = 1024 * 1024;
 
 void PutBig32(char* p, uint32_t v) {
-  p[0] = char(v >> 24), p[1] = char(v >> 16), p[2] = char(v >> 8), p[3] = char(v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
 }
 void PutLittle32(char* p, uint32_t v) {
-  p[0] = char(v), p[1] = char(v >> 8), p[2] = char(v >> 16), p[3] = char(v >> 24);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
 }
 void PutDouble(char* p, double v) {
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
-  for (int i = 0; i < 8; ++i) p[i] = char(bits >> (8 * i));
+  if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+  std::memcpy(p, &bits, 8);
 }
 // As shapelib compares: of two equal values (0 and -0) the second.
 double Lower(double a, double b) { return a < b ? a : b; }
@@ -59,12 +63,29 @@ ArcShapeWriter::ArcShapeWriter(const std::string& shapePath) {
   shp_->Write(MainHeader(100));
   shx_->Write(MainHeader(100));
   dbf_->Write(TableHeader());
-  shpBytes_.reserve(kChunk + 4096);
-  shxBytes_.reserve(kChunk + 4096);
-  dbfBytes_.reserve(kChunk + 4096);
+  shpPart_ = std::make_unique<Part>(*shp_);
+  shxPart_ = std::make_unique<Part>(*shx_);
+  dbfPart_ = std::make_unique<Part>(*dbf_);
 }
 
 ArcShapeWriter::~ArcShapeWriter() = default;
+
+ArcShapeWriter::Part::Part(SafeFileWriter& out) : out_(out) { bytes_.resize(kChunk); }
+
+char* ArcShapeWriter::Part::Room(size_t n) {
+  if (used_ + n > bytes_.size()) {
+    Flush();
+    if (n > bytes_.size()) bytes_.resize(n);
+  }
+  char* p = bytes_.data() + used_;
+  used_ += n;
+  return p;
+}
+
+void ArcShapeWriter::Part::Flush() {
+  out_.Write(std::string_view(bytes_.data(), used_));
+  used_ = 0;
+}
 
 bool ArcShapeWriter::ok() const {
   for (const auto* w : {&cpg_, &dbf_, &prj_, &shp_, &shx_})
@@ -98,76 +119,66 @@ std::string ArcShapeWriter::TableHeader() const {
 
 void ArcShapeWriter::Add(const double* x, const double* y, int32_t vertices, const int32_t* partStarts, int32_t parts,
                          std::string_view description) {
-  if (vertices <= 0 || parts <= 0) return;
+  if (vertices <= 0 || parts <= 0 || !shpPart_) return;
   double xMin = x[0], xMax = x[0], yMin = y[0], yMax = y[0];
   for (int32_t i = 0; i < vertices; ++i) {
     xMin = Lower(xMin, x[i]), yMin = Lower(yMin, y[i]);
     xMax = Higher(xMax, x[i]), yMax = Higher(yMax, y[i]);
   }
-  std::string shape(size_t(44 + 4 * parts + 16 * vertices), '\0');
-  char* p = shape.data();
-  PutLittle32(p + 36, uint32_t(parts));
-  PutLittle32(p + 40, uint32_t(vertices));
-  for (int32_t i = 0; i < parts; ++i) PutLittle32(p + 44 + 4 * i, uint32_t(i == 0 ? 0 : partStarts[i]));
-  p += 44 + 4 * parts;
+  char* p = Record(size_t(8 + 4 * parts + 16 * vertices), x[0], y[0], xMin, yMin, xMax, yMax, description);
+  PutLittle32(p, uint32_t(parts));
+  PutLittle32(p + 4, uint32_t(vertices));
+  for (int32_t i = 0; i < parts; ++i) PutLittle32(p + 8 + 4 * i, uint32_t(i == 0 ? 0 : partStarts[i]));
+  p += 8 + 4 * parts;
   for (int32_t i = 0; i < vertices; ++i, p += 16) PutDouble(p, x[i]), PutDouble(p + 8, y[i]);
-  Record(shape, x[0], y[0], xMin, yMin, xMax, yMax, description);
 }
 
 void ArcShapeWriter::AddSegment(double x0, double y0, double x1, double y1, std::string_view description) {
-  char shape[44 + 4 + 32] = {};
-  PutLittle32(shape + 36, 1);
-  PutLittle32(shape + 40, 2);
-  PutDouble(shape + 48, x0), PutDouble(shape + 56, y0);
-  PutDouble(shape + 64, x1), PutDouble(shape + 72, y1);
+  if (!shpPart_) return;
   // The bounds as shapelib finds them: from the first point, over both.
   const double xMin = Lower(Lower(x0, x0), x1), xMax = Higher(Higher(x0, x0), x1);
   const double yMin = Lower(Lower(y0, y0), y1), yMax = Higher(Higher(y0, y0), y1);
-  Record(std::string_view(shape, sizeof shape), x0, y0, xMin, yMin, xMax, yMax, description);
+  char* p = Record(8 + 4 + 32, x0, y0, xMin, yMin, xMax, yMax, description);
+  PutLittle32(p, 1);
+  PutLittle32(p + 4, 2);
+  PutLittle32(p + 8, 0);
+  PutDouble(p + 12, x0), PutDouble(p + 20, y0);
+  PutDouble(p + 28, x1), PutDouble(p + 36, y1);
 }
 
-void ArcShapeWriter::Record(std::string_view shape, double x0, double y0, double xMin, double yMin, double xMax,
-                            double yMax, std::string_view description) {
-  // shape holds room for the type and the bounds, then its counts, parts
-  // and points: the record's header, type and bounds go in here.
-  const size_t at = shpBytes_.size();
-  shpBytes_.append(8, '\0');
-  shpBytes_.append(shape);
-  char* record = shpBytes_.data() + at;
-  const uint32_t contentWords = uint32_t(shape.size() / 2);
+char* ArcShapeWriter::Record(size_t contentBytes, double x0, double y0, double xMin, double yMin, double xMax,
+                             double yMax, std::string_view description) {
+  const size_t content = 36 + contentBytes;  // the type and the bounds first
+  const uint32_t contentWords = uint32_t(content / 2);
+  char* record = shpPart_->Room(8 + content);
   PutBig32(record, uint32_t(records_ + 1));
   PutBig32(record + 4, contentWords);
   PutLittle32(record + 8, uint32_t(kArcType));
   PutDouble(record + 12, xMin), PutDouble(record + 20, yMin);
   PutDouble(record + 28, xMax), PutDouble(record + 36, yMax);
-  char index[8];
+  char* index = shxPart_->Room(8);
   PutBig32(index, uint32_t(shpSize_ / 2));
   PutBig32(index + 4, contentWords);
-  shxBytes_.append(index, 8);
   // The file's bounds: from the first shape's first point, over every shape.
   if (records_ == 0) bounds_[0] = bounds_[2] = x0, bounds_[1] = bounds_[3] = y0;
   bounds_[0] = Lower(bounds_[0], xMin), bounds_[1] = Lower(bounds_[1], yMin);
   bounds_[2] = Higher(bounds_[2], xMax), bounds_[3] = Higher(bounds_[3], yMax);
-  shpSize_ += 8 + shape.size();
+  shpSize_ += 8 + content;
   ++records_;
   // The attribute: up to a NUL, at most 128 bytes, blanks after it.
   description = description.substr(0, std::min(description.find('\0'), kDescriptionWidth));
-  dbfBytes_ += ' ';
-  dbfBytes_.append(description);
-  dbfBytes_.append(kDescriptionWidth - description.size(), ' ');
-  Flush(false);
-}
-
-void ArcShapeWriter::Flush(bool all) {
-  const size_t least = all ? 1 : kChunk;
-  if (shpBytes_.size() >= least) shp_->Write(shpBytes_), shpBytes_.clear();
-  if (shxBytes_.size() >= least) shx_->Write(shxBytes_), shxBytes_.clear();
-  if (dbfBytes_.size() >= least) dbf_->Write(dbfBytes_), dbfBytes_.clear();
+  char* attribute = dbfPart_->Room(kTableRecordBytes);
+  attribute[0] = ' ';
+  std::memcpy(attribute + 1, description.data(), description.size());
+  std::memset(attribute + 1 + description.size(), ' ', kDescriptionWidth - description.size());
+  return record + 8 + 36;
 }
 
 bool ArcShapeWriter::Commit() {
   if (!ok()) return false;
-  Flush(true);
+  shpPart_->Flush();
+  shxPart_->Flush();
+  dbfPart_->Flush();
   dbf_->Write("\x1a");
   shp_->WriteAt(0, MainHeader(uint32_t(shpSize_)));
   shx_->WriteAt(0, MainHeader(uint32_t(100 + 8 * uint64_t(records_))));

@@ -58,18 +58,35 @@ class ArcShapeWriter {
   static std::string Stem(const std::string& shapePath);
 
  private:
-  void Record(std::string_view shape, double x0, double y0, double xMin, double yMin, double xMax, double yMax,
-              std::string_view description);
-  void Flush(bool all);
+  // A file's bytes gathered a part at a time and written when the part is
+  // full (and at the end).
+  class Part {
+   public:
+    explicit Part(SafeFileWriter& out);
+    // Room for n more bytes.
+    char* Room(size_t n);
+    void Flush();
+
+   private:
+    SafeFileWriter& out_;
+    std::string bytes_;
+    size_t used_ = 0;
+  };
+
+  // A new record of contentBytes after its type and bounds: its header,
+  // type and bounds written, its index entry and attribute too, the file's
+  // bounds grown; returns where the rest of its content goes.
+  char* Record(size_t contentBytes, double x0, double y0, double xMin, double yMin, double xMax, double yMax,
+               std::string_view description);
   std::string MainHeader(uint32_t fileBytes) const;
   std::string TableHeader() const;
 
   // In the order the files are put in place: .cpg .dbf .prj .shp .shx.
   std::unique_ptr<SafeFileWriter> cpg_, dbf_, prj_, shp_, shx_;
-  std::string shpBytes_, shxBytes_, dbfBytes_;  // written when they grow large
-  uint64_t shpSize_ = 100;                      // the .shp's length so far
+  std::unique_ptr<Part> shpPart_, shxPart_, dbfPart_;
+  uint64_t shpSize_ = 100;  // the .shp's length so far
   int32_t records_ = 0;
-  double bounds_[4] = {0.0, 0.0, 0.0, 0.0};     // xmin, ymin, xmax, ymax
+  double bounds_[4] = {0.0, 0.0, 0.0, 0.0};  // xmin, ymin, xmax, ymax
 };
 
 }  // namespace kv

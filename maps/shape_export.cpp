@@ -119,8 +119,11 @@ int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text
     return 1;
   }
   start.milepoint = MilepointAt(0.0, record);
-  PrintedEnd printedStart, printedEnd;
-  Print(start, printedStart);
+  // The segment's two ends, each printed once: the end of one segment is
+  // the start of the next.
+  PrintedEnd printed[2];
+  int startAt = 0;
+  Print(start, printed[startAt]);
   const double stepMiles = ShapeFileInterval / 5280.0;
   for (;;) {
     const int found = FindImageAtOffset(image, stepInches);
@@ -143,8 +146,8 @@ int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text
       const int apart = DistanceBetweenImages(image, endImage);
       const double rest = apart == 1 ? 0.0 : double(SetLookupResults.DistanceResult) / 12.0 / 5280.0;
       end.milepoint = MilepointAt(miles + rest, record);
-      Print(end, printedEnd);
-      AppendSegment(text, printedStart, printedEnd, road, shapes);
+      Print(end, printed[1 - startAt]);
+      AppendSegment(text, printed[startAt], printed[1 - startAt], road, shapes);
       return 0;
     }
     // No progress: the step found the image it started from (or one before it).
@@ -162,9 +165,9 @@ int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text
     image = next;
     miles += stepMiles;
     end.milepoint = MilepointAt(miles, record);
-    Print(end, printedEnd);
-    AppendSegment(text, printedStart, printedEnd, road, shapes);
-    std::swap(printedStart, printedEnd);
+    Print(end, printed[1 - startAt]);
+    AppendSegment(text, printed[startAt], printed[1 - startAt], road, shapes);
+    startAt = 1 - startAt;
   }
 }
 
@@ -191,8 +194,9 @@ int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, co
   // the whole text is made first and converted as it is read.
   std::unique_ptr<ArcShapeWriter> shapes;
   if (OneLineASegment(first, last)) shapes = std::make_unique<ArcShapeWriter>(shapePath);
-  constexpr size_t kTextPart = 256 * 1024;
+  constexpr size_t kTextPart = 1024 * 1024;
   std::string text;
+  if (shapes) text.reserve(kTextPart + 64 * 1024);
   int32_t problems = 0;
   g_gpsHint = 0;
   for (int32_t r = std::max(first, 0); r <= last && r < RoadSectionCount; ++r) {
