@@ -56,18 +56,40 @@ double MilepointAt(double miles, int32_t record) {
 // latitude as a reader of that text gets them, the shape file's. Printed
 // once for the segment it ends and used again for the one it starts.
 struct PrintedEnd {
-  std::string position, milepoint;
+  PrintedEnd() = default;
+  PrintedEnd(const PrintedEnd&) = delete;
+  PrintedEnd& operator=(const PrintedEnd&) = delete;
+
+  std::string_view position, milepoint;  // in the buffers or the strings
   double x = 0.0, y = 0.0;
+  char positionBuffer[2 * kFixedDigitsRoom + 2];
+  char milepointBuffer[kFixedDigitsRoom];
+  std::string longPosition, longMilepoint;  // for numbers that are no positions
 };
 
 void Print(const SegmentEnd& end, PrintedEnd& printed) {
-  printed.position.clear();
-  printed.y = AppendFixedReadBack(printed.position, end.latitude, 7, 12, true);
-  printed.position += ',';
-  printed.x = AppendFixedReadBack(printed.position, end.longitude, 7, 12, true);
-  printed.position += ',';
-  printed.milepoint.clear();
-  AppendFixed(printed.milepoint, end.milepoint, 3);
+  char* const buf = printed.positionBuffer;
+  char* p = WriteFixedDigits(buf, end.latitude, 7, 12, true, &printed.y);
+  if (p) *p++ = ',', p = WriteFixedDigits(p, end.longitude, 7, 12, true, &printed.x);
+  if (p) {
+    *p++ = ',';
+    printed.position = std::string_view(buf, size_t(p - buf));
+  } else {
+    std::string& text = printed.longPosition;
+    text.clear();
+    printed.y = AppendFixedReadBack(text, end.latitude, 7, 12, true);
+    text += ',';
+    printed.x = AppendFixedReadBack(text, end.longitude, 7, 12, true);
+    text += ',';
+    printed.position = text;
+  }
+  if (const char* e = WriteFixedDigits(printed.milepointBuffer, end.milepoint, 3, 0, false)) {
+    printed.milepoint = std::string_view(printed.milepointBuffer, size_t(e - printed.milepointBuffer));
+  } else {
+    printed.longMilepoint.clear();
+    AppendFixed(printed.longMilepoint, end.milepoint, 3);
+    printed.milepoint = printed.longMilepoint;
+  }
 }
 
 // "%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,%s %.3lf-%.3lf\n" of a segment, and
@@ -75,20 +97,26 @@ void Print(const SegmentEnd& end, PrintedEnd& printed) {
 // of that line reads it: the text after the fourth comma up to the next.
 void AppendSegment(std::string& text, const PrintedEnd& a, const PrintedEnd& b, std::string_view road,
                    ArcShapeWriter* shapes) {
-  text += a.position;
-  text += b.position;
-  const size_t description = text.size();
-  text += road;
-  text += ' ';
-  text += a.milepoint;
-  text += '-';
-  text += b.milepoint;
+  const size_t at = text.size();
+  text.resize(at + a.position.size() + b.position.size() + road.size() + a.milepoint.size() + b.milepoint.size() + 3);
+  char* p = text.data() + at;
+  const auto put = [&p](std::string_view part) {
+    std::memcpy(p, part.data(), part.size());
+    p += part.size();
+  };
+  put(a.position);
+  put(b.position);
+  char* description = p;
+  put(road);
+  *p++ = ' ';
+  put(a.milepoint);
+  *p++ = '-';
+  put(b.milepoint);
   if (shapes) {
-    std::string_view rest = std::string_view(text).substr(description);
-    rest = rest.substr(0, rest.find(','));
-    shapes->AddSegment(a.x, a.y, b.x, b.y, rest);
+    const std::string_view rest(description, size_t(p - description));
+    shapes->AddSegment(a.x, a.y, b.x, b.y, rest.substr(0, rest.find(',')));
   }
-  text += '\n';
+  *p = '\n';
 }
 
 // The segment lines of a text file converted into the shape file

@@ -34,6 +34,13 @@ void AppendFixed(std::string& out, double value, int decimals, int width = 0, bo
 // AppendFixed, returning what ParseDouble reads back from the text appended
 // (the value a reader of the file gets), without parsing it again.
 double AppendFixedReadBack(std::string& out, double value, int decimals, int width = 0, bool plus = false);
+// The text AppendFixed appends, written at p, for the values it writes on
+// integers (finite and below 2^53 in magnitude, 0 to 9 decimals, a width
+// of at most kFixedDigitsRoom): returns its end, which is at most
+// kFixedDigitsRoom characters on; for any other value nullptr, and nothing
+// is written. readBack, when given, is set as AppendFixedReadBack returns.
+inline constexpr size_t kFixedDigitsRoom = 64;
+char* WriteFixedDigits(char* p, double value, int decimals, int width, bool plus, double* readBack = nullptr);
 
 // atof / atol as the C library has them, but locale-free: leading white space
 // is skipped, the longest valid prefix is converted, no prefix gives 0.
