@@ -167,10 +167,13 @@ char* ArcShapeWriter::Record(size_t contentBytes, double x0, double y0, double x
   ++records_;
   // The attribute: up to a NUL, at most 128 bytes, blanks after it.
   description = description.substr(0, std::min(description.find('\0'), kDescriptionWidth));
+  static constexpr char kBlankRecord[kTableRecordBytes + 1] =
+      "                                                                "
+      "                                                                 ";
+  static_assert(sizeof kBlankRecord == kTableRecordBytes + 1);
   char* attribute = dbfPart_->Room(kTableRecordBytes);
-  attribute[0] = ' ';
+  std::memcpy(attribute, kBlankRecord, kTableRecordBytes);
   std::memcpy(attribute + 1, description.data(), description.size());
-  std::memset(attribute + 1 + description.size(), ' ', kDescriptionWidth - description.size());
   return record + 8 + 36;
 }
 

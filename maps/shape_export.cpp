@@ -113,8 +113,10 @@ void AppendSegment(std::string& text, const PrintedEnd& a, const PrintedEnd& b, 
   *p++ = '-';
   put(b.milepoint);
   if (shapes) {
-    const std::string_view rest(description, size_t(p - description));
-    shapes->AddSegment(a.x, a.y, b.x, b.y, rest.substr(0, rest.find(',')));
+    // The milepoints hold no comma: the description ends at the road's.
+    const size_t comma = road.find(',');
+    const std::string_view rest(description, comma != std::string_view::npos ? comma : size_t(p - description));
+    shapes->AddSegment(a.x, a.y, b.x, b.y, rest);
   }
   *p = '\n';
 }

@@ -162,7 +162,7 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, uint64_
   if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
   digits = uint64_t(q);
   const uint64_t whole = uint64_t(q) / kScale;
-  uint64_t part = uint64_t(q) % kScale;
+  uint32_t part = uint32_t(uint64_t(q) % kScale);  // below 10^9
   int wholeDigits = 1;
   for (uint64_t rest = whole; rest >= 10; rest /= 10) ++wholeDigits;
   const int length = int(negative || plus) + wholeDigits + (kDecimals > 0 ? 1 + kDecimals : 0);
@@ -185,8 +185,16 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, uint64_
   p += wholeDigits;
   if constexpr (kDecimals > 0) {
     *p++ = '.';
-    // Two digits at a time from the right, the first alone when odd.
+    // Two digits at a time from the right, the first alone when odd; the
+    // last four apart from the others when there are more.
     int i = kDecimals;
+    if constexpr (kDecimals > 4) {
+      const uint32_t low = part % 10000;
+      part /= 10000;
+      std::memcpy(p + i - 2, kDigitPairs + 2 * (low % 100), 2);
+      std::memcpy(p + i - 4, kDigitPairs + 2 * (low / 100), 2);
+      i -= 4;
+    }
     for (; i >= 2; i -= 2) {
       std::memcpy(p + i - 2, kDigitPairs + 2 * (part % 100), 2);
       part /= 100;
