@@ -118,7 +118,10 @@ void DatabaseReset() {
   RestoreTheSet();
   SetMenuItemText(MainWindowHandle, 40006, Format("Set Number %d ", CurrentSet));
   RunDatabaseLoadHook();
-  // The position panel announces the sections of the new table afresh.
+  // The position panel announces the sections of the new table afresh. Its
+  // section tracking is these two: the flag of an end of section already
+  // announced belongs to the start and end messages of the other panel
+  // (UseAltPositionStatus), which this edition leaves out.
   AnnouncedRecord = -2;
   SectionMessageState = 0;
   RepaintRecordList();

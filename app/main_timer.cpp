@@ -42,10 +42,11 @@ void PlayStep(int request) {
 // report is printed from its print file.
 void PrintFinishedReport(TimerOwner owner) {
   if (BatchState != 2 && SensorReportPrinting()) {
-    std::string file = DataPath + "export.tmp";
-    PrintRecordCount = CountReportFileRecords(file);
+    const std::string file = SensorReportPrintFile();
+    PrintRecordCount = file.empty() ? 0 : CountReportFileRecords(file);
     WindowHandle w = const_cast<WindowHandle>(static_cast<const QWidget*>(owner));
     if (PrintRecordCount > 0 && SelectPrinter(w, 0) == 0) PrintReportFile(w, file);
+    EndSensorReportPrint();
   }
 }
 

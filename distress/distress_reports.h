@@ -20,7 +20,8 @@ namespace kv {
 // per density above 100, by record, type and severity, each ended by a
 // carriage return alone.
 std::string DistressDensityLines(int32_t first, int32_t last);
-// "density.tmp" in the data folder.
+// "density.tmp" in the data folder: the name the report's own print file is
+// made beside (PrintAnalysisReport); a file of this name is left alone.
 std::string DistressDensityReportPath();
 // The printed title of the report over records first..last (0-based).
 std::string DistressDensityTitle(int32_t first, int32_t last);

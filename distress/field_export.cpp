@@ -260,9 +260,14 @@ int PrintDistressCommand() {
   RunDistressFieldParameters(DistressWindow);
   CurrentSet = 0;
   StartErrorLog();
-  const std::string path = DataPath + "export.tmp";
-  PrintDistressFields(path);
-  PrintTableFile(DistressWindow, path);
+  // The print goes on whatever the writer said, as it always has.
+  PrintThroughScratchFile(
+      DistressWindow, DataPath + "export.tmp",
+      [](const std::string& path) {
+        PrintDistressFields(path);
+        return 0;
+      },
+      [](const std::string& path) { PrintTableFile(DistressWindow, path); });
   ShowErrorLogWarning();
   return 0;
 }

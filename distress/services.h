@@ -63,7 +63,7 @@
 // they were read for, the lane edges of an image, the lane-edge lines and the
 // wheel-path band ticks (`lane_marks.h`); the distress reports
 // (`distress_reports.h`: the densities above 100 percent of the database
-// analysis, written to "density.tmp", printed and deleted, and the detailed
+// analysis, written to a print file of its own beside "density.tmp", printed and deleted, and the detailed
 // distress file of command 40184, one delimited line per feature of each
 // road-section record with its distance and milepoint, each set's table sorted
 // by start image in memory only); what the line-scan window writes into the

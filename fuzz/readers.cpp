@@ -2795,12 +2795,16 @@ void ReadSensorGraphRows(const uint8_t* data, size_t size) {
   SensorGraphSlots = SensorGraphSlotValues{};
 }
 
-// The rater's report file "tmp.tmp" in the preview: its lines as the
-// window keeps them, within their count, drawn from every scroll position.
+// The rater's report file (made beside "tmp.tmp") in the preview: its lines
+// as the window keeps them, within their count, drawn from every scroll
+// position.
 void ReadRaterPreview(const uint8_t* data, size_t size) {
   const std::string dataPath = DataPath;
   DataPath = ScratchFolder();
-  Put(ScratchFolder() + "tmp.tmp", data, size);
+  ScratchFile report(ScratchFolder() + "tmp.tmp");
+  Check(report.ok() && report.Replace(std::string_view(reinterpret_cast<const char*>(data), size)),
+        "the report file could not be written");
+  SetPreviewReportFile(std::move(report));
   LoadPreviewFile();
   Check(PreviewLines.lines.size() <= kPreviewLineCapacity, "more preview lines than the window holds");
   Check(PreviewLinesOf(std::string(reinterpret_cast<const char*>(data), size)) == PreviewLines.lines,
@@ -2816,7 +2820,7 @@ void ReadRaterPreview(const uint8_t* data, size_t size) {
   ScrollPreview(PreviewScroll::Thumb, int32_t(size));
   PaintPreviewLines(surface);
   PreviewLines = {};
-  ::unlink((ScratchFolder() + "tmp.tmp").c_str());
+  SetPreviewReportFile(ScratchFile());
   DataPath = dataPath;
 }
 

@@ -35,23 +35,27 @@ std::vector<int> SelectedRuns() {
   return runs;
 }
 
-// Reads a section file into a run: false when the reader refused it.
-bool ReadSection(const std::string& path, CertRun& out) {
-  if (ReadTexasProfileFile(path) != 0) return false;
+const char* SectionWord(int kind) { return kind == 0 ? "smooth" : "medium"; }
+
+// Reads a section file into a run: false when the reader refused it. The
+// reader's messages name the section by what it was cut from (its lines are
+// the section's, not those of the user's file).
+bool ReadSection(const std::string& path, int index, CertRun& out) {
+  const std::string shown =
+      Format("the %s section of %s", SectionWord(CertComparison.section), CertSectionSource(index).c_str());
+  if (path.empty() || ReadTexasProfileFile(path, shown) != 0) return false;
   out.path = path;
   out.interval = TexasProfileData.interval;
   out.sides = {TexasProfileData.left, TexasProfileData.right};
   return true;
 }
 
-const char* SectionWord(int kind) { return kind == 0 ? "smooth" : "medium"; }
-
 // The reference's section of the current kind: false after saying it cannot be opened.
 bool ReadReference(CertRun& ref) {
   const int kind = CertComparison.section;
   const std::string path = CertSectionPath(kCertReferenceIndex, kind);
-  if (ReadSection(path, ref)) return true;
-  CertCompareSay(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), path.c_str()));
+  if (ReadSection(path, kCertReferenceIndex, ref)) return true;
+  CertCompareSay(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), CertReferencePath().c_str()));
   return false;
 }
 
@@ -141,8 +145,8 @@ int LoadCertGraphData(CertChartData& out) {
   for (int k : SelectedRuns()) {
     CertRun run;
     const std::string path = CertSectionPath(k - 1, kind);
-    if (!ReadSection(path, run)) {
-      CertCompareSay(Format("ERROR: Cant open TX %s file %d %s", SectionWord(kind), k, path.c_str()));
+    if (!ReadSection(path, k - 1, run)) {
+      CertCompareSay(Format("ERROR: Cant open TX %s file %d %s", SectionWord(kind), k, CertSectionSource(k - 1).c_str()));
       return 1;
     }
     const int64_t n = int64_t(run.sides[0].size());
@@ -150,7 +154,8 @@ int LoadCertGraphData(CertChartData& out) {
       points = n;
       interval = run.interval;
     } else if (n != points) {
-      CertCompareSay(Format("ERROR. File %s has %ld different num of records from %ld", path.c_str(), long(n), long(points)));
+      CertCompareSay(Format("ERROR. File %s has %ld different num of records from %ld", CertSectionSource(k - 1).c_str(),
+                            long(n), long(points)));
       return 1;
     }
     series.push_back(std::move(run.sides[size_t(side)]));
@@ -195,8 +200,8 @@ int ComputeCertStatistics() {
   for (int k : selected) {
     CertRun run;
     const std::string path = CertSectionPath(k - 1, kind);
-    if (!ReadSection(path, run)) {
-      CertCompareSay(Format("ERROR. Cant read data from %s", path.c_str()));
+    if (!ReadSection(path, k - 1, run)) {
+      CertCompareSay(Format("ERROR. Cant read data from %s", CertSectionSource(k - 1).c_str()));
       return 1;
     }
     run.run = k;

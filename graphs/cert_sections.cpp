@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kv {
 
@@ -42,8 +43,33 @@ std::string Joined(const std::string* fields, size_t n) {
 
 }  // namespace
 
-std::string CertSectionPath(int index, int kind) {
+namespace {
+
+// The section files of the last job, smooth and medium for each run index
+// and the reference: made under names of their own beside "txdot<i>s.tmp"
+// and "txdot<i>m.tmp" of the data folder, so that two certifications on one
+// folder never read each other's sections, and kept until the comparison
+// window closes.
+struct CertSectionFile {
+  std::string name;  // the name it is made beside
+  ScratchFile file;
+};
+std::map<int, std::array<CertSectionFile, 2>> CertSections;
+
+std::string CertSectionName(int index, int kind) {
   return DataPath + Format("txdot%d%c.tmp", index, kind == 0 ? 's' : 'm');
+}
+
+}  // namespace
+
+std::string CertSectionSource(int index) {
+  if (index == kCertReferenceIndex) return CertReferencePath();
+  return Format("the profile of record %d", index + 1);
+}
+
+std::string CertSectionPath(int index, int kind) {
+  const auto it = CertSections.find(index);
+  return it == CertSections.end() ? std::string() : it->second[size_t(kind == 0 ? 0 : 1)].file.path();
 }
 
 RoadSectionRecord CertHeaderRecord(const RoadSectionRecord& rec) {
@@ -101,52 +127,73 @@ int LocateCertificationSection(int kind, double start, double length, int index)
 
 int WriteCertSectionFile(int leftFirst, int rightFirst, int count, int kind, int index,
                          const std::vector<double>& left, const std::vector<double>& right) {
-  const std::string path = CertSectionPath(index, kind);
-  SafeFileWriter out(path);
-  if (!out.ok()) {
-    CertSectionsSay(Format("ERROR 2. Cant open %s file", path.c_str()));
+  const std::string name = CertSectionName(index, kind);
+  CertSectionFile& section = CertSections[index][size_t(kind == 0 ? 0 : 1)];
+  // One made for another data folder is not this one's.
+  if (!section.file.ok() || section.name != name) section = {name, ScratchFile(name)};
+  ScratchFile& file = section.file;
+  if (!file.ok()) {
+    CertSectionsSay(ScratchFailureText(name));
     return 1;
   }
   const TexasProfile& p = TexasProfileData;
   std::array<std::string, 8> line2 = p.line2;
   line2[5] = "W.L.Cutoff=200ft";
-  out.Write(Joined(p.line1.data(), p.line1.size()) + "\r\n");
-  out.Write(Joined(line2.data(), line2.size()) + "\r\n");
-  out.Write(Joined(p.line3.data(), p.line3.size()) + "\r\n");
-  out.Write(p.comment1 + "\r\n");
-  out.Write(p.comment2 + "\r\n");
+  std::string text;
+  text += Joined(p.line1.data(), p.line1.size()) + "\r\n";
+  text += Joined(line2.data(), line2.size()) + "\r\n";
+  text += Joined(p.line3.data(), p.line3.size()) + "\r\n";
+  text += p.comment1 + "\r\n";
+  text += p.comment2 + "\r\n";
   for (int i = 0; i < count; ++i) {
     const size_t l = size_t(leftFirst) + size_t(i), r = size_t(rightFirst) + size_t(i);
     if (l >= left.size() || r >= right.size()) break;
     const int32_t third = i < p.count ? p.third[size_t(i)] : 0;
-    out.Write(Format("%.0lf, %.0lf,%d\r\n", left[l], right[r], int(third)));
+    text += Format("%.0lf, %.0lf,%d\r\n", left[l], right[r], int(third));
   }
-  if (!out.Commit()) {
-    CertSectionsSay(Format("ERROR 2. Cant write %s file", path.c_str()));
+  if (!file.Replace(text)) {
+    CertSectionsSay(Format("ERROR 2. Cant write the %s section of %s", kind == 0 ? "smooth" : "medium",
+                           CertSectionSource(index).c_str()));
+    file.Remove();
     return 1;
   }
   return 0;
 }
 
 int CreateTexasBaseFiles() {
-  // The raw files are read once for all runs.
+  // A new job cuts every section again.
+  DeleteCertTempFiles();
+  // The raw files are read once for all runs. Each run's base file has a
+  // name of its own beside "txdot<i>.tmp" and goes once its sections are cut,
+  // also when the job stops early.
   RawFileReadScope scope;
+  std::vector<ScratchFile> bases;
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
     const RoadSectionRecord& r = RoadSectionTable[size_t(i)];
     ShowProgress(Format("Creating Texas Format Base Files. File %d", i + 1));
-    WriteTexasProfile(r.Set, r.StartImage, r.EndImage, DataPath + Format("txdot%d.tmp", i), CertHeaderRecord(r));
+    const std::string name = DataPath + Format("txdot%d.tmp", i);
+    bases.emplace_back(name);
+    if (!bases.back().ok()) {
+      CertSectionsSay(ScratchFailureText(name));
+      CloseProgress();
+      return 1;
+    }
+    WriteTexasProfile(r.Set, r.StartImage, r.EndImage, bases.back().path(), CertHeaderRecord(r),
+                      "a temporary file in " + DataPath);
+    // A run without raw data writes nothing: it has no base file then.
+    std::string written;
+    if (!ReadWholeFile(bases.back().path(), written) || written.empty()) bases.back().Remove();
   }
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
-    const std::string base = DataPath + Format("txdot%d.tmp", i);
     ShowProgress(Format("Filtering Smooth Section. File %d", i + 1));
-    if (ReadTexasProfileFile(base) != 0) {
+    if (ReadTexasProfileFile(bases[size_t(i)].path(), CertSectionSource(i)) != 0) {
       CloseProgress();
       return 1;
     }
     LocateCertificationSection(0, CertSmoothStart(), CertSectionLength(), i);
     ShowProgress(Format("Filtering Medium Section. File %d", i + 1));
     LocateCertificationSection(1, CertMediumStart(), CertSectionLength(), i);
-    RemoveFile(base);
+    bases[size_t(i)].Remove();
   }
   CertComparison.referencePresent = 0;
   if (CertReferencePath().size() > 3) {
@@ -184,8 +231,9 @@ int SaveCertRunFiles() {
     ShowProgress(Format("Saving %s", to.c_str()));
     const std::string from = CertSectionPath(runs[q] - 1, kind);
     std::string bytes;
-    if (!ReadWholeFile(from, bytes)) {
-      CertSectionsSay(Format("ERROR. Cant open %s", from.c_str()));
+    if (from.empty() || !ReadWholeFile(from, bytes)) {
+      CertSectionsSay(Format("ERROR. Cant open the %s section of %s", kind == 0 ? "smooth" : "medium",
+                             CertSectionSource(runs[q] - 1).c_str()));
       result = 1;
       continue;
     }
@@ -201,9 +249,7 @@ int SaveCertRunFiles() {
 }
 
 int DeleteCertTempFiles() {
-  for (int32_t i = 0; i < RoadSectionCount; ++i)
-    for (int kind = 0; kind < 2; ++kind) RemoveFile(CertSectionPath(i, kind));
-  for (int kind = 0; kind < 2; ++kind) RemoveFile(CertSectionPath(kCertReferenceIndex, kind));
+  CertSections.clear();
   return 0;
 }
 

@@ -1,10 +1,10 @@
 // The profiler certification: each road-section record of the loaded
 // database (at most 20) is one run over the test site. Ctrl+T makes a .PRO
-// base file of every run (txdot<i>.tmp in the data folder), cuts a smooth and
-// a medium test section from it, removes the wavelengths longer than 200 ft
-// with a third-order Butterworth high-pass run forward and backward, and
-// writes each section as txdot<i>s.tmp / txdot<i>m.tmp (the reference
-// profile as index 99). The comparison window (cert_window.h) reads them and
+// base file of every run (beside txdot<i>.tmp in the data folder, under a
+// name of its own), cuts a smooth and a medium test section from it, removes
+// the wavelengths longer than 200 ft with a third-order Butterworth high-pass
+// run forward and backward, and writes each section beside txdot<i>s.tmp /
+// txdot<i>m.tmp (the reference profile as index 99). The comparison window (cert_window.h) reads them and
 // can save ten runs into "texas_files".
 #pragma once
 
@@ -41,8 +41,14 @@ struct CertComparisonState {
 };
 extern CertComparisonState CertComparison;
 
-// "txdot<index>s.tmp" (kind 0) or "txdot<index>m.tmp" (kind 1) in the data folder.
+// The section file of run index (kind 0 smooth, 1 medium) that the last job
+// cut: a file of its own beside "txdot<index>s.tmp" or "txdot<index>m.tmp" in
+// the data folder (ScratchFile), kept until DeleteCertTempFiles; empty when
+// the job cut none.
 std::string CertSectionPath(int index, int kind);
+// What a section is cut from, as messages name it: the user's reference
+// file (index 99), else "the profile of record <index + 1>".
+std::string CertSectionSource(int index);
 
 // The record as its base file's header gives it: a TxtID3 that does not
 // begin with K, R, L, A or X reads "K", a From text that is not 12
@@ -73,7 +79,7 @@ int CreateTexasBaseFiles();
 // The control dialog's Save: the ten selected runs' current sections into
 // "texas_files" as <start><S|M><NN>B.PRO. 0 saved, 1 not.
 int SaveCertRunFiles();
-// Removes the section files of every record index and the reference.
+// Removes the section files of every run and the reference.
 int DeleteCertTempFiles();
 
 // A number typed into edit id (up to 7 characters) kept in value when it

@@ -230,7 +230,8 @@ int CreateCertGraphWindow() {
   CertGraphWindowOpen = 1;
   w->show();
   w->MakeChart();
-  g_control = CreateModelessDialog(MainWindowHandle, GraphTxdotTemplate(), GraphTxdotDlgProc);
+  // Owned by the graph from its first showing (KeepAboveWindow).
+  g_control = CreateModelessDialog(w, GraphTxdotTemplate(), GraphTxdotDlgProc);
   PlaceControl(true);
   DrawCertGraph();
   w->ready = true;

@@ -43,7 +43,11 @@ Dialog* g_list = nullptr;
 // The set and start image of each list line after the heading.
 std::vector<std::pair<int32_t, int32_t>> g_listTargets;
 
-std::string ListFilePath() { return WithTrailingSeparator(DataPath) + "Vertical_Clearances_List.tmp"; }
+// The list file is made beside this name under one of its own (ScratchFile)
+// for as long as the list command builds and shows it.
+std::string ListFileName() { return WithTrailingSeparator(DataPath) + "Vertical_Clearances_List.tmp"; }
+// The list file the dialog reads when it opens.
+std::string g_listFile;
 
 // The features of one record; false when the whole scan must end.
 bool ScanRecord(int32_t r, const std::function<void(const VerticalFeature&)>& found) {
@@ -377,12 +381,12 @@ namespace {
 
 // Writes one line per feature of the range (line(feature, number from 1));
 // what was found before a scan that ended early stays in the file. 0, or 1
-// when the file cannot be written (cantOpen names it).
-int WriteFeatureLines(const std::string& path, const char* cantOpen, const char* progress,
+// when the file cannot be written (cantOpen names shown).
+int WriteFeatureLines(const std::string& path, const std::string& shown, const char* cantOpen, const char* progress,
                       std::string (*line)(const VerticalFeature&, int64_t)) {
   SafeFileWriter out(path);
   if (!out.ok()) {
-    ShowMessage(MainWindowHandle, Format(cantOpen, path.c_str()), "");
+    ShowMessage(MainWindowHandle, Format(cantOpen, shown.c_str()), "");
     return 1;
   }
   const bool statusWasOpen = StatusWindowOpen == 1;
@@ -392,7 +396,7 @@ int WriteFeatureLines(const std::string& path, const char* cantOpen, const char*
   const bool written = out.Commit();
   if (!statusWasOpen) CloseProgress();
   if (!written) {
-    ShowMessage(MainWindowHandle, Format(cantOpen, path.c_str()), "");
+    ShowMessage(MainWindowHandle, Format(cantOpen, shown.c_str()), "");
     return 1;
   }
   return 0;
@@ -409,15 +413,16 @@ int WriteVerticalClearanceReport() {
     ShowMessage(MainWindowHandle, "Invalid number of records", "");
     return 1;
   }
-  return WriteFeatureLines(VerticalClearanceReportPath, "ERROR. Cant open %s ", "Creating Vertical Data Report Rec=%d",
-                           VerticalReportLine);
+  return WriteFeatureLines(VerticalClearanceReportPath, VerticalClearanceReportPath, "ERROR. Cant open %s ",
+                           "Creating Vertical Data Report Rec=%d", VerticalReportLine);
 }
 
 // --- The features list.
 
-int BuildVerticalFeaturesList() {
-  return WriteFeatureLines(ListFilePath(), "ERROR. Cant open temp file %s ", "Creating Vertical Data List Rec=%d",
-                           VerticalFeaturesListLine);
+int BuildVerticalFeaturesList(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return WriteFeatureLines(path, path.substr(0, slash + 1), "ERROR. Cant open temp file in %s ",
+                           "Creating Vertical Data List Rec=%d", VerticalFeaturesListLine);
 }
 
 const DialogTemplate& VerticalFeaturesListTemplate() {
@@ -437,7 +442,7 @@ bool VerticalFeaturesListDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     dlg.Move(r.x, r.y);
     g_listTargets.clear();
     std::string text;
-    if (!ReadWholeFile(ListFilePath(), text)) {
+    if (g_listFile.empty() || !ReadWholeFile(g_listFile, text)) {
       ShowMessage(MainWindowHandle, "Nothing to display ", "");
       return true;
     }
@@ -479,11 +484,19 @@ int OpenVerticalFeaturesList() {
   VerticalRangeFrom = CurrentRecord;
   VerticalRangeTo = SelectionEndRecord;
   if (RunModalDialog(MainWindowHandle, VerticalRepOptionsTemplate(), VerticalRepOptionsDlgProc) != kIdOk) return 1;
-  BuildVerticalFeaturesList();
+  // The list is written and read back within this command, in a file of
+  // this run's own: two runs on one data folder never show each other's.
+  const ScratchFile list(ListFileName());
+  if (!list.ok()) {
+    ShowMessage(MainWindowHandle, ScratchFailureText(ListFileName()), "");
+  } else if (BuildVerticalFeaturesList(list.path()) == 0) {
+    g_listFile = list.path();
+  }
   if (VerticalFeaturesListOpen == 0) {
     g_list = CreateModelessDialog(MainWindowHandle, VerticalFeaturesListTemplate(), VerticalFeaturesListDlgProc);
     VerticalFeaturesListOpen = g_list ? 1 : 0;
   }
+  g_listFile.clear();
   return 0;
 }
 

@@ -2,8 +2,10 @@
 // clearance data of a range of road-section records: the clearance report
 // written to a file the user names (its options ID_VERTICAL_REP_OPTIONS and
 // its range and line layout ID_IMP_EXP_FIELDS_VE), and the features list
-// "Vertical_Clearances_List.tmp" in the data folder shown in the modeless
-// VERTICAL_FEATURES_LIST, where choosing a feature shows its images.
+// shown in the modeless VERTICAL_FEATURES_LIST, where choosing a feature
+// shows its images: written and read back by the list command in a file of
+// its own beside "Vertical_Clearances_List.tmp" of the data folder, removed
+// once the list is shown.
 #pragma once
 
 #include "platform/dialog.h"
@@ -58,8 +60,9 @@ bool ImpExpFieldsVeDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 const DialogTemplate& VerticalFeaturesListTemplate();  // VERTICAL_FEATURES_LIST
 bool VerticalFeaturesListDlgProc(Dialog& dlg, DlgMsg msg, int id, int code);
 
-// Writes the list file for the range: 0, or 1 when it cannot be created.
-int BuildVerticalFeaturesList();
+// Writes the list file for the range at path: 0, or 1 when it cannot be
+// created (the message names its folder).
+int BuildVerticalFeaturesList(const std::string& path);
 // The list dialog while it is open, else null.
 Dialog* VerticalFeaturesListDialog();
 

@@ -312,7 +312,8 @@ int OpenProfilePageDialog(ProfileView v) {
                                       GraphPageMacrotextureDlgProc};
   const DialogTemplate* templates[3] = {&GraphPageVerticalTemplate(), &GraphPageDropoffTemplate(),
                                         &GraphPageMacrotextureTemplate()};
-  g_pages[v] = CreateModelessDialog(MainWindowHandle, *templates[v], procs[v]);
+  // Owned by its window from its first showing (KeepAboveWindow).
+  g_pages[v] = CreateModelessDialog(g_windows[v].data(), *templates[v], procs[v]);
   PlacePage(v, true);
   return 0;
 }

@@ -359,7 +359,8 @@ int SensorGraphOpenCommand() {
           g_graph->show();
           DrawSensorGraph();
           if (!g_pager) {
-            g_pager = CreateModelessDialog(MainWindowHandle, GraphPageTemplate(), GraphPageDlgProc);
+            // Owned by the graph from its first showing (KeepAboveWindow).
+            g_pager = CreateModelessDialog(g_graph.data(), GraphPageTemplate(), GraphPageDlgProc);
             PlacePagerBelowGraph(true);
           }
           result = 0;

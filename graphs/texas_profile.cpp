@@ -82,7 +82,8 @@ int WriteTexasProfileFile(int32_t set, int32_t startImage, int32_t endImage, con
 }
 
 int WriteTexasProfile(int32_t set, int32_t startImage, int32_t endImage, const std::string& path,
-                      const RoadSectionRecord& rec) {
+                      const RoadSectionRecord& rec, const std::string& shown) {
+  const std::string& named = shown.empty() ? path : shown;
   if (!(rec.DmiCalibration > 0.0f)) {
     Say("ERROR. Invalid DMI Sampling Interval in DB");
     return 1;
@@ -102,7 +103,7 @@ int WriteTexasProfile(int32_t set, int32_t startImage, int32_t endImage, const s
   }
   SafeFileWriter out(path);
   if (!out.ok()) {
-    Say(Format("ERROR. Cant create %s", path.c_str()));
+    Say(Format("ERROR. Cant create %s", named.c_str()));
     return 1;
   }
   out.Write(TexasHeadLine(rec));
@@ -120,7 +121,7 @@ int WriteTexasProfile(int32_t set, int32_t startImage, int32_t endImage, const s
     out.Write(kCrLf);
   });
   if (!out.Commit()) {
-    Say(Format("ERROR. Cant create %s", path.c_str()));
+    Say(Format("ERROR. Cant create %s", named.c_str()));
     return 1;
   }
   return 0;
@@ -158,13 +159,14 @@ constexpr double kTexasLargestProfileMils = 1e9;
 
 }  // namespace
 
-int ReadTexasProfileFile(const std::string& path) {
+int ReadTexasProfileFile(const std::string& path, const std::string& shown) {
+  const std::string& named = shown.empty() ? path : shown;
   TexasProfile& p = TexasProfileData;
   p = TexasProfile{};
   std::string storage;
   DelimitedBuffer buffer;
   if (!LoadDelimitedBuffer(NativePath(path), storage, buffer)) {
-    Say(Format("Error 1. Cant open %s", path.c_str()));
+    Say(Format("Error 1. Cant open %s", named.c_str()));
     return 1;
   }
   int32_t line = 1;
@@ -230,7 +232,7 @@ int ReadTexasProfileFile(const std::string& path) {
     if (line <= 5) {
       const LineCheck& c = kLineChecks[line - 1];
       if (count != c.needed) {
-        Say(Format(c.message, path.c_str(), count));
+        Say(Format(c.message, named.c_str(), count));
         result = 1;
         return false;
       }
@@ -240,7 +242,7 @@ int ReadTexasProfileFile(const std::string& path) {
       const bool valid = numbers;
       numbers = true;
       if (count != 2 || !valid) {
-        Say(Format("Error with data line number %ld in %s", long(line), path.c_str()));
+        Say(Format("Error with data line number %ld in %s", long(line), named.c_str()));
         result = 1;
         return false;
       }
@@ -264,7 +266,7 @@ int ReadTexasProfileFile(const std::string& path) {
   for (;;) {
     const int code = ReadDelimitedField(buffer, ',', 0);
     if (code == kFieldReadError) {
-      Say(Format("ERROR reading data in file %s", path.c_str()));
+      Say(Format("ERROR reading data in file %s", named.c_str()));
       return 1;
     }
     if (code == kFieldAtDelimiter) {

@@ -56,11 +56,15 @@ std::string TexasHeadLine(const RoadSectionRecord& rec);
 // be written, else 0 (also when no raw file was found and nothing written).
 int WriteTexasProfileFile(int32_t set, int32_t startImage, int32_t endImage, const std::string& path,
                           int32_t record);
-// The same with the header taken from the record given.
+// The same with the header taken from the record given; a message that the
+// file cannot be made names shown (the path when shown is empty): a scratch
+// file of the program is never named.
 int WriteTexasProfile(int32_t set, int32_t startImage, int32_t endImage, const std::string& path,
-                      const RoadSectionRecord& header);
+                      const RoadSectionRecord& header, const std::string& shown = {});
 
-// Reads a .PRO file into TexasProfileData: 0, or 1 after saying what is wrong.
-int ReadTexasProfileFile(const std::string& path);
+// Reads a .PRO file into TexasProfileData: 0, or 1 after saying what is
+// wrong. The messages name shown, else the path: a file the program made
+// itself is read under the name of what it was made from.
+int ReadTexasProfileFile(const std::string& path, const std::string& shown = {});
 
 }  // namespace kv

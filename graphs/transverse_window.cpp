@@ -252,7 +252,9 @@ void InoPageBack() {
 
 int OpenTransverseProfilePager() {
   if (g_transverse_window_pager || !g_transverse_window_window) return 1;
-  g_transverse_window_pager = CreateModelessDialog(MainWindowHandle, GraphPageInoTemplate(), GraphPageInoDlgProc);
+  // Owned by its window from its first showing (KeepAboveWindow).
+  g_transverse_window_pager =
+      CreateModelessDialog(g_transverse_window_window.data(), GraphPageInoTemplate(), GraphPageInoDlgProc);
   PlacePager(true);
   FormatLocationStatus(CurrentRecord, CurrentImage);
   return 0;

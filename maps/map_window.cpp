@@ -171,7 +171,9 @@ int OpenMapWindow() {
 
 void CreateMapPalette() {
   if (MapWindow.palette) return;
-  MapWindow.palette = CreateModelessDialog(MainWindowHandle, GpsGraphicalMenuTemplate(), PaletteProc);
+  // Owned by the map from its first showing: it stays above the map, and
+  // is never shown again for a new owner (see KeepAboveWindow).
+  MapWindow.palette = CreateModelessDialog(MapWindow.window, GpsGraphicalMenuTemplate(), PaletteProc);
   PlaceMapPalette();
 }
 

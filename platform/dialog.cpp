@@ -209,6 +209,10 @@ class DialogWidget : public QDialog {
   }
 
   void Add(int id, Ctl kind, QWidget* w) { controls_[id] = {kind, w, 0}; }
+  template <typename F>
+  void ForEachControl(F f) const {
+    for (const auto& [id, e] : controls_) f(id, e.widget);
+  }
   void Remove(int id) {
     auto it = controls_.find(id);
     if (it == controls_.end()) return;
@@ -274,9 +278,26 @@ std::string Dialog::GetText(int id, int maxChars) const {
   else if (auto* b = qobject_cast<QAbstractButton*>(e->widget)) t = b->text();
   else if (auto* cb = qobject_cast<QComboBox*>(e->widget)) t = cb->currentText();
   else if (auto* g = qobject_cast<QGroupBox*>(e->widget)) t = g->title();
+  else if (auto* lw = qobject_cast<QListWidget*>(e->widget)) t = lw->currentItem() ? lw->currentItem()->text() : QString();
   std::string s = B(t);
   if (maxChars >= 0 && s.size() > size_t(maxChars)) s.resize(size_t(maxChars));
   return s;
+}
+
+int Dialog::ControlLabelled(std::string_view label) const {
+  const QString wanted = Q(label);
+  int found = -1;
+  widget_->ForEachControl([&](int id, QWidget* w) {
+    if (found != -1 || !w->isVisibleTo(widget_) || !w->isEnabled()) return;
+    QString shown;
+    if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+      shown = !b->text().isEmpty() || b->icon().isNull() ? b->text() : b->accessibleName();
+    if (shown != wanted) return;
+    QWidget* top = widget_->childAt(w->geometry().center());
+    if (top == w || w->isAncestorOf(top)) found = id;
+  });
+  return found;
 }
 
 void Dialog::SetInt(int id, int value) { SetText(id, std::to_string(value)); }

@@ -94,8 +94,13 @@ class Dialog {
   WindowHandle ControlWindow(int id) const;
   void SetText(int id, std::string_view text);
   // At most maxChars characters of the control's text (the length limit of
-  // reading a control into a fixed buffer).
+  // reading a control into a fixed buffer); of a list box, its chosen line.
   std::string GetText(int id, int maxChars = 4096) const;
+  // The control a person sees labelled label and can press: shown, enabled,
+  // not covered by another control at its middle, its caption label (or, for
+  // a button showing a picture in place of a caption, the name the picture
+  // carries). Its id, or -1 when no control is.
+  int ControlLabelled(std::string_view label) const;
   void SetInt(int id, int value);
   // The n-th control without an id (0 the first), for templates that leave
   // a line unnamed.

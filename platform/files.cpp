@@ -18,6 +18,7 @@
 #include <ctime>
 #include <unordered_map>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -447,6 +448,61 @@ int CreateTempBeside(const std::string& target, std::string& temp) {
   return fd;
 }
 
+ScratchFile::ScratchFile(const std::string& name) {
+  // The folder as it is on disk, whatever the case of the name's folders.
+  const size_t slash = name.rfind('/');
+  const std::string target =
+      slash == std::string::npos ? name : FindPathNoCase(name.substr(0, slash)) + name.substr(slash);
+  std::string made;
+  fd_ = CreateTempBeside(target, made);
+  if (fd_ >= 0) path_ = made;
+}
+
+ScratchFile::~ScratchFile() { Remove(); }
+
+ScratchFile::ScratchFile(ScratchFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
+  other.path_.clear();
+  other.fd_ = -1;
+}
+
+ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    path_ = std::move(other.path_);
+    fd_ = other.fd_;
+    other.path_.clear();
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void ScratchFile::Remove() {
+  if (!path_.empty()) {
+    const OwnFolderChange change(path_);
+    ::unlink(path_.c_str());  // while still held, so that no clean-up takes it meanwhile
+  }
+  if (fd_ >= 0) ::close(fd_);
+  path_.clear();
+  fd_ = -1;
+}
+
+bool ScratchFile::Replace(std::string_view bytes) {
+  if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) return false;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (n > 0) done += size_t(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else return false;
+  }
+  return true;
+}
+
+std::string ScratchFailureText(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? CurrentFolder() : name.substr(0, slash + 1);
+  return "ERROR. Cant create a temporary file in " + folder;
+}
+
 int HoldTempInUse(int fd) { return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 namespace {
@@ -504,6 +560,12 @@ int RemoveLeftoversIn(const std::string& folder, std::string_view stem, int64_t 
 }
 
 }  // namespace
+
+bool IsTempBesideName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  return name.size() > 13 && IsTempName(name, name.substr(0, name.size() - 13));
+}
 
 int RemoveLeftoverTemps(const std::string& target, int64_t minAgeSeconds) {
   const size_t slash = target.rfind('/');

@@ -89,6 +89,48 @@ int RemoveLeftoverTempsUnder(const std::string& folder, int64_t minAgeSeconds);
 // be made. Closing that descriptor ends the mark.
 int HoldTempInUse(int fd);
 
+// A file that a run writes and reads back itself (a print file, a list it
+// shows, the sections it cuts from a profile) in a data or set folder: made
+// new and empty under a name no other run has, beside the name the program
+// gives it ("<name>.XXXXXX.kvtmp", made as CreateTempBeside makes one), so
+// that two runs on one folder never share it and a file that carries the
+// name itself is never written, read or removed. It is marked in use (its
+// lock) while the object lives, so the clean-up of leftovers passes it over,
+// and removed when the object goes. Writers open it by its path and replace
+// its bytes (OpenFile "w"); they need not remove it on their error paths.
+class ScratchFile {
+ public:
+  ScratchFile() = default;
+  explicit ScratchFile(const std::string& name);
+  ~ScratchFile();
+  ScratchFile(ScratchFile&& other) noexcept;
+  ScratchFile& operator=(ScratchFile&& other) noexcept;
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // False when no file could be made beside the name (a folder that cannot
+  // be written): path() is then empty.
+  bool ok() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+  // Replaces what the file holds with bytes, every write checked; false
+  // when they could not all be written (a full disk), or without a file.
+  // The file stays the same one, still marked in use.
+  bool Replace(std::string_view bytes);
+  // Removes the file now (the object then holds none).
+  void Remove();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+// Whether path names a file made by CreateTempBeside ("*.XXXXXX.kvtmp"): a
+// file the user never made, which messages name by its folder instead.
+bool IsTempBesideName(const std::string& path);
+// "ERROR. Cant create a temporary file in <folder>": what a command says
+// when no scratch file can be made beside name. The folder is the user's;
+// the scratch file, which the user never made, is never named.
+std::string ScratchFailureText(const std::string& name);
+
 // Makes a write past the file-size limit of the process (ulimit -f) fail
 // with EFBIG, as a full disk does, instead of ending the program: every
 // program of the project calls it once at start-up.

@@ -351,6 +351,16 @@ bool RunWindowLine(const Line& line) {
       Note("SCRIPT line " + std::to_string(l.number) + ": no dialog " + arg(0));
       return true;
     }
+    if (l.verb == "MODELESS" && ToUpperAscii(arg(1)) == "PRESSLABEL") {
+      // The control is found as a person finds it: by the label on show.
+      const size_t at = l.rest.find(arg(1));
+      std::string label = l.rest.substr(at + arg(1).size());
+      while (!label.empty() && label.front() == ' ') label.erase(label.begin());
+      const int id = d->ControlLabelled(label);
+      if (id == -1) Note("SCRIPT line " + std::to_string(l.number) + ": no control labelled \"" + label + "\" in " + arg(0));
+      else d->Press(id);
+      return true;
+    }
     const int id = num(l.verb == "MODELESS" ? 2 : 1);
     if (!d->HasControl(id)) {
       Note("SCRIPT line " + std::to_string(l.number) + ": no control " + std::to_string(id) + " in " + arg(0));

@@ -65,7 +65,11 @@ Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight);
 // given, is fitted on the screen at a usable size (FitRectOnScreen).
 void KeepWindowsOwnedAndOnScreen(WindowHandle main);
 // Keeps window w (a palette, a pager) above `owner`, the window it works
-// on, whatever is brought in front of the owner; minimised with it.
+// on, whatever is brought in front of the owner; minimised with it. A box
+// made with `owner` as its owner already is; a window shown with another
+// owner is hidden and shown again for the window system to hear of the new
+// one, and a window manager that has not yet taken the first showing in may
+// then drop the window altogether: give the owner when making the box.
 void KeepAboveWindow(WindowHandle w, WindowHandle owner);
 // An outer rectangle moved (and, when larger, made smaller) so that it
 // lies wholly on the screen's usable area; the offscreen platform's screen,

@@ -34,7 +34,10 @@ WindowHandle PreviewWindowHandle = nullptr;
 
 namespace {
 
-std::string ReportPath() { return DataPath + "tmp.tmp"; }
+ScratchFile ReportFile;
+
+// Closes the window only; its report file stays.
+void CloseWindowOnly();
 
 QFont PreviewFont() {
   // Each character stands at its own column, pitch pixels apart: the face
@@ -195,10 +198,14 @@ std::vector<std::string> PreviewLinesOf(const std::string& bytes) {
   return lines;
 }
 
+void SetPreviewReportFile(ScratchFile file) { ReportFile = std::move(file); }
+
+const std::string& PreviewReportFile() { return ReportFile.path(); }
+
 void LoadPreviewFile() {
   PreviewLines = {};
   std::string bytes;
-  if (!ReadWholeFile(ReportPath(), bytes)) return;
+  if (!ReportFile.ok() || !ReadWholeFile(ReportFile.path(), bytes)) return;
   PreviewLines.lines = PreviewLinesOf(bytes);
 }
 
@@ -244,7 +251,7 @@ void PaintPreviewLines(QImage& surface) {
 const QImage* PreviewSurface() { return g_window ? &g_window->surface : nullptr; }
 
 int CreatePreviewWindow() {
-  ClosePreviewWindow();
+  CloseWindowOnly();
   SavedRect r = RatingOptions.printPreviewWindowRect;
   if (r.width < 1) r.width = 100;
   if (r.height < 1) r.height = 100;
@@ -277,6 +284,13 @@ void RememberPreviewRect() {
 }
 
 void ClosePreviewWindow() {
+  CloseWindowOnly();
+  ReportFile.Remove();
+}
+
+namespace {
+
+void CloseWindowOnly() {
   if (!g_window) return;
   RememberPreviewRect();
   PreviewWindow* w = g_window.data();
@@ -288,10 +302,13 @@ void ClosePreviewWindow() {
   w->deleteLater();
 }
 
+}  // namespace
+
 void PrintPreview() {
   const WindowHandle owner = g_window ? static_cast<WindowHandle>(g_window.data()) : MainWindowHandle;
   ShowMessage(owner, "NOTE: Make sure printer is ready.");
-  const std::string path = ReportPath();
+  if (!ReportFile.ok()) return;
+  const std::string path = ReportFile.path();
   if (CountReportFileRecords(path) <= 0) return;
   // The report's first line heads every printed page; the pages print the
   // lines after it.
@@ -299,19 +316,16 @@ void PrintPreview() {
   ReadWholeFile(path, bytes);
   const size_t cr = bytes.find('\r');
   PrintColumnTitles = bytes.substr(0, std::min(cr, kPrintColumnTitlesLimit));
-  const std::string body = DataPath + "tmp.prt";
-  {
-    SafeFileWriter out(body);
-    out.Write(cr == std::string::npos ? std::string() : bytes.substr(cr + 1));
-    out.Commit();
-  }
+  // The pages print from a file of their own beside "tmp.prt", gone afterwards.
+  ScratchFile body(DataPath + "tmp.prt");
+  body.Replace(cr == std::string::npos ? std::string() : bytes.substr(cr + 1));
   PrinterData.pageNumber = 1;
-  if (RunPrinterDataDialog(owner) == 0) {
+  if (body.ok() && RunPrinterDataDialog(owner) == 0) {
     PrinterData.columntitleFlag = 1;
-    PrintReportWithLayout(owner, body, false, 1);
+    PrintReportWithLayout(owner, body.path(), false, 1);
   }
-  RemoveFile(body);
-  RemoveFile(path);
+  body.Remove();
+  ReportFile.Remove();
 }
 
 }  // namespace kv

@@ -353,12 +353,12 @@ int WriteRaterReport(RaterReport report) {
   const int32_t answer = AskYesNo(owner, "Use Filters ?", "");
   if (answer == -1) return -1;
   if (answer == 0 && RunModalDialog(owner, RaterFiltersTemplate(), RaterFiltersDlgProc) != kIdOk) return -1;
-  const std::string path = DataPath + "tmp.tmp";
   const std::string text = RaterReportText(report);
-  SafeFileWriter out(path);
-  out.Write(text);
-  if (!out.Commit()) {
-    RaterReportsSay(Format(RulesOf(report).openError, path.c_str()));
+  // The report file is this run's own, beside "tmp.tmp" of the data folder;
+  // a message names the folder, never a file the user did not make.
+  ScratchFile file(DataPath + "tmp.tmp");
+  if (!file.ok() || !file.Replace(text)) {
+    RaterReportsSay(Format(RulesOf(report).openError, ("in " + DataPath).c_str()));
     return 1;
   }
   if (report == RaterReport::Locked || report == RaterReport::Unlocked) {
@@ -371,6 +371,7 @@ int WriteRaterReport(RaterReport report) {
   PrinterData.title = RaterReportTitle(report);
   PreviewPitch = report == RaterReport::ManualCrsComments ? 7 : 9;
   ClosePreviewWindow();
+  SetPreviewReportFile(std::move(file));
   CreatePreviewWindow();
   return 0;
 }

@@ -2,7 +2,8 @@
 //
 // Every report lists the loaded road sections that meet its own selection
 // and the operator's filters (routes, directions, counties, distresses, a
-// CRS range) in fixed columns into "tmp.tmp" of the data folder, each line
+// CRS range) in fixed columns into a report file of its own beside "tmp.tmp"
+// of the data folder (ScratchFile, kept by the preview), each line
 // ended by a carriage return alone, followed by a summary of the filters;
 // the report preview window (rating/preview_window.h) then shows it. The
 // upload file "<database>.UPL" holds one "!"-delimited line (CR LF) for
@@ -79,7 +80,7 @@ inline constexpr const char* kRaterReportFormatFile = "c:\\filefrmt.tmp";
 inline constexpr const char* kRaterReportFormat = "6 21 2 8 8 3 11 8 9 10 5";
 
 // The course of every report: asks "Use Filters ?" (and the filters),
-// writes "tmp.tmp", sets the print title and opens the preview. 0 shown,
+// writes the report file, sets the print title and opens the preview on it. 0 shown,
 // 1 the report file could not be written, -1 cancelled.
 int WriteRaterReport(RaterReport report);
 int WriteLockedSectionsReport(int locked);

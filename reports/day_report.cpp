@@ -154,7 +154,8 @@ void WriteWarningSection(FILE* report, const std::vector<DayWarningEntry>& entri
     lines = ReadValueLines(values);
     std::fclose(values);
   } else {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant open temp file %s ", valuePath.c_str()));
+    const size_t slash = valuePath.rfind('/');
+    ShowMessage(MainWindowHandle, Format("ERROR. Cant open temp file in %s ", valuePath.substr(0, slash + 1).c_str()));
   }
   int32_t shown = -1;
   for (size_t k = 0; k < entries.size(); ++k) {
@@ -498,11 +499,17 @@ int WriteDayReport(int month, int day, int year) {
   Put(report, DayCommentsAndDatabases(VanTopData[kTopComments], log));
 
   // 11. - 12.
-  const std::string sensorPath = ProgramFolder + "senswarn.rep", gyroPath = ProgramFolder + "gyrowarn.rep";
-  FILE* sensorValues = OpenFile(sensorPath, "w");
-  if (!sensorValues) ShowMessage(MainWindowHandle, Format("ERROR. Cant open temp file %s ", sensorPath.c_str()));
-  FILE* gyroValues = OpenFile(gyroPath, "w");
-  if (!gyroValues) ShowMessage(MainWindowHandle, Format("ERROR. Cant open temp file %s ", gyroPath.c_str()));
+  // The warning values are written and read back by this report in files
+  // of its own beside "senswarn.rep" and "gyrowarn.rep" of the program
+  // folder, which go when the report is done: two reports at once never
+  // share them. A message names the folder.
+  const ScratchFile sensorFile(ProgramFolder + "senswarn.rep"), gyroFile(ProgramFolder + "gyrowarn.rep");
+  const std::string &sensorPath = sensorFile.path(), &gyroPath = gyroFile.path();
+  const std::string cantOpen = Format("ERROR. Cant open temp file in %s ", ProgramFolder.c_str());
+  FILE* sensorValues = sensorFile.ok() ? OpenFile(sensorPath, "w") : nullptr;
+  if (!sensorValues) ShowMessage(MainWindowHandle, cantOpen);
+  FILE* gyroValues = gyroFile.ok() ? OpenFile(gyroPath, "w") : nullptr;
+  if (!gyroValues) ShowMessage(MainWindowHandle, cantOpen);
   LoadedDatabase last;
   for (size_t i = 0; i < log.databases.size(); ++i) {
     const DayDatabaseEntry& db = log.databases[i];

@@ -57,8 +57,22 @@ struct Range {
 
 int32_t SurveyYearOf(const RoadSectionRecord& r) { return int32_t(r.Flags[kCenturyFlag]) * 100 + r.SurveyYear; }
 
-// Removes a scratch file of the check in the set folder under SetPath.
-void RemoveScratch(int32_t set, const char* base) { RemoveFile(IndexFilePath(set, base)); }
+// One scratch index file of the check in the set folder under SetPath,
+// under a base of this run's own ("<base>.XXXXXX", kept by the claim
+// "<base>.XXXXXX.kvtmp" beside it while it is used), so that two checks on
+// one folder never read each other's values and a file of the fixed base
+// is never touched. process writes it (0 written), summarize reads it; it
+// is removed afterwards, also when the summary was not read.
+template <typename Process, typename Summarize>
+void WithScratchIndex(int32_t set, const char* base, Process process, Summarize summarize) {
+  const ScratchFile claim(IndexFilePath(set, base));
+  if (!claim.ok()) return;  // the stored value is judged
+  const size_t slash = claim.path().rfind('/');
+  const std::string name = claim.path().substr(slash + 1);
+  const std::string own = name.substr(0, name.size() - std::string_view(".kvtmp").size());
+  if (process(own) == 0) summarize(own);
+  RemoveFile(IndexFilePath(set, own));
+}
 
 void WriteReportText(FILE* f, const std::string& text) {
   if (f) std::fwrite(text.data(), 1, text.size(), f);
@@ -93,23 +107,23 @@ bool GyroValuesImplausible(const GyroCheckMeanValues& g) {
 // is then judged.
 void RecomputeSummaries(int32_t index, RoadSectionRecord& r, bool wheelPathRuts) {
   const int32_t set = r.Set, raw = r.FiNu;
-  RemoveScratch(set, kCheckIriLwpBase);
-  if (ProcessIriLwpForCheck(set, raw, kCheckIriLwpBase) == 0) SummarizeIriLwpQuick(index, set, kCheckIriLwpBase);
-  RemoveScratch(set, kCheckIriLwpBase);
-  RemoveScratch(set, kCheckIriRwpBase);
-  if (ProcessIriRwpForCheck(set, raw, kCheckIriRwpBase) == 0) SummarizeIriRwpQuick(index, set, kCheckIriRwpBase);
-  RemoveScratch(set, kCheckIriRwpBase);
+  WithScratchIndex(
+      set, kCheckIriLwpBase, [&](const std::string& b) { return ProcessIriLwpForCheck(set, raw, b); },
+      [&](const std::string& b) { SummarizeIriLwpQuick(index, set, b); });
+  WithScratchIndex(
+      set, kCheckIriRwpBase, [&](const std::string& b) { return ProcessIriRwpForCheck(set, raw, b); },
+      [&](const std::string& b) { SummarizeIriRwpQuick(index, set, b); });
   if (wheelPathRuts) {
-    RemoveScratch(set, kCheckRutLwpBase);
-    if (ProcessRutLwpForCheck(set, raw, kCheckRutLwpBase) == 0) SummarizeRutLwp(index, index, kCheckRutLwpBase);
-    RemoveScratch(set, kCheckRutLwpBase);
-    RemoveScratch(set, kCheckRutRwpBase);
-    if (ProcessRutRwpForCheck(set, raw, kCheckRutRwpBase) == 0) SummarizeRutRwp(index, index, kCheckRutRwpBase);
-    RemoveScratch(set, kCheckRutRwpBase);
+    WithScratchIndex(
+        set, kCheckRutLwpBase, [&](const std::string& b) { return ProcessRutLwpForCheck(set, raw, b); },
+        [&](const std::string& b) { SummarizeRutLwp(index, index, b); });
+    WithScratchIndex(
+        set, kCheckRutRwpBase, [&](const std::string& b) { return ProcessRutRwpForCheck(set, raw, b); },
+        [&](const std::string& b) { SummarizeRutRwp(index, index, b); });
   }
-  RemoveScratch(set, kCheckRutCenBase);
-  if (ProcessRutCenterForCheck(set, raw, kCheckRutCenBase) == 0) SummarizeRutCenterQuick(index, set, kCheckRutCenBase);
-  RemoveScratch(set, kCheckRutCenBase);
+  WithScratchIndex(
+      set, kCheckRutCenBase, [&](const std::string& b) { return ProcessRutCenterForCheck(set, raw, b); },
+      [&](const std::string& b) { SummarizeRutCenterQuick(index, set, b); });
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void ResetEventKeyExclusions() {
 bool IsNaPath(const std::string& path) { return EqualsIgnoreCaseAscii(path, "NA"); }
 
 std::string OutputPath() {
-  if (SensorReportRun.mode == SensorReportMode::kPrint) return DataPath + "export.tmp";
+  if (SensorReportRun.mode == SensorReportMode::kPrint) return SensorReportRun.printFile.path();
   return SensorReportRun.reportPath;
 }
 
@@ -255,6 +255,9 @@ void BeginSensorReportRun(SensorReportMode mode) {
   run.lineCounter = 0;
   run.setSelected = true;
   if (mode == SensorReportMode::kSave) run.reportPath = FileDialogPath;
+  // A print file of this run's own: two runs on one data folder never write
+  // into each other's.
+  run.printFile = mode == SensorReportMode::kPrint ? ScratchFile(DataPath + "export.tmp") : ScratchFile();
   CancelRequested = 0;
   RefreshReportIntervalContext();
   BuildSensorReportHeader();
@@ -291,6 +294,11 @@ int PrintSensorReport() {
   const bool firstWithoutSet =
       CurrentRecord >= 0 && CurrentRecord < RoadSectionCount && RoadSectionTable[size_t(CurrentRecord)].Set == 0;
   BeginSensorReportRun(SensorReportMode::kPrint);
+  if (!SensorReportRun.printFile.ok()) {
+    ShowMessage(MainWindowHandle, ScratchFailureText(DataPath + "export.tmp"));
+    EndSensorReportSet();
+    return 1;
+  }
   if (firstWithoutSet) ReloadReportChannels(0);
   SafeFileWriter empty(DataPath + "Sensor.err");
   if (empty.ok()) empty.Commit();
@@ -437,6 +445,10 @@ int SensorReportStep() {
 }
 
 bool SensorReportPrinting() { return SensorReportRun.mode == SensorReportMode::kPrint; }
+
+const std::string& SensorReportPrintFile() { return SensorReportRun.printFile.path(); }
+
+void EndSensorReportPrint() { SensorReportRun.printFile.Remove(); }
 
 void PassSensorReportRecords() {
   SensorReportRun.record = SelectionEndRecord + 1;

@@ -1,8 +1,11 @@
 // The sensor report: its title line and rows, and the run over a range of
 // road-section records that timer 9 steps, one report interval at a time,
-// printing the rows ("export.tmp" of the data folder) or saving them to a
+// printing the rows (a print file of its own beside "export.tmp" of the data
+// folder) or saving them to a
 // report file.
 #pragma once
+
+#include "platform/files.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +39,9 @@ struct SensorReportRunState {
   int32_t savedSet = 0;
   bool setSelected = true;    // the current record's set could be selected
   std::string reportPath;     // save mode
+  // Print mode: the print file of this run, a scratch file beside
+  // "export.tmp" of the data folder, kept until the report is printed.
+  ScratchFile printFile;
 };
 extern SensorReportRunState SensorReportRun;
 

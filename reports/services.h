@@ -63,6 +63,11 @@ int SaveSensorReport();
 int PrintSensorReport();
 // True while the sensor report that runs (or ran last) prints.
 bool SensorReportPrinting();
+// The print file of the printed report that runs (or ran last): a scratch
+// file of its own beside "export.tmp" in the data folder; empty when none.
+const std::string& SensorReportPrintFile();
+// Removes that print file once the report is printed.
+void EndSensorReportPrint();
 // Makes the next report step find no record left (a batch passing over a
 // report slot).
 void PassSensorReportRecords();

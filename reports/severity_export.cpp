@@ -246,9 +246,8 @@ int PrintSeverityLines(WindowHandle owner) {
   }
   RunModalDialog(owner, ImpExpFieldsTemplate(), SeverityRangeDlgProc);
   if (DialogCancelFlag == -1) return 0;
-  const std::string path = DataPath + "export.tmp";
-  if (SaveSeverityReport(path) != 0) return 0;
-  PrintReportWithLayout(owner, path, true, 0);
+  PrintThroughScratchFile(owner, DataPath + "export.tmp", SaveSeverityReport,
+                          [&](const std::string& path) { PrintReportWithLayout(owner, path, true, 0); });
   return 0;
 }
 

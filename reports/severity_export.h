@@ -1,7 +1,8 @@
 // The two ways the selected lines of the Sensor Severity window leave it:
 // a printed report of the marked columns with the road-section fields marked
-// in the main list and the analysis totals ("export.tmp" in the data
-// folder), and the transfer of the lines to the No-IRI table ("noiri.tmp").
+// in the main list and the analysis totals (a print file of its own beside
+// "export.tmp" in the data folder), and the transfer of the lines to the
+// No-IRI table ("noiri.tmp").
 // The bytes of both files are built here in plain C++; the window only
 // calls the two commands.
 #pragma once

@@ -566,13 +566,14 @@ int ImportMarkedFieldsCommand(WindowHandle owner) {
 
 int PrintMarkedFieldsCommand(WindowHandle owner) {
   if (!AskRange(owner)) return 1;
-  std::string file = ProgramFolder + "export.tmp";
-  if (WriteFieldTotalsReport(file) != 0) return 1;
-  // The listing's title is its window's, or a print configuration's.
-  TakeWindowPrintTitle(owner);
-  int r = PrintReportWithLayout(owner, file, true, 0);
-  RemoveFile(file);
-  return r;
+  int r = 1;
+  const int written = PrintThroughScratchFile(owner, ProgramFolder + "export.tmp", WriteFieldTotalsReport,
+                                              [&](const std::string& path) {
+                                                // The listing's title is its window's, or a print configuration's.
+                                                TakeWindowPrintTitle(owner);
+                                                r = PrintReportWithLayout(owner, path, true, 0);
+                                              });
+  return written != 0 ? 1 : r;
 }
 
 }  // namespace kv

@@ -66,8 +66,9 @@ int ShowFieldTotals();
 // field is marked, asks the range and stops on Cancel.
 int ExportMarkedFieldsCommand(WindowHandle owner);
 int ImportMarkedFieldsCommand(WindowHandle owner);
-// Writes the listing to "export.tmp" in the program folder, lets the user
-// set the page layout and prints it.
+// Writes the listing to a print file of its own beside "export.tmp" in the
+// program folder (PrintThroughScratchFile), lets the user set the page
+// layout and prints it; the file goes afterwards.
 int PrintMarkedFieldsCommand(WindowHandle owner);
 
 }  // namespace kv

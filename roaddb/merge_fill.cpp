@@ -110,20 +110,18 @@ int MergeSecFile() {
     DbErrorText = Format("ERROR. Cant open %s", path.c_str());
     return 0;
   }
-  const std::string mergedPath = DataPath + "tmp1.tmp";
-  const std::string differentPath = DataPath + "tmp.tmp";
-  FILE* merged = OpenFile(mergedPath, "wa");
-  if (!merged) {
+  // The two reports are this merge's own files beside "tmp1.tmp" and
+  // "tmp.tmp" of the data folder, gone once printed; a message names the
+  // folder, never a file the user did not make.
+  const ScratchFile mergedFile(DataPath + "tmp1.tmp"), differentFile(DataPath + "tmp.tmp");
+  const std::string &mergedPath = mergedFile.path(), &differentPath = differentFile.path();
+  FILE* merged = mergedFile.ok() ? OpenFile(mergedPath, "wa") : nullptr;
+  FILE* different = differentFile.ok() ? OpenFile(differentPath, "wa") : nullptr;
+  if (!merged || !different) {
+    if (merged) std::fclose(merged);
+    if (different) std::fclose(different);
     DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open file %s to print report", mergedPath.c_str());
-    return 0;
-  }
-  FILE* different = OpenFile(differentPath, "wa");
-  if (!different) {
-    std::fclose(merged);
-    RemoveFile(mergedPath);
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open file %s to print report", differentPath.c_str());
+    DbErrorText = Format("ERROR. Cant open file in %s to print report", DataPath.c_str());
     return 0;
   }
 
@@ -178,8 +176,6 @@ int MergeSecFile() {
     ShowMessage(MainWindowHandle, Format("NOTE: Save database to make changes permanent. Records Merged:%d", mergedCount));
   if (mergedLines > 0) PrintMergeReport(mergedPath, 300);
   if (differentLines > 0) PrintMergeReport(differentPath, 100);
-  RemoveFile(mergedPath);
-  RemoveFile(differentPath);
   return 0;
 }
 

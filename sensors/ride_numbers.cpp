@@ -84,9 +84,15 @@ int ComputeRecordRideNumbers(int32_t firstRecord, int32_t lastRecord) {
   // The pieces go through a file of this run's own in the data folder
   // ("temp.erd.XXXXXX.kvtmp", made unique beside "temp.erd"), so that two
   // runs on one folder never read each other's profiles; it goes at the end.
+  // Where none can be made nothing is computed: a "temp.erd" of another run
+  // is never read in its place.
   std::string temp;
-  if (const int fd = CreateTempBeside(DataPath + "temp.erd", temp); fd >= 0) ::close(fd);
-  else temp = DataPath + "temp.erd";
+  const int fd = CreateTempBeside(DataPath + "temp.erd", temp);
+  if (fd < 0) {
+    AppendErrorLog(ScratchFailureText(DataPath + "temp.erd"));
+    return 0;
+  }
+  ::close(fd);
   SetErdChannels(0, 0, 0);
   ResetErdCompanionReports();
   for (int32_t r = std::max(firstRecord, 0); r <= lastRecord && r < RoadSectionCount; ++r) {

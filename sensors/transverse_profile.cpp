@@ -12,7 +12,10 @@
 #include "shell/hooks.h"
 #include "shell/status_window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -49,8 +52,9 @@ using TransverseProfileFile = std::unique_ptr<FILE, TransverseProfileFileCloser>
 std::string ImageInoPath(int32_t set) { return SetFilePath(set, "imageino"); }
 std::string RutInoPath(int32_t set) { return SetFilePath(set, "rut_ino"); }
 
-RutInoRecord ParseRutInoRecord(const uint8_t* p) {
-  RutInoRecord r;
+namespace {
+
+void ParseRutInoRecordInto(const uint8_t* p, RutInoRecord& r) {
   r.image = le::GetI32(p, 0);
   for (int s = 0; s < 2; ++s) {
     r.count[s] = std::clamp(le::GetI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
@@ -64,6 +68,13 @@ RutInoRecord ParseRutInoRecord(const uint8_t* p) {
     r.x[1][i] = le::GetI32(p, at + 8);
     r.z[1][i] = le::GetI32(p, at + 12);
   }
+}
+
+}  // namespace
+
+RutInoRecord ParseRutInoRecord(const uint8_t* p) {
+  RutInoRecord r;
+  ParseRutInoRecordInto(p, r);
   return r;
 }
 
@@ -91,7 +102,7 @@ bool ReadRutInoRecord(FILE* f, int32_t k, RutInoRecord& out) {
   if (fseeko(f, off_t(k) * off_t(kRutInoRecordBytes), SEEK_SET) != 0) return false;
   uint8_t buf[kRutInoRecordBytes];
   if (std::fread(buf, 1, sizeof buf, f) != sizeof buf) return false;
-  out = ParseRutInoRecord(buf);
+  ParseRutInoRecordInto(buf, out);
   return true;
 }
 
@@ -365,10 +376,19 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
   if (k < 0 || k >= InoImageIndexCount || k >= int32_t(InoImageIndex.size())) return 1;
   InoProfileImage = InoImageIndex[size_t(k)];
   TransverseProfileFile in(OpenFile(RutInoPath(set), "rb"));
-  // One record is read: straight into the record's buffer, in one read.
-  if (in) std::setvbuf(in.get(), nullptr, _IONBF, 0);
+  if (!in) return 1;
+  // One record is read: at its place, in one read (no seek, no buffer).
+  uint8_t bytes[kRutInoRecordBytes];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t r = ::pread(::fileno(in.get()), bytes + got, sizeof bytes - got,
+                              off_t(k) * off_t(kRutInoRecordBytes) + off_t(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return 1;
+    got += size_t(r);
+  }
   RutInoRecord rec;
-  if (!in || !ReadRutInoRecord(in.get(), k, rec)) return 1;
+  ParseRutInoRecordInto(bytes, rec);
   InoSideStatus = {rec.status[0], rec.status[1]};
   InoLibraryProfile profile = InoProfileOfRecord(rec);
   InoRutSpacing = 0.0f;

@@ -54,30 +54,21 @@ void ConvertOldGpsFile(int32_t set, const std::string& gpsPath, const std::strin
   if (!in.Open(gpsPath)) return;
   int32_t first = 0;
   if (!in.Int(first) || first != -999) return;
-  const std::string tempPath = SetFilePath(set, "temp");
-  FILE* out = OpenFile(tempPath, "wa");
-  if (!out) {
-    setdata::RemoveSetFile(headingPath);
-    return;
-  }
-  bool ok = std::fputs(Format("Converted_from_format_-999 0 0 0 0%s", kLineEnd).c_str(), out) >= 0;
+  // The converted file is staged beside the GPS file under a name of its
+  // own (the safe writer), so that two runs converting one set never share
+  // it, and put in the old one's place whole, or not at all.
+  SafeFileWriter out(FindPathNoCase(gpsPath));
+  out.Print("Converted_from_format_-999 0 0 0 0%s", kLineEnd);
   for (;;) {
     int32_t image;
     double lat, lon, alt, time;
     std::string_view unused;
     if (!in.Int(image) || !in.Real(lat) || !in.Real(lon) || !in.Real(alt) || !in.Real(time) || !in.Next(unused))
       break;
-    ok = std::fputs(Format("%d %.8f %.8f %.3f %f%s", image, lat, lon, alt, time, kLineEnd).c_str(), out) >= 0 && ok;
+    out.Print("%d %.8f %.8f %.3f %f%s", image, lat, lon, alt, time, kLineEnd);
   }
-  ok = std::fclose(out) == 0 && ok;
   setdata::RemoveSetFile(headingPath);
-  if (!ok) {
-    RemoveFile(tempPath);
-    return;
-  }
-  const std::string target = FindPathNoCase(gpsPath);
-  setdata::RemoveSetFile(gpsPath);
-  RenameFile(FindPathNoCase(tempPath), target);
+  out.Commit();
 }
 
 // Rebuilds the heading file and table from the GPS file.

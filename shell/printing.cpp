@@ -462,17 +462,35 @@ int PrintReportWithLayout(WindowHandle owner, const std::string& path, bool askL
   return PrintReportFile(owner, path);
 }
 
-void PrintAnalysisReport(WindowHandle owner, const std::string& path, const std::string& lines,
-                         const std::string& title) {
-  {
-    SafeFileWriter out(path);
-    if (!out.ok()) return;
-    out.Write(lines);
-    if (!out.Commit()) {
-      RemoveFile(path);
-      return;
-    }
+namespace {
+std::string LastScratchPrint;
+}  // namespace
+
+int PrintThroughScratchFile(WindowHandle owner, const std::string& name,
+                            const std::function<int(const std::string& path)>& write,
+                            const std::function<void(const std::string& path)>& print) {
+  const ScratchFile file(name);
+  if (!file.ok()) {
+    ShowMessage(owner, ScratchFailureText(name));
+    return 1;
   }
+  const int written = write(file.path());
+  LastScratchPrint.clear();
+  if (written == 0) {
+    ReadWholeFile(file.path(), LastScratchPrint);
+    print(file.path());
+  }
+  return written;
+}
+
+const std::string& LastScratchPrintText() { return LastScratchPrint; }
+
+void PrintAnalysisReport(WindowHandle owner, const std::string& name, const std::string& lines,
+                         const std::string& title) {
+  // A file of this run's own beside name, gone when the report is done.
+  ScratchFile file(name);
+  if (!file.ok() || !file.Replace(lines)) return;
+  const std::string& path = file.path();
   PrintRecordCount = CountReportFileRecords(path);
   if (PrintRecordCount > 0) {
     PrinterData.fontHeight = 57;
@@ -492,7 +510,6 @@ void PrintAnalysisReport(WindowHandle owner, const std::string& path, const std:
       if (SelectPrinter(owner, 0) == 0) PrintReportFile(owner, path);
     }
   }
-  RemoveFile(path);
 }
 
 }  // namespace kv

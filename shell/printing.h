@@ -14,6 +14,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,12 +74,27 @@ int SelectPrinter(WindowHandle owner, int useDefault);
 // document could not start, the layout leaves no room for a record, a page
 // could not be ended or the user cancelled.
 int PrintReportFile(WindowHandle owner, const std::string& path);
-// The finding reports of the database analysis: writes the lines to the
-// scratch file at path and, when they hold a record, prints them under the
-// title in the analysis page layout (the user adjusts it in "Printer Data"
-// and chooses the printer); the scratch file is removed in every case that
-// wrote it. Nothing happens when the file cannot be written.
-void PrintAnalysisReport(WindowHandle owner, const std::string& path, const std::string& lines,
+// A print file that a command writes and prints at once (the "export.tmp"
+// of a table's Print Fields, a listing): written by write (0 written) into
+// a scratch file of this run's own beside name (ScratchFile; a file called
+// name itself is never written, read or removed), printed by print when it
+// was written, and removed afterwards in every case. When no scratch file
+// can be made, ScratchFailureText is shown and nothing is written. The
+// result of write, 1 when nothing could be made.
+int PrintThroughScratchFile(WindowHandle owner, const std::string& name,
+                            const std::function<int(const std::string& path)>& write,
+                            const std::function<void(const std::string& path)>& print);
+// What the last print file that PrintThroughScratchFile wrote held (for the
+// tests: the file itself is gone once its command ends).
+const std::string& LastScratchPrintText();
+
+// The finding reports of the database analysis: writes the lines to a
+// scratch file of this run's own beside name (ScratchFile; a file called
+// name itself is left alone) and, when they hold a record, prints them
+// under the title in the analysis page layout (the user adjusts it in
+// "Printer Data" and chooses the printer); the scratch file is removed in
+// every case. Nothing happens when the file cannot be written.
+void PrintAnalysisReport(WindowHandle owner, const std::string& name, const std::string& lines,
                          const std::string& title);
 
 // The page geometry of a layout on a printer.

@@ -15,6 +15,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "tablewindow/record_list.h"
+#include "shell/printing.h"
 
 #include <vector>
 
@@ -180,9 +181,8 @@ int WriteSignFieldsForPrint(const std::string& path) {
 int PrintSignFields() {
   if (!AnyFieldMarked()) return 0;
   RunSignFieldParameters(FieldTransferOwner());  // Cancel goes on with the options as they were
-  const std::string path = ProgramFolder + "export.tmp";
-  if (WriteSignFieldsForPrint(path) != 0) return 0;
-  PrintTableFile(FieldTransferOwner(), path);
+  PrintThroughScratchFile(FieldTransferOwner(), ProgramFolder + "export.tmp", WriteSignFieldsForPrint,
+                          [](const std::string& path) { PrintTableFile(FieldTransferOwner(), path); });
   return 0;
 }
 

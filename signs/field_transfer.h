@@ -57,8 +57,8 @@ int ImportSignText(std::string_view data, int32_t first, int32_t last, const Tab
 int ExportSignFields();
 int ImportSignFields();
 int WriteSignFieldsForPrint(const std::string& path);
-// Print Fields (40041): "No Fields Marked", or the parameters, the print file "export.tmp" in
-// the program folder, then the page layout and the printer.
+// Print Fields (40041): "No Fields Marked", or the parameters, a print file of its own beside
+// "export.tmp" in the program folder (PrintThroughScratchFile), then the page layout and the printer.
 int PrintSignFields();
 // Export Fields (40025) and Import Fields (40026): "No Fields Marked", or
 // the parameters (Cancel goes on with the options as they were), then the

@@ -30,6 +30,7 @@
 #include "tablewindow/table_commands.h"
 #include "tablewindow/table_window.h"
 #include "viewer/services.h"
+#include "shell/printing.h"
 
 #include <algorithm>
 #include <numeric>
@@ -358,9 +359,13 @@ int FunctionKeyWindowExportCommand() {
 
 int FunctionKeyWindowPrintCommand() {
   if (!AskFieldParameters()) return 0;
-  const std::string path = DataPath + "export.tmp";
-  if (WriteTablePrintFile(FunctionKeyWindowOwner(), path, RangeFirst, RangeLast, FunctionKeyWindowCount(), FunctionKeyWindowPrintTitleLine(), FunctionKeyWindowPrintRow) == 0)
-    PrintTableFile(FunctionKeyWindowOwner(), path);
+  PrintThroughScratchFile(
+      FunctionKeyWindowOwner(), DataPath + "export.tmp",
+      [](const std::string& path) {
+        return WriteTablePrintFile(FunctionKeyWindowOwner(), path, RangeFirst, RangeLast, FunctionKeyWindowCount(),
+                                   FunctionKeyWindowPrintTitleLine(), FunctionKeyWindowPrintRow);
+      },
+      [](const std::string& path) { PrintTableFile(FunctionKeyWindowOwner(), path); });
   return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "tablewindow/table_commands.h"
 #include "tablewindow/table_window.h"
 #include "viewer/services.h"
+#include "shell/printing.h"
 
 #include <algorithm>
 
@@ -409,11 +410,13 @@ int PrintCommand() {
   if (!AnyFieldMarked()) return 0;
   if (RunTableFieldParameters(Owner(), FieldParameters()) != kIdOk) return 0;
   const TableLineFormat f = CurrentTableLineFormat();
-  const std::string path = DataPath + "export.tmp";
-  if (WriteTablePrintFile(Owner(), path, NoIriRangeFirst, NoIriRangeLast, Count(), PrintTitleLine(f),
-                          [&](int32_t r, int number) { return PrintRow(r, number, f); }) != 0)
-    return 0;
-  PrintTableFile(Owner(), path);
+  PrintThroughScratchFile(
+      Owner(), DataPath + "export.tmp",
+      [&](const std::string& path) {
+        return WriteTablePrintFile(Owner(), path, NoIriRangeFirst, NoIriRangeLast, Count(), PrintTitleLine(f),
+                                   [&](int32_t r, int number) { return PrintRow(r, number, f); });
+      },
+      [](const std::string& path) { PrintTableFile(Owner(), path); });
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "tablewindow/print_config.h"
 #include "tablewindow/table_commands.h"
 #include "tablewindow/table_window.h"
+#include "shell/printing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -373,8 +374,8 @@ bool PciWindowCommand(int id) {
     case kPciPrintFields: {
       if (!PciWindowAnyMarked()) return true;
       RunTableFieldParameters(PciTablesWindow, PciFieldParameters());
-      const std::string path = ProgramFolder + "export.tmp";
-      if (WritePciPrintFile(path) == 0) PrintTableFile(PciTablesWindow, path);
+      PrintThroughScratchFile(PciTablesWindow, ProgramFolder + "export.tmp", WritePciPrintFile,
+                              [](const std::string& path) { PrintTableFile(PciTablesWindow, path); });
       break;
     }
     case kPciImportFields:

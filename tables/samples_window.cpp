@@ -576,17 +576,20 @@ int PrintSampleFields() {
   if (!AnyMarked()) return 0;
   RunTableFieldParameters(SamplesWindowOwner(), SampleFieldParameters());
   const TableLineFormat f = CurrentTableLineFormat();
-  const std::string path = ProgramFolder + "export.tmp";
   if (SampleExportLast < SampleExportFirst) {
     ShowMessage(SamplesWindowOwner(), "Invalid number of records");
     return 1;
   }
-  if (WriteTablePrintFile(SamplesWindowOwner(), path, SampleExportFirst, SampleExportLast, int32_t(SampleTable.size()),
-                          SamplePrintTitleLine(f),
-                          [&](int32_t r, int number) { return SamplePrintRow(r, number, f); }) != 0)
-    return 1;
-  PrintTableFile(SamplesWindowOwner(), path);
-  return 0;
+  return PrintThroughScratchFile(
+             SamplesWindowOwner(), ProgramFolder + "export.tmp",
+             [&](const std::string& path) {
+               return WriteTablePrintFile(SamplesWindowOwner(), path, SampleExportFirst, SampleExportLast,
+                                          int32_t(SampleTable.size()), SamplePrintTitleLine(f),
+                                          [&](int32_t r, int number) { return SamplePrintRow(r, number, f); });
+             },
+             [](const std::string& path) { PrintTableFile(SamplesWindowOwner(), path); }) == 0
+             ? 0
+             : 1;
 }
 
 // --- The print configuration.

@@ -234,7 +234,14 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-std::string WriteFailureText(const std::string& path) { return Format("ERROR. Can't write file %s", path.c_str()); }
+std::string WriteFailureText(const std::string& path) {
+  // A scratch file of the program (a print file) is named by its folder.
+  if (IsTempBesideName(path)) {
+    const size_t slash = path.rfind('/');
+    return Format("ERROR. Can't write a temporary file in %s", path.substr(0, slash + 1).c_str());
+  }
+  return Format("ERROR. Can't write file %s", path.c_str());
+}
 
 int ExportTableRows(WindowHandle owner, int32_t first, int32_t last, int32_t count,
                     const std::function<std::string(int32_t record)>& row, bool reportWriteFailure) {

@@ -89,7 +89,8 @@ int ExportTableRows(WindowHandle owner, int32_t first, int32_t last, int32_t cou
 int WriteTablePrintFile(WindowHandle owner, const std::string& path, int32_t first, int32_t last, int32_t count,
                         const std::string& titles, const std::function<std::string(int32_t record, int number)>& row,
                         bool reportWriteFailure = false);
-// "ERROR. Can't write file <path>".
+// "ERROR. Can't write file <path>"; a scratch file of the program (a print
+// file, IsTempBesideName) is named by its folder instead.
 std::string WriteFailureText(const std::string& path);
 void PrintTableFile(WindowHandle owner, const std::string& path);
 int ImportTableFile(WindowHandle owner, const std::function<int(std::string_view data)>& read);

@@ -227,10 +227,18 @@ TEST_F(Certification, TheBaseFilesOfTheRunsKeepTheRecordsTexts) {
   CertMediumStart() = 1000.0;
   CertSectionLength() = 528.0;
   CertReferencePath() = "ab";  // three characters or fewer: no reference
+  // Files of another certification on the same data folder under the names
+  // the sections are made beside: this job neither writes nor reads them.
+  const char* const others[] = {"txdot0.tmp", "txdot1.tmp", "txdot0s.tmp", "txdot1m.tmp"};
+  for (const char* name : others) kvtest::WriteFile(DataPath + name, std::string("another run's ") + name);
   ASSERT_EQ(CreateTexasBaseFiles(), 0);
+  for (const char* name : others) EXPECT_EQ(kvtest::ReadFile(DataPath + name), std::string("another run's ") + name);
   for (int run = 0; run < 2; ++run) {
-    EXPECT_FALSE(FileExists(DataPath + Format("txdot%d.tmp", run)));
+    // The base files went once the sections were cut.
+    EXPECT_TRUE(kvtest::TempFilesBeside(DataPath + Format("txdot%d.tmp", run)).empty());
     for (int kind = 0; kind < 2; ++kind) {
+      EXPECT_EQ(CertSectionPath(run, kind).rfind(DataPath + Format("txdot%d%c.tmp.", run, kind == 0 ? 's' : 'm'), 0), 0u)
+          << CertSectionPath(run, kind);
       const std::vector<std::string> lines = kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(run, kind)));
       ASSERT_EQ(lines.size(), 5u + 6336u);
       EXPECT_EQ(lines[0], run == 0 ? "HEAD3,00000000,00,000,,0000 +00.000,K1" : "HEAD3,00000000,00,000,,0100B+01.250,r1");
@@ -241,8 +249,12 @@ TEST_F(Certification, TheBaseFilesOfTheRunsKeepTheRecordsTexts) {
   EXPECT_EQ(TextOf(RoadSectionTable[0].From), "Site A");
   EXPECT_EQ(RoadSectionsChanged, 0);
   EXPECT_EQ(CertComparison.referencePresent, 0);
+  const std::string section = CertSectionPath(1, 1);
   DeleteCertTempFiles();
-  EXPECT_FALSE(FileExists(CertSectionPath(1, 1)));
+  EXPECT_FALSE(FileExists(section));
+  for (const char* name : {"txdot0s.tmp", "txdot0m.tmp", "txdot1s.tmp", "txdot1m.tmp"})
+    EXPECT_TRUE(kvtest::TempFilesBeside(DataPath + name).empty()) << name;
+  for (const char* name : others) EXPECT_EQ(kvtest::ReadFile(DataPath + name), std::string("another run's ") + name);
 }
 
 TEST_F(Certification, TenRunsAreSavedIntoTexasFiles) {
@@ -263,6 +275,40 @@ TEST_F(Certification, TenRunsAreSavedIntoTexasFiles) {
   CertComparison.section = 0;
   ASSERT_EQ(SaveCertRunFiles(), 0);
   EXPECT_EQ(kvtest::ReadFile(dir_.path() + "texas_files/ABCDS01B.PRO"), kvtest::ReadFile(CertSectionPath(1, 0)));
+}
+
+// A section that cannot be read back is named by what it was cut from (the
+// user's reference file, the run's record), never by the file the program
+// made for it.
+TEST_F(Certification, ASectionReadBackNamesWhatItWasCutFrom) {
+  Records(1);
+  CertReferencePath() = dir_.path() + "REF.PRO";
+  Section(0, 0, 200, 1.0, Constant(1), Constant(2));
+  Section(99, 0, 200, 1.0, Constant(1), Constant(2));
+  for (int index : {0, 99}) {
+    std::string text = kvtest::ReadFile(CertSectionPath(index, 0));
+    text.insert(text.find("1, 2,"), "1e999, 2,0\r\n");  // line 6: no number a file can hold
+    kvtest::WriteFile(CertSectionPath(index, 0), text);
+  }
+  CertComparison.section = 0;
+  CertComparison.reference = 1;
+  CertChartData data;
+  EXPECT_EQ(LoadCertGraphData(data), 1);  // the reference alone
+  CertComparison.selected[0] = 1;
+  EXPECT_EQ(ComputeCertStatistics(), 1);  // the run
+  const std::vector<std::string> said = script::Messages();
+  const auto saidIt = [&](const std::string& text) {
+    return std::find_if(said.begin(), said.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; }) !=
+           said.end();
+  };
+  EXPECT_TRUE(saidIt("Error with data line number 6 in the smooth section of " + dir_.path() + "REF.PRO"));
+  EXPECT_TRUE(saidIt("ERROR: Cant open Reference smooth file " + dir_.path() + "REF.PRO"));
+  EXPECT_TRUE(saidIt("Error with data line number 6 in the smooth section of the profile of record 1"));
+  EXPECT_TRUE(saidIt("ERROR. Cant read data from the profile of record 1"));
+  for (const std::string& m : said) {
+    EXPECT_EQ(m.find(".kvtmp"), std::string::npos) << m;
+    EXPECT_EQ(m.find("txdot"), std::string::npos) << m;
+  }
 }
 
 TEST_F(Certification, PrecisionBiasAndIri) {
@@ -292,8 +338,8 @@ TEST_F(Certification, PrecisionBiasAndIri) {
   CertComparison.selected[2] = 1;
   CertChartData data;
   EXPECT_EQ(LoadCertGraphData(data), 1);
-  EXPECT_NE(script::Messages().back().find(Format("ERROR. File %s has 999 different num of records from 1000",
-                                                  CertSectionPath(2, 0).c_str())),
+  // The message names the run's record, not the section file the program made.
+  EXPECT_NE(script::Messages().back().find("ERROR. File the profile of record 3 has 999 different num of records from 1000"),
             std::string::npos)
       << script::Messages().back();
 }
@@ -396,18 +442,22 @@ TEST_F(Certification, TheWindowOpensFlatAndFollowsItsButtons) {
   control->Press(2367);
   EXPECT_EQ(control->GetText(2367), "Medium");
   EXPECT_EQ(size_t(std::count(ChartCalls.begin(), ChartCalls.end(), "draw")), draws);
-  EXPECT_NE(script::Messages().back().find("ERROR: Cant open TX medium file 1 " + CertSectionPath(0, 1)),
+  EXPECT_NE(script::Messages().back().find("ERROR: Cant open TX medium file 1 the profile of record 1"),
             std::string::npos);
   // Printing goes through the chart.
   control->Press(2370);
   EXPECT_NE(std::find(ChartCalls.begin(), ChartCalls.end(), "print"), ChartCalls.end());
 
   // Closing removes the section files and keeps the rectangle.
+  const std::string smooth = CertSectionPath(0, 0), reference = CertSectionPath(99, 0);
+  EXPECT_TRUE(FileExists(smooth));
+  EXPECT_TRUE(FileExists(reference));
   CloseCertGraphWindow();
   EXPECT_EQ(CertGraphWindowOpen, 0);
   EXPECT_FALSE(CertControlDialog());
-  EXPECT_FALSE(FileExists(CertSectionPath(0, 0)));
-  EXPECT_FALSE(FileExists(CertSectionPath(99, 0)));
+  EXPECT_FALSE(FileExists(smooth));
+  EXPECT_FALSE(FileExists(reference));
+  EXPECT_TRUE(CertSectionPath(0, 0).empty());
   EXPECT_GT(GraphOptions.profilerCertificationGraphWindowRect.width, 0);
 }
 

@@ -367,6 +367,70 @@ TEST(LeftoverTemps, TheStartUpSweepTakesThoseADayOldThatNoWriterHolds) {
   EXPECT_FALSE(std::filesystem::exists(reopened));
 }
 
+// Scratch files: each one a name of its own beside the name given, the file
+// of that name itself never touched, a folder that cannot be written said
+// by its name, marked in use while held, and gone with the object.
+TEST(ScratchFile, EachRunHasItsOwnBesideTheNameAndLeavesNothing) {
+  kvtest::TempDir dir;
+  const std::string name = dir.path() + "export.tmp";
+  kvtest::WriteFile(name, "another run's print file");
+  std::string first, second;
+  {
+    ScratchFile a(name), b(name);
+    ASSERT_TRUE(a.ok());
+    ASSERT_TRUE(b.ok());
+    first = a.path();
+    second = b.path();
+    EXPECT_NE(first, second);
+    for (const std::string& p : {first, second}) {
+      EXPECT_EQ(p.rfind(name + ".", 0), 0u) << p;
+      EXPECT_TRUE(IsTempBesideName(p)) << p;
+      EXPECT_EQ(std::filesystem::file_size(p), 0u);
+    }
+    EXPECT_TRUE(a.Replace("a longer text\r"));
+    EXPECT_TRUE(a.Replace("short\r"));  // replaced, not overwritten in part
+    EXPECT_TRUE(b.Replace("b\r"));
+    EXPECT_EQ(kvtest::ReadFile(first), "short\r");
+    EXPECT_EQ(kvtest::ReadFile(second), "b\r");
+    // A writer that opens it by name replaces its bytes in the same file.
+    FILE* f = OpenFile(first, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("by name\r", f);
+    std::fclose(f);
+    EXPECT_EQ(kvtest::ReadFile(first), "by name\r");
+    // Held, it is passed over by the clean-up of leftovers, however old.
+    const std::time_t then = std::time(nullptr) - 3 * 24 * 60 * 60;
+    const timespec times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
+    EXPECT_EQ(RemoveLeftoverTempsUnder(dir.path(), kLeftoverTempAgeSeconds), 0);
+    EXPECT_TRUE(std::filesystem::exists(first));
+    // Moved, the file goes with its new holder.
+    ScratchFile moved = std::move(b);
+    EXPECT_FALSE(b.ok());
+    EXPECT_EQ(moved.path(), second);
+    moved.Remove();
+    EXPECT_FALSE(moved.ok());
+    EXPECT_FALSE(std::filesystem::exists(second));
+  }
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_TRUE(kvtest::TempFilesBeside(name).empty());
+  EXPECT_EQ(kvtest::ReadFile(name), "another run's print file");
+  EXPECT_FALSE(IsTempBesideName(name));
+
+  // A folder found under another case takes it; none at all is refused.
+  std::filesystem::create_directories(dir.path() + "Data");
+  ScratchFile inData(dir.path() + "DATA/density.tmp");
+  ASSERT_TRUE(inData.ok());
+  EXPECT_EQ(inData.path().rfind(dir.path() + "Data/density.tmp.", 0), 0u) << inData.path();
+  const ScratchFile nowhere(dir.path() + "no/such/tmp.tmp");
+  EXPECT_FALSE(nowhere.ok());
+  EXPECT_TRUE(nowhere.path().empty());
+  EXPECT_EQ(ScratchFailureText(dir.path() + "no/such/tmp.tmp"),
+            "ERROR. Cant create a temporary file in " + dir.path() + "no/such/");
+  ScratchFile none;
+  EXPECT_FALSE(none.Replace("x"));
+}
+
 TEST(TransientFile, ReplacesTheOldOneWholeAndLeavesNoTemporary) {
   TempDir dir;
   const std::string p = dir.path() + "lrs_ret.txt";

@@ -8,7 +8,9 @@
 #include "platform/window.h"
 #include "test_util.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -256,6 +258,38 @@ TEST_F(DialogTest, ModelessDialogsLiveUntilDestroyed) {
   EXPECT_FALSE(d->Ended());
   DestroyDialog(d);
   EXPECT_TRUE(OpenModelessDialogs().empty());
+  Pump();
+}
+
+// A control is found by the label a person sees: its caption, or the name
+// a picture carries on a button that shows it in place of a caption; not
+// when another control covers it, nor when it is hidden or disabled.
+TEST_F(DialogTest, AControlIsFoundByTheLabelOnShow) {
+  Dialog* d = CreateModelessDialog(nullptr, TestTemplate(), TestProc);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->ControlLabelled("OK"), 1);
+  EXPECT_EQ(d->ControlLabelled("Cancel"), 2);
+  EXPECT_EQ(d->ControlLabelled("B"), 202);
+  EXPECT_EQ(d->ControlLabelled("Nothing"), -1);
+  // A picture button laid over Cancel, named as its picture says.
+  d->AddButton(400, "", d->ControlRect(2));
+  auto* pictured = qobject_cast<QAbstractButton*>(d->ControlWindow(400));
+  ASSERT_NE(pictured, nullptr);
+  pictured->setAccessibleName("S 3-Guard Rail");
+  EXPECT_EQ(d->ControlLabelled("Cancel"), -1) << "covered";
+  EXPECT_EQ(d->ControlLabelled("S 3-Guard Rail"), -1) << "no picture on show: its caption is empty";
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  d->SetButtonPicture(400, picture);
+  pictured->setText(QString());
+  EXPECT_EQ(d->ControlLabelled("S 3-Guard Rail"), 400);
+  d->EnableControl(400, false);
+  EXPECT_EQ(d->ControlLabelled("S 3-Guard Rail"), -1) << "disabled";
+  d->EnableControl(400, true);
+  d->ShowControl(400, false);
+  EXPECT_EQ(d->ControlLabelled("S 3-Guard Rail"), -1) << "hidden";
+  EXPECT_EQ(d->ControlLabelled("Cancel"), 2) << "no longer covered";
+  DestroyDialog(d);
   Pump();
 }
 

@@ -123,6 +123,13 @@ class RaterReports : public kvtest::ScriptedTest {
     EXPECT_EQ(line, "") << "text after the last carriage return";
     return out;
   }
+  // A report file for the preview, as a report writes it.
+  static void ShowInPreview(const std::string& bytes) {
+    ScratchFile file(DataPath + "tmp.tmp");
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(file.Replace(bytes));
+    SetPreviewReportFile(std::move(file));
+  }
   static RatingReportsMessages TakeMessages() {
     RatingReportsMessages m = script::Messages();
     script::ClearMessages();
@@ -145,7 +152,7 @@ TEST_F(RaterReports, TheLockedSectionsReportByteForByte) {
       "     1                 US75 N   1.250   2.500 57 C2             6.5      6.9            120 \r" +
       "     3                 us75 n   2.500   3.000 57                0.0                5.5  999 \r" + "\r" + "\r" +
       "        No Filters Used.\r";
-  EXPECT_EQ(kvtest::ReadFile(DataPath + "tmp.tmp"), expected);
+  EXPECT_EQ(kvtest::ReadFile(PreviewReportFile()), expected);
   EXPECT_EQ(kvtest::ReadFile(drive_.path() + "filefrmt.tmp"), "6 21 2 8 8 3 11 8 9 10 5");
   EXPECT_EQ(PrinterData.title, "Quenmark DOT.  Locked Sections Report");
   EXPECT_EQ(PreviewWindowOpen, 1);
@@ -279,7 +286,7 @@ TEST_F(RaterReports, FiltersOfEachKindAndTheirSummary) {
   EXPECT_EQ(RaterFilters.distresses, "C");
   EXPECT_DOUBLE_EQ(RaterFilters.crsMinimum, 20);
   EXPECT_DOUBLE_EQ(RaterFilters.crsMaximum, 80);
-  const std::string text = kvtest::ReadFile(DataPath + "tmp.tmp");
+  const std::string text = kvtest::ReadFile(PreviewReportFile());
   const std::vector<std::string> lines = Lines(text);
   // 6.9 and 5.5 lie outside 20..80: none is listed.
   EXPECT_EQ(lines[1], "           No Sections Found");
@@ -395,7 +402,8 @@ TEST_F(RaterReports, TheUploadFile) {
 TEST_F(RaterReports, ThePreviewWindow) {
   std::string file;
   for (int k = 0; k < 2500; ++k) file += Format("line %04d", k) + "\r";
-  kvtest::WriteFile(DataPath + "tmp.tmp", file);
+  ShowInPreview(file);
+  const std::string report = PreviewReportFile();
   RatingOptions.printPreviewWindowRect = {0, 300, -5, 40};
   PrinterData.title = "Test Report";
   ASSERT_EQ(CreatePreviewWindow(), 0);
@@ -414,8 +422,11 @@ TEST_F(RaterReports, ThePreviewWindow) {
   EXPECT_EQ(PreviewLines.top, 0);
   ScrollPreview(PreviewScroll::PageDown);
   EXPECT_EQ(PreviewLines.top, 10);
-  // Closing keeps the place; a value below 1 had opened at 100.
+  // Closing keeps the place (a value below 1 had opened at 100) and removes
+  // the report file, which only the window read.
   ClosePreviewWindow();
+  EXPECT_FALSE(FileExists(report));
+  EXPECT_TRUE(PreviewReportFile().empty());
   Pump();
   EXPECT_EQ(PreviewWindowOpen, 0);
   EXPECT_GE(RatingOptions.printPreviewWindowRect.width, 100);
@@ -431,10 +442,10 @@ TEST_F(RaterReports, ThePreviewWindow) {
 // window whole, reached by the horizontal scroll bar.
 TEST_F(RaterReports, ThePreviewShowsTheTitleAndEveryColumnApart) {
   const std::string wide = std::string(10, 'M') + std::string(180, ' ') + "END";
-  kvtest::WriteFile(DataPath + "tmp.tmp", wide + "\r");
   PrinterData.title = "Quenmark DOT.  Manual CRS with Comments Report";
   for (int pitch : {7, 9}) {
     SCOPED_TRACE(pitch);
+    ShowInPreview(wide + "\r");  // closing the window takes its file
     PreviewPitch = pitch;
     ASSERT_EQ(CreatePreviewWindow(), 0);
     Pump();
@@ -493,14 +504,20 @@ TEST_F(RaterReports, PrintingThePreviewRemovesTheFileAndKeepsTheLines) {
   LoadThree();
   script::Push("PRESS 7");
   ASSERT_EQ(WriteLockedSectionsReport(1), 0);
+  const std::string report = PreviewReportFile();
+  EXPECT_TRUE(FileExists(report));
   const size_t shown = PreviewLines.lines.size();
   const std::string pdf = data_.path() + "preview.pdf";
   script::Push("ANSWER OK");  // NOTE: Make sure printer is ready.
   script::Push("PRESS 1");    // ID_PRINTER_DATA
   script::Push("PRINTER " + pdf);
   PrintPreview();
+  EXPECT_FALSE(FileExists(report));
+  EXPECT_TRUE(PreviewReportFile().empty());
   EXPECT_FALSE(FileExists(DataPath + "tmp.tmp"));
   EXPECT_FALSE(FileExists(DataPath + "tmp.prt"));
+  EXPECT_TRUE(kvtest::TempFilesBeside(DataPath + "tmp.tmp").empty());
+  EXPECT_TRUE(kvtest::TempFilesBeside(DataPath + "tmp.prt").empty());
   EXPECT_EQ(PreviewLines.lines.size(), shown);
   EXPECT_TRUE(FileExists(pdf));
   EXPECT_EQ(TakeMessages(), RatingReportsMessages{"|NOTE: Make sure printer is ready."});

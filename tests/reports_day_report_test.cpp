@@ -332,14 +332,21 @@ TEST_F(DayReport, AFixtureDayGivesTheGoldenReport) {
   // The database open before the report is not the one a save writes afterwards.
   DataPath = ProgramFolder;
   RoadSectionDbName = "OPEN.SEC";
+  // Value files another report left under the fixed names: neither read nor touched.
+  kvtest::WriteFile(ProgramFolder + "senswarn.rep", "1 1 1 1 1\n");
+  kvtest::WriteFile(ProgramFolder + "gyrowarn.rep", "1.0 1.00 1.00\n");
   Run();
   const std::string report = Report();
   const std::string golden = kvtest::ReadFile(std::string(KV_TEST_DATA) + "reports/day_report_golden.rep");
   EXPECT_EQ(report, golden);
   if (report != golden) kvtest::WriteFile(dir_.path() + "../day_report_actual.rep", report);
   EXPECT_EQ(report.find('\n'), std::string::npos);
-  // The value files, the per-set files built again and the set's own index file.
-  EXPECT_EQ(kvtest::ReadFile(ProgramFolder + "senswarn.rep"), "260 90 150 160 120\n");
+  // The value files (the report's own, gone; the others as they were), the
+  // per-set files built again and the set's own index file.
+  EXPECT_EQ(kvtest::ReadFile(ProgramFolder + "senswarn.rep"), "1 1 1 1 1\n");
+  EXPECT_EQ(kvtest::ReadFile(ProgramFolder + "gyrowarn.rep"), "1.0 1.00 1.00\n");
+  EXPECT_TRUE(kvtest::TempFilesBeside(ProgramFolder + "senswarn.rep").empty());
+  EXPECT_TRUE(kvtest::TempFilesBeside(ProgramFolder + "gyrowarn.rep").empty());
   EXPECT_FALSE(std::filesystem::exists(C("data/1/IMAGEDIS.001")));
   EXPECT_FALSE(std::filesystem::exists(C("data/1/heading.001")));
   EXPECT_EQ(kvtest::ReadFile(C("data/1/irilwp.001")), "kept");

@@ -478,10 +478,22 @@ TEST_F(SensorReportRunTest, ThePathNaComposesRowsAndWritesNone) {
 }
 
 TEST_F(SensorReportRunTest, PrintModeEndsRowsWithACarriageReturnInTheDataFolder) {
+  // Another run's print file under the old fixed name is neither written nor read.
+  kvtest::WriteFile(dir_.path() + "export.tmp", "another run's rows\r");
   RunToEnd(SensorReportMode::kPrint);
-  const std::string printed = kvtest::ReadFile(dir_.path() + "export.tmp");
+  const std::string file = SensorReportPrintFile();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.rfind(dir_.path() + "export.tmp.", 0), 0u) << file;  // beside it, in the data folder
+  EXPECT_EQ(kvtest::ReadFile(dir_.path() + "export.tmp"), "another run's rows\r");
+  const std::string printed = kvtest::ReadFile(file);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\r'), 7);
   EXPECT_EQ(printed.find('\n'), std::string::npos);
   EXPECT_EQ(printed.find("Line"), std::string::npos);  // the title goes to the page heads
   EXPECT_TRUE(SensorReportPrinting());
+  // Once printed, the print file goes; the other file stays as it was.
+  EndSensorReportPrint();
+  EXPECT_TRUE(SensorReportPrintFile().empty());
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_TRUE(kvtest::TempFilesBeside(dir_.path() + "export.tmp").empty());
+  EXPECT_EQ(kvtest::ReadFile(dir_.path() + "export.tmp"), "another run's rows\r");
 }

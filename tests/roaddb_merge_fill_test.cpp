@@ -94,6 +94,9 @@ class MergeFillTest : public kvtest::ScriptedTest {
 
 TEST_F(MergeFillTest, MergeFillsRecordsWithoutSetAndAppends) {
   Table({Rec(0, 0, 0, 1, 2), Rec(12, 1000, 2000, 2, 3), Rec(12, 3000, 4000, 3, 4)});
+  // Reports another run left under the fixed names: neither printed nor touched.
+  kvtest::WriteFile(DataPath + "tmp1.tmp", "another run's merged report\r");
+  kvtest::WriteFile(DataPath + "tmp.tmp", "another run's report\r");
   FileDialogPath = WriteSec("m.sec",
                             {Rec(3, 10, 20, 1, 2), Rec(12, 1400, 2000, 2, 3), Rec(12, 3100, 4000, 3, 4),
                              Rec(4, 50, 60, 4, 5)},
@@ -107,7 +110,10 @@ TEST_F(MergeFillTest, MergeFillsRecordsWithoutSetAndAppends) {
   EXPECT_EQ(RoadSectionTable[2].StartImage, 3000);      // within the rule: neither
   EXPECT_EQ(RoadSectionTable[3].Set, 4);                // appended
   EXPECT_TRUE(Said("Records Merged:2"));
-  EXPECT_FALSE(FileExists(DataPath + "tmp1.tmp"));
+  EXPECT_EQ(kvtest::ReadFile(DataPath + "tmp1.tmp"), "another run's merged report\r");
+  EXPECT_EQ(kvtest::ReadFile(DataPath + "tmp.tmp"), "another run's report\r");
+  EXPECT_TRUE(kvtest::TempFilesBeside(DataPath + "tmp1.tmp").empty());
+  EXPECT_TRUE(kvtest::TempFilesBeside(DataPath + "tmp.tmp").empty());
 }
 
 TEST_F(MergeFillTest, MergeStopsAtABadLine) {

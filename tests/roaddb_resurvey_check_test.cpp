@@ -213,14 +213,25 @@ TEST_F(ResurveyCheck, TheSetsIndexFilesSurviveTheCheck) {
   const std::vector<std::string> kept = {"irilwp", "irirwp", "rutlwp", "rutrwp", "rutcen",
                                          "laserlwp", "laserrwp", "lasercen"};
   for (const std::string& base : kept) kvtest::WriteFile(dir_.path() + "1/" + base + ".001", base + " processed");
+  // Another check on the same folder: its scratch files under the fixed
+  // names are neither read nor removed; this one uses files of its own.
+  const char* const scratches[] = {kCheckIriLwpBase, kCheckIriRwpBase, kCheckRutLwpBase, kCheckRutRwpBase,
+                                   kCheckRutCenBase};
+  for (const char* scratch : scratches)
+    kvtest::WriteFile(dir_.path() + "1/" + scratch + ".001", std::string("another check's ") + scratch);
   RoadSectionRecord r = DayRecord(1000, 1000);
   r.FiNu = 0;
   WriteDatabase({r});
   Check();
   EXPECT_EQ(result_, 0);
   for (const std::string& base : kept) EXPECT_EQ(Read("1/" + base + ".001"), base + " processed") << base;
-  for (const char* scratch : {kCheckIriLwpBase, kCheckIriRwpBase, kCheckRutLwpBase, kCheckRutRwpBase, kCheckRutCenBase})
-    EXPECT_FALSE(std::filesystem::exists(dir_.path() + "1/" + scratch + ".001")) << scratch;
+  for (const char* scratch : scratches)
+    EXPECT_EQ(Read(std::string("1/") + scratch + ".001"), std::string("another check's ") + scratch) << scratch;
+  // Nothing of its own is left in the set folder.
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "1"))
+    if (e.path().filename().string().find("ck.001.") != std::string::npos) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
   // The summaries came from the raw file: a flat-ish profile reads low.
   ASSERT_EQ(RoadSectionCount, 1);
   EXPECT_NE(RoadSectionTable[0].IriLeft, 80);

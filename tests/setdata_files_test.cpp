@@ -524,12 +524,16 @@ TEST_F(SetFiles, HeadingFileRebuiltFromTheGpsFile) {
 TEST_F(SetFiles, OlderGpsFileIsConvertedKeepingItsFirstFix) {
   Write("GPSDIS.001", "-999 1000 38.0 -121.0 10.5 90000.5 7 1010 38.1 -121.1 11.5 90001.5 7 1020 38.2\r\n");
   Write("heading.001", "5 5.0\r\n");
+  // A file another run left under the name the conversion once staged in:
+  // neither written nor put in the GPS file's place.
+  Write("temp.001", "another run's file\r\n");
   EXPECT_EQ(LoadGpsData(1), 0);
   ASSERT_EQ(GpsCount, 2);
   EXPECT_EQ(GpsTable[0].image, 1000);
   EXPECT_EQ(GpsTable[1].image, 1010);
   EXPECT_FLOAT_EQ(GpsTable[1].altitude, 11.5f);
-  EXPECT_FALSE(Exists("temp.001"));
+  EXPECT_EQ(Read("temp.001"), "another run's file\r\n");
+  EXPECT_TRUE(kvtest::TempFilesBeside(Folder() + "GPSDIS.001").empty());
   const std::string text = Read("GPSDIS.001");
   EXPECT_NE(text.find("\r\n1000 38.00000000 -121.00000000 10.500 90000.500000\r\n"), std::string::npos);
   EXPECT_NE(Read("heading.001"), "5 5.0\r\n");  // deleted, then rebuilt from the new file

@@ -18,6 +18,7 @@
 #include "signs/set_loading.h"
 #include "signs/settings.h"
 #include "signs/signs_window.h"
+#include "tablewindow/field_export.h"
 #include "test_util.h"
 
 #include <sys/stat.h>
@@ -192,6 +193,17 @@ TEST_F(SignTransferTest, PrintFileOfOneRecordAndTheTitleLineLimit) {
   Mark({1});
   EXPECT_EQ(WriteSignFieldsForPrint(dir_.path() + "no/such/export.tmp"), 1);
   EXPECT_EQ(LastMessage(), "|ERROR. Can't write file " + dir_.path() + "no/such/export.tmp");
+  // The command prints from a file of its own beside "export.tmp"; where
+  // none can be made it names the folder, and a print file of the program
+  // that cannot be written is named by its folder too, never by its name.
+  const std::string program = ProgramFolder;
+  ProgramFolder = dir_.path() + "no/such/";
+  script::Push("PRESS 2");  // the field parameters as they were
+  PrintSignFields();
+  ProgramFolder = program;
+  EXPECT_EQ(LastMessage(), "|ERROR. Cant create a temporary file in " + dir_.path() + "no/such/");
+  EXPECT_EQ(WriteFailureText(dir_.path() + "export.tmp.Ab12Cd.kvtmp"),
+            "ERROR. Can't write a temporary file in " + dir_.path());
 }
 
 TEST_F(SignTransferTest, ImportReplacesMarkedFieldsOfTheRange) {

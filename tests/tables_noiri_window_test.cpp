@@ -6,6 +6,7 @@
 #include "distress/services.h"
 #include "platform/files.h"
 #include "platform/script.h"
+#include "shell/printing.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/field_export.h"
 #include "roaddb/fields.h"
@@ -371,8 +372,10 @@ TEST_F(NoIriWindowTest, PrintsTheMarkedFieldsEachInItsOwnWidth) {
   o.newlineChr = saved[4];
   o.includeLineNum = saved[5];
   EXPECT_EQ(PrintColumnTitles, " Line|    Len| Description|Start La");  // cut to its width
-  EXPECT_EQ(kvtest::ReadFile(DataPath + "export.tmp"),
-            "    1|  100.0|            |        \r    2|    5.5|            |        \r");
+  EXPECT_EQ(LastScratchPrintText(), "    1|  100.0|            |        \r    2|    5.5|            |        \r");
+  // The print file was the command's own: nothing is left, nothing is named "export.tmp".
+  EXPECT_FALSE(FileExists(DataPath + "export.tmp"));
+  EXPECT_TRUE(kvtest::TempFilesBeside(DataPath + "export.tmp").empty());
   SetNoIriDefaultWidths();
 }
 

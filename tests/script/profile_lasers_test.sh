@@ -6,7 +6,8 @@
 # they are stepped on (their pictures change); the clearance report of the
 # record (40326, thresholds 15 ft and 25 ft) holds the bridge of 14.2 ft over
 # 25 ft; the features list (40327) holds it too, and clicking it shows the
-# images 50 frames before it (the record's first image, 2100).
+# images 50 frames before it (the record's first image, 2100). The list is
+# read from a file of the command's own, gone once it is shown.
 #   profile_lasers_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -52,8 +53,12 @@ MODELESS DIGITIZE_CONTROL PRESS 1029
 FRAMES
 MODELESS VERTICAL_FEATURES_LIST CLICKITEM 2607 1
 FRAMES
+TEXT VERTICAL_FEATURES_LIST 2607
 QUIT
 SCRIPT
+# A features list another run left in the data folder: the list command
+# shows its own and never writes, reads or removes this one.
+printf 'another run\r\n' >DATA/Vertical_Clearances_List.tmp
 KORVANE_SCRIPT="$work/lasers.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
 status=0
 fail() { echo "$1"; status=1; }
@@ -77,9 +82,14 @@ lines=$(wc -l <"$work/clearance.txt")
 awk -F, '{ sub(/\r$/, ""); if ($1 + 0 != 1 || $4 + 0 != 25.0 || $5 + 0 != 14.2) bad = 1 } END { exit bad }' \
   "$work/clearance.txt" || fail "the report line is not the bridge: $(cat "$work/clearance.txt")"
 grep -q $'\r$' "$work/clearance.txt" || fail "the report line does not end in CR LF"
-list=DATA/Vertical_Clearances_List.tmp
-[ -f "$list" ] || fail "no features list file"
-grep -q '^1_14\.2_25\.0_1_2150_2152_' "$list" || fail "the list does not hold the bridge: $(cat "$list")"
+# The list shows the bridge (number, clearance, length, set 1), and the
+# file it was read from is gone, the name it was made beside never written.
+row=$(grep '^TEXT VERTICAL_FEATURES_LIST 2607|' "$work/stderr")
+echo "$row" | grep -Eq '\| +1 +14\.2 +25\.0 +1 ' || fail "the list does not hold the bridge: $row"
+[ "$(cat DATA/Vertical_Clearances_List.tmp)" = $'another run\r' ] ||
+  fail "another run's features list was touched: $(cat -A DATA/Vertical_Clearances_List.tmp)"
+leftover=$(ls DATA | grep -i 'Vertical_Clearances_List.tmp.' || true)
+[ -z "$leftover" ] || fail "the features list file was left behind: $leftover"
 # FRAMES after the record's click, after the step and after the list click.
 frames=$(grep '^FRAMES' "$work/stderr")
 [ "$(echo "$frames" | wc -l)" = 3 ] || fail "not three FRAMES lines"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The README's recipes for many batches, run as written: deploy/parallel.sh
-# under GNU parallel, the tasks of the Slurm array script (through sbatch on
-# a Slurm cluster when this machine has one, else as the shell runs them)
-# and the command of the Kubernetes pod, each over requests of the sample
-# with a refused request and a missing one among them. Every log is kept
+# under GNU parallel, the tasks of the Slurm array script as a shell runs
+# them (slurm_recipe_test.sh submits them to a cluster) and the command of
+# the Kubernetes pod, each over requests of the sample with a refused
+# request and a missing one among them. Every log is kept
 # beside its request; a missing request starts no korvane; the exit codes
 # say how each went. The README shows each file whole.
 #   recipes_test.sh KORVANE MAKE_SAMPLE
@@ -74,28 +74,18 @@ code=$?
 [ $code -eq 1 ] || fail "parallel: exit $code, not 1 (one refused job)"
 check_logs parallel "$work/requests/set 1.rep" "$work/requests/set 2.rep" "$work/requests/wrong.rep"
 
-# 3. The Slurm array: tasks 0 to 2 over the same requests (by name:
-#    "set 1", "set 2", "wrong"), and task 3, which has no request.
+# 3. The Slurm array's tasks as a shell runs them: tasks 0 to 2 over the
+#    same requests (by name: "set 1", "set 2", "wrong"), and task 3, which
+#    has no request. (script.batch_recipes_slurm submits the array to a
+#    Slurm cluster where this machine has one.)
 fresh_requests
-if command -v sbatch >/dev/null && sinfo -h >/dev/null 2>&1; then
-  (cd "$work" && sbatch --wait --array=0-3 --output="$work/slurm-%a.out" "$deploy/korvane.sbatch" requests program \
-    >"$work/out" 2>"$work/stderr")
-  for t in 0 1 2 3; do
-    want=0; [ $t -eq 2 ] && want=2; [ $t -eq 3 ] && want=2
-    got=$(sacct -n -X -j "$(grep -o '[0-9]*' "$work/out" | head -1)_$t" -o ExitCode | tr -d ' ' | cut -d: -f1)
-    [ "$got" = $want ] || fail "slurm: task $t ended with $got, not $want"
-  done
-  grep -qF 'korvane: no request file for task 3' "$work/slurm-3.out" || fail "slurm: task 3 does not say it has no request"
-else
-  echo "skipped: no Slurm cluster on this machine (sbatch, sinfo); the tasks run as the shell runs them"
-  for t in 0 1 2 3; do
-    want=0; [ $t -ge 2 ] && want=2
-    (cd "$work" && SLURM_ARRAY_TASK_ID=$t bash "$deploy/korvane.sbatch" requests program >"$work/out" 2>"$work/stderr")
-    code=$?
-    [ $code -eq $want ] || fail "slurm task $t: exit $code, not $want"
-  done
-  grep -qxF 'korvane: no request file for task 3' "$work/stderr" || fail "slurm task 3: does not say it has no request"
-fi
+for t in 0 1 2 3; do
+  want=0; [ $t -ge 2 ] && want=2
+  (cd "$work" && SLURM_ARRAY_TASK_ID=$t bash "$deploy/korvane.sbatch" requests program >"$work/out" 2>"$work/stderr")
+  code=$?
+  [ $code -eq $want ] || fail "slurm task $t: exit $code, not $want"
+done
+grep -qxF 'korvane: no request file for task 3' "$work/stderr" || fail "slurm task 3: does not say it has no request"
 check_logs slurm "$work/requests/set 1.rep" "$work/requests/set 2.rep" "$work/requests/wrong.rep"
 
 # 4. The Kubernetes pod's command, its folders moved under this test's: the

@@ -34,6 +34,12 @@ grep '^#append ' "$script" | sed 's/^#append //' | while read -r name text; do
   [ -f "$work/sample/$name" ] || { echo "#append: no $name in the sample"; exit 1; }
   printf '%b' "$text" >>"$work/sample/$name"
 done || exit 1
+# "#put NAME TEXT": a new file holding TEXT (printf %b escapes) is put into
+# the sample before the run (a file another run left under a fixed name).
+grep '^#put ' "$script" | sed 's/^#put //' | while read -r name text; do
+  mkdir -p "$(dirname "$work/sample/$name")"
+  printf '%b' "$text" >"$work/sample/$name"
+done
 # "#expect-unread NAME": the run keeps the file as it stands now (after
 # "#append") whole as NAME.unread.
 mkdir -p "$work/unread"
@@ -316,6 +322,32 @@ while read -r name; do
   [ -z "$name" ] && continue
   if [ -e "$work/sample/$name" ]; then echo "$name was left behind"; status=1; fi
 done < <(grep '^#expect-absent ' "$script" | sed 's/^#expect-absent //')
+# The run left no temporary file of its own anywhere in the sample or on
+# drive C: every scratch and staged file ("*.XXXXXX.kvtmp") is gone.
+leftover=$(find "$work/sample" "$work/drive_c" -name '*.kvtmp' 2>/dev/null | sed "s|^$work/sample/||" | sort)
+if [ -n "$leftover" ]; then echo "temporary files left behind: $leftover"; status=1; fi
+# "#expect-pdf-descending NAME PITCH FROM TO COUNT [FIRST]": the PDF's text,
+# laid out at PITCH points a character (pdftotext -fixed), holds the
+# numbered lines 1 to COUNT (a line that begins with its number), each once
+# and in order over the pages; in them the number that characters FROM to TO
+# hold never rises from one line to the next (a blank counts as 0), and on
+# line 1 it is FIRST when given (a printed report checked as its print file).
+while read -r name pitch from to count first; do
+  [ -z "$name" ] && continue
+  if ! command -v pdftotext >/dev/null; then echo "no pdftotext: $name not checked"; continue; fi
+  result=$(pdftotext -fixed "$pitch" "$work/sample/$name" - 2>/dev/null | tr -d '\f' | grep -E '^ *[0-9]+( |$)' |
+    awk -v from="$from" -v to="$to" -v count="$count" -v first="$first" '
+      { n++; if ($1 + 0 != n) { printf "line %d numbered %s", n, $1; bad = 1; exit }
+        cell = substr($0, from, to - from + 1); gsub(/ /, "", cell)
+        if (cell == "") cell = 0
+        if (cell !~ /^[-+]?[0-9]+(\.[0-9]*)?$/) { printf "line %d holds \"%s\"", n, cell; bad = 1; exit }
+        v = cell + 0
+        if (n == 1 && first != "" && v != first + 0) { printf "line 1 holds %s, not %s", v, first; bad = 1; exit }
+        if (n > 1 && v > last) { printf "line %d: %s after %s", n, v, last; bad = 1; exit }
+        last = v }
+      END { if (!bad && n != count) printf "%d numbered lines, not %d", n, count }')
+  if [ -n "$result" ]; then echo "$name: $result"; status=1; fi
+done < <(grep '^#expect-pdf-descending ' "$script" | sed 's/^#expect-pdf-descending //')
 # "#expect-option N VALUE": value N of the options file saved at the end.
 while read -r number value; do
   [ -z "$number" ] && continue

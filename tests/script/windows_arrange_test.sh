@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # The program's windows arranged as on any Linux desktop, on an X server
 # with a window manager (Xvfb with openbox, 1600 x 1000), the main window
-# not kept on top: korvane opens the image window and its panel, the sensor
-# graph and its pager, and the map and its palette on the sample. Then
+# not kept on top: korvane opens the image window and its panel, the line
+# scan, the sensor graph and its pager, and the map and its palette on the
+# sample. Then
 #  - a click on a part of the main window that shows brings it in front of
 #    the image window, the graph and the map;
 #  - the map and its palette, the graph and its pager lie on the screen, the
 #    map and the graph clear of the main window's title and menu bar;
 #  - the graph moved to the bottom of the screen keeps its pager on the
-#    screen and above it;
+#    screen and above it, and the map moved to the screen's bottom right
+#    corner keeps its palette on the screen and above it;
 #  - the map minimised goes alone: the main window and the image window
 #    stay on show;
-#  - five starts more put the main window and the image window back at the
-#    same place and size.
+#  - the line scan moved and made larger;
+#  - five starts more (the graph and the map opened again at each) put the
+#    main window, the image window, the line scan, the map and the graph
+#    back at the place and size they were left at.
 # The screen is read back at each look (screen_area_check: the main window
 # brought in front is drawn); KV_KEEP_PICTURES names a folder to keep
 # pictures of the screen in.
@@ -31,6 +35,18 @@ client() {
   done
   return 1
 }
+# The same once the window manager manages it: a window shown again for a
+# new owner (the palettes, the pagers) is out of the client list for a while.
+client_soon() {
+  local tries=0
+  until client "$1"; do
+    tries=$((tries + 1))
+    [ $tries -le 50 ] || return 1
+    read -rt 0.1 <> <(:) || true
+  done
+}
+# The titles of the clients, bottom to top.
+client_names() { for w in $(stacking); do xprop -id "$w" WM_NAME | sed 's/^[^"]*"//; s/"$//' | cut -c1-30; done | tr '\n' '|'; }
 # The position of a client in the stacking order, 0 the bottom.
 level() {
   local i=0 w
@@ -79,12 +95,14 @@ inner() {
     main=$(client "Korvane II. Road Condition") || { echo "FAILED: no main window"; status=1; break; }
     image=$(client "Brellis Services Inc. Digital Image") || image=$(client "Digital") ||
       { echo "FAILED: no image window"; status=1; break; }
-    rects+=("main $(frame_rect "$main") image $(frame_rect "$image")")
+    local linescan map graph palette pager
+    linescan=$(client "Brellis Services Inc. Pavement Surface") || { echo "FAILED: no line scan"; status=1; break; }
+    map=$(client "Brellis Services Inc. GPS Map") || { echo "FAILED: no map"; status=1; break; }
+    graph=$(client "Brellis Services Inc. Sensor Data Graph") || { echo "FAILED: no graph"; status=1; break; }
+    rects+=("main $(frame_rect "$main") image $(frame_rect "$image") linescan $(frame_rect "$linescan") map $(frame_rect "$map") graph $(frame_rect "$graph")")
     echo "start $start: ${rects[-1]}"
+    keep_picture "start$start"
     if [ $start = 1 ]; then
-      local map graph palette pager
-      map=$(client "Brellis Services Inc. GPS Map") || { echo "FAILED: no map"; status=1; }
-      graph=$(client "Brellis Services Inc. Sensor Data Graph") || { echo "FAILED: no graph"; status=1; }
       keep_picture opened
       # On the screen, clear of the main window's title and menu bar.
       local mx my mw mh cx cy cw ch
@@ -145,7 +163,7 @@ inner() {
       fi
       # The graph moved down to the screen's bottom: its pager stays on the
       # screen, above the graph.
-      pager=$(client "Page") || pager=""
+      pager=$(client_soon "Page") || pager=""
       if [ -n "$pager" ]; then
         local gw gh
         read -r _ _ gw gh < <(frame_rect "$graph")
@@ -163,8 +181,46 @@ inner() {
         [ "$(level "$pager")" -gt "$(level "$graph")" ] || { echo "FAILED: the pager is below its graph"; status=1; }
         keep_picture graph_moved
       else
-        echo "FAILED: no pager of the graph"; status=1
+        echo "FAILED: no pager of the graph (clients: $(client_names))"; status=1
       fi
+      # The map moved to the screen's bottom right corner: its palette,
+      # below it before, stays on the screen, above the map.
+      palette=$(client_soon "Zoom") || palette=""
+      if [ -n "$palette" ]; then
+        local pw ph
+        read -r _ _ pw ph < <(frame_rect "$map")
+        xdotool windowmove "$map" $((screen_width - pw)) $((screen_height - ph))
+        wait_for "read -r x y _ _ < <(frame_rect $map); [ \$x -gt $((screen_width - pw - 60)) ] && [ \$y -gt $((screen_height - ph - 60)) ]" || status=1
+        local tries=0 x y width height
+        while :; do
+          read -r x y width height < <(frame_rect "$palette")
+          on_screen palette "$x" "$y" "$width" "$height" >/dev/null && [ "$(level "$palette")" -gt "$(level "$map")" ] && break
+          tries=$((tries + 1))
+          [ $tries -le 50 ] || break
+          read -rt 0.1 <> <(:) || true
+        done
+        echo "the map's palette at $x,$y ${width}x$height after the map was moved to $(frame_rect "$map")"
+        on_screen "the palette of the moved map" "$x" "$y" "$width" "$height" || status=1
+        [ "$(level "$palette")" -gt "$(level "$map")" ] || { echo "FAILED: the palette is below its map"; status=1; }
+        keep_picture map_moved
+      else
+        echo "FAILED: no palette of the map (clients: $(client_names))"; status=1
+      fi
+      # The line scan moved and made larger, as a person would: the next
+      # starts open it where it was left, at its new size.
+      read -r _ _ width height _ < <(window_rect "$linescan")
+      xdotool windowmove "$linescan" 1150 120 windowsize "$linescan" $((width + 30)) $((height + 20))
+      local tries=0 w h
+      until read -r x _ w h _ < <(window_rect "$linescan"); [ "$x" -ge 1140 ] && [ "$w" -eq $((width + 30)) ] &&
+        [ "$h" -eq $((height + 20)) ]; do
+        tries=$((tries + 1))
+        [ $tries -le 50 ] || { echo "FAILED: the line scan was not moved and made larger: at $x ${w}x$h"; status=1; break; }
+        read -rt 0.1 <> <(:) || true
+      done
+      # The rectangles the windows are left at, which the next starts
+      # must open them at.
+      rects[0]="main $(frame_rect "$main") image $(frame_rect "$image") linescan $(frame_rect "$linescan") map $(frame_rect "$map") graph $(frame_rect "$graph")"
+      echo "start 1 leaves: ${rects[0]}"
       # The map minimised goes alone.
       xdotool windowminimize "$map"
       local tries=0
@@ -177,7 +233,7 @@ inner() {
     touch "$work/looked.$start"
     wait $app || { echo "FAILED: start $start: korvane exited with $?"; status=1; }
   done
-  # Every start put them back where the one before left them.
+  # Every start put them back where the first left them.
   local n
   for n in $(seq 1 $((${#rects[@]} - 1))); do
     [ "${rects[$n]}" = "${rects[0]}" ] || { echo "FAILED: start $((n + 1)) shows '${rects[$n]}', start 1 '${rects[0]}'"; status=1; }
@@ -202,9 +258,12 @@ for start in 1 2 3 4 5 6; do
   {
     printf 'PRESS 1\nPRESS 7\n'
     if [ $start = 1 ]; then
-      # Options > "Not On Top" (the options keep it for the next starts).
-      printf 'COMMAND 40137\nCOMMAND 40003\nCOMMAND 40100\nCHECK 1513 1\nCHECK 1515 1\nPRESS 1\nCOMMAND 40146\n'
+      # Options > "Not On Top" (the options keep it for the next starts),
+      # the image control, whose panel's camera 7 opens the line scan.
+      printf 'COMMAND 40137\nCOMMAND 40003\nMODELESS DIGITIZE_CONTROL PRESS 1965\n'
     fi
+    # The graph and the map.
+    printf 'COMMAND 40100\nCHECK 1513 1\nCHECK 1515 1\nPRESS 1\nCOMMAND 40146\n'
     printf 'IDLE\nWAITPAINT\nSTATE opened\nWAITFILE %s/looked.%s\nQUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n' "$work" "$start"
   } >"$work/start$start.kvs"
 done
