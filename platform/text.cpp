@@ -155,9 +155,9 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, uint64_
   if (shift == 0) {
     q = scaled;
   } else if (shift < 128) {
-    q = scaled >> shift;
-    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
+    // Half of 2^shift added first: what is left over rounds up from half.
+    // scaled is below 2^84, so that the sum stays below 2^128.
+    q = (scaled + (static_cast<unsigned __int128>(1) << (shift - 1))) >> shift;
   }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
   if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
   digits = uint64_t(q);
