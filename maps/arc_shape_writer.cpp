@@ -15,8 +15,12 @@ constexpr int32_t kArcType = 3;
 constexpr size_t kDescriptionWidth = 128;
 constexpr size_t kTableHeaderBytes = 32 + 32 + 1;  // the header, one field, the 0x0D
 constexpr size_t kTableRecordBytes = 1 + kDescriptionWidth;
-// The bytes kept before they are written: a few hundred records.
+// The bytes kept before they are written: they go out a megabyte at a
+// time, at offsets that are whole megabytes (what lies past the megabyte
+// waits for the next), which the kernel takes in and writes back cheapest.
 constexpr size_t kChunk = 1024 * 1024;
+// Room past the megabyte for the record that crosses its end.
+constexpr size_t kSlack = 64 * 1024;
 
 void PutBig32(char* p, uint32_t v) {
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
@@ -60,30 +64,41 @@ ArcShapeWriter::ArcShapeWriter(const std::string& shapePath) {
   prj_->Write(kWgs84Reference);
   // The headers as they will be when no record follows; Commit writes
   // them again with the counts and bounds.
-  shp_->Write(MainHeader(100));
-  shx_->Write(MainHeader(100));
-  dbf_->Write(TableHeader());
-  shpPart_ = std::make_unique<Part>(*shp_);
-  shxPart_ = std::make_unique<Part>(*shx_);
-  dbfPart_ = std::make_unique<Part>(*dbf_);
+  shpPart_ = std::make_unique<Part>(*shp_, MainHeader(100));
+  shxPart_ = std::make_unique<Part>(*shx_, MainHeader(100));
+  dbfPart_ = std::make_unique<Part>(*dbf_, TableHeader());
 }
 
 ArcShapeWriter::~ArcShapeWriter() = default;
 
-ArcShapeWriter::Part::Part(SafeFileWriter& out) : out_(out) { bytes_.resize(kChunk); }
+// The part's bytes are not cleared first: each is written before it is used.
+ArcShapeWriter::Part::Part(SafeFileWriter& out, std::string_view first)
+    : out_(out), bytes_(new char[kChunk + kSlack]), size_(kChunk + kSlack) {
+  std::memcpy(bytes_.get(), first.data(), first.size());
+  used_ = first.size();
+}
 
 char* ArcShapeWriter::Part::Room(size_t n) {
-  if (used_ + n > bytes_.size()) {
-    Flush();
-    if (n > bytes_.size()) bytes_.resize(n);
+  // The bytes of the last record are in place by now: whole megabytes go.
+  if (used_ >= kChunk) {
+    const size_t whole = used_ - used_ % kChunk;
+    out_.Write(std::string_view(bytes_.get(), whole));
+    std::memmove(bytes_.get(), bytes_.get() + whole, used_ - whole);
+    used_ -= whole;
   }
-  char* p = bytes_.data() + used_;
+  if (used_ + n > size_) {  // a shape of more points than the slack holds
+    std::unique_ptr<char[]> more(new char[used_ + n]);
+    std::memcpy(more.get(), bytes_.get(), used_);
+    bytes_ = std::move(more);
+    size_ = used_ + n;
+  }
+  char* p = bytes_.get() + used_;
   used_ += n;
   return p;
 }
 
 void ArcShapeWriter::Part::Flush() {
-  out_.Write(std::string_view(bytes_.data(), used_));
+  out_.Write(std::string_view(bytes_.get(), used_));
   used_ = 0;
 }
 

@@ -59,18 +59,18 @@ class ArcShapeWriter {
 
  private:
   // A file's bytes gathered a part at a time and written when the part is
-  // full (and at the end).
+  // full (and at the end), first its header as it is before any record.
   class Part {
    public:
-    explicit Part(SafeFileWriter& out);
+    Part(SafeFileWriter& out, std::string_view first);
     // Room for n more bytes.
     char* Room(size_t n);
     void Flush();
 
    private:
     SafeFileWriter& out_;
-    std::string bytes_;
-    size_t used_ = 0;
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0, used_ = 0;
   };
 
   // A new record of contentBytes after its type and bounds: its header,

@@ -95,8 +95,9 @@ void Print(const SegmentEnd& end, PrintedEnd& printed) {
 // "%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,%s %.3lf-%.3lf\n" of a segment, and
 // into shapes (when given) its arc and its description as the conversion
 // of that line reads it: the text after the fourth comma up to the next.
+// roadComma is where the road's first comma is (npos when it has none).
 void AppendSegment(std::string& text, const PrintedEnd& a, const PrintedEnd& b, std::string_view road,
-                   ArcShapeWriter* shapes) {
+                   size_t roadComma, ArcShapeWriter* shapes) {
   const size_t at = text.size();
   text.resize(at + a.position.size() + b.position.size() + road.size() + a.milepoint.size() + b.milepoint.size() + 3);
   char* p = text.data() + at;
@@ -114,8 +115,7 @@ void AppendSegment(std::string& text, const PrintedEnd& a, const PrintedEnd& b, 
   put(b.milepoint);
   if (shapes) {
     // The milepoints hold no comma: the description ends at the road's.
-    const size_t comma = road.find(',');
-    const std::string_view rest(description, comma != std::string_view::npos ? comma : size_t(p - description));
+    const std::string_view rest(description, roadComma != std::string_view::npos ? roadComma : size_t(p - description));
     shapes->AddSegment(a.x, a.y, b.x, b.y, rest);
   }
   *p = '\n';
@@ -139,6 +139,7 @@ int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text
                            ArcShapeWriter* shapes) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(record)];
   const std::string_view road = TextOf(rec.Road);
+  const size_t roadComma = road.find(',');
   const int32_t set = rec.Set, endImage = rec.EndImage;
   double miles = 0.0;
   int32_t image = rec.StartImage;
@@ -177,7 +178,7 @@ int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text
       const double rest = apart == 1 ? 0.0 : double(SetLookupResults.DistanceResult) / 12.0 / 5280.0;
       end.milepoint = MilepointAt(miles + rest, record);
       Print(end, printed[1 - startAt]);
-      AppendSegment(text, printed[startAt], printed[1 - startAt], road, shapes);
+      AppendSegment(text, printed[startAt], printed[1 - startAt], road, roadComma, shapes);
       return 0;
     }
     // No progress: the step found the image it started from (or one before it).
@@ -196,7 +197,7 @@ int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text
     miles += stepMiles;
     end.milepoint = MilepointAt(miles, record);
     Print(end, printed[1 - startAt]);
-    AppendSegment(text, printed[startAt], printed[1 - startAt], road, shapes);
+    AppendSegment(text, printed[startAt], printed[1 - startAt], road, roadComma, shapes);
     startAt = 1 - startAt;
   }
 }
@@ -240,9 +241,10 @@ int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, co
       g_gpsHint = 0;
     }
     const int stop = AppendRecordSegmentsTo(r, step, text, problems, shapes.get());
-    if (shapes && text.size() >= kTextPart) {
-      out.Write(text);
-      text.clear();
+    if (shapes && text.size() >= kTextPart) {  // whole parts go, the rest waits
+      const size_t whole = text.size() - text.size() % kTextPart;
+      out.Write(std::string_view(text).substr(0, whole));
+      text.erase(0, whole);
     }
     if (stop != 0) break;
   }

@@ -87,9 +87,17 @@ ShapeArc ShapeSegment(double x0, double y0, double x1, double y1, std::string de
 TEST(ArcShapeWriter, WritesTheBytesShapelibWrites) {
   kvtest::TempDir dir;
   std::vector<ShapeArc> many;
-  for (int i = 0; i < 7000; ++i)  // past the part kept in memory
+  for (int i = 0; i < 20000; ++i)  // past the megabytes kept in memory
     many.push_back(ShapeSegment(-121.0 + i * 1e-5, 38.0 + i * 3e-6, -121.0 + (i + 1) * 1e-5, 38.0 - i * 2e-6,
                            "US 50 " + std::to_string(i)));
+  // Shapes of more points than the room kept past a megabyte, among
+  // segments that reach a megabyte's end.
+  ShapeArc longLine{{}, {}, {0, 3000}, "a long line"};
+  for (int i = 0; i < 20000; ++i) longLine.x.push_back(10.0 + i * 1e-4), longLine.y.push_back(20.0 - i * 1e-4);
+  std::vector<ShapeArc> longLines(many.begin(), many.begin() + 11000);
+  longLines.push_back(longLine);
+  longLines.insert(longLines.end(), many.begin(), many.begin() + 900);
+  longLines.push_back(longLine);
   const std::string quarter(32, 'q');
   const struct {
     const char* name;
@@ -115,6 +123,7 @@ TEST(ArcShapeWriter, WritesTheBytesShapelibWrites) {
        {ShapeSegment(10, 10, 11, 11, "1"), ShapeSegment(-5, 12, 9, 30, "2"), ShapeSegment(50, -40, 49, -41, "3"),
         ShapeSegment(1e300, -1e300, -1e-300, 1e-300, "4"), ShapeSegment(45.0, 100.0, 44.0, 101.0, "5")}},
       {"thousands of segments", many},
+      {"long lines among segments", longLines},
   };
   for (const auto& c : cases) {
     const std::string want = dir.path() + "want", got = dir.path() + "GOT";
