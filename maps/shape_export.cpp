@@ -1,6 +1,8 @@
 // The shape-file export of the marked records (shape_export.h).
 #include "maps/shape_export.h"
 
+#include "maps/arc_shape_writer.h"
+
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -13,13 +15,10 @@
 #include "shell/hooks.h"
 #include "viewer/entry_dialogs.h"
 
-#include <shapefil.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,101 +27,6 @@ namespace kv {
 double ShapeFileInterval = 500.0;
 
 namespace {
-
-// --- Shape files made in memory -------------------------------------------
-// shapelib writes through these hooks into buffers named as it names its
-// files; once it has closed them they are put in place, each through a
-// temporary file, so that a failure leaves the old files whole. It writes
-// a header and every shape with a seek first: in memory that costs nothing.
-
-struct MemoryFile {
-  std::string bytes;
-};
-struct MemoryHandle {
-  MemoryFile* file;
-  size_t pos;
-};
-// One conversion at a time (one thread; the hooks carry no data of their own).
-std::map<std::string, MemoryFile>* g_memoryFiles = nullptr;
-
-SAFile MemOpen(const char* name, const char* access) {
-  if (!g_memoryFiles) return nullptr;
-  auto it = g_memoryFiles->find(name);
-  if (std::strchr(access, 'w')) {
-    MemoryFile& f = (*g_memoryFiles)[name];
-    f.bytes.clear();
-    return reinterpret_cast<SAFile>(new MemoryHandle{&f, 0});
-  }
-  // Reading: only what this conversion made (shapelib reopens its new files).
-  if (it == g_memoryFiles->end() || access[0] != 'r') return nullptr;
-  return reinterpret_cast<SAFile>(new MemoryHandle{&it->second, 0});
-}
-MemoryHandle& H(SAFile f) { return *reinterpret_cast<MemoryHandle*>(f); }
-SAOffset MemRead(void* p, SAOffset size, SAOffset n, SAFile f) {
-  MemoryHandle& h = H(f);
-  if (size == 0) return 0;
-  const size_t have = h.pos < h.file->bytes.size() ? h.file->bytes.size() - h.pos : 0;
-  const size_t items = std::min<size_t>(size_t(n), have / size_t(size));
-  std::memcpy(p, h.file->bytes.data() + h.pos, items * size_t(size));
-  h.pos += items * size_t(size);
-  return SAOffset(items);
-}
-SAOffset MemWrite(void* p, SAOffset size, SAOffset n, SAFile f) {
-  MemoryHandle& h = H(f);
-  const size_t bytes = size_t(size) * size_t(n);
-  std::string& file = h.file->bytes;
-  if (h.pos == file.size()) {
-    file.append(static_cast<const char*>(p), bytes);  // the common case: at the end
-  } else {
-    if (file.size() < h.pos + bytes) file.resize(h.pos + bytes);
-    if (bytes > 0) std::memcpy(file.data() + h.pos, p, bytes);
-  }
-  h.pos += bytes;
-  return n;
-}
-SAOffset MemSeek(SAFile f, SAOffset offset, int whence) {
-  MemoryHandle& h = H(f);
-  const size_t base = whence == SEEK_CUR ? h.pos : whence == SEEK_END ? h.file->bytes.size() : 0;
-  h.pos = base + size_t(offset);
-  return 0;
-}
-SAOffset MemTell(SAFile f) { return SAOffset(H(f).pos); }
-int MemFlush(SAFile) { return 0; }
-int MemClose(SAFile f) {
-  delete &H(f);
-  return 0;
-}
-int MemRemove(const char* name) {
-  if (g_memoryFiles) g_memoryFiles->erase(name);
-  return 0;
-}
-void MemError(const char*) {}
-
-SAHooks MemoryHooks() {
-  SAHooks hooks;
-  SASetupDefaultHooks(&hooks);
-  hooks.FOpen = MemOpen;
-  hooks.FRead = MemRead;
-  hooks.FWrite = MemWrite;
-  hooks.FSeek = MemSeek;
-  hooks.FTell = MemTell;
-  hooks.FFlush = MemFlush;
-  hooks.FClose = MemClose;
-  hooks.Remove = MemRemove;
-  hooks.Error = MemError;
-  return hooks;
-}
-
-struct ShpCloser {
-  void operator()(SHPInfo* h) const { SHPClose(h); }
-};
-struct DbfCloser {
-  void operator()(DBFInfo* h) const { DBFClose(h); }
-};
-struct ShapeDestroyer {
-  void operator()(SHPObject* o) const { SHPDestroyObject(o); }
-};
-constexpr double kNoVertices[2] = {0.0, 0.0};
 
 // --- The segments ---------------------------------------------------------
 
@@ -147,18 +51,74 @@ double MilepointAt(double miles, int32_t record) {
   return SetLookupResults.Milepoint2;
 }
 
-// "%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,%s %.3lf-%.3lf\n", number by number.
-void AppendSegment(std::string& text, const SegmentEnd& a, const SegmentEnd& b, std::string_view road) {
-  for (const double degrees : {a.latitude, a.longitude, b.latitude, b.longitude}) {
-    AppendFixed(text, degrees, 7, 12, true);
+// A segment end as its line prints it: "%+12.7lf,%+12.7lf," of its latitude
+// and longitude, and "%.3lf" of its milepoint; x and y the longitude and
+// latitude as a reader of that text gets them, the shape file's. Printed
+// once for the segment it ends and used again for the one it starts.
+struct PrintedEnd {
+  PrintedEnd() = default;
+  PrintedEnd(const PrintedEnd&) = delete;
+  PrintedEnd& operator=(const PrintedEnd&) = delete;
+
+  std::string_view position, milepoint;  // in the buffers or the strings
+  double x = 0.0, y = 0.0;
+  char positionBuffer[2 * kFixedDigitsRoom + 2];
+  char milepointBuffer[kFixedDigitsRoom];
+  std::string longPosition, longMilepoint;  // for numbers that are no positions
+};
+
+void Print(const SegmentEnd& end, PrintedEnd& printed) {
+  char* const buf = printed.positionBuffer;
+  char* p = WriteFixedDigits(buf, end.latitude, 7, 12, true, &printed.y);
+  if (p) *p++ = ',', p = WriteFixedDigits(p, end.longitude, 7, 12, true, &printed.x);
+  if (p) {
+    *p++ = ',';
+    printed.position = std::string_view(buf, size_t(p - buf));
+  } else {
+    std::string& text = printed.longPosition;
+    text.clear();
+    printed.y = AppendFixedReadBack(text, end.latitude, 7, 12, true);
     text += ',';
+    printed.x = AppendFixedReadBack(text, end.longitude, 7, 12, true);
+    text += ',';
+    printed.position = text;
   }
-  text += road;
-  text += ' ';
-  AppendFixed(text, a.milepoint, 3);
-  text += '-';
-  AppendFixed(text, b.milepoint, 3);
-  text += '\n';
+  if (const char* e = WriteFixedDigits(printed.milepointBuffer, end.milepoint, 3, 0, false)) {
+    printed.milepoint = std::string_view(printed.milepointBuffer, size_t(e - printed.milepointBuffer));
+  } else {
+    printed.longMilepoint.clear();
+    AppendFixed(printed.longMilepoint, end.milepoint, 3);
+    printed.milepoint = printed.longMilepoint;
+  }
+}
+
+// "%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,%s %.3lf-%.3lf\n" of a segment, and
+// into shapes (when given) its arc and its description as the conversion
+// of that line reads it: the text after the fourth comma up to the next.
+// roadComma is where the road's first comma is (npos when it has none).
+void AppendSegment(std::string& text, const PrintedEnd& a, const PrintedEnd& b, std::string_view road,
+                   size_t roadComma, ArcShapeWriter* shapes) {
+  const size_t at = text.size();
+  text.resize(at + a.position.size() + b.position.size() + road.size() + a.milepoint.size() + b.milepoint.size() + 3);
+  char* p = text.data() + at;
+  const auto put = [&p](std::string_view part) {
+    std::memcpy(p, part.data(), part.size());
+    p += part.size();
+  };
+  put(a.position);
+  put(b.position);
+  char* description = p;
+  put(road);
+  *p++ = ' ';
+  put(a.milepoint);
+  *p++ = '-';
+  put(b.milepoint);
+  if (shapes) {
+    // The milepoints hold no comma: the description ends at the road's.
+    const std::string_view rest(description, roadComma != std::string_view::npos ? roadComma : size_t(p - description));
+    shapes->AddSegment(a.x, a.y, b.x, b.y, rest);
+  }
+  *p = '\n';
 }
 
 // The segment lines of a text file converted into the shape file
@@ -172,9 +132,14 @@ void Problem(int32_t& problems, const std::string& line) {
 
 }  // namespace
 
-int AppendRecordSegments(int32_t record, int32_t stepInches, std::string& text, int32_t& problems) {
+namespace {
+
+// AppendRecordSegments, each segment's arc also written into shapes when given.
+int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text, int32_t& problems,
+                           ArcShapeWriter* shapes) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(record)];
   const std::string_view road = TextOf(rec.Road);
+  const size_t roadComma = road.find(',');
   const int32_t set = rec.Set, endImage = rec.EndImage;
   double miles = 0.0;
   int32_t image = rec.StartImage;
@@ -185,6 +150,11 @@ int AppendRecordSegments(int32_t record, int32_t stepInches, std::string& text, 
     return 1;
   }
   start.milepoint = MilepointAt(0.0, record);
+  // The segment's two ends, each printed once: the end of one segment is
+  // the start of the next.
+  PrintedEnd printed[2];
+  int startAt = 0;
+  Print(start, printed[startAt]);
   const double stepMiles = ShapeFileInterval / 5280.0;
   for (;;) {
     const int found = FindImageAtOffset(image, stepInches);
@@ -207,7 +177,8 @@ int AppendRecordSegments(int32_t record, int32_t stepInches, std::string& text, 
       const int apart = DistanceBetweenImages(image, endImage);
       const double rest = apart == 1 ? 0.0 : double(SetLookupResults.DistanceResult) / 12.0 / 5280.0;
       end.milepoint = MilepointAt(miles + rest, record);
-      AppendSegment(text, start, end, road);
+      Print(end, printed[1 - startAt]);
+      AppendSegment(text, printed[startAt], printed[1 - startAt], road, roadComma, shapes);
       return 0;
     }
     // No progress: the step found the image it started from (or one before it).
@@ -225,15 +196,38 @@ int AppendRecordSegments(int32_t record, int32_t stepInches, std::string& text, 
     image = next;
     miles += stepMiles;
     end.milepoint = MilepointAt(miles, record);
-    AppendSegment(text, start, end, road);
-    start = end;
+    Print(end, printed[1 - startAt]);
+    AppendSegment(text, printed[startAt], printed[1 - startAt], road, roadComma, shapes);
+    startAt = 1 - startAt;
   }
+}
+
+// True when no road of the records first..last holds a line feed: then
+// every segment is one line of the text file, and its arc can be written
+// as the line is made instead of read back from the text.
+bool OneLineASegment(int32_t first, int32_t last) {
+  for (int32_t r = std::max(first, 0); r <= last && r < RoadSectionCount; ++r)
+    if (TextOf(RoadSectionTable[size_t(r)].Road).find('\n') != std::string_view::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+int AppendRecordSegments(int32_t record, int32_t stepInches, std::string& text, int32_t& problems) {
+  return AppendRecordSegmentsTo(record, stepInches, text, problems, nullptr);
 }
 
 int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, const std::string& shapePath) {
   const double inches = std::min(ShapeFileInterval * 12.0, double(std::numeric_limits<int32_t>::max()));
   const int32_t step = int32_t(inches);
+  // The arcs go into the shape files as their lines are made, and the
+  // text into its file a part at a time; should a road hold a line feed,
+  // the whole text is made first and converted as it is read.
+  std::unique_ptr<ArcShapeWriter> shapes;
+  if (OneLineASegment(first, last)) shapes = std::make_unique<ArcShapeWriter>(shapePath);
+  constexpr size_t kTextPart = 1024 * 1024;
   std::string text;
+  if (shapes) text.reserve(kTextPart + 64 * 1024);
   int32_t problems = 0;
   g_gpsHint = 0;
   for (int32_t r = std::max(first, 0); r <= last && r < RoadSectionCount; ++r) {
@@ -246,14 +240,25 @@ int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, co
       }
       g_gpsHint = 0;
     }
-    if (AppendRecordSegments(r, step, text, problems) != 0) break;
+    const int stop = AppendRecordSegmentsTo(r, step, text, problems, shapes.get());
+    if (shapes && text.size() >= kTextPart) {  // whole parts go, the rest waits
+      const size_t whole = text.size() - text.size() % kTextPart;
+      out.Write(std::string_view(text).substr(0, whole));
+      text.erase(0, whole);
+    }
+    if (stop != 0) break;
   }
   out.Write(text);
   if (!out.Commit()) return 1;
   if (problems > 0) return 2;
-  // The text file now holds exactly these bytes: they are converted as
-  // they are, not read back.
-  return ConvertSegmentText(text, shapePath) == 0 ? 0 : 3;
+  // Without the arcs made, the text file now holds exactly these bytes:
+  // they are converted as they are, not read back.
+  if (!shapes) return ConvertSegmentText(text, shapePath) == 0 ? 0 : 3;
+  if (!shapes->Commit()) {
+    std::printf("Create SHP file failed.\n");
+    return 3;
+  }
+  return 0;
 }
 
 int CreateShapeFileForRecords() {
@@ -296,33 +301,6 @@ size_t NextCommaField(std::string_view line, size_t pos, std::string_view& field
   return comma + 1;
 }
 
-namespace {
-
-bool EndsWith(const std::string& name, std::string_view ending) {
-  return name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
-}
-
-// Room in the files being made for the arcs of that many lines, so that
-// they grow without being moved: a shape of one part and two vertices takes
-// 88 bytes and its index entry 8, a record of the one 128-character field
-// 129 (past headers of at most a few hundred bytes).
-void ReserveForArcs(std::map<std::string, MemoryFile>& files, size_t lines) {
-  for (auto& [name, file] : files) {
-    const size_t each = EndsWith(name, ".shp") ? 88 : EndsWith(name, ".shx") ? 8 : EndsWith(name, ".dbf") ? 129 : 0;
-    if (each > 0) file.bytes.reserve(512 + each * lines);
-  }
-}
-
-// The ".prj" beside the shape file: its coordinates are WGS 84 degrees.
-void AddGeographicReference(std::map<std::string, MemoryFile>& files) {
-  std::string prj;
-  for (const auto& [name, file] : files)
-    if (name.size() > 4 && EndsWith(name, ".shp")) prj = name.substr(0, name.size() - 3) + "prj";
-  if (!prj.empty()) files[prj].bytes = std::string(kWgs84Reference);
-}
-
-}  // namespace
-
 int ConvertTextToShapeFile(const std::string& textPath, const std::string& shapePath) {
   std::string text;
   if (!ReadWholeFile(textPath, text)) {
@@ -335,38 +313,13 @@ int ConvertTextToShapeFile(const std::string& textPath, const std::string& shape
 namespace {
 
 int ConvertSegmentText(std::string_view text, const std::string& shapePath) {
-  std::map<std::string, MemoryFile> files;
-  g_memoryFiles = &files;
-  struct Detach {
-    ~Detach() { g_memoryFiles = nullptr; }
-  } detach;
-  SAHooks hooks = MemoryHooks();
-  std::unique_ptr<SHPInfo, ShpCloser> shp(SHPCreateLL(shapePath.c_str(), SHPT_ARC, &hooks));
-  if (!shp) {
+  ArcShapeWriter shapes(shapePath);
+  if (!shapes.ok()) {
     std::printf("Create SHP file failed.\n");
     return 2;
   }
-  // The attribute text is the program's file text, Windows-1252: the code
-  // page file tells the readers so.
-  std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFCreateLL(shapePath.c_str(), "1252", &hooks));
-  if (!dbf) {
-    std::printf("Create DBF file failed.\n");
-    return 3;
-  }
-  if (DBFAddNativeFieldType(dbf.get(), "Descr", 'C', 128, 0) < 0) {
-    std::printf("Add Field to DBF failed.\n");
-    return 4;
-  }
-  ReserveForArcs(files, size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-  // One arc of two vertices serves every line: its vertices and extents
-  // are set anew before it is written (what a new object of those
-  // vertices would hold), instead of an object made and freed per line.
-  std::unique_ptr<SHPObject, ShapeDestroyer> arc(
-      SHPCreateObject(SHPT_ARC, -1, 0, nullptr, nullptr, 2, kNoVertices, kNoVertices, nullptr, nullptr));
-  int shapes = 0;
   size_t pos = 0;
   std::string_view line;
-  std::string description;
   while (ReadTextLine(text, pos, line) == 1) {
     if (line.empty()) continue;
     double v[4];
@@ -381,28 +334,11 @@ int ConvertSegmentText(std::string_view text, const std::string& shapePath) {
     if (!complete) continue;
     std::string_view rest;
     NextCommaField(line, at, rest);
-    arc->padfX[0] = v[1], arc->padfX[1] = v[3];
-    arc->padfY[0] = v[0], arc->padfY[1] = v[2];
-    SHPComputeExtents(arc.get());
-    SHPWriteObject(shp.get(), -1, arc.get());
-    description.assign(rest);
-    DBFWriteStringAttribute(dbf.get(), shapes, 0, description.c_str());
-    ++shapes;
+    shapes.AddSegment(v[1], v[0], v[3], v[2], rest);
   }
-  dbf.reset();
-  shp.reset();
-  AddGeographicReference(files);
-  // Every file made is put in place, or the old ones stay: none is when one
-  // of them cannot be written.
-  std::vector<std::unique_ptr<SafeFileWriter>> writers;
-  bool ok = true;
-  for (auto& [name, file] : files) {
-    writers.push_back(std::make_unique<SafeFileWriter>(name));
-    writers.back()->Write(file.bytes);
-    ok = ok && writers.back()->ok();
-  }
-  for (size_t i = 0; ok && i < writers.size(); ++i) ok = writers[i]->Commit();
-  if (!ok) {
+  // Every file is put in place, or the old ones stay: none is when one of
+  // them cannot be written.
+  if (!shapes.Commit()) {
     std::printf("Create SHP file failed.\n");
     return 2;
   }

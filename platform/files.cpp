@@ -602,6 +602,16 @@ void SafeFileWriter::Write(std::string_view bytes) {
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
 }
 
+void SafeFileWriter::WriteAt(int64_t offset, std::string_view bytes) {
+  if (!file_ || failed_) return;
+  if (::fseeko(file_, off_t(offset), SEEK_SET) != 0) {
+    Fail(errno);
+    return;
+  }
+  Write(bytes);
+  if (file_ && !failed_ && ::fseeko(file_, 0, SEEK_END) != 0) Fail(errno);
+}
+
 // The first failure is kept; the temporary file goes at once, so that a
 // writer kept alive after a failed write leaves nothing beside the target.
 void SafeFileWriter::Fail(int error) {

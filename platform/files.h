@@ -167,6 +167,9 @@ class SafeFileWriter {
   bool ok() const { return file_ != nullptr && !failed_; }
   FILE* file() { return file_; }
   void Write(std::string_view bytes);
+  // Writes bytes over those written at offset (a header whose counts are
+  // known only at the end), then goes on writing at the end.
+  void WriteAt(int64_t offset, std::string_view bytes);
   void Print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   // True when the target now holds exactly what was written.
   bool Commit();

@@ -121,15 +121,22 @@ std::string FormatFloating(double v, const Conversion& s) {
   return body;
 }
 
+// "00", "01" ... "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The fixed digits of a value that is m x 2^e with m below 2^53, worked out
 // on integers: the value times 10^decimals, exactly, rounded to the nearest
 // integer with exact halves away from zero, as FormatFixed rounds. Writes
-// the sign and digits at p and returns their end, or nullptr when the
-// scaled value does not fit 64 bits (the caller then takes the general way).
+// the sign and digits at p, right-justified in width with blanks, and
+// returns their end, or nullptr (writing nothing) when the scaled value
+// does not fit 64 bits (the caller then takes the general way).
 // One instance per count of decimals, so that the powers of ten it
 // multiplies and divides by are constants.
 template <int kDecimals>
-char* FixedDigitsOnIntegers(char* p, double value, bool plus) {
+char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, uint64_t& digits) {
   constexpr uint64_t kScale = [] {
     uint64_t v = 1;
     for (int i = 0; i < kDecimals; ++i) v *= 10;
@@ -148,59 +155,127 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus) {
   if (shift == 0) {
     q = scaled;
   } else if (shift < 128) {
-    q = scaled >> shift;
-    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
+    // Half of 2^shift added first: what is left over rounds up from half.
+    // scaled is below 2^84, so that the sum stays below 2^128.
+    q = (scaled + (static_cast<unsigned __int128>(1) << (shift - 1))) >> shift;
   }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
   if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
+  digits = uint64_t(q);
   const uint64_t whole = uint64_t(q) / kScale;
-  uint64_t part = uint64_t(q) % kScale;
+  uint32_t part = uint32_t(uint64_t(q) % kScale);  // below 10^9
+  int wholeDigits = 1;
+  for (uint64_t rest = whole; rest >= 10; rest /= 10) ++wholeDigits;
+  const int length = int(negative || plus) + wholeDigits + (kDecimals > 0 ? 1 + kDecimals : 0);
+  if (width > length) {
+    std::memset(p, ' ', size_t(width - length));
+    p += width - length;
+  }
   if (negative) *p++ = '-';
   else if (plus) *p++ = '+';
-  p = std::to_chars(p, p + 24, whole).ptr;
+  if (wholeDigits == 1) {
+    *p = char('0' + whole);
+  } else if (wholeDigits == 2) {
+    std::memcpy(p, kDigitPairs + 2 * whole, 2);
+  } else if (wholeDigits == 3) {
+    *p = char('0' + whole / 100);
+    std::memcpy(p + 1, kDigitPairs + 2 * (whole % 100), 2);
+  } else {
+    std::to_chars(p, p + 24, whole);
+  }
+  p += wholeDigits;
   if constexpr (kDecimals > 0) {
     *p++ = '.';
-    for (int i = kDecimals - 1; i >= 0; --i) p[i] = char('0' + part % 10), part /= 10;
+    // Two digits at a time from the right, the first alone when odd; the
+    // last four apart from the others when there are more.
+    int i = kDecimals;
+    if constexpr (kDecimals > 4) {
+      const uint32_t low = part % 10000;
+      part /= 10000;
+      std::memcpy(p + i - 2, kDigitPairs + 2 * (low % 100), 2);
+      std::memcpy(p + i - 4, kDigitPairs + 2 * (low / 100), 2);
+      i -= 4;
+    }
+    for (; i >= 2; i -= 2) {
+      std::memcpy(p + i - 2, kDigitPairs + 2 * (part % 100), 2);
+      part /= 100;
+    }
+    if (i == 1) p[0] = char('0' + part);
     p += kDecimals;
   }
   return p;
 }
 
-char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus) {
+char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus, int width, uint64_t& digits) {
   switch (decimals) {
-    case 0: return FixedDigitsOnIntegers<0>(p, value, plus);
-    case 1: return FixedDigitsOnIntegers<1>(p, value, plus);
-    case 2: return FixedDigitsOnIntegers<2>(p, value, plus);
-    case 3: return FixedDigitsOnIntegers<3>(p, value, plus);
-    case 4: return FixedDigitsOnIntegers<4>(p, value, plus);
-    case 5: return FixedDigitsOnIntegers<5>(p, value, plus);
-    case 6: return FixedDigitsOnIntegers<6>(p, value, plus);
-    case 7: return FixedDigitsOnIntegers<7>(p, value, plus);
-    case 8: return FixedDigitsOnIntegers<8>(p, value, plus);
-    case 9: return FixedDigitsOnIntegers<9>(p, value, plus);
+    case 0: return FixedDigitsOnIntegers<0>(p, value, plus, width, digits);
+    case 1: return FixedDigitsOnIntegers<1>(p, value, plus, width, digits);
+    case 2: return FixedDigitsOnIntegers<2>(p, value, plus, width, digits);
+    case 3: return FixedDigitsOnIntegers<3>(p, value, plus, width, digits);
+    case 4: return FixedDigitsOnIntegers<4>(p, value, plus, width, digits);
+    case 5: return FixedDigitsOnIntegers<5>(p, value, plus, width, digits);
+    case 6: return FixedDigitsOnIntegers<6>(p, value, plus, width, digits);
+    case 7: return FixedDigitsOnIntegers<7>(p, value, plus, width, digits);
+    case 8: return FixedDigitsOnIntegers<8>(p, value, plus, width, digits);
+    case 9: return FixedDigitsOnIntegers<9>(p, value, plus, width, digits);
     default: return nullptr;
   }
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, double value, int decimals, int width, bool plus) {
-  char buf[48];
-  char* end = nullptr;
-  if (decimals >= 0 && decimals <= 9 && std::fabs(value) < 0x1p53)  // false for nan
-    end = FixedDigitsOnIntegers(buf, value, decimals, plus);
-  if (!end) {
-    Conversion s;
-    s.plus = plus;
-    s.width = width;
-    s.precision = decimals;
-    s.conv = 'f';
-    Pad(out, FormatFloating(value, s), s);
-    return;
+char* WriteFixedDigits(char* p, double value, int decimals, int width, bool plus, double* readBack) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (!(decimals >= 0 && decimals <= 9 && std::fabs(value) < 0x1p53) || width > int(kFixedDigitsRoom))
+    return nullptr;  // the first is false for nan
+  uint64_t digits = 0;
+  char* end = FixedDigitsOnIntegers(p, value, decimals, plus, width, digits);
+  if (!end) return nullptr;
+  if (readBack) {
+    // The text is blanks, a sign and digits with a point: ParseDouble
+    // reads such a number below 2^53 as its digits over the power of ten,
+    // which is this (a division of exact values, rounded once).
+    if (digits < (uint64_t(1) << 53)) {
+      const double v = double(digits) / kPow10[decimals];
+      *readBack = std::signbit(value) ? -v : v;
+    } else {
+      *readBack = ParseDouble(std::string_view(p, size_t(end - p)));
+    }
   }
-  const size_t length = size_t(end - buf);
-  if (width > 0 && size_t(width) > length) out.append(size_t(width) - length, ' ');
-  out.append(buf, length);
+  return end;
+}
+
+namespace {
+
+// The text of AppendFixed for a value WriteFixedDigits does not write.
+void AppendFixedTheGeneralWay(std::string& out, double value, int decimals, int width, bool plus) {
+  Conversion s;
+  s.plus = plus;
+  s.width = width;
+  s.precision = decimals;
+  s.conv = 'f';
+  Pad(out, FormatFloating(value, s), s);
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals, int width, bool plus) {
+  char buf[kFixedDigitsRoom];
+  if (const char* end = WriteFixedDigits(buf, value, decimals, width, plus))
+    out.append(buf, size_t(end - buf));
+  else
+    AppendFixedTheGeneralWay(out, value, decimals, width, plus);
+}
+
+double AppendFixedReadBack(std::string& out, double value, int decimals, int width, bool plus) {
+  char buf[kFixedDigitsRoom];
+  double v = 0.0;
+  if (const char* end = WriteFixedDigits(buf, value, decimals, width, plus, &v)) {
+    out.append(buf, size_t(end - buf));
+    return v;
+  }
+  const size_t from = out.size();
+  AppendFixedTheGeneralWay(out, value, decimals, width, plus);
+  return ParseDouble(std::string_view(out).substr(from));
 }
 
 std::string FormatV(const char* fmt, va_list args) {

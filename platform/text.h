@@ -31,6 +31,16 @@ std::string FormatFixed(double value, int decimals);
 // text through the general formatter: for the many numbers of a long text
 // file. Right-justified in width with blanks.
 void AppendFixed(std::string& out, double value, int decimals, int width = 0, bool plus = false);
+// AppendFixed, returning what ParseDouble reads back from the text appended
+// (the value a reader of the file gets), without parsing it again.
+double AppendFixedReadBack(std::string& out, double value, int decimals, int width = 0, bool plus = false);
+// The text AppendFixed appends, written at p, for the values it writes on
+// integers (finite and below 2^53 in magnitude, 0 to 9 decimals, a width
+// of at most kFixedDigitsRoom): returns its end, which is at most
+// kFixedDigitsRoom characters on; for any other value nullptr, and nothing
+// is written. readBack, when given, is set as AppendFixedReadBack returns.
+inline constexpr size_t kFixedDigitsRoom = 64;
+char* WriteFixedDigits(char* p, double value, int decimals, int width, bool plus, double* readBack = nullptr);
 
 // atof / atol as the C library has them, but locale-free: leading white space
 // is skipped, the longest valid prefix is converted, no prefix gives 0.

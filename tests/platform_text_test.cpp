@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -73,6 +75,61 @@ TEST(AppendFixed, WritesWhatFormatWrites) {
         AppendFixed(fast, v, d, 12, true);
         ASSERT_EQ(fast, Format("%+12.*f", d, v)) << v << " decimals " << d;
       }
+  }
+}
+
+// What AppendFixedReadBack returns is what ParseDouble reads back from the
+// text it appended, to the bit (the sign of a zero too), and WriteFixedDigits
+// writes that same text in place, or nothing when it cannot.
+TEST(AppendFixed, ReadBackIsWhatTheTextParsesTo) {
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  const double values[] = {
+      0.0, -0.0, 0.5, -0.5, 2.5, 1e-7, -1e-7, 5e-8, -5e-8, -4.9e-8, 4.9999999e-8, 0.99999995, 9.9999995,
+      45.1234567, -93.2649999, 38.58157449999999, -121.49440550000001, 179.99999995, -179.99999995, 12345.6785,
+      0.0005, -0.0005, 2.0005, 1e6, 123456789.123456789, 900719925.4740991, 9007199254.740991, 1e12, -1e12, 1e15,
+      9007199254740991.0, 9007199254740992.0, -9007199254740992.0, 1e17, 1e20, 1e300,
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN()};
+  const struct {
+    int decimals, width;
+    bool plus;
+  } formats[] = {{7, 12, true}, {3, 0, false}, {0, 0, false}, {1, 5, false}, {9, 30, true}, {10, 0, false},
+                 {3, 70, false}};
+  for (double v : values)
+    for (const auto& f : formats) {
+      std::string text = "x";
+      const double back = AppendFixedReadBack(text, v, f.decimals, f.width, f.plus);
+      std::string plain = "x";
+      AppendFixed(plain, v, f.decimals, f.width, f.plus);
+      EXPECT_EQ(text, plain) << v << " decimals " << f.decimals << " width " << f.width;
+      const double parsed = ParseDouble(std::string_view(text).substr(1));
+      if (std::isnan(parsed)) EXPECT_TRUE(std::isnan(back)) << v;
+      else EXPECT_EQ(bits(back), bits(parsed)) << v << " decimals " << f.decimals << ": " << text;
+      char buf[kFixedDigitsRoom + 1];
+      std::memset(buf, '#', sizeof buf);
+      double inPlace = 0.25;
+      const char* end = WriteFixedDigits(buf, v, f.decimals, f.width, f.plus, &inPlace);
+      if (end) {
+        EXPECT_EQ(std::string(buf, size_t(end - buf)), text.substr(1)) << v << " decimals " << f.decimals;
+        EXPECT_EQ(bits(inPlace), bits(back)) << v << " decimals " << f.decimals;
+      } else {
+        // Only for what lies beyond its integer way, and untouched then.
+        const bool beyond =
+            !std::isfinite(v) || std::fabs(v) >= 0x1p53 || std::fabs(v) * std::pow(10.0, f.decimals) > 1.8e19;
+        EXPECT_TRUE(beyond || f.decimals > 9 || f.width > int(kFixedDigitsRoom))
+            << v << " decimals " << f.decimals << " width " << f.width;
+        EXPECT_EQ(std::string(buf, sizeof buf), std::string(sizeof buf, '#')) << v;
+        EXPECT_EQ(inPlace, 0.25) << v;
+      }
+    }
+  // Positions as the shape export prints them, over many magnitudes.
+  uint64_t seed = 4242;
+  auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int i = 0; i < 100000; ++i) {
+    const double v = std::ldexp(double(next() >> 11) / 9007199254740992.0, int(next() % 40) - 30) * (i % 2 ? -1 : 1);
+    std::string text;
+    const double back = AppendFixedReadBack(text, v * 180.0, 7, 12, true);
+    ASSERT_EQ(bits(back), bits(ParseDouble(text))) << text;
   }
 }
 
