@@ -9,6 +9,7 @@
 #include "shell/report_dialogs.h"
 #include "sensors/butterworth.h"
 #include "sensors/raw_format.h"
+#include "sensors/services.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
@@ -167,6 +168,7 @@ int CreateTexasBaseFiles() {
   // name of its own beside "txdot<i>.tmp" and goes once its sections are cut,
   // also when the job stops early.
   RawFileReadScope scope;
+  const SteadyRawFiles steady;  // the runs' searches of their first raw files look at the disk once
   std::vector<ScratchFile> bases;
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
     const RoadSectionRecord& r = RoadSectionTable[size_t(i)];

@@ -121,15 +121,33 @@ struct RawFileSpan {
   bool present = false;
   int64_t size = 0, changed = 0, inode = 0;
 };
+// A file of the index that holds a record.
+struct HeldSpan {
+  int32_t file = 0, first = 0, last = 0;
+};
+// The files of one set and prefix, from file 0 on as far as the searches
+// went (at most up to the 7th missing file in a row, where every search
+// ends), and what the search needs of them: the files that hold a record
+// in number order and, for a binary search, the highest first image among
+// held[1..i] (held[0], which may be file 0 with its own rule, apart).
 struct RawFileSpanIndex {
   int32_t set = -1;
   std::string prefix, firstPath;
   std::vector<int32_t> layout;
-  std::vector<RawFileSpan> files;  // by number, from 0 on
+  std::vector<RawFileSpan> files;  // by number
+  std::vector<HeldSpan> held;
+  std::vector<int32_t> highest;  // by the index of held; highest[0] below every image
+  int missingAtEnd = 0;           // the missing files in a row at the end of files
+  uint64_t checkedIn = 0;         // the steady run in which the files were checked against the disk
 };
-// One index, of the set and prefix searched last: made as far as the
-// searches reach and kept while the set's files stay as they were.
-RawFileSpanIndex SpanIndex;
+// The indexes of the sets searched last (a set's stays while it is in use,
+// also when the records of two sets alternate).
+constexpr size_t kKeptSpanIndexes = 8;
+std::vector<RawFileSpanIndex> SpanIndexes;
+
+// The steady run under way (0: none, every search checks its files).
+uint64_t SteadyRun = 0;
+uint64_t SteadyRuns = 0;
 
 // What the images of a raw file are read by.
 std::vector<int32_t> SpanLayout() {
@@ -142,6 +160,7 @@ std::vector<int32_t> SpanLayout() {
 }
 
 void StampSpan(const std::string& path, RawFileSpan& span) {
+  ++RawFileSpanChecks;
   struct stat st {};
   span.present = ::stat(path.c_str(), &st) == 0;
   span.size = span.present ? int64_t(st.st_size) : 0;
@@ -149,79 +168,111 @@ void StampSpan(const std::string& path, RawFileSpan& span) {
   span.inode = span.present ? int64_t(st.st_ino) ^ (int64_t(st.st_ctim.tv_nsec) << 20) : 0;
 }
 
-// Raw file f of the set as the index holds it, read (and put in the
-// index) when it is not there or has changed since.
-const RawFileSpan& SpanOf(int32_t set, const std::string& prefix, int32_t f) {
-  RawFileSpanIndex& x = SpanIndex;
-  const std::string path = RawFilePath(set, prefix, f);
-  if (f < int32_t(x.files.size())) {
+bool SameFile(const RawFileSpan& a, const RawFileSpan& b) {
+  return a.present == b.present && a.size == b.size && a.changed == b.changed && a.inode == b.inode;
+}
+
+RawFileSpanIndex& SpanIndexOf(int32_t set, const std::string& prefix) {
+  const std::vector<int32_t> layout = SpanLayout();
+  const std::string firstPath = RawFilePath(set, prefix, 0);
+  for (RawFileSpanIndex& x : SpanIndexes)
+    if (x.set == set && x.prefix == prefix && x.layout == layout && x.firstPath == firstPath) return x;
+  if (SpanIndexes.size() >= kKeptSpanIndexes) SpanIndexes.erase(SpanIndexes.begin());
+  RawFileSpanIndex& x = SpanIndexes.emplace_back();
+  x.set = set;
+  x.prefix = prefix;
+  x.layout = layout;
+  x.firstPath = firstPath;
+  return x;
+}
+
+// Drops file n and the later ones, to be read again.
+void KeepFiles(RawFileSpanIndex& x, size_t n) {
+  x.files.resize(n);
+  while (!x.held.empty() && x.held.back().file >= int32_t(n)) x.held.pop_back();
+  x.highest.resize(x.held.size());
+  x.missingAtEnd = 0;
+  for (size_t f = n; f > 0 && x.files[f - 1].read == 1; --f) ++x.missingAtEnd;
+}
+
+// Drops the first file that is no longer as the index holds it and the
+// later ones.
+void CheckFiles(RawFileSpanIndex& x) {
+  for (size_t f = 0; f < x.files.size(); ++f) {
     RawFileSpan now;
-    StampSpan(path, now);
-    const RawFileSpan& kept = x.files[size_t(f)];
-    if (now.present == kept.present && now.size == kept.size && now.changed == kept.changed &&
-        now.inode == kept.inode)
-      return kept;
-    x.files.resize(size_t(f));  // this one and the later ones again
-  }
-  RawFileSpan span;
-  StampSpan(path, span);
-  RawFileData raw;
-  span.read = ReadRawSensorFile(set, prefix, f, raw);
-  if (span.read == 0) {
-    span.records = raw.Records();
-    if (span.records > 0) {
-      span.first = DecodeRawSensorRecord(raw.Record(0)).image;
-      span.last = DecodeRawSensorRecord(raw.Record(span.records - 1)).image;
+    StampSpan(RawFilePath(x.set, x.prefix, int32_t(f)), now);
+    if (!SameFile(now, x.files[f])) {
+      KeepFiles(x, f);
+      return;
     }
   }
-  // Files are looked at in number order: one not next in line is kept
-  // only for this look.
-  if (f == int32_t(x.files.size())) {
-    x.files.push_back(span);
-    return x.files.back();
+}
+
+// Reads the next file into the index.
+void ReadNextFile(RawFileSpanIndex& x) {
+  const int32_t f = int32_t(x.files.size());
+  RawFileSpan span;
+  StampSpan(RawFilePath(x.set, x.prefix, f), span);
+  RawFileEnds ends;
+  span.read = ReadRawSensorFileEnds(x.set, x.prefix, f, ends);
+  if (span.read == 0) {
+    span.records = ends.records;
+    if (span.records > 0) {
+      span.first = DecodeRawSensorImage(ends.first.data());
+      span.last = DecodeRawSensorImage(ends.last.data());
+    }
   }
-  static RawFileSpan loose;
-  loose = span;
-  return loose;
+  x.files.push_back(span);
+  if (span.read == 1) {
+    ++x.missingAtEnd;
+    return;
+  }
+  x.missingAtEnd = 0;
+  if (span.read != 0 || span.records < 1) return;  // too short for a record
+  x.held.push_back({f, span.first, span.last});
+  x.highest.push_back(x.held.size() == 1 ? INT32_MIN : std::max(x.highest.back(), span.first));
+}
+
+// The first held file at which a search for the start image stops (its
+// first image at the start image or above it; file 0 from 100001 on only
+// when it begins at the start image or 1 or 2 above it), held.size() when
+// none of those the index holds does.
+size_t FirstStop(const RawFileSpanIndex& x, int32_t startImage) {
+  if (x.held.empty()) return 0;
+  const HeldSpan& h = x.held[0];
+  if (h.first >= startImage && (h.file != 0 || h.first < 100001 || h.first <= startImage + 2)) return 0;
+  return size_t(std::lower_bound(x.highest.begin() + 1, x.highest.end(), startImage) - x.highest.begin());
 }
 
 }  // namespace
 
+int64_t RawFileSpanChecks = 0;
+
+void BeginSteadyRawFiles() { SteadyRun = ++SteadyRuns; }
+void EndSteadyRawFiles() { SteadyRun = 0; }
+
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage) {
-  RawFileSpanIndex& x = SpanIndex;
-  const std::vector<int32_t> layout = SpanLayout();
-  const std::string firstPath = RawFilePath(set, prefix, 0);
-  if (x.set != set || x.prefix != prefix || x.layout != layout || x.firstPath != firstPath) {
-    x = RawFileSpanIndex{};
-    x.set = set;
-    x.prefix = prefix;
-    x.layout = layout;
-    x.firstPath = firstPath;
+  RawFileSpanIndex& x = SpanIndexOf(set, prefix);
+  if (SteadyRun == 0 || x.checkedIn != SteadyRun) {
+    CheckFiles(x);
+    x.checkedIn = SteadyRun;
   }
-  int missing = 0;
-  // The last file that began below the start image and reaches it: the
-  // range starts there when no later file follows (the set's last file).
-  int32_t holding = -1;
-  // The last file before this one that held a record: the file "before" a
-  // later start, so that neither short files nor a number the van skipped
-  // are taken for it.
-  int32_t previous = -1;
-  for (int32_t f = 0;; ++f) {
-    const RawFileSpan& span = SpanOf(set, prefix, f);
-    const int read = span.read;
-    if (read == 1) {
-      if (++missing >= kMissingFilesEnd) return holding;
-      continue;
-    }
-    missing = 0;
-    if (read != 0 || span.records < 1) continue;  // too short for a record
-    const int32_t image = span.first;
-    if (image >= startImage && image <= startImage + 2) return f;
-    if (image > startImage && (f != 0 || image < 100001)) return std::max<int32_t>(0, previous);
-    const int32_t last = span.last;
-    holding = image < startImage && last >= startImage ? f : -1;
-    previous = f;
+  size_t stop = FirstStop(x, startImage);
+  while (stop == x.held.size() && x.missingAtEnd < kMissingFilesEnd) {
+    const size_t held = x.held.size();
+    ReadNextFile(x);
+    if (x.held.size() > held) stop = FirstStop(x, startImage);
   }
+  if (stop < x.held.size()) {
+    const HeldSpan& h = x.held[stop];
+    if (h.first <= startImage + 2) return h.file;
+    // The file before, passing over short files and numbers the van skipped.
+    return stop > 0 ? x.held[stop - 1].file : 0;
+  }
+  // No file begins above it: the last file when it holds the start image.
+  if (x.held.empty()) return -1;
+  const HeldSpan& h = x.held.back();
+  return h.first < startImage && h.last >= startImage ? h.file : -1;
 }
 
 void WalkRawRange(int32_t set, const std::string& prefix, int32_t startFile, int32_t startImage, int32_t endImage,

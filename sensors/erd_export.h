@@ -39,7 +39,27 @@ int SetDataRangeDistance(int32_t a, int32_t b, int32_t& inches);
 // numbers the van skipped). The 7th
 // missing file in a row ends the search: then the last file when it holds
 // the start image (a range in the set's last raw file), else -1.
+// The search keeps, for each set it looked in, the first and last image of
+// every raw file it read (made once, as far as the searches reach), and
+// finds the file in it by a binary search; it reads each file once while
+// the file stays as it was, checking every kept file against the disk at
+// each search (in a steady run below, at its first search of the set).
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage);
+
+// A run of many exports over raw files that stay as they are (an update of
+// the database, which writes no raw file): in it the search checks its
+// kept files against the disk at its first look at a set only. Each begin
+// starts a new run; after the end every search checks again.
+void BeginSteadyRawFiles();
+void EndSteadyRawFiles();
+struct SteadyRawFiles {
+  SteadyRawFiles() { BeginSteadyRawFiles(); }
+  ~SteadyRawFiles() { EndSteadyRawFiles(); }
+  SteadyRawFiles(const SteadyRawFiles&) = delete;
+  SteadyRawFiles& operator=(const SteadyRawFiles&) = delete;
+};
+// The raw files the search looked at on disk so far (for tests).
+extern int64_t RawFileSpanChecks;
 
 // The raw records of a range, from its start file on in number order (the
 // 7th missing file in a row ends the walk): every record visited goes to

@@ -7,6 +7,7 @@
 #include "setdata/services.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -608,6 +609,55 @@ int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawF
     const RawFileBytes& bytes = out.Bytes();
     if (RawUserLayout() == 1 && out.headerBytes >= 10 && bytes.size() >= 10)
       out.headerFeetPerSample = le::GetF64(bytes.data(), 2);
+  }
+  return 0;
+}
+
+int ReadRawSensorFileEnds(int32_t set, std::string_view prefix, int32_t number, RawFileEnds& out) {
+  out = RawFileEnds{};
+  const int32_t recordBytes = RawRecordBytes();
+  const size_t header = RawHeaderBytes() > 0 ? size_t(RawHeaderBytes()) : 0;
+  FILE* f = OpenFile(RawFilePath(set, prefix, number), "ra");
+  if (!f) {
+    ++RawFileDiskReads;
+    return 1;
+  }
+  struct stat st {};
+  const int fd = ::fileno(f);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (recordBytes <= 0) {
+      ++RawFileDiskReads;
+      std::fclose(f);
+      return 2;
+    }
+    const size_t size = size_t(st.st_size);
+    const int64_t records = size > header ? int64_t((size - header) / size_t(recordBytes)) : 0;
+    bool whole = true;  // both records read in full
+    if (records > 0) {
+      out.first.resize(size_t(recordBytes));
+      out.last.resize(size_t(recordBytes));
+      const off_t lastAt = off_t(header + size_t(records - 1) * size_t(recordBytes));
+      whole = ::pread(fd, out.first.data(), size_t(recordBytes), off_t(header)) == ssize_t(recordBytes) &&
+              ::pread(fd, out.last.data(), size_t(recordBytes), lastAt) == ssize_t(recordBytes);
+    }
+    if (whole) {
+      ++RawFileDiskReads;
+      std::fclose(f);
+      out.records = records;
+      return 0;
+    }
+  }
+  // Not a plain file, or one that changed while read: it is read as the
+  // readers of its records read it.
+  std::fclose(f);
+  out = RawFileEnds{};
+  RawFileData raw;
+  const int read = ReadRawSensorFile(set, prefix, number, raw);
+  if (read != 0) return read;
+  out.records = raw.Records();
+  if (out.records > 0) {
+    out.first.assign(raw.Record(0), raw.Record(0) + recordBytes);
+    out.last.assign(raw.Record(out.records - 1), raw.Record(out.records - 1) + recordBytes);
   }
   return 0;
 }

@@ -166,6 +166,16 @@ void DropRawFilesReadAhead();
 // Reads raw file "number" of the set under the prefix, in records of the
 // current layout: 0 read, 1 missing, 2 read error (or no usable layout).
 int ReadRawSensorFile(int32_t set, std::string_view prefix, int32_t number, RawFileData& out);
+// The first and last record of the file and how many it holds, as
+// ReadRawSensorFile gives them (the same outcome), without the records
+// between: for a search that needs only where each file begins and ends.
+// A plain file's two records are read from disk alone; any other file is
+// read whole.
+struct RawFileEnds {
+  int64_t records = 0;
+  std::vector<uint8_t> first, last;  // RecordBytes each, when there are records
+};
+int ReadRawSensorFileEnds(int32_t set, std::string_view prefix, int32_t number, RawFileEnds& out);
 // The same for a gyro file (16-byte records, no header).
 int ReadGyroRawFile(int32_t set, int32_t number, std::vector<GyroRawRecord>& out);
 // The distance per record of a raw file: the header's value in a user layout

@@ -276,9 +276,14 @@ void BeginUpdate(UpdateRun& run, int32_t remembered, bool inSteps) {
   CurrentSet = 0;  // every summary selects its records' sets anew
   run.steps = PlanSteps(CurrentRecord, SelectionEndRecord, inSteps);
   run.next = 0;
+  // The update writes no raw file: the exports of its Ride Numbers look at
+  // each set's raw files on disk once in the run, not at every record.
+  BeginSteadyRawFiles();
 }
 
+// At the end of a run.
 void BackToSet(const UpdateRun& run) {
+  EndSteadyRawFiles();
   if (CurrentSet != run.remembered) {
     const int32_t quiet = QuietSetLoad;
     QuietSetLoad = 1;

@@ -13,6 +13,7 @@
 #include "sensors/erd_reader.h"
 #include "sensors/quarter_car.h"
 #include "sensors/raw_format.h"
+#include "sensors/sensor_update.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
 #include "sensors/van_options.h"
@@ -278,6 +279,8 @@ TEST_F(ErdExport, TheRangesFirstRawFile) {
       {"the 7th missing ends", {{0, 1000}, {8, 9000}}, 9000, -1},
       {"file 0 from 100001 on is passed over", {{0, 200000}, {1, 300000}}, 150000, 0},
       {"file 0 below 100001 starts", {{0, 5000}}, 4000, 0},
+      {"a file that begins below the one before is not reached", {{0, 1000}, {1, 5000}, {2, 3000}}, 3000, 0},
+      {"file 0 from 100001 on, the start just below it", {{0, 200000}, {1, 300000}}, 199998, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,6 +293,10 @@ TEST_F(ErdExport, TheRangesFirstRawFile) {
         WriteRaw(number, 10, From(first), [](int) { return 1; });
     }
     LoadSetVanOptions(7);
+    EXPECT_EQ(FindErdStartFile(7, "PRFT", c.start), c.found);
+    // The same from the first and last images kept of every file, once a
+    // search has gone over all of them.
+    EXPECT_EQ(FindErdStartFile(7, "PRFT", 1 << 30), -1);
     EXPECT_EQ(FindErdStartFile(7, "PRFT", c.start), c.found);
   }
 }
@@ -559,4 +566,38 @@ TEST_F(ErdExport, ARecordsRideNumbersReadItsRawFilesOnce) {
   const int64_t before = RawFileDiskReads;
   ComputeRecordRideNumbers(0, 0);
   EXPECT_EQ(RawFileDiskReads - before, 2);  // files 0 and 1
+}
+
+// An update looks at the raw files it keeps the images of once, however
+// many records it exports; a raw file changed between two updates is seen
+// by the second.
+TEST_F(ErdExport, AnUpdateLooksAtTheKeptRawFilesOnce) {
+  for (int f = 0; f < 6; ++f) WriteRaw(f, 10, From(1000 * (f + 1)), [](int) { return 1; });
+  LoadSetVanOptions(7);
+  static std::vector<int32_t> found;
+  static int64_t checks = 0;
+  SensorSummaryCalls.rideNumbers = [](int32_t, int32_t) {
+    const int64_t before = RawFileSpanChecks;
+    for (int32_t start : {6005, 2000, 3700, 5003, 3700}) found.push_back(FindErdStartFile(7, "PRFT", start));
+    checks = RawFileSpanChecks - before;
+    return 0;
+  };
+  SensorOptions.databaseSensorUpdateRideLWP = 1;
+  CurrentSet = 0;
+  CurrentRecord = SelectionEndRecord = 0;
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 6005), 5);  // every file kept: 0..5 and the 7 missing after them
+  EXPECT_EQ(UpdateDbSensorResults(1), 0);
+  EXPECT_EQ(found, (std::vector<int32_t>{5, 1, 2, 4, 2}));
+  EXPECT_EQ(checks, 6 + 7);
+  // File 3 rewritten to begin at 3500.
+  WriteRaw(3, 10, From(3500), [](int) { return 1; });
+  found.clear();
+  EXPECT_EQ(UpdateDbSensorResults(1), 0);
+  EXPECT_EQ(found, (std::vector<int32_t>{5, 1, 3, 4, 3}));
+  EXPECT_EQ(checks, 4 + 10);  // files 0..3 up to the changed one, then 3 on read again
+  // After the update every search looks again.
+  ::unlink(RawPath(3).c_str());
+  EXPECT_EQ(FindErdStartFile(7, "PRFT", 3700), 2);
+  SensorSummaryCalls = DefaultSensorSummaryCalls();
+  SensorOptions.databaseSensorUpdateRideLWP = 0;
 }

@@ -344,6 +344,56 @@ TEST_F(RawFiles, RecordsDecodeInEveryLayout) {
   EXPECT_EQ(RawRecordBytes(), 9);
 }
 
+// The first and last record of a file read alone are those of the whole
+// read, with its outcome and count, for every size of file and for a
+// missing file, a folder and a layout without records.
+TEST_F(RawFiles, AFilesEndsAreThoseOfTheWholeRead) {
+  RawFileLayout.userLayout = 1;
+  RawFileLayout.bytesPerRecord = 9;
+  RawLayoutRowOf(kRawRowHeader) = {10, 0, "PRFT"};
+  RawLayoutRowOf(kRawRowImage) = {4, 5, "PRFT"};
+  std::string bytes(10 + 5 * 9 + 4, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + 1);
+  struct Case {
+    const char* what;
+    size_t size;  // of the bytes above; npos: none written
+    int32_t recordBytes;
+    int read;
+    int64_t records;
+  };
+  constexpr size_t kNone = std::string::npos;
+  const std::vector<Case> cases = {
+      {"records and a short tail", bytes.size(), 9, 0, 5}, {"one record", 19, 9, 0, 1},
+      {"the header alone", 10, 9, 0, 0},                    {"shorter than the header", 4, 9, 0, 0},
+      {"empty", 0, 9, 0, 0},                                {"missing", kNone, 9, 1, 0},
+      {"no record layout", bytes.size(), 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((Folder() + "PRFT0004.001").c_str());
+    if (c.size != kNone) Write("PRFT0004.001", bytes.substr(0, c.size));
+    RawFileLayout.bytesPerRecord = c.recordBytes;
+    RawFileData whole;
+    RawFileEnds ends;
+    EXPECT_EQ(ReadRawSensorFile(1, "PRFT", 4, whole), c.read);
+    EXPECT_EQ(ReadRawSensorFileEnds(1, "PRFT", 4, ends), c.read);
+    EXPECT_EQ(whole.Records(), c.records);
+    ASSERT_EQ(ends.records, c.records);
+    if (c.records == 0) continue;
+    EXPECT_EQ(ends.first, std::vector<uint8_t>(whole.Record(0), whole.Record(0) + 9));
+    EXPECT_EQ(ends.last, std::vector<uint8_t>(whole.Record(c.records - 1), whole.Record(c.records - 1) + 9));
+  }
+  // A folder in the file's place reads as the whole read does.
+  RawFileLayout.bytesPerRecord = 9;
+  ::mkdir((Folder() + "PRFT0005.001").c_str(), 0777);
+  RawFileData whole;
+  RawFileEnds ends;
+  const int read = ReadRawSensorFile(1, "PRFT", 5, whole);
+  EXPECT_NE(read, 0);
+  EXPECT_EQ(ReadRawSensorFileEnds(1, "PRFT", 5, ends), read);
+  EXPECT_EQ(ends.records, 0);
+}
+
 TEST_F(RawFiles, TheComputationsOfAFileShareOneDecoding) {
   // Three plain 12-byte records.
   std::string file(36, '\0');
