@@ -33,8 +33,9 @@ std::string IriGraphExportErrorFilePath() { return DataPath + "Convert_IRI_Graph
 
 void IriGraphExportAppendError(const std::string& line) { AppendWalkError(IriGraphTextJob, IriGraphExportErrorFilePath(), line); }
 
+// The next image at once.
 bool IriGraphExportStartStepTimer() {
-  return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kIriTextTimer, 100, TimerProcPointer);
+  return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kIriTextTimer, 0, TimerProcPointer);
 }
 
 // Shows the image of a log entry (the graph follows) and writes its file.

@@ -32,8 +32,9 @@ std::string ErrorFilePath() { return DataPath + "Convert_INO_Graph_to_TXT.err"; 
 
 void AppendError(const std::string& line) { AppendWalkError(InoTextBatch, ErrorFilePath(), line); }
 
+// The next image at once.
 bool StartStepTimer() {
-  return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kInoTextTimer, 100, TimerProcPointer);
+  return TimerProcPointer != nullptr && StartTimer(MainWindowHandle, kInoTextTimer, 0, TimerProcPointer);
 }
 
 // Shows an image of the log; the open window draws its profile.

@@ -176,8 +176,9 @@ bool WalkRunning() {
          (TimerRunning(MapWalk.owner, kMapRecordsTimer) || TimerRunning(MapWalk.owner, kDeleteRecordsTimer));
 }
 
+// The next record at once: a walk waits only on its own work.
 bool StartWalkTimer(int id) {
-  return MapWalk.owner && TimerProcPointer && StartTimer(MapWalk.owner, id, 10, TimerProcPointer);
+  return MapWalk.owner && TimerProcPointer && StartTimer(MapWalk.owner, id, 0, TimerProcPointer);
 }
 
 void FinishMapping() {

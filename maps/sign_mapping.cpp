@@ -47,7 +47,8 @@ int StartSignMapping() {
   SignMapWalk.next = 0;
   SignMapWalk.last = SignMapWalk.first + int32_t(g_sets.size()) - 1;
   SignMapWalk.running = 1;
-  return StartTimer(MapWindow.window, kSignWalkTimer, 10, TimerProcPointer) ? 0 : 1;
+  // One set a tick, the next at once.
+  return StartTimer(MapWindow.window, kSignWalkTimer, 0, TimerProcPointer) ? 0 : 1;
 }
 
 int MapSignRecordsStep() {

@@ -313,7 +313,8 @@ int SensorSeverityStep() {
     if (SensorSeverityRecordStep() == 1) return 1;
   } while (SeverityRunCalls.nowMs() - start < kSeverityTickBudgetMs);
   if (SeverityWindow.open == 1) RepaintSeverityWindow();
-  if (!SeverityRunStartTimerOrAsk(200)) return 1;
+  // The next tick at once: the step only waits on its own work.
+  if (!SeverityRunStartTimerOrAsk(0)) return 1;
   return 0;
 }
 

@@ -30,7 +30,7 @@ EventLocation FunctionKeyEventLocation;
 namespace {
 
 constexpr int kCreationTimer = 12;
-constexpr int kCreationTimerMs = 100;
+constexpr int kCreationTimerMs = 0;  // the next tick at once, after the tick's budget
 constexpr int kFirstBitKey = 2, kLastBitKey = 9;
 constexpr uint32_t kBitKeys = 0x1FE;  // the bits of keys 2 to 9
 

@@ -653,6 +653,7 @@ TEST_F(SensorGraph, IriTextJobWritesAFileForEveryFrontCameraImage) {
 
   script::Push("ANSWER YES");
   IriGraphTextCommand();
+  EXPECT_EQ(TimerInterval(MainWindowHandle, 33), 0);  // the steps follow one another at once
   for (int tick = 0; tick < 20 && IriGraphTextJob.record <= IriGraphTextJob.lastRecord; ++tick)
     ConvertIriGraphsStep();
   EXPECT_EQ(script::Messages(), (std::vector<std::string>{

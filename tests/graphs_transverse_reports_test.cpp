@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "platform/timers.h"
 #include "roaddb/field_export.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
@@ -484,7 +485,12 @@ class InoTextBatchRun : public InoReportState {
   }
   // Runs the started batch tick by tick to its end.
   void RunToTheEnd() {
-    for (int tick = 0; tick < 100 && InoTextBatch.running == 1; ++tick) ConvertInoGraphsToTxtStep();
+    for (int tick = 0; tick < 100 && InoTextBatch.running == 1; ++tick) {
+      ConvertInoGraphsToTxtStep();
+      // The next step at once.
+      if (InoTextBatch.running == 1) EXPECT_EQ(TimerInterval(MainWindowHandle, 34), 0);
+    }
+    KillTimer(MainWindowHandle, 34);
     EXPECT_EQ(InoTextBatch.running, 0);
   }
   std::string ErrorFile() { return kvtest::ReadFile(DataPath + "Convert_INO_Graph_to_TXT.err"); }

@@ -298,6 +298,7 @@ TEST_F(MapOverlaysTest, TheSignWalkSelectsTheSetsAndCentresOnTheSums) {
   ASSERT_EQ(StartSignMapping(), 0);
   int ticks = 0;
   while (TimerRunning(MapWindow.window, 31) && ticks < 20) {
+    EXPECT_EQ(TimerInterval(MapWindow.window, 31), 0);  // the next set at once
     FireTimer(MapWindow.window, 31);
     ++ticks;
   }

@@ -189,7 +189,7 @@ class RecordLinesTest : public kvtest::ScriptedTest {
     MainWindowCommand(command);
     int ticks = 0;
     while (TimerRunning(MapWindow.window, timer) && ticks < 1000) {
-      EXPECT_EQ(TimerInterval(MapWindow.window, timer), 10);
+      EXPECT_EQ(TimerInterval(MapWindow.window, timer), 0);  // the next record at once
       FireTimer(MapWindow.window, timer);
       ++ticks;
     }

@@ -258,7 +258,11 @@ struct RunRecorder {
     FillSlot(slot, kind, 100, std::vector<float>(48, 50.0f));
     return 0;
   }
-  static bool Start(int) { return true; }
+  static bool Start(int ms) {
+    lastMs = ms;
+    return true;
+  }
+  static inline int lastMs = -1;
   static void Stop() {}
   static int64_t Now() { return clock += step; }
 };
@@ -297,6 +301,7 @@ class SeverityRunTest : public SeverityTest {
   int RunToEnd() {
     int ticks = 0;
     while (SensorSeverityStep() == 0 && ++ticks < 1000) {
+      EXPECT_EQ(RunRecorder::lastMs, 0);  // the next tick at once
     }
     return ticks;
   }

@@ -447,7 +447,7 @@ TEST_F(SignsWindowTest, SignMappingArmsTheMapWindowsTimer) {
   EXPECT_TRUE(RunningTimers().empty() || !TimerRunning(SignsWindowHandleNow(), 31));
   MapWindow.window = SignsWindowHandleNow();  // any window stands in for the map
   SignsWindowCommand(kSignsMapSigns);
-  EXPECT_EQ(TimerInterval(SignsWindowHandleNow(), 31), 10);
+  EXPECT_EQ(TimerInterval(SignsWindowHandleNow(), 31), 0);  // one set a tick, the next at once
   KillTimer(SignsWindowHandleNow(), 31);
   MapWindow.window = saved;
 }

@@ -5,11 +5,13 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "platform/timers.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "sensors/services.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
+#include "shell/hooks.h"
 #include "shell/settings.h"
 #include "shell/status_window.h"
 #include "tables/function_key_creation.h"
@@ -234,6 +236,16 @@ TEST_F(FunctionKeyCreationTest, TheCommandAsksFirst) {
   script::Push("PRESS 2");  // Cancel in "Create FKey Files ?"
   CreateFunctionKeyFilesCommand();
   EXPECT_EQ(TimerStarts, 0);
+}
+
+// The program's own timer: the next tick follows at once, the tick's
+// budget being the only pause of the job.
+TEST(FunctionKeyCreationTimer, TheNextTickFollowsAtOnce) {
+  const FunctionKeyScheduler scheduler = DefaultFunctionKeyScheduler();
+  ASSERT_TRUE(scheduler.startTimer());
+  EXPECT_EQ(TimerInterval(MainWindowHandle, 12), 0);
+  scheduler.stopTimer();
+  EXPECT_FALSE(TimerRunning(MainWindowHandle, 12));
 }
 
 }  // namespace
