@@ -15,15 +15,6 @@
 
 namespace kv {
 
-Rect WindowRectOf(WindowHandle w) {
-  if (!w) return {};
-  // The frame is known once the window exists: a window not shown yet is
-  // made for it, so the rectangle is the outer one before and after.
-  if (w->isWindow() && !w->windowHandle()) w->winId();
-  QRect g = w->frameGeometry();
-  return {g.x(), g.y(), g.width(), g.height()};
-}
-
 bool IsWindowFrame(bool shown, int left, int top, int right, int bottom) {
   return shown && left >= 0 && top >= 0 && right >= 0 && bottom >= 0 && left + top + right + bottom > 0;
 }
@@ -43,6 +34,24 @@ QMargins FrameOf(QWindow* h) {
   return IsWindowFrame(true, m.left(), m.top(), m.right(), m.bottom()) ? m : QMargins();
 }
 }  // namespace
+
+Rect WindowRectOf(WindowHandle w) {
+  if (!w) return {};
+  // The frame is known once the window exists: a window not shown yet is
+  // made for it, so the rectangle is the outer one before and after.
+  if (w->isWindow() && !w->windowHandle()) w->winId();
+  QRect g = w->frameGeometry();
+  if (w->isWindow() && w->windowHandle()) {
+    // A shown window's frame as the window system has it now: the widget
+    // keeps the one it had at its last move or resize, which may be from
+    // before the window manager had framed it (no frame, or a 1 x 1 one)
+    // when no move or resize came after.
+    const QMargins m = FrameOf(w->windowHandle());
+    if (!m.isNull()) g = w->geometry().marginsAdded(m);
+    else if (!g.contains(w->geometry())) g = w->geometry();
+  }
+  return {g.x(), g.y(), g.width(), g.height()};
+}
 
 Rect InnerRectForOuter(WindowHandle w, Rect outer) {
   QMargins m;
@@ -278,9 +287,13 @@ class OwnedAndOnScreen : public QObject {
     if (framed && !qobject_cast<QDialog*>(w)) least = least.expandedTo(QSize(kUsableWidth, kUsableHeight));
     if (!atUsableSize) least = w->minimumSize();
     least = least.boundedTo(w->maximumSize());
+    // A window waiting for its frame has its outer rectangle as its own,
+    // no frame counted yet: that rectangle is the one fitted, not one grown
+    // by the frame guessed around it (which grew it at every opening).
+    const QVariant pending = w->property(kPendingOuter);
     const QRect g = w->geometry();
-    const Rect outer{g.x() - m.left(), g.y() - m.top(), g.width() + m.left() + m.right(),
-                     g.height() + m.top() + m.bottom()};
+    const QRect o = pending.isValid() ? pending.toRect() : g.marginsAdded(m);
+    const Rect outer{o.x(), o.y(), o.width(), o.height()};
     // The offscreen platform's screen is a fixed 800 x 600 that no person
     // sees: there a window is moved and grown, never made smaller than it
     // asked to be.
@@ -296,7 +309,7 @@ class OwnedAndOnScreen : public QObject {
     if (fit.width == outer.width && fit.height == outer.height && fit.left == outer.left && fit.top == outer.top)
       return;
     // A rectangle waiting for the frame takes the fitted one.
-    if (w->property(kPendingOuter).isValid()) w->setProperty(kPendingOuter, QRect(fit.left, fit.top, fit.width, fit.height));
+    if (pending.isValid()) w->setProperty(kPendingOuter, QRect(fit.left, fit.top, fit.width, fit.height));
     const QSize size(fit.width - m.left() - m.right(), fit.height - m.top() - m.bottom());
     if (!w->testAttribute(Qt::WA_Moved)) w->resize(size);
     else w->setGeometry(QRect(QPoint(fit.left + m.left(), fit.top + m.top()), size));

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libturbojpeg0-dev libjpeg62-turbo-dev libshp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales openbox x11-apps x11-utils xdotool
+  xvfb xauth locales openbox x11-apps x11-utils xdotool libxcb1-dev
   poppler-utils gdal-bin parallel universal-ctags
   fontconfig fonts-dejavu-core netpbm
   clang libclang-rt-dev llvm

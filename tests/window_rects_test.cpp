@@ -18,14 +18,19 @@
 #include "viewer/settings.h"
 #include "viewer/sign_height.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/xcb.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace kv;
 
@@ -230,6 +235,138 @@ TEST_F(WindowRects, AWindowResizedOffTheScreenLaterIsMovedBackOnIt) {
   Pump();
   EXPECT_EQ(graph.geometry(), QRect(a.right() - 100, a.bottom() - 100, 320, 240));
   graph.hide();
+  delete main;
+}
+
+// Until the window system and its window manager have answered all that
+// the program asked of them, and what they answered asked nothing more:
+// the window manager is asked for the frame of a window of our own, which
+// it answers after what came before, until the program's windows are all
+// shown and a round leaves their rectangles as they were. On a platform
+// without a window manager, until the events are handled.
+class WindowSystemAnswers {
+ public:
+  WindowSystemAnswers() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    x_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x_)) return;
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
+    asking_ = xcb_generate_id(x_);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x_, XCB_COPY_FROM_PARENT, asking_, root_, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    request_ = Atom("_NET_REQUEST_FRAME_EXTENTS");
+    extents_ = Atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> wm(
+        xcb_get_property_reply(x_, xcb_get_property(x_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1), nullptr), &free);
+    managed_ = wm && xcb_get_property_value_length(wm.get()) > 0;
+  }
+  ~WindowSystemAnswers() {
+    if (x_) xcb_disconnect(x_);
+  }
+  bool WithWindowManager() const { return managed_; }
+
+  void Wait() {
+    for (;;) {
+      QGuiApplication::sync();
+      const std::vector<QRect> before = Rects();
+      if (WithWindowManager()) AskWindowManager();
+      QGuiApplication::sync();
+      QCoreApplication::sendPostedEvents(nullptr, 0);
+      QCoreApplication::processEvents();
+      if (Rects() == before && AllShown()) return;
+      if (!WithWindowManager() && !AllShown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+
+ private:
+  static std::vector<QRect> Rects() {
+    std::vector<QRect> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) r.insert(r.end(), {w->geometry(), w->frameGeometry()});
+    return r;
+  }
+  static bool AllShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed())) return false;
+    return true;
+  }
+  xcb_atom_t Atom(const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+        xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, uint16_t(strlen(name)), name), nullptr), &free);
+    return r ? r->atom : 0;
+  }
+  // The frame of our window asked for, and its answer waited for.
+  void AskWindowManager() {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = asking_;
+    e.type = request_;
+    xcb_send_event(x_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(x_);
+    while (xcb_generic_event_t* ev = xcb_wait_for_event(x_)) {
+      const bool answer = (ev->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                          reinterpret_cast<xcb_property_notify_event_t*>(ev)->atom == extents_;
+      free(ev);
+      if (answer) return;
+    }
+  }
+
+  xcb_connection_t* x_ = nullptr;
+  xcb_window_t root_ = 0, asking_ = 0;
+  xcb_atom_t request_ = 0, extents_ = 0;
+  bool managed_ = false;
+};
+
+// A window saved where it lies on the screen's edge, or where it had to be
+// fitted on the screen, opens again and again at the rectangle it was saved
+// at: it once grew by its frame at each opening and crept up the screen,
+// and was now and then read back without its frame, or at 1 x 1, when the
+// window manager had framed it after its last move. ctest runs it under a
+// window manager too (WindowRectsUnderOpenbox).
+TEST_F(WindowRects, AWindowOnTheScreensEdgeOpensAgainWhereItWasSaved) {
+  WindowSystemAnswers answers;
+  auto* main = new QWidget();
+  main->setGeometry(40, 40, 300, 200);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  answers.Wait();
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  const int right = a.x() + a.width(), bottom = a.y() + a.height();
+  struct Case {
+    const char* what;
+    Rect saved;
+  } cases[] = {
+      {"flush with the bottom edge", {200, bottom - 300, 400, 300}},
+      {"flush with the right edge", {right - 400, 300, 400, 300}},
+      {"in the bottom right corner", {right - 400, bottom - 300, 400, 300}},
+      {"partly below the bottom edge", {250, bottom - 120, 400, 300}},
+      {"partly off the right edge", {right - 150, 200, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    Rect saved = c.saved;
+    for (int start = 1; start <= 5; ++start) {
+      auto* w = new QWidget();
+      SetWindowRect(w, saved);
+      w->show();
+      answers.Wait();
+      const Rect shown = WindowRectOf(w);
+      delete w;
+      answers.Wait();
+      EXPECT_EQ(shown.width, 400) << c.what << ", start " << start << ": " << Text(shown);
+      EXPECT_EQ(shown.height, 300) << c.what << ", start " << start << ": " << Text(shown);
+      EXPECT_TRUE(a.contains(QRect(shown.left, shown.top, shown.width, shown.height)))
+          << c.what << ", start " << start << ": " << Text(shown);
+      // The first start fits it on the screen; the later ones find it so.
+      if (start > 1) {
+        EXPECT_EQ(Text(shown), Text(saved)) << c.what << ", start " << start;
+      }
+      saved = shown;
+    }
+  }
   delete main;
 }
 

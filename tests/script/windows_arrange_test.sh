@@ -8,15 +8,16 @@
 #    the image window, the graph and the map;
 #  - the map and its palette, the graph and its pager lie on the screen, the
 #    map and the graph clear of the main window's title and menu bar;
-#  - the graph moved to the bottom of the screen keeps its pager on the
-#    screen and above it, and the map moved to the screen's bottom right
-#    corner keeps its palette on the screen and above it;
+#  - the graph moved down onto the bottom of the screen keeps its pager on
+#    the screen and above it, and the map moved into the screen's bottom
+#    right corner keeps its palette on the screen and above it;
 #  - the map minimised goes alone: the main window and the image window
 #    stay on show;
 #  - the line scan moved and made larger;
 #  - five starts more (the graph and the map opened again at each) put the
 #    main window, the image window, the line scan, the map and the graph
-#    back at the place and size they were left at.
+#    back at the place and size they were left at, the graph and the map
+#    flush with the screen's edges.
 # The screen is read back at each look (screen_area_check: the main window
 # brought in front is drawn); KV_KEEP_PICTURES names a folder to keep
 # pictures of the screen in.
@@ -55,6 +56,14 @@ level() {
     i=$((i + 1))
   done
   echo -1
+}
+# The extents of a client's frame: "left right top bottom".
+frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9]*' | tr '\n' ' '; }
+# A client moved so that its frame's top left corner lies at x y.
+move_frame() {  # CLIENT x y
+  local l t
+  read -r l _ t _ < <(frame_extents "$1")
+  xdotool windowmove "$1" $(($2 + ${l:-0})) $(($3 + ${t:-0}))
 }
 # The frame's rectangle of a client: "x y width height".
 frame_rect() {
@@ -161,14 +170,17 @@ inner() {
         fi
         keep_picture clicked
       fi
-      # The graph moved down to the screen's bottom: its pager stays on the
-      # screen, above the graph.
+      # The graph moved down onto the screen's bottom edge: its pager stays
+      # on the screen, above the graph.
       pager=$(client_soon "Page") || pager=""
       if [ -n "$pager" ]; then
         local gw gh
         read -r _ _ gw gh < <(frame_rect "$graph")
-        xdotool windowmove "$graph" 200 $((screen_height - gh))
+        move_frame "$graph" 200 $((screen_height - gh))
         wait_for "read -r _ y _ _ < <(frame_rect $graph); [ \$y -gt $((screen_height - gh - 60)) ]" || status=1
+        read -r x y width height < <(frame_rect "$graph")
+        [ $((y + height)) -eq $screen_height ] ||
+          { echo "FAILED: the graph moved onto the bottom edge is at $x,$y ${width}x$height"; status=1; }
         local tries=0 x y width height
         while :; do
           read -r x y width height < <(frame_rect "$pager")
@@ -183,14 +195,17 @@ inner() {
       else
         echo "FAILED: no pager of the graph (clients: $(client_names))"; status=1
       fi
-      # The map moved to the screen's bottom right corner: its palette,
+      # The map moved into the screen's bottom right corner: its palette,
       # below it before, stays on the screen, above the map.
       palette=$(client_soon "Zoom") || palette=""
       if [ -n "$palette" ]; then
         local pw ph
         read -r _ _ pw ph < <(frame_rect "$map")
-        xdotool windowmove "$map" $((screen_width - pw)) $((screen_height - ph))
+        move_frame "$map" $((screen_width - pw)) $((screen_height - ph))
         wait_for "read -r x y _ _ < <(frame_rect $map); [ \$x -gt $((screen_width - pw - 60)) ] && [ \$y -gt $((screen_height - ph - 60)) ]" || status=1
+        read -r x y width height < <(frame_rect "$map")
+        [ $((x + width)) -eq $screen_width ] && [ $((y + height)) -eq $screen_height ] ||
+          { echo "FAILED: the map moved into the bottom right corner is at $x,$y ${width}x$height"; status=1; }
         local tries=0 x y width height
         while :; do
           read -r x y width height < <(frame_rect "$palette")
