@@ -145,7 +145,6 @@ void BM_ImageInoRebuild(benchmark::State& state) {
   const std::string root = MakeProfiles(n);
   Prepare(root, n);
   double work = 0, read = 0;
-  uint64_t results = 14695981039346656037ull;  // the rut depths' checksum
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadRecords(root + "1/rut_ino.001"));
