@@ -3,6 +3,7 @@
 // with these, never by copying a struct.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,13 +11,27 @@
 
 namespace kv::le {
 
+// On a little-endian machine a field is one load; elsewhere it is put
+// together byte by byte.
 inline uint16_t GetU16(const uint8_t* p, size_t off) {
-  return uint16_t(p[off] | (p[off + 1] << 8));
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t v;
+    std::memcpy(&v, p + off, 2);
+    return v;
+  } else {
+    return uint16_t(p[off] | (p[off + 1] << 8));
+  }
 }
 inline int16_t GetI16(const uint8_t* p, size_t off) { return int16_t(GetU16(p, off)); }
 inline uint32_t GetU32(const uint8_t* p, size_t off) {
-  return uint32_t(p[off]) | (uint32_t(p[off + 1]) << 8) | (uint32_t(p[off + 2]) << 16) |
-         (uint32_t(p[off + 3]) << 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t v;
+    std::memcpy(&v, p + off, 4);
+    return v;
+  } else {
+    return uint32_t(p[off]) | (uint32_t(p[off + 1]) << 8) | (uint32_t(p[off + 2]) << 16) |
+           (uint32_t(p[off + 3]) << 24);
+  }
 }
 inline int32_t GetI32(const uint8_t* p, size_t off) { return int32_t(GetU32(p, off)); }
 inline uint64_t GetU64(const uint8_t* p, size_t off) {

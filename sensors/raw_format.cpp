@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <cmath>
 #include <cstdio>
@@ -411,25 +410,9 @@ RawDecodePlan CurrentDecodePlan() {
   return plan;
 }
 
-// Little-endian fields of a record: one load on a little-endian machine.
-inline int32_t FieldI32(const uint8_t* p, int32_t offset) {
-  if constexpr (std::endian::native == std::endian::little) {
-    int32_t v;
-    std::memcpy(&v, p + offset, 4);
-    return v;
-  } else {
-    return le::GetI32(p, size_t(offset));
-  }
-}
-inline int32_t FieldU16(const uint8_t* p, int32_t offset) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint16_t v;
-    std::memcpy(&v, p + offset, 2);
-    return int32_t(v);
-  } else {
-    return int32_t(le::GetU16(p, size_t(offset)));
-  }
-}
+// Little-endian fields of a record at the plan's offsets.
+inline int32_t FieldI32(const uint8_t* p, int32_t offset) { return le::GetI32(p, size_t(offset)); }
+inline int32_t FieldU16(const uint8_t* p, int32_t offset) { return int32_t(le::GetU16(p, size_t(offset))); }
 
 // The records of a file by the plan, appended to out (whose records start as
 // a RawSensorRecord does, every field 0).

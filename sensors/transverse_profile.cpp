@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -105,31 +104,20 @@ std::string RutInoPath(int32_t set) { return SetFilePath(set, "rut_ino"); }
 
 namespace {
 
-// A little-endian field of a record: one load on a little-endian machine.
-inline int32_t RutInoFieldI32(const uint8_t* p, size_t offset) {
-  if constexpr (std::endian::native == std::endian::little) {
-    int32_t v;
-    std::memcpy(&v, p + offset, 4);
-    return v;
-  } else {
-    return le::GetI32(p, offset);
-  }
-}
-
 // Writes every field of r.
 void ParseRutInoRecordInto(const uint8_t* p, RutInoRecord& r) {
-  r.image = RutInoFieldI32(p, 0);
+  r.image = le::GetI32(p, 0);
   for (int s = 0; s < 2; ++s) {
-    r.count[s] = std::clamp(RutInoFieldI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
-    r.sideValue[s] = RutInoFieldI32(p, 12 + 4 * size_t(s));
-    r.status[s] = RutInoFieldI32(p, 20 + 4 * size_t(s));
+    r.count[s] = std::clamp(le::GetI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
+    r.sideValue[s] = le::GetI32(p, 12 + 4 * size_t(s));
+    r.status[s] = le::GetI32(p, 20 + 4 * size_t(s));
   }
   for (size_t i = 0; i < size_t(kInoSidePoints); ++i) {
     const size_t at = kPointsAt + 16 * i;
-    r.x[0][i] = RutInoFieldI32(p, at);
-    r.z[0][i] = RutInoFieldI32(p, at + 4);
-    r.x[1][i] = RutInoFieldI32(p, at + 8);
-    r.z[1][i] = RutInoFieldI32(p, at + 12);
+    r.x[0][i] = le::GetI32(p, at);
+    r.z[0][i] = le::GetI32(p, at + 4);
+    r.x[1][i] = le::GetI32(p, at + 8);
+    r.z[1][i] = le::GetI32(p, at + 12);
   }
 }
 
