@@ -1,6 +1,6 @@
 // The van's transverse profiles: loading and measuring every profile of a
-// rut_ino file one by one, as the rut processing does (the file opened for
-// each profile), beside reading the same records of 10292 bytes through one
+// rut_ino file one by one, as the rut processing does (the file looked at
+// on disk once in the run), beside reading the same records of 10292 bytes through one
 // open ("per_read", expected at most 4 and linear); and rebuilding the image
 // index beside reading the file ("per_read", expected at most 2); and a
 // transverse profile report over one record holding every profile beside
@@ -103,13 +103,16 @@ void BM_InoLoadAndMeasure(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadRecords(root + "1/rut_ino.001"));
     const auto t1 = std::chrono::steady_clock::now();
     double sum = 0;
-    for (int64_t k = 0; k < n; ++k) {
-      if (LoadInoTransverseProfile(1, int32_t(1000 + k), 0, 0) != 0) std::abort();
-      sum += InoRutDepths[0] + InoRutDepths[1];
-      for (const float depth : {InoRutDepths[0], InoRutDepths[1]}) {
-        uint32_t bits;
-        std::memcpy(&bits, &depth, sizeof bits);
-        results = (results ^ bits) * 1099511628211ull;
+    {
+      const SteadyRutInoFiles steady;  // as the rut processing of a raw file
+      for (int64_t k = 0; k < n; ++k) {
+        if (LoadInoTransverseProfile(1, int32_t(1000 + k), 0, 0) != 0) std::abort();
+        sum += InoRutDepths[0] + InoRutDepths[1];
+        for (const float depth : {InoRutDepths[0], InoRutDepths[1]}) {
+          uint32_t bits;
+          std::memcpy(&bits, &depth, sizeof bits);
+          results = (results ^ bits) * 1099511628211ull;
+        }
       }
     }
     benchmark::DoNotOptimize(sum);

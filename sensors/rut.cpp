@@ -265,6 +265,9 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   if (raw.headerBytes > raw.Bytes().size()) return finish(3);
 
   const int32_t window = user ? kUserWindow : kWindow;
+  // The computation writes no rut_ino file: its profiles' reads look at the
+  // file on disk once.
+  const SteadyRutInoFiles steady;
   if (op != Op::kCen) RutProfiles.loadIndex(set, 0);
   const RutMethods methods =
       ChooseRutMethods(SetVanOptions, RawUserLayout(), op == Op::kCen ? 0 : RutProfiles.indexCount());

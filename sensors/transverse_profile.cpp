@@ -62,8 +62,13 @@ struct KeptProfileFile {
   int fd = -1;
   dev_t device = 0;
   ino_t inode = 0;
+  uint64_t checkedIn = 0;  // the steady run it was last looked at in, 0 none
 };
 KeptProfileFile KeptRutIno;
+
+// The steady run under way, 0 none; and the runs begun so far.
+uint64_t SteadyRutInoRun = 0;
+uint64_t SteadyRutInoRuns = 0;
 
 void CloseKeptProfileFile() {
   if (KeptRutIno.fd >= 0) ::close(KeptRutIno.fd);
@@ -76,13 +81,20 @@ bool IsKeptFile(const struct stat& st) { return st.st_dev == KeptRutIno.device &
 int RutInoFile(int32_t set) {
   std::string path = RutInoPath(set);
   if (KeptRutIno.fd >= 0 && KeptRutIno.path == path) {
+    if (SteadyRutInoRun != 0 && KeptRutIno.checkedIn == SteadyRutInoRun) return KeptRutIno.fd;
+    ++RutInoFileChecks;
     struct stat st{};
+    bool same = false;
     if (::stat(path.c_str(), &st) == 0) {
-      if (IsKeptFile(st)) return KeptRutIno.fd;
+      same = IsKeptFile(st);
     } else {
       // Found ignoring case when it was opened, perhaps.
       const std::string found = FindPathNoCase(path);
-      if (found != path && ::stat(found.c_str(), &st) == 0 && IsKeptFile(st)) return KeptRutIno.fd;
+      same = found != path && ::stat(found.c_str(), &st) == 0 && IsKeptFile(st);
+    }
+    if (same) {
+      KeptRutIno.checkedIn = SteadyRutInoRun;
+      return KeptRutIno.fd;
     }
   }
   CloseKeptProfileFile();
@@ -93,11 +105,16 @@ int RutInoFile(int32_t set) {
     ::close(fd);
     return -1;
   }
-  KeptRutIno = {std::move(path), fd, st.st_dev, st.st_ino};
+  KeptRutIno = {std::move(path), fd, st.st_dev, st.st_ino, SteadyRutInoRun};
   return fd;
 }
 
 }  // namespace
+
+int64_t RutInoFileChecks = 0;
+
+void BeginSteadyRutInoFiles() { SteadyRutInoRun = ++SteadyRutInoRuns; }
+void EndSteadyRutInoFiles() { SteadyRutInoRun = 0; }
 
 std::string ImageInoPath(int32_t set) { return SetFilePath(set, "imageino"); }
 std::string RutInoPath(int32_t set) { return SetFilePath(set, "rut_ino"); }

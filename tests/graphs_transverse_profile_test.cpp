@@ -564,3 +564,38 @@ TEST_F(InoFiles, EachProfileIsReadFromTheFileAsItStandsWhenItIsRead) {
     EXPECT_NEAR(InoRutDepths[1], s.depth / 25.4, 1e-4) << s.what;
   }
 }
+
+TEST_F(InoFiles, InASteadyRunTheFileIsLookedAtOnceAndAfterItAtEveryRead) {
+  const std::string path = dir_.path() + "1/rut_ino.001";
+  const auto bytesOf = [](double depth) {
+    return EncodeRutInoRecord(RecordOf(100, Half(Rut(depth, 150.0, -300.0)), Half(Rut(depth, 150.0, 300.0))));
+  };
+  const auto depthRead = [] {
+    EXPECT_EQ(LoadInoTransverseProfile(1, 100, 0, 0), 0);
+    return InoRutDepths[0];
+  };
+  kvtest::WriteFile(path, bytesOf(10.0));
+  LoadInoImageIndex(1, 0);
+  EXPECT_NEAR(depthRead(), 10.0 / 25.4, 1e-4);  // opened: kept from here on
+  int64_t checks = RutInoFileChecks;
+  {
+    const SteadyRutInoFiles steady;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(depthRead(), 10.0 / 25.4, 1e-4);
+    EXPECT_EQ(RutInoFileChecks - checks, 1);
+    kvtest::WriteFile(path, bytesOf(12.0));  // written over in place: read as it stands
+    EXPECT_NEAR(depthRead(), 12.0 / 25.4, 1e-4);
+    EXPECT_EQ(RutInoFileChecks - checks, 1);
+  }
+  {
+    const SteadyRutInoFiles steady;  // a new run looks again
+    EXPECT_NEAR(depthRead(), 12.0 / 25.4, 1e-4);
+    EXPECT_EQ(RutInoFileChecks - checks, 2);
+  }
+  // Out of a run every read looks, and sees a file put in the kept one's place.
+  kvtest::WriteFile(path + ".new", bytesOf(14.0));
+  ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+  checks = RutInoFileChecks;
+  EXPECT_NEAR(depthRead(), 14.0 / 25.4, 1e-4);
+  EXPECT_NEAR(depthRead(), 14.0 / 25.4, 1e-4);
+  EXPECT_EQ(RutInoFileChecks - checks, 2);  // the name looked at by each read
+}
