@@ -8,6 +8,7 @@
 // ("per_load", expected at most 1.5 and linear).
 #include "graphs/services.h"
 #include "graphs/settings.h"
+#include "sensors/steady_files.h"
 #include "sensors/transverse_profile.h"
 #include "graphs/transverse_reports.h"
 #include "roaddb/field_export.h"
@@ -104,7 +105,7 @@ void BM_InoLoadAndMeasure(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     double sum = 0;
     {
-      const SteadyRutInoFiles steady;  // as the rut processing of a raw file
+      const SteadySensorFiles steady;  // as the rut processing of a raw file
       for (int64_t k = 0; k < n; ++k) {
         if (LoadInoTransverseProfile(1, int32_t(1000 + k), 0, 0) != 0) std::abort();
         sum += InoRutDepths[0] + InoRutDepths[1];

@@ -168,7 +168,7 @@ int CreateTexasBaseFiles() {
   // name of its own beside "txdot<i>.tmp" and goes once its sections are cut,
   // also when the job stops early.
   RawFileReadScope scope;
-  const SteadyRawFiles steady;  // the runs' searches of their first raw files look at the disk once
+  const SteadySensorFiles steady;  // the runs' searches of their first raw files look at the disk once
   std::vector<ScratchFile> bases;
   for (int32_t i = 0; i < RoadSectionCount; ++i) {
     const RoadSectionRecord& r = RoadSectionTable[size_t(i)];

@@ -10,6 +10,7 @@
 #include "sensors/raw_format.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
+#include "sensors/steady_files.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "shell/build_switches.h"
@@ -145,10 +146,6 @@ struct RawFileSpanIndex {
 constexpr size_t kKeptSpanIndexes = 8;
 std::vector<RawFileSpanIndex> SpanIndexes;
 
-// The steady run under way (0: none, every search checks its files).
-uint64_t SteadyRun = 0;
-uint64_t SteadyRuns = 0;
-
 // What the images of a raw file are read by.
 std::vector<int32_t> SpanLayout() {
   std::vector<int32_t> k = {RawFileLayout.userLayout, RawFileLayout.bytesPerRecord, SetVanOptions.DunmarkLayout};
@@ -248,14 +245,12 @@ size_t FirstStop(const RawFileSpanIndex& x, int32_t startImage) {
 
 int64_t RawFileSpanChecks = 0;
 
-void BeginSteadyRawFiles() { SteadyRun = ++SteadyRuns; }
-void EndSteadyRawFiles() { SteadyRun = 0; }
-
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage) {
   RawFileSpanIndex& x = SpanIndexOf(set, prefix);
-  if (SteadyRun == 0 || x.checkedIn != SteadyRun) {
+  const uint64_t run = SteadySensorFilesRun();
+  if (run == 0 || x.checkedIn != run) {
     CheckFiles(x);
-    x.checkedIn = SteadyRun;
+    x.checkedIn = run;
   }
   size_t stop = FirstStop(x, startImage);
   while (stop == x.held.size() && x.missingAtEnd < kMissingFilesEnd) {

@@ -43,21 +43,10 @@ int SetDataRangeDistance(int32_t a, int32_t b, int32_t& inches);
 // every raw file it read (made once, as far as the searches reach), and
 // finds the file in it by a binary search; it reads each file once while
 // the file stays as it was, checking every kept file against the disk at
-// each search (in a steady run below, at its first search of the set).
+// each search (in a steady run, sensors/steady_files.h, at its first
+// search of the set).
 int32_t FindErdStartFile(int32_t set, const std::string& prefix, int32_t startImage);
 
-// A run of many exports over raw files that stay as they are (an update of
-// the database, which writes no raw file): in it the search checks its
-// kept files against the disk at its first look at a set only. Each begin
-// starts a new run; after the end every search checks again.
-void BeginSteadyRawFiles();
-void EndSteadyRawFiles();
-struct SteadyRawFiles {
-  SteadyRawFiles() { BeginSteadyRawFiles(); }
-  ~SteadyRawFiles() { EndSteadyRawFiles(); }
-  SteadyRawFiles(const SteadyRawFiles&) = delete;
-  SteadyRawFiles& operator=(const SteadyRawFiles&) = delete;
-};
 // The raw files the search looked at on disk so far (for tests).
 extern int64_t RawFileSpanChecks;
 

@@ -6,6 +6,7 @@
 #include "sensors/messages.h"
 #include "sensors/raw_format.h"
 #include "sensors/record_lookup.h"
+#include "sensors/steady_files.h"
 #include "sensors/transverse_profile.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"
@@ -267,7 +268,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   const int32_t window = user ? kUserWindow : kWindow;
   // The computation writes no rut_ino file: its profiles' reads look at the
   // file on disk once.
-  const SteadyRutInoFiles steady;
+  const SteadySensorFiles steady;
   if (op != Op::kCen) RutProfiles.loadIndex(set, 0);
   const RutMethods methods =
       ChooseRutMethods(SetVanOptions, RawUserLayout(), op == Op::kCen ? 0 : RutProfiles.indexCount());

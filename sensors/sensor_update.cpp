@@ -6,6 +6,7 @@
 #include "roaddb/record.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
+#include "sensors/steady_files.h"
 #include "sensors/stepped_update.h"
 #include "sensors/summaries.h"
 #include "sensors/van_options.h"
@@ -278,12 +279,12 @@ void BeginUpdate(UpdateRun& run, int32_t remembered, bool inSteps) {
   run.next = 0;
   // The update writes no raw file: the exports of its Ride Numbers look at
   // each set's raw files on disk once in the run, not at every record.
-  BeginSteadyRawFiles();
+  BeginSteadySensorFiles();
 }
 
 // At the end of a run.
 void BackToSet(const UpdateRun& run) {
-  EndSteadyRawFiles();
+  EndSteadySensorFiles();
   if (CurrentSet != run.remembered) {
     const int32_t quiet = QuietSetLoad;
     QuietSetLoad = 1;

@@ -113,6 +113,7 @@
 #include "sensors/index_files.h"
 #include "sensors/iri_index.h"
 #include "sensors/messages.h"
+#include "sensors/steady_files.h"
 #include "sensors/quarter_car.h"
 #include "sensors/raw_check.h"
 #include "sensors/raw_dialogs.h"

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "roaddb/record_rules.h"
 #include "roaddb/timecode.h"
+#include "sensors/steady_files.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "shell/status_window.h"
@@ -66,10 +67,6 @@ struct KeptProfileFile {
 };
 KeptProfileFile KeptRutIno;
 
-// The steady run under way, 0 none; and the runs begun so far.
-uint64_t SteadyRutInoRun = 0;
-uint64_t SteadyRutInoRuns = 0;
-
 void CloseKeptProfileFile() {
   if (KeptRutIno.fd >= 0) ::close(KeptRutIno.fd);
   KeptRutIno = KeptProfileFile{};
@@ -81,7 +78,8 @@ bool IsKeptFile(const struct stat& st) { return st.st_dev == KeptRutIno.device &
 int RutInoFile(int32_t set) {
   std::string path = RutInoPath(set);
   if (KeptRutIno.fd >= 0 && KeptRutIno.path == path) {
-    if (SteadyRutInoRun != 0 && KeptRutIno.checkedIn == SteadyRutInoRun) return KeptRutIno.fd;
+    const uint64_t run = SteadySensorFilesRun();
+    if (run != 0 && KeptRutIno.checkedIn == run) return KeptRutIno.fd;
     ++RutInoFileChecks;
     struct stat st{};
     bool same = false;
@@ -93,7 +91,7 @@ int RutInoFile(int32_t set) {
       same = found != path && ::stat(found.c_str(), &st) == 0 && IsKeptFile(st);
     }
     if (same) {
-      KeptRutIno.checkedIn = SteadyRutInoRun;
+      KeptRutIno.checkedIn = run;
       return KeptRutIno.fd;
     }
   }
@@ -105,16 +103,13 @@ int RutInoFile(int32_t set) {
     ::close(fd);
     return -1;
   }
-  KeptRutIno = {std::move(path), fd, st.st_dev, st.st_ino, SteadyRutInoRun};
+  KeptRutIno = {std::move(path), fd, st.st_dev, st.st_ino, SteadySensorFilesRun()};
   return fd;
 }
 
 }  // namespace
 
 int64_t RutInoFileChecks = 0;
-
-void BeginSteadyRutInoFiles() { SteadyRutInoRun = ++SteadyRutInoRuns; }
-void EndSteadyRutInoFiles() { SteadyRutInoRun = 0; }
 
 std::string ImageInoPath(int32_t set) { return SetFilePath(set, "imageino"); }
 std::string RutInoPath(int32_t set) { return SetFilePath(set, "rut_ino"); }

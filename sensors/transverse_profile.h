@@ -115,19 +115,9 @@ std::string RutInoPath(int32_t set);
 void ClearInoImageIndex();
 
 // The rut_ino file kept open from the last profile read is looked at on
-// disk at every read, to see that its name still leads to it. A run that
-// writes no rut_ino file (the rut processing of a raw file) looks once, at
-// its first read: in it a file put in the kept one's place is not seen
-// (one written over in place is). Each begin starts a new run; after the
-// end every read looks again.
-void BeginSteadyRutInoFiles();
-void EndSteadyRutInoFiles();
-struct SteadyRutInoFiles {
-  SteadyRutInoFiles() { BeginSteadyRutInoFiles(); }
-  ~SteadyRutInoFiles() { EndSteadyRutInoFiles(); }
-  SteadyRutInoFiles(const SteadyRutInoFiles&) = delete;
-  SteadyRutInoFiles& operator=(const SteadyRutInoFiles&) = delete;
-};
+// disk at every read, to see that its name still leads to it; in a steady
+// run (sensors/steady_files.h) at its first read only (a file written over
+// in place is read as it stands either way).
 // The looks at the kept rut_ino file's name so far (for tests).
 extern int64_t RutInoFileChecks;
 

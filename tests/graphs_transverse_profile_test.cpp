@@ -5,6 +5,7 @@
 #include "sensors/rut_measure.h"
 #include "graphs/services.h"
 #include "graphs/settings.h"
+#include "sensors/steady_files.h"
 #include "sensors/transverse_profile.h"
 #include "platform/files.h"
 #include "roaddb/record.h"
@@ -579,7 +580,7 @@ TEST_F(InoFiles, InASteadyRunTheFileIsLookedAtOnceAndAfterItAtEveryRead) {
   EXPECT_NEAR(depthRead(), 10.0 / 25.4, 1e-4);  // opened: kept from here on
   int64_t checks = RutInoFileChecks;
   {
-    const SteadyRutInoFiles steady;
+    const SteadySensorFiles steady;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(depthRead(), 10.0 / 25.4, 1e-4);
     EXPECT_EQ(RutInoFileChecks - checks, 1);
     kvtest::WriteFile(path, bytesOf(12.0));  // written over in place: read as it stands
@@ -587,7 +588,7 @@ TEST_F(InoFiles, InASteadyRunTheFileIsLookedAtOnceAndAfterItAtEveryRead) {
     EXPECT_EQ(RutInoFileChecks - checks, 1);
   }
   {
-    const SteadyRutInoFiles steady;  // a new run looks again
+    const SteadySensorFiles steady;  // a new run looks again
     EXPECT_NEAR(depthRead(), 12.0 / 25.4, 1e-4);
     EXPECT_EQ(RutInoFileChecks - checks, 2);
   }
