@@ -655,8 +655,36 @@ void BarEnds(const Usable& u, double length, Workspace& w) {
     }
     return;
   }
-  if (u.exact) BarEndsOnHulls<Slopes::kExact>(p, n, length, w);
-  else BarEndsOnHulls<Slopes::kQuotients>(p, n, length, w);
+  if (!u.exact) {
+    BarEndsOnHulls<Slopes::kQuotients>(p, n, length, w);
+    return;
+  }
+  // The steepest of all the points right of a is the steepest within reach
+  // whenever it lies within reach (the farthest on ties alike: the reach
+  // holds every point between). It is a's neighbour on the upper hull of
+  // the points from a on, built from the right in one pass. On a measured
+  // road it lies within reach for nearly every point, the noise making the
+  // nearest points the steepest; the few others are searched one by one,
+  // and where there are many (a smooth hollow wider than the bar) the
+  // blocks' hulls find them all.
+  OwnBlockEnds(p, 0, n - 1, n, n - 1, length, w);
+  int* ends = w.ends.data();
+  int beyond = 0;
+  for (int a = 0; a + 1 < n; ++a) beyond += int(p[ends[a]].x - p[a].x > length);
+  if (beyond == 0) return;
+  constexpr int kFewBeyond = 8;
+  if (beyond > kFewBeyond) {
+    std::fill(w.ends.begin(), w.ends.end(), -1);
+    BarEndsOnHulls<Slopes::kExact>(p, n, length, w);
+    return;
+  }
+  for (int a = 0; a + 1 < n; ++a) {
+    if (!(p[ends[a]].x - p[a].x > length)) continue;
+    int steepest = -1;
+    for (int b = a + 1; b < n && p[b].x - p[a].x <= length; ++b)
+      if (steepest < 0 || SlopeAtMost<Slopes::kExact>(p, a, steepest, a, b)) steepest = b;
+    ends[a] = steepest;
+  }
 }
 
 // The bar: for each point it may rest on at its left end, the farthest
