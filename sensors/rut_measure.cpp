@@ -34,9 +34,10 @@ struct Workspace {
   std::vector<uint8_t> walk;
   std::vector<double> highest;
 };
-Workspace& ThreadWorkspace() {
-  thread_local Workspace w;
-  return w;
+// One for each side: the two sides' measurements may run side by side.
+Workspace& ThreadWorkspace(int side = 0) {
+  thread_local Workspace w[2];
+  return w[side];
 }
 
 // When every x is a multiple of a power of two gx with |x| < 2^bx gx, and
@@ -484,61 +485,111 @@ inline bool SlopeAtMost(const P* p, int a, int b, int c, int d) {
   }
 }
 
-// The own block's part of BarEndsOnHulls where slopes compare exactly: the
-// hull from the right kept as points over three bottom vertices that no
-// slope from a point of the block reaches (-infinity high), so that the
-// hull's end is never passed. Whether the last vertex goes, the one under
-// it after it and the one under that, are decided together (how many of
-// the three go is as unforeseeable as whether one does: no branch on it).
+// Whether vertex h of an upper hull goes for the one under it, g, when
+// point (xa, za) comes to its left: the slope from it to h is at most the
+// one to g (SlopeAtMost exactly).
+inline bool Goes(double xa, double za, const Vertex& h, const Vertex& g) {
+  return (h.z - za) * (g.x - xa) <= (g.z - za) * (h.x - xa);
+}
+
+// Where slopes compare exactly: the upper hull of points first..last,
+// built from the right a point at a time, each point's neighbour on the
+// hull of the points from it on (the steepest of the points right of it,
+// the farthest on ties) noted in ends. The hull is kept in v as points over
+// three bottom vertices that no slope from a point reaches (-infinity
+// high), so that its end is never passed; top is its last vertex. Whether
+// the last vertex goes, the one under it after it and the one under that,
+// are decided together (how many of the three go is as unforeseeable as
+// whether one does: no branch on it). Two hulls built side by side do not
+// wait on each other.
+Vertex* StartSuffixHull(const P* p, int first, int last, Workspace& w, int& top) {
+  if (w.vertices.size() < size_t(last - first + 4)) w.vertices.resize(size_t(last - first + 4));
+  Vertex* v = w.vertices.data();
+  v[0] = v[1] = v[2] = {p[last].x, -INFINITY, -1};
+  v[3] = {p[last].x, p[last].z, last};
+  top = 3;
+  return v;
+}
+// Takes point a, the one left of the last taken; counts in beyond whether
+// its neighbour lies farther right than length.
+__attribute__((always_inline)) inline void TakeIntoSuffixHull(const P* p, int a, Vertex* v, int& top, int* ends,
+                                                              double length, int& beyond) {
+  const double xa = p[a].x, za = p[a].z;
+  // The last vertex is the point after a, read as a point.
+  const bool one = Goes(xa, za, {p[a + 1].x, p[a + 1].z, a + 1}, v[top - 1]),
+             two = Goes(xa, za, v[top - 1], v[top - 2]), three = Goes(xa, za, v[top - 2], v[top - 3]);
+  const bool all = one & two & three;
+  top -= int(one) + int(one & two) + int(all);
+  if (all)
+    while (Goes(xa, za, v[top], v[top - 1])) --top;
+  ends[a] = v[top].i;
+  beyond += int(v[top].x - xa > length);
+  v[++top] = {xa, za, a};
+}
+
+// The points' neighbours on their suffix hulls (ends, from the right), n
+// points at p; the points whose neighbour lies beyond length.
+int SuffixEnds(const P* p, int n, double length, Workspace& w) {
+  int top, beyond = 0;
+  Vertex* v = StartSuffixHull(p, 0, n - 1, w, top);
+  int* ends = w.ends.data();
+  for (int a = n - 2; a >= 0; --a) TakeIntoSuffixHull(p, a, v, top, ends, length, beyond);
+  return beyond;
+}
+
+// SuffixEnds of two sides at once, their steps interleaved.
+void SuffixEndsOfTwo(const P* p0, int n0, Workspace& w0, const P* p1, int n1, Workspace& w1, double length,
+                     int beyond[2]) {
+  int top0, top1;
+  beyond[0] = beyond[1] = 0;
+  Vertex* v0 = StartSuffixHull(p0, 0, n0 - 1, w0, top0);
+  Vertex* v1 = StartSuffixHull(p1, 0, n1 - 1, w1, top1);
+  int* ends0 = w0.ends.data();
+  int* ends1 = w1.ends.data();
+  int a0 = n0 - 2, a1 = n1 - 2;
+  for (; a0 >= 0 && a1 >= 0; --a0, --a1) {
+    TakeIntoSuffixHull(p0, a0, v0, top0, ends0, length, beyond[0]);
+    TakeIntoSuffixHull(p1, a1, v1, top1, ends1, length, beyond[1]);
+  }
+  for (; a0 >= 0; --a0) TakeIntoSuffixHull(p0, a0, v0, top0, ends0, length, beyond[0]);
+  for (; a1 >= 0; --a1) TakeIntoSuffixHull(p1, a1, v1, top1, ends1, length, beyond[1]);
+}
+
+// The own block's part of BarEndsOnHulls where slopes compare exactly.
 // When the next block cs..ce follows, walk[a] tells whether its points
 // within reach of a may rise from a as steeply as the own block's steepest
 // does: none rises more steeply than to (x, their highest z), x the
 // nearest of their x when that z stands higher than a, else the farthest.
 void OwnBlockEnds(const P* p, int bs, int be, int cs, int ce, double length, Workspace& w) {
-  if (w.vertices.size() < size_t(be - bs + 4)) w.vertices.resize(size_t(be - bs + 4));
-  Vertex* v = w.vertices.data();
-  v[0] = v[1] = v[2] = {p[be].x, -INFINITY, -1};
-  v[3] = {p[be].x, p[be].z, be};
-  int top = 3;
+  int top;
+  Vertex* v = StartSuffixHull(p, bs, be, w, top);
   int* ends = w.ends.data();
-  uint8_t* walk = w.walk.data();
-  // The highest of the next block's points up to each.
   const bool following = cs <= ce;
-  if (following && w.highest.size() < size_t(ce - cs + 1)) w.highest.resize(size_t(ce - cs + 1));
+  int beyond = 0;  // not asked for
+  if (!following) {
+    for (int a = be - 1; a >= bs; --a) TakeIntoSuffixHull(p, a, v, top, ends, length, beyond);
+    return;
+  }
+  // The highest of the next block's points up to each.
+  uint8_t* walk = w.walk.data();
+  if (w.highest.size() < size_t(ce - cs + 1)) w.highest.resize(size_t(ce - cs + 1));
   double* highest = w.highest.data();
   double high = -INFINITY;
   for (int i = cs; i <= ce; ++i) highest[i - cs] = high = std::max(high, p[i].z);
   int reach = ce;  // the last of them within reach of a
-  if (following) {
-    while (reach >= cs && p[reach].x - p[be].x > length) --reach;
-    walk[be] = reach >= cs;
-  }
+  while (reach >= cs && p[reach].x - p[be].x > length) --reach;
+  walk[be] = reach >= cs;
   for (int a = be - 1; a >= bs; --a) {
+    TakeIntoSuffixHull(p, a, v, top, ends, length, beyond);
     const double xa = p[a].x, za = p[a].z;
-    // Whether vertex h goes for the one under it, g: the slope from a to h
-    // is at most the one to g (SlopeAtMost exactly).
-    const auto goes = [xa, za](const Vertex& h, const Vertex& g) {
-      return (h.z - za) * (g.x - xa) <= (g.z - za) * (h.x - xa);
-    };
-    // The last vertex is the point after a, read as a point.
-    const bool first = goes({p[a + 1].x, p[a + 1].z, a + 1}, v[top - 1]), second = goes(v[top - 1], v[top - 2]),
-               third = goes(v[top - 2], v[top - 3]);
-    const bool three = first & second & third;
-    top -= int(first) + int(first & second) + int(three);
-    if (three)
-      while (goes(v[top], v[top - 1])) --top;
-    ends[a] = v[top].i;
-    if (following) {
-      while (reach >= cs && p[reach].x - xa > length) --reach;
-      bool may = false;
-      if (reach >= cs) {
-        const double zTop = highest[reach - cs];
-        const Vertex at{zTop >= za ? p[cs].x : p[reach].x, zTop, -1};
-        may = goes(v[top], at);
-      }
-      walk[a] = may;
+    while (reach >= cs && p[reach].x - xa > length) --reach;
+    bool may = false;
+    if (reach >= cs) {
+      const double zTop = highest[reach - cs];
+      // a's neighbour lies under a on the hull.
+      may = Goes(xa, za, v[top - 1], {zTop >= za ? p[cs].x : p[reach].x, zTop, -1});
     }
-    v[++top] = {xa, za, a};
+    walk[a] = may;
   }
 }
 
@@ -635,11 +686,15 @@ void BarEndsOnHulls(const P* p, int n, double length, Workspace& w) {
   }
 }
 
-// Points that share an x are searched one by one.
-void BarEnds(const Usable& u, double length, Workspace& w) {
+// Whether BarEnds begins with SuffixEnds.
+bool EndsOnSuffixHulls(const Usable& u) { return u.distinct && u.exact; }
+
+// Points that share an x are searched one by one. Where SuffixEnds has
+// been made already, beyond is what it gave (else null).
+void BarEnds(const Usable& u, double length, Workspace& w, const int* beyondFound = nullptr) {
   const int n = u.n;
-  w.ends.assign(size_t(n), -1);
   const P* p = u.p;
+  if (!beyondFound) w.ends.assign(size_t(n), -1);
   if (!u.distinct) {
     int* ends = w.ends.data();
     for (int a = 0; a + 1 < n; ++a) {
@@ -667,11 +722,9 @@ void BarEnds(const Usable& u, double length, Workspace& w) {
   // nearest points the steepest; the few others are searched one by one,
   // and where there are many (a smooth hollow wider than the bar) the
   // blocks' hulls find them all.
-  OwnBlockEnds(p, 0, n - 1, n, n - 1, length, w);
-  int* ends = w.ends.data();
-  int beyond = 0;
-  for (int a = 0; a + 1 < n; ++a) beyond += int(p[ends[a]].x - p[a].x > length);
+  const int beyond = beyondFound ? *beyondFound : SuffixEnds(p, n, length, w);
   if (beyond == 0) return;
+  int* ends = w.ends.data();
   constexpr int kFewBeyond = 8;
   if (beyond > kFewBeyond) {
     std::fill(w.ends.begin(), w.ends.end(), -1);
@@ -693,12 +746,12 @@ void BarEnds(const Usable& u, double length, Workspace& w) {
 // rests; the deepest gap under any such resting place is the rut. A rest
 // whose ends stand no higher above its lowest point than the deepest gap
 // found so far is not searched for its gap.
-Under StraightedgeOver(const Usable& u, double length, Workspace& w) {
+Under StraightedgeOver(const Usable& u, double length, Workspace& w, const int* beyondFound = nullptr) {
   const int n = u.n;
   const P* p = u.p;
   if (p[n - 1].x - p[0].x <= length) return WireOver(p, 0, n - 1, w);
   const HeightMinima ranges(p, n, w.minima);
-  BarEnds(u, length, w);
+  BarEnds(u, length, w, beyondFound);
   const int* ends = w.ends.data();
   RestGaps gaps(p, ranges, std::max(std::fabs(p[0].x), std::fabs(p[n - 1].x)), u.topZ);
   // The line of a rest stands no higher than its higher end (but for
@@ -729,19 +782,32 @@ Under StraightedgeOver(const Usable& u, double length, Workspace& w) {
     bounds[count] = std::max(p[a].z, p[end].z) - ranges.AtMostMin(a + 1, std::max(end - 1, a + 1)) + anyMargin;
     count += int(ends[a] >= a + 2);
   }
+  // In their order, a few at a time: the rests of each few whose bound
+  // stays at or below the deepest gap so far are left out first, with no
+  // branch on the data (every bound exceeds -1, the depth before any).
   Under best;
-  for (int i = 0; i < count; ++i) {
-    const int a = rests[i], end = ends[a];
-    if (best.depth >= 0) {
-      if (bounds[i] <= best.depth) continue;
-      // A rest that ends where the deepest one so far ends and starts
-      // under it lies below it: it holds no deeper gap.
-      if (end == best.b && a > best.a) continue;
-      if (std::max(p[a].z, p[end].z) - ranges.Min(a + 1, end - 1) <= best.depth) continue;
+  constexpr int kFew = 32;
+  int few[kFew];
+  for (int from = 0; from < count; from += kFew) {
+    const int to = std::min(count, from + kFew);
+    int kept = 0;
+    for (int i = from; i < to; ++i) {
+      few[kept] = i;
+      kept += int(bounds[i] > best.depth);
     }
-    const Line l = LineThrough(p, a, end);
-    const Under r = gaps.Deepest(a, end, l, gaps.Margin(l), best.depth);
-    if (r.depth > best.depth) best = r;
+    for (int f = 0; f < kept; ++f) {
+      const int i = few[f], a = rests[i], end = ends[a];
+      if (best.depth >= 0) {
+        if (bounds[i] <= best.depth) continue;
+        // A rest that ends where the deepest one so far ends and starts
+        // under it lies below it: it holds no deeper gap.
+        if (end == best.b && a > best.a) continue;
+        if (std::max(p[a].z, p[end].z) - ranges.Min(a + 1, end - 1) <= best.depth) continue;
+      }
+      const Line l = LineThrough(p, a, end);
+      const Under r = gaps.Deepest(a, end, l, gaps.Margin(l), best.depth);
+      if (r.depth > best.depth) best = r;
+    }
   }
   if (best.depth < 0) best = Under{0.0, 0, std::min(1, n - 1), 0};
   return best;
@@ -762,13 +828,26 @@ void TruncateInoProfile(int side, InoLibraryProfile& profile, float from, float 
   s.count = kept;
 }
 
-InoSideRut MeasureInoSide(const InoExtractParameters& params, const InoSideProfile& side, InoRutMethod method) {
+namespace {
+
+// Whether the side has points enough to be measured.
+bool Measurable(const InoExtractParameters& params, const Usable& u) {
+  return u.n > 0 && u.n >= std::max(params.fewestPoints, 2);
+}
+
+// Whether the straightedge measures the side with its bar's rests first
+// found by SuffixEnds.
+bool BarRestsOnSuffixHulls(const InoExtractParameters& params, const Usable& u) {
+  return Measurable(params, u) && u.p[u.n - 1].x - u.p[0].x > kStraightedgeMm && EndsOnSuffixHulls(u);
+}
+
+InoSideRut MeasureUsable(const InoExtractParameters& params, const Usable& u, InoRutMethod method, Workspace& w,
+                         const int* beyondFound) {
   InoSideRut r;
-  Workspace& w = ThreadWorkspace();
-  const Usable u = UsablePoints(params, side, w);
-  if (u.n == 0 || u.n < std::max(params.fewestPoints, 2)) return r;
+  if (!Measurable(params, u)) return r;
   const P* p = u.p;
-  const Under rut = method == InoRutMethod::kWire ? WireOver(p, 0, u.n - 1, w) : StraightedgeOver(u, kStraightedgeMm, w);
+  const Under rut = method == InoRutMethod::kWire ? WireOver(p, 0, u.n - 1, w)
+                                                  : StraightedgeOver(u, kStraightedgeMm, w, beyondFound);
   r.valid = 1;
   r.support1x = float(p[rut.a].x);
   r.support1z = float(-p[rut.a].z);
@@ -780,9 +859,29 @@ InoSideRut MeasureInoSide(const InoExtractParameters& params, const InoSideProfi
   return r;
 }
 
+}  // namespace
+
+InoSideRut MeasureInoSide(const InoExtractParameters& params, const InoSideProfile& side, InoRutMethod method) {
+  Workspace& w = ThreadWorkspace();
+  return MeasureUsable(params, UsablePoints(params, side, w), method, w, nullptr);
+}
+
 int ExtractInoRuts(const InoExtractParameters& params, const InoLibraryProfile& profile, InoRutResult& result,
                    InoRutMethod method) {
-  for (int s = 0; s < 2; ++s) result.side[s] = MeasureInoSide(params, profile.side[s], method);
+  Workspace& w0 = ThreadWorkspace(0);
+  Workspace& w1 = ThreadWorkspace(1);
+  const Usable u0 = UsablePoints(params, profile.side[0], w0), u1 = UsablePoints(params, profile.side[1], w1);
+  // The two sides' suffix hulls built side by side where both need them.
+  int beyond[2];
+  const bool both = method == InoRutMethod::kStraightedge && BarRestsOnSuffixHulls(params, u0) &&
+                    BarRestsOnSuffixHulls(params, u1);
+  if (both) {
+    w0.ends.assign(size_t(u0.n), -1);
+    w1.ends.assign(size_t(u1.n), -1);
+    SuffixEndsOfTwo(u0.p, u0.n, w0, u1.p, u1.n, w1, kStraightedgeMm, beyond);
+  }
+  result.side[0] = MeasureUsable(params, u0, method, w0, both ? &beyond[0] : nullptr);
+  result.side[1] = MeasureUsable(params, u1, method, w1, both ? &beyond[1] : nullptr);
   return kInoReady;
 }
 
