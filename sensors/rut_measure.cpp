@@ -428,7 +428,9 @@ class RestGaps {
       Piece& c = piece_[i];
       if (i == widest) continue;
       c.largest = -1.0;
-      if (c.bound < best) continue;
+      // Nor a piece whose bound stays at or below floor: its gaps hold the
+      // rest's largest only when that is no deeper than floor.
+      if (c.bound < best || (floor >= 0.0 && c.bound <= floor)) continue;
       c.largest = LargestGap(p_, l, c.from, c.to, 0.0);
       best = std::max(best, c.largest);
     }
