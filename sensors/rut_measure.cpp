@@ -28,7 +28,7 @@ struct Vertex {
 // written first).
 struct Workspace {
   std::vector<P> pts;
-  std::vector<double> minima, bounds;
+  std::vector<double> minima;
   std::vector<int> ends, blockStart, hull;
   std::vector<Vertex> vertices;
   std::vector<uint8_t> walk;
@@ -771,36 +771,40 @@ Under StraightedgeOver(const Usable& u, double length, Workspace& w, const int* 
   if (k < n) step = std::min(step, p[k].x - p[k - 1].x);
   step = std::min(step, step1);
   const double anyMargin = step > 0.0 ? gaps.Margin({8.0 * u.topZ / step, 8.0 * u.topZ}) : INFINITY;
-  // The rests with a point between their ends, in their order, each with
-  // that bound (no branch on the data).
-  if (w.hull.size() < size_t(n)) w.hull.resize(size_t(n));
-  if (w.bounds.size() < size_t(n)) w.bounds.resize(size_t(n));
-  int* rests = w.hull.data();
-  double* bounds = w.bounds.data();
-  int count = 0;
-  for (int a = 0; a + 1 < n; ++a) {
-    const int end = std::max(ends[a], a + 2 < n ? a + 2 : a + 1);
-    rests[count] = a;
-    bounds[count] = std::max(p[a].z, p[end].z) - ranges.AtMostMin(a + 1, std::max(end - 1, a + 1)) + anyMargin;
-    count += int(ends[a] >= a + 2);
-  }
-  // In their order, a few at a time: the rests of each few whose bound
-  // stays at or below the deepest gap so far are left out first, with no
-  // branch on the data (every bound exceeds -1, the depth before any).
+  // The rests in their order, a few at a time. Once a gap is found, a few
+  // whose ends all stand no higher above the lowest point of the blocks
+  // they span together than the deepest gap so far are left out whole;
+  // of the others, the rests whose own bound stays at or below it are left
+  // out first, with no branch on the data (every bound exceeds -1, the
+  // depth before any).
   Under best;
   constexpr int kFew = 32;
   int few[kFew];
-  for (int from = 0; from < count; from += kFew) {
-    const int to = std::min(count, from + kFew);
+  double fewBounds[kFew];
+  for (int from = 0; from + 1 < n; from += kFew) {
+    const int to = std::min(n - 1, from + kFew);  // the rests from..to - 1
+    if (best.depth >= 0) {
+      double high = -INFINITY;
+      int last = from + 1;  // the farthest end
+      for (int a = from; a < to; ++a) {
+        const int end = std::max(ends[a], a + 1);
+        high = std::max(high, std::max(p[a].z, p[end].z));
+        last = std::max(last, end);
+      }
+      if (last - 1 < from + 1) continue;  // no point between any rest's ends
+      if (high - ranges.AtMostMin(from + 1, last - 1) + anyMargin <= best.depth) continue;
+    }
     int kept = 0;
-    for (int i = from; i < to; ++i) {
-      few[kept] = i;
-      kept += int(bounds[i] > best.depth);
+    for (int a = from; a < to; ++a) {
+      const int end = std::max(ends[a], a + 2 < n ? a + 2 : a + 1);
+      few[kept] = a;
+      fewBounds[kept] = std::max(p[a].z, p[end].z) - ranges.AtMostMin(a + 1, std::max(end - 1, a + 1)) + anyMargin;
+      kept += int(ends[a] >= a + 2) & int(fewBounds[kept] > best.depth);
     }
     for (int f = 0; f < kept; ++f) {
-      const int i = few[f], a = rests[i], end = ends[a];
+      const int a = few[f], end = ends[a];
       if (best.depth >= 0) {
-        if (bounds[i] <= best.depth) continue;
+        if (fewBounds[f] <= best.depth) continue;
         // A rest that ends where the deepest one so far ends and starts
         // under it lies below it: it holds no deeper gap.
         if (end == best.b && a > best.a) continue;
