@@ -481,14 +481,20 @@ std::vector<Family> Families() {
 
 }  // namespace
 
+namespace {
+
+std::string BitsOf(const InoSideRut& r) {
+  std::string b(1, char(r.valid));
+  for (const float v : {r.support1x, r.support1z, r.support2x, r.support2z, r.position, r.depth, r.area})
+    b.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return b;
+}
+
+}  // namespace
+
 TEST(InoRutMeasure, EveryKindOfProfileMeasuresAsBeforeTheFasterPath) {
   Rng rng(20261225);
-  const auto bitsOf = [](const InoSideRut& r) {
-    std::string b(1, char(r.valid));
-    for (const float v : {r.support1x, r.support1z, r.support2x, r.support2z, r.position, r.depth, r.area})
-      b.append(reinterpret_cast<const char*>(&v), sizeof v);
-    return b;
-  };
+  const auto bitsOf = BitsOf;
   for (const Family& f : Families()) {
     int differing = 0, measured = 0;
     for (int t = 0; t < 300; ++t) {
@@ -509,4 +515,32 @@ TEST(InoRutMeasure, EveryKindOfProfileMeasuresAsBeforeTheFasterPath) {
     EXPECT_EQ(differing, 0) << f.what;
     EXPECT_GT(measured, 0) << f.what;
   }
+}
+
+// The two sides of a profile are measured together (their bars' rests
+// found side by side): each as it measures alone, whatever the other side
+// holds, of every kind and length.
+TEST(InoRutMeasure, BothSidesTogetherMeasureAsEachAlone) {
+  Rng rng(20261226);
+  const std::vector<Family> families = Families();
+  int differing = 0, measured = 0;
+  for (int t = 0; t < 1500; ++t) {
+    InoLibraryProfile profile;
+    for (InoSideProfile& side : profile.side) side = families[size_t(Between(rng, 0, int(families.size()) - 1))].make(rng);
+    InoExtractParameters params;
+    if (t % 10 == 9) params.sensorFieldMm = Between(rng, 600, 2400);
+    for (const InoRutMethod method : {InoRutMethod::kStraightedge, InoRutMethod::kWire}) {
+      InoRutResult together;
+      ASSERT_EQ(ExtractInoRuts(params, profile, together, method), kInoReady);
+      for (int s = 0; s < 2; ++s) {
+        const InoSideRut alone = MeasureInoSide(params, profile.side[s], method);
+        measured += alone.valid;
+        if (BitsOf(together.side[s]) != BitsOf(alone) && ++differing <= 3)
+          ADD_FAILURE() << "profile " << t << ", side " << s << ": depth " << together.side[s].depth << " at "
+                        << together.side[s].position << ", alone " << alone.depth << " at " << alone.position;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(measured, 1000);
 }
