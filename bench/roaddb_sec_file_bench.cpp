@@ -146,6 +146,11 @@ BENCHMARK(BM_LoadRoadSectionFileBesideRead)->Arg(32000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every benchmark's folders under one of this run's own, so that two runs
+  // side by side do not write over each other's; removed at the end.
+  std::string own = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
+  if (!mkdtemp(own.data())) return 1;
+  setenv("TMPDIR", own.c_str(), 1);
   // The loader writes its progress into the progress window.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   kv::InstallProgramHooks();
@@ -155,5 +160,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove_all(BenchFolder());
+  std::filesystem::remove_all(own);
   return 0;
 }
