@@ -18,12 +18,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv {
 
@@ -293,15 +299,105 @@ InoLibraryProfile InoProfileOfRecord(const RutInoRecord& rec) {
 
 namespace {
 
-// The depth (inches) at target x of a side between its supports, 0 when the
-// target lies outside them.
-double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
-  if (!(r.support1x <= t && t <= r.support2x)) return 0.0;
-  const int n = std::clamp(side.count, 0, kInoSideSlots);
+// A record's micrometres as the profile's millimetres.
+float InoMillimetres(int32_t v) { return float(v / 1000.0); }
+
+// Up to this magnitude an int32 is exact as a float, and its float quotient
+// by 1000 is the double quotient rounded to float: such a quotient never
+// lies so near the midpoint of two floats without being on it that rounding
+// it to double first could move it across.
+constexpr int32_t kExactFloatQuotient = 1 << 24;
+
+#if defined(__SSE2__)
+// Point i of both sides in millimetres, in the record's order: left x, left
+// z, right x, right z. Four at one float division when all four allow it.
+inline __m128 InoPointPairAt(const uint8_t* at) {
+  static_assert(std::endian::native == std::endian::little);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i out = _mm_or_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(kExactFloatQuotient)),
+                                   _mm_cmplt_epi32(v, _mm_set1_epi32(-kExactFloatQuotient)));
+  if (_mm_movemask_epi8(out) == 0) return _mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(1000.0f));
+  return _mm_setr_ps(InoMillimetres(le::GetI32(at, 0)), InoMillimetres(le::GetI32(at, 4)),
+                     InoMillimetres(le::GetI32(at, 8)), InoMillimetres(le::GetI32(at, 12)));
+}
+#endif
+
+// Points begin..end of a record into both sides: a side that keeps (while i
+// is below its count) puts the point at its next kept slot and moves on
+// only when x lies within its bounds; one that does not puts it at i.
+template <bool Keep0, bool Keep1>
+void PlaceInoPoints(const uint8_t* p, int begin, int end, const float (&from)[2], const float (&to)[2],
+                    InoPoint* left, InoPoint* right, int (&kept)[2]) {
+  int k0 = kept[0], k1 = kept[1];
+#if defined(__SSE2__)
+  // The z lanes always pass.
+  const float inf = std::numeric_limits<float>::infinity();
+  const __m128 low = _mm_setr_ps(from[0], -inf, from[1], -inf);
+  const __m128 high = _mm_setr_ps(to[0], inf, to[1], inf);
+  for (int i = begin; i < end; ++i) {
+    const __m128 v = InoPointPairAt(p + kPointsAt + 16 * size_t(i));
+    _mm_storel_pi(reinterpret_cast<__m64*>(left + (Keep0 ? k0 : i)), v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(right + (Keep1 ? k1 : i)), v);
+    if constexpr (Keep0 || Keep1) {
+      const int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, low), _mm_cmple_ps(v, high)));
+      if constexpr (Keep0) k0 += in & 1;
+      if constexpr (Keep1) k1 += (in >> 2) & 1;
+    }
+  }
+#else
+  for (int i = begin; i < end; ++i) {
+    const size_t at = kPointsAt + 16 * size_t(i);
+    const InoPoint a{InoMillimetres(le::GetI32(p, at)), InoMillimetres(le::GetI32(p, at + 4))};
+    const InoPoint b{InoMillimetres(le::GetI32(p, at + 8)), InoMillimetres(le::GetI32(p, at + 12))};
+    left[Keep0 ? k0 : i] = a;
+    right[Keep1 ? k1 : i] = b;
+    if constexpr (Keep0) k0 += a.x >= from[0] && a.x <= to[0];
+    if constexpr (Keep1) k1 += b.x >= from[1] && b.x <= to[1];
+  }
+#endif
+  kept[0] = k0;
+  kept[1] = k1;
+}
+
+}  // namespace
+
+void InoTruncatedProfileOfBytes(const uint8_t* p, int32_t truncationMm, InoLibraryProfile& out) {
+  int n[2];
+  for (int s = 0; s < 2; ++s) {
+    InoSideProfile& side = out.side[s];
+    n[s] = std::clamp(le::GetI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
+    side.sideValue = le::GetI32(p, 12 + 4 * size_t(s));
+    side.status = le::GetI32(p, 20 + 4 * size_t(s));
+  }
+  // The left side keeps -1000 .. 1000 - x, the right x - 1000 .. 1000.
+  const float from[2] = {-1000.0f, float(truncationMm - 1000)};
+  const float to[2] = {float(1000 - truncationMm), 1000.0f};
+  InoPoint* left = out.side[0].points.data();
+  InoPoint* right = out.side[1].points.data();
+  int kept[2] = {0, 0};
+  const int both = std::min(n[0], n[1]), one = std::max(n[0], n[1]);
+  PlaceInoPoints<true, true>(p, 0, both, from, to, left, right, kept);
+  if (n[0] > n[1])
+    PlaceInoPoints<true, false>(p, both, one, from, to, left, right, kept);
+  else
+    PlaceInoPoints<false, true>(p, both, one, from, to, left, right, kept);
+  PlaceInoPoints<false, false>(p, one, kInoSidePoints, from, to, left, right, kept);
+  for (int s = 0; s < 2; ++s) {
+    InoSideProfile& side = out.side[s];
+    std::fill(side.points.begin() + kept[s], side.points.begin() + n[s], InoPoint{});
+    std::fill(side.points.begin() + kInoSidePoints, side.points.end(), InoPoint{});
+    side.count = kept[s];
+  }
+}
+
+namespace {
+
+// The search of NearestInoPoint one point after another.
+int NearestInoPointInTurn(const InoPoint* points, int n, double t) {
   int nearest = -1;
   double best = 0.0;
   for (int i = 0; i < n; ++i) {
-    const InoPoint& p = side.points[size_t(i)];
+    const InoPoint& p = points[i];
     if (p.x == 0.0f && p.z == 0.0f) continue;
     const double d = std::fabs(double(p.x) - t);
     if (nearest < 0 || d < best) {
@@ -309,6 +405,14 @@ double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
       best = d;
     }
   }
+  return nearest;
+}
+
+// The depth (inches) at target x of a side between its supports, 0 when the
+// target lies outside them.
+double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
+  if (!(r.support1x <= t && t <= r.support2x)) return 0.0;
+  const int nearest = NearestInoPoint(side, t);
   if (nearest < 0) return 0.0;
   const double dx = double(r.support2x) - r.support1x;
   const double s = dx != 0.0 ? (double(r.support2z) - r.support1z) / dx : 0.0;
@@ -318,6 +422,76 @@ double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
 }
 
 }  // namespace
+
+int NearestInoPoint(const InoSideProfile& side, double t) {
+  const int n = std::clamp(side.count, 0, kInoSideSlots);
+  const InoPoint* points = side.points.data();
+#if defined(__SSE2__)
+  // Four points at a time, each lane keeping the nearest of its points and
+  // where it is. A distance that is not a number, or none below infinity,
+  // is left to the search in turn, which takes the first point seen then.
+  const double inf = std::numeric_limits<double>::infinity();
+  const __m128d target = _mm_set1_pd(t);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+  const __m128 zero = _mm_setzero_ps();
+  __m128d bestA = _mm_set1_pd(inf), bestB = bestA;
+  __m128d atA = _mm_set1_pd(-1.0), atB = atA;
+  __m128d indexA = _mm_setr_pd(0.0, 1.0), indexB = _mm_setr_pd(2.0, 3.0);
+  __m128d odd = _mm_setzero_pd();
+  const auto take = [](__m128d mask, __m128d a, __m128d b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 u = _mm_loadu_ps(reinterpret_cast<const float*>(points + i));
+    const __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(points + i + 2));
+    const __m128 xs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 zs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 used = _mm_or_ps(_mm_cmpneq_ps(xs, zero), _mm_cmpneq_ps(zs, zero));
+    const __m128d usedA = _mm_castps_pd(_mm_unpacklo_ps(used, used));
+    const __m128d usedB = _mm_castps_pd(_mm_unpackhi_ps(used, used));
+    const __m128d dA = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(xs), target), magnitude);
+    const __m128d dB = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(xs, xs)), target), magnitude);
+    const __m128d nearerA = _mm_and_pd(usedA, _mm_cmplt_pd(dA, bestA));
+    const __m128d nearerB = _mm_and_pd(usedB, _mm_cmplt_pd(dB, bestB));
+    bestA = take(nearerA, dA, bestA);
+    bestB = take(nearerB, dB, bestB);
+    atA = take(nearerA, indexA, atA);
+    atB = take(nearerB, indexB, atB);
+    odd = _mm_or_pd(odd, _mm_or_pd(_mm_and_pd(usedA, _mm_cmpunord_pd(dA, dA)),
+                                   _mm_and_pd(usedB, _mm_cmpunord_pd(dB, dB))));
+    indexA = _mm_add_pd(indexA, _mm_set1_pd(4.0));
+    indexB = _mm_add_pd(indexB, _mm_set1_pd(4.0));
+  }
+  double best[4], at[4];
+  _mm_storeu_pd(best, bestA);
+  _mm_storeu_pd(best + 2, bestB);
+  _mm_storeu_pd(at, atA);
+  _mm_storeu_pd(at + 2, atB);
+  bool unordered = _mm_movemask_pd(odd) != 0;
+  // The nearest of the lanes, the first of equals.
+  double nearestD = best[0], nearestAt = at[0];
+  for (int l = 1; l < 4; ++l) {
+    if (best[l] < nearestD || (best[l] == nearestD && at[l] >= 0.0 && (nearestAt < 0.0 || at[l] < nearestAt))) {
+      nearestD = best[l];
+      nearestAt = at[l];
+    }
+  }
+  int nearest = int(nearestAt);
+  for (; i < n; ++i) {
+    const InoPoint& p = points[i];
+    if (p.x == 0.0f && p.z == 0.0f) continue;
+    const double d = std::fabs(double(p.x) - t);
+    if (d != d) unordered = true;
+    if (d < nearestD) {
+      nearest = i;
+      nearestD = d;
+    }
+  }
+  if (!unordered && nearest >= 0) return nearest;
+#endif
+  return NearestInoPointInTurn(points, n, t);
+}
 
 InoRutValues InoRutValuesOf(const InoRutResult& result, const InoLibraryProfile& profile,
                             double centerlaneOffsetInches) {
@@ -451,17 +625,13 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
     if (r <= 0) return 1;
     got += size_t(r);
   }
-  // Every field is written by the parse: the record need not be cleared
-  // first.
-  thread_local RutInoRecord rec;
-  ParseRutInoRecordInto(bytes, rec);
-  InoSideStatus = {rec.status[0], rec.status[1]};
-  InoLibraryProfile profile = InoProfileOfRecord(rec);
+  InoSideStatus = {le::GetI32(bytes, 20), le::GetI32(bytes, 24)};
   InoRutSpacing = 0.0f;
   int32_t x = InoTruncationMm(0);
   if (image >= 0) x = InoTruncationMm(FindRecordByteInRange(set, image));
-  TruncateInoProfile(2, profile, float(x - 1000), 1000.0f);
-  TruncateInoProfile(1, profile, -1000.0f, float(1000 - x));
+  // Every field and slot is written: the profile need not be cleared first.
+  thread_local InoLibraryProfile profile;
+  InoTruncatedProfileOfBytes(bytes, x, profile);
   InoRutResult result;
   const int r = ExtractInoRuts(InoExtractParameters{}, profile, result);
   InoRutValues values;
@@ -472,7 +642,7 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
   }
   InoRutSpacing = values.spacing;
   InoRutsAtOffset = values.atOffset;
-  if (record) *record = rec;
+  if (record) ParseRutInoRecordInto(bytes, *record);
   InoRutDepths = values.depth;
   InoRutAreas = values.area;
   return 0;
