@@ -392,7 +392,8 @@ void InoTruncatedProfileOfBytes(const uint8_t* p, int32_t truncationMm, InoLibra
 
 namespace {
 
-// The search of NearestInoPoint one point after another.
+#if !defined(__SSE2__)
+// NearestInoPoint one point after another.
 int NearestInoPointInTurn(const InoPoint* points, int n, double t) {
   int nearest = -1;
   double best = 0.0;
@@ -407,6 +408,7 @@ int NearestInoPointInTurn(const InoPoint* points, int n, double t) {
   }
   return nearest;
 }
+#endif
 
 // The depth (inches) at target x of a side between its supports, 0 when the
 // target lies outside them.
@@ -423,74 +425,97 @@ double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// The x of points i .. i + 3 and which of them are used (not (0, 0)).
+inline __m128 InoXsAt(const InoPoint* points, int i, __m128& used) {
+  const __m128 u = _mm_loadu_ps(reinterpret_cast<const float*>(points + i));
+  const __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(points + i + 2));
+  const __m128 xs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m128 zs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(3, 1, 3, 1));
+  used = _mm_or_ps(_mm_cmpneq_ps(xs, _mm_setzero_ps()), _mm_cmpneq_ps(zs, _mm_setzero_ps()));
+  return xs;
+}
+
+bool IsUnusedInoPoint(const InoPoint& p) { return p.x == 0.0f && p.z == 0.0f; }
+double InoDistance(float x, double t) { return std::fabs(double(x) - t); }
+
+// NearestInoPoint four points at a time. The distance falls as x comes
+// nearer t from either side: the nearest are the greatest x at or below t
+// and the least at or above it, found among floats, or other x at the same
+// distance, which only the search by distance sees.
+int NearestInoPointFourAtATime(const InoPoint* points, int n, double t) {
+  int first = 0;
+  while (first < n && IsUnusedInoPoint(points[first])) ++first;
+  if (first == n) return -1;
+  // A first distance that is not a number stays; any later one is never
+  // nearer.
+  if (std::isnan(InoDistance(points[first].x, t))) return first;
+  const float inf = std::numeric_limits<float>::infinity();
+  // x <= t just when x <= below, x >= t just when x >= above.
+  float below = float(t), above = below;
+  if (double(below) > t) below = std::nextafter(below, -inf);
+  if (double(above) < t) above = std::nextafter(above, inf);
+  __m128 lows = _mm_set1_ps(-inf), highs = _mm_set1_ps(inf);
+  int i = first;
+  for (; i + 4 <= n; i += 4) {
+    __m128 used;
+    const __m128 xs = InoXsAt(points, i, used);
+    const __m128 low = _mm_and_ps(used, _mm_cmple_ps(xs, _mm_set1_ps(below)));
+    const __m128 high = _mm_and_ps(used, _mm_cmpge_ps(xs, _mm_set1_ps(above)));
+    lows = _mm_max_ps(_mm_or_ps(_mm_and_ps(low, xs), _mm_andnot_ps(low, _mm_set1_ps(-inf))), lows);
+    highs = _mm_min_ps(_mm_or_ps(_mm_and_ps(high, xs), _mm_andnot_ps(high, _mm_set1_ps(inf))), highs);
+  }
+  float lo[4], hi[4];
+  _mm_storeu_ps(lo, lows);
+  _mm_storeu_ps(hi, highs);
+  float lowest = std::max(std::max(lo[0], lo[1]), std::max(lo[2], lo[3]));
+  float highest = std::min(std::min(hi[0], hi[1]), std::min(hi[2], hi[3]));
+  for (; i < n; ++i) {
+    if (IsUnusedInoPoint(points[i])) continue;
+    const float x = points[i].x;
+    if (x <= below) lowest = std::max(lowest, x);
+    if (x >= above) highest = std::min(highest, x);
+  }
+  const double best = std::min(InoDistance(lowest, t), InoDistance(highest, t));
+  // Every used distance is infinite (or not a number): the first point.
+  if (!(best < std::numeric_limits<double>::infinity())) return first;
+  // The x at the nearest distance: lowest, highest, or one of these; any
+  // other x at it lies next to them.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float low = InoDistance(lowest, t) == best ? lowest : nan;
+  const float high = InoDistance(highest, t) == best ? highest : nan;
+  const bool others = (low == low && InoDistance(std::nextafter(low, -inf), t) == best) ||
+                      (high == high && InoDistance(std::nextafter(high, inf), t) == best);
+  int k = first;
+  if (!others) {
+    for (; k + 4 <= n; k += 4) {
+      __m128 used;
+      const __m128 xs = InoXsAt(points, k, used);
+      const __m128 at = _mm_or_ps(_mm_cmpeq_ps(xs, _mm_set1_ps(low)), _mm_cmpeq_ps(xs, _mm_set1_ps(high)));
+      const int hit = _mm_movemask_ps(_mm_and_ps(used, at));
+      if (hit != 0) return k + std::countr_zero(unsigned(hit));
+    }
+    for (; k < n; ++k)
+      if (!IsUnusedInoPoint(points[k]) && (points[k].x == low || points[k].x == high)) return k;
+    return -1;
+  }
+  for (; k < n; ++k)
+    if (!IsUnusedInoPoint(points[k]) && InoDistance(points[k].x, t) == best) return k;
+  return -1;
+}
+
+}  // namespace
+#endif
+
 int NearestInoPoint(const InoSideProfile& side, double t) {
   const int n = std::clamp(side.count, 0, kInoSideSlots);
-  const InoPoint* points = side.points.data();
 #if defined(__SSE2__)
-  // Four points at a time, each lane keeping the nearest of its points and
-  // where it is. A distance that is not a number, or none below infinity,
-  // is left to the search in turn, which takes the first point seen then.
-  const double inf = std::numeric_limits<double>::infinity();
-  const __m128d target = _mm_set1_pd(t);
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
-  const __m128 zero = _mm_setzero_ps();
-  __m128d bestA = _mm_set1_pd(inf), bestB = bestA;
-  __m128d atA = _mm_set1_pd(-1.0), atB = atA;
-  __m128d indexA = _mm_setr_pd(0.0, 1.0), indexB = _mm_setr_pd(2.0, 3.0);
-  __m128d odd = _mm_setzero_pd();
-  const auto take = [](__m128d mask, __m128d a, __m128d b) {
-    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
-  };
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128 u = _mm_loadu_ps(reinterpret_cast<const float*>(points + i));
-    const __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(points + i + 2));
-    const __m128 xs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 zs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 used = _mm_or_ps(_mm_cmpneq_ps(xs, zero), _mm_cmpneq_ps(zs, zero));
-    const __m128d usedA = _mm_castps_pd(_mm_unpacklo_ps(used, used));
-    const __m128d usedB = _mm_castps_pd(_mm_unpackhi_ps(used, used));
-    const __m128d dA = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(xs), target), magnitude);
-    const __m128d dB = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(xs, xs)), target), magnitude);
-    const __m128d nearerA = _mm_and_pd(usedA, _mm_cmplt_pd(dA, bestA));
-    const __m128d nearerB = _mm_and_pd(usedB, _mm_cmplt_pd(dB, bestB));
-    bestA = take(nearerA, dA, bestA);
-    bestB = take(nearerB, dB, bestB);
-    atA = take(nearerA, indexA, atA);
-    atB = take(nearerB, indexB, atB);
-    odd = _mm_or_pd(odd, _mm_or_pd(_mm_and_pd(usedA, _mm_cmpunord_pd(dA, dA)),
-                                   _mm_and_pd(usedB, _mm_cmpunord_pd(dB, dB))));
-    indexA = _mm_add_pd(indexA, _mm_set1_pd(4.0));
-    indexB = _mm_add_pd(indexB, _mm_set1_pd(4.0));
-  }
-  double best[4], at[4];
-  _mm_storeu_pd(best, bestA);
-  _mm_storeu_pd(best + 2, bestB);
-  _mm_storeu_pd(at, atA);
-  _mm_storeu_pd(at + 2, atB);
-  bool unordered = _mm_movemask_pd(odd) != 0;
-  // The nearest of the lanes, the first of equals.
-  double nearestD = best[0], nearestAt = at[0];
-  for (int l = 1; l < 4; ++l) {
-    if (best[l] < nearestD || (best[l] == nearestD && at[l] >= 0.0 && (nearestAt < 0.0 || at[l] < nearestAt))) {
-      nearestD = best[l];
-      nearestAt = at[l];
-    }
-  }
-  int nearest = int(nearestAt);
-  for (; i < n; ++i) {
-    const InoPoint& p = points[i];
-    if (p.x == 0.0f && p.z == 0.0f) continue;
-    const double d = std::fabs(double(p.x) - t);
-    if (d != d) unordered = true;
-    if (d < nearestD) {
-      nearest = i;
-      nearestD = d;
-    }
-  }
-  if (!unordered && nearest >= 0) return nearest;
+  return NearestInoPointFourAtATime(side.points.data(), n, t);
+#else
+  return NearestInoPointInTurn(side.points.data(), n, t);
 #endif
-  return NearestInoPointInTurn(points, n, t);
 }
 
 InoRutValues InoRutValuesOf(const InoRutResult& result, const InoLibraryProfile& profile,

@@ -884,6 +884,27 @@ TEST(InoRutValues, TheNearestPointIsTheOneASearchInTurnFinds) {
       cases.push_back({"an odd x first at " + std::to_string(at) + ": " + std::to_string(odd), s});
     }
   }
+  {
+    // Floats next to each other, at one distance from a far target; x about
+    // 0, where a next float is at the distance of 0 itself.
+    InoSideProfile s;
+    s.count = 23;
+    float x = 100.0f;
+    for (int i = 0; i < 12; ++i, x = std::nextafter(x, 200.0f)) s.points[size_t((i * 5) % 12)] = {x, 1.0f};
+    s.points[12] = {-0.0f, 3.0f};
+    s.points[13] = {0.0f, 3.0f};
+    s.points[14] = {std::numeric_limits<float>::denorm_min(), 3.0f};
+    s.points[15] = {-std::numeric_limits<float>::denorm_min(), 3.0f};
+    for (int i = 16; i < 23; ++i) s.points[size_t(i)] = {std::nextafter(-100.0f, float(i)), 2.0f};
+    cases.push_back({"next floats and x about 0", s});
+    s.count = 12;
+    cases.push_back({"next floats", s});
+    for (int i = 0; i < 12; ++i) s.points[size_t(i)] = {-s.points[size_t(i)].x, 1.0f};
+    cases.push_back({"next floats below 0", s});
+    s.points[3] = {-std::numeric_limits<float>::max(), 1.0f};
+    s.points[7] = {std::numeric_limits<float>::max(), 1.0f};
+    cases.push_back({"the greatest floats", s});
+  }
   for (int k = 0; k < 40; ++k) {
     InoSideProfile s;
     s.count = int(next() * 700);
@@ -893,9 +914,9 @@ TEST(InoRutValues, TheNearestPointIsTheOneASearchInTurnFinds) {
     }
     cases.push_back({"shuffled " + std::to_string(k), s});
   }
-  const double far = std::numeric_limits<double>::infinity();
-  const std::vector<double> targets = {0.0, 123.7, -123.7, 125.0, -125.0, 1e9, -1e9, 1e-300, far, -far,
-                                       std::numeric_limits<double>::quiet_NaN()};
+  const double far = std::numeric_limits<double>::infinity(), none = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> targets = {0.0,  123.7,  -123.7, 125.0,  -125.0, 100.0, -100.0, 100.00000001,
+                                       1e9,  -1e9,   1e-300, 1e300,  -1e300, far,   -far,   none};
   for (const Case& c : cases)
     for (const double t : targets)
       EXPECT_EQ(NearestInoPoint(c.side, t), inTurn(c.side, t)) << c.what << ", target " << t;
