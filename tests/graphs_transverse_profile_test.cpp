@@ -7,6 +7,7 @@
 #include "graphs/settings.h"
 #include "sensors/steady_files.h"
 #include "sensors/transverse_profile.h"
+#include "platform/binary.h"
 #include "platform/files.h"
 #include "roaddb/record.h"
 #include "roaddb/record_rules.h"
@@ -735,7 +736,7 @@ TEST(InoRecordBytes, EveryValueAboutTheFloatRangeConvertsAsTheDoubleDivision) {
   for (int64_t base = first; base <= last; base += 4 * kInoSidePoints) {
     for (int64_t j = 0; j < 4 * kInoSidePoints; ++j) {
       const int64_t v = std::min(base + j, last);
-      std::memcpy(p + 28 + 4 * size_t(j), &v, 4);  // little-endian low half
+      le::PutI32(p, 28 + 4 * size_t(j), int32_t(v));
     }
     InoTruncatedProfileOfBytes(p, InoTruncationMm(0), prof);
     for (int64_t j = 0; j < 4 * kInoSidePoints; ++j) {
