@@ -18,12 +18,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv {
 
@@ -293,15 +299,106 @@ InoLibraryProfile InoProfileOfRecord(const RutInoRecord& rec) {
 
 namespace {
 
-// The depth (inches) at target x of a side between its supports, 0 when the
-// target lies outside them.
-double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
-  if (!(r.support1x <= t && t <= r.support2x)) return 0.0;
-  const int n = std::clamp(side.count, 0, kInoSideSlots);
+// A record's micrometres as the profile's millimetres.
+float InoMillimetres(int32_t v) { return float(v / 1000.0); }
+
+// Up to this magnitude an int32 is exact as a float, and its float quotient
+// by 1000 is the double quotient rounded to float: such a quotient never
+// lies so near the midpoint of two floats without being on it that rounding
+// it to double first could move it across.
+constexpr int32_t kExactFloatQuotient = 1 << 24;
+
+#if defined(__SSE2__)
+// Point i of both sides in millimetres, in the record's order: left x, left
+// z, right x, right z. Four at one float division when all four allow it.
+inline __m128 InoPointPairAt(const uint8_t* at) {
+  static_assert(std::endian::native == std::endian::little);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i out = _mm_or_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(kExactFloatQuotient)),
+                                   _mm_cmplt_epi32(v, _mm_set1_epi32(-kExactFloatQuotient)));
+  if (_mm_movemask_epi8(out) == 0) return _mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(1000.0f));
+  return _mm_setr_ps(InoMillimetres(le::GetI32(at, 0)), InoMillimetres(le::GetI32(at, 4)),
+                     InoMillimetres(le::GetI32(at, 8)), InoMillimetres(le::GetI32(at, 12)));
+}
+#endif
+
+// Points begin..end of a record into both sides: a side that keeps (while i
+// is below its count) puts the point at its next kept slot and moves on
+// only when x lies within its bounds; one that does not puts it at i.
+template <bool Keep0, bool Keep1>
+void PlaceInoPoints(const uint8_t* p, int begin, int end, const float (&from)[2], const float (&to)[2],
+                    InoPoint* left, InoPoint* right, int (&kept)[2]) {
+  int k0 = kept[0], k1 = kept[1];
+#if defined(__SSE2__)
+  // The z lanes always pass.
+  const float inf = std::numeric_limits<float>::infinity();
+  const __m128 low = _mm_setr_ps(from[0], -inf, from[1], -inf);
+  const __m128 high = _mm_setr_ps(to[0], inf, to[1], inf);
+  for (int i = begin; i < end; ++i) {
+    const __m128 v = InoPointPairAt(p + kPointsAt + 16 * size_t(i));
+    _mm_storel_pi(reinterpret_cast<__m64*>(left + (Keep0 ? k0 : i)), v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(right + (Keep1 ? k1 : i)), v);
+    if constexpr (Keep0 || Keep1) {
+      const int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, low), _mm_cmple_ps(v, high)));
+      if constexpr (Keep0) k0 += in & 1;
+      if constexpr (Keep1) k1 += (in >> 2) & 1;
+    }
+  }
+#else
+  for (int i = begin; i < end; ++i) {
+    const size_t at = kPointsAt + 16 * size_t(i);
+    const InoPoint a{InoMillimetres(le::GetI32(p, at)), InoMillimetres(le::GetI32(p, at + 4))};
+    const InoPoint b{InoMillimetres(le::GetI32(p, at + 8)), InoMillimetres(le::GetI32(p, at + 12))};
+    left[Keep0 ? k0 : i] = a;
+    right[Keep1 ? k1 : i] = b;
+    if constexpr (Keep0) k0 += a.x >= from[0] && a.x <= to[0];
+    if constexpr (Keep1) k1 += b.x >= from[1] && b.x <= to[1];
+  }
+#endif
+  kept[0] = k0;
+  kept[1] = k1;
+}
+
+}  // namespace
+
+void InoTruncatedProfileOfBytes(const uint8_t* p, int32_t truncationMm, InoLibraryProfile& out) {
+  int n[2];
+  for (int s = 0; s < 2; ++s) {
+    InoSideProfile& side = out.side[s];
+    n[s] = std::clamp(le::GetI32(p, 4 + 4 * size_t(s)), 0, kInoSidePoints);
+    side.sideValue = le::GetI32(p, 12 + 4 * size_t(s));
+    side.status = le::GetI32(p, 20 + 4 * size_t(s));
+  }
+  // The left side keeps -1000 .. 1000 - x, the right x - 1000 .. 1000.
+  const float from[2] = {-1000.0f, float(truncationMm - 1000)};
+  const float to[2] = {float(1000 - truncationMm), 1000.0f};
+  InoPoint* left = out.side[0].points.data();
+  InoPoint* right = out.side[1].points.data();
+  int kept[2] = {0, 0};
+  const int both = std::min(n[0], n[1]), one = std::max(n[0], n[1]);
+  PlaceInoPoints<true, true>(p, 0, both, from, to, left, right, kept);
+  if (n[0] > n[1])
+    PlaceInoPoints<true, false>(p, both, one, from, to, left, right, kept);
+  else
+    PlaceInoPoints<false, true>(p, both, one, from, to, left, right, kept);
+  PlaceInoPoints<false, false>(p, one, kInoSidePoints, from, to, left, right, kept);
+  for (int s = 0; s < 2; ++s) {
+    InoSideProfile& side = out.side[s];
+    std::fill(side.points.begin() + kept[s], side.points.begin() + n[s], InoPoint{});
+    std::fill(side.points.begin() + kInoSidePoints, side.points.end(), InoPoint{});
+    side.count = kept[s];
+  }
+}
+
+namespace {
+
+#if !defined(__SSE2__)
+// NearestInoPoint one point after another.
+int NearestInoPointInTurn(const InoPoint* points, int n, double t) {
   int nearest = -1;
   double best = 0.0;
   for (int i = 0; i < n; ++i) {
-    const InoPoint& p = side.points[size_t(i)];
+    const InoPoint& p = points[i];
     if (p.x == 0.0f && p.z == 0.0f) continue;
     const double d = std::fabs(double(p.x) - t);
     if (nearest < 0 || d < best) {
@@ -309,6 +406,15 @@ double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
       best = d;
     }
   }
+  return nearest;
+}
+#endif
+
+// The depth (inches) at target x of a side between its supports, 0 when the
+// target lies outside them.
+double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
+  if (!(r.support1x <= t && t <= r.support2x)) return 0.0;
+  const int nearest = NearestInoPoint(side, t);
   if (nearest < 0) return 0.0;
   const double dx = double(r.support2x) - r.support1x;
   const double s = dx != 0.0 ? (double(r.support2z) - r.support1z) / dx : 0.0;
@@ -318,6 +424,99 @@ double RutAtTarget(const InoSideRut& r, const InoSideProfile& side, double t) {
 }
 
 }  // namespace
+
+#if defined(__SSE2__)
+namespace {
+
+// The x of points i .. i + 3 and which of them are used (not (0, 0)).
+inline __m128 InoXsAt(const InoPoint* points, int i, __m128& used) {
+  const __m128 u = _mm_loadu_ps(reinterpret_cast<const float*>(points + i));
+  const __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(points + i + 2));
+  const __m128 xs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m128 zs = _mm_shuffle_ps(u, w, _MM_SHUFFLE(3, 1, 3, 1));
+  used = _mm_or_ps(_mm_cmpneq_ps(xs, _mm_setzero_ps()), _mm_cmpneq_ps(zs, _mm_setzero_ps()));
+  return xs;
+}
+
+bool IsUnusedInoPoint(const InoPoint& p) { return p.x == 0.0f && p.z == 0.0f; }
+double InoDistance(float x, double t) { return std::fabs(double(x) - t); }
+
+// NearestInoPoint four points at a time. The distance falls as x comes
+// nearer t from either side: the nearest are the greatest x at or below t
+// and the least at or above it, found among floats, or other x at the same
+// distance, which only the search by distance sees.
+int NearestInoPointFourAtATime(const InoPoint* points, int n, double t) {
+  int first = 0;
+  while (first < n && IsUnusedInoPoint(points[first])) ++first;
+  if (first == n) return -1;
+  // A first distance that is not a number stays; any later one is never
+  // nearer.
+  if (std::isnan(InoDistance(points[first].x, t))) return first;
+  const float inf = std::numeric_limits<float>::infinity();
+  // x <= t just when x <= below, x >= t just when x >= above.
+  float below = float(t), above = below;
+  if (double(below) > t) below = std::nextafter(below, -inf);
+  if (double(above) < t) above = std::nextafter(above, inf);
+  __m128 lows = _mm_set1_ps(-inf), highs = _mm_set1_ps(inf);
+  int i = first;
+  for (; i + 4 <= n; i += 4) {
+    __m128 used;
+    const __m128 xs = InoXsAt(points, i, used);
+    const __m128 low = _mm_and_ps(used, _mm_cmple_ps(xs, _mm_set1_ps(below)));
+    const __m128 high = _mm_and_ps(used, _mm_cmpge_ps(xs, _mm_set1_ps(above)));
+    lows = _mm_max_ps(_mm_or_ps(_mm_and_ps(low, xs), _mm_andnot_ps(low, _mm_set1_ps(-inf))), lows);
+    highs = _mm_min_ps(_mm_or_ps(_mm_and_ps(high, xs), _mm_andnot_ps(high, _mm_set1_ps(inf))), highs);
+  }
+  float lo[4], hi[4];
+  _mm_storeu_ps(lo, lows);
+  _mm_storeu_ps(hi, highs);
+  float lowest = std::max(std::max(lo[0], lo[1]), std::max(lo[2], lo[3]));
+  float highest = std::min(std::min(hi[0], hi[1]), std::min(hi[2], hi[3]));
+  for (; i < n; ++i) {
+    if (IsUnusedInoPoint(points[i])) continue;
+    const float x = points[i].x;
+    if (x <= below) lowest = std::max(lowest, x);
+    if (x >= above) highest = std::min(highest, x);
+  }
+  const double best = std::min(InoDistance(lowest, t), InoDistance(highest, t));
+  // Every used distance is infinite (or not a number): the first point.
+  if (!(best < std::numeric_limits<double>::infinity())) return first;
+  // The x at the nearest distance: lowest, highest, or one of these; any
+  // other x at it lies next to them.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float low = InoDistance(lowest, t) == best ? lowest : nan;
+  const float high = InoDistance(highest, t) == best ? highest : nan;
+  const bool others = (low == low && InoDistance(std::nextafter(low, -inf), t) == best) ||
+                      (high == high && InoDistance(std::nextafter(high, inf), t) == best);
+  int k = first;
+  if (!others) {
+    for (; k + 4 <= n; k += 4) {
+      __m128 used;
+      const __m128 xs = InoXsAt(points, k, used);
+      const __m128 at = _mm_or_ps(_mm_cmpeq_ps(xs, _mm_set1_ps(low)), _mm_cmpeq_ps(xs, _mm_set1_ps(high)));
+      const int hit = _mm_movemask_ps(_mm_and_ps(used, at));
+      if (hit != 0) return k + std::countr_zero(unsigned(hit));
+    }
+    for (; k < n; ++k)
+      if (!IsUnusedInoPoint(points[k]) && (points[k].x == low || points[k].x == high)) return k;
+    return -1;
+  }
+  for (; k < n; ++k)
+    if (!IsUnusedInoPoint(points[k]) && InoDistance(points[k].x, t) == best) return k;
+  return -1;
+}
+
+}  // namespace
+#endif
+
+int NearestInoPoint(const InoSideProfile& side, double t) {
+  const int n = std::clamp(side.count, 0, kInoSideSlots);
+#if defined(__SSE2__)
+  return NearestInoPointFourAtATime(side.points.data(), n, t);
+#else
+  return NearestInoPointInTurn(side.points.data(), n, t);
+#endif
+}
 
 InoRutValues InoRutValuesOf(const InoRutResult& result, const InoLibraryProfile& profile,
                             double centerlaneOffsetInches) {
@@ -451,17 +650,13 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
     if (r <= 0) return 1;
     got += size_t(r);
   }
-  // Every field is written by the parse: the record need not be cleared
-  // first.
-  thread_local RutInoRecord rec;
-  ParseRutInoRecordInto(bytes, rec);
-  InoSideStatus = {rec.status[0], rec.status[1]};
-  InoLibraryProfile profile = InoProfileOfRecord(rec);
+  InoSideStatus = {le::GetI32(bytes, 20), le::GetI32(bytes, 24)};
   InoRutSpacing = 0.0f;
   int32_t x = InoTruncationMm(0);
   if (image >= 0) x = InoTruncationMm(FindRecordByteInRange(set, image));
-  TruncateInoProfile(2, profile, float(x - 1000), 1000.0f);
-  TruncateInoProfile(1, profile, -1000.0f, float(1000 - x));
+  // Every field and slot is written: the profile need not be cleared first.
+  thread_local InoLibraryProfile profile;
+  InoTruncatedProfileOfBytes(bytes, x, profile);
   InoRutResult result;
   const int r = ExtractInoRuts(InoExtractParameters{}, profile, result);
   InoRutValues values;
@@ -472,7 +667,7 @@ int MeasureInoTransverseProfile(int32_t set, int32_t image, int32_t index, doubl
   }
   InoRutSpacing = values.spacing;
   InoRutsAtOffset = values.atOffset;
-  if (record) *record = rec;
+  if (record) ParseRutInoRecordInto(bytes, *record);
   InoRutDepths = values.depth;
   InoRutAreas = values.area;
   return 0;

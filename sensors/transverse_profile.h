@@ -68,6 +68,14 @@ int32_t InoTruncationMm(int32_t laneFeet);
 // The library profile of a record (points in millimetres).
 InoLibraryProfile InoProfileOfRecord(const RutInoRecord& rec);
 
+// The library profile of a record's bytes (kRutInoRecordBytes of them) kept
+// to a truncation of truncationMm as a profile is loaded: to the last bit
+// InoProfileOfRecord(ParseRutInoRecord(bytes)) with TruncateInoProfile(2,
+// profile, truncationMm - 1000, 1000) and TruncateInoProfile(1, profile,
+// -1000, 1000 - truncationMm), made in one pass over the bytes. Every field
+// and slot of out is written.
+void InoTruncatedProfileOfBytes(const uint8_t* bytes, int32_t truncationMm, InoLibraryProfile& out);
+
 // What a measured profile yields, in inches: depth -9 and area 0 for a side
 // without a rut; spacing and the ruts at the centre-lane offset (inches)
 // only when both sides have one.
@@ -78,6 +86,10 @@ struct InoRutValues {
   std::array<double, 2> atOffset{0.0, 0.0};
 };
 InoRutValues InoRutValuesOf(const InoRutResult& result, const InoLibraryProfile& profile, double centerlaneOffsetInches);
+// The first of a side's points (of its count, those not (0, 0)) whose x is
+// nearest to t, measured as |double(x) - t|; -1 when there is none. A point
+// whose distance is not a number is nearest only when it is the first one.
+int NearestInoPoint(const InoSideProfile& side, double t);
 
 // The laser-rut library: 1 when it could not be initialised.
 int InitInoSystem();

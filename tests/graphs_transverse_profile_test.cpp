@@ -7,8 +7,10 @@
 #include "graphs/settings.h"
 #include "sensors/steady_files.h"
 #include "sensors/transverse_profile.h"
+#include "platform/binary.h"
 #include "platform/files.h"
 #include "roaddb/record.h"
+#include "roaddb/record_rules.h"
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "test_util.h"
@@ -16,10 +18,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -599,4 +606,319 @@ TEST_F(InoFiles, InASteadyRunTheFileIsLookedAtOnceAndAfterItAtEveryRead) {
   EXPECT_NEAR(depthRead(), 14.0 / 25.4, 1e-4);
   EXPECT_NEAR(depthRead(), 14.0 / 25.4, 1e-4);
   EXPECT_EQ(RutInoFileChecks - checks, 2);  // the name looked at by each read
+}
+
+namespace {
+
+// The profile of a record's bytes the plain way: parsed, converted, then
+// truncated as a profile is loaded.
+InoLibraryProfile PlainTruncatedProfile(const std::string& bytes, int32_t truncationMm) {
+  InoLibraryProfile p = InoProfileOfRecord(ParseRutInoRecord(reinterpret_cast<const uint8_t*>(bytes.data())));
+  TruncateInoProfile(2, p, float(truncationMm - 1000), 1000.0f);
+  TruncateInoProfile(1, p, -1000.0f, float(1000 - truncationMm));
+  return p;
+}
+
+// A profile whose every field and slot holds something no record gives.
+InoLibraryProfile ScribbledProfile() {
+  InoLibraryProfile p;
+  for (InoSideProfile& side : p.side) {
+    side.count = -12345;
+    side.sideValue = 0.5;
+    side.status = -1;
+    side.points.fill(InoPoint{std::numeric_limits<float>::quiet_NaN(), -7.25f});
+  }
+  return p;
+}
+
+// The first field or slot where two profiles differ to the bit, "" none.
+std::string FirstDifference(const InoLibraryProfile& a, const InoLibraryProfile& b) {
+  for (int s = 0; s < 2; ++s) {
+    const InoSideProfile &x = a.side[s], &y = b.side[s];
+    const std::string side = "side " + std::to_string(s) + ": ";
+    if (x.count != y.count) return side + "count " + std::to_string(x.count) + " vs " + std::to_string(y.count);
+    if (std::memcmp(&x.sideValue, &y.sideValue, sizeof x.sideValue) != 0) return side + "side value";
+    if (x.status != y.status) return side + "status";
+    for (size_t i = 0; i < x.points.size(); ++i) {
+      if (std::memcmp(&x.points[i], &y.points[i], sizeof(InoPoint)) != 0)
+        return side + "slot " + std::to_string(i) + " (" + std::to_string(x.points[i].x) + ", " +
+               std::to_string(x.points[i].z) + ") vs (" + std::to_string(y.points[i].x) + ", " +
+               std::to_string(y.points[i].z) + ")";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+// The one pass over a record's bytes gives the profile the plain parse,
+// conversion and truncation give, to the last bit and in every slot: for
+// values at and beyond the float division's exact range (2^24), 0, negative
+// ones, the limits of int32; counts below 0, 0, 1, 639, 640 and beyond; and
+// truncations whose bounds fall exactly on a point, keep all or keep none.
+TEST(InoRecordBytes, TheOnePassProfileIsThePlainOneToTheLastBit) {
+  constexpr int32_t kBig = 1 << 24;
+  const std::vector<int32_t> edges = {0,         1,           -1,        999,       -999,      1000,
+                                      -1000,     kBig,        -kBig,     kBig - 1,  -kBig + 1, kBig + 1,
+                                      -kBig - 1, kBig + 3,    -kBig - 7, INT32_MAX, INT32_MIN, 123456789,
+                                      -987654321, 696000,     -696000,   695999,    -696001,   1000000,
+                                      -1000000,  1000001,     -1000001,  152000,    -152000,   848000,
+                                      -848000,   2147483000,  -2147483000, 16777000, -16777000, 500};
+  uint32_t seed = 77;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  // Kinds of points: side s's point i as (x, z).
+  using PointOf = std::function<std::pair<int32_t, int32_t>(int, int)>;
+  const std::vector<std::pair<const char*, PointOf>> kinds = {
+      {"a sweep of the field",
+       [&](int, int i) { return std::pair{-1000000 + 3125 * i, int32_t(120000 + next() % 9000)}; }},
+      {"edge values", [&](int s, int i) {
+         return std::pair{edges[size_t(i * 7 + s) % edges.size()], edges[size_t(i * 3 + s + 1) % edges.size()]};
+       }},
+      {"any int32", [&](int, int) { return std::pair{int32_t(next()), int32_t(next())}; }},
+      {"about 2^24", [&](int, int) {
+         return std::pair{int32_t(kBig - 64 + int32_t(next() % 128)), -int32_t(kBig - 64 + int32_t(next() % 128))};
+       }},
+      {"the field with one far point in eight", [&](int, int i) {
+         return std::pair{i % 8 == 3 ? int32_t(next()) : -1000000 + 3125 * i, int32_t(next() % 2000001) - 1000000};
+       }},
+      {"nothing", [](int, int) { return std::pair{0, 0}; }},
+  };
+  const std::vector<std::array<int32_t, 2>> counts = {{0, 0},       {640, 640}, {641, 100000}, {-7, 5},   {1, 639},
+                                                      {320, 640},  {640, 0},   {639, 1},      {INT32_MIN, INT32_MAX}};
+  std::vector<int32_t> truncations = {0, 1, -5, 696, 1000, 1999, 2000, 2001, -3000, INT32_MAX / 2};
+  for (int32_t lane = 0; lane <= 14; ++lane) truncations.push_back(InoTruncationMm(lane));
+  int compared = 0;
+  for (const auto& [what, pointOf] : kinds) {
+    for (const auto& count : counts) {
+      RutInoRecord r;
+      r.image = int32_t(next());
+      for (int s = 0; s < 2; ++s) {
+        r.count[s] = count[size_t(s)];
+        r.sideValue[s] = int32_t(next());
+        r.status[s] = s == 0 ? 1000 : -3;
+        for (int i = 0; i < kInoSidePoints; ++i) {
+          const auto [x, z] = pointOf(s, i);
+          r.x[size_t(s)][size_t(i)] = x;
+          r.z[size_t(s)][size_t(i)] = z;
+        }
+      }
+      // The bounds of each truncation exactly on a point of either side.
+      for (const int32_t t : truncations) {
+        if (t <= 2000 && t >= -3000) {
+          r.x[0][17] = (1000 - t) * 1000;
+          r.x[1][18] = (t - 1000) * 1000;
+        }
+        const std::string bytes = EncodeRutInoRecord(r);
+        InoLibraryProfile fast = ScribbledProfile();
+        InoTruncatedProfileOfBytes(reinterpret_cast<const uint8_t*>(bytes.data()), t, fast);
+        EXPECT_EQ(FirstDifference(fast, PlainTruncatedProfile(bytes, t)), "")
+            << what << ", counts " << count[0] << " " << count[1] << ", truncation " << t;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, int(kinds.size() * counts.size() * truncations.size()));
+}
+
+// Every value within 2^24 and some beyond it, as x and as z of both sides,
+// becomes the millimetres float(v / 1000.0) gives.
+TEST(InoRecordBytes, EveryValueAboutTheFloatRangeConvertsAsTheDoubleDivision) {
+  constexpr int64_t kBig = 1 << 24;
+  constexpr int64_t first = -kBig - 4096, last = kBig + 4096;
+  std::string bytes(kRutInoRecordBytes, '\0');  // counts 0: every point at its own slot
+  auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+  InoLibraryProfile prof;
+  int64_t wrong = 0, checked = 0;
+  std::string firstWrong;
+  for (int64_t base = first; base <= last; base += 4 * kInoSidePoints) {
+    for (int64_t j = 0; j < 4 * kInoSidePoints; ++j) {
+      const int64_t v = std::min(base + j, last);
+      le::PutI32(p, 28 + 4 * size_t(j), int32_t(v));
+    }
+    InoTruncatedProfileOfBytes(p, InoTruncationMm(0), prof);
+    for (int64_t j = 0; j < 4 * kInoSidePoints; ++j) {
+      const int32_t v = int32_t(std::min(base + j, last));
+      const InoPoint& got = prof.side[(j / 2) % 2].points[size_t(j / 4)];
+      const float f = j % 2 == 0 ? got.x : got.z;
+      const float want = float(double(v) / 1000.0);
+      ++checked;
+      if (std::memcmp(&f, &want, sizeof f) != 0 && wrong++ == 0) firstWrong = std::to_string(v);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "first at " << firstWrong;
+  EXPECT_GE(checked, last - first + 1);
+}
+
+// A profile loaded gives what the plain way gives for the same record: the
+// ruts and every value of them in inches, the sides' status, the image and
+// the record itself, by image (each lane width of its section) and by index.
+TEST_F(InoFiles, LoadingGivesWhatThePlainWayGivesToTheLastBit) {
+  std::vector<RutInoRecord> records;
+  uint32_t seed = 4242;
+  for (int k = 0; k < 24; ++k) {
+    RutInoRecord r = InoRecordOf([&](int s, int, double x) {
+      seed = seed * 1664525u + 1013904223u;
+      const double depth = 3.0 + (k * 5 + s) % 11, centre = s == 0 ? -280.0 : 260.0;
+      const double u = (x - centre) / 210.0;
+      return 100.0 + 0.015 * x + (std::fabs(u) < 1 ? depth * (1 - u * u) : 0.0) +
+             (double(seed >> 8) / double(1u << 24) - 0.5) * (k % 4);
+    });
+    r.image = 200 + 2 * k;
+    r.status[1] = 990 + k;
+    r.sideValue[0] = -k;
+    if (k % 6 == 1) r.count[0] = 300 + k;
+    if (k % 6 == 2) r.count[1] = 100000;
+    if (k % 6 == 3) r.x[0][400] = INT32_MIN, r.z[1][100] = (1 << 24) + 1;
+    if (k % 6 == 4) r.count[0] = 12;
+    records.push_back(r);
+  }
+  Write(records);
+  for (int32_t i = 0; i < 14; ++i) {
+    RoadSectionRecord sec;
+    sec.Set = 1;
+    sec.StartImage = 200 + 4 * i;
+    sec.EndImage = 201 + 4 * i;
+    sec.LW = i;
+    RoadSectionTable[size_t(i)] = sec;
+  }
+  RoadSectionCount = 14;
+  ASSERT_EQ(LoadInoImageIndex(1, 0), 0);
+  const double offset = GraphOptions.transverseProfileOffsetFromCentreLaneInches;
+  const auto bits = [](const auto& v) {
+    std::vector<uint8_t> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+  };
+  for (int32_t k = 0; k < int32_t(records.size()); ++k) {
+    for (const bool byImage : {true, false}) {
+      const std::string bytes = EncodeRutInoRecord(records[size_t(k)]);
+      const int32_t image = byImage ? records[size_t(k)].image : -1;
+      const int32_t x = InoTruncationMm(byImage ? FindRecordByteInRange(1, image) : 0);
+      const InoLibraryProfile profile = PlainTruncatedProfile(bytes, x);
+      InoRutResult result;
+      ASSERT_EQ(ExtractInoRuts(InoExtractParameters{}, profile, result), kInoReady);
+      const InoRutValues want = InoRutValuesOf(result, profile, offset);
+      RutInoRecord got;
+      got.image = -99;
+      ASSERT_EQ(MeasureInoTransverseProfile(1, image, k, offset, &got), 0) << k;
+      const std::string what = "record " + std::to_string(k) + (byImage ? " by image" : " by index");
+      EXPECT_EQ(bits(InoRutDepths), bits(want.depth)) << what;
+      EXPECT_EQ(bits(InoRutAreas), bits(want.area)) << what;
+      EXPECT_EQ(bits(InoRutSpacing), bits(want.spacing)) << what;
+      EXPECT_EQ(bits(InoRutsAtOffset), bits(want.atOffset)) << what;
+      EXPECT_EQ(InoSideStatus, (std::array<int32_t, 2>{records[size_t(k)].status[0], records[size_t(k)].status[1]}))
+          << what;
+      EXPECT_EQ(InoProfileIndex, k) << what;
+      EXPECT_EQ(InoProfileImage, records[size_t(k)].image) << what;
+      EXPECT_EQ(EncodeRutInoRecord(got), EncodeRutInoRecord(ParseRutInoRecord(
+                                              reinterpret_cast<const uint8_t*>(bytes.data()))))
+          << what;
+      // Without a record asked for, the same values.
+      ASSERT_EQ(MeasureInoTransverseProfile(1, image, k, offset), 0) << k;
+      EXPECT_EQ(bits(InoRutDepths), bits(want.depth)) << what;
+      EXPECT_EQ(bits(InoRutsAtOffset), bits(want.atOffset)) << what;
+    }
+  }
+}
+
+// The nearest point to a target as a search in turn finds it (the first of
+// equals, a point whose distance is not a number only when it comes first):
+// counts of none, below 0, odd and even, every slot and beyond it; empty
+// slots, points with one coordinate 0, -0, equal distances in many places,
+// points and targets not numbers or infinite, shuffled profiles.
+TEST(InoRutValues, TheNearestPointIsTheOneASearchInTurnFinds) {
+  const auto inTurn = [](const InoSideProfile& side, double t) {
+    int nearest = -1;
+    double best = 0.0;
+    for (int i = 0; i < std::clamp(side.count, 0, kInoSideSlots); ++i) {
+      const InoPoint& p = side.points[size_t(i)];
+      if (p.x == 0.0f && p.z == 0.0f) continue;
+      const double d = std::fabs(double(p.x) - t);
+      if (nearest < 0 || d < best) nearest = i, best = d;
+    }
+    return nearest;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  struct Case {
+    std::string what;
+    InoSideProfile side;
+  };
+  std::vector<Case> cases;
+  const auto field = [](int count) {
+    InoSideProfile s;
+    s.count = count;
+    for (int i = 0; i < kInoSideSlots; ++i) s.points[size_t(i)] = {float(-1000.0 + 3.125 * i), float(i % 9)};
+    return s;
+  };
+  for (const int count : {0, -3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 543, 639, 640, 641, 719, 720, 721, 100000})
+    cases.push_back({"the field, count " + std::to_string(count), field(count)});
+  {
+    InoSideProfile s = field(640);
+    for (int i = 0; i < 640; i += 3) s.points[size_t(i)] = {};
+    s.points[1] = {-0.0f, 0.0f};
+    s.points[2] = {0.0f, 4.0f};
+    s.points[4] = {7.0f, 0.0f};
+    cases.push_back({"empty slots and one coordinate 0", s});
+  }
+  for (const int count : {5, 8, 13, 64}) {
+    InoSideProfile s;
+    s.count = count;
+    for (int i = 0; i < count; ++i) s.points[size_t(i)] = {i % 2 ? 125.0f : -125.0f, 1.0f};  // all equally near 0
+    cases.push_back({"equal distances, count " + std::to_string(count), s});
+    s.points[size_t(count - 1)] = {0.5f, 1.0f};  // the last nearest
+    cases.push_back({"equal distances then a nearer last, count " + std::to_string(count), s});
+  }
+  for (const int at : {0, 1, 2, 3, 4, 6, 9}) {
+    for (const float odd : {nan, inf, -inf}) {
+      InoSideProfile s = field(11);
+      s.points[size_t(at)] = {odd, 2.0f};
+      cases.push_back({"an odd x at " + std::to_string(at) + ": " + std::to_string(odd), s});
+      for (int i = 0; i < at; ++i) s.points[size_t(i)] = {};
+      cases.push_back({"an odd x first at " + std::to_string(at) + ": " + std::to_string(odd), s});
+    }
+  }
+  {
+    // Floats next to each other, at one distance from a far target; x about
+    // 0, where a next float is at the distance of 0 itself.
+    InoSideProfile s;
+    s.count = 23;
+    float x = 100.0f;
+    for (int i = 0; i < 12; ++i, x = std::nextafter(x, 200.0f)) s.points[size_t((i * 5) % 12)] = {x, 1.0f};
+    s.points[12] = {-0.0f, 3.0f};
+    s.points[13] = {0.0f, 3.0f};
+    s.points[14] = {std::numeric_limits<float>::denorm_min(), 3.0f};
+    s.points[15] = {-std::numeric_limits<float>::denorm_min(), 3.0f};
+    for (int i = 16; i < 23; ++i) s.points[size_t(i)] = {std::nextafter(-100.0f, float(i)), 2.0f};
+    cases.push_back({"next floats and x about 0", s});
+    s.count = 12;
+    cases.push_back({"next floats", s});
+    for (int i = 0; i < 12; ++i) s.points[size_t(i)] = {-s.points[size_t(i)].x, 1.0f};
+    cases.push_back({"next floats below 0", s});
+    s.points[3] = {-std::numeric_limits<float>::max(), 1.0f};
+    s.points[7] = {std::numeric_limits<float>::max(), 1.0f};
+    cases.push_back({"the greatest floats", s});
+  }
+  for (int k = 0; k < 40; ++k) {
+    InoSideProfile s;
+    s.count = int(next() * 700);
+    for (int i = 0; i < s.count; ++i) {
+      const double x = k % 2 ? std::round(next() * 40.0) * 25.0 - 500.0 : next() * 2000.0 - 1000.0;
+      s.points[size_t(i)] = next() < 0.1 ? InoPoint{} : InoPoint{float(x), float(next() * 10.0)};
+    }
+    cases.push_back({"shuffled " + std::to_string(k), s});
+  }
+  const double far = std::numeric_limits<double>::infinity(), none = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> targets = {0.0,  123.7,  -123.7, 125.0,  -125.0, 100.0, -100.0, 100.00000001,
+                                       1e9,  -1e9,   1e-300, 1e300,  -1e300, far,   -far,   none};
+  for (const Case& c : cases)
+    for (const double t : targets)
+      EXPECT_EQ(NearestInoPoint(c.side, t), inTurn(c.side, t)) << c.what << ", target " << t;
 }
