@@ -1,20 +1,12 @@
-// A steady run: a run of work that writes none of the sensor files it reads
-// (an update of the database, the rut processing of a raw file, the
-// certification's base files). In it the files the sensor code keeps
-// indexed or open (the raw files' image index, the open rut_ino file) are
-// looked at on disk once, at their first use in the run, instead of at
-// every use; a file put in a kept one's place meanwhile is seen after the
-// run. Each begin starts a new run; after the end every use looks again.
+// The scope of a steady run (setdata/services.h): a run of work that writes
+// none of the raw or sensor files it reads, in which the files the program
+// keeps indexed or open are looked at on disk once, at their first use in
+// the run. Each scope begins a new run; at its end every use looks again.
 #pragma once
 
-#include <cstdint>
+#include "setdata/services.h"
 
 namespace kv {
-
-void BeginSteadySensorFiles();
-void EndSteadySensorFiles();
-// The run under way, 0 when none.
-uint64_t SteadySensorFilesRun();
 
 struct SteadySensorFiles {
   SteadySensorFiles() { BeginSteadySensorFiles(); }

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace kv {
 
@@ -204,9 +206,7 @@ int32_t ReadImageDistanceFile(int32_t set, const std::string& path, bool& opened
 
 // The image of the last record of the last existing raw profile file
 // (numbers from 0 until kStaleMissLimit missing in a row); 0 without one.
-int32_t LastRawImage(int32_t set) {
-  const int32_t bytes = setdata::UsableRecordBytes();
-  if (bytes == 0) return 0;
+int32_t WalkLastRawImage(int32_t set, int32_t bytes) {
   int32_t last = 0;
   std::vector<uint8_t> record;
   setdata::RawFile file;
@@ -219,6 +219,32 @@ int32_t LastRawImage(int32_t set) {
     if (file.Records() >= 1 && file.ReadAt(file.Records() - 1, record)) last = setdata::RawImage(record);
     file.Close();
   }
+  return last;
+}
+
+// The last raw image of a set found in the steady run under way, with what
+// named and read its files: a steady run writes no raw file, so each set's
+// raw files are walked once in it, not at every selection of the set.
+struct KeptLastRawImage {
+  uint64_t run = 0;
+  int32_t set = 0, bytes = 0, imageStart = 0;
+  std::string firstPath;
+  int32_t last = 0;
+};
+std::vector<KeptLastRawImage> KeptLastRawImages;
+
+int32_t LastRawImage(int32_t set) {
+  const int32_t bytes = setdata::UsableRecordBytes();
+  if (bytes == 0) return 0;
+  const uint64_t run = SteadySensorFilesRun();
+  if (run == 0) return WalkLastRawImage(set, bytes);
+  std::erase_if(KeptLastRawImages, [&](const KeptLastRawImage& k) { return k.run != run; });
+  std::string firstPath = RawFilePath(set, "PRFT", 0);
+  for (const KeptLastRawImage& k : KeptLastRawImages)
+    if (k.set == set && k.bytes == bytes && k.imageStart == RawImageStart() && k.firstPath == firstPath)
+      return k.last;
+  const int32_t last = WalkLastRawImage(set, bytes);
+  KeptLastRawImages.push_back({run, set, bytes, RawImageStart(), std::move(firstPath), last});
   return last;
 }
 

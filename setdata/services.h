@@ -65,6 +65,22 @@ std::string RawFilePath(int32_t set, std::string_view prefix, int32_t number);
 // to the batch log, otherwise shown in a message box of the main window.
 int ReportSetDataProblem(std::string_view text);
 
+// --- Steady runs.
+
+// A steady run: a run of work that writes none of the raw or sensor files
+// it reads (an update of the database, the rut processing of a raw file,
+// the certification's base files; sensors/steady_files.h holds its scope).
+// In it what the program keeps of those files (the last raw image that a
+// set's image-distance table is checked against, the raw files' image
+// index, the open rut_ino file) is looked at on disk once, at its first use
+// in the run, instead of at every use; a file put in a kept one's place
+// meanwhile is seen after the run. Each begin starts a new run; after the
+// end every use looks again.
+void BeginSteadySensorFiles();
+void EndSteadySensorFiles();
+// The run under way, 0 when none.
+uint64_t SteadySensorFilesRun();
+
 // --- Image-distance table.
 
 // Loads or rebuilds the set's table: 0 usable (and for set 0, which empties

@@ -14,6 +14,7 @@
 #include "roaddb/sec_file.h"
 #include "roaddb/timecode.h"
 #include "sensors/raw_format.h"
+#include "sensors/steady_files.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
 #include "test_util.h"
@@ -210,6 +211,32 @@ TEST_F(SetFiles, StaleFileIsRebuiltAndItsSpeedAndKeyFilesDeleted) {
   EXPECT_GT(ImageDistanceCount, 2);
   EXPECT_FALSE(Exists("vanspeed.001"));
   EXPECT_FALSE(Exists("FUNKEYXP.001"));
+}
+
+// An update selects each set again for every summary: in a steady run the
+// check of the table against the last raw image walks a set's raw files at
+// the set's first load only, and a raw file that came meanwhile is seen by
+// the first load after the run, or in the next run.
+TEST_F(SetFiles, AStaleCheckWalksTheRawFilesOnceInASteadyRun) {
+  for (bool nextRun : {false, true}) {
+    SCOPED_TRACE(nextRun ? "in the next run" : "after the run");
+    ::unlink((Folder() + "PRFT0001.001").c_str());
+    WriteRaw(0, Images(100, 110));
+    Write("imagedis.001", "100 5\r\n110 50\r\n");
+    {
+      const SteadySensorFiles steady;
+      EXPECT_EQ(LoadImageDistanceData(1), 0);
+      EXPECT_EQ(ImageDistanceCount, 2);
+      WriteRaw(1, Images(1400, 1401));  // 1291 frames past the table's last image
+      EXPECT_EQ(LoadImageDistanceData(1), 0);
+      EXPECT_EQ(ImageDistanceCount, 2);  // the run's walk stands
+    }
+    if (nextRun) BeginSteadySensorFiles();
+    EXPECT_EQ(LoadImageDistanceData(1), 0);
+    if (nextRun) EndSteadySensorFiles();
+    ASSERT_GT(ImageDistanceCount, 2);  // rebuilt
+    EXPECT_EQ(ImageDistanceTable[size_t(ImageDistanceCount - 1)].image, 1401);
+  }
 }
 
 TEST_F(SetFiles, RebuiltFileIsReadBackWhateverTheCaseOfItsName) {

@@ -1,4 +1,4 @@
-#include "sensors/steady_files.h"
+#include "setdata/services.h"
 
 namespace kv {
 
