@@ -7,6 +7,7 @@
 #include "bench/load_save_ratio.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -62,6 +63,8 @@ void RoaddbSecFileBenchFillTable(int32_t count) {
 }
 
 std::string FileOf(int32_t count) {
+  // The error log of a load read only in part goes beside the file.
+  kv::DataPath = BenchFolder();
   std::string path = BenchFolder() + "gen" + std::to_string(count) + ".sec";
   if (!std::filesystem::exists(path)) {
     RoaddbSecFileBenchFillTable(count);
