@@ -91,6 +91,9 @@ ArcShapeWriter::ArcShapeWriter(const std::string& shapePath) {
   shp_ = std::make_unique<SafeFileWriter>(stem + ".shp");
   shx_ = std::make_unique<SafeFileWriter>(stem + ".shx");
   if (!ok()) return;
+  // The parts go straight into their files: whole megabytes, each written
+  // as one piece at its megabyte's offset.
+  for (auto* w : {&dbf_, &shp_, &shx_}) (*w)->Unbuffered();
   // The attribute text is the program's file text, Windows-1252.
   cpg_->Write("1252");
   prj_->Write(kWgs84Reference);

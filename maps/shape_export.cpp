@@ -312,6 +312,9 @@ int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, co
   // the whole text is made first and converted as it is read.
   std::unique_ptr<ArcShapeWriter> shapes;
   if (OneLineASegment(first, last)) shapes = std::make_unique<ArcShapeWriter>(shapePath);
+  // The text goes into its file a megabyte at a time, each straight in as
+  // one piece (when nothing was written through out before).
+  out.Unbuffered();
   FileLines text(out);
   int32_t problems = 0;
   g_gpsHint = 0;
