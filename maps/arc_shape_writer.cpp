@@ -15,12 +15,6 @@ constexpr int32_t kArcType = 3;
 constexpr size_t kDescriptionWidth = 128;
 constexpr size_t kTableHeaderBytes = 32 + 32 + 1;  // the header, one field, the 0x0D
 constexpr size_t kTableRecordBytes = 1 + kDescriptionWidth;
-// The bytes kept before they are written: they go out a megabyte at a
-// time, at offsets that are whole megabytes (what lies past the megabyte
-// waits for the next), which the kernel takes in and writes back cheapest.
-constexpr size_t kChunk = 1024 * 1024;
-// Room past the megabyte for the record that crosses its end.
-constexpr size_t kSlack = 64 * 1024;
 
 void PutBig32(char* p, uint32_t v) {
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
@@ -36,6 +30,44 @@ void PutDouble(char* p, double v) {
   if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
   std::memcpy(p, &bits, 8);
 }
+// n bytes (a description's, at most 128) from src to dst as a few whole
+// loads and stores of 16, 8 or 4 bytes, overlapping where n is no multiple
+// of them, rather than a copy of any length.
+void CopyShort(char* dst, const char* src, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n > 0) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
+
+// Whether text holds a NUL, looked for eight bytes at a time (the last
+// eight overlapping those before when its length is no multiple of eight).
+bool HoldsNul(std::string_view text) {
+  const char* s = text.data();
+  const size_t n = text.size();
+  if (n < 8) return text.find('\0') != std::string_view::npos;
+  // A word with a zero byte: one whose byte less one borrows into its top
+  // bit, which it did not have.
+  const auto zeroIn = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return ((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) != 0;
+  };
+  for (size_t i = 0; i + 8 < n; i += 8)
+    if (zeroIn(s + i)) return true;
+  return zeroIn(s + n - 8);
+}
+
 // As shapelib compares: of two equal values (0 and -0) the second.
 double Lower(double a, double b) { return a < b ? a : b; }
 double Higher(double a, double b) { return a > b ? a : b; }
@@ -59,6 +91,9 @@ ArcShapeWriter::ArcShapeWriter(const std::string& shapePath) {
   shp_ = std::make_unique<SafeFileWriter>(stem + ".shp");
   shx_ = std::make_unique<SafeFileWriter>(stem + ".shx");
   if (!ok()) return;
+  // The parts go straight into their files: whole megabytes, each written
+  // as one piece at its megabyte's offset.
+  for (auto* w : {&dbf_, &shp_, &shx_}) (*w)->Unbuffered();
   // The attribute text is the program's file text, Windows-1252.
   cpg_->Write("1252");
   prj_->Write(kWgs84Reference);
@@ -78,7 +113,7 @@ ArcShapeWriter::Part::Part(SafeFileWriter& out, std::string_view first)
   used_ = first.size();
 }
 
-char* ArcShapeWriter::Part::Room(size_t n) {
+void ArcShapeWriter::Part::MakeRoom(size_t n) {
   // The bytes of the last record are in place by now: whole megabytes go.
   if (used_ >= kChunk) {
     const size_t whole = used_ - used_ % kChunk;
@@ -92,9 +127,6 @@ char* ArcShapeWriter::Part::Room(size_t n) {
     bytes_ = std::move(more);
     size_ = used_ + n;
   }
-  char* p = bytes_.get() + used_;
-  used_ += n;
-  return p;
 }
 
 void ArcShapeWriter::Part::Flush() {
@@ -181,14 +213,15 @@ char* ArcShapeWriter::Record(size_t contentBytes, double x0, double y0, double x
   shpSize_ += 8 + content;
   ++records_;
   // The attribute: up to a NUL, at most 128 bytes, blanks after it.
-  description = description.substr(0, std::min(description.find('\0'), kDescriptionWidth));
+  description = description.substr(0, kDescriptionWidth);
+  if (HoldsNul(description)) description = description.substr(0, description.find('\0'));
   static constexpr char kBlankRecord[kTableRecordBytes + 1] =
       "                                                                "
       "                                                                 ";
   static_assert(sizeof kBlankRecord == kTableRecordBytes + 1);
   char* attribute = dbfPart_->Room(kTableRecordBytes);
   std::memcpy(attribute, kBlankRecord, kTableRecordBytes);
-  std::memcpy(attribute + 1, description.data(), description.size());
+  CopyShort(attribute + 1, description.data(), description.size());
   return record + 8 + 36;
 }
 

@@ -63,11 +63,27 @@ class ArcShapeWriter {
   class Part {
    public:
     Part(SafeFileWriter& out, std::string_view first);
+    // The bytes kept before they are written: they go out a megabyte at a
+    // time, at offsets that are whole megabytes (what lies past the
+    // megabyte waits for the next), which the kernel takes in and writes
+    // back cheapest; kSlack is the room past the megabyte for the record
+    // that crosses its end.
+    static constexpr size_t kChunk = 1024 * 1024, kSlack = 64 * 1024;
+
     // Room for n more bytes.
-    char* Room(size_t n);
+    char* Room(size_t n) {
+      if (used_ >= kChunk || used_ + n > size_) [[unlikely]]
+        MakeRoom(n);
+      char* p = bytes_.get() + used_;
+      used_ += n;
+      return p;
+    }
     void Flush();
 
    private:
+    // Whole megabytes written, and more room when n bytes need it.
+    void MakeRoom(size_t n);
+
     SafeFileWriter& out_;
     std::unique_ptr<char[]> bytes_;
     size_t size_ = 0, used_ = 0;

@@ -92,33 +92,117 @@ void Print(const SegmentEnd& end, PrintedEnd& printed) {
   }
 }
 
+// The lines are put together from whole blocks of kBlock bytes wherever a
+// part is no longer than that and starts a buffer of at least that many
+// bytes (the printed numbers in theirs, the road in its own): a few stores
+// in place of a copy of each part's own length. The text has that much
+// room past the end of each line, which the next line writes over.
+constexpr size_t kBlock = 32;
+static_assert(sizeof PrintedEnd::positionBuffer >= kBlock && sizeof PrintedEnd::milepointBuffer >= kBlock);
+
+// The road of a record in a buffer of a whole block (a road holds at most
+// 24 bytes).
+struct PaddedRoad {
+  explicit PaddedRoad(std::string_view road) : text(road) {
+    if (road.size() <= kBlock) {
+      std::memcpy(bytes, road.data(), road.size());
+      text = std::string_view(bytes, road.size());
+    }
+  }
+  std::string_view text;
+  char bytes[kBlock]{};
+};
+
+// part at p, a whole block of it when it is short and starts buffer (one
+// of kBlock bytes or more); returns the end of the part.
+char* Put(char* p, std::string_view part, const char* buffer) {
+  if (part.size() <= kBlock && part.data() == buffer) std::memcpy(p, buffer, kBlock);
+  else std::memcpy(p, part.data(), part.size());
+  return p + part.size();
+}
+
+// The bytes of the line of two ends and a road, its line feed too.
+size_t LineBytes(const PrintedEnd& a, const PrintedEnd& b, std::string_view road) {
+  return a.position.size() + b.position.size() + road.size() + a.milepoint.size() + b.milepoint.size() + 3;
+}
+
+// The segment lines gathered into a string, for AppendRecordSegments: the
+// room after a line is in the string until the line is done.
+class StringLines {
+ public:
+  explicit StringLines(std::string& text) : text_(text) {}
+  char* Room(size_t bytes) {
+    const size_t at = text_.size();
+    text_.resize(at + bytes + kBlock);
+    return text_.data() + at;
+  }
+  void Done(const char* end) { text_.resize(size_t(end - text_.data())); }
+
+ private:
+  std::string& text_;
+};
+
+// The segment lines gathered for their file, written into it a megabyte at
+// a time (and the rest at the end): no blanking of the room a line takes.
+class FileLines {
+ public:
+  static constexpr size_t kPart = 1024 * 1024;
+  explicit FileLines(SafeFileWriter& out) : out_(out), bytes_(new char[kPart + kRoom]), size_(kPart + kRoom) {}
+  char* Room(size_t bytes) {
+    if (used_ + bytes + kBlock > size_) Grow(bytes + kBlock);
+    return bytes_.get() + used_;
+  }
+  void Done(const char* end) { used_ = size_t(end - bytes_.get()); }
+  // Whole parts go, the rest waits.
+  void WriteWholeParts() {
+    if (used_ < kPart) return;
+    const size_t whole = used_ - used_ % kPart;
+    out_.Write(std::string_view(bytes_.get(), whole));
+    std::memmove(bytes_.get(), bytes_.get() + whole, used_ - whole);
+    used_ -= whole;
+  }
+  // What is not written yet (all of it when no whole parts went).
+  std::string_view Rest() const { return std::string_view(bytes_.get(), used_); }
+  void WriteRest() { out_.Write(Rest()); }
+
+ private:
+  static constexpr size_t kRoom = 64 * 1024;  // past the part, for the lines of one record
+  void Grow(size_t bytes) {
+    const size_t size = std::max(2 * size_, used_ + bytes);
+    std::unique_ptr<char[]> more(new char[size]);
+    std::memcpy(more.get(), bytes_.get(), used_);
+    bytes_ = std::move(more);
+    size_ = size;
+  }
+
+  SafeFileWriter& out_;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0, used_ = 0;
+};
+
 // "%+12.7lf,%+12.7lf,%+12.7lf,%+12.7lf,%s %.3lf-%.3lf\n" of a segment, and
 // into shapes (when given) its arc and its description as the conversion
 // of that line reads it: the text after the fourth comma up to the next.
 // roadComma is where the road's first comma is (npos when it has none).
-void AppendSegment(std::string& text, const PrintedEnd& a, const PrintedEnd& b, std::string_view road,
+template <class Lines>
+void AppendSegment(Lines& lines, const PrintedEnd& a, const PrintedEnd& b, const PaddedRoad& road,
                    size_t roadComma, ArcShapeWriter* shapes) {
-  const size_t at = text.size();
-  text.resize(at + a.position.size() + b.position.size() + road.size() + a.milepoint.size() + b.milepoint.size() + 3);
-  char* p = text.data() + at;
-  const auto put = [&p](std::string_view part) {
-    std::memcpy(p, part.data(), part.size());
-    p += part.size();
-  };
-  put(a.position);
-  put(b.position);
+  char* p = lines.Room(LineBytes(a, b, road.text));
+  p = Put(p, a.position, a.positionBuffer);
+  p = Put(p, b.position, b.positionBuffer);
   char* description = p;
-  put(road);
+  p = Put(p, road.text, road.bytes);
   *p++ = ' ';
-  put(a.milepoint);
+  p = Put(p, a.milepoint, a.milepointBuffer);
   *p++ = '-';
-  put(b.milepoint);
+  p = Put(p, b.milepoint, b.milepointBuffer);
   if (shapes) {
     // The milepoints hold no comma: the description ends at the road's.
     const std::string_view rest(description, roadComma != std::string_view::npos ? roadComma : size_t(p - description));
     shapes->AddSegment(a.x, a.y, b.x, b.y, rest);
   }
-  *p = '\n';
+  *p++ = '\n';
+  lines.Done(p);
 }
 
 // The segment lines of a text file converted into the shape file
@@ -134,12 +218,14 @@ void Problem(int32_t& problems, const std::string& line) {
 
 namespace {
 
-// AppendRecordSegments, each segment's arc also written into shapes when given.
-int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, std::string& text, int32_t& problems,
+// AppendRecordSegments into lines, each segment's arc also written into
+// shapes when given.
+template <class Lines>
+int AppendRecordSegmentsTo(int32_t record, int32_t stepInches, Lines& text, int32_t& problems,
                            ArcShapeWriter* shapes) {
   const RoadSectionRecord& rec = RoadSectionTable[size_t(record)];
-  const std::string_view road = TextOf(rec.Road);
-  const size_t roadComma = road.find(',');
+  const PaddedRoad road(TextOf(rec.Road));
+  const size_t roadComma = road.text.find(',');
   const int32_t set = rec.Set, endImage = rec.EndImage;
   double miles = 0.0;
   int32_t image = rec.StartImage;
@@ -214,7 +300,8 @@ bool OneLineASegment(int32_t first, int32_t last) {
 }  // namespace
 
 int AppendRecordSegments(int32_t record, int32_t stepInches, std::string& text, int32_t& problems) {
-  return AppendRecordSegmentsTo(record, stepInches, text, problems, nullptr);
+  StringLines lines(text);
+  return AppendRecordSegmentsTo(record, stepInches, lines, problems, nullptr);
 }
 
 int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, const std::string& shapePath) {
@@ -225,9 +312,10 @@ int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, co
   // the whole text is made first and converted as it is read.
   std::unique_ptr<ArcShapeWriter> shapes;
   if (OneLineASegment(first, last)) shapes = std::make_unique<ArcShapeWriter>(shapePath);
-  constexpr size_t kTextPart = 1024 * 1024;
-  std::string text;
-  if (shapes) text.reserve(kTextPart + 64 * 1024);
+  // The text goes into its file a megabyte at a time, each straight in as
+  // one piece (when nothing was written through out before).
+  out.Unbuffered();
+  FileLines text(out);
   int32_t problems = 0;
   g_gpsHint = 0;
   for (int32_t r = std::max(first, 0); r <= last && r < RoadSectionCount; ++r) {
@@ -241,19 +329,15 @@ int WriteRecordSegmentFiles(int32_t first, int32_t last, SafeFileWriter& out, co
       g_gpsHint = 0;
     }
     const int stop = AppendRecordSegmentsTo(r, step, text, problems, shapes.get());
-    if (shapes && text.size() >= kTextPart) {  // whole parts go, the rest waits
-      const size_t whole = text.size() - text.size() % kTextPart;
-      out.Write(std::string_view(text).substr(0, whole));
-      text.erase(0, whole);
-    }
+    if (shapes) text.WriteWholeParts();
     if (stop != 0) break;
   }
-  out.Write(text);
+  text.WriteRest();
   if (!out.Commit()) return 1;
   if (problems > 0) return 2;
   // Without the arcs made, the text file now holds exactly these bytes:
   // they are converted as they are, not read back.
-  if (!shapes) return ConvertSegmentText(text, shapePath) == 0 ? 0 : 3;
+  if (!shapes) return ConvertSegmentText(text.Rest(), shapePath) == 0 ? 0 : 3;
   if (!shapes->Commit()) {
     std::printf("Create SHP file failed.\n");
     return 3;

@@ -597,13 +597,20 @@ SafeFileWriter::~SafeFileWriter() {
   }
 }
 
+bool SafeFileWriter::Unbuffered() {
+  if (!file_ || failed_ || written_) return false;
+  return std::setvbuf(file_, nullptr, _IONBF, 0) == 0;
+}
+
 void SafeFileWriter::Write(std::string_view bytes) {
-  if (!file_ || failed_) return;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
+  if (!file_ || failed_ || bytes.empty()) return;
+  written_ = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
 }
 
 void SafeFileWriter::WriteAt(int64_t offset, std::string_view bytes) {
   if (!file_ || failed_) return;
+  written_ = true;
   if (::fseeko(file_, off_t(offset), SEEK_SET) != 0) {
     Fail(errno);
     return;

@@ -166,6 +166,12 @@ class SafeFileWriter {
 
   bool ok() const { return file_ != nullptr && !failed_; }
   FILE* file() { return file_; }
+  // From now on each write goes to the file as it comes, not through the
+  // stream's buffer: for a writer of large parts, which the buffer would
+  // only cut (its few kilobytes written apart from the rest, the rest then
+  // lying across the kernel's pages). Only before the first write (and
+  // before any use of file()): false, and nothing changed, after one.
+  bool Unbuffered();
   void Write(std::string_view bytes);
   // Writes bytes over those written at offset (a header whose counts are
   // known only at the end), then goes on writing at the end.
@@ -187,6 +193,7 @@ class SafeFileWriter {
   FILE* file_ = nullptr;
   bool failed_ = false;
   bool committed_ = false;
+  bool written_ = false;  // a write or a seek was made
   int error_ = 0;
 };
 

@@ -132,11 +132,14 @@ constexpr char kDigitPairs[] =
 // integer with exact halves away from zero, as FormatFixed rounds. Writes
 // the sign and digits at p, right-justified in width with blanks, and
 // returns their end, or nullptr (writing nothing) when the scaled value
-// does not fit 64 bits (the caller then takes the general way).
-// One instance per count of decimals, so that the powers of ten it
-// multiplies and divides by are constants.
+// does not fit 64 bits (the caller then takes the general way). readBack,
+// when given, is set as WriteFixedDigits says.
+// One instance per count of decimals, each a function of its own, so that
+// the powers of ten it multiplies and divides by are constants the
+// compiler turns into multiplications (inlined all into one function, some
+// of them were left as divisions).
 template <int kDecimals>
-char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, uint64_t& digits) {
+[[gnu::noinline]] char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, double* readBack) {
   constexpr uint64_t kScale = [] {
     uint64_t v = 1;
     for (int i = 0; i < kDecimals; ++i) v *= 10;
@@ -151,24 +154,42 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, uint64_
   const int shift = biased == 0 ? 1074 : 1075 - biased;  // value = m / 2^shift
   if (shift < 0) return nullptr;                          // 2^53 or more
   const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kScale;
-  unsigned __int128 q = 0;
-  if (shift == 0) {
-    q = scaled;
-  } else if (shift < 128) {
-    // Half of 2^shift added first: what is left over rounds up from half.
-    // scaled is below 2^84, so that the sum stays below 2^128.
-    q = (scaled + (static_cast<unsigned __int128>(1) << (shift - 1))) >> shift;
-  }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
-  if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
-  digits = uint64_t(q);
-  const uint64_t whole = uint64_t(q) / kScale;
-  uint32_t part = uint32_t(uint64_t(q) % kScale);  // below 10^9
+  uint64_t digits = 0;
+  if (shift >= 1 && shift < 64) {
+    // The values files hold (2^-11 up to 2^52): the same sum and shift
+    // below on the two halves of scaled, as the shift is below 64.
+    const uint64_t half = uint64_t(1) << (shift - 1);
+    const uint64_t low = uint64_t(scaled) + half;
+    const uint64_t high = uint64_t(scaled >> 64) + (low < half ? 1 : 0);
+    if ((high >> shift) != 0) return nullptr;
+    digits = (high << (64 - shift)) | (low >> shift);
+  } else {
+    unsigned __int128 q = 0;
+    if (shift == 0) {
+      q = scaled;
+    } else if (shift < 128) {
+      // Half of 2^shift added first: what is left over rounds up from half.
+      // scaled is below 2^84, so that the sum stays below 2^128.
+      q = (scaled + (static_cast<unsigned __int128>(1) << (shift - 1))) >> shift;
+    }  // else: scaled is below 2^84, far below half of 2^shift: rounds to 0
+    if (q > std::numeric_limits<uint64_t>::max()) return nullptr;
+    digits = uint64_t(q);
+  }
+  const uint64_t whole = digits / kScale;
+  uint32_t part = uint32_t(digits - whole * kScale);  // below 10^9
   int wholeDigits = 1;
-  for (uint64_t rest = whole; rest >= 10; rest /= 10) ++wholeDigits;
+  if (whole >= 10) {
+    wholeDigits = whole < 100 ? 2 : whole < 1000 ? 3 : 4;
+    for (uint64_t rest = whole / 10000; rest != 0; rest /= 10) ++wholeDigits;
+  }
   const int length = int(negative || plus) + wholeDigits + (kDecimals > 0 ? 1 + kDecimals : 0);
   if (width > length) {
-    std::memset(p, ' ', size_t(width - length));
-    p += width - length;
+    // A few blanks as one store of eight (the sign and digits after them
+    // write over the rest), more of them the long way.
+    const size_t blanks = size_t(width - length);
+    if (blanks <= 8 && width >= 8) std::memcpy(p, "        ", 8);
+    else std::memset(p, ' ', blanks);
+    p += blanks;
   }
   if (negative) *p++ = '-';
   else if (plus) *p++ = '+';
@@ -202,46 +223,37 @@ char* FixedDigitsOnIntegers(char* p, double value, bool plus, int width, uint64_
     if (i == 1) p[0] = char('0' + part);
     p += kDecimals;
   }
-  return p;
-}
-
-char* FixedDigitsOnIntegers(char* p, double value, int decimals, bool plus, int width, uint64_t& digits) {
-  switch (decimals) {
-    case 0: return FixedDigitsOnIntegers<0>(p, value, plus, width, digits);
-    case 1: return FixedDigitsOnIntegers<1>(p, value, plus, width, digits);
-    case 2: return FixedDigitsOnIntegers<2>(p, value, plus, width, digits);
-    case 3: return FixedDigitsOnIntegers<3>(p, value, plus, width, digits);
-    case 4: return FixedDigitsOnIntegers<4>(p, value, plus, width, digits);
-    case 5: return FixedDigitsOnIntegers<5>(p, value, plus, width, digits);
-    case 6: return FixedDigitsOnIntegers<6>(p, value, plus, width, digits);
-    case 7: return FixedDigitsOnIntegers<7>(p, value, plus, width, digits);
-    case 8: return FixedDigitsOnIntegers<8>(p, value, plus, width, digits);
-    case 9: return FixedDigitsOnIntegers<9>(p, value, plus, width, digits);
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
-char* WriteFixedDigits(char* p, double value, int decimals, int width, bool plus, double* readBack) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  if (!(decimals >= 0 && decimals <= 9 && std::fabs(value) < 0x1p53) || width > int(kFixedDigitsRoom))
-    return nullptr;  // the first is false for nan
-  uint64_t digits = 0;
-  char* end = FixedDigitsOnIntegers(p, value, decimals, plus, width, digits);
-  if (!end) return nullptr;
   if (readBack) {
     // The text is blanks, a sign and digits with a point: ParseDouble
     // reads such a number below 2^53 as its digits over the power of ten,
     // which is this (a division of exact values, rounded once).
     if (digits < (uint64_t(1) << 53)) {
-      const double v = double(digits) / kPow10[decimals];
-      *readBack = std::signbit(value) ? -v : v;
+      const double v = double(digits) / double(kScale);
+      *readBack = negative ? -v : v;
     } else {
-      *readBack = ParseDouble(std::string_view(p, size_t(end - p)));
+      *readBack = ParseDouble(std::string_view(p - length, size_t(length)));
     }
   }
-  return end;
+  return p;
+}
+
+}  // namespace
+
+char* WriteFixedDigits(char* p, double value, int decimals, int width, bool plus, double* readBack) {
+  if (!(std::fabs(value) < 0x1p53) || width > int(kFixedDigitsRoom)) return nullptr;  // the first is false for nan
+  switch (decimals) {
+    case 0: return FixedDigitsOnIntegers<0>(p, value, plus, width, readBack);
+    case 1: return FixedDigitsOnIntegers<1>(p, value, plus, width, readBack);
+    case 2: return FixedDigitsOnIntegers<2>(p, value, plus, width, readBack);
+    case 3: return FixedDigitsOnIntegers<3>(p, value, plus, width, readBack);
+    case 4: return FixedDigitsOnIntegers<4>(p, value, plus, width, readBack);
+    case 5: return FixedDigitsOnIntegers<5>(p, value, plus, width, readBack);
+    case 6: return FixedDigitsOnIntegers<6>(p, value, plus, width, readBack);
+    case 7: return FixedDigitsOnIntegers<7>(p, value, plus, width, readBack);
+    case 8: return FixedDigitsOnIntegers<8>(p, value, plus, width, readBack);
+    case 9: return FixedDigitsOnIntegers<9>(p, value, plus, width, readBack);
+    default: return nullptr;
+  }
 }
 
 namespace {

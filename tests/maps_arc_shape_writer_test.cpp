@@ -99,6 +99,19 @@ TEST(ArcShapeWriter, WritesTheBytesShapelibWrites) {
   longLines.insert(longLines.end(), many.begin(), many.begin() + 900);
   longLines.push_back(longLine);
   const std::string quarter(32, 'q');
+  // Texts of every length up to past the width, and with a NUL at every
+  // place in the short ones.
+  std::vector<ShapeArc> lengths;
+  for (size_t n = 0; n <= 140; ++n) {
+    std::string text(n, ' ');
+    for (size_t i = 0; i < n; ++i) text[i] = char('a' + i % 26);
+    lengths.push_back(ShapeSegment(1, 1, 2, 2, text));
+    for (size_t nul = 0; n <= 40 && nul < n; ++nul) {
+      std::string cut = text;
+      cut[nul] = '\0';
+      lengths.push_back(ShapeSegment(1, 1, 2, 2, cut));
+    }
+  }
   const struct {
     const char* name;
     std::vector<ShapeArc> arcs;
@@ -119,6 +132,7 @@ TEST(ArcShapeWriter, WritesTheBytesShapelibWrites) {
         ShapeSegment(1, 1, 2, 2, std::string(129, 'c')), ShapeSegment(1, 1, 2, 2, std::string(300, 'd')),
         ShapeSegment(1, 1, 2, 2, std::string("before\0after", 12)), ShapeSegment(1, 1, 2, 2, "US\x96" "50 \xe9t\xe9"),
         ShapeSegment(1, 1, 2, 2, quarter + quarter + quarter + quarter + "!")}},
+      {"texts of every length, a NUL anywhere", lengths},
       {"bounds growing every way",
        {ShapeSegment(10, 10, 11, 11, "1"), ShapeSegment(-5, 12, 9, 30, "2"), ShapeSegment(50, -40, 49, -41, "3"),
         ShapeSegment(1e300, -1e300, -1e-300, 1e-300, "4"), ShapeSegment(45.0, 100.0, 44.0, 101.0, "5")}},

@@ -228,6 +228,41 @@ TEST(SafeFileWriter, ReplacesTheFileOnlyWhenEverythingWasWritten) {
   }
 }
 
+// An unbuffered writer puts each write into its temporary file at once, and
+// commits the same bytes as a buffered one; after a first write, or for a
+// refused writer, it stays as it is.
+TEST(SafeFileWriter, WritesStraightIntoTheFileOnlyWhenToldBeforeItsFirstWrite) {
+  TempDir dir;
+  const std::string part(100000, 'p');
+  const struct {
+    const char* name;
+    bool writeFirst, unbuffered;
+  } cases[] = {{"before the first write", false, true}, {"after a write", true, false}};
+  for (const auto& c : cases) {
+    const std::string p = dir.path() + "parts.dat";
+    std::remove(p.c_str());
+    SafeFileWriter w(p);
+    if (c.writeFirst) w.Write("x");
+    EXPECT_EQ(w.Unbuffered(), c.unbuffered) << c.name;
+    w.Write(part);
+    w.Write("tail");
+    const std::vector<std::string> temps = TempFilesBeside(p);
+    ASSERT_EQ(temps.size(), 1u) << c.name;
+    const auto inFile = std::filesystem::file_size(dir.path() + temps[0]);
+    const size_t written = (c.writeFirst ? 1 : 0) + part.size() + 4;
+    if (c.unbuffered) EXPECT_EQ(inFile, written) << c.name;
+    else EXPECT_LT(inFile, written) << c.name;  // the tail waits in the buffer
+    w.WriteAt(0, "HEAD");
+    w.Print(" %d", 7);
+    ASSERT_TRUE(w.Commit()) << c.name;
+    std::string want = (c.writeFirst ? "x" : "") + part + "tail 7";
+    want.replace(0, 4, "HEAD");
+    EXPECT_EQ(ReadFile(p), want) << c.name;
+  }
+  SafeFileWriter refused(dir.path() + "no/such/folder/x.dat");
+  EXPECT_FALSE(refused.Unbuffered());
+}
+
 // Two writers of one file at once (two runs saving one database) each write
 // a temporary of their own: each commit puts its whole text in place, and
 // neither leaves a temporary behind.
