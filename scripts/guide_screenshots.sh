@@ -96,6 +96,23 @@ PRESS 1
 PRESS 7
 COMMAND 40003
 CLICKROW 1
+COMMAND 40028
+MOUSE ZEL319WClass DOWN 482 250 RIGHT
+MOUSE ZEL319WClass UP 612 250 RIGHT
+SET 1252 12
+PRESS 1
+MOUSE ZEL319WClass DOWN 481 140 RIGHT
+MOUSE ZEL319WClass UP 532 140 RIGHT
+SET 1252 12
+PRESS 1
+SET 1252 guide lane
+PRESS 1
+MOUSE ZEL319WClass DOWN 482 250 RIGHT
+MOUSE ZEL319WClass MOVE 547 250
+WAITPAINT
+SNAPSHOT $out/width_calibration.png ZEL319WClass
+MOUSE ZEL319WClass UP 547 250 RIGHT
+COMMAND 40252
 COMMAND 40047
 SET 2354 9
 PRESS 1
@@ -131,7 +148,7 @@ SCRIPT
   { cat "$work/tasks.err"; exit 1; }
 pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$work/report.pdf" "$out/report_page"
 for f in main_window image_window control_panel position_panel sensor_graph map_window review \
-         distress_input distress_database sign_panel signs_database raw_processing sensor_report report_page; do
+         width_calibration distress_input distress_database sign_panel signs_database raw_processing sensor_report report_page; do
   [ -s "$out/$f.png" ] || { echo "no picture $f.png"; exit 1; }
   echo "$out/$f.png"
 done

@@ -8,7 +8,7 @@ set -u
 guide=$1
 fail() { echo "FAILED: $*"; exit 1; }
 [ -f "$guide/index.html" ] || fail "no index.html in $guide"
-for page in review distress signs processing report; do
+for page in review distress measure signs processing report; do
   [ -f "$guide/$page.html" ] || fail "no page $page.html"
   grep -q '<img src=' "$guide/$page.html" || fail "$page.html shows no window"
   grep -q "href=\"$page.html\"" "$guide/index.html" || fail "index.html does not lead to $page.html"
