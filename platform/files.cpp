@@ -678,7 +678,12 @@ std::mutex HeldLocksMutex;
 std::map<std::string, HeldLock> HeldLocks;
 }  // namespace
 
-FileWriteLock::FileWriteLock(const std::string& path, const std::function<void()>& onWait) {
+FileWriteLock::FileWriteLock(const std::string& path, const std::function<void()>& onWait) { Take(path, &onWait); }
+
+FileWriteLock::FileWriteLock(const std::string& path, NoWait) { Take(path, nullptr); }
+
+// onWait null: no wait.
+void FileWriteLock::Take(const std::string& path, const std::function<void()>* onWait) {
   const std::string key = FindPathNoCase(path) + ".lock";
   std::lock_guard<std::mutex> guard(HeldLocksMutex);
   if (auto it = HeldLocks.find(key); it != HeldLocks.end()) {
@@ -689,7 +694,12 @@ FileWriteLock::FileWriteLock(const std::string& path, const std::function<void()
   const int fd = ::open(key.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (onWait) onWait();
+    if (!onWait) {
+      busy_ = errno == EWOULDBLOCK;
+      ::close(fd);
+      return;
+    }
+    if (*onWait) (*onWait)();
     int r;
     while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }

@@ -209,13 +209,22 @@ class FileWriteLock {
   // onWait is called once when another program holds the lock, before the
   // wait.
   explicit FileWriteLock(const std::string& path, const std::function<void()>& onWait = {});
+  // Tries the lock without waiting: when another program holds it, nothing
+  // is held and busy() is true. What a window takes, as it must not wait.
+  struct NoWait {};
+  FileWriteLock(const std::string& path, NoWait);
   ~FileWriteLock();
   FileWriteLock(const FileWriteLock&) = delete;
   FileWriteLock& operator=(const FileWriteLock&) = delete;
   bool held() const { return !key_.empty(); }
+  // Another program held the lock (only a lock tried without waiting).
+  bool busy() const { return busy_; }
 
  private:
+  void Take(const std::string& path, const std::function<void()>* onWait);
+
   std::string key_;
+  bool busy_ = false;
 };
 
 // Reads a whole file; false when it cannot be opened or read.
