@@ -33,8 +33,7 @@ TablePrintConfig DistressPrintConfig() {
 std::string DistressPrintConfigText() { return TablePrintConfigText(DistressPrintConfig()); }
 
 int SaveDistressPrintConfig(const std::string& path) {
-  WritePrintConfigText(path, DistressPrintConfigText());
-  return 0;
+  return WritePrintConfigText(path, DistressPrintConfigText()) ? 0 : 1;
 }
 
 int LoadDistressPrintConfig(const std::string& path) {
