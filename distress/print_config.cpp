@@ -25,6 +25,7 @@ TablePrintConfig DistressPrintConfig() {
   c.titles = DistressFieldNames.data();
   c.defaultWidth = 8;
   c.titleLength = 24;
+  c.pathInRefusal = true;
   return c;
 }
 
