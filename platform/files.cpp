@@ -581,12 +581,12 @@ int RemoveLeftoverTempsUnder(const std::string& folder, int64_t minAgeSeconds) {
 
 SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(target)) {
   if (IsReadOnlyAt(target_)) {  // the target as found already
-    failed_ = true;
+    failed_ = refused_ = true;
     return;
   }
   const int fd = CreateTempBeside(target_, temp_);
   if (fd >= 0 && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
-  if (!file_) failed_ = true;
+  if (!file_) failed_ = refused_ = true;
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -660,6 +660,7 @@ bool SafeFileWriter::Commit() {
     return false;
   }
   if (!RenameFile(temp_, target_)) {  // the folder's listing is forgotten
+    refused_ = true;
     Fail(errno);
     return false;
   }

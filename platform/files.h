@@ -184,6 +184,12 @@ class SafeFileWriter {
   // the file-size limit, ENOSPC on a full disk); 0 while none, and for a
   // writer refused at its start (a read-only target).
   int error() const { return error_; }
+  // The target could not be had: refused at the start (a read-only
+  // target), no temporary file could be made beside it, or the finished
+  // file could not be put in its place (a protected file, a folder in its
+  // place). What a caller says as "cannot open"; a write of the text that
+  // failed (a full disk, the size limit) is not.
+  bool refused() const { return refused_; }
 
  private:
   void Fail(int error);
@@ -194,6 +200,7 @@ class SafeFileWriter {
   bool failed_ = false;
   bool committed_ = false;
   bool written_ = false;  // a write or a seek was made
+  bool refused_ = false;
   int error_ = 0;
 };
 
