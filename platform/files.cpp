@@ -266,6 +266,11 @@ OwnFolderChange::OwnFolderChange(std::string path) : path_(std::move(path)) {
 }
 
 OwnFolderChange::~OwnFolderChange() {
+  // The caller reads errno of its own call after this: it stays as it was.
+  struct KeepErrno {
+    int saved = errno;
+    ~KeepErrno() { errno = saved; }
+  } keep;
   std::string folder, name;
   SplitFolderName(path_, folder, name);
   struct stat st{};
