@@ -71,7 +71,7 @@ class LockHolder {
   bool ended_ = false;
 };
 
-std::string Line(int number, const std::string& road) {
+std::string RecordLine(int number, const std::string& road) {
   std::string line = "!" + std::to_string(number) + "!0!0!!!!1!2!" + road + "!A!B!";
   line += "1.000000!2.000000!1.000000!2.000000!I!0!0!0!0!";
   line += "0.000000000000!0.000000000000!0.000000000000!0.000000000000!0!0!0!0!0!";
@@ -86,7 +86,7 @@ class SaveUnderBatch : public kvtest::ScriptedTest {
     DataPath = dir_.path();
     RoadSectionDbName = "db.sec";
     path_ = dir_.path() + "db.sec";
-    kvtest::WriteFile(path_, Line(1, "IH 35") + "\n" + Line(2, "IH 35") + "\n");
+    kvtest::WriteFile(path_, RecordLine(1, "IH 35") + "\n" + RecordLine(2, "IH 35") + "\n");
     FileDialogPath = path_;
     RecordFilterCount = 0;
     ASSERT_EQ(LoadRoadSectionFile(0, kLoadWithoutFilters), 0);
