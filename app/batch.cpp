@@ -262,7 +262,9 @@ void RefuseRequestLine(const std::string& line) {
 void LockRequestDatabase() {
   const std::string path = DataPath + RoadSectionDbName;
   RequestDatabaseLock.emplace(path, [&path] {
-    std::fprintf(stderr, "korvane: waiting for another run to end its work on %s\n", path.c_str());
+    const std::string note = Format("Waiting for another run to end its work on %s", path.c_str());
+    AppendBatchLog(note);
+    std::fprintf(stderr, "korvane: %s\n", note.c_str());
   });
 }
 

@@ -58,8 +58,10 @@ int DistressInputCommand() {
   // the rating does not start.
   if (SamplesChanged == 1) SaveSampleTable(SamplesWindow ? SamplesWindow : w);
   if (DistressChanged == 1 && DistressCurrentSet > 0 &&
-      SaveDistressFileAndMarks(DistressWindow ? DistressWindow : w, DistressFilePath(DistressCurrentSet)) != 0)
+      SaveDistressFileAndMarks(DistressWindow ? DistressWindow : w, DistressFilePath(DistressCurrentSet)) != 0) {
+    SayDistressNotSaved(DistressWindow ? DistressWindow : w, "Distress Features Input not run");
     return 1;
+  }
   SampleTableSet = 0;
   DistressCurrentSet = 0;
   // 5.

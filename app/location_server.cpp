@@ -217,8 +217,10 @@ void StopLocationServer() {
 
 void SendLocationMessage(const std::string& socketName, std::vector<uint8_t> payload) {
   std::string path = lp::SocketPath(socketName);
+  // Only a socket of the folder itself: a link there would lead the message
+  // to a socket elsewhere.
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return;  // no listener
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return;  // no listener
   auto& pending = Outgoing[socketName];
   while (int(pending.size()) >= kLocationSendBacklog) {
     QLocalSocket* oldest = pending.front();

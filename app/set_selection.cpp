@@ -21,6 +21,8 @@
 #include "tables/services.h"
 #include "viewer/services.h"
 
+#include <functional>
+
 namespace kv {
 
 SavedPositionValues SavedPosition;
@@ -44,9 +46,10 @@ std::string FolderOfSet(int32_t set) {
 
 // The save prompt of one unsaved per-set table. False when the user
 // cancelled, or when the save that a Yes runs (into the table's own set's
-// folder) left the table unsaved: the set then stays with its edits.
+// folder) left the table unsaved: the set then stays with its edits, and
+// notSaved is told.
 bool OfferSave(int32_t& changed, WindowHandle owner, const char* question, int32_t tableSet, const char* base,
-               int (*save)(WindowHandle, const std::string&)) {
+               int (*save)(WindowHandle, const std::string&), const std::function<void()>& notSaved) {
   if (changed == 0) return true;
   const int32_t answer = AskYesNo(owner, question, "SAVE CHANGES?");
   if (answer == -1) return false;
@@ -54,7 +57,10 @@ bool OfferSave(int32_t& changed, WindowHandle owner, const char* question, int32
     const std::string path = Format("%s%d/%s.%03d", FolderOfSet(tableSet).c_str(), tableSet, base, tableSet);
     Trace(std::string(base) + " save " + path);
     save(owner, path);
-    if (changed != 0) return false;
+    if (changed != 0) {
+      notSaved();
+      return false;
+    }
   }
   return true;
 }
@@ -81,7 +87,8 @@ int SelectSet(int32_t s, int32_t noRefresh) {
     SaveLaneMarks(CurrentSet);
   }
   if (!OfferSave(DistressChanged, DistressWindow, "Distress Data Not Saved.", DistressCurrentSet, "distress",
-                 SaveDistressFileAndMarks))
+                 SaveDistressFileAndMarks,
+                 [s] { SayDistressNotSaved(DistressWindow, Format("Set %d not loaded", s)); }))
     return 1;
   if (OfferSampleSave(SamplesWindow, "Sample Data Not Saved.") == -1) return 1;
   // The signs are asked before the set changes, so that Cancel keeps the

@@ -426,8 +426,10 @@ int UpdateDbDistressCommand(WindowHandle owner) {
   // not let replace the set's file, or a file that cannot be written)
   // stops the command with the table and its edits as they are.
   if (DistressChanged != 0 && DistressCurrentSet > 0 &&
-      SaveDistressFileAndMarks(owner, DistressFilePath(DistressCurrentSet)) != 0)
+      SaveDistressFileAndMarks(owner, DistressFilePath(DistressCurrentSet)) != 0) {
+    SayDistressNotSaved(owner, "Update DB Distress not run");
     return 0;
+  }
   SavePosition();
   SeverityOverflow = 0;
   StartErrorLog();

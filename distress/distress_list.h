@@ -74,8 +74,9 @@ bool DistressWindowCommand(int id);
 
 // The question before unsaved distress changes are dropped: true to go on
 // (saved, or NO), false to stop (Cancel, or a YES whose save was declined or
-// failed). YES with no set loaded asks as Save does.
-bool ConfirmDistressChanges();
+// failed, which is said as "<command> not run: ..."). YES with no set
+// loaded asks as Save does.
+bool ConfirmDistressChanges(const char* command);
 // Command 40050: 0 saved, 1 not (declined or failed; the table keeps its
 // changes).
 int SaveDistressTable();

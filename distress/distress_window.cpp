@@ -80,7 +80,7 @@ int SetDistressWindowScroll(int32_t) {
 int CloseDistressDatabaseWindow() {
   if (!DistressWindow) return 0;
   if (LaneMarksChanged == 1) SaveLaneMarks(DistressCurrentSet);
-  if (!ConfirmDistressChanges()) return 1;
+  if (!ConfirmDistressChanges("Close")) return 1;
   DistressChanged = 0;
   DistressLoadedFiltered = 0;
   WindowHandle w = DistressWindow;

@@ -25,6 +25,7 @@ TablePrintConfig DistressPrintConfig() {
   c.titles = DistressFieldNames.data();
   c.defaultWidth = 8;
   c.titleLength = 24;
+  c.pathInRefusal = true;
   return c;
 }
 
@@ -33,8 +34,7 @@ TablePrintConfig DistressPrintConfig() {
 std::string DistressPrintConfigText() { return TablePrintConfigText(DistressPrintConfig()); }
 
 int SaveDistressPrintConfig(const std::string& path) {
-  WritePrintConfigText(path, DistressPrintConfigText());
-  return 0;
+  return WritePrintConfigText(path, DistressPrintConfigText()) ? 0 : 1;
 }
 
 int LoadDistressPrintConfig(const std::string& path) {

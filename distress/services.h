@@ -282,6 +282,10 @@ extern int (*WhiteLineLaneEdges)(int32_t image);
 // saved; 1 when the user declined or the file could not be written (said;
 // the file, the table and DistressChanged stay as they were).
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path);
+// The one line of a command that stops because the distress table it saves
+// first was not saved: "<what>: the distress table was not saved." (what,
+// e.g. "Update DB Distress not run").
+void SayDistressNotSaved(WindowHandle owner, const std::string& what);
 // Replaces the distress table with the set's file and lane marks.
 int LoadDistressSet(int32_t set);
 // The distress database window: its handle, open flag (DistressWindowOpen,

@@ -72,12 +72,19 @@ bool ImageAtOffset(int32_t image, int32_t offset, int32_t& found) {
 
 }  // namespace
 
-bool ConfirmDistressChanges() {
+bool ConfirmDistressChanges(const char* command) {
   if (DistressChanged != 1) return true;
   int a = AskUnsavedChanges("Distress Changes Not Saved.");
   if (a == kIdCancel) return false;
-  if (a == kIdYes) return SaveWithSetCheck();
+  if (a == kIdYes && !SaveWithSetCheck()) {
+    SayDistressNotSaved(Owner(), std::string(command) + " not run");
+    return false;
+  }
   return true;
+}
+
+void SayDistressNotSaved(WindowHandle owner, const std::string& what) {
+  ShowMessage(owner, what + ": the distress table was not saved.");
 }
 
 int SaveDistressFileAndMarks(WindowHandle owner, const std::string& path) {
@@ -120,7 +127,7 @@ int LoadDistressSet(int32_t set) {
 }
 
 int SaveAndLoadAllDistress() {
-  if (!ConfirmDistressChanges()) return 0;
+  if (!ConfirmDistressChanges("Load All")) return 0;
   if (AskDistressFilters() == -1) return 0;
   DistressChanged = DistressFirstShown = DistressMarkedFrom = DistressMarkedTo = 0;
   DistressCount = 0;
@@ -137,7 +144,7 @@ int SaveAndLoadAllDistress() {
 }
 
 int LoadDistressSetCommand() {
-  if (!ConfirmDistressChanges()) return 0;
+  if (!ConfirmDistressChanges("Load Set")) return 0;
   DistressChanged = 0;
   ChosenDistressSet = -1;
   if (RoadSectionCount > 0) CollectDatabaseSets();

@@ -327,7 +327,10 @@ int SaveTransverseProfile(const std::string& path) {
   const double lift = InoDisplayOffset(Metric());
   for (int i = 0; i < kInoDisplayPoints; ++i)
     out.Print("%d %lf\n", i + 1, TransverseDisplayProfile[size_t(i)] - lift);
-  if (!out.Commit()) ShowMessage(MainWindowHandle, Format("Cant write %s to save transverse profile data", path.c_str()));
+  if (!out.Commit())
+    ShowMessage(MainWindowHandle, Format(out.refused() ? "Cant open %s to save transverse profile data"
+                                                       : "Cant write %s to save transverse profile data",
+                                         path.c_str()));
   return 0;
 }
 

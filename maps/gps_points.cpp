@@ -162,8 +162,8 @@ int WriteGpsPointsFile(const std::string& path) {
   SafeFileWriter file(path);
   file.Write(GpsPointsFileText(GpsPoints.points, GpsPoints.count));
   if (!file.ok() || !file.Commit()) {
-    ShowMessage(MainWindowHandle, Format(file.error() != 0 ? "ERROR. Cant write file %s to store GPS point data."
-                                                           : "ERROR. Cant open file %s to store GPS point data.",
+    ShowMessage(MainWindowHandle, Format(file.refused() ? "ERROR. Cant open file %s to store GPS point data."
+                                                        : "ERROR. Cant write file %s to store GPS point data.",
                                          path.c_str()));
     return 1;
   }

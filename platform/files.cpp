@@ -266,6 +266,11 @@ OwnFolderChange::OwnFolderChange(std::string path) : path_(std::move(path)) {
 }
 
 OwnFolderChange::~OwnFolderChange() {
+  // The caller reads errno of its own call after this: it stays as it was.
+  struct KeepErrno {
+    int saved = errno;
+    ~KeepErrno() { errno = saved; }
+  } keep;
   std::string folder, name;
   SplitFolderName(path_, folder, name);
   struct stat st{};
@@ -581,12 +586,12 @@ int RemoveLeftoverTempsUnder(const std::string& folder, int64_t minAgeSeconds) {
 
 SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(target)) {
   if (IsReadOnlyAt(target_)) {  // the target as found already
-    failed_ = true;
+    failed_ = refused_ = true;
     return;
   }
   const int fd = CreateTempBeside(target_, temp_);
   if (fd >= 0 && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
-  if (!file_) failed_ = true;
+  if (!file_) failed_ = refused_ = true;
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -660,6 +665,7 @@ bool SafeFileWriter::Commit() {
     return false;
   }
   if (!RenameFile(temp_, target_)) {  // the folder's listing is forgotten
+    refused_ = true;
     Fail(errno);
     return false;
   }
@@ -678,7 +684,12 @@ std::mutex HeldLocksMutex;
 std::map<std::string, HeldLock> HeldLocks;
 }  // namespace
 
-FileWriteLock::FileWriteLock(const std::string& path, const std::function<void()>& onWait) {
+FileWriteLock::FileWriteLock(const std::string& path, const std::function<void()>& onWait) { Take(path, &onWait); }
+
+FileWriteLock::FileWriteLock(const std::string& path, NoWait) { Take(path, nullptr); }
+
+// onWait null: no wait.
+void FileWriteLock::Take(const std::string& path, const std::function<void()>* onWait) {
   const std::string key = FindPathNoCase(path) + ".lock";
   std::lock_guard<std::mutex> guard(HeldLocksMutex);
   if (auto it = HeldLocks.find(key); it != HeldLocks.end()) {
@@ -689,7 +700,12 @@ FileWriteLock::FileWriteLock(const std::string& path, const std::function<void()
   const int fd = ::open(key.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (onWait) onWait();
+    if (!onWait) {
+      busy_ = errno == EWOULDBLOCK;
+      ::close(fd);
+      return;
+    }
+    if (*onWait) (*onWait)();
     int r;
     while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }

@@ -184,6 +184,12 @@ class SafeFileWriter {
   // the file-size limit, ENOSPC on a full disk); 0 while none, and for a
   // writer refused at its start (a read-only target).
   int error() const { return error_; }
+  // The target could not be had: refused at the start (a read-only
+  // target), no temporary file could be made beside it, or the finished
+  // file could not be put in its place (a protected file, a folder in its
+  // place). What a caller says as "cannot open"; a write of the text that
+  // failed (a full disk, the size limit) is not.
+  bool refused() const { return refused_; }
 
  private:
   void Fail(int error);
@@ -194,6 +200,7 @@ class SafeFileWriter {
   bool failed_ = false;
   bool committed_ = false;
   bool written_ = false;  // a write or a seek was made
+  bool refused_ = false;
   int error_ = 0;
 };
 
@@ -209,13 +216,22 @@ class FileWriteLock {
   // onWait is called once when another program holds the lock, before the
   // wait.
   explicit FileWriteLock(const std::string& path, const std::function<void()>& onWait = {});
+  // Tries the lock without waiting: when another program holds it, nothing
+  // is held and busy() is true. What a window takes, as it must not wait.
+  struct NoWait {};
+  FileWriteLock(const std::string& path, NoWait);
   ~FileWriteLock();
   FileWriteLock(const FileWriteLock&) = delete;
   FileWriteLock& operator=(const FileWriteLock&) = delete;
   bool held() const { return !key_.empty(); }
+  // Another program held the lock (only a lock tried without waiting).
+  bool busy() const { return busy_; }
 
  private:
+  void Take(const std::string& path, const std::function<void()>* onWait);
+
   std::string key_;
+  bool busy_ = false;
 };
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -441,7 +441,7 @@ int ExportCrsSummary() {
   SafeFileWriter out(path);
   out.Write(text);
   if (!out.Commit()) {
-    RaterReportsSay(Format(out.error() != 0 ? "ERROR. Cant write file %s" : "ERROR. Cant open file %s", path.c_str()));
+    RaterReportsSay(Format(out.refused() ? "ERROR. Cant open file %s" : "ERROR. Cant write file %s", path.c_str()));
     return 1;
   }
   RaterReportsSay(Format("ORLA Uploadable CRS Summary file created in %s. Records saved=%d. Records unlocked=%d", path.c_str(),

@@ -80,10 +80,9 @@ std::string SensorRawFileConfigText() {
 
 int SaveSensorRawFileConfig(const std::string& path) {
   SafeFileWriter out(path);
-  if (!out.ok()) return 0;
+  if (!out.ok()) return 1;
   out.Write(SensorRawFileConfigText());
-  out.Commit();
-  return 0;
+  return out.Commit() ? 0 : 1;
 }
 
 int LoadSensorRawFileConfig(const std::string& path) {

@@ -14,7 +14,7 @@
 namespace kv {
 
 // Writes the layout to path (through a temporary file; a failure leaves an
-// old file whole and shows nothing). Returns 0.
+// old file whole and shows nothing). 0 written, 1 not.
 int SaveSensorRawFileConfig(const std::string& path);
 // Reads the layout from path. A file that cannot be opened changes nothing
 // and shows nothing; a file with another first word shows "Invalid Sensor

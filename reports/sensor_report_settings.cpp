@@ -261,8 +261,7 @@ int32_t RunSensorReportsDialog(WindowHandle owner) {
 
 int SaveSensorPrintConfig(const std::string& path) {
   // The widths are stored as characters: each plus 48.
-  WritePrintConfigText(path, std::string(kSensorPrintConfigKeyword) + " " + PrintLayoutText(48));
-  return 0;
+  return WritePrintConfigText(path, std::string(kSensorPrintConfigKeyword) + " " + PrintLayoutText(48)) ? 0 : 1;
 }
 
 int LoadSensorPrintConfig(const std::string& path) {

@@ -440,7 +440,8 @@ int WriteSensorWindowConfig(const std::string& path) {
   text += Format("%d ", SeverityMarkedColumnCount);
   SafeFileWriter out(path);
   out.Write(text);
-  if (out.Commit()) SeverityWindow.configChanged = 0;
+  if (!out.Commit()) return 1;
+  SeverityWindow.configChanged = 0;
   return 0;
 }
 

@@ -163,9 +163,16 @@ int SaveKind(WindowHandle owner, const ConfigKind& k) {
   auto answer = RunFileDialog(owner, SharedFileDialog);
   if (!answer) return 0;
   FileDialogPath = CutAtSecondDot(answer->path);
-  name = CutAtSecondDot(answer->title);
-  if (!name.empty())
-    if (const ConfigFileFn writer = k.writer ? k.writer : ConfigFileHandlersOf(k.ext).writer) writer(FileDialogPath);
+  const std::string chosen = CutAtSecondDot(answer->title);
+  if (chosen.empty()) {
+    name = chosen;
+    return 0;
+  }
+  // The file becomes the remembered one once it is written: a save that
+  // failed leaves the name of the configuration last saved or loaded, which
+  // the next start (for the names the options file keeps) opens again.
+  const ConfigFileFn writer = k.writer ? k.writer : ConfigFileHandlersOf(k.ext).writer;
+  if (writer && writer(FileDialogPath) == 0) name = chosen;
   return 0;
 }
 

@@ -10,6 +10,8 @@
 
 namespace kv {
 
+// A writer returns 0 when the file was written (the dialog then remembers
+// its name), anything else when it was not.
 using ConfigFileFn = int (*)(const std::string& path);
 struct ConfigFileHandlers {
   ConfigFileFn writer = nullptr;

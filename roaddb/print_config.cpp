@@ -153,8 +153,7 @@ int WriteRoadPrintConfig(const std::string& path) {
   const auto& o = FieldExportOptions;
   std::string s = std::string(kRoadPrintConfigKeyword) + " " + PrintLayoutText(0);
   for (int32_t v : {o.ignoreRutIfConcrete, o.ignoreFaultsIfAsphalt, o.exportFieldTitles}) s += Format("%d ", v);
-  WritePrintConfigText(path, s);
-  return 0;
+  return WritePrintConfigText(path, s) ? 0 : 1;
 }
 
 int ReadRoadPrintConfig(const std::string& path) {

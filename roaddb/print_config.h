@@ -18,7 +18,7 @@ namespace kv {
 
 inline constexpr const char* kRoadPrintConfigKeyword = "printcfgroad";
 
-// Writes the file; nothing when it cannot be created. Returns 0.
+// Writes the file; nothing when it cannot be created. 0 written, 1 not.
 int WriteRoadPrintConfig(const std::string& path);
 // Reads the file into the settings; a file with another first token shows
 // "Invalid Print Configuration File" and changes nothing. Returns 0.

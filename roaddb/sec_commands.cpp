@@ -75,7 +75,8 @@ bool RunSecSaveDialog(WindowHandle owner, const std::string& title, std::string&
 int SaveDialogAndWrite(WindowHandle owner, const std::string& title, int32_t first, int32_t end, int mode) {
   std::string path, name;
   if (!RunSecSaveDialog(owner, title, path, name)) return 0;
-  const FileWriteLock lock(path);  // not while a batch of another copy writes it
+  std::optional<FileWriteLock> lock;
+  if (!TakeWindowWriteLock(owner, path, lock)) return 0;
   WriteRoadSectionFile(path, first, end, mode);
   if (DbErrorLevel == 1) {
     ShowMessage(owner, DbErrorText);
@@ -85,6 +86,14 @@ int SaveDialogAndWrite(WindowHandle owner, const std::string& title, int32_t fir
 }
 
 }  // namespace
+
+bool TakeWindowWriteLock(WindowHandle owner, const std::string& path, std::optional<FileWriteLock>& lock) {
+  lock.emplace(path, FileWriteLock::NoWait{});
+  if (!lock->busy()) return true;
+  lock.reset();
+  ShowMessage(owner, Format("%s is being processed by a batch. Save again when it has ended.", path.c_str()));
+  return false;
+}
 
 WindowHandle InitSecFileDialog(WindowHandle owner) {
   SharedFileDialog = FileDialogRequest{};
@@ -201,7 +210,8 @@ int SaveRoadSectionFile(WindowHandle owner) {
   }
   std::string path, name;
   if (!RunSecSaveDialog(owner, "SAVE ROAD SECTIONS", path, name)) return 0;
-  const FileWriteLock lock(path);  // not while a batch of another copy writes it
+  std::optional<FileWriteLock> lock;
+  if (!TakeWindowWriteLock(owner, path, lock)) return 0;  // the table stays marked as changed
   // Another run (a batch) saved the file since it was loaded here: its
   // results are not overwritten without a word.
   if (DatabaseFileChangedSinceLoaded(path) &&

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/common_dialogs.h"
+#include "platform/files.h"
 #include "platform/window.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -28,6 +30,11 @@ int SaveRoadSectionFile(WindowHandle owner);
 int ExportRecordRange(WindowHandle owner);
 int ExportBlankRecordsToVan(WindowHandle owner);
 int ExportPopulatedRecordsToVan(WindowHandle owner);
+// The lock of a file a window is about to write, tried without waiting: a
+// window never waits for a batch of another copy of the program. false,
+// with the reason shown, while another program holds it; the caller then
+// writes nothing and keeps its changes marked.
+bool TakeWindowWriteLock(WindowHandle owner, const std::string& path, std::optional<FileWriteLock>& lock);
 // Removes records CurrentRecord..SelectionEndRecord; nothing on an empty
 // table or a range outside it.
 void DeleteSelectedRecords();

@@ -204,8 +204,9 @@ TablePrintConfig SignsPrintConfig() {
 std::string SignsPrintConfigText() { return TablePrintConfigText(SignsPrintConfig()); }
 
 int SaveSignsPrintConfig(const std::string& path) {
-  if (!WritePrintConfigText(path, SignsPrintConfigText())) ShowMessage(FieldTransferOwner(), WriteFailureText(path));
-  return 0;
+  if (WritePrintConfigText(path, SignsPrintConfigText())) return 0;
+  ShowMessage(FieldTransferOwner(), WriteFailureText(path));
+  return 1;
 }
 
 int LoadSignsPrintConfig(const std::string& path) {

@@ -150,7 +150,6 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
     return 0;
   }
   SafeFileWriter out(path);
-  const bool opened = out.ok();
   if (SignCount > 0) {
     std::string chunk;
     chunk.reserve(size_t(1) << 16);
@@ -167,7 +166,7 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
   }
   if (!out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format(opened ? "ERROR. Cant write sign/inv file %s." : "ERROR. Cant open sign/inv file %s.",
+    DbErrorText = Format(out.refused() ? "ERROR. Cant open sign/inv file %s." : "ERROR. Cant write sign/inv file %s.",
                          path.c_str());
   }
   return 0;

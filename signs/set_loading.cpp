@@ -79,18 +79,18 @@ int SaveSignsEverySet(WindowHandle owner) {
   int failed = 0;
   for (int32_t s : sets) {
     const std::string path = SignSetFilePath(s);
-    bool opened = true, written = false;
+    bool refused = false, written = false;
     // A file read in part is kept whole beside it first.
     if (KeepUnreadOriginal(path)) {
       SafeFileWriter out(path);
-      opened = out.ok();
       for (int32_t i = 0; i < SignCount; ++i)
         if (SignTable[size_t(i)].Set == s) out.Write(SignFileLine(SignTable[size_t(i)]));
       written = out.Commit();
+      refused = out.refused();
     }
     if (!written && failed == 0) {
       failed = 1;
-      ShowMessage(owner, Format(opened ? "ERROR. Cant write sign/inv file %s." : "ERROR. Cant open sign/inv file %s.",
+      ShowMessage(owner, Format(refused ? "ERROR. Cant open sign/inv file %s." : "ERROR. Cant write sign/inv file %s.",
                                 path.c_str()));
     }
   }

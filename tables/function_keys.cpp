@@ -202,7 +202,7 @@ bool WriteLines(const std::string& path, const std::string& text) {
   if (opened) out.Write(text);
   if (out.Commit()) return true;
   DbErrorLevel = 1;
-  DbErrorText = Format(opened ? "ERROR. Cant write data file %s." : "ERROR. Cant open data file %s.", path.c_str());
+  DbErrorText = Format(out.refused() ? "ERROR. Cant open data file %s." : "ERROR. Cant write data file %s.", path.c_str());
   return false;
 }
 

@@ -152,11 +152,10 @@ int WritePciTablesFile(const std::string& path, int32_t first, int32_t end) {
     return 1;
   }
   SafeFileWriter out(path);
-  const bool opened = out.ok();
   out.Write(PciTablesText(first, end));
   if (!out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format(opened ? "ERROR. Cant write pci tables file %s." : "ERROR. Cant open pci tables file %s.",
+    DbErrorText = Format(out.refused() ? "ERROR. Cant open pci tables file %s." : "ERROR. Cant write pci tables file %s.",
                          path.c_str());
     return 1;
   }

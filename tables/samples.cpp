@@ -187,7 +187,7 @@ int WriteSamplesFile(const std::string& path, int32_t from, int32_t to) {
   if (opened) out.Write(text);
   if (!out.ok() || !out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format(opened ? "ERROR. Cant write samples data file %s." : "ERROR. Cant open samples data file %s.",
+    DbErrorText = Format(out.refused() ? "ERROR. Cant open samples data file %s." : "ERROR. Cant write samples data file %s.",
                          path.c_str());
   }
   return 0;

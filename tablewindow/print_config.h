@@ -30,7 +30,7 @@ struct TablePrintConfig {
   std::string* titles = nullptr;
   int defaultWidth = 8;       // every width when a file holds only zeros
   size_t titleLength = 24;    // characters of a title read at most
-  bool pathInRefusal = true;  // the refusal names the file after its text
+  bool pathInRefusal = false;  // the refusal names the file after its text
 };
 
 // The file's text for the settings as they stand.

@@ -123,8 +123,9 @@ class LocationTest : public kvtest::ScriptedTest {
 struct Listener {
   std::string path;
   int fd = -1;
-  explicit Listener(const std::string& name) {
-    path = lp::SocketPath(name);
+  explicit Listener(const std::string& name) : Listener(lp::SocketPath(name), nullptr) {}
+  // A socket at a path of its own, anywhere.
+  Listener(std::string at, std::nullptr_t) : path(std::move(at)) {
     sockaddr_un addr;
     io::FillAddress(path, addr);
     fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -705,6 +706,16 @@ TEST_F(LocationTest, AnswerSocketGetsTheAnswerMessage) {
   LrsAnswerWindow = "../answer.1";
   EXPECT_EQ(WriteLrsAnswerFile(), 0);
   EXPECT_EQ(PendingLocationMessages(), 0);
+  // Nor does a name in the folder that is a link to a socket elsewhere.
+  Listener outside(temp.path() + "outside", nullptr);
+  ASSERT_EQ(::symlink(outside.path.c_str(), lp::SocketPath("answer.2").c_str()), 0);
+  LrsAnswerWindow = "answer.2";
+  EXPECT_EQ(WriteLrsAnswerFile(), 0);
+  EXPECT_EQ(PendingLocationMessages(), 0);
+  PumpUntil([] { return PendingLocationMessages() == 0; });
+  pollfd p{outside.fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "the answer went through the link";
+  ::unlink(lp::SocketPath("answer.2").c_str());
 }
 
 TEST_F(LocationTest, DeadFollowerNeverHoldsUpTheDisplay) {

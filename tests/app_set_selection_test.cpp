@@ -194,9 +194,10 @@ TEST_F(SetSelectionTest, AFilteredDistressTableAsksBeforeReplacingTheSetsFile) {
   script::Push("ANSWER NO");  // replace the set's file with the filtered table: No
   EXPECT_EQ(SelectSet(6, 1), 1);
   EXPECT_TRUE(script::Empty());
-  ASSERT_EQ(script::Messages().size(), 1u);
+  ASSERT_EQ(script::Messages().size(), 2u);
   EXPECT_EQ(script::Messages()[0],
             "|The table holds only the records that passed the load filters.\nReplace " + file + " with them ? ");
+  EXPECT_EQ(script::Messages()[1], "|Set 6 not loaded: the distress table was not saved.");
   EXPECT_EQ(ReadFile(file), "the whole set's file\n");
   EXPECT_EQ(CurrentSet, 5);
   EXPECT_EQ(DistressCurrentSet, 5);

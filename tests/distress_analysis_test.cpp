@@ -662,9 +662,10 @@ TEST_F(DistressAnalysis, CommandFromTheDistressMenu) {
   script::Push("ANSWER NO");
   MainWindowCommand(40095);
   EXPECT_TRUE(script::Empty());
-  ASSERT_EQ(script::Messages().size(), 1u);
+  ASSERT_EQ(script::Messages().size(), 2u);
   EXPECT_EQ(script::Messages()[0], "|The table holds only the records that passed the load filters.\nReplace " +
                                        DistressFilePath(1) + " with them ? ");
+  EXPECT_EQ(script::Messages()[1], "|Update DB Distress not run: the distress table was not saved.");
   EXPECT_EQ(kvtest::ReadFile(DistressFilePath(1)), whole);
   EXPECT_EQ(DistressChanged, 1);
   EXPECT_EQ(DistressCount, count + 1);

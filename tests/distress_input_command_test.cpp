@@ -132,9 +132,10 @@ TEST_F(StartOfRating, AFilteredDistressTableAsksBeforeReplacingTheSetsFile) {
   script::Push("ANSWER NO");
   EXPECT_EQ(DistressInputCommand(), 1);
   EXPECT_TRUE(script::Empty());
-  ASSERT_EQ(script::Messages().size(), 1u);
+  ASSERT_EQ(script::Messages().size(), 2u);
   EXPECT_EQ(script::Messages()[0],
             "|The table holds only the records that passed the load filters.\nReplace " + file + " with them ? ");
+  EXPECT_EQ(script::Messages()[1], "|Distress Features Input not run: the distress table was not saved.");
   EXPECT_EQ(kvtest::ReadFile(file), "the whole set's file\n");
   EXPECT_EQ(DistressChanged, 1);
   EXPECT_EQ(DistressCurrentSet, 1);

@@ -352,14 +352,16 @@ TEST_F(DistressWindowTest, YesToUnsavedChangesOfAllSetsAsksAsSaveDoes) {
   script::Push("PRESS 1");    // YES, save
   script::Push("ANSWER OK");  // the invalid set number
   script::Push("ANSWER NO");  // not into set 0's file
-  EXPECT_FALSE(ConfirmDistressChanges());
+  EXPECT_FALSE(ConfirmDistressChanges("Load All"));
   EXPECT_EQ(DistressCount, 4);
   EXPECT_EQ(DistressChanged, 1);
+  ASSERT_FALSE(script::Messages().empty());
+  EXPECT_EQ(script::Messages().back(), "|Load All not run: the distress table was not saved.");
   script::Push("PRESS 1");
   script::Push("ANSWER OK");
   script::Push("ANSWER YES");
   MakeFolder(dir_.path() + "0");
-  EXPECT_TRUE(ConfirmDistressChanges());
+  EXPECT_TRUE(ConfirmDistressChanges("Load All"));
   EXPECT_TRUE(FileExists(DistressFilePath(0)));
   EXPECT_EQ(DistressChanged, 0);
 }

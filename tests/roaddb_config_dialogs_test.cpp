@@ -100,6 +100,28 @@ TEST_F(ConfigDialogs, EveryKindHasItsTitleExtensionAndRememberedName) {
   EXPECT_EQ(RoadDbOptions.lastMapPrintConfigurationFile, "list.c14");
 }
 
+// A save that did not write its file leaves the remembered name as it was:
+// the next dialog, and the next start for the names the options file keeps,
+// still name the configuration last saved or loaded.
+TEST_F(ConfigDialogs, ASaveThatFailedIsNotRemembered) {
+  for (const KindCase& k : kKinds) {
+    const std::string ext = k.ext;
+    SCOPED_TRACE(ext);
+    ConfigFileName(ext) = "kept." + ext;
+    script::ClearMessages();
+    script::Push("FILE " + dir_.path() + "no folder/lost." + ext);
+    EXPECT_EQ(k.save(nullptr), 0);
+    EXPECT_FALSE(FileExists(dir_.path() + "no folder/lost." + ext));
+    EXPECT_EQ(ConfigFileName(ext), "kept." + ext);
+    // A save that wrote its file is.
+    script::Push("FILE " + dir_.path() + "saved." + ext);
+    EXPECT_EQ(k.save(nullptr), 0);
+    EXPECT_TRUE(FileExists(dir_.path() + "saved." + ext));
+    EXPECT_EQ(ConfigFileName(ext), "saved." + ext);
+  }
+  EXPECT_EQ(RoadDbOptions.lastDistressConfigurationFile, "saved.c11");
+}
+
 TEST_F(ConfigDialogs, TypedNamesAreCutAtTheirSecondDot) {
   struct Case { const char* chosen; const char* saved; };
   const Case cases[] = {{"abc", "abc.txt"}, {"abc.cf9", "abc.cf9"}, {"abc.cf9.txt", "abc.cf9"}};

@@ -1,5 +1,5 @@
-// What a save that fails tells the user: a file that cannot be opened keeps
-// its "Cant open ..." message, a file whose writing failed part-way (here
+// What a save that fails tells the user: a file that cannot be opened or
+// replaced keeps its "Cant open ..." message, a file whose writing failed part-way (here
 // past the file-size limit, set in a child process) says "Cant write ...",
 // and the file as it was is kept in both cases.
 #include "graphs/services.h"
@@ -7,6 +7,12 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "rating/rater_reports.h"
+#include "roaddb/record.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "signs/records.h"
+#include "signs/services.h"
 #include "test_util.h"
 
 #include <sys/resource.h>
@@ -28,7 +34,37 @@ struct SaveCase {
   std::function<void(const std::string& path)> save;
   const char* openText;   // the message for a file that cannot be opened, %s its path
   const char* writeText;  // the message for a failed write
+  const char* extension = "txt";  // of the file written
 };
+
+// The upload file of 80 locked sections: named after the database, in the
+// data folder.
+void ExportUpload(const std::string& path) {
+  kvtest::Restore<std::string> data(DataPath), name(RoadSectionDbName);
+  kvtest::Restore<int32_t> count(RoadSectionCount);
+  const size_t slash = path.rfind('/'), dot = path.rfind('.');
+  DataPath = path.substr(0, slash + 1);
+  RoadSectionDbName = path.substr(slash + 1, dot - slash - 1) + ".sec";
+  RoadSectionCount = 80;
+  for (int32_t i = 0; i < RoadSectionCount; ++i) {
+    RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+    RoadSectionTable[size_t(i)].RatingLocked = 1;
+  }
+  ExportCrsSummary();
+  for (int32_t i = 0; i < 80; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+}
+
+// The sign inventory of 100 signs saved from its window.
+void SaveSignInventory(const std::string& path) {
+  kvtest::Restore<int32_t> count(SignCount);
+  SignCount = 100;
+  for (int32_t i = 0; i < SignCount; ++i) {
+    SignTable[size_t(i)] = SignRecord{};
+    SignTable[size_t(i)].Set = 1;
+  }
+  SaveSignsDatabase(nullptr, path);
+  for (int32_t i = 0; i < 100; ++i) SignTable[size_t(i)] = SignRecord{};
+}
 
 const SaveCase kCases[] = {
     {"transverse profile", [](const std::string& p) { SaveTransverseProfile(p); },
@@ -42,6 +78,8 @@ const SaveCase kCases[] = {
        GpsPoints = kept;
      },
      "ERROR. Cant open file %s to store GPS point data.", "ERROR. Cant write file %s to store GPS point data."},
+    {"sign inventory", SaveSignInventory, "ERROR. Cant open sign/inv file %s.", "ERROR. Cant write sign/inv file %s."},
+    {"upload file", ExportUpload, "ERROR. Cant open file %s", "ERROR. Cant write file %s", "UPL"},
 };
 
 class SaveFailureMessages : public kvtest::ScriptedTest {
@@ -52,7 +90,7 @@ class SaveFailureMessages : public kvtest::ScriptedTest {
 TEST_F(SaveFailureMessages, AReadOnlyFileCannotBeOpened) {
   for (const SaveCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir_.path() + "locked.txt";
+    const std::string path = dir_.path() + "locked." + c.extension;
     kvtest::WriteFile(path, "kept");
     ::chmod(path.c_str(), 0444);
     script::ClearMessages();
@@ -64,10 +102,28 @@ TEST_F(SaveFailureMessages, AReadOnlyFileCannotBeOpened) {
   }
 }
 
+// A file that cannot be replaced (here a folder in its place; for a user,
+// a protected file in a folder that keeps others' files) cannot be opened
+// either, even though its text could be written beside it.
+TEST_F(SaveFailureMessages, AFileThatCannotBeReplacedCannotBeOpened) {
+  for (const SaveCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.path() + "taken." + c.extension;
+    ASSERT_TRUE(MakeFolder(path));
+    kvtest::WriteFile(path + "/inside", "kept");
+    script::ClearMessages();
+    c.save(path);
+    ASSERT_FALSE(script::Messages().empty());
+    EXPECT_EQ(script::Messages().back(), "|" + Format(c.openText, path.c_str()));
+    EXPECT_EQ(kvtest::ReadFile(path + "/inside"), "kept");
+    EXPECT_TRUE(kvtest::TempFilesBeside(path).empty());
+  }
+}
+
 TEST_F(SaveFailureMessages, AWriteThatFailsSaysItCouldNotWrite) {
   for (const SaveCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir_.path() + "full.txt";
+    const std::string path = dir_.path() + "full." + c.extension;
     const std::string said = dir_.path() + "said.txt";
     kvtest::WriteFile(path, "kept");
     std::remove(said.c_str());

@@ -192,7 +192,7 @@ TEST_F(FunctionKeyWindowTest, ThePrintConfigurationRoundTripsAndANewOpeningHasTh
   kvtest::WriteFile(dir_.path() + "other.c15", "printcfgniri 44 0 0");
   LoadFunctionKeyPrintConfig(dir_.path() + "other.c15");
   ASSERT_EQ(script::Messages().size(), 1u);
-  EXPECT_EQ(script::Messages()[0], "|Invalid Print Configuration File " + dir_.path() + "other.c15");
+  EXPECT_EQ(script::Messages()[0], "|Invalid Print Configuration File");
   // Closed and opened again: the widths every opening sets.
   CloseFunctionKeyDatabaseWindow();
   Pump();

@@ -339,6 +339,12 @@ TEST_F(NoIriWindowTest, ThePrintConfigurationRoundTrips) {
   NoIriColumnWidths.fill(3);
   ReadNoIriPrintConfig(path);
   for (int32_t w : NoIriColumnWidths) EXPECT_EQ(w, 8);
+  // Another keyword is refused, and nothing is taken.
+  kvtest::WriteFile(path + ".other", "printcfgsamp 44 0 ");
+  script::ClearMessages();
+  ReadNoIriPrintConfig(path + ".other");
+  EXPECT_EQ(script::Messages(), std::vector<std::string>{"|Invalid Print Configuration File"});
+  for (int32_t w : NoIriColumnWidths) EXPECT_EQ(w, 8);
   NoIriColumnNames[kNoIriColKey] = "Key";
   SetNoIriDefaultWidths();
 }

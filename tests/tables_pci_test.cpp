@@ -164,7 +164,7 @@ TEST_F(PciTable, PrintConfigurationRoundTrip) {
   // Another keyword is refused.
   kvtest::WriteFile(Path("q.cf8"), "printcfgsamp 44 0 ");
   ReadPciPrintConfig(Path("q.cf8"));
-  EXPECT_EQ(script::Messages().back().rfind("|Invalid Print Configuration File", 0), 0u);
+  EXPECT_EQ(script::Messages().back(), "|Invalid Print Configuration File");
   EXPECT_EQ(PciColumnWidths[1], 12);
 }
 

@@ -484,7 +484,7 @@ TEST_F(SamplesTest, ThePrintConfigurationKeepsTheColumns) {
   EXPECT_EQ(SampleColumnNames[kSampleEnd], "Last Image");
   kvtest::WriteFile(path, "printcfgdist22 44 0 0 1 1 57\n");
   ReadSamplesPrintConfig(path);
-  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|Invalid Print Configuration File " + path}));
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|Invalid Print Configuration File"}));
   EXPECT_EQ(SampleColumnNames[kSampleEnd], "Last Image");
   SampleMarkedFieldCount = 0;
   SamplesColumnWidths = widths;
