@@ -187,6 +187,54 @@ TEST_F(CalibrationTest, TheOptionsWriterWritesWhereTheyWereReadAndOnlyChanges) {
   EXPECT_EQ(script::Messages().size(), 1u);
 }
 
+// The first record of the file becomes the current calibration at the next
+// start: a recording that runs, or a current one suspended by the shown
+// cameras, must not let the first stored one take its place unwritten.
+TEST_F(CalibrationTest, TheFileKeepsTheStoredOnesWhateverTheCurrentOneIsDoing) {
+  for (int i = 1; i <= 3; ++i) ImageCalibrations[size_t(i)] = WidthCalibration(i, "lane " + std::to_string(i));
+  const std::string stored = CalibrationText(ImageCalibrations[1]) + CalibrationText(ImageCalibrations[2]) +
+                             CalibrationText(ImageCalibrations[3]);
+  CopyStoredCalibration(3);
+  // A recording that runs stands as what a cancel leaves: the first stored one.
+  ASSERT_TRUE(StartWidthCalibration(false));
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + CalibrationText(ImageCalibrations[1]) + stored);
+  EndCalibrationRecording();
+  EXPECT_TRUE(OutsideCalibrationModes());
+  EXPECT_TRUE(SameCalibration(ImageCalibrations[0], ImageCalibrations[1]));
+  EXPECT_EQ(ImageCalibrations[0].name, "lane 1");
+  EXPECT_TRUE(Pressed().empty());
+  // Suspended: written with the kind it suspends, and read back current.
+  CopyStoredCalibration(3);
+  CameraShown[1] = 0;
+  MatchCalibrationCameras();
+  ASSERT_EQ(ImageCalibrations[0].kind, 0);
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + CalibrationText(ImageCalibrations[3]) + stored);
+  ImageCalibrations = {};
+  EXPECT_EQ(LoadAllCalibrations(File()), 4);
+  EXPECT_EQ(ImageCalibrations[0].name, "lane 3");
+  EXPECT_EQ(StoredCalibrationCount(), 3);
+}
+
+// A suspended calibration that the user replaced and deleted is not brought
+// back by the cameras, nor written.
+TEST_F(CalibrationTest, ADeletedCalibrationStaysDeletedOverASuspension) {
+  ImageCalibrations[0] = WidthCalibration();
+  FindStoredCalibration();
+  CameraShown[0] = 0;
+  MatchCalibrationCameras();
+  ASSERT_EQ(ImageCalibrations[0].kind, 0);
+  CopyStoredCalibration(1);  // picked by its marker
+  DeleteCurrentCalibration();
+  ASSERT_EQ(StoredCalibrationCount(), 0);
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  CameraShown[0] = 1;
+  MatchCalibrationCameras();
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
+}
+
 TEST_F(CalibrationTest, TheFirstTokenAndTheSlotLimit) {
   const std::string record = CalibrationText(WidthCalibration());
   struct Case {
