@@ -237,7 +237,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFkNamesTemplate, {}},
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
-      {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterFeetTemplate, {{1288, kSecondWidthPrompt}}},
       {EnterGpsRefTemplate, {{2217, "-123.12345678"}, {2218, "-123.12345678"}, {2219, "-123.12345678"}, {2220, "-123.12345678"}}},
       {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},

@@ -6,6 +6,8 @@
 #include "roaddb/fields.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
+#include "signs/config.h"
+#include "signs/services.h"
 #include "test_util.h"
 #include "viewer/calibrations.h"
 #include "viewer/image_window.h"
@@ -507,6 +509,44 @@ TEST_F(CalibrationWindowTest, MarkersAreDrawnAsTheirPatternIntoTheImage) {
       }
     }
   EXPECT_EQ(img.pixel(left.left + 7, left.top + 1), qRgb(128, 128, 128));
+}
+
+// Command 40028 says what to draw where it can be read: on a white ground,
+// clear of the started sign items the window writes from its top.
+TEST_F(CalibrationWindowTest, TheWidthInstructionStandsClearOfTheStartedItems) {
+  const auto savedItems = SignItemTable;
+  SignItem& rail = SignItemTable[24];
+  rail.ItemName = "Guard Rail";
+  rail.ItemLong = 'Y';
+  rail.ItemStarted = 1;
+  rail.ItemStartSet = 1;
+  rail.ItemStartImage = 2400;
+  QImage& img = *ImageWindowImage();
+  const QRgb grey = qRgb(128, 128, 128);
+  img.fill(grey);
+  DrawStartedItems();
+  const QImage before = img.copy();
+  QRect started;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (before.pixel(x, y) != grey) started |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(started.isEmpty()) << "no started item drawn";
+  StartWidthCalibrationCommand();
+  EXPECT_EQ(CalibrationState.widthMode, 2);
+  QRect drawn;
+  int white = 0, black = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (img.pixel(x, y) != before.pixel(x, y)) {
+        drawn |= QRect(x, y, 1, 1);
+        if (img.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+        if (qGray(img.pixel(x, y)) < 64) ++black;
+      }
+  ASSERT_FALSE(drawn.isEmpty()) << "nothing drawn";
+  EXPECT_FALSE(drawn.intersects(started)) << "drawn over the started items";
+  EXPECT_GT(white, drawn.width() * drawn.height() / 2) << "not on a white ground";
+  EXPECT_GT(black, 20);
+  SignItemTable = savedItems;
 }
 
 TEST_F(CalibrationWindowTest, TheNameBoxAndARightPressOnAMarker) {
