@@ -573,7 +573,9 @@ int MainWindowShutDown() {
     AppOptions.serverWindowSize.height = s.height;
     ServerWindowPosition = {s.left, s.top};
   }
-  // 6. The settings; a file that cannot be written is said, not hidden.
+  // 6. The settings; a file that cannot be written is said, not hidden. A
+  // width calibration still being recorded ends first, as a cancel does.
+  EndCalibrationRecording();
   if (SaveOptions("") != 0) ShowMessage(w, Format("ERROR. Can't write %s%s", ProgramFolder.c_str(), kOptionsFileName));
   // 7., 8.
   MainWindowHandle = nullptr;

@@ -253,8 +253,6 @@ void ApplyOptionFixesAfterReading() {
       ImageCalibrations[0].kind = 0;
       break;
     }
-  // 4.
-  FindStoredCalibration();
   // 5. The database analysis choices start cleared.
   RoadDbOptions.databaseAnalysis1RecordsImagesOverlap = 0;
   RoadDbOptions.databaseAnalysisMinimizeLengthDifferenceTwoMarkedRecords = 0;
@@ -273,7 +271,11 @@ void ApplyOptionFixesAfterReading() {
   SetPath = DataPath;
   // The page layout's font height within what its dialog holds.
   PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
+  // The stored list first, then the current calibration is looked up in it:
+  // the file's first record (the current one when it was written) is stored
+  // too when no later record equals it.
   LoadAllCalibrations();
+  FindStoredCalibration();
 }
 
 }  // namespace kv

@@ -733,6 +733,7 @@ void ShowDistressInputFields() {
   Set(kInputKeyCharField, DistressInputFields.keyChar);
   for (int s = 0; s < kDistressSlots; ++s)
     Set(kInputSlotButton + s, DistressInputFields.slotCaptions[size_t(s)]);
+  RepaintWidthStrip(*DistressInputWindow);
 }
 
 int RefreshDistressInputPosition() {

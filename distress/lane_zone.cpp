@@ -9,6 +9,7 @@
 namespace kv {
 
 WidthStripDrag WidthStrip;
+std::string WidthStripNote;
 std::string DraggedLocation = "CEN";
 
 namespace {
@@ -54,6 +55,7 @@ const char* DraggedLocationText(int zone) {
 bool WidthStripDown(int x, int row) {
   if (row < kWidthStripTop || row > kWidthStripBottom) return false;
   WidthStrip = {true, x, row, x};
+  WidthStripNote.clear();
   FeatureBox[1] = 0.0;
   FeatureBox[3] = 1.0;
   return true;

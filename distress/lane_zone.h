@@ -45,4 +45,9 @@ bool WidthStripUp();
 // The location text the last WidthStripMove left.
 extern std::string DraggedLocation;
 
+// What the strip says between drags: that the feature recorded last did not
+// keep the width dragged for it, as its type takes no width ("" for
+// nothing). The next drag takes it away.
+extern std::string WidthStripNote;
+
 }  // namespace kv

@@ -1,6 +1,8 @@
 // Recording distress features and their hot keys.
 #include "distress/recorder.h"
 
+#include "distress/lane_zone.h"
+
 #include "distress/settings.h"
 #include "imaging/services.h"
 #include "platform/keys.h"
@@ -456,6 +458,15 @@ int RecordDistressFeature(int mode, const DistressRecorderInputs& in) {
   ActiveDistressSlot& slot = ActiveDistressSlots[size_t(CurrentDistressSlot)];
   bool drawn = slot.CloseKey == 0 && slot.EndRequested == 0;
   rec.End(r, slot);
+  // A width dragged for a feature whose type takes none is not kept: the
+  // strip says so rather than the record quietly holding 0.
+  const int type = slot.SlotType;
+  const bool takesWidth = type >= 0 && type < kDistressTypes &&
+                          (Yes(DistressTypeRules.RequiresWidth, type) || Yes(DistressTypeRules.LengthOrWidth, type));
+  WidthStripNote.clear();
+  if (WidthDragged == 1 && DraggedWidth > 0 && r.Width == 0 && !takesWidth && type >= 0 && type < kDistressTypes)
+    WidthStripNote = Format("NOTE: Width %s not kept. %s takes no width", DistressInputFields.width.c_str(),
+                            DistressTypeNames[size_t(type)].c_str());
   ResetAfterEnd(in.metric, slot, CurrentDistressSlot);
   AppendRecorded(r, drawn, in, rec.TraceIndex());
   return 0;

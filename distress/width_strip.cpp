@@ -1,8 +1,10 @@
 // The width strip of the distress input window: a white band across the
-// client rows 441 to 459 on which a drag draws its line, and the mouse and
-// focus events of the window that drive it.
+// client rows 441 to 459 on which a drag draws its line (and which says when
+// the feature recorded last did not keep the width dragged for it), and the
+// mouse and focus events of the window that drive it.
 #include "distress/input_window.h"
 #include "distress/lane_zone.h"
+#include "platform/text.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -28,7 +30,14 @@ class WidthStripWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    if (!WidthStrip.dragging) return;
+    if (!WidthStrip.dragging) {
+      if (!WidthStripNote.empty()) {
+        p.setPen(Qt::black);
+        p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(Cp1252ToUtf8(WidthStripNote)));
+      }
+      return;
+    }
     p.setPen(QPen(Qt::black, 1));
     const int y = WidthStrip.row - kWidthStripTop;
     p.drawLine(WidthStrip.x0, y, WidthStrip.x, y);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -225,6 +226,16 @@ class DialogWidget : public QDialog {
   int defaultId() const { return defaultId_; }
 
  protected:
+  // Every entry box opens with what its dialog proposes selected, so that
+  // what the user types first replaces it (a click still puts the cursor
+  // where it lands); later openings of the same window leave them as they are.
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    for (QLineEdit* le : findChildren<QLineEdit*>())
+      if (!le->isReadOnly()) le->selectAll();
+  }
   void reject() override { d_->Send(DlgMsg::Command, kIdCancel, kNotifyClicked); }
   void accept() override { d_->Send(DlgMsg::Command, defaultId_, kNotifyClicked); }
   void closeEvent(QCloseEvent* e) override {
@@ -237,6 +248,7 @@ class DialogWidget : public QDialog {
   std::map<int, ControlEntry> controls_;
   std::vector<QWidget*> unnamed_;
   int defaultId_ = kIdOk;
+  bool shown_ = false;
 };
 
 WindowHandle Dialog::Window() const { return widget_; }

@@ -16,6 +16,7 @@
 #include "sensors/settings.h"
 #include "setdata/services.h"
 #include "test_util.h"
+#include "viewer/calibrations.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -263,6 +264,35 @@ TEST_F(OptionsFile, FixesAfterReading) {
   t[3723] = "1";  // now the camera matches: the calibration stays
   ASSERT_EQ(LoadTokens(t), 0);
   EXPECT_EQ(ImageCalibrations[0].kind, 1);
+}
+
+// The stored calibrations are read before the current one is looked up
+// among them: a file whose first record no later one equals (as an older
+// save left it) keeps it stored too.
+TEST_F(OptionsFile, TheCalibrationsFileIsReadBeforeTheCurrentOneIsStored) {
+  auto width = [](int x, const std::string& name) {
+    ImageCalibrationRecord r;
+    r.kind = 1;
+    r.cameras = {1, 1, 0, 0, 1};
+    r.clientWidth = 960;
+    r.clientHeight = 281;
+    r.firstLength = r.secondLength = 12.0;
+    r.firstLine = {x, 120, x + 200, 120};
+    r.secondLine = {x - 100, 230, x + 260, 230};
+    r.name = name;
+    return r;
+  };
+  const ImageCalibrationRecord left = width(150, "left lane"), right = width(620, "right lane");
+  std::vector<std::string> t = InitialTokens();
+  t[1] = dir.path();
+  WriteFile(dir.path() + "allcalib.txt", "allcalib " + CalibrationText(left) + CalibrationText(right));
+  ASSERT_EQ(LoadTokens(t), 0);
+  EXPECT_EQ(ImageCalibrations[0].name, "left lane");
+  EXPECT_EQ(StoredCalibrationCount(), 2);
+  EXPECT_EQ(ImageCalibrations[1].name, "right lane");
+  EXPECT_EQ(ImageCalibrations[2].name, "left lane");
+  ImageCalibrations.fill(ImageCalibrationRecord{});
+  ForgetCalibrationsFile();
 }
 
 TEST_F(OptionsFile, TokenTestsAndRefusals) {

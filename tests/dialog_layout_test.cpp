@@ -41,6 +41,7 @@
 #include "rating/rater_reports.h"
 #include "rating/rater_window.h"
 #include "distress/operator_dialogs.h"
+#include "distress/settings.h"
 #include "tables/noiri_window.h"
 #include "signs/button_pictures.h"
 #include "signs/field_transfer.h"
@@ -83,6 +84,7 @@
 #include "viewer/sign_height.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QAbstractButton>
@@ -90,6 +92,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -237,7 +240,7 @@ TEST_F(DialogLayout, EveryTextShowsWholeAndNoControlCoversAnother) {
       {EnterFkNamesTemplate, {}},
       {EnterImageSaveShiftedTemplate, {}},
       {EnterCalibrationLinescanTemplate, {}},
-      {EnterFeetTemplate, {{1288, "Roadway Images Offset (feet)"}}},
+      {EnterFeetTemplate, {{1288, kSecondWidthPrompt}}},
       {EnterGpsRefTemplate, {{2217, "-123.12345678"}, {2218, "-123.12345678"}, {2219, "-123.12345678"}, {2220, "-123.12345678"}}},
       {EnterSetTemplate, {{1288, "Enter Set Number:"}, {1252, "999"}}},
       {EnterVtrFindTemplate, {}},
@@ -425,4 +428,38 @@ TEST_F(DialogLayout, TheSetNumberDialogsTitleShowsWhole) {
     EXPECT_LE(need, DialogUnitsToPixelsX(t->width))
         << "\"" << t->caption << "\" needs " << need << " px in " << t->width << " units";
   }
+}
+
+// The entry boxes of the program open with their proposal selected, so that
+// what the user types replaces it: the operator number "7" and the
+// calibration's width "0.0" become what was typed, not "75" or "0.012".
+TEST_F(DialogLayout, EntryBoxesOpenWithTheirProposalSelected) {
+  const int32_t savedOperator = OperatorNumber;
+  OperatorNumber = 7;
+  EnterFeetLabel = kFirstWidthPrompt;
+  EnterFeetValue = 0.0;
+  struct Case {
+    const DialogTemplate& (*tmpl)();
+    DialogProc proc;
+    int edit;
+    std::string proposed, typed;
+  } cases[] = {
+      {DistressOperatorTemplate, DistressOperatorDlgProc, 2354, "7", "5"},
+      {EnterFeetTemplate, EnterFeetDlgProc, 1252, "0.0", "12"},
+  };
+  for (const Case& c : cases) {
+    Dialog* d = CreateModelessDialog(nullptr, c.tmpl(), c.proc);
+    ASSERT_NE(d, nullptr) << c.tmpl().name;
+    EXPECT_EQ(d->GetText(c.edit), c.proposed) << c.tmpl().name;
+    QWidget* box = d->ControlWindow(c.edit);
+    ASSERT_NE(box, nullptr) << c.tmpl().name;
+    for (QChar ch : QString::fromStdString(c.typed)) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(box, &press);
+    }
+    EXPECT_EQ(d->GetText(c.edit), c.typed) << c.tmpl().name;
+    DestroyDialog(d);
+  }
+  Pump();
+  OperatorNumber = savedOperator;
 }

@@ -437,6 +437,45 @@ TEST_F(DistressInputWindowTest, TheWidthStripTakesADragOfTheMouse) {
   WidthDragged = 0;
 }
 
+// A width dragged on the strip for a feature whose type takes no width is
+// saved as 0, and the strip says so until the next drag.
+TEST_F(DistressInputWindowTest, TheStripSaysWhenADraggedWidthIsNotKept) {
+  Dialog& dlg = Open();
+  QWidget* w = dlg.Window();
+  QWidget* strip = w->findChild<QWidget*>("widthStrip");
+  ASSERT_NE(strip, nullptr);
+  auto send = [&](QEvent::Type type, int x, Qt::MouseButton b, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(x, 450), w->mapToGlobal(QPointF(x, 450)), b, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  auto inked = [&] {  // pixels of the strip that are not white
+    const QImage picture = strip->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) n += qGray(picture.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_EQ(inked(), 0);
+  const int width = w->width();
+  send(QEvent::MouseButtonPress, 30, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, 30 + width * 3 / 20, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 30 + width * 3 / 20, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(dlg.GetText(kInputWidthField), "1.8ft");  // 21 inches of the 12-foot lane
+  dlg.Press(kInputTypeButton + 0);  // Alligator takes a length, no width
+  CurrentImage = 180;
+  dlg.Press(kInputSlotButton + 0);
+  ASSERT_EQ(DistressCount, 1);
+  EXPECT_EQ(DistressTable[0].Width, 0);
+  EXPECT_EQ(WidthStripNote, "NOTE: Width 1.8ft not kept. Alligator takes no width");
+  EXPECT_GT(inked(), 20) << "the strip shows nothing";
+  send(QEvent::MouseButtonPress, 30, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 30, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(WidthStripNote, "");
+  EXPECT_EQ(inked(), 0);
+  DraggedWidth = 0;
+  WidthDragged = 0;
+}
+
 TEST_F(DistressInputWindowTest, TypedFieldsReachTheRecorder) {
   Dialog& dlg = Open();
   WidthTyped = 0;

@@ -1,6 +1,7 @@
 // Recording distress features: every regime's rules over an inputs record
 // with fake set lookups (image i lies 10 i inches into the set, the
 // position of image i is (i / 1000, -i / 1000)), and the hot keys.
+#include "distress/lane_zone.h"
 #include "distress/recorder.h"
 #include "distress/settings.h"
 #include "platform/keys.h"
@@ -385,6 +386,44 @@ TEST_F(Recorder, AfterAnEndTheInputFieldsAndTheSlotStartAgain) {
     EXPECT_EQ(s.OpenImage + s.OpenSkipImage + s.Placed + s.CloseKey + s.EndRequested, 0);
     EXPECT_EQ(DistressInputFields.slotCaptions[4], "");
   }
+}
+
+// A width dragged on the strip that the feature just recorded does not keep
+// (its type takes no width) is said on the strip; the record keeps the
+// width its rules give.
+TEST_F(Recorder, AWidthDraggedForATypeWithoutWidthIsSaidOnTheStrip) {
+  const std::string notKept = "NOTE: Width 1.8ft not kept. Crack takes no width";
+  struct Case {
+    DistressView view;
+    char width;
+    int32_t dragged;  // WidthDragged
+    int32_t wantWidth;
+    std::string note;
+  } cases[] = {
+      {DistressView::Camera, 'N', 1, 0, notKept},
+      {DistressView::Camera, 'Y', 1, 21, ""},
+      {DistressView::Camera, 'N', 0, 0, ""},    // nothing dragged
+      {DistressView::Linescan, 'N', 1, 21, ""},  // drawn: the width field is kept
+      {DistressView::Skip, 'N', 1, 0, notKept},
+  };
+  for (const Case& c : cases) {
+    in_.view = c.view;
+    in_.nextFrameImage = 1040;
+    Rules('N', c.width, 'N');
+    WidthStripNote = "an earlier note";
+    DraggedWidth = 21;
+    WidthDragged = c.dragged;
+    DistressInputFields.width = "1.8ft";
+    Open(0, 1000);
+    if (c.view != DistressView::Camera) Draw(0.1, 0.2, 0.3, 0.4);
+    RecordDistressFeature(0, in_);
+    EXPECT_EQ(Last().Width, c.wantWidth) << int(c.view) << c.width;
+    EXPECT_EQ(WidthStripNote, c.note) << int(c.view) << c.width;
+  }
+  // The next drag on the strip takes the note away.
+  ASSERT_TRUE(WidthStripDown(10, kWidthStripTop));
+  EXPECT_EQ(WidthStripNote, "");
+  WidthStripUp();
 }
 
 TEST_F(Recorder, TheTableStopsWhereAFileLoadStops) {

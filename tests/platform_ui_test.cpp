@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -258,6 +259,31 @@ TEST_F(DialogTest, ModelessDialogsLiveUntilDestroyed) {
   EXPECT_FALSE(d->Ended());
   DestroyDialog(d);
   EXPECT_TRUE(OpenModelessDialogs().empty());
+  Pump();
+}
+
+namespace {
+// Keys typed into a control, one character after another.
+void TypeInto(QWidget* w, const QString& text) {
+  ASSERT_NE(w, nullptr);
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &release);
+  }
+}
+}  // namespace
+
+// An entry box opens with the text its dialog proposes selected: the first
+// key typed replaces it and the next ones add to what was typed.
+TEST_F(DialogTest, AnEntryBoxOpensWithItsProposalSelected) {
+  Dialog* d = CreateModelessDialog(nullptr, TestTemplate(), TestProc);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->GetText(100), "initial");
+  TypeInto(d->ControlWindow(100), "ab");
+  EXPECT_EQ(d->GetText(100), "ab");
+  DestroyDialog(d);
   Pump();
 }
 

@@ -6,6 +6,8 @@
 #include "roaddb/fields.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
+#include "signs/config.h"
+#include "signs/services.h"
 #include "test_util.h"
 #include "viewer/calibrations.h"
 #include "viewer/image_window.h"
@@ -185,6 +187,54 @@ TEST_F(CalibrationTest, TheOptionsWriterWritesWhereTheyWereReadAndOnlyChanges) {
   EXPECT_FALSE(std::filesystem::exists(File()));
   EXPECT_EQ(kvtest::ReadFile(otherFile), otherText);
   EXPECT_EQ(script::Messages().size(), 1u);
+}
+
+// The first record of the file becomes the current calibration at the next
+// start: a recording that runs, or a current one suspended by the shown
+// cameras, must not let the first stored one take its place unwritten.
+TEST_F(CalibrationTest, TheFileKeepsTheStoredOnesWhateverTheCurrentOneIsDoing) {
+  for (int i = 1; i <= 3; ++i) ImageCalibrations[size_t(i)] = WidthCalibration(i, "lane " + std::to_string(i));
+  const std::string stored = CalibrationText(ImageCalibrations[1]) + CalibrationText(ImageCalibrations[2]) +
+                             CalibrationText(ImageCalibrations[3]);
+  CopyStoredCalibration(3);
+  // A recording that runs stands as what a cancel leaves: the first stored one.
+  ASSERT_TRUE(StartWidthCalibration(false));
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + CalibrationText(ImageCalibrations[1]) + stored);
+  EndCalibrationRecording();
+  EXPECT_TRUE(OutsideCalibrationModes());
+  EXPECT_TRUE(SameCalibration(ImageCalibrations[0], ImageCalibrations[1]));
+  EXPECT_EQ(ImageCalibrations[0].name, "lane 1");
+  EXPECT_TRUE(Pressed().empty());
+  // Suspended: written with the kind it suspends, and read back current.
+  CopyStoredCalibration(3);
+  CameraShown[1] = 0;
+  MatchCalibrationCameras();
+  ASSERT_EQ(ImageCalibrations[0].kind, 0);
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + CalibrationText(ImageCalibrations[3]) + stored);
+  ImageCalibrations = {};
+  EXPECT_EQ(LoadAllCalibrations(File()), 4);
+  EXPECT_EQ(ImageCalibrations[0].name, "lane 3");
+  EXPECT_EQ(StoredCalibrationCount(), 3);
+}
+
+// A suspended calibration that the user replaced and deleted is not brought
+// back by the cameras, nor written.
+TEST_F(CalibrationTest, ADeletedCalibrationStaysDeletedOverASuspension) {
+  ImageCalibrations[0] = WidthCalibration();
+  FindStoredCalibration();
+  CameraShown[0] = 0;
+  MatchCalibrationCameras();
+  ASSERT_EQ(ImageCalibrations[0].kind, 0);
+  CopyStoredCalibration(1);  // picked by its marker
+  DeleteCurrentCalibration();
+  ASSERT_EQ(StoredCalibrationCount(), 0);
+  ASSERT_EQ(SaveAllCalibrations(File()), 0);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  CameraShown[0] = 1;
+  MatchCalibrationCameras();
+  EXPECT_EQ(ImageCalibrations[0].kind, 0);
 }
 
 TEST_F(CalibrationTest, TheFirstTokenAndTheSlotLimit) {
@@ -459,6 +509,44 @@ TEST_F(CalibrationWindowTest, MarkersAreDrawnAsTheirPatternIntoTheImage) {
       }
     }
   EXPECT_EQ(img.pixel(left.left + 7, left.top + 1), qRgb(128, 128, 128));
+}
+
+// Command 40028 says what to draw where it can be read: on a white ground,
+// clear of the started sign items the window writes from its top.
+TEST_F(CalibrationWindowTest, TheWidthInstructionStandsClearOfTheStartedItems) {
+  const auto savedItems = SignItemTable;
+  SignItem& rail = SignItemTable[24];
+  rail.ItemName = "Guard Rail";
+  rail.ItemLong = 'Y';
+  rail.ItemStarted = 1;
+  rail.ItemStartSet = 1;
+  rail.ItemStartImage = 2400;
+  QImage& img = *ImageWindowImage();
+  const QRgb grey = qRgb(128, 128, 128);
+  img.fill(grey);
+  DrawStartedItems();
+  const QImage before = img.copy();
+  QRect started;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (before.pixel(x, y) != grey) started |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(started.isEmpty()) << "no started item drawn";
+  StartWidthCalibrationCommand();
+  EXPECT_EQ(CalibrationState.widthMode, 2);
+  QRect drawn;
+  int white = 0, black = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (img.pixel(x, y) != before.pixel(x, y)) {
+        drawn |= QRect(x, y, 1, 1);
+        if (img.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+        if (qGray(img.pixel(x, y)) < 64) ++black;
+      }
+  ASSERT_FALSE(drawn.isEmpty()) << "nothing drawn";
+  EXPECT_FALSE(drawn.intersects(started)) << "drawn over the started items";
+  EXPECT_GT(white, drawn.width() * drawn.height() / 2) << "not on a white ground";
+  EXPECT_GT(black, 20);
+  SignItemTable = savedItems;
 }
 
 TEST_F(CalibrationWindowTest, TheNameBoxAndARightPressOnAMarker) {

@@ -118,6 +118,7 @@ MeasureDrawCalls RecordingDrawing() {
     Note("draw current");
     return 0;
   };
+  d.writeInstruction = [](const std::string& t) { Note("instruction " + t); };
   d.selectCalibrationMarkerAt = [](int x, int y) {
     Note(Format("select marker %d %d", x, y));
     return false;
@@ -604,7 +605,7 @@ TEST_F(MeasureTest, ResizingGivesUpAWidthCalibration) {
 
 // Command 40028: only over the open image window, and not while a
 // calibration or the sign-height wizard is in progress; it starts by saying
-// what to draw at the window's top left corner.
+// what to draw.
 TEST_F(MeasureTest, TheWidthCalibrationCommandNeedsTheImageWindow) {
   const WindowHandle savedWindow = ImageWindowHandle;
   const ImageWindowFlags savedFlags = ImageWindowOpenFlags;
@@ -625,7 +626,7 @@ TEST_F(MeasureTest, TheWidthCalibrationCommandNeedsTheImageWindow) {
   StartWidthCalibrationCommand();
   EXPECT_EQ(CalibrationState.widthMode, 2);
   EXPECT_EQ(ImageCalibrations[0].kind, 0);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"text 1 1 Calibrating Width. Draw First Horizontal Line"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"instruction Calibrating Width. Draw First Horizontal Line"}));
   Log().clear();
   StartWidthCalibrationCommand();
   EXPECT_TRUE(Log().empty()) << "one calibration at a time";

@@ -194,7 +194,7 @@ void StartWidthCalibrationCommand() {
     return;
   }
   if (!StartWidthCalibration(MeasureWizards.signHeightOpen == 1)) return;
-  if (MeasureDrawing.writeText) MeasureDrawing.writeText(1, 1, kCalibratingWidthText);
+  if (MeasureDrawing.writeInstruction) MeasureDrawing.writeInstruction(kCalibratingWidthText);
 }
 
 bool CalibrationCommand(int id) {

@@ -119,12 +119,32 @@ namespace {
 
 // What "allcalib.txt" holds for the slots: nothing (the file is removed)
 // when no slot has a kind above 0.
+// The first record stands for the current calibration, which the reader
+// puts into slot 0: while a recording runs, what a cancel leaves (the first
+// stored one); while the shown cameras suspend it, itself with its kind. A
+// slot 0 of kind 0 written as nothing would make the first stored one
+// current at the next start and drop it from the stored list.
+std::optional<ImageCalibrationRecord> CurrentCalibrationForFile() {
+  if (!OutsideCalibrationModes()) {
+    if (ImageCalibrations[1].kind > 0) return ImageCalibrations[1];
+    return std::nullopt;
+  }
+  ImageCalibrationRecord current = ImageCalibrations[0];
+  if (current.kind == 0) current.kind = CalibrationState.suspendedKind;
+  if (current.kind > 0) return current;
+  return std::nullopt;
+}
+
 std::optional<std::string> AllCalibrationsText() {
   std::string text = "allcalib ";
   bool any = false;
-  for (const ImageCalibrationRecord& r : ImageCalibrations)
-    if (r.kind > 0) {
-      text += CalibrationText(r);
+  if (const std::optional<ImageCalibrationRecord> current = CurrentCalibrationForFile()) {
+    text += CalibrationText(*current);
+    any = true;
+  }
+  for (size_t i = 1; i < ImageCalibrations.size(); ++i)
+    if (ImageCalibrations[i].kind > 0) {
+      text += CalibrationText(ImageCalibrations[i]);
       any = true;
     }
   if (!any) return std::nullopt;
@@ -223,6 +243,8 @@ void FindStoredCalibration() {
 void CopyStoredCalibration(int i) {
   if (i < 0 || i >= kCalibrationSlots) return;
   CopyCalibrationFields(ImageCalibrations[size_t(i)], ImageCalibrations[0]);
+  // What slot 0 held is gone: no camera switch brings it back.
+  if (i != 0) CalibrationState.suspendedKind = 0;
 }
 
 void MatchCalibrationCameras() {
@@ -271,6 +293,7 @@ bool StartWidthCalibration(bool signHeightWizardOpen) {
   if (!OutsideCalibrationModes() || signHeightWizardOpen) return false;
   CalibrationState.widthMode = 2;
   CalibrationState.heightMode = 0;
+  CalibrationState.suspendedKind = 0;
   ImageCalibrationRecord& current = ImageCalibrations[0];
   current.kind = 0;
   current.firstLine[0] = -1;
@@ -300,6 +323,12 @@ bool FinishWidthCalibration(const std::string& label, int W, int H) {
   FindStoredCalibration();
   ShowCalibrationLines = 1;
   return true;
+}
+
+void EndCalibrationRecording() {
+  if (OutsideCalibrationModes()) return;
+  CalibrationState.widthMode = CalibrationState.heightMode = 0;
+  CopyStoredCalibration(1);
 }
 
 void AbandonWidthCalibration() {
@@ -370,6 +399,7 @@ void DeleteCurrentCalibration() {
   ImageCalibrations[size_t(kCalibrationSlots - 1)].kind = 0;
   if (ImageCalibrations[1].kind == 0) {
     ImageCalibrations[0].kind = 0;
+    CalibrationState.suspendedKind = 0;
   } else {
     CopyStoredCalibration(1);
     CheckCalibrationVersion();

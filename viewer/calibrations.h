@@ -61,7 +61,8 @@ void CopyCalibrationFields(const ImageCalibrationRecord& from, ImageCalibrationR
 
 // --- "allcalib.txt" in the data folder: "allcalib " and the text form of
 // every slot 0-49 whose kind is above 0, on one line; removed when there is
-// none. Saved through the safe writer: 0 done, 1 not written.
+// none. Slot 0 is written as the calibration it stands for: the first
+// stored one while a recording runs, itself with its kind while suspended. Saved through the safe writer: 0 done, 1 not written.
 int SaveAllCalibrations(const std::string& path);
 // Reads it into slots 0, 1, 2 ... in file order; nothing when it cannot be
 // opened or its first token does not begin with "allcalib" (any case).
@@ -125,6 +126,9 @@ bool FinishWidthCalibration(const std::string& label, int W, int H);
 // A refused or cancelled recording: the width mode ends and slot 0 is slot 1
 // again.
 void AbandonWidthCalibration();
+// At shut-down a recording still running ends as a cancel does, slot 0
+// from slot 1, without the camera check (nothing is shown any more).
+void EndCalibrationRecording();
 
 // --- Measuring with a calibration at the client size W x H: a width
 // calibration gives the real length of the horizontal line from x1 to x2 at

@@ -16,12 +16,14 @@ int32_t VtrFindImage = 0;
 int32_t VtrFindCancelled = 0;
 
 const DialogTemplate& EnterFeetTemplate() {
-  static const DialogTemplate t{"ID_ENTER_FEET", "Enter data", 150, 56,
+  // Wide enough for the longest prompt, "Enter Width for Second Horizontal
+  // Line (feet):".
+  static const DialogTemplate t{"ID_ENTER_FEET", "Enter data", 200, 56,
                                 {
-                                    {Ctl::Static, 1288, "", 8, 6, 134, 10},
-                                    {Ctl::Edit, 1252, "", 8, 18, 134, 12},
-                                    {Ctl::DefaultButton, 1, "OK", 28, 36, 40, 14},
-                                    {Ctl::Button, 2, "Cancel", 82, 36, 40, 14},
+                                    {Ctl::Static, 1288, "", 8, 6, 184, 10},
+                                    {Ctl::Edit, 1252, "", 8, 18, 184, 12},
+                                    {Ctl::DefaultButton, 1, "OK", 56, 36, 40, 14},
+                                    {Ctl::Button, 2, "Cancel", 104, 36, 40, 14},
                                 }};
   return t;
 }

@@ -36,6 +36,9 @@ struct MeasureDrawCalls {
   void (*message)(const std::string& text) = nullptr;  // main window, empty caption
   int (*drawCurrentCalibration)() = nullptr;
   bool (*selectCalibrationMarkerAt)(int x, int y) = nullptr;
+  // What to draw next, black on a white box at the bottom left corner, clear
+  // of the texts the window writes from its top (the started sign items).
+  void (*writeInstruction)(const std::string& text) = nullptr;
 };
 extern MeasureDrawCalls MeasureDrawing;
 

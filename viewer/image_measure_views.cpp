@@ -38,6 +38,17 @@ void WriteText(int x, int y, const std::string& text) {
   });
 }
 
+void WriteInstruction(const std::string& text) {
+  DrawOnImage([&](QPainter& p, int, int H) {
+    const QString t = QString::fromStdString(Cp1252ToUtf8(text));
+    const QFontMetrics m = p.fontMetrics();
+    const QRect box(1, H - m.height() - 3, m.horizontalAdvance(t) + 4, m.height() + 2);
+    p.fillRect(box, Qt::white);
+    p.setPen(Qt::black);
+    p.drawText(box.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, t);
+  });
+}
+
 void DrawCross(int x, int y, int arm) {
   DrawOnImage([&](QPainter& p, int, int) {
     p.setPen(QPen(Qt::red, 0));
@@ -81,6 +92,6 @@ void ImageMeasureViewsMessage(const std::string& text) { ShowMessage(MainWindowH
 
 MeasureDrawCalls MeasureDrawing{ImageMeasureViewsRedrawAllWindows, WriteText,    DrawCross,    DrawLine,
                                 DrawTick,         DrawScaleLines, CaptureMouse, ImageMeasureViewsMessage,
-                                DrawCurrentCalibration, SelectCalibrationMarkerAt};
+                                DrawCurrentCalibration, SelectCalibrationMarkerAt, WriteInstruction};
 
 }  // namespace kv

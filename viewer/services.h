@@ -98,6 +98,8 @@ int SaveAllCalibrations();  // 0, or 1 when the write failed (said in a box)
 void LoadAllCalibrations();
 // Makes the stored slot equal to the current calibration the current stored slot.
 void FindStoredCalibration();
+// A width calibration still being recorded at shut-down ends as a cancel does.
+void EndCalibrationRecording();
 
 }  // namespace kv
 
