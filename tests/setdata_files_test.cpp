@@ -17,6 +17,8 @@
 #include "sensors/steady_files.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
+#include "shell/error_log.h"
+#include "shell/partial_read.h"
 #include "test_util.h"
 
 #include <sys/stat.h>
@@ -450,6 +452,36 @@ TEST_F(SetFiles, EventKeyFileLinesAndTheTableLimit) {
   EXPECT_EQ(FunctionKeyCount, 650);
   ASSERT_EQ(script::Messages().size(), 1u);
   EXPECT_EQ(script::Messages()[0], "|WARNING. Function Key Memory Full for set 1");
+}
+
+// The event-key file holds the events of every key the van has, F1 to
+// F12 (keys 1 to 12), whichever way they were made: each is listed at its
+// images. A line the format does not read, or with a key the van has not,
+// is passed over and the file is noted as read in part.
+TEST_F(SetFiles, EventKeyFileKeepsEveryKeyFromF1ToF12) {
+  Write("funkeyxp.001",
+        "00:00:01:00 00:00:02:00 1\r\n00:00:01:00 00:00:02:00 10\r\n00:00:01:00 00:00:02:00 13\r\n"
+        "00:00:01:00 00:00:02:00 11\r\n00:00:01:00 00:00:02:00 0\r\n00:00:01:10 00:00:01:20 12\r\n"
+        "00:00:01:00 00:00:02:00 2\r\n00:00:01:00 00:00:02:00 9\r\n");
+  const std::string path = Folder() + "funkeyxp.001";
+  StartErrorLog();
+  EXPECT_EQ(LoadFunctionKeys(1), 0);
+  ASSERT_EQ(FunctionKeyCount, 6);
+  const int32_t keys[] = {1, 10, 11, 12, 2, 9};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(FunctionKeyTable[size_t(i)].key, keys[i]) << i;
+  EXPECT_EQ(FunctionKeyTable[3].start, 40);
+  EXPECT_EQ(ListFunctionKeysAtImage(45), 6);
+  const int32_t listed[] = {0, 9, 10, 11, 1, 8};  // 0 = F1 ... 11 = F12
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ActiveKeyList[size_t(i)], listed[i]) << i;
+  EXPECT_EQ(ListFunctionKeysAtImage(31), 5);  // F12 went on at 40
+  EXPECT_TRUE(WasReadInPart(path));
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(path + " was read only in part: line 3"),
+            std::string::npos);
+  // A file read whole is not noted.
+  Write("funkeyxp.001", "00:00:01:00 00:00:02:00 12\r\n\r\n");
+  EXPECT_EQ(LoadFunctionKeys(1), 0);
+  EXPECT_EQ(FunctionKeyCount, 1);
+  EXPECT_FALSE(WasReadInPart(path));
 }
 
 TEST_F(SetFiles, EventKeyExportQuotesFieldsWithTheDelimiter) {
