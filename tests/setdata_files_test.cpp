@@ -687,6 +687,49 @@ TEST_F(SetFiles, GyroCurveFilesAndTheRunningMean) {
   EXPECT_EQ(WriteGyro500HFile(0), 1);
 }
 
+// A curve file that cannot be written leaves every curve array as it was:
+// the curvature pass never scans half-made curves (the peaks where the
+// smoothed curve belongs).
+TEST_F(SetFiles, CurveArraysKeepTheirContentsWhenTheFileCannotBeWritten) {
+  GyroCount = 0;
+  for (int32_t i = 0; i < 300; ++i) {
+    GyroEntry e;
+    e.image = 1000 + i;
+    e.heading = float(10.0 * std::sin(i / 20.0));
+    e.pitch = float(i % 7);
+    GyroTable[size_t(GyroCount++)] = e;
+  }
+  auto fill = [] {
+    for (int32_t i = 0; i < 300; ++i) {
+      GyroDifferenceCurve[size_t(i)] = 1.0f + float(i);
+      GyroSmoothCurve[size_t(i)] = 2.0f + float(i);
+      GyroCurve[size_t(i)] = 3.0f + float(i);
+    }
+  };
+  // Set 2 has no folder here: its curve files cannot be made.
+  for (int (*writer)(int32_t) : {WriteGyro500HFile, WriteGyro1500HFile, WriteGyro500VFile}) {
+    fill();
+    script::ClearMessages();
+    EXPECT_EQ(writer(2), 1);
+    ASSERT_EQ(script::Messages().size(), 1u);
+    EXPECT_NE(script::Messages()[0].find("ERROR. Cant create file "), std::string::npos);
+    for (int32_t i = 0; i < 300; ++i) {
+      ASSERT_EQ(GyroDifferenceCurve[size_t(i)], 1.0f + float(i)) << i;
+      ASSERT_EQ(GyroSmoothCurve[size_t(i)], 2.0f + float(i)) << i;
+      ASSERT_EQ(GyroCurve[size_t(i)], 3.0f + float(i)) << i;
+    }
+  }
+  // Written, the arrays take the file's columns: the smoothed curve and the peaks.
+  fill();
+  EXPECT_EQ(WriteGyro500HFile(1), 0);
+  bool peaks = false;
+  for (int32_t i = 0; i < 300; ++i) {
+    EXPECT_NEAR(GyroCurve[size_t(i)], GyroSmoothCurve[size_t(i)], 1e-5) << i;
+    if (GyroDifferenceCurve[size_t(i)] != 0.0f) peaks = true;
+  }
+  EXPECT_TRUE(peaks);
+}
+
 // --- Status sample files.
 
 std::string IndexRecords(std::initializer_list<std::pair<int32_t, float>> records) {
