@@ -298,7 +298,7 @@ void ReadFunctionKeys(const uint8_t* data, size_t size) {
   Check(FunctionKeyCount >= 0 && FunctionKeyCount <= FunctionKeyCapacity, "event-key count outside the table");
   for (int32_t i = 0; i < FunctionKeyCount; ++i) {
     const FunctionKeyEvent& e = FunctionKeyTable[size_t(i)];
-    Check(e.key >= 2 && e.key <= 9, "an event key outside 2 to 9");
+    Check(e.key >= 1 && e.key <= kFunctionKeyLast, "an event key outside F1 to F12");
     const int listed = ListFunctionKeysAtImage(e.start);
     Check(listed >= -1 && listed <= int(ActiveKeyList.size()), "active keys outside their list");
   }

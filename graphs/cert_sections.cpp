@@ -119,6 +119,18 @@ int LocateCertificationSection(int kind, double start, double length, int index)
     rightFirst = WholeWithin((start - 0.9) * 12.0 / d, limit);
   }
   const int32_t count = WholeWithin(std::trunc(length * 12.0) / d, limit);
+  // A section past the profile's own points would be cut from the mirrored
+  // extension or from nothing: it is said and not cut, and none of an
+  // earlier cut is left to stand for it.
+  if (int64_t(std::max(leftFirst, rightFirst)) + count > n) {
+    const char* word = kind == 0 ? "smooth" : "medium";
+    CertSectionsSay(Format("ERROR. The %s section from %.1lf ft to %.1lf ft lies beyond the end of %s (%.1lf ft). "
+                           "The %s section is not cut",
+                           word, start, start + length, CertSectionSource(index).c_str(), double(n) * d / 12.0, word));
+    const auto it = CertSections.find(index);
+    if (it != CertSections.end()) it->second[size_t(kind == 0 ? 0 : 1)] = CertSectionFile{};
+    return 2;
+  }
   std::vector<double> left = ExtendCertProfile(p.left, c), right = ExtendCertProfile(p.right, c);
   FilterCertSeries(left, d);
   FilterCertSeries(right, d);

@@ -65,7 +65,9 @@ int FilterCertSeries(std::vector<double>& series, double d);
 
 // Cuts section kind (0 smooth, 1 medium) from start feet, length feet long,
 // out of TexasProfileData, filters it and writes it for run index (99 the
-// reference): 1 when the profile has fewer than 100 points, else 0.
+// reference): 1 when the profile has fewer than 100 points, 2 when the
+// section reaches past the profile's end (said, naming the section, and not
+// cut), else 0.
 int LocateCertificationSection(int kind, double start, double length, int index);
 // Writes the section file: line i the filtered left value at leftFirst + i,
 // the right at rightFirst + i, the third column of profile point i. Lines

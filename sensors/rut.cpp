@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "roaddb/record.h"
 #include "sensors/index_files.h"
 #include "sensors/messages.h"
 #include "sensors/raw_format.h"
@@ -14,6 +15,7 @@
 #include "shell/hooks.h"
 #include "shell/status_window.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -44,6 +46,9 @@ constexpr std::array<MethodRow, 6> kMethodRows{{
 bool Matches(int want, bool have) { return want < 0 || (want == 1) == have; }
 
 int GraphsIndexCount() { return InoImageIndexCount; }
+int32_t GraphsIndexImage(int32_t k) {
+  return k >= 0 && size_t(k) < InoImageIndex.size() ? InoImageIndex[size_t(k)] : -1;
+}
 int GraphsProfile(int32_t set, int32_t image, float& left, float& right, int32_t& profileImage) {
   // Only the wheel-path ruts are read here, none at a centre-lane offset.
   const int r = MeasureInoTransverseProfile(set, image, 0, 0.0);
@@ -201,13 +206,48 @@ const char* OpName(Op op) {
   }
 }
 
+// Whether the loaded transverse-profile index holds an image of the set:
+// one within the image range of a road-section record of the set. A set
+// that no record names is taken as its index holds it when the index is
+// not empty.
+bool ProfileIndexHoldsSetImages(int32_t set) {
+  const int32_t count = RutProfiles.indexCount();
+  if (count <= 0) return false;
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  const int32_t records = std::clamp(RoadSectionCount, int32_t(0), RoadSectionCapacity);
+  for (int32_t r = 0; r < records; ++r) {
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+    if (rec.Set == set) ranges.emplace_back(std::min(rec.StartImage, rec.EndImage), std::max(rec.StartImage, rec.EndImage));
+  }
+  if (ranges.empty()) return true;
+  std::sort(ranges.begin(), ranges.end());
+  // Overlapping ranges joined, so that one search answers each image.
+  std::vector<std::pair<int32_t, int32_t>> joined;
+  for (const auto& r : ranges) {
+    if (!joined.empty() && r.first <= joined.back().second) joined.back().second = std::max(joined.back().second, r.second);
+    else joined.push_back(r);
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t image = RutProfiles.indexImage(k);
+    auto it = std::upper_bound(joined.begin(), joined.end(), image,
+                               [](int32_t v, const std::pair<int32_t, int32_t>& r) { return v < r.first; });
+    if (it != joined.begin() && image <= std::prev(it)->second) return true;
+  }
+  return false;
+}
+
 // A set whose own options say it has the transverse-profile laser lacks
-// the profile file: said once per set in "Files.err" and the error log.
-void ReportMissingProfileFile(int32_t set) {
+// the profile file, or its file gives no profile of the set's images: said
+// once per set in "Files.err" and the error log.
+void ReportMissingProfileFile(int32_t set, bool fileThere) {
   const std::string path = RutInoPath(set);
   const std::string problem =
-      Format("ERROR. Set %d. INOLaser 1 in options.set but no transverse profile file %s. Rut LWP-RWP files not changed",
-             set, path.c_str());
+      fileThere ? Format("ERROR. Set %d. INOLaser 1 in options.set but transverse profile file %s holds no image of "
+                         "the set. Rut LWP-RWP files not changed",
+                         set, path.c_str())
+                : Format("ERROR. Set %d. INOLaser 1 in options.set but no transverse profile file %s. Rut LWP-RWP "
+                         "files not changed",
+                         set, path.c_str());
   if (FILE* f = OpenFile(DataPath + "Files.err", "ab")) {
     const std::string line = problem + "\n";
     std::fwrite(line.data(), 1, line.size(), f);
@@ -232,11 +272,16 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
   // A check variant writes its one side into the file the caller names.
   if (!output.empty()) bases[op == Op::kRwp ? 1 : 0] = output;
   const bool starts = RawFileStartsIndexFiles(rawFile);
-  // Without the profile file the transverse-profile rut has nothing to
-  // measure: the set's rut files are left as they were.
-  if (op == Op::kBoth && !user && SetVanOptions.INOLaser == 1 && !FileExists(FindPathNoCase(RutInoPath(set)))) {
-    if (starts) ReportMissingProfileFile(set);
-    return 0;
+  // Without the profile file, or with one whose index holds none of the
+  // set's images (an empty file among them), the transverse-profile rut has
+  // nothing to measure: the set's rut files are left as they were.
+  if (op == Op::kBoth && !user && SetVanOptions.INOLaser == 1) {
+    const bool fileThere = FileExists(FindPathNoCase(RutInoPath(set)));
+    if (fileThere) RutProfiles.loadIndex(set, 0);
+    if (!fileThere || !ProfileIndexHoldsSetImages(set)) {
+      if (starts) ReportMissingProfileFile(set, fileThere);
+      return 0;
+    }
   }
   for (int i = 0; i < 2; ++i) {
     if (!sides[size_t(i)].wanted) continue;
@@ -402,7 +447,7 @@ int RunRut(Op op, int32_t set, int32_t rawFile, bool wantLeft, bool wantRight, s
 }  // namespace
 
 RutProfileProvider DefaultRutProfileProvider() {
-  return RutProfileProvider{LoadInoImageIndex, GraphsIndexCount, GraphsProfile};
+  return RutProfileProvider{LoadInoImageIndex, GraphsIndexCount, GraphsProfile, GraphsIndexImage};
 }
 RutProfileProvider RutProfiles = DefaultRutProfileProvider();
 

@@ -65,6 +65,8 @@ struct RutProfileProvider {
   int32_t (*indexCount)();
   // 0 read, with the left and right depths (-9 none) and the image read.
   int (*loadProfile)(int32_t set, int32_t image, float& left, float& right, int32_t& profileImage);
+  // The image of entry k (0 .. indexCount() - 1) of the loaded index.
+  int32_t (*indexImage)(int32_t k);
 };
 extern RutProfileProvider RutProfiles;
 // The provider over the graphs subsystem.

@@ -110,11 +110,30 @@ int WriteCurveLines(const std::string& path, int32_t n, Line line) {
   return 1;
 }
 
+// The first n values of every curve array, put back when a curve file
+// cannot be written: the arrays then keep what the last writer left.
+class CurveArraysKept {
+ public:
+  explicit CurveArraysKept(int32_t n)
+      : difference_(GyroDifferenceCurve.begin(), GyroDifferenceCurve.begin() + n),
+        smooth_(GyroSmoothCurve.begin(), GyroSmoothCurve.begin() + n),
+        curve_(GyroCurve.begin(), GyroCurve.begin() + n) {}
+  void PutBack() const {
+    std::copy(difference_.begin(), difference_.end(), GyroDifferenceCurve.begin());
+    std::copy(smooth_.begin(), smooth_.end(), GyroSmoothCurve.begin());
+    std::copy(curve_.begin(), curve_.end(), GyroCurve.begin());
+  }
+
+ private:
+  std::vector<float> difference_, smooth_, curve_;
+};
+
 int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, int32_t smoothWindow,
                           int (*peaks)()) {
   const int32_t n = GyroRecordsHeld();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("%s.%03d", base, set);
+  const CurveArraysKept kept(n);
   for (int32_t i = 0; i < n; ++i) {
     const double hi = GyroTable[size_t(i)].heading;
     if (!std::isfinite(hi)) {
@@ -135,8 +154,10 @@ int WriteHeadingCurveFile(int32_t set, const char* base, int32_t headingWindow, 
   if (WriteCurveLines(path, n, [](int32_t i, std::string& text) {
         text = Format("%f %f %f %f%s", GyroTable[size_t(i)].heading, GyroDifferenceCurve[size_t(i)],
                       GyroSmoothCurve[size_t(i)], GyroCurve[size_t(i)], kLineEnd);
-      }) != 0)
+      }) != 0) {
+    kept.PutBack();
     return 1;
+  }
   std::vector<std::string> lines;
   if (setdata::ReadLines(path, lines)) {
     int32_t read = 0;
@@ -227,12 +248,15 @@ int WriteGyro500VFile(int32_t set) {
   const int32_t n = GyroRecordsHeld();
   if (set == 0 || n < 2) return 1;
   const std::string path = SetFolder(set) + Format("gy500v.%03d", set);
+  const CurveArraysKept kept(n);
   for (int32_t i = 0; i < n; ++i)
     GyroDifferenceCurve[size_t(i)] = RunningMean(i, 60, [](int32_t k) { return double(GyroTable[size_t(k)].pitch); });
   if (WriteCurveLines(path, n, [](int32_t i, std::string& text) {
         text = Format("%f %f%s", GyroTable[size_t(i)].pitch, GyroDifferenceCurve[size_t(i)], kLineEnd);
-      }) != 0)
+      }) != 0) {
+    kept.PutBack();
     return 1;
+  }
   std::vector<std::string> lines;
   if (setdata::ReadLines(path, lines)) {
     int32_t read = 0;

@@ -121,14 +121,18 @@ extern int32_t VehicleSpeedCount;
 struct FunctionKeyEvent {
   int32_t start = 0;  // image at which the key went on
   int32_t end = 0;    // image at which it went off
-  int32_t key = 0;    // 2..9 when rebuilt from raw records
+  int32_t key = 0;    // 1..12 (F1..F12); 2..9 when rebuilt from raw records
 };
 inline constexpr int32_t FunctionKeyCapacity = 650;
+inline constexpr int32_t kFunctionKeyLast = 12;  // the van's keys are F1 (1) to F12 (12)
 extern std::vector<FunctionKeyEvent> FunctionKeyTable;
 extern int32_t FunctionKeyCount;
 extern std::array<int32_t, 12> ActiveKeyList;
 
 int LoadVehicleSpeed(int32_t set);
+// The event keys of the set's funkeyxp file, rebuilt from the raw key bits
+// when it is missing or a rebuild is asked for. A line it cannot read is
+// passed over and the file noted as read in part (shell/partial_read.h).
 int LoadFunctionKeys(int32_t set);
 int TrackFunctionKeyBits(int32_t slot, int32_t key, int32_t image, int32_t keyWord, int32_t mask);
 int FindSpeedAtImage(int32_t image, int32_t hint);

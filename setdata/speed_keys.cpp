@@ -13,6 +13,7 @@
 #include "setdata/raw_layout.h"
 #include "setdata/services.h"
 #include "setdata/set_files.h"
+#include "shell/partial_read.h"
 
 #include <sys/stat.h>
 
@@ -159,7 +160,10 @@ void RebuildFunctionKeys(int32_t set) {
     }
     file.Close();
   }
-  SafeFileWriter out(SetFilePath(set, "funkeyxp"));
+  // A file read only in part is kept whole beside it before it is replaced.
+  const std::string path = SetFilePath(set, "funkeyxp");
+  if (!KeepUnreadOriginal(path)) return;
+  SafeFileWriter out(path);
   for (int32_t i = 0; i < KeyCount(); ++i) {
     const FunctionKeyEvent& e = FunctionKeyTable[size_t(i)];
     out.Print("%s %s %d%s", TimeCodeOf(e.start).c_str(), TimeCodeOf(e.end).c_str(), e.key, kLineEnd);
@@ -248,21 +252,34 @@ int LoadFunctionKeys(int32_t set) {
     setdata::EndProgress();
     return 1;
   }
+  const std::string path = SetFilePath(set, "funkeyxp");
+  ForgetReadInPart(path);
   int32_t n = 0;
+  int32_t lineNumber = 0, passedOver = 0;  // passedOver: the first line not read (1 the first)
   setdata::LineScanner lines(buffer.text());
   std::string_view line;
   std::string_view t[3];
   while (lines.Next(line)) {
+    ++lineNumber;
     int32_t key;
-    if (setdata::SplitTokensInto(line, t, 3) < 3 || !TryParseInt32(t[2], key)) continue;
-    // Events are keys 2 to 9 (function keys F2 to F9); any other number is
-    // a damaged line.
-    if (key < 2 || key > 9) continue;
-    if (ValidateTimeCode(t[0]) != 0 || ValidateTimeCode(t[1]) != 0) continue;
-    if (n >= FunctionKeyCapacity) break;
+    const size_t tokens = setdata::SplitTokensInto(line, t, 3);
+    if (tokens == 0) continue;  // a blank line holds no event
+    // An event of any key the van has, F1 to F12 (keys 1 to 12); the
+    // rebuild from the raw key bits makes those of F2 to F9 only.
+    const bool read = tokens == 3 && TryParseInt32(t[2], key) && key >= 1 && key <= kFunctionKeyLast &&
+                      ValidateTimeCode(t[0]) == 0 && ValidateTimeCode(t[1]) == 0;
+    if (!read) {
+      if (passedOver == 0) passedOver = lineNumber;
+      continue;
+    }
+    if (n >= FunctionKeyCapacity) {
+      NoteReadInPart(path, 0, kTableFullReason);
+      break;
+    }
     FunctionKeyTable[size_t(n++)] = {ParseTimeCode(t[0]), ParseTimeCode(t[1]), key};
     if (n % 100 == 0) setdata::Progress(Format("Loading Image-Function Key Set %d. Rec %d", set, n));
   }
+  if (passedOver > 0) NoteReadInPart(path, passedOver, kPassedOverLine);
   FunctionKeyCount = n;
   setdata::EndProgress();
   return 0;

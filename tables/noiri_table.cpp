@@ -270,7 +270,12 @@ int ReloadNoIriSet(int32_t set) {
 }
 
 int ReloadAllNoIriFiles() {
-  if (NoIriChanged == 1) SaveNoIriDatabase(MainWindowHandle);
+  if (NoIriChanged == 1) {
+    SaveNoIriDatabase(MainWindowHandle);
+    // Not saved (the message said which file): the table stays as the user
+    // left it, still unsaved, and nothing is loaded over it.
+    if (NoIriChanged == 1) return 0;
+  }
   NoIriChanged = 0;
   NoIriTable.clear();
   NoIriTopRow = NoIriMarkedFrom = NoIriMarkedTo = NoIriAnchor = 0;

@@ -145,7 +145,9 @@ int ReadNoIriPrintConfig(const std::string& path);
 
 namespace kv {
 // Reads the sections without valid roughness of every set of the database
-// again (before raw processing, whose IRI writers leave them out). Returns 0.
+// again (before raw processing, whose IRI writers leave them out), after
+// saving the unsaved changes without asking; when they cannot be saved, the
+// table stays as it is, still unsaved. Returns 0.
 int ReloadAllNoIriFiles();
 }  // namespace kv
 

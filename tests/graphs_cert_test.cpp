@@ -186,13 +186,47 @@ TEST_F(Certification, TheSectionsPointsAndFilter) {
   EXPECT_EQ(CertComparison.selected[0], 0);
 }
 
+// A profile too short for a section cut from it (a reference is never
+// held to a surveyed length) is said, naming the section and what it is cut
+// from; that section is not cut, so no mirrored extension or empty section
+// is compared as if measured. The section that fits is cut as before.
+TEST_F(Certification, AProfileTooShortForASectionIsSaidAndTheSectionNotCut) {
+  CertReferencePath() = dir_.path() + "reference.PRO";
+  struct Case {
+    int index;
+    std::string source;
+  };
+  const Case cases[] = {{kCertReferenceIndex, dir_.path() + "reference.PRO"}, {3, "the profile of record 4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    DeleteCertTempFiles();
+    script::ClearMessages();
+    SetProfile(12000, 1.0, Constant(5.0), Constant(7.0));  // 1000 ft
+    EXPECT_EQ(LocateCertificationSection(0, 0.0, 528.0, c.index), 0);
+    EXPECT_EQ(kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(c.index, 0))).size(), 5u + 6336u);
+    EXPECT_TRUE(script::Messages().empty());
+    // 800 ft on, 528 ft long: past the end at 1000 ft; 1900 ft on: wholly past it.
+    for (const double start : {800.0, 1900.0}) {
+      script::ClearMessages();
+      EXPECT_NE(LocateCertificationSection(1, start, 528.0, c.index), 0);
+      EXPECT_TRUE(CertSectionPath(c.index, 1).empty());
+      ASSERT_EQ(script::Messages().size(), 1u);
+      EXPECT_EQ(script::Messages()[0],
+                Format("|ERROR. The medium section from %.1lf ft to %.1lf ft lies beyond the end of %s (1000.0 ft). "
+                       "The medium section is not cut",
+                       start, start + 528.0, c.source.c_str()));
+    }
+  }
+}
+
 TEST_F(Certification, AShortProfileIsExtendedWithoutReadingPastIt) {
   // 300 points at 1 inch: the 7200-point extension reaches far past them.
   SetProfile(300, 1.0, [](int i) { return double(i); }, [](int i) { return double(-i); });
-  ASSERT_EQ(LocateCertificationSection(0, 0.0, 100.0, 0), 0);
+  ASSERT_EQ(LocateCertificationSection(0, 0.0, 20.0, 0), 0);
   const std::vector<std::string> lines = kvtest::CrLfLines(kvtest::ReadFile(CertSectionPath(0, 0)));
-  // 1200 points asked: the filtered series holds them (300 + 2 x 7200).
-  ASSERT_EQ(lines.size(), 5u + 1200u);
+  // 240 points asked, within the profile: every one filtered from the series
+  // extended past it (300 + 2 x 7200).
+  ASSERT_EQ(lines.size(), 5u + 240u);
   for (const std::string& line : lines)
     ASSERT_EQ(line.find("nan"), std::string::npos) << line;
 }

@@ -260,19 +260,21 @@ TEST_F(ReproSet, ExtremeSpeedsAndImagesInterpolateWithoutOverflow) {
   }
 }
 
-// Key numbers are 2 to 9: a line with any other key is refused.
-TEST_F(ReproSet, EventKeyOutsideTwoToNineIsRefused) {
+// Key numbers are 1 to 12 (F1 to F12): a line with any other key is refused.
+TEST_F(ReproSet, EventKeyOutsideOneToTwelveIsRefused) {
   UseCase("funkeyxp_key_int_min_overflow");
   EXPECT_EQ(LoadFunctionKeys(7), 0);
   EXPECT_EQ(FunctionKeyCount, 0);
   EXPECT_EQ(ListFunctionKeysAtImage(45), -1);
   kvtest::WriteFile(Folder() + "funkeyxp.007",
                     "00:00:01:00 00:00:02:00 2\r\n00:00:01:00 00:00:02:00 9\r\n00:00:01:00 00:00:02:00 1\r\n"
-                    "00:00:01:00 00:00:02:00 10\r\n");
+                    "00:00:01:00 00:00:02:00 12\r\n00:00:01:00 00:00:02:00 0\r\n00:00:01:00 00:00:02:00 13\r\n");
   EXPECT_EQ(LoadFunctionKeys(7), 0);
-  ASSERT_EQ(FunctionKeyCount, 2);
+  ASSERT_EQ(FunctionKeyCount, 4);
   EXPECT_EQ(FunctionKeyTable[0].key, 2);
   EXPECT_EQ(FunctionKeyTable[1].key, 9);
+  EXPECT_EQ(FunctionKeyTable[2].key, 1);
+  EXPECT_EQ(FunctionKeyTable[3].key, 12);
 }
 
 // A fix with a negative image never passes the GPS tests.

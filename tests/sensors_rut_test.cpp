@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "roaddb/record.h"
 #include "sensors/services.h"
+#include "sensors/transverse_profile.h"
 #include "setdata/services.h"
 #include "shell/batch_log.h"
 #include "shell/error_log.h"
@@ -146,6 +147,7 @@ std::vector<std::pair<int32_t, FakeProfile>> ProfileAnswers;
 int32_t ProfileIndexCount = 0;
 int FakeLoadIndex(int32_t, int32_t) { return 0; }
 int32_t FakeIndexCount() { return ProfileIndexCount; }
+int32_t FakeIndexImage(int32_t k) { return 1000 + k; }
 int FakeLoadProfile(int32_t, int32_t image, float& left, float& right, int32_t& profileImage) {
   ProfileQueries.push_back(image);
   for (const auto& [at, p] : ProfileAnswers)
@@ -177,7 +179,7 @@ class SensorsRutRut : public kvtest::ScriptedTest {
     ProfileQueries.clear();
     ProfileAnswers.clear();
     ProfileIndexCount = 0;
-    RutProfiles = RutProfileProvider{FakeLoadIndex, FakeIndexCount, FakeLoadProfile};
+    RutProfiles = RutProfileProvider{FakeLoadIndex, FakeIndexCount, FakeLoadProfile, FakeIndexImage};
   }
   void TearDown() override {
     RutProfiles = DefaultRutProfileProvider();
@@ -446,10 +448,64 @@ TEST_F(SensorsRutRut, BothSidesWithoutTheProfileFileLeaveTheRutFilesAsTheyWere) 
   EXPECT_EQ(kvtest::ReadFile(dir_.path() + "Files.err"), problem + "\n");
   EXPECT_EQ(ErrorLogCount, 1);
   EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(problem), std::string::npos);
-  // With the file the set is measured.
+  // With the file and an index of its images the set is measured.
   kvtest::WriteFile(dir_.path() + "7/rut_ino.007", "");
+  ProfileIndexCount = 3;
   ASSERT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
   EXPECT_EQ(Index("rutlwp").size(), 2u);
+}
+
+// A profile file that is empty, or whose index holds none of the set's
+// images, has nothing to measure either: the rut files stay as they were,
+// and "Files.err" and the error log say why. An index that holds an image
+// of the set measures it (no profile is read from it here: -99.99).
+TEST_F(SensorsRutRut, BothSidesWithAProfileFileOfNoneOfTheSetsImagesLeaveTheRutFilesAsTheyWere) {
+  RutProfiles = DefaultRutProfileProvider();  // the real index over the set's files
+  Dunmark();
+  SetVanOptions.INOLaser = 1;
+  LoadTable({SensorsRutSection(7, 1000, 1200), SensorsRutSection(8, 5000, 6000), SensorsRutSection(7, 1300, 1400)});
+  WriteRaw(Flat(120, {0, 0, 0, 0, 0, 0}, 1000));
+  const std::string lwp = dir_.path() + "7/rutlwp.007", rwp = dir_.path() + "7/rutrwp.007";
+  const std::string ino = dir_.path() + "7/rut_ino.007", index = dir_.path() + "7/imageino.007";
+  struct Case {
+    const char* what;
+    const char* index;  // nullptr: none, built from the empty profile file
+    bool measured;
+  };
+  const Case cases[] = {{"an empty profile file", nullptr, false},
+                        {"an empty index", "", false},
+                        {"images of another set and between the set's sections", "5000\n5500\n1250\n", false},
+                        {"an image at the end of a section", "5000\n1400\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearInoImageIndex();
+    ::unlink(index.c_str());
+    ::unlink((dir_.path() + "Files.err").c_str());
+    kvtest::WriteFile(ino, "");
+    if (c.index) kvtest::WriteFile(index, c.index);
+    kvtest::WriteFile(lwp, "the left rut file");
+    kvtest::WriteFile(rwp, "the right rut file");
+    StartErrorLog();
+    ASSERT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
+    if (c.measured) {
+      EXPECT_EQ(Index("rutlwp").size(), 2u);
+      EXPECT_FALSE(FileExists(dir_.path() + "Files.err"));
+      continue;
+    }
+    EXPECT_EQ(kvtest::ReadFile(lwp), "the left rut file");
+    EXPECT_EQ(kvtest::ReadFile(rwp), "the right rut file");
+    const std::string problem = "ERROR. Set 7. INOLaser 1 in options.set but transverse profile file " + ino +
+                                " holds no image of the set. Rut LWP-RWP files not changed";
+    EXPECT_EQ(kvtest::ReadFile(dir_.path() + "Files.err"), problem + "\n");
+    EXPECT_EQ(ErrorLogCount, 1);
+    EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(problem), std::string::npos);
+    // The later raw files of the set leave them too, and say nothing more.
+    WriteRaw(Flat(120, {0, 0, 0, 0, 0, 0}, 1120), 1);
+    ASSERT_EQ(ProcessRutBoth(7, 1, 1, 1), 0);
+    EXPECT_EQ(kvtest::ReadFile(lwp), "the left rut file");
+    EXPECT_EQ(ErrorLogCount, 1);
+  }
+  ClearInoImageIndex();
 }
 
 TEST_F(SensorsRutRut, BothSidesTakeProfilesWithinSixImages) {
@@ -469,23 +525,18 @@ TEST_F(SensorsRutRut, BothSidesTakeProfilesWithinSixImages) {
   ASSERT_EQ(ProcessRutBoth(7, 0, 0, 1), 0);
   EXPECT_FALSE(Exists("rutlwp"));
   EXPECT_EQ(Index("rutrwp").size(), 1u);
-  // An empty index, or a standard van: 0 in both files for every window.
-  for (int dunmark : {1, 0}) {
-    SCOPED_TRACE(dunmark);
-    ProfileIndexCount = dunmark ? 0 : 3;
-    if (!dunmark) {
-      SetVanOptions.DunmarkLayout = 0;
-      Standard(1);
-      WriteRaw(Flat(130, {0, 0, 0, 0, 0, 0}, 1000));
-    }
-    ProfileQueries.clear();
-    ASSERT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
-    EXPECT_TRUE(ProfileQueries.empty());
-    for (const char* base : {"rutlwp", "rutrwp"}) {
-      const auto out = Index(base);
-      ASSERT_FALSE(out.empty());
-      for (const auto& [image, depth] : out) EXPECT_EQ(depth, 0.0f);
-    }
+  // A standard van: 0 in both files for every window (an empty index
+  // leaves them as they were: see above).
+  SetVanOptions.DunmarkLayout = 0;
+  Standard(1);
+  WriteRaw(Flat(130, {0, 0, 0, 0, 0, 0}, 1000));
+  ProfileQueries.clear();
+  ASSERT_EQ(ProcessRutBoth(7, 0, 1, 1), 0);
+  EXPECT_TRUE(ProfileQueries.empty());
+  for (const char* base : {"rutlwp", "rutrwp"}) {
+    const auto out = Index(base);
+    ASSERT_FALSE(out.empty());
+    for (const auto& [image, depth] : out) EXPECT_EQ(depth, 0.0f);
   }
   // The user layout reads the raw file and writes nothing.
   RawUserLayout() = 1;

@@ -17,6 +17,8 @@
 #include "sensors/steady_files.h"
 #include "sensors/van_options.h"
 #include "setdata/services.h"
+#include "shell/error_log.h"
+#include "shell/partial_read.h"
 #include "test_util.h"
 
 #include <sys/stat.h>
@@ -452,6 +454,36 @@ TEST_F(SetFiles, EventKeyFileLinesAndTheTableLimit) {
   EXPECT_EQ(script::Messages()[0], "|WARNING. Function Key Memory Full for set 1");
 }
 
+// The event-key file holds the events of every key the van has, F1 to
+// F12 (keys 1 to 12), whichever way they were made: each is listed at its
+// images. A line the format does not read, or with a key the van has not,
+// is passed over and the file is noted as read in part.
+TEST_F(SetFiles, EventKeyFileKeepsEveryKeyFromF1ToF12) {
+  Write("funkeyxp.001",
+        "00:00:01:00 00:00:02:00 1\r\n00:00:01:00 00:00:02:00 10\r\n00:00:01:00 00:00:02:00 13\r\n"
+        "00:00:01:00 00:00:02:00 11\r\n00:00:01:00 00:00:02:00 0\r\n00:00:01:10 00:00:01:20 12\r\n"
+        "00:00:01:00 00:00:02:00 2\r\n00:00:01:00 00:00:02:00 9\r\n");
+  const std::string path = Folder() + "funkeyxp.001";
+  StartErrorLog();
+  EXPECT_EQ(LoadFunctionKeys(1), 0);
+  ASSERT_EQ(FunctionKeyCount, 6);
+  const int32_t keys[] = {1, 10, 11, 12, 2, 9};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(FunctionKeyTable[size_t(i)].key, keys[i]) << i;
+  EXPECT_EQ(FunctionKeyTable[3].start, 40);
+  EXPECT_EQ(ListFunctionKeysAtImage(45), 6);
+  const int32_t listed[] = {0, 9, 10, 11, 1, 8};  // 0 = F1 ... 11 = F12
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ActiveKeyList[size_t(i)], listed[i]) << i;
+  EXPECT_EQ(ListFunctionKeysAtImage(31), 5);  // F12 went on at 40
+  EXPECT_TRUE(WasReadInPart(path));
+  EXPECT_NE(kvtest::ReadFile(dir_.path() + "Errors.txt").find(path + " was read only in part: line 3"),
+            std::string::npos);
+  // A file read whole is not noted.
+  Write("funkeyxp.001", "00:00:01:00 00:00:02:00 12\r\n\r\n");
+  EXPECT_EQ(LoadFunctionKeys(1), 0);
+  EXPECT_EQ(FunctionKeyCount, 1);
+  EXPECT_FALSE(WasReadInPart(path));
+}
+
 TEST_F(SetFiles, EventKeyExportQuotesFieldsWithTheDelimiter) {
   ImageDistanceCount = 0;
   ImageDistanceTable[0] = {1000, 0};
@@ -653,6 +685,49 @@ TEST_F(SetFiles, GyroCurveFilesAndTheRunningMean) {
   GyroCount = 1;
   EXPECT_EQ(WriteGyro500HFile(1), 1);
   EXPECT_EQ(WriteGyro500HFile(0), 1);
+}
+
+// A curve file that cannot be written leaves every curve array as it was:
+// the curvature pass never scans half-made curves (the peaks where the
+// smoothed curve belongs).
+TEST_F(SetFiles, CurveArraysKeepTheirContentsWhenTheFileCannotBeWritten) {
+  GyroCount = 0;
+  for (int32_t i = 0; i < 300; ++i) {
+    GyroEntry e;
+    e.image = 1000 + i;
+    e.heading = float(10.0 * std::sin(i / 20.0));
+    e.pitch = float(i % 7);
+    GyroTable[size_t(GyroCount++)] = e;
+  }
+  auto fill = [] {
+    for (int32_t i = 0; i < 300; ++i) {
+      GyroDifferenceCurve[size_t(i)] = 1.0f + float(i);
+      GyroSmoothCurve[size_t(i)] = 2.0f + float(i);
+      GyroCurve[size_t(i)] = 3.0f + float(i);
+    }
+  };
+  // Set 2 has no folder here: its curve files cannot be made.
+  for (int (*writer)(int32_t) : {WriteGyro500HFile, WriteGyro1500HFile, WriteGyro500VFile}) {
+    fill();
+    script::ClearMessages();
+    EXPECT_EQ(writer(2), 1);
+    ASSERT_EQ(script::Messages().size(), 1u);
+    EXPECT_NE(script::Messages()[0].find("ERROR. Cant create file "), std::string::npos);
+    for (int32_t i = 0; i < 300; ++i) {
+      ASSERT_EQ(GyroDifferenceCurve[size_t(i)], 1.0f + float(i)) << i;
+      ASSERT_EQ(GyroSmoothCurve[size_t(i)], 2.0f + float(i)) << i;
+      ASSERT_EQ(GyroCurve[size_t(i)], 3.0f + float(i)) << i;
+    }
+  }
+  // Written, the arrays take the file's columns: the smoothed curve and the peaks.
+  fill();
+  EXPECT_EQ(WriteGyro500HFile(1), 0);
+  bool peaks = false;
+  for (int32_t i = 0; i < 300; ++i) {
+    EXPECT_NEAR(GyroCurve[size_t(i)], GyroSmoothCurve[size_t(i)], 1e-5) << i;
+    if (GyroDifferenceCurve[size_t(i)] != 0.0f) peaks = true;
+  }
+  EXPECT_TRUE(peaks);
 }
 
 // --- Status sample files.

@@ -242,6 +242,35 @@ TEST_F(NoIriTableTest, TheFiltersTestEachColumnInItsUnit) {
   }
 }
 
+// The save before raw processing that cannot write a set's file: the
+// table stays as the user left it, still unsaved, and its sections still
+// hold back the IRI; nothing is loaded over it.
+TEST_F(NoIriTableTest, AFailedSaveBeforeProcessingKeepsTheTableUnsaved) {
+  const std::string path = PutSetFile(5, "!5!1!1!2!3!\r\n");
+  PutSetFile(6, "!6!1!4!5!6!\r\n");
+  ReloadNoIriSet(5);
+  NoIriTable.push_back({5, 700, 800, 2, 9});
+  NoIriChanged = 1;
+  DatabaseSetTable[0] = 5;
+  DatabaseSetTable[1] = 6;
+  DatabaseSetTableCount = 2;
+  ::chmod(path.c_str(), 0444);
+  ReloadAllNoIriFiles();
+  ::chmod(path.c_str(), 0644);
+  EXPECT_EQ(kvtest::ReadFile(path), "!5!1!1!2!3!\r\n");
+  ASSERT_EQ(script::Messages().size(), 1u);
+  EXPECT_NE(script::Messages()[0].find("Can't write the No IRI file " + path), std::string::npos);
+  EXPECT_EQ(NoIriChanged, 1);
+  ASSERT_EQ(NoIriTable.size(), 2u);
+  EXPECT_EQ(NoIriTable[1].startImage, 700);
+  EXPECT_EQ(NoIriLoadedSet, 5);
+  EXPECT_EQ(IsImageInNoIriSection(5, 750), 1);
+  // Once it can be written, the next save writes the sections kept.
+  SaveNoIriDatabase(nullptr);
+  EXPECT_EQ(kvtest::ReadFile(path), "!5!1!1!2!3!\r\n!5!2!700!800!9!\r\n");
+  EXPECT_EQ(NoIriChanged, 0);
+}
+
 TEST_F(NoIriTableTest, AReloadAsksAboutUnsavedSections) {
   PutSetFile(5, "!5!1!1!2!3!\r\n");
   PutSetFile(6, "!6!1!4!5!6!\r\n");

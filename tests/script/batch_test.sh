@@ -138,6 +138,28 @@ WARNING. Errors found. Read DATA_FOLDERErrors.txt for details."
 grep -qxF "$readonly_line" <(tr -d '\r' <"${data}Errors.txt") || fail "sensors: the error log does not hold the read-only line"
 grep -q '^MESSAGE ' "$work/stderr" && fail "sensors: a batch run shows no message box"
 "$check" "${data}SAMPLE.sec" "$work/sample/sample_targets.txt" iri || fail "sensors: the saved database"
+# 6b. Set 2's van has the transverse-profile laser, but its profile file is
+#     empty: its rut files stay as they were (byte for byte), and Files.err
+#     and the error log name the set and the file.
+empty_profiles() {
+  sensor_config
+  chmod u+w "$data/1/rutcen.001"
+  sed -i 's/^INOLaser 0/INOLaser 1/' "$data/2/options.set"
+  grep -q '^INOLaser 1' "$data/2/options.set" || fail "noprofiles: set 2's options.set has no INOLaser line"
+  : >"$data/2/rut_ino.002"
+  rm -f "$data/2/imageino.002"
+  for f in rutlwp rutrwp; do cp "$data/2/$f.002" "$work/$f.before"; done
+}
+prepare=empty_profiles
+run noprofiles "$(request sensors.cf1 YES YES)" "" 1
+prepare=
+for f in rutlwp rutrwp; do
+  [ -s "$work/$f.before" ] || fail "noprofiles: the sample has no $f.002"
+  cmp -s "$work/$f.before" "$data/2/$f.002" || fail "noprofiles: $f.002 was rewritten"
+done
+noprofile_line="ERROR. Set 2. INOLaser 1 in options.set but transverse profile file ${data}2/rut_ino.002 holds no image of the set. Rut LWP-RWP files not changed"
+tr -d '\r' <"${data}Files.err" | grep -qxF "$noprofile_line" || fail "noprofiles: Files.err does not say it"
+tr -d '\r' <"${data}Errors.txt" | grep -qxF "$noprofile_line" || fail "noprofiles: the error log does not say it"
 # 7. An IRI severity configuration with update-records: the shares reach
 #    the database file that the stage writes.
 run severity "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" ""
