@@ -6,6 +6,7 @@
 #include "maps/record_lines.h"
 #include "platform/dialog.h"
 #include "platform/text.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
 
@@ -27,10 +28,7 @@ std::string ScriptPosition() {
   const bool panel = PositionStatusPanelOpen == 1 && PositionStatusPanel;
   std::string holds;
   for (int32_t r = 0; r < RoadSectionCount; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    const bool endHeld = r == RoadSectionCount - 1 && CurrentImage == rec.EndImage;
-    if (rec.Set == CurrentSet && rec.StartImage <= CurrentImage && (CurrentImage < rec.EndImage || endHeld))
-      holds += (holds.empty() ? "" : ",") + Format("%d", r + 1);
+    if (RecordHoldsImage(r, CurrentImage, CurrentSet)) holds += (holds.empty() ? "" : ",") + Format("%d", r + 1);
   }
   std::string text = Format("image=%d", CurrentImage);
   text += " panel=" + (panel ? Trimmed(PositionStatusPanel->GetText(1040, 10)) : std::string("-"));
