@@ -36,7 +36,7 @@ std::string ScriptPosition() {
   text += " mp=" + (panel ? Trimmed(PositionStatusPanel->GetText(1074, 20)) : std::string("-"));
   text += " graph=" + (GraphWindowOpen == 1 ? Format("%d-%d", GraphStartImage, GraphEndImage) : std::string("-"));
   if (MapWindow.open == 1 && MapWindow.marker >= 0) {
-    const MapPoint p = MapWindow.currentPoint;
+    const MapPoint p = MapWindow.markerPoint;  // the marker as drawn
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     const bool view = MapGetExtent(MapHandle, x1, y1, x2, y2) == 0;
     const bool in = view && p.x >= std::min(x1, x2) && p.x <= std::max(x1, x2) && p.y >= std::min(y1, y2) &&
