@@ -56,8 +56,11 @@ int ShowRecordFirstImage(int32_t record) {
       if (DigitizePanelHandle->HasControl(1035)) DigitizePanelHandle->SetText(1035, ViewerOptions.firstImageText1035);
       if (DigitizePanelHandle->HasControl(1034)) DigitizePanelHandle->SetText(1034, ViewerOptions.firstImageText1034);
     }
+    // Every camera at a picture the record holds: a camera without one at
+    // the start image takes its next one, with the line scan on as without
+    // it (the line scan shows its picture that holds the place).
     int32_t image = rec.StartImage;
-    int hint = CameraShown[6] == 1 ? -1 : 0;
+    int hint = 0;
     if (StartDecreasingAtRecordEnd() == 1 && ToUpperAscii(rec.DD) == 'D') {
       image = rec.EndImage;
       hint = -1;

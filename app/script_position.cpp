@@ -6,6 +6,7 @@
 #include "maps/record_lines.h"
 #include "platform/dialog.h"
 #include "platform/text.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/record.h"
 #include "setdata/services.h"
 
@@ -27,10 +28,7 @@ std::string ScriptPosition() {
   const bool panel = PositionStatusPanelOpen == 1 && PositionStatusPanel;
   std::string holds;
   for (int32_t r = 0; r < RoadSectionCount; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    const bool endHeld = r == RoadSectionCount - 1 && CurrentImage == rec.EndImage;
-    if (rec.Set == CurrentSet && rec.StartImage <= CurrentImage && (CurrentImage < rec.EndImage || endHeld))
-      holds += (holds.empty() ? "" : ",") + Format("%d", r + 1);
+    if (RecordHoldsImage(r, CurrentImage, CurrentSet)) holds += (holds.empty() ? "" : ",") + Format("%d", r + 1);
   }
   std::string text = Format("image=%d", CurrentImage);
   text += " panel=" + (panel ? Trimmed(PositionStatusPanel->GetText(1040, 10)) : std::string("-"));
@@ -38,7 +36,7 @@ std::string ScriptPosition() {
   text += " mp=" + (panel ? Trimmed(PositionStatusPanel->GetText(1074, 20)) : std::string("-"));
   text += " graph=" + (GraphWindowOpen == 1 ? Format("%d-%d", GraphStartImage, GraphEndImage) : std::string("-"));
   if (MapWindow.open == 1 && MapWindow.marker >= 0) {
-    const MapPoint p = MapWindow.currentPoint;
+    const MapPoint p = MapWindow.markerPoint;  // the marker as drawn
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     const bool view = MapGetExtent(MapHandle, x1, y1, x2, y2) == 0;
     const bool in = view && p.x >= std::min(x1, x2) && p.x <= std::max(x1, x2) && p.y >= std::min(y1, y2) &&

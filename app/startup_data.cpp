@@ -161,6 +161,10 @@ int LoadStartupData() {
   MainWindowCommand(40137);
 
   ShowLastLocation();
+  // The trip counters count from the place the position came back to, not
+  // from the places the start passed through on its way there.
+  TripCounters = TripCounterValues{};
+  if (PositionStatusPanelOpen == 1 && PositionStatusPanel) UpdatePositionStatus(PositionStatusPanel);
   ListDistricts();
 
   const std::pair<int32_t, int> tables[] = {

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/timers.h"
 #include "roaddb/config_dialogs.h"
+#include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/record_rules.h"
@@ -402,13 +403,11 @@ bool StopPassed(int32_t sampleLength, int32_t stopInches) { return stopInches > 
 int32_t SectionOnShow(bool* holdsImage) {
   if (holdsImage) *holdsImage = false;
   if (RoadSectionCount <= 0) return -1;
-  // The record whose image range holds the image on show (the last record
-  // of the table also holds its end image).
+  // The record whose image range holds the image on show (its end image
+  // too where no record goes on from there).
   const int32_t last = RoadSectionCount - 1;
   for (int32_t r = 0; r <= last; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    if (rec.Set != CurrentSet || CurrentSet == 0 || CurrentImage < rec.StartImage) continue;
-    if (CurrentImage < rec.EndImage || (r == last && CurrentImage == rec.EndImage)) {
+    if (CurrentSet != 0 && RecordHoldsImage(r, CurrentImage, CurrentSet)) {
       if (holdsImage) *holdsImage = true;
       return r;
     }

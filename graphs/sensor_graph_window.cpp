@@ -382,8 +382,10 @@ int SensorGraphOpenCommand() {
 
 int DrawSensorGraph() {
   if (!g_graph || !g_graph->chart) return 1;
+  // Drawn again as the position moves, the graph leaves the keyboard where
+  // it is (the line scan's keys stay there); shown anew it comes up as any
+  // window does.
   if (!g_graph->isVisible()) g_graph->show();
-  g_graph->activateWindow();
   Chart& c = *g_graph->chart;
   const SensorGraphSlotValues& g = SensorGraphSlots;
   const SensorGraphArrays& d = SensorGraphData;

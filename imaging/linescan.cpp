@@ -503,6 +503,21 @@ std::function<void()> PrepareLinescanAhead() {
 int FreeLinescanComposite() { return FreeComposite(0); }
 int FreeOppositeLinescanComposite() { return FreeComposite(1); }
 
+namespace {
+
+// The place on show when the line scan draws the picture of `range` (its
+// image and the next picture's): a new picture makes its own image the
+// place; the picture on show drawn again (its full-size picture after the
+// thumbnail, the window moved or sized, new brightness, the glass put away)
+// keeps the place it holds, which may lie after its image.
+void TakeLinescanPlace(const std::array<int32_t, 2>& range) {
+  const bool again = LinescanImageRange[0] == range[0] && LinescanImageRange[1] == range[1];
+  const bool holds = CurrentImage >= range[0] && (CurrentImage < range[1] || CurrentImage == range[0]);
+  if (!(again && holds)) CurrentImage = range[0];
+}
+
+}  // namespace
+
 int RenderLinescanImage(int32_t index, int fullSize) {
   // 1.
   KillTimer(MainWindowHandle, kLinescanTimer);
@@ -517,8 +532,9 @@ int RenderLinescanImage(int32_t index, int fullSize) {
   LinescanRenderBusy = 1;
   const bool hasNext = index + 1 < log.count;
   const int32_t image = log.entries[size_t(index)].image;
-  CurrentImage = image;
-  LinescanImageRange = {image, hasNext ? log.entries[size_t(index) + 1].image : image};
+  const std::array<int32_t, 2> range{image, hasNext ? log.entries[size_t(index) + 1].image : image};
+  TakeLinescanPlace(range);
+  LinescanImageRange = range;
   // 3.
   if (PanelSkip() == 0 && ExactImageShown == 0) SkipPositionImage = CurrentImage;
   double f = LinescanStitchFraction[0];
@@ -780,7 +796,8 @@ int RenderLinescanFiltered(int32_t index) {
   QImage* client = windows::PictureWindowImage(PictureWindow::LineScan);
   if (!client || client->isNull() || index >= log.count) return 0;
   const int w = client->width(), h = client->height();
-  CurrentImage = log.entries[size_t(index)].image;
+  TakeLinescanPlace({log.entries[size_t(index)].image,
+                     index + 1 < log.count ? log.entries[size_t(index) + 1].image : log.entries[size_t(index)].image});
   Bitmap& b = LinescanBitmap[0];
   const int r = LinescanLoadFile(FindPathNoCase(ImageFilePath(kLogCamera7, CurrentSet, CurrentImage)), b, w, h);
   CameraLoadStatus[6] = r;

@@ -11,6 +11,12 @@ namespace kv {
 double ZoomInScale(double scale) { return std::max(scale / 2.0, kMinMapScale); }
 double ZoomOutScale(double scale) { return std::min(scale * 2.0, kMaxMapScale); }
 
+MapPoint ZoomCentreAbout(MapPoint centre, MapPoint fixed, double from, double to) {
+  if (!(from > 0.0) || !std::isfinite(to)) return centre;
+  const double k = to / from;
+  return {fixed.x + (centre.x - fixed.x) * k, fixed.y + (centre.y - fixed.y) * k};
+}
+
 bool ScrollPanStep(int bar, int code, double& step) {
   // Line steps a thousandth of the scale, page steps a hundredth; the
   // vertical bar's up pans north.

@@ -21,6 +21,9 @@ inline constexpr double kMaxMapScale = 100.0;
 // Zoom in halves the scale, not below 0.001; zoom out doubles it, not above 100.
 double ZoomInScale(double scale);
 double ZoomOutScale(double scale);
+// The view's centre after a zoom from scale `from` to scale `to` about the
+// point `fixed`, which stays where it lies in the window.
+MapPoint ZoomCentreAbout(MapPoint centre, MapPoint fixed, double from, double to);
 
 // The scroll codes of a bar (line up/left 0, line down/right 1, page up 2,
 // page down 3, thumb position 4, thumb track 5, top 6, bottom 7) and the

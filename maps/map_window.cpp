@@ -98,18 +98,21 @@ bool MarkerInView() {
          MarkerPanFor(x1, y1, x2, y2, MapWindow.markerPoint.x, MapWindow.markerPoint.y).axis < 0;
 }
 
-// The zoom of both menu items and palette buttons.
+// The zoom of both menu items and palette buttons: about the marker while
+// it lies in view, so that the position stays where the user saw it; else
+// about the view's centre.
 int Zoom(bool in) {
   double scale = 0.0;
   const bool markerInView = MarkerInView();
+  MapPoint centre;
+  const bool haveCentre = MapGetCentre(MapHandle, centre) == 0;
   if (MapGetScale(MapHandle, scale) != 0) {
     ShowMessage(MapWindow.window, "Error. Cant Get View Scale");
-  } else if (MapSetScale(MapHandle, in ? ZoomInScale(scale) : ZoomOutScale(scale)) != 0) {
-    ShowMessage(MapWindow.window, "Error. Cant Set New View Scale");
-  } else if (in && markerInView) {
-    // Zoomed in about the view's centre, the view keeps the position on
-    // show in sight.
-    FollowMarker(MapWindow.markerPoint);
+  } else {
+    const double next = in ? ZoomInScale(scale) : ZoomOutScale(scale);
+    if (MapSetScale(MapHandle, next) != 0) ShowMessage(MapWindow.window, "Error. Cant Set New View Scale");
+    else if (markerInView && haveCentre)
+      MapSetCentre(MapHandle, ZoomCentreAbout(centre, MapWindow.markerPoint, scale, next));
   }
   RedrawOrSay();
   return 0;
@@ -164,6 +167,9 @@ int OpenMapWindow() {
   MapWindow.open = 1;
   RefreshMapMenuItems(MainWindowHandle);
   OpenMapDocument();
+  // The first drawing shows the position on show.
+  if (CurrentSet > 0 && PlaceOnShow.set == CurrentSet && InterpolateGpsAtImage(CurrentImage, SetLookupResults.GpsIndex) == 0)
+    ShowPositionOnMap(SetLookupResults.Longitude, SetLookupResults.Latitude, 0);
   // The 360-degree view open: its points come with the map.
   if (ProfileViewOpenFlags[kView360] == 1 && Map360PointsShown != 1) Toggle360PointsOnMap();
   return 0;

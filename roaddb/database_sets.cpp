@@ -51,6 +51,29 @@ int CollectDatabaseSets() {
   return 0;
 }
 
+namespace {
+
+bool HoldsBeforeEnd(const RoadSectionRecord& rec, int32_t image, int32_t set) {
+  return rec.Set == set && rec.StartImage <= image && image < rec.EndImage;
+}
+
+// No record of the set holds the image before its end image.
+bool NoRecordGoesOn(int32_t image, int32_t set) {
+  for (int32_t r = 0; r < RoadSectionCount; ++r)
+    if (HoldsBeforeEnd(RoadSectionTable[size_t(r)], image, set)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool RecordHoldsImage(int32_t r, int32_t image, int32_t set) {
+  if (r < 0 || r >= RoadSectionCount) return false;
+  const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+  if (HoldsBeforeEnd(rec, image, set)) return true;
+  if (rec.Set != set || image != rec.EndImage || image < rec.StartImage) return false;
+  return r == RoadSectionCount - 1 || NoRecordGoesOn(image, set);
+}
+
 int FindRecordBySetImage(int32_t image, int32_t set) {
   if (RoadSectionCount <= 0) {
     FoundRecord = -1;
@@ -69,6 +92,12 @@ int FindRecordBySetImage(int32_t image, int32_t set) {
     if (holds(r, true)) found = r;
   for (int32_t r = 0; r <= last && found < 0; ++r)
     if (holds(r, false)) found = r;
+  // No record goes on from the image: the record that ends there holds it.
+  for (int32_t k = 0; k <= last && found < 0; ++k) {
+    const int32_t r = (start + k) % RoadSectionCount;
+    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
+    if (rec.Set == set && image == rec.EndImage && rec.StartImage <= image) found = r;
+  }
   FoundRecord = found;
   if (found < 0) return 1;
   if (DisplayWindows.selectOppositeSet) DisplayWindows.selectOppositeSet(image);
@@ -78,12 +107,7 @@ int FindRecordBySetImage(int32_t image, int32_t set) {
 ShownPlace PlaceOnShow;
 
 void KeepCurrentRecordFirst(int32_t image, int32_t set) {
-  auto holds = [&](int32_t r) {
-    if (r < 0 || r >= RoadSectionCount) return false;
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    if (rec.Set != set || image < rec.StartImage) return false;
-    return image < rec.EndImage || (r == RoadSectionCount - 1 && image == rec.EndImage);
-  };
+  auto holds = [&](int32_t r) { return RecordHoldsImage(r, image, set); };
   if (CurrentRecord == SelectionEndRecord && holds(CurrentRecord)) FoundRecord = CurrentRecord;
   else if (holds(PlaceOnShow.record)) FoundRecord = PlaceOnShow.record;
   else if (CurrentRecord >= 0 && CurrentRecord < RoadSectionCount) FoundRecord = CurrentRecord;

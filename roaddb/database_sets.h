@@ -40,7 +40,12 @@ int CollectDatabaseSets();
 // The record holding image a of set s: 0 found (FoundRecord is the record,
 // and the opposite-direction window is told the image), 1 none
 // (FoundRecord -1). The search starts at FoundRecord and wraps to record 0.
+// A record holds its images from its start image up to its end image; its
+// end image too where no record of the set goes on from there (the last
+// record of the table, or one that a gap follows).
 int FindRecordBySetImage(int32_t image, int32_t set);
+// Whether record r holds the image of the set, by the rule above.
+bool RecordHoldsImage(int32_t r, int32_t image, int32_t set);
 // The place the windows show: the set and image of the last display or step
 // that looked for its record, and the record that holds it (-1 none). A job
 // that walks the records, the sets or the pictures leaves it as it was, and

@@ -4,6 +4,7 @@
 // record boundary marks that tell the control panel whether its next or
 // previous step leaves the current road-section record.
 #include "setdata/services.h"
+#include "roaddb/database_sets.h"
 
 #include "platform/text.h"
 #include "roaddb/field_text.h"
@@ -183,15 +184,8 @@ bool Outside(const RoadSectionRecord& rec, int32_t image, bool endIncluded) {
 // The record of the current set that holds an image, -1 none; the lookup
 // of the display without its side effects.
 int32_t RecordHoldingImage(int32_t image) {
-  const int32_t last = RoadSectionCount - 1;
-  for (int32_t r = 0; r <= last; ++r) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(r)];
-    if (rec.Set == CurrentSet && image >= rec.StartImage && image < rec.EndImage) return r;
-  }
-  if (last >= 0) {
-    const RoadSectionRecord& rec = RoadSectionTable[size_t(last)];
-    if (rec.Set == CurrentSet && image == rec.EndImage) return last;
-  }
+  for (int32_t r = 0; r < RoadSectionCount; ++r)
+    if (RecordHoldsImage(r, image, CurrentSet)) return r;
   return -1;
 }
 

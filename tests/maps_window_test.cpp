@@ -41,6 +41,22 @@ namespace {
 
 constexpr double kRad = 3.141592653589793 / 180.0;
 
+// The point a zoom is about stays where it lies in the window: the centre
+// moves toward it by the zoom's factor.
+TEST(MapRules, AZoomAboutAPointKeepsItInPlace) {
+  const MapPoint c{-121.0, 38.0}, m{-121.2, 38.1};
+  MapPoint z = ZoomCentreAbout(c, m, 4.0, 2.0);
+  EXPECT_DOUBLE_EQ(z.x, -121.1);
+  EXPECT_DOUBLE_EQ(z.y, 38.05);
+  z = ZoomCentreAbout(c, m, 2.0, 4.0);
+  EXPECT_DOUBLE_EQ(z.x, -120.8);
+  EXPECT_DOUBLE_EQ(z.y, 37.9);
+  z = ZoomCentreAbout(c, c, 4.0, 2.0);  // about the centre: it stays
+  EXPECT_DOUBLE_EQ(z.x, c.x);
+  z = ZoomCentreAbout(c, m, 0.0, 2.0);  // no scale to zoom from
+  EXPECT_DOUBLE_EQ(z.x, c.x);
+}
+
 TEST(MapRules, ZoomStopsAtTheLimits) {
   const struct {
     double scale, in, out;
@@ -419,21 +435,34 @@ TEST_F(MapWindowTest, TheMarkerFollowsThePositionAndTheViewKeepsItInSight) {
   EXPECT_DOUBLE_EQ(Centre().y, here.y + 0.0001);
   EXPECT_EQ(Centre().x, here.x);
   EXPECT_EQ(MapObjectCount(MapHandle), 1);
-  // Zoomed in about the view's centre, the view keeps the marker in sight:
-  // one near the right edge is left outside by the zoom, and the view
-  // centres on it.
+  // Zoomed in and out about the marker while it lies in view: it stays at
+  // the pixel where it was drawn, one near the right edge too.
   MapSetCentre(MapHandle, {-121.45, 38.55});
   ShowPositionOnMap(-121.45, 38.55, 1);
   MapGetExtent(MapHandle, x1, y1, x2, y2);
-  const MapPoint nearEdge{-121.45 + 0.4 * std::fabs(x2 - x1), 38.55};
+  const MapPoint nearEdge{-121.45 + 0.4 * std::fabs(x2 - x1), 38.55 - 0.3 * std::fabs(y2 - y1)};
   ShowPositionOnMap(nearEdge.x, nearEdge.y, 1);
   EXPECT_DOUBLE_EQ(Centre().x, -121.45);
+  double px = 0, py = 0;
+  MapWorldToWindow(MapHandle, nearEdge, px, py);
+  for (int zoom : {1, 1, 1, 0, 1, 0, 0}) {
+    SCOPED_TRACE(zoom);
+    if (zoom == 1) ZoomMapIn();
+    else ZoomMapOut();
+    double qx = 0, qy = 0;
+    MapWorldToWindow(MapHandle, nearEdge, qx, qy);
+    EXPECT_NEAR(qx, px, 0.05);
+    EXPECT_NEAR(qy, py, 0.05);
+    PixelOf(nearEdge, x, y);
+    EXPECT_EQ(MapPicture(MapHandle)->pixel(x, y), qRgb(255, 0, 0));
+  }
+  // A marker out of view: the zoom is about the view's centre.
+  const MapPoint c = Centre();
+  ShowPositionOnMap(c.x + 10.0, c.y, 1);
+  const MapPoint panned = Centre();
   ZoomMapIn();
-  EXPECT_DOUBLE_EQ(Centre().x, nearEdge.x);
-  EXPECT_DOUBLE_EQ(Centre().y, nearEdge.y);
-  // Zoomed in on a marker in the middle, the view stays.
-  ZoomMapIn();
-  EXPECT_DOUBLE_EQ(Centre().x, nearEdge.x);
+  EXPECT_DOUBLE_EQ(Centre().x, panned.x);
+  EXPECT_DOUBLE_EQ(Centre().y, panned.y);
 }
 
 TEST_F(MapWindowTest, AShiftClickLeavesTheViewAndARectangleZoomsToItsMagnitude) {

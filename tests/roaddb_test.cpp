@@ -1,3 +1,6 @@
+#include "roaddb/list_rows.h"
+#include "roaddb/database_sets.h"
+#include "roaddb/record.h"
 #include "roaddb/small_dialogs.h"
 #include "roaddb/timecode.h"
 #include "test_util.h"
@@ -117,4 +120,40 @@ TEST_F(SmallDialogs, DecimalAndSingleEntriesUseTheirOwnTexts) {
   RunModalDialog(nullptr, EnterFromTo1Template(), EnterFromTo1DlgProc);
   EXPECT_EQ(FromText, "abcdefghijklmnopqrstuvw");
   EXPECT_EQ(FromToAnswer, 0);
+}
+
+// A record holds its images up to its end image, and its end image too
+// where no record of the set goes on from there: the next record of the
+// set starting there takes it, a gap after it or the table's end leaves it
+// to the record that ends there.
+TEST(RecordOfImage, HoldsItsEndImageWhereNoRecordGoesOn) {
+  RoadSectionCount = 5;
+  const int32_t ranges[5][3] = {{7, 1000, 2000}, {7, 2000, 3000}, {7, 3100, 3200}, {8, 3200, 3300}, {7, 4000, 4100}};
+  for (int r = 0; r < 5; ++r) {
+    RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+    RoadSectionTable[size_t(r)].Set = ranges[r][0];
+    RoadSectionTable[size_t(r)].StartImage = ranges[r][1];
+    RoadSectionTable[size_t(r)].EndImage = ranges[r][2];
+  }
+  struct Case {
+    int32_t image, set, record;
+  } cases[] = {
+      {1000, 7, 0}, {1999, 7, 0}, {2000, 7, 1},  // the next record starts at the end image
+      {3000, 7, 1},                              // a gap follows record 1
+      {3200, 7, 2},                              // record 3 starts there, but in another set
+      {3200, 8, 3}, {3300, 8, 3}, {4100, 7, 4},  // the table's last record
+      {3050, 7, -1}, {999, 7, -1}, {3000, 8, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image * 10 + c.set);
+    for (int32_t from : {-1, 0, 2, 4}) {
+      FoundRecord = from;
+      EXPECT_EQ(FindRecordBySetImage(c.image, c.set), c.record < 0 ? 1 : 0);
+      EXPECT_EQ(FoundRecord, c.record);
+    }
+    for (int32_t r = 0; r < 5; ++r) EXPECT_EQ(RecordHoldsImage(r, c.image, c.set), r == c.record);
+  }
+  for (int r = 0; r < 5; ++r) RoadSectionTable[size_t(r)] = RoadSectionRecord{};
+  RoadSectionCount = 0;
+  FoundRecord = -1;
 }

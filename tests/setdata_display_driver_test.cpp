@@ -1,5 +1,6 @@
 // The image display driver with recorders in place of the subsystems it
 // calls: the order of its steps, its messages and what it leaves behind.
+#include "app/first_image.h"
 #include "roaddb/list_rows.h"
 #include "shell/shell_dialogs.h"
 #include "imaging/services.h"
@@ -344,4 +345,30 @@ TEST_F(DisplayDriver, AMarkedRangeKeepsTheRecordOnShowWhereRecordsOverlap) {
   CurrentRecord = SelectionEndRecord = 0;
   FoundRecord = -1;
   PlaceOnShow = {};
+}
+
+// A click on a record starts its cameras at the record's first place: a
+// roadway camera without a picture at the record's start image shows its
+// next picture (in the record), not the one before it, also with the line
+// scan on, which shows its picture whose stretch holds the place.
+TEST_F(DisplayDriver, ARecordClickShowsPicturesTheRecordHolds) {
+  g_renderSetsImage = -1;
+  RoadSectionCount = 2;
+  RoadSectionTable[1].Set = 3;
+  RoadSectionTable[1].StartImage = 115, RoadSectionTable[1].EndImage = 300;
+  SetdataDisplayDriverSetLog(kLogCamera7, {100, 160});
+  for (int linescan : {0, 1}) {
+    SCOPED_TRACE(linescan);
+    CameraShown[6] = linescan;
+    ImageWindowOpenFlags.digitalImage = 1;
+    ImageWindowOpenFlags.lineScan = linescan;
+    g_setdata_display_driver_calls.clear();
+    ASSERT_EQ(app::ShowRecordFirstImage(1), 0);
+    for (int camera : {0, 1, 4}) EXPECT_EQ(g_setdata_display_driver_rendered[camera], 1);  // 130, not 100
+    if (linescan == 1) {
+      EXPECT_NE(std::find(g_setdata_display_driver_calls.begin(), g_setdata_display_driver_calls.end(), "linescan 0"),
+                g_setdata_display_driver_calls.end());
+    }
+  }
+  RoadSectionTable[1] = RoadSectionRecord{};
 }

@@ -67,9 +67,11 @@ grep -q '^SCRIPT ' "$work/stderr" && fail "script notes: $(grep '^SCRIPT ' "$wor
 [ -n "${KV_KEEP_PICTURES:-}" ] && cp "$work"/*.png "$work/stderr" "$KV_KEEP_PICTURES/" && cp "$work/sample/DATA/temp.tmp" "$KV_KEEP_PICTURES/" 2>/dev/null
 green="0 160 0"
 orange="200 100 0"
-# Four records of 12 to 18 lines each, in two colours by turns.
-"$check" count "$work/mapped.png" $green 100 1000000 || fail "the lines of colour 1"
-"$check" count "$work/mapped.png" $orange 100 1000000 || fail "the lines of colour 2"
+# Four records of 12 to 18 lines each, in two colours by turns (the map
+# zoomed about the marker, at the start of record 19 clicked first: part
+# of the lines lies beyond the view).
+"$check" count "$work/mapped.png" $green 50 1000000 || fail "the lines of colour 1"
+"$check" count "$work/mapped.png" $orange 50 1000000 || fail "the lines of colour 2"
 # The list: the four mapped rows in blue, none before and none after the delete.
 "$check" count "$work/list_before.png" 0 0 255 0 0 || fail "blue rows before the mapping"
 "$check" count "$work/list_mapped.png" 0 0 255 20 1000000 || fail "the mapped rows in blue"

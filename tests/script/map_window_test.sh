@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The GPS map on the sample survey, the whole program with no screen: Create
-# Map opens the map window on the sample's road sections with no marker, the
-# roads of the map document's layer in grey; a
-# click on record 5 puts the red marker at its start; the palette's In and
-# the map menu's Zoom In zoom four times, and Zoom Out once; a Shift
+# Map opens the map window on the sample's road sections with the red marker
+# at the place the start-up showed (record 1's start), the roads of the map
+# document's layer in grey; a click on record 6 moves the marker to its
+# start; the palette's In and the map menu's Zoom In zoom four
+# times, and Zoom Out once, each about the marker, which stays where it
+# was drawn; a Shift
 # rectangle zooms to what it holds; a click on record 12 moves the marker
 # north-east along the road; a Ctrl drag draws the measure line and the
 # status text; a Shift click without a drag and a second Create Map leave the
-# view as it was, and the one palette still zooms out. Opening the database
+# view as it was, and the one palette still zooms out about the marker. Opening the database
 # again closes the map window, whose rectangle the options file keeps. The
 # pictures of the client area are checked for the marker's places.
 #   map_window_test.sh KORVANE MAKE_SAMPLE CHECK
@@ -67,18 +69,19 @@ notes=$(grep '^SCRIPT ' "$work/stderr")
   fail "script notes: $notes"
 [ -f "$work/closed.png" ] && fail "a picture of the closed map window"
 [ -n "${KV_KEEP_PICTURES:-}" ] && cp "$work"/*.png "$KV_KEEP_PICTURES/"
-"$check" none "$work/open.png" || fail "the map as it opens"
+# The marker, a red dot, from the first drawing.
+"$check" count "$work/open.png" 255 0 0 50 1000 || fail "the map as it opens: no marker"
 # The map document's layer: the sample's roads in grey from the start.
 "$check" count "$work/open.png" 128 128 128 20 1000000 || fail "the sample's roads as the map opens"
-"$check" zoomed "$work/record5.png" "$work/zoomed2.png" 4 || fail "two zooms in"
-"$check" zoomed "$work/zoomed2.png" "$work/zoomed.png" 4 || fail "two more zooms in"
-"$check" zoomed "$work/zoomed.png" "$work/out.png" 0.5 || fail "a zoom out"
+"$check" zoomed "$work/record5.png" "$work/zoomed2.png" 1 || fail "two zooms in"
+"$check" zoomed "$work/zoomed2.png" "$work/zoomed.png" 1 || fail "two more zooms in"
+"$check" zoomed "$work/zoomed.png" "$work/out.png" 1 || fail "a zoom out"
 "$check" rectangle "$work/out.png" "$work/rectangle.png" 160 110 460 320 || fail "the Shift rectangle"
 "$check" moved "$work/rectangle.png" "$work/record12.png" || fail "the marker of record 12"
 "$check" measure "$work/measure.png" 40 40 200 120 || fail "the measure line"
 "$check" same "$work/record12.png" "$work/shiftclick.png" || fail "a Shift click without a drag"
 "$check" same "$work/record12.png" "$work/again.png" || fail "a second Create Map"
-"$check" zoomed "$work/again.png" "$work/palette_out.png" 0.5 || fail "the palette after a second Create Map"
+"$check" zoomed "$work/again.png" "$work/palette_out.png" 1 || fail "the palette after a second Create Map"
 # The window's outer rectangle as it opened: width, height, top, left.
 cd "$work/sample" || fail "no sample"
 rect="$(value 3677) $(value 3678) $(value 3679) $(value 3680)"
