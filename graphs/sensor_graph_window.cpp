@@ -136,6 +136,12 @@ void PlaceChartWindow(SensorChartWindow* w, const char* title, SavedRect& saved,
   // A graph opens by the windows' one rule, with room for its pager.
   bool neverPlaced = false;
   Rect r = UsableRect(saved, &neverPlaced);
+  // A kept place that lies on the screen stays as it is (the pager then
+  // opens on its bottom edge where the screen ends below it); one that has
+  // to be moved onto the screen, or none, keeps room for the pager.
+  const Rect kept = KeptOnScreen(r);
+  const bool fits = kept.left == r.left && kept.top == r.top && kept.width == r.width && kept.height == r.height;
+  if (!neverPlaced && fits) below = 0;
   r.height += below;
   r = PlaceOpeningWindow(r, neverPlaced, w);
   r.height = std::max(1, r.height - below);
