@@ -61,7 +61,8 @@ bool DisplayVideoTcDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
     case DlgMsg::Init:
       dlg.SetText(1009, Format("%d", PositionPanelCounter + 1));
       if (IsPanelPlacementFree() == 1 || ImageWindowOpenFlags.digitalImage == 0)
-        dlg.Move(PositionPanelRect.left, PositionPanelRect.top);  // the layout keeps its own size
+        // The layout keeps its own size; its place by the windows' one rule.
+        dlg.PlaceOpening(PositionPanelRect.left, PositionPanelRect.top, false);
       return true;
     case DlgMsg::Close: {
       dlg.ShowNormal();

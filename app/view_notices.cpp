@@ -100,8 +100,12 @@ void InstallViewNotices() {
   // A database loaded: the location dialogs name its counties.
   ListenTo(DataNotice::DatabaseLoaded, "location dialogs", [](int32_t) { LoadCounties(); });
   // The sensor data about to be written again: the sensor data graph drawn
-  // from it closes.
-  ListenTo(DataNotice::SensorDataRewrite, "sensor data graph", [](int32_t) { CloseSensorGraphWindow(); });
+  // from it closes, and the main window's status line says so.
+  ListenTo(DataNotice::SensorDataRewrite, "sensor data graph", [](int32_t) {
+    const bool open = SensorGraphWindowHandle() != nullptr;
+    CloseSensorGraphWindow();
+    if (open) ShowMainWindowStatus("Sensor Data Graph closed: the sensor data it shows is being written again");
+  });
   // The raw processing starting: the No-IRI table holds every set's sections.
   ListenTo(DataNotice::RawProcessingStart, "No-IRI table", [](int32_t) { ReloadAllNoIriFiles(); });
 }

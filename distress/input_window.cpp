@@ -676,6 +676,12 @@ bool DistrInputDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     case DlgMsg::Init:
       DistressInputWindow = &dlg;
       AttachWidthStrip(dlg);
+      {
+        // Its place by the windows' one rule; the refreshes keep it there.
+        SavedPos& p = DistressOptions.distressInputDialogPos;
+        const Rect r = dlg.PlaceOpening(p.x, p.y, p.x <= 0 && p.y <= 0);
+        p = {r.left, r.top};
+      }
       RefreshDistressInputWindow();
       return true;
     case DlgMsg::Command: Command(dlg, id, code); return true;

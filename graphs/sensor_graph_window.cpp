@@ -94,8 +94,10 @@ Dialog* g_pager = nullptr;
 
 // The saved rectangle made usable: sizes and places below 1 and places
 // within 100 pixels of the screen's right or bottom edge become 100.
-Rect UsableRect(SavedRect& r) {
+// `neverPlaced` tells whether no session stored a place for it yet.
+Rect UsableRect(SavedRect& r, bool* neverPlaced = nullptr) {
   const Rect screen = ScreenRect();
+  if (neverPlaced) *neverPlaced = r.width < 1 && r.height < 1 && r.x < 1 && r.y < 1;
   if (r.width < 1) r.width = 100;
   if (r.height < 1) r.height = 100;
   if (r.x < 1 || r.x > screen.width - 100) r.x = 100;
@@ -113,7 +115,11 @@ void PlacePagerBelowGraph(bool onBottomEdge) {
   const Rect graph = WindowRectOf(g_graph.data());
   Rect pager = g_pager->WindowRect();
   pager.left = graph.left;
-  pager.top = onBottomEdge ? graph.top + graph.height - pager.height : graph.top + graph.height;
+  // Just below the graph, where it covers none of the chart's captions;
+  // on its bottom edge only where the screen ends below it.
+  const Rect area = KeptOnScreen({graph.left, graph.top + graph.height, pager.width, pager.height});
+  const bool roomBelow = area.top == graph.top + graph.height;
+  pager.top = onBottomEdge && !roomBelow ? graph.top + graph.height - pager.height : graph.top + graph.height;
   // On the screen, and above the graph it pages.
   pager = KeptOnScreen(pager);
   g_pager->Move(pager.left, pager.top);
@@ -123,10 +129,23 @@ void PlacePagerBelowGraph(bool onBottomEdge) {
 void SensorGraphWindow::Moved() { PlacePagerBelowGraph(false); }
 
 // A chart window at its saved rectangle, shown or not, with its chart.
-void PlaceChartWindow(SensorChartWindow* w, const char* title, SavedRect& saved, bool show) {
+// `below`: the height of what opens just below the window (its pager),
+// kept on the screen with it.
+void PlaceChartWindow(SensorChartWindow* w, const char* title, SavedRect& saved, bool show, int below = 0) {
   w->setWindowTitle(title);
-  // A graph opens on the screen, clear of the main window's menu bar.
-  SetWindowRect(w, ClearOfMenuBar(UsableRect(saved), MainWindowHandle));
+  // A graph opens by the windows' one rule, with room for its pager.
+  bool neverPlaced = false;
+  Rect r = UsableRect(saved, &neverPlaced);
+  // A kept place that lies on the screen stays as it is (the pager then
+  // opens on its bottom edge where the screen ends below it); one that has
+  // to be moved onto the screen, or none, keeps room for the pager.
+  const Rect kept = KeptOnScreen(r);
+  const bool fits = kept.left == r.left && kept.top == r.top && kept.width == r.width && kept.height == r.height;
+  if (!neverPlaced && fits) below = 0;
+  r.height += below;
+  r = PlaceOpeningWindow(r, neverPlaced, w);
+  r.height = std::max(1, r.height - below);
+  SetWindowRect(w, r);
   if (show) w->show();
   w->MakeChart();
   w->ready = true;
@@ -336,9 +355,21 @@ int OpenSensorGraphWindow() {
   if (SensorGraphReopen == 0 &&
       RunModalDialog(MainWindowHandle, SensorGraphsTemplate(), SensorGraphsDlgProc) != kIdOk)
     return 1;
-  if (BuildSensorGraphSeries() != 0) return 1;
+  if (BuildSensorGraphSeries() != 0) {
+    // Nothing to draw: the main window's status line says why.
+    bool chosen = false;
+    for (const OptionRow& r : OptionRows()) chosen = chosen || GraphOptions.*r.show.value != 0;
+    ShowMainWindowStatus(chosen ? Format("Sensor Data Graph not opened: no data of the series chosen in set %d",
+                                         CurrentSet)
+                                : "Sensor Data Graph not opened: no series chosen in its options");
+    return 1;
+  }
   auto* w = new SensorGraphWindow();
-  PlaceChartWindow(w, kGraphTitle, GraphOptions.sensorDataGraphWindowRect, false);
+  // The pager's frame: its title bar and borders, as the main window's.
+  const Rect mainOuter = WindowRectOf(MainWindowHandle);
+  const int frame = MainWindowHandle ? std::max(0, mainOuter.height - MainWindowHandle->height()) : 0;
+  PlaceChartWindow(w, kGraphTitle, GraphOptions.sensorDataGraphWindowRect, false,
+                   DialogUnitsToPixelsY(GraphPageTemplate().height) + frame);
   g_graph = w;
   SensorGraphSlots.points = kGraphMaxPoints;
   return 0;

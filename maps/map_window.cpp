@@ -154,9 +154,10 @@ int OpenMapWindow() {
   if (MapWindow.open == 1) return 1;
   const Rect screen = ScreenRect();
   MapOptions.gpsMapWindowRect = FitSavedWindowRect(MapOptions.gpsMapWindowRect, screen.width, screen.height);
-  // The map opens on the screen, clear of the main window's menu bar.
+  // The map opens by the windows' one rule: on the screen, clear of the
+  // main window's menu bar.
   SavedRect& saved = MapOptions.gpsMapWindowRect;
-  const Rect clear = ClearOfMenuBar({saved.x, saved.y, saved.width, saved.height}, MainWindowHandle);
+  const Rect clear = PlaceOpeningWindow({saved.x, saved.y, saved.width, saved.height}, false);
   saved = {clear.width, clear.height, clear.left, clear.top};
   WindowHandle w = CreateMapWindowFrame(MapOptions.gpsMapWindowRect);
   if (!w) {

@@ -84,7 +84,7 @@ class DialogWidget : public QDialog {
  public:
   DialogWidget(QWidget* owner, const DialogTemplate& t, Dialog* d) : QDialog(owner), d_(d) {
     setFont(DialogFont());
-    setWindowTitle(Q(t.caption));
+    setWindowTitle(Q(CaptionShown(t.caption)));
     setObjectName(QString::fromStdString(t.name));
     setFixedSize(DialogUnitsToPixelsX(t.width), DialogUnitsToPixelsY(t.height));
     int group = 0;
@@ -251,6 +251,29 @@ class DialogWidget : public QDialog {
   bool shown_ = false;
 };
 
+// A one-line static whose text is wider than the control is widened, about
+// its middle when its text is centred, so that no letter is cut; within
+// the dialog, which grows when it is narrower than the text.
+namespace {
+void FitLabelToText(QLabel* l) {
+  if (l->wordWrap() || l->text().contains('\n')) return;
+  const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 2;
+  if (needed <= l->width()) return;
+  QWidget* dialog = l->parentWidget();
+  if (!dialog) return;
+  constexpr int kEdge = 4;
+  if (needed + 2 * kEdge > dialog->width()) {
+    const QSize grown(needed + 2 * kEdge, dialog->height());
+    dialog->setFixedSize(grown);
+  }
+  const QRect g = l->geometry();
+  const bool centred = l->alignment() & Qt::AlignHCenter;
+  int left = centred ? g.center().x() - needed / 2 : g.left();
+  left = std::clamp(left, kEdge, std::max(kEdge, dialog->width() - kEdge - needed));
+  l->setGeometry(left, g.top(), needed, g.height());
+}
+}  // namespace
+
 WindowHandle Dialog::Window() const { return widget_; }
 
 void Dialog::Send(DlgMsg msg, int id, int code) {
@@ -270,7 +293,10 @@ void Dialog::SetText(int id, std::string_view text) {
   if (!e) return;
   QSignalBlocker block(e->widget);
   QString t = Q(text);
-  if (auto* l = qobject_cast<QLabel*>(e->widget)) l->setText(t);
+  if (auto* l = qobject_cast<QLabel*>(e->widget)) {
+    l->setText(t);
+    FitLabelToText(l);
+  }
   else if (auto* le = qobject_cast<QLineEdit*>(e->widget)) le->setText(t);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(e->widget)) pe->setPlainText(t);
   else if (auto* b = qobject_cast<QAbstractButton*>(e->widget)) b->setText(t);
@@ -448,10 +474,19 @@ int Dialog::ScrollPos(int id) const {
   return 0;
 }
 
-void Dialog::SetCaption(std::string_view text) { widget_->setWindowTitle(Q(text)); }
+void Dialog::SetCaption(std::string_view text) { widget_->setWindowTitle(Q(CaptionShown(text))); }
 std::string Dialog::Caption() const { return B(widget_->windowTitle()); }
 
 void Dialog::Move(int x, int y) { widget_->move(x, y); }
+
+Rect Dialog::PlaceOpening(int x, int y, bool neverPlaced) {
+  const Rect now = WindowRect();
+  const Rect r = PlaceOpeningWindow({neverPlaced ? now.left : x, neverPlaced ? now.top : y, now.width, now.height},
+                                    neverPlaced, widget_);
+  // The outer rectangle, applied again once the frame is known.
+  SetWindowRect(widget_, r);
+  return r;
+}
 
 void Dialog::MoveResize(const Rect& r) {
   // r is the outer rectangle, as WindowRect reads it: the frame's share
@@ -742,6 +777,7 @@ Dialog* CreateModelessDialog(WindowHandle owner, const DialogTemplate& tmpl, Dia
   d->userData = userData;
   auto* w = new DialogWidget(owner, tmpl, d);  // owns d
   d->widget_ = w;
+  MarkPanelWindow(w);
   Modeless().push_back(d);
   d->Send(DlgMsg::Init, 0, 0);
   if (!d->destroyed_) w->show();

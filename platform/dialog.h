@@ -133,6 +133,11 @@ class Dialog {
   std::string Caption() const;
   // Screen position of the top-left corner, size unchanged.
   void Move(int x, int y);
+  // Moves a dialog opening as a window of its own (a panel opened from a
+  // menu) to where the windows' one rule puts it (PlaceOpeningWindow) from
+  // the place (x, y) kept for it; `neverPlaced` when none was. Answers the
+  // outer rectangle it got.
+  Rect PlaceOpening(int x, int y, bool neverPlaced);
   // Place and size by the outer rectangle, frame included: the rectangle
   // WindowRect gives back.
   void MoveResize(const Rect& r);

@@ -55,7 +55,7 @@ int ShowMessage(WindowHandle owner, std::string_view text, std::string_view capt
   }
 
   QMessageBox box(owner);
-  box.setWindowTitle(MessageBoxQ(caption));
+  box.setWindowTitle(MessageBoxQ(CaptionShown(caption)));
   box.setText(MessageBoxQ(text));
   switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;

@@ -1,4 +1,5 @@
 #include "platform/script.h"
+#include "platform/window.h"
 #include "platform/script_watch.h"
 
 #include "platform/files.h"
@@ -541,6 +542,16 @@ void Step() {
     g_waitedMs = 0;
     Note("STATE " + l.rest + "|" + (g_hooks.state ? g_hooks.state() : std::string()));
     Later(0);
+  } else if (l.verb == "PLACES") {
+    // Once the window system has framed and placed every window on show.
+    if (WindowPlacesSettled()) {
+      TakeAny();
+      g_waitedMs = 0;
+      for (const std::string& place : WindowPlacesOnShow()) Note("PLACES " + l.rest + "|" + place);
+      Later(0);
+    } else {
+      Later(10);
+    }
   } else if (l.verb == "SCREENHASH") {
     TakeAny();
     g_waitedMs = 0;

@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QVariant>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kv {
 
@@ -144,10 +146,8 @@ Rect PlaceBeside(const std::vector<Rect>& open, Rect screen, int width, int heig
 }
 
 Rect PlaceBesideOpenWindows(int width, int height) {
-  std::vector<Rect> open;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !w->isMinimized()) open.push_back(WindowRectOf(w));
-  return PlaceBeside(open, ScreenRect(), width, height);
+  const Rect screen = ScreenRect();
+  return PlaceOpeningWindow({screen.left, screen.top, width, height}, true);
 }
 
 Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight) {
@@ -159,6 +159,8 @@ Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight) {
 }
 
 namespace {
+
+const char* const kPanelWindow = "kvPanelWindow";
 
 // The smallest usable size of a framed window that does not say its own:
 // a picture or chart window smaller than this shows nothing one can use.
@@ -179,7 +181,9 @@ class OwnedAndOnScreen : public QObject {
     if (!o->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(o);
     if (!w->isWindow()) return false;
-    if (e->type() == QEvent::Show && w != main_) Arrange(w);
+    if (e->type() == QEvent::Show && w != main_) {
+      Arrange(w);
+    }
     if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
         e->type() == QEvent::Paint || e->type() == QEvent::WindowActivate) {
       // The rectangle it was given, now on its frame, is fitted on the
@@ -208,12 +212,17 @@ class OwnedAndOnScreen : public QObject {
   }
 
   static OwnedAndOnScreen* instance;
+  QWidget* Main() const { return main_; }
 
  private:
   // A tool window: a window of its own (the image, graph, map and table
-  // windows), not a dialog, a box or a question.
-  static bool IsToolWindow(QWidget* w) {
-    return !qobject_cast<QDialog*>(w) && (w->windowType() == Qt::Window || w->property(kToolWindow).toBool());
+  // windows, and the panels the main window opens without waiting for
+  // them), not a box or a question, nor a palette of another window.
+  bool IsToolWindow(QWidget* w) const {
+    if (auto* d = qobject_cast<QDialog*>(w))
+      return !d->isModal() && d->property(kPanelWindow).toBool() &&
+             (!d->parentWidget() || d->parentWidget()->window() == main_);
+    return w->windowType() == Qt::Window || w->property(kToolWindow).toBool();
   }
   bool MainOnTop() const {
     if (!main_) return false;
@@ -322,6 +331,10 @@ OwnedAndOnScreen* OwnedAndOnScreen::instance = nullptr;
 
 }  // namespace
 
+void MarkPanelWindow(WindowHandle w) {
+  if (w) w->setProperty(kPanelWindow, true);
+}
+
 void KeepWindowsOwnedAndOnScreen(WindowHandle main) {
   if (!main || !qApp) return;
   // Made a child of the main window: it ends with it, and tests that make
@@ -370,20 +383,158 @@ Rect KeptOnScreen(Rect outer) {
   return FitRectOnScreen(outer, UsableArea(), 1, 1);
 }
 
-Rect ClearOfMenuBar(Rect outer, WindowHandle main) {
-  if (NoPersonSees() || !main || !main->isVisible()) return outer;
+namespace {
+
+long long Distance(const Rect& a, const Rect& b) {
+  return std::llabs((long long)a.left - b.left) + std::llabs((long long)a.top - b.top);
+}
+
+// The part of the main window below its bar: its list.
+Rect BelowBar(const Rect& main, const Rect& bar) {
+  const int top = std::max(main.top, bar.top + bar.height);
+  return {main.left, top, main.width, std::max(0, main.top + main.height - top)};
+}
+
+// The title and menu bar of the main window on the screen: from its
+// frame's top to the bottom of its menu bar.
+Rect MenuBarOf(QWidget* main) {
   const Rect m = WindowRectOf(main);
-  // The main window's title and menu bar: from its frame's top to the top
-  // of its client area below the menu bar.
   int barBottom = main->geometry().top();
-  if (auto* mw = qobject_cast<QMainWindow*>(main); mw && mw->menuWidget())
+  if (auto* mw = qobject_cast<QMainWindow*>(main); mw && mw->menuWidget() && mw->menuWidget()->isVisible())
     barBottom = mw->menuWidget()->mapToGlobal(QPoint(0, mw->menuWidget()->height())).y();
-  const Rect bar{m.left, m.top, m.width, std::max(1, barBottom - m.top)};
-  const bool covers = outer.left < bar.left + bar.width && bar.left < outer.left + outer.width &&
-                      outer.top < bar.top + bar.height && bar.top < outer.top + outer.height;
+  // Before the window manager has framed the main window, its title bar is
+  // not counted in its rectangle yet: the style's title bar stands for it.
+  if (!NoPersonSees() && FrameOf(main->windowHandle()).isNull() &&
+      !(main->windowFlags() & Qt::FramelessWindowHint))
+    barBottom += QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+  return {m.left, m.top, m.width, std::max(1, barBottom - m.top)};
+}
+
+}  // namespace
+
+Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPlaced) {
+  const Rect& a = s.area;
+  const int width = std::clamp(wanted.width, 1, std::max(1, a.width));
+  const int height = std::clamp(wanted.height, 1, std::max(1, a.height));
+  auto onArea = [&](int left, int top) {
+    return Rect{std::clamp(left, a.left, a.left + a.width - width), std::clamp(top, a.top, a.top + a.height - height),
+                width, height};
+  };
+  const Rect asked = onArea(wanted.left, wanted.top);
+  const bool hasMain = s.main.width > 0 && s.main.height > 0;
+  const Rect list = hasMain ? BelowBar(s.main, s.mainBar) : Rect{};
   constexpr int kGap = 4;
-  if (covers) outer.top = bar.top + bar.height + kGap;
-  return KeptOnScreen(outer);
+  // The places tried: beside every window open, below the main window's
+  // bar, the area's corners; the place asked first.
+  std::vector<Rect> candidates{asked};
+  std::vector<Rect> around = s.others;
+  if (hasMain) around.insert(around.begin(), s.main);
+  for (const Rect& o : around) {
+    candidates.push_back(onArea(o.left + o.width + kGap, o.top));
+    candidates.push_back(onArea(o.left, o.top + o.height + kGap));
+    candidates.push_back(onArea(o.left + o.width + kGap, a.top));
+    candidates.push_back(onArea(a.left, o.top + o.height + kGap));
+    candidates.push_back(onArea(o.left - width - kGap, o.top));
+    candidates.push_back(onArea(o.left, o.top - height - kGap));
+    for (const Rect& p : around) {
+      candidates.push_back(onArea(o.left + o.width + kGap, p.top + p.height + kGap));
+      candidates.push_back(onArea(o.left - width - kGap, p.top + p.height + kGap));
+    }
+  }
+  if (hasMain) {
+    const int under = s.mainBar.top + s.mainBar.height + kGap;
+    candidates.push_back(onArea(asked.left, under));
+    candidates.push_back(onArea(s.main.left, under));
+    candidates.push_back(onArea(a.left + a.width - width, under));
+    candidates.push_back(onArea(s.main.left + s.main.width - width, under));
+  }
+  candidates.push_back(onArea(a.left + a.width - width, a.top));
+  candidates.push_back(onArea(a.left, a.top + a.height - height));
+  candidates.push_back(onArea(a.left + a.width - width, a.top + a.height - height));
+
+  // What a place covers, the bar above all: a stored place minds only the
+  // bar; a new one the windows open, then the main window's list.
+  auto cost = [&](const Rect& c) {
+    long long v = 0;
+    if (hasMain) v += 1000000LL * Overlap(c, s.mainBar);
+    if (neverPlaced) {
+      for (const Rect& o : s.others) v += 1000LL * Overlap(c, o);
+      if (hasMain) v += Overlap(c, list);
+    }
+    return v;
+  };
+  Rect best = asked;
+  long long bestCost = cost(asked);
+  for (const Rect& c : candidates) {
+    const long long v = cost(c);
+    // Among places alike, a stored one's nearest; a new one's first tried.
+    const bool better = v < bestCost || (v == bestCost && !neverPlaced && Distance(c, asked) < Distance(best, asked));
+    if (better) {
+      best = c;
+      bestCost = v;
+    }
+  }
+  return best;
+}
+
+Rect PlaceOpeningWindow(Rect wanted, bool neverPlaced, WindowHandle self) {
+  OpeningSurroundings s;
+  s.area = UsableArea();
+  if (NoPersonSees()) {
+    if (!neverPlaced) return wanted;
+    s.area.width = std::max(s.area.width, wanted.width);
+    s.area.height = std::max(s.area.height, wanted.height);
+  }
+  QWidget* main = OwnedAndOnScreen::instance ? OwnedAndOnScreen::instance->Main() : nullptr;
+  if (main && main->isVisible() && !main->isMinimized() && main != self) {
+    s.main = WindowRectOf(main);
+    s.mainBar = MenuBarOf(main);
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == self || w == main || !w->isVisible() || w->isMinimized()) continue;
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
+    s.others.push_back(WindowRectOf(w));
+  }
+  return ChooseOpeningPlace(s, wanted, neverPlaced);
+}
+
+std::string CaptionShown(std::string_view caption) {
+  return caption.empty() ? std::string(kProgramCaption) : std::string(caption);
+}
+
+namespace {
+std::string PlaceText(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height);
+}
+bool ShownWindow(QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return w->isVisible() && !w->isMinimized() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+}
+}  // namespace
+
+bool WindowPlacesSettled() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!ShownWindow(w)) continue;
+    if (!Shown(w->windowHandle()) || w->property(kPendingOuter).isValid() || !FrameKnown(w)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> WindowPlacesOnShow() {
+  std::vector<std::string> lines{"area " + PlaceText(UsableArea())};
+  QWidget* main = OwnedAndOnScreen::instance ? OwnedAndOnScreen::instance->Main() : nullptr;
+  if (main && main->isVisible()) lines.push_back("bar " + PlaceText(MenuBarOf(main)));
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!ShownWindow(w)) continue;
+    std::string owner = "-";
+    if (QWindow* h = w->windowHandle(); h && h->transientParent())
+      for (QWidget* o : QApplication::topLevelWidgets())
+        if (o->windowHandle() == h->transientParent()) owner = o->objectName().toStdString();
+    lines.push_back(w->objectName().toStdString() + " " + PlaceText(WindowRectOf(w)) + " " + owner);
+  }
+  return lines;
 }
 
 void FocusWindow(WindowHandle w) {

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -70,6 +72,23 @@ Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight);
 // that it stacks above an always-on-top owner; and its rectangle, saved or
 // given, is fitted on the screen at a usable size (FitRectOnScreen).
 void KeepWindowsOwnedAndOnScreen(WindowHandle main);
+// The caption a window, dialog or message box shows: its own, or the
+// program's name where it has none (an empty caption would show nothing,
+// or the platform's own default, in its title bar).
+inline constexpr const char* kProgramCaption = "Korvane II";
+std::string CaptionShown(std::string_view caption);
+// For a script: whether every window on show has been framed and placed
+// by the window system, and then one line a window: its name (object
+// name), its outer rectangle "x,y wxh" and its owner's name ("-" for none);
+// first "area" with the screen's usable area and "bar" with the main
+// window's title and menu bar.
+bool WindowPlacesSettled();
+std::vector<std::string> WindowPlacesOnShow();
+// Marks a modeless dialog the main window opens as a window of its own (a
+// panel such as the sign input buttons): like the tool windows it stays
+// above the main window only while that is on top, so that a click on the
+// main window brings it in front otherwise.
+void MarkPanelWindow(WindowHandle w);
 // Keeps window w (a palette, a pager) above `owner`, the window it works
 // on, whatever is brought in front of the owner; minimised with it. A box
 // made with `owner` as its owner already is; a window shown with another
@@ -81,10 +100,31 @@ void KeepAboveWindow(WindowHandle w, WindowHandle owner);
 // lies wholly on the screen's usable area; the offscreen platform's screen,
 // which no person sees, leaves it as it is.
 Rect KeptOnScreen(Rect outer);
-// An outer rectangle of a window opening beside the main window `main`,
-// moved down so that it does not cover the main window's title and menu
-// bar (and kept on the screen); on the offscreen platform as it is.
-Rect ClearOfMenuBar(Rect outer, WindowHandle main);
+
+// What a window opening finds on the screen: the usable area, the main
+// window (all zero for none) with its title and menu bar, and the other
+// windows open (their outer rectangles).
+struct OpeningSurroundings {
+  Rect area;
+  Rect main;
+  Rect mainBar;
+  std::vector<Rect> others;
+};
+// The one rule by which every window opens. `wanted` is the rectangle its
+// creator restored from the settings; `neverPlaced` says that no session
+// stored a place for it (the setting still holds its first value). The
+// window lies wholly on the area (cut to it when larger) and never covers
+// the main window's title and menu bar where the area has room elsewhere.
+// A stored place wins otherwise: it moves only as far as that needs. A
+// window never placed goes where it covers least of the other windows open
+// (right of or below one of them, as near the top left as may be), then
+// least of the main window's list.
+Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPlaced);
+// The same among the windows of the program now on the screen, for window
+// `self` (which may not exist yet) of outer rectangle `wanted`. On the
+// offscreen platform, which no person sees, a stored place is kept as it is
+// and the screen taken as large as the window.
+Rect PlaceOpeningWindow(Rect wanted, bool neverPlaced, WindowHandle self = nullptr);
 
 }  // namespace kv
 

@@ -367,7 +367,11 @@ int FindImageInLog(int log, int32_t image, int neighbour) {
   const ImageLogTable& t = ImageLogTables[size_t(log)];
   const int number = kMessageNumber[log];
   if (t.count <= 0) {
-    ShowLogMessage(Format("Error. Zero records loaded from %s %d", ImageLogPaths[size_t(log)].c_str(), number));
+    // No set current (no database, or its load abandoned at a question):
+    // no log was looked for, so there is none to miss; the display's own
+    // note says so.
+    if (CurrentSet <= 0) ShowLogMessage("Set Number 0  ");
+    else ShowLogMessage(Format("Error. Zero records loaded from %s %d", ImageLogPaths[size_t(log)].c_str(), number));
     return -1;
   }
   int32_t a = image;

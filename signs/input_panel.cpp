@@ -131,11 +131,13 @@ bool SignsInput1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init: {
       SignsInputPanel = &dlg;
-      const SavedPos& p = SignOptions.signInputPanelPos;
-      if (p.x > 0 || p.y > 0) dlg.Move(p.x, p.y);
       CaptionSignItemButtons();
       CreatePictureButtons(dlg);
       ShowSignButtonPictures();
+      // At its kept place, or (never placed) where it covers no other
+      // window's values, by the windows' one rule.
+      const SavedPos& p = SignOptions.signInputPanelPos;
+      dlg.PlaceOpening(p.x, p.y, p.x <= 0 && p.y <= 0);
       return true;
     }
     case DlgMsg::Close: CloseSignsInputPanel(); return true;

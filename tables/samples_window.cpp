@@ -51,6 +51,10 @@ int32_t SampleMarkedFieldCount = 0;
 std::array<int32_t, 20> SamplesColumnWidths = [] {
   std::array<int32_t, 20> w{};
   w.fill(8);
+  // The image columns as wide as a whole time code ("hh:mm:ss:ff") and
+  // their names: cut to 8 they lost the frames, so that a sample of a few
+  // pictures read as starting and ending alike.
+  w[kSampleStart] = w[kSampleEnd] = 11;
   return w;
 }();
 std::array<std::string, kSampleColumns> SampleColumnNames = DefaultSampleColumnNames();

@@ -216,13 +216,17 @@ void TableListView::keyPressEvent(QKeyEvent* e) {
 
 WindowHandle CreateTableWindow(const TableWindowInstance& instance, SavedRect& saved) {
   Rect screen = ScreenRect();
-  if (saved.width < 1 || saved.height < 1) {
-    // Never placed: beside the windows open, in a size that fits the screen.
-    const Rect r = PlaceBesideOpenWindows(std::min(720, screen.width / 2), std::min(420, screen.height / 2));
-    saved = {r.width, r.height, r.left, r.top};
-  } else {
+  // By the windows' one rule: a window never placed beside the windows open,
+  // in a size that fits the screen; a kept place on the screen, clear of
+  // the main window's menu bar.
+  const bool neverPlaced = saved.width < 1 || saved.height < 1;
+  Rect r{0, 0, std::min(720, screen.width / 2), std::min(420, screen.height / 2)};
+  if (!neverPlaced) {
     saved = ClampListWindowRect(saved, screen.width, screen.height);
+    r = {saved.x, saved.y, saved.width, saved.height};
   }
+  r = PlaceOpeningWindow(r, neverPlaced);
+  saved = {r.width, r.height, r.left, r.top};
   auto* w = new TableMainWindow(instance);
   auto command = instance.command;
   BuildMenuBar(w, instance.menu, [command](int id) {

@@ -16,6 +16,7 @@
 #include "setdata/services.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/notices.h"
 #include "shell/view_state.h"
 #include "test_util.h"
 #include "viewer/settings.h"
@@ -671,3 +672,56 @@ TEST_F(SensorGraph, IriTextJobWritesAFileForEveryFrontCameraImage) {
 }
 
 }  // namespace
+
+namespace {
+std::string g_mainStatus;
+}  // namespace
+
+// The options answered OK without a series ticked, or with one that has no
+// data in the set: no graph opens, and the main window's status line says
+// why rather than nothing at all.
+TEST_F(SensorGraph, AGraphWithNothingToDrawSaysWhyItDidNotOpen) {
+  const auto savedHook = Program.showMainStatus;
+  Program.showMainStatus = [](const std::string& text) { g_mainStatus = text; };
+  const struct {
+    const char* what;
+    bool tick;
+    const char* said;
+  } cases[] = {
+      {"no series ticked", false, "Sensor Data Graph not opened: no series chosen in its options"},
+      {"a series without data", true, "Sensor Data Graph not opened: no data of the series chosen in set 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_mainStatus.clear();
+    GraphOptions = GraphSettings{};
+    if (c.tick) script::Push("CHECK 1513 1");
+    script::Push("PRESS 1");
+    EXPECT_NE(SensorGraphOpenCommand(), 0);
+    EXPECT_EQ(SensorGraphWindowHandle(), nullptr);
+    EXPECT_EQ(g_mainStatus, c.said);
+  }
+  Program.showMainStatus = savedHook;
+}
+
+// The raw processing and the sensor update write the sensor data again:
+// the graph drawn from it closes, and the status line says so.
+TEST_F(SensorGraph, AGraphClosedForTheSensorDataWrittenAgainSaysSo) {
+  const auto savedHook = Program.showMainStatus;
+  Program.showMainStatus = [](const std::string& text) { g_mainStatus = text; };
+  MakeChart = MakeRecordingChart;
+  WriteIndex("irilwp", Every(1000, 1400, [](int32_t) { return 80.0; }));
+  GraphOptions.graphOptionsIRILWP = 1;
+  script::Push("PRESS 1");
+  ASSERT_EQ(SensorGraphOpenCommand(), 0);
+  ASSERT_NE(SensorGraphWindowHandle(), nullptr);
+  g_mainStatus.clear();
+  Tell(DataNotice::SensorDataRewrite, 0);
+  EXPECT_EQ(SensorGraphWindowHandle(), nullptr);
+  EXPECT_EQ(g_mainStatus, "Sensor Data Graph closed: the sensor data it shows is being written again");
+  // With no graph open, nothing is said.
+  g_mainStatus.clear();
+  Tell(DataNotice::SensorDataRewrite, 0);
+  EXPECT_EQ(g_mainStatus, "");
+  Program.showMainStatus = savedHook;
+}

@@ -169,12 +169,22 @@ TEST_F(ImageLogs, HintsOutsideTheTableAreClamped) {
 }
 
 TEST_F(ImageLogs, EmptyTablesReportAndFail) {
+  const int32_t set = CurrentSet;
+  CurrentSet = 12;
   SetdataImageLogsSetLog(kLogCamera3, {});
   ImageLogPaths[kLogCamera3] = "/x/12/log_3.012";
   EXPECT_EQ(FindImageInSurfaceLog3(100, 0), -1);
   EXPECT_EQ(Line(), "Error. Zero records loaded from /x/12/log_3.012 3");
   EXPECT_EQ(FindImageInOppositeLog(100, 0), -1);
   EXPECT_EQ(Line(), "Error. Zero records loaded from  9");
+  // With no set current (the database's load abandoned at "Use Filters ?")
+  // no log was looked for: the display's note, not an error about a log.
+  CurrentSet = 0;
+  ImageLogPaths[kLogCamera7].clear();
+  SetdataImageLogsSetLog(kLogCamera7, {});
+  EXPECT_EQ(FindImageInLinescanLog(100, 0), -1);
+  EXPECT_EQ(Line(), "Set Number 0  ");
+  CurrentSet = set;
 }
 
 TEST_F(ImageLogs, RoadwayCamerasLookTheOffsetFurther) {

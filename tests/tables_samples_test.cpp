@@ -460,6 +460,28 @@ TEST_F(SamplesTest, ClosingTheProgramAsksAboutUnsavedSamples) {
   MainWindowHandle = saved;
 }
 
+// The list shows a sample's images whole, frames and all, under whole
+// column names: a sample of a few pictures starts and ends on pictures of
+// its own.
+TEST_F(SamplesTest, TheListShowsWholeTimeCodesUnderWholeNames) {
+  const auto widths = SamplesColumnWidths;
+  SampleTable = {{1, 6010, 6014, 60}};
+  const RecordListModel& m = SamplesList().Model();
+  const struct {
+    int column;
+    const char* name;
+    const char* cell;
+  } cases[] = {{kSampleStart, "Start Image", "00:03:20:10"}, {kSampleEnd, "End Image", "00:03:20:14"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int w = m.width(c.column);
+    EXPECT_EQ(FitToWidth(m.title(c.column), w).find(c.name) != std::string::npos, true)
+        << "[" << FitToWidth(m.title(c.column), w) << "]";
+    EXPECT_NE(m.cell(0, c.column, w).find(c.cell), std::string::npos) << "[" << m.cell(0, c.column, w) << "]";
+  }
+  SamplesColumnWidths = widths;
+}
+
 TEST_F(SamplesTest, ThePrintConfigurationKeepsTheColumns) {
   const auto widths = SamplesColumnWidths;
   const auto names = SampleColumnNames;

@@ -6,6 +6,7 @@
 #include "distress/settings.h"
 #include "imaging/color_correction.h"
 #include "imaging/settings.h"
+#include "platform/dialog.h"
 #include "platform/settings_types.h"
 #include "platform/window.h"
 #include "reports/settings.h"
@@ -21,11 +22,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -161,6 +164,167 @@ TEST(WindowPlaces, AFirstPlaceIsBesideTheOpenWindows) {
     const Rect r = PlaceBeside(c.open, screen, c.width, c.height);
     EXPECT_EQ(Text(r), Text(c.place)) << c.what;
   }
+}
+
+namespace {
+int Covered(const Rect& a, const Rect& b) {
+  const int w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const int h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+bool OnArea(const Rect& r, const Rect& a) {
+  return r.left >= a.left && r.top >= a.top && r.left + r.width <= a.left + a.width &&
+         r.top + r.height <= a.top + a.height;
+}
+}  // namespace
+
+// The one rule by which windows open, on the 1600 x 1000 screen of the
+// survey office and a 1024 x 768 one: the main window at (60, 60), 900 x 600,
+// its title and menu bar 50 pixels high; the position panel right of it,
+// the image window over the lower part of the main window's list.
+TEST(WindowPlaces, AWindowOpensOnTheScreenClearOfTheMenuBarAndOfTheWindowsOpen) {
+  const Rect big{0, 0, 1600, 1000}, small{0, 0, 1024, 768};
+  const Rect main{60, 60, 900, 600}, bar{60, 60, 900, 50};
+  const Rect panel{1048, 60, 375, 406}, image{80, 420, 964, 304};
+  struct Case {
+    const char* what;
+    Rect area;
+    std::vector<Rect> others;
+    Rect wanted;
+    bool neverPlaced;
+    // What it must not cover (besides the bar), and the place when it is
+    // known exactly (width 0: any).
+    std::vector<Rect> clearOf;
+    Rect place;
+  } cases[] = {
+      {"the sign buttons, never placed: beside the main window", big, {}, {100, 100, 380, 330}, true, {main}, {}},
+      {"the line scan, never placed, with the position panel open", big, {panel}, {400, 50, 400, 300}, true,
+       {panel, main}, {}},
+      {"the samples window, never placed, with the image window open", big, {panel, image}, {0, 0, 480, 260}, true,
+       {panel, image}, {}},
+      {"the samples window, never placed, where no place is free: off the panel", big, {panel, image},
+       {0, 0, 720, 420}, true, {panel}, {}},
+      {"the distress input kept over the menu bar: moved below it only", big, {}, {40, 60, 500, 420}, false, {},
+       {40, 114, 500, 420}},
+      {"the sensor graph kept below the screen's bottom: moved up onto it", big, {}, {80, 760, 720, 460}, false, {},
+       {80, 540, 720, 460}},
+      {"a kept place clear of the bar stays, over another window or not", big, {image}, {300, 500, 400, 300}, false,
+       {}, {300, 500, 400, 300}},
+      {"the sign buttons on the small screen: on it, clear of the bar", small, {}, {100, 100, 380, 330}, true, {},
+       {}},
+      {"the sensor graph on the small screen, never placed", small, {image}, {100, 100, 720, 460}, true, {}, {}},
+      {"the sensor graph kept below the small screen's bottom", small, {}, {80, 760, 720, 460}, false, {},
+       {80, 308, 720, 460}},
+      {"larger than the small screen: cut to it, the bar left free where it can", small, {}, {0, 0, 1200, 900},
+       false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OpeningSurroundings s{c.area, main, bar, c.others};
+    const Rect r = ChooseOpeningPlace(s, c.wanted, c.neverPlaced);
+    EXPECT_TRUE(OnArea(r, c.area)) << Text(r);
+    EXPECT_EQ(r.width, std::min(c.wanted.width, c.area.width)) << Text(r);
+    EXPECT_EQ(r.height, std::min(c.wanted.height, c.area.height)) << Text(r);
+    if (r.height <= c.area.height - (bar.top + bar.height)) {
+      EXPECT_EQ(Covered(r, bar), 0) << Text(r);
+    }
+    for (const Rect& o : c.clearOf) EXPECT_EQ(Covered(r, o), 0) << Text(r) << " over " << Text(o);
+    if (c.place.width > 0) {
+      EXPECT_EQ(Text(r), Text(c.place));
+    }
+  }
+}
+
+// A dialog's one-line text set at run time is never cut: the save
+// question's "Signs DB Changes Not Saved." once lost its first and last
+// letters in the question's centred line.
+TEST_F(WindowRects, ADialogsTextIsShownWhole) {
+  const DialogTemplate t{"ID_TEXT_FIT", "", 125, 62,
+                         {
+                             {Ctl::Static, 1262, "", 10, 6, 105, 10, false, false, false, true},
+                             {Ctl::Static, 1267, "", 10, 19, 105, 10},
+                             {Ctl::DefaultButton, 1, "YES", 8, 40, 32, 14},
+                         }};
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {
+      {1262, "Signs DB Changes Not Saved."},
+      {1262, "Sign Height Calibration Changes Not Saved."},
+      {1267, "SAVE CHANGES Set 123 and all of its records?"},
+      {1262, "OK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Dialog* d = CreateModelessDialog(nullptr, t, [](Dialog&, DlgMsg, int, int) { return false; });
+    ASSERT_NE(d, nullptr);
+    d->SetText(c.id, c.text);
+    auto* label = qobject_cast<QLabel*>(d->ControlWindow(c.id));
+    ASSERT_NE(label, nullptr);
+    const int needed = label->fontMetrics().horizontalAdvance(label->text());
+    EXPECT_GE(label->width(), needed);
+    EXPECT_GE(label->x(), 0);
+    EXPECT_LE(label->x() + label->width(), d->Window()->width());
+    EXPECT_EQ(d->GetText(c.id), c.text);
+    DestroyDialog(d);
+    Pump();
+  }
+}
+
+// A window, dialog or box without a caption of its own shows the
+// program's name in its title bar, not nothing; a caption of its own stays.
+TEST_F(WindowRects, AWindowWithoutACaptionShowsTheProgramsName) {
+  DialogTemplate t{"ID_NO_CAPTION", "", 100, 40, {{Ctl::DefaultButton, 1, "OK", 8, 20, 32, 14}}};
+  Dialog* d = CreateModelessDialog(nullptr, t, [](Dialog&, DlgMsg, int, int) { return false; });
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Window()->windowTitle().toStdString(), "Korvane II");
+  d->SetCaption("");
+  EXPECT_EQ(d->Window()->windowTitle().toStdString(), "Korvane II");
+  d->SetCaption("Enter data");
+  EXPECT_EQ(d->Window()->windowTitle().toStdString(), "Enter data");
+  DestroyDialog(d);
+  Pump();
+  EXPECT_EQ(CaptionShown(""), "Korvane II");
+  EXPECT_EQ(CaptionShown("Error"), "Error");
+}
+
+// A panel the main window opens without waiting for it (the sign input
+// buttons) is free of the main window while that is not on top, so that a
+// click on the main window brings it in front; on top, the main window
+// owns it. A palette of another window and a box stay owned.
+TEST_F(WindowRects, APanelOfTheMainWindowLetsItComeInFront) {
+  auto* main = new QWidget();
+  main->setGeometry(10, 10, 300, 200);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  Pump();
+  DialogTemplate t{"ID_PANEL", "Panel", 100, 40, {{Ctl::Button, 1, "OK", 8, 20, 32, 14}}};
+  Dialog* panel = CreateModelessDialog(main, t, [](Dialog&, DlgMsg, int, int) { return false; });
+  ASSERT_NE(panel, nullptr);
+  Pump();
+  ASSERT_TRUE(panel->Window()->windowHandle());
+  EXPECT_EQ(panel->Window()->windowHandle()->transientParent(), nullptr);
+  SetWindowTopmost(main, true);
+  Pump();
+  EXPECT_EQ(panel->Window()->windowHandle()->transientParent(), main->windowHandle());
+  SetWindowTopmost(main, false);
+  Pump();
+  EXPECT_EQ(panel->Window()->windowHandle()->transientParent(), nullptr);
+  EXPECT_TRUE(panel->Window()->isVisible());
+  // A palette of another window stays above that window.
+  QWidget graph;
+  graph.setGeometry(400, 10, 320, 240);
+  graph.show();
+  Pump();
+  Dialog* pager = CreateModelessDialog(&graph, t, [](Dialog&, DlgMsg, int, int) { return false; });
+  ASSERT_NE(pager, nullptr);
+  Pump();
+  EXPECT_EQ(pager->Window()->windowHandle()->transientParent(), graph.windowHandle());
+  DestroyDialog(pager);
+  DestroyDialog(panel);
+  Pump();
+  graph.hide();
+  delete main;
 }
 
 TEST_F(WindowRects, TheDistressDatabaseWindowFirstOpensBesideTheMainWindow) {

@@ -105,8 +105,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   // The transverse profile graph over the right of the screen.
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
-  // The samples database window below the main window's list.
-  kv::TableOptions.samplesWindowRect = {480, 260, 80, 420};
+  // The samples database window below the image window.
+  kv::TableOptions.samplesWindowRect = {480, 260, 80, 730};
   // The No IRIs Database window below the main window.
   kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
   // The Signs/Inventory Database window beside it.
@@ -144,7 +144,6 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   SetSampleFunctionKeyTexts();
   kv::TableOptions.eventkeyDatabaseWindowRect = {900, 320, 80, 440};  // the event keys below the image window
   kv::OperatorNumber = 7;  // the rater the operator question proposes
-  kv::DistressOptions.distressInputDialogPos = {40, 60};
 
   // Alligator (area), Long Crack (linear) and Pothole (counted): the leading
   // field of each block and its Low and Medium extents.

@@ -165,7 +165,7 @@ void InitPanel(Dialog& dlg) {
   VtrControlMode = 0;
   const SavedRect& r = ViewerOptions.imageControlPanelRect;
   // The panel keeps the size of its layout; only its place is restored.
-  if (r.width > 0 && r.height > 0) dlg.Move(r.x, r.y);
+  if (r.width > 0 && r.height > 0) dlg.PlaceOpening(r.x, r.y, false);
   for (int id : kHiddenControls) dlg.ShowControl(id, false);
   InstallPlayControls(dlg);
   dlg.FocusControl(kKeyControl);

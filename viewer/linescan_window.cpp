@@ -49,6 +49,7 @@ constexpr const char* kPositionPanelName = "DisplayVideoTC";
 QPointer<PictureFrame> g_linescan;
 // The saved rectangle until the window was first shown.
 Rect g_firstRect;
+bool g_firstNeverPlaced = false;
 bool g_placed = false;
 
 int32_t CurrentEntry() { return CurrentLogIndexes[kLogCamera7]; }
@@ -160,6 +161,8 @@ PictureFrame* LinescanFrame() { return g_linescan; }
 
 void ShowLinescanFrame() {
   if (!g_linescan) return;
+  // Never placed: by the windows' one rule, among the windows open now.
+  if (!g_placed && g_firstNeverPlaced) g_firstRect = PlaceOpeningWindow(g_firstRect, true, g_linescan.data());
   g_linescan->show();
   if (g_placed) return;
   g_placed = true;
@@ -198,14 +201,17 @@ int CreateLinescanWindow() {
   if (g_linescan) return 0;
   // Every display this program runs on has full colour: the refusal of a
   // display with colour planes has nothing to refuse.
+  bool neverPlaced = false;
   const Rect r = FirstPictureWindowPlace(SanitizeLinescanWindowRect(
       {ViewerOptions.linescanWindowRect.x, ViewerOptions.linescanWindowRect.y, ViewerOptions.linescanWindowRect.width,
        ViewerOptions.linescanWindowRect.height},
-      ScreenRect()));
+      ScreenRect()), &neverPlaced);
   // A caption and a sizing border only: no system menu, minimise or maximise box.
   PictureFrame* w = MakePictureFrame("LineScanWClass", kLinescanWindowTitle,
                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, r);
   if (!w) return 1;
+  // Made hidden: never placed, it takes its place when it first shows.
+  g_firstNeverPlaced = neverPlaced;
   if (ThumbnailMode() != 1 && ThumbnailMode() != 2) ThumbnailMode() = 0;
   BuildMenuBar(w,
                {{"Image",

@@ -159,9 +159,11 @@ Rect SanitizeLinescanWindowRect(Rect r, Rect screen) {
   return r;
 }
 
-Rect FirstPictureWindowPlace(Rect r) {
-  if (r.left == 400 && r.top == 50 && r.width == 400 && r.height == 300) return PlaceBesideOpenWindows(r.width, r.height);
-  return r;
+Rect FirstPictureWindowPlace(Rect r, bool* never) {
+  // The options file's first value, 400 x 300 at (400, 50): never placed.
+  const bool neverPlaced = r.left == 400 && r.top == 50 && r.width == 400 && r.height == 300;
+  if (never) *never = neverPlaced;
+  return PlaceOpeningWindow(r, neverPlaced);
 }
 
 Rect SanitizePictureWindowRect(Rect r, Rect screen) {

@@ -52,7 +52,7 @@ Rect SanitizePictureWindowRect(Rect r, Rect screen);
 // which starts both at 400 x 300 at (400, 50), over the main window and over
 // each other: a rectangle still at that first value (never placed) becomes a
 // place of the same size beside the windows open.
-Rect FirstPictureWindowPlace(Rect r);
+Rect FirstPictureWindowPlace(Rect r, bool* neverPlaced = nullptr);
 // The crack window beside the line-scan window: its width, height and top,
 // its left the line-scan window's left minus its width (plus its right edge
 // when that is negative).

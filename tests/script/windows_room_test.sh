@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The windows leave each other room, on an X server with a window manager
+# (Xvfb with openbox) of 1600 x 1000 and of 1024 x 768: korvane opens on the
+# sample the image control panel, the position panel, the image window, the
+# line scan, the Sign Input Buttons, the distress input, the Samples
+# Database and the sensor graph with its pager, one after another. After
+# each, once the window manager has framed and placed every window (the
+# PLACES lines), every window lies wholly on the screen, and none of those
+# opened from the menus covers the main window's title and menu bar. On the
+# large screen, where there is room beside them, the line scan covers none
+# of the position panel, the Samples Database none of the image window, and
+# the pager none of its graph. KV_KEEP_PICTURES names
+# a folder to keep a picture of each screen in.
+#   windows_room_test.sh KORVANE MAKE_SAMPLE
+set -u
+korvane=$1
+make_sample=$2
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+
+# On the X server: openbox, then korvane on the script.
+if [ -n "${KV_X_INNER:-}" ]; then
+  openbox >"$work/openbox.log" 2>&1 &
+  wm=$!
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 $wm 2>/dev/null || { echo "no window manager on $DISPLAY: $(cat "$work/openbox.log")"; exit 3; }
+    read -rt 0.05 <> <(:) || true
+  done
+  KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr"
+  code=$?
+  kill $wm 2>/dev/null
+  wait $wm 2>/dev/null
+  exit $code
+fi
+
+. "$(dirname "$0")/sample_work.sh"
+sample_work --fail --cd --drive-c --platform xcb
+command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh)"
+. "$here/x_server.sh"
+
+# The openings, one a line: a name, then the script lines (separated by ";").
+openings=(
+  "panel|COMMAND 40003"
+  "position|COMMAND 190"
+  "image|MODELESS DIGITIZE_CONTROL PRESS 1888"
+  "linescan|MODELESS DIGITIZE_CONTROL PRESS 1965"
+  "signs|COMMAND 40009;IDLE"
+  "distress|COMMAND 40047;IDLE"
+  "samples|COMMAND 40064;IDLE"
+  "graph|COMMAND 40100;CHECK 1513 1;CHECK 1515 1;PRESS 1;IDLE"
+)
+{
+  printf 'PRESS 1\nPRESS 7\nCLICKROW 4\n'
+  for entry in "${openings[@]}"; do
+    tr ';' '\n' <<<"${entry#*|}"
+    printf 'WAITPAINT\nPLACES %s\n' "${entry%%|*}"
+  done
+  [ -n "${KV_KEEP_PICTURES:-}" ] && printf 'WAITFILE %s/looked\n' "$work"
+  printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n'
+} >"$work/script.kvs"
+
+# Rectangles "x,y wxh" as four numbers.
+numbers() { tr ',x' '  ' <<<"$1"; }
+covers() {  # RECT RECT: 0 when they share pixels
+  local a b
+  read -r ax ay aw ah <<<"$(numbers "$1")"
+  read -r bx by bw bh <<<"$(numbers "$2")"
+  [ $ax -lt $((bx + bw)) ] && [ $bx -lt $((ax + aw)) ] && [ $ay -lt $((by + bh)) ] && [ $by -lt $((ay + ah)) ]
+}
+inside() {  # RECT AREA: 0 when RECT lies wholly on AREA
+  read -r ax ay aw ah <<<"$(numbers "$1")"
+  read -r bx by bw bh <<<"$(numbers "$2")"
+  [ $ax -ge $bx ] && [ $ay -ge $by ] && [ $((ax + aw)) -le $((bx + bw)) ] && [ $((ay + ah)) -le $((by + bh)) ]
+}
+# place STEP NAME: the rectangle of window NAME in the PLACES lines of STEP.
+place() { sed -n "s/^PLACES $1|$2 \([-0-9]*,[-0-9]* [0-9]*x[0-9]*\) .*/\1/p" "$work/stderr" | head -1; }
+# The windows of the program, each opened from the main window's menus or
+# its panel, by their class or template.
+names=(DIGITIZE_CONTROL DisplayVideoTC ZEL319WClass LineScanWClass ID_SIGNS_INPUT1 SignsWClass ID_DISTR_INPUT
+  SamplWClass GraphWClass ID_GRAPH_PAGE)
+
+status=0
+for size in "1600 1000" "1024 768"; do
+  read -r width height <<<"$size"
+  : >"$work/stderr"
+  # The sample as made, at each size.
+  rm -rf "$work/sample"
+  "$here/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
+  cd "$work/sample" || fail "no sample"
+  x_server_start "$width" "$height" || fail "no X server"
+  if [ -n "${KV_KEEP_PICTURES:-}" ]; then
+    rm -f "$work/looked"
+    (
+      until grep -q '^PLACES graph|' "$work/stderr" 2>/dev/null; do read -rt 0.2 <> <(:) || true; done
+      xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$KV_KEEP_PICTURES/windows_room_${width}x$height.png"
+      touch "$work/looked"
+    ) &
+  fi
+  KV_X_INNER=1 work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
+  code=$?
+  x_server_stop
+  [ $code -eq 0 ] || { echo "FAILED at ${width}x$height: korvane exited with $code"; cat "$work/stderr"; status=1; continue; }
+  grep '^SCRIPT ' "$work/stderr" && { echo "FAILED at ${width}x$height: script notes"; status=1; }
+  failed=0
+  for entry in "${openings[@]}"; do
+    step=${entry%%|*}
+    area=$(sed -n "s/^PLACES $step|area \(.*\)/\1/p" "$work/stderr")
+    bar=$(sed -n "s/^PLACES $step|bar \(.*\)/\1/p" "$work/stderr")
+    [ -n "$area" ] && [ -n "$bar" ] || { echo "FAILED at ${width}x$height: no places after $step"; failed=1; continue; }
+    for name in "${names[@]}"; do
+      r=$(place "$step" "$name")
+      [ -n "$r" ] || continue
+      inside "$r" "$area" || { echo "FAILED at ${width}x$height, $step: $name at $r is not wholly on $area"; failed=1; }
+      covers "$r" "$bar" && { echo "FAILED at ${width}x$height, $step: $name at $r covers the main window's bar $bar"; failed=1; }
+    done
+  done
+  for name in DIGITIZE_CONTROL DisplayVideoTC ZEL319WClass LineScanWClass ID_SIGNS_INPUT1 ID_DISTR_INPUT SamplWClass \
+    GraphWClass ID_GRAPH_PAGE; do
+    [ -n "$(place graph "$name")" ] || { echo "FAILED at ${width}x$height: $name is not on show at the end"; failed=1; }
+  done
+  if [ "$width" = 1600 ]; then
+    for pair in "linescan LineScanWClass DisplayVideoTC" "samples SamplWClass ZEL319WClass" \
+      "graph ID_GRAPH_PAGE GraphWClass"; do
+      read -r step a b <<<"$pair"
+      ra=$(place "$step" "$a")
+      rb=$(place "$step" "$b")
+      [ -n "$ra" ] && [ -n "$rb" ] && covers "$ra" "$rb" &&
+        { echo "FAILED at ${width}x$height: $a at $ra covers $b at $rb"; failed=1; }
+    done
+  fi
+  if [ $failed = 1 ]; then
+    grep '^PLACES ' "$work/stderr"
+    status=1
+  fi
+done
+[ $status = 0 ] && echo "ok: the windows open on the screen, clear of the menu bar and of each other where there is room"
+exit $status
