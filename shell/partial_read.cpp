@@ -115,7 +115,27 @@ bool KeepUnreadOriginal(const std::string& path) {
 
 const std::string& LastUnreadCopy() { return LastCopy; }
 
-bool IsNumberField(std::string_view text) {
+bool IsIntegerField(std::string_view text, bool fractionCut) {
+  if (text.empty()) return true;
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') ++i;
+  const size_t digits = i;
+  int64_t value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == digits) return false;
+  if (value > (negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX))) return false;
+  if (fractionCut && i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  }
+  return i == text.size();
+}
+
+bool IsRealField(std::string_view text) {
   double v = 0;
   return text.empty() || TryParseDouble(text, v);
 }

@@ -47,10 +47,19 @@ bool KeepUnreadOriginal(const std::string& path);
 // The copy that the last KeepUnreadOriginal wrote ("" when it wrote none).
 const std::string& LastUnreadCopy();
 
-// A field that must hold a number: empty, or a finite decimal number
-// ("12", "-3", "240.500000"); "abc", "12x" and "nan" are not.
-bool IsNumberField(std::string_view text);
-// A field that must hold a number stored as a float: a number field whose
+// A field stored as an integer: empty, or an integer as the writers write
+// one, an optional sign and digits ("12", "-3", "+7") whose value an int32
+// holds. An exponent, an inner blank or a fraction is not one ("1.018e3",
+// "10 18", "1.5"), nor is "abc": the leading digits would be stored and
+// written back in place of the value. fractionCut takes a decimal fraction
+// as well ("240.500000"), for a field where the van writes one and the
+// loader keeps its whole part.
+bool IsIntegerField(std::string_view text, bool fractionCut = false);
+// A field stored as a double: empty, or a finite decimal number in any
+// form a number is read in ("240.500000", "1e3"); "abc", "12x" and "nan"
+// are not.
+bool IsRealField(std::string_view text);
+// A field that must hold a number stored as a float: a real field whose
 // value a float holds (a larger one would be written back as "inf").
 bool IsFloatField(std::string_view text);
 
