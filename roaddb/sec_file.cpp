@@ -629,9 +629,13 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   // 60 MB, read into memory that is already there.
   static std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer)) {
+  if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 2;
     DbErrorText = Format("ERROR. Cant open %s", FileDialogPath.c_str());
+    // A file that is there but is no road-section file's kind of file.
+    const ReadRefusal why = LastReadRefusal();
+    if (why != ReadRefusal::Missing && why != ReadRefusal::None && why != ReadRefusal::ReadError)
+      DbErrorText += ": " + ReadRefusalText(why, kRoadSectionFileMaxBytes);
     return 1;
   }
 

@@ -17,6 +17,9 @@
 namespace kv {
 
 inline constexpr size_t kFieldTokenLimit = 1000;
+// The largest table file a loader reads when its table sets no bound of its
+// own: far above what any of the tables' writers write for a full table.
+inline constexpr int64_t kLargestTableFileBytes = int64_t(256) << 20;
 
 // How a field ended.
 enum : int {
@@ -147,8 +150,10 @@ int ReadDelimitedLines(DelimitedBuffer& buffer, char delimiter, OnField&& onFiel
   }
 }
 
-// Reads a whole file into a buffer; false when it cannot be opened. A read
+// Reads a whole file into a buffer; false when it cannot be opened, or is
+// no regular file of at most maxBytes (LastReadRefusal says which). A read
 // error part way keeps what was read and marks the buffer.
-bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer);
+bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer,
+                         int64_t maxBytes = kLargestTableFileBytes);
 
 }  // namespace kv

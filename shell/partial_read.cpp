@@ -44,6 +44,12 @@ void PartialReadTell(const std::string& text) {
   ShowPanelStatus(text);
 }
 
+std::string ReadInPartLine(const std::string& path, int32_t line, std::string_view reason) {
+  if (line > 0)
+    return Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data());
+  return Format("%s was read only in part: %.*s", path.c_str(), int(reason.size()), reason.data());
+}
+
 }  // namespace
 
 void ForgetReadInPart(const std::string& path) {
@@ -57,10 +63,17 @@ void NoteReadInPart(const std::string& path, int32_t line, std::string_view reas
   const bool told = noted.line == line && noted.reason == reason;
   noted = {line, std::string(reason), true};
   if (told) return;
-  if (line > 0)
-    PartialReadTell(Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data()));
-  else
-    PartialReadTell(Format("%s was read only in part: %.*s", path.c_str(), int(reason.size()), reason.data()));
+  PartialReadTell(ReadInPartLine(path, line, reason));
+}
+
+void TellUnreadableFile(const std::string& path, std::string_view why) {
+  PartialReadTell(Format("%s cannot be read: %.*s", path.c_str(), int(why.size()), why.data()));
+}
+
+std::string ReadInPartText(const std::string& path) {
+  auto it = Noted().find(KeyOf(path));
+  if (it == Noted().end() || !it->second.active) return "";
+  return ReadInPartLine(path, it->second.line, it->second.reason);
 }
 
 int32_t LineOfOffset(std::string_view bytes, size_t offset) {

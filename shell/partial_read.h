@@ -36,10 +36,17 @@ void ForgetReadInPart(const std::string& path);
 // The load of path left out line (1 the first; 0 or less: the lines from
 // where the table was full) for the reason given ("cannot be read" ...).
 void NoteReadInPart(const std::string& path, int32_t line, std::string_view reason);
+// A file that is there was not read at all, for the reason given ("it is
+// not a regular file ..."): the error log and the status lines say so,
+// naming the file.
+void TellUnreadableFile(const std::string& path, std::string_view why);
 // The 1-based line of bytes that holds offset (a reader's position just past
 // the character that ended a line counts for that line).
 int32_t LineOfOffset(std::string_view bytes, size_t offset);
 bool WasReadInPart(const std::string& path);
+// What the error log was told of path's partial read ("" when it was read
+// whole), for a window that opens after the load.
+std::string ReadInPartText(const std::string& path);
 // Before a save replaces path: when it was read in part, keeps the file
 // whole beside it (see above). False when that copy could not be written:
 // the save must then leave the file as it is.

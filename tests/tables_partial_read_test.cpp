@@ -23,6 +23,8 @@
 #include "test_util.h"
 #include "unsaved_work.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -356,6 +358,34 @@ TEST_F(PartialRead, ANumberPastTheRangeOfItsFloatIsRefused) {
     EXPECT_EQ(kvtest::ReadFile(path + ".unread"), original);
     EXPECT_EQ(kvtest::ReadFile(path).find("inf"), std::string::npos);
   }
+}
+
+// A table file that is a link to a device, a FIFO or a folder is refused at
+// once with the file named: no table is read from it, nothing waits.
+TEST_F(PartialRead, ADeviceAPipeOrAFolderInPlaceOfAFileIsRefused) {
+  for (const Table& t : Tables()) {
+    for (const char* kind : {"device", "fifo", "folder"}) {
+      SCOPED_TRACE(std::string(t.name) + ": " + kind);
+      Clear();
+      const std::string path = t.path();
+      std::filesystem::remove_all(path);
+      if (kind[0] == 'd') std::filesystem::create_symlink("/dev/zero", path);
+      if (kind[1] == 'i') ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      if (kind[1] == 'o') std::filesystem::create_directory(path);
+      t.load(path);
+      EXPECT_EQ(t.count(), 0);
+      EXPECT_EQ(DbErrorLevel, 2);
+      EXPECT_NE(DbErrorText.find(path), std::string::npos) << DbErrorText;
+      std::filesystem::remove_all(path);
+    }
+  }
+  // The road-section load says why.
+  const std::string path = DataPath + "roads.sec";
+  std::filesystem::create_symlink("/dev/zero", path);
+  FileDialogPath = path;
+  EXPECT_EQ(LoadRoadSectionFile(0), 1);
+  EXPECT_EQ(DbErrorText, "ERROR. Cant open " + path + ": it is not a regular file (a device, a pipe or a link to one)");
+  std::filesystem::remove(path);
 }
 
 TEST(PartialReadHelpers, NumberFieldsAndLineNumbers) {
