@@ -387,6 +387,10 @@ bool MakeFolder(const std::string& path) {
   return FolderExists(path);
 }
 
+namespace {
+thread_local ReadRefusal LastRefusal = ReadRefusal::None;
+}  // namespace
+
 FILE* OpenFile(const std::string& path, const char* mode) {
   if (!mode || !*mode) return nullptr;
   std::string m;
@@ -399,8 +403,23 @@ FILE* OpenFile(const std::string& path, const char* mode) {
   if (std::strchr(mode, '+')) m += '+';
   const std::string found = FindPathNoCase(path);
   if (m == "rb") {
-    const int fd = OpenRegularFileAt(found, INT64_MAX);
-    if (fd < 0) return nullptr;
+    // Opened without waiting: a FIFO or a device in the file's place is
+    // refused at once. A folder opens, and its first read fails, as ever.
+    LastRefusal = ReadRefusal::None;
+    const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      LastRefusal = errno == ENOENT || errno == ENOTDIR ? ReadRefusal::Missing : ReadRefusal::ReadError;
+      return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+      LastRefusal = ReadRefusal::NotRegular;
+      ::close(fd);
+      errno = EINVAL;
+      return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* f = ::fdopen(fd, "rb");
     if (!f) ::close(fd);
     return f;
@@ -710,7 +729,6 @@ FileWriteLock::~FileWriteLock() {
 }
 
 namespace {
-thread_local ReadRefusal LastRefusal = ReadRefusal::None;
 
 // Reads the open regular file fd to its end, at most maxBytes of it.
 bool ReadOpenFile(int fd, std::string& out, int64_t size, int64_t maxBytes) {

@@ -139,8 +139,8 @@ void IgnoreFileSizeSignal();
 // Opens a file with the program's mode strings "ra", "wa", "aa" (or plain
 // "r", "w", "a"; only the first letter counts, a "+" is kept). Files are
 // always opened in binary: line ends are written as the writer spells them.
-// A file opened only for reading must be a regular file (see
-// ReadBoundedFile); a folder, a device or a FIFO is refused.
+// A file opened only for reading is opened without waiting, and a device
+// or a FIFO in its place is refused (a folder opens; its reads fail).
 // The name is resolved with FindPathNoCase first.
 FILE* OpenFile(const std::string& path, const char* mode);
 
