@@ -2,11 +2,13 @@
 
 #include "shell/folders.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
 #include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "viewer/services.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kv {
@@ -121,6 +123,9 @@ namespace app {
 int SaveOptions(const std::string& path) {
   SaveAllCalibrations();
   std::string file = path.empty() ? ProgramFolder + kOptionsFileName : path;
+  // A file its load read only in part is kept whole beside it first; when
+  // that copy cannot be written the file stays as it is.
+  if (!KeepUnreadOriginal(file)) return 1;
   SafeFileWriter out(file);
   out.Write(kOptionsToken);
   out.Write(" ");
@@ -132,26 +137,78 @@ int SaveOptions(const std::string& path) {
 }
 }  // namespace app
 
+namespace {
+
+// The first byte of text that no options file holds (a control byte other
+// than white space: NUL, an end-of-file mark ...); npos when none.
+size_t FirstForeignByte(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 32 && !IsWhiteSpaceAscii(char(c))) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string ForeignByteText(std::string_view text, size_t at) {
+  return Format("it holds a byte that is not part of the file (code %d at byte %lld)",
+                int(static_cast<unsigned char>(text[at])), (long long)at + 1);
+}
+
+// Why a file whose first token is no options token cannot be read.
+std::string NoTokenText(std::string_view text, std::string_view token) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF" || text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
+    return "it is not 8-bit text (it begins with a byte-order mark)";
+  const size_t foreign = FirstForeignByte(token);
+  if (foreign != std::string_view::npos) return ForeignByteText(text, size_t(token.data() - text.data()) + foreign);
+  return Format("it does not begin with \"%s\"", kOptionsToken);
+}
+
+}  // namespace
+
+std::string OptionsReadProblem;
+
 namespace app {
 int LoadOptions(const std::string& path, int keepPaths) {
   OptionsFolder = path;
+  OptionsReadProblem.clear();
   std::string file = path;
   if (file.empty()) {
     OptionsFolder = ProgramFolder;
     file = ProgramFolder + kOptionsFileName;
   }
   std::string text;
-  if (!ReadWholeFile(file, text)) return 1;
+  if (!ReadBoundedFile(file, text, kOptionsFileMaxBytes)) {
+    if (LastReadRefusal() != ReadRefusal::Missing) OptionsReadProblem = ReadRefusalText(LastReadRefusal(), kOptionsFileMaxBytes);
+    return 1;
+  }
   std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);
   // A file without a first token is no options file, even though the token
   // test would let the empty text pass.
-  if (tokens.empty()) return 1;
+  if (tokens.empty()) {
+    OptionsReadProblem = text.empty() ? "it is empty" : "it holds no values";
+    return 1;
+  }
   std::string_view token = tokens[0];
   int last;
   if (ContainsNoCase(token, kOptionsToken, 14) == 0) last = kOptionValueCount;
   else if (ContainsNoCase(token, kOlderOptionsToken, 12) == 0) last = kOlderOptionValueCount;
-  else return 1;
+  else {
+    OptionsReadProblem = NoTokenText(text, token);
+    return 1;
+  }
 
+  // What the file holds that its writer does not write: the first such
+  // fault is noted, and the next save keeps the file whole beside it.
+  ForgetReadInPart(file);
+  std::string damage;
+  if (const size_t foreign = FirstForeignByte(text); foreign != std::string_view::npos)
+    damage = ForeignByteText(text, foreign);
+  // A value missing or split in two explains the values read out of place.
+  if (damage.empty() && tokens.size() < size_t(last) + 1)
+    damage = Format("ends after value %d of %d; the others keep their settings", int(tokens.size()) - 1, last);
+  if (damage.empty() && tokens.size() > size_t(last) + 1)
+    damage = Format("holds %d values, not %d: a value split in two puts every later one out of place",
+                    int(tokens.size()) - 1, last);
   const auto& entries = OptionValues().entries();
   size_t next = 1;
   for (int value = 1; value <= last; ++value) {
@@ -162,11 +219,15 @@ int LoadOptions(const std::string& path, int keepPaths) {
     if (have) {
       if (value <= 3 && keepPaths == 1) read = true;  // read and discarded
       else read = entries[size_t(value - 1)].read(tok);
+      if (!read && damage.empty())
+        damage = Format("value %d (\"%.*s\") cannot be read; it keeps its setting", value,
+                        int(std::min<size_t>(tok.size(), 40)), tok.data());
     }
     if (value <= 3 && keepPaths == 1) continue;
     ApplyOptionReadRule(value, read);
   }
   ApplyOptionFixesAfterReading();
+  if (!damage.empty()) NoteReadInPart(file, 1, damage);
   return 0;
 }
 }  // namespace app

@@ -21,6 +21,12 @@ inline constexpr int kOlderOptionValueCount = 4021;
 inline constexpr const char* kOptionsFileName = "option32.dat";
 inline constexpr const char* kOptionsToken = "optionstatusXP";
 inline constexpr const char* kOlderOptionsToken = "optionstatus";
+// The largest options file a load reads: far above what the writer writes
+// with every text at its capacity.
+inline constexpr int64_t kOptionsFileMaxBytes = int64_t(4) << 20;
+// Why the last LoadOptions could not read a file that is there ("it is a
+// folder", "it is empty" ...); empty when it read one, or found none.
+extern std::string OptionsReadProblem;
 
 enum class OptionForm { Int, Real, Text, Word };
 

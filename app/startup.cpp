@@ -14,6 +14,7 @@
 #include "app/main_timer.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "shell/partial_read.h"
 #include "app/record_list.h"
 #include "app/script_position.h"
 #include "shell/settings.h"
@@ -395,7 +396,12 @@ int RunKorvane(int argc, char** argv) {
   InitOptionSettings();
   if (userFolder && !WriteDefaultOptions()) return kExitCannotStart;
   if (LoadOptions("", 0) != 0) {
-    ShowMessage(nullptr, Format("ERROR. Can't Find Option32.dat in %s ", OptionsFolder.c_str()));
+    // A file that is there but cannot be read is not said to be missing.
+    if (!OptionsReadProblem.empty())
+      ShowMessage(nullptr, Format("ERROR. Option32.dat in %s cannot be read: %s", OptionsFolder.c_str(),
+                                  OptionsReadProblem.c_str()));
+    else
+      ShowMessage(nullptr, Format("ERROR. Can't Find Option32.dat in %s ", OptionsFolder.c_str()));
     return kExitCannotStart;
   }
   // 4. The IRI, rut and RQI minimum speeds of the summaries.
@@ -415,6 +421,10 @@ int RunKorvane(int argc, char** argv) {
     ShowMessage(nullptr, "ERROR. Can't Create Main Window");
     return kExitCannotStart;
   }
+  // The options file was read only in part before there was a window to
+  // say so in: its status line says it now.
+  if (const std::string note = ReadInPartText(ProgramFolder + kOptionsFileName); !note.empty())
+    ShowMainWindowStatus(note);
   // 9. The temp folder: TEMP, else TMPDIR, else /tmp.
   TempFolderResult temp = TempFolderFromEnvironment();
   if (temp.error == 2) {

@@ -195,7 +195,11 @@ void LoadTable(int32_t logIndex, CrackClassFileTable t) {
   // Most pictures have no class file: their folder's kept listing says so
   // at the cost of one look at the folder, every step.
   if (KnownAbsentNoCase(path)) return;
-  if (!ReadWholeFile(FindPathNoCase(path), text)) return;
+  if (!ReadWholeFile(FindPathNoCase(path), text)) {
+    if (const ReadRefusal why = LastReadRefusal(); why != ReadRefusal::Missing)
+      TellUnreadableFile(path, ReadRefusalText(why));
+    return;
+  }
   if (const int32_t stopped = ReadCrackClassText(text, t); stopped > 0)
     NoteReadInPart(path, stopped, kUnreadableLine);
 }

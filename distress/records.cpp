@@ -212,7 +212,7 @@ std::vector<FileLine> ReadFileLines(DelimitedBuffer& buffer, const std::string& 
   bool numbers = true;  // every field of the line holds a number
   auto onField = [&numbers](int j) {
     const bool real = (j >= 9 && j <= 12) || (j >= 15 && j <= 18);  // kept as floats
-    if (j >= 0 && !(real ? IsFloatField(FieldToken) : IsNumberField(FieldToken))) numbers = false;
+    if (j >= 0 && !(real ? IsFloatField(FieldToken) : IsIntegerField(FieldToken))) numbers = false;
     StoreDistressField(j);
   };
   const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {

@@ -392,6 +392,10 @@ bool MakeFolder(const std::string& path) {
   return FolderExists(path);
 }
 
+namespace {
+thread_local ReadRefusal LastRefusal = ReadRefusal::None;
+}  // namespace
+
 FILE* OpenFile(const std::string& path, const char* mode) {
   if (!mode || !*mode) return nullptr;
   std::string m;
@@ -403,23 +407,36 @@ FILE* OpenFile(const std::string& path, const char* mode) {
   }
   if (std::strchr(mode, '+')) m += '+';
   const std::string found = FindPathNoCase(path);
+  if (m == "rb") {
+    // Opened without waiting: a FIFO or a device in the file's place is
+    // refused at once. A folder opens, and its first read fails, as ever.
+    LastRefusal = ReadRefusal::None;
+    const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      LastRefusal = errno == ENOENT || errno == ENOTDIR ? ReadRefusal::Missing : ReadRefusal::ReadError;
+      return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+      LastRefusal = ReadRefusal::NotRegular;
+      ::close(fd);
+      errno = EINVAL;
+      return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+  }
   if (m[0] == 'r') return std::fopen(found.c_str(), m.c_str());
   const OwnFolderChange change(found);
   return std::fopen(found.c_str(), m.c_str());
 }
 
 FILE* OpenRegularFile(const std::string& path, int64_t maxBytes) {
-  const std::string found = FindPathNoCase(path);
-  const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = OpenRegularFileAt(FindPathNoCase(path), maxBytes);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
-    ::close(fd);
-    return nullptr;
-  }
-  // A regular file reads the same either way; the stream reads it plainly.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   FILE* f = ::fdopen(fd, "rb");
   if (!f) ::close(fd);
   return f;
@@ -727,18 +744,12 @@ FileWriteLock::~FileWriteLock() {
   HeldLocks.erase(it);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) { return ReadWholeFileAt(FindPathNoCase(path), out); }
+namespace {
 
-bool ReadWholeFileAt(const std::string& path, std::string& out, int64_t sizeHint) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads the open regular file fd to its end, at most maxBytes of it.
+bool ReadOpenFile(int fd, std::string& out, int64_t size, int64_t maxBytes) {
   // Room for the whole file and one byte more, so that the read after the
   // one that fills it finds the end: two reads for a file of known size.
-  int64_t size = sizeHint;
-  if (size < 0) {
-    struct stat st{};
-    size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
-  }
   out.clear();
   out.resize(size > 0 ? size_t(size) + 1 : 65536);
   size_t have = 0;
@@ -748,16 +759,84 @@ bool ReadWholeFileAt(const std::string& path, std::string& out, int64_t sizeHint
     const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
     if (n > 0) {
       have += size_t(n);
+      if (int64_t(have) > maxBytes) {  // it grew past the bound while read
+        LastRefusal = ReadRefusal::TooLarge;
+        ok = false;
+        break;
+      }
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
+      LastRefusal = ReadRefusal::ReadError;
       ok = false;
       break;
     }
   }
   ::close(fd);
-  out.resize(have);
+  out.resize(LastRefusal == ReadRefusal::TooLarge ? 0 : have);
   return ok;
+}
+}  // namespace
+
+ReadRefusal LastReadRefusal() { return LastRefusal; }
+
+std::string ReadRefusalText(ReadRefusal why, int64_t maxBytes) {
+  switch (why) {
+    case ReadRefusal::None: return "";
+    case ReadRefusal::Missing: return "there is no such file";
+    case ReadRefusal::Folder: return "it is a folder";
+    case ReadRefusal::NotRegular: return "it is not a regular file (a device, a pipe or a link to one)";
+    case ReadRefusal::TooLarge: return Format("it is larger than the %lld bytes a file of its kind can be", (long long)maxBytes);
+    case ReadRefusal::ReadError: return "it could not be read";
+  }
+  return "";
+}
+
+int OpenRegularFileAt(const std::string& path, int64_t maxBytes, int64_t* size) {
+  LastRefusal = ReadRefusal::None;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    LastRefusal = errno == ENOENT || errno == ENOTDIR ? ReadRefusal::Missing : ReadRefusal::ReadError;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+    LastRefusal = S_ISDIR(st.st_mode)   ? ReadRefusal::Folder
+                  : !S_ISREG(st.st_mode) ? ReadRefusal::NotRegular
+                                         : ReadRefusal::TooLarge;
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EFBIG : EINVAL;
+    return -1;
+  }
+  // A regular file reads the same either way; it is read plainly.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (size) *size = int64_t(st.st_size);
+  return fd;
+}
+
+bool ReadBoundedFile(const std::string& path, std::string& out, int64_t maxBytes) {
+  int64_t size = 0;
+  const int fd = OpenRegularFileAt(FindPathNoCase(path), maxBytes, &size);
+  if (fd < 0) {
+    out.clear();
+    return false;
+  }
+  return ReadOpenFile(fd, out, size, maxBytes);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  return ReadBoundedFile(path, out, kLargestUserFileBytes);
+}
+
+bool ReadWholeFileAt(const std::string& path, std::string& out, int64_t sizeHint) {
+  int64_t size = 0;
+  const int fd = OpenRegularFileAt(path, kLargestUserFileBytes, &size);
+  if (fd < 0) {
+    out.clear();
+    return false;
+  }
+  return ReadOpenFile(fd, out, sizeHint >= 0 ? sizeHint : size, kLargestUserFileBytes);
 }
 
 }  // namespace kv

@@ -139,6 +139,8 @@ void IgnoreFileSizeSignal();
 // Opens a file with the program's mode strings "ra", "wa", "aa" (or plain
 // "r", "w", "a"; only the first letter counts, a "+" is kept). Files are
 // always opened in binary: line ends are written as the writer spells them.
+// A file opened only for reading is opened without waiting, and a device
+// or a FIFO in its place is refused (a folder opens; its reads fail).
 // The name is resolved with FindPathNoCase first.
 FILE* OpenFile(const std::string& path, const char* mode);
 
@@ -234,7 +236,31 @@ class FileWriteLock {
   bool busy_ = false;
 };
 
-// Reads a whole file; false when it cannot be opened or read.
+// The largest file that a reader of a user's file takes when its format
+// sets no smaller bound of its own.
+inline constexpr int64_t kLargestUserFileBytes = int64_t(2) << 30;
+
+// Why the last read or open of a file for reading on this thread took
+// nothing (ReadWholeFile, ReadBoundedFile, OpenFile for reading ...).
+enum class ReadRefusal { None, Missing, Folder, NotRegular, TooLarge, ReadError };
+ReadRefusal LastReadRefusal();
+// "it is a folder", "it is not a regular file (a device, a pipe or a link
+// to one)", "it is larger than ... bytes", ...; "" for None.
+std::string ReadRefusalText(ReadRefusal why, int64_t maxBytes = kLargestUserFileBytes);
+
+// Reads the whole of a user's file: only a regular file of at most
+// maxBytes is read (it is opened without waiting, so a FIFO or a device
+// put in its place, or a link to one, is refused at once instead of being
+// read without end). False when refused or when it cannot be opened or
+// read (LastReadRefusal says which). The name is resolved with
+// FindPathNoCase first.
+bool ReadBoundedFile(const std::string& path, std::string& out, int64_t maxBytes);
+// Opens a user's file for reading the same way: the descriptor, or -1.
+// The path is taken as it is.
+int OpenRegularFileAt(const std::string& path, int64_t maxBytes, int64_t* size = nullptr);
+
+// Reads a whole file, a regular one of at most kLargestUserFileBytes; false
+// when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 
 // Reads the whole file at exactly this path (no case search), for a caller

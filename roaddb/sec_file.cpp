@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace kv {
@@ -521,63 +522,97 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
 
 namespace {
 
-// One pass over the file with the line pattern of every loader. For each
-// complete line onLine(fieldCount) is called with the line in the staging
-// record; it returns false to stop the pass. Returns false when the pass
-// stopped on a read error (the message is set).
+// Whether a field's text is what the writer writes in that file field, so
+// that the value stored is the one the file holds and a save writes it
+// back: an integer's form in an integer field, a number a float holds in a
+// float field. Texts take anything; fields the reader passes over are not
+// looked at.
+bool SecFieldReadsBack(int32_t index, std::string_view text) {
+  if (text.empty() || index < 0 || index > 794 || index == 70) return true;
+  if (index >= 111 && index <= 760) return IsIntegerField(text);
+  if (index >= 763 && index <= 771) return IsFloatField(text);
+  switch (index) {
+    case 3: case 4: case 5: case 8: case 9: case 10: case 15: case 31: case 36: case 38: case 774:
+      return true;
+    case 11: case 12: case 13: case 14: case 24: case 37: case 50: case 773:
+    case 103: case 104: case 105: case 106: case 107: case 108: case 109: case 110:
+      return IsFloatField(text);
+    case 20: case 21: case 22: case 23:
+      return IsRealField(text);
+    case 29: case 39: {
+      // Feet, kept as whole inches.
+      double feet = 0;
+      return TryParseDouble(text, feet) && std::fabs(feet * 12.0) < 2147483647.0;
+    }
+    case 88: case 93: {
+      // Counts written with "%u".
+      if (text[0] == '+') text.remove_prefix(1);
+      uint32_t v = 0;
+      const auto r = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+      return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
+    }
+    default:
+      return IsIntegerField(text);
+  }
+}
+
+// How a line of the file ended up.
+enum class SecLineRead { Whole, Damaged, NotNumber };
+
+// One pass over the file with the one reader of table lines. For each line
+// onLine(fieldCount, how) is called with the line in the staging record; it
+// returns false to stop the pass. Returns false when the pass stopped on a
+// read error (the message is set).
 template <class OnLine>
 bool ReadSecLines(DelimitedBuffer& buffer, OnLine onLine) {
   buffer.pos = 0;
-  DelimitedLineEnded = 0;
   ClearStagingRecord();
-  int32_t index = -1;
-  const char* const data = buffer.data.data();
-  const size_t size = buffer.data.size();
-  for (;;) {
-    // Most fields are plain characters up to their "!": they are stored
-    // from the bytes themselves, which is what the field reader would leave
-    // in FieldToken. Anything else goes through the field reader.
-    size_t end = buffer.pos;
-    while (end < size && static_cast<unsigned char>(data[end]) > ' ' && data[end] != '!') ++end;
-    if (end < size && data[end] == '!' && end - buffer.pos <= kFieldTokenLimit) {
-      StoreSecFieldText(index, std::string_view(data + buffer.pos, end - buffer.pos));
-      buffer.pos = end + 1;
-      ++index;
-      DelimitedLineEnded = 0;
-      continue;
-    }
-    int code = ReadDelimitedField(buffer, '!', 0);
-    if (code == kFieldAtDelimiter) {
-      StoreSecField(index);
-      ++index;
-      DelimitedLineEnded = 0;
-    } else if (code == kFieldAtCarriageReturn || code == kFieldAtLineFeed || code == kFieldAtEnd) {
-      // A last line without a line end counts like any other line, so a
-      // file whose final line feed went missing keeps its last record.
-      bool lineEnds = DelimitedLineEnded == 0 && (code != kFieldAtEnd || index >= 0);
-      if (lineEnds) {
-        bool more = onLine(index);
-        ClearStagingRecord();
-        index = -1;
-        DelimitedLineEnded = 1;
-        if (!more) return true;
-      }
-      if (code == kFieldAtEnd) return true;
-    } else {
-      DbErrorLevel = 1;
-      DbErrorText = Format("ERROR reading data in file %s", FileDialogPath.c_str());
-      return false;
-    }
+  // An empty first line is a line of no fields.
+  if (!buffer.data.empty() && (buffer.data[0] == '\r' || buffer.data[0] == '\n')) {
+    buffer.pos = 1;
+    onLine(-1, SecLineRead::Whole);
+    return true;
   }
+  bool numbers = true;
+  const int end = ReadDelimitedLines(
+      buffer, '!',
+      [&numbers](int index, std::string_view text) {
+        if (!SecFieldReadsBack(index, text)) numbers = false;
+        StoreSecFieldText(index, text);
+      },
+      [&](int count, bool) {
+        const SecLineRead how = DelimitedLineDamaged ? SecLineRead::Damaged
+                                : numbers            ? SecLineRead::Whole
+                                                     : SecLineRead::NotNumber;
+        const bool more = onLine(count, how);
+        ClearStagingRecord();
+        numbers = true;
+        return more;
+      });
+  if (end == kFieldReadError) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR reading data in file %s", FileDialogPath.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool PassesLoadFilters(int applyFilters) {
   return applyFilters != kLoadWithFilters || StagingRecordFailsFilters() == 0;
 }
 
-void InvalidFieldCount(int32_t fields, int32_t rec) {
+// Whether a line can be taken as a record; when not, the message is set
+// with the table position rec that it would have taken.
+bool TakesSecLine(int32_t fields, SecLineRead how, int32_t rec) {
+  if (!IsAcceptedSecFieldCount(fields)) {
+    DbErrorLevel = 1;
+    DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file. Rec:%d", fields, rec);
+    return false;
+  }
+  if (how == SecLineRead::Whole) return true;
   DbErrorLevel = 1;
-  DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file. Rec:%d", fields, rec);
+  DbErrorText = Format("%s. Rec:%d", how == SecLineRead::Damaged ? kDamagedLineError : kNotNumberError, rec);
+  return false;
 }
 
 }  // namespace
@@ -594,9 +629,13 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   // 60 MB, read into memory that is already there.
   static std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer)) {
+  if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 2;
     DbErrorText = Format("ERROR. Cant open %s", FileDialogPath.c_str());
+    // A file that is there but is no road-section file's kind of file.
+    const ReadRefusal why = LastReadRefusal();
+    if (why != ReadRefusal::Missing && why != ReadRefusal::None && why != ReadRefusal::ReadError)
+      DbErrorText += ": " + ReadRefusalText(why, kRoadSectionFileMaxBytes);
     return 1;
   }
 
@@ -613,9 +652,8 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   auto full = [&] { NoteReadInPart(path, 0, kTableFullReason); };
   if (!empty) {
     int32_t counted = 0;
-    ReadSecLines(buffer, [&](int32_t fields) {
-      if (!IsAcceptedSecFieldCount(fields)) {
-        InvalidFieldCount(fields, counted + 1);
+    ReadSecLines(buffer, [&](int32_t fields, SecLineRead how) {
+      if (!TakesSecLine(fields, how, counted + 1)) {
         unreadable();
         return false;
       }
@@ -646,9 +684,8 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   }
 
   int32_t committed = 0;
-  ReadSecLines(buffer, [&](int32_t fields) {
-    if (!IsAcceptedSecFieldCount(fields)) {
-      InvalidFieldCount(fields, slot + 1);
+  ReadSecLines(buffer, [&](int32_t fields, SecLineRead how) {
+    if (!TakesSecLine(fields, how, slot + 1)) {
       unreadable();
       return false;
     }

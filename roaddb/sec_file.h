@@ -30,6 +30,11 @@ extern std::string FileDialogPath;  // the file LoadRoadSectionFile reads (set b
 extern std::string PieceFromText, PieceToText;  // "From" and "To" of the piece form
 extern int32_t PieceLengthFeet;  // piece-form length of a record without a set
 
+// The largest road-section file a load reads: a full table of the longest
+// lines the writer makes (810 fields, a full line of real data some 2000 to
+// 8000 bytes), twice over; a file past it is no road-section file.
+inline constexpr int64_t kRoadSectionFileMaxBytes = int64_t(RoadSectionCapacity) * 16384;
+
 // The field counts a road-section line may have.
 bool IsAcceptedSecFieldCount(int32_t fields);
 

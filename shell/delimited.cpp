@@ -4,6 +4,9 @@
 #include "shell/db_messages.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -152,26 +155,34 @@ DelimitedLineScan ScanDelimitedLine(const DelimitedBuffer& buffer, char delimite
   return scan;
 }
 
-bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer) {
-  FILE* f = OpenFile(path, "ra");
-  if (!f) return false;
+bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer, int64_t maxBytes) {
+  int64_t size = 0;
+  const int fd = OpenRegularFileAt(FindPathNoCase(path), maxBytes, &size);
+  if (fd < 0) return false;
   // The bytes are read straight into the storage, which keeps its size
   // between loads when the caller reuses it (no growth, no fresh pages);
   // only its first `have` bytes belong to this file.
-  struct stat st;
-  const size_t expected = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
-                              ? size_t(st.st_size)
-                              : 0;
+  const size_t expected = size > 0 ? size_t(size) : 0;
   if (storage.size() < expected + 1) storage.resize(std::max(expected + 1, size_t(65536)));
   size_t have = 0;
+  bool error = false;
   for (;;) {
-    const size_t n = std::fread(storage.data() + have, 1, storage.size() - have, f);
-    have += n;
-    if (have < storage.size()) break;
-    storage.resize(storage.size() * 2);
+    const ssize_t n = ::read(fd, storage.data() + have, storage.size() - have);
+    if (n > 0) {
+      have += size_t(n);
+      if (int64_t(have) > maxBytes) {  // it grew past its bound while read
+        ::close(fd);
+        return false;
+      }
+      if (have == storage.size()) storage.resize(storage.size() * 2);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = true;
+      break;
+    }
   }
-  bool error = std::ferror(f) != 0;
-  std::fclose(f);
+  ::close(fd);
   buffer = DelimitedBuffer{std::string_view(storage.data(), have), 0, error};
   return true;
 }

@@ -12,10 +12,14 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kv {
 
 inline constexpr size_t kFieldTokenLimit = 1000;
+// The largest table file a loader reads when its table sets no bound of its
+// own: far above what any of the tables' writers write for a full table.
+inline constexpr int64_t kLargestTableFileBytes = int64_t(256) << 20;
 
 // How a field ended.
 enum : int {
@@ -79,11 +83,19 @@ DelimitedLineScan ScanDelimitedLine(const DelimitedBuffer& buffer, char delimite
 // bytes), a line of text without a delimiter, and a line with text after
 // its last delimiter (two lines run together). Nothing of a line is ever
 // skipped without onLine hearing of it; only empty and blank lines are.
+//
+// An onField that takes the field's text as well (onField(n, text)) is
+// handed a plain field (characters above the blank up to the delimiter)
+// straight from the buffer, without FieldToken; the text of any other field
+// is FieldToken's.
 template <class OnField, class OnLine>
 int ReadDelimitedLines(DelimitedBuffer& buffer, char delimiter, OnField&& onField, OnLine&& onLine) {
+  constexpr bool kTakesText = std::is_invocable_v<OnField&, int, std::string_view>;
   DelimitedLineEnded = 1;  // an empty line at the start is passed over as well
   DelimitedLineDamaged = 0;
   const size_t tail = DelimitedTailStart(buffer.data);
+  const char* const data = buffer.data.data();
+  const size_t size = buffer.data.size();
   int counter = -1;
   auto damagedLine = [&](int count, bool terminated) {
     DelimitedLineDamaged = 1;
@@ -101,9 +113,23 @@ int ReadDelimitedLines(DelimitedBuffer& buffer, char delimiter, OnField&& onFiel
         continue;
       }
     }
+    if constexpr (kTakesText) {
+      size_t end = buffer.pos;
+      while (end < size && static_cast<unsigned char>(data[end]) > ' ' && data[end] != delimiter) ++end;
+      if (end < size && data[end] == delimiter && end - buffer.pos <= kFieldTokenLimit) {
+        onField(counter, std::string_view(data + buffer.pos, end - buffer.pos));
+        buffer.pos = end + 1;
+        ++counter;
+        DelimitedLineEnded = 0;
+        continue;
+      }
+    }
     const int code = ReadDelimitedField(buffer, delimiter, 0);
     if (code == kFieldAtDelimiter) {
-      onField(counter);
+      if constexpr (kTakesText)
+        onField(counter, std::string_view(FieldToken));
+      else
+        onField(counter);
       ++counter;
       DelimitedLineEnded = 0;
       continue;
@@ -124,8 +150,10 @@ int ReadDelimitedLines(DelimitedBuffer& buffer, char delimiter, OnField&& onFiel
   }
 }
 
-// Reads a whole file into a buffer; false when it cannot be opened. A read
+// Reads a whole file into a buffer; false when it cannot be opened, or is
+// no regular file of at most maxBytes (LastReadRefusal says which). A read
 // error part way keeps what was read and marks the buffer.
-bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer);
+bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer,
+                         int64_t maxBytes = kLargestTableFileBytes);
 
 }  // namespace kv

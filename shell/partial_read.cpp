@@ -44,6 +44,12 @@ void PartialReadTell(const std::string& text) {
   ShowPanelStatus(text);
 }
 
+std::string ReadInPartLine(const std::string& path, int32_t line, std::string_view reason) {
+  if (line > 0)
+    return Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data());
+  return Format("%s was read only in part: %.*s", path.c_str(), int(reason.size()), reason.data());
+}
+
 }  // namespace
 
 void ForgetReadInPart(const std::string& path) {
@@ -57,10 +63,17 @@ void NoteReadInPart(const std::string& path, int32_t line, std::string_view reas
   const bool told = noted.line == line && noted.reason == reason;
   noted = {line, std::string(reason), true};
   if (told) return;
-  if (line > 0)
-    PartialReadTell(Format("%s was read only in part: line %d %.*s", path.c_str(), line, int(reason.size()), reason.data()));
-  else
-    PartialReadTell(Format("%s was read only in part: %.*s", path.c_str(), int(reason.size()), reason.data()));
+  PartialReadTell(ReadInPartLine(path, line, reason));
+}
+
+void TellUnreadableFile(const std::string& path, std::string_view why) {
+  PartialReadTell(Format("%s cannot be read: %.*s", path.c_str(), int(why.size()), why.data()));
+}
+
+std::string ReadInPartText(const std::string& path) {
+  auto it = Noted().find(KeyOf(path));
+  if (it == Noted().end() || !it->second.active) return "";
+  return ReadInPartLine(path, it->second.line, it->second.reason);
 }
 
 int32_t LineOfOffset(std::string_view bytes, size_t offset) {
@@ -115,7 +128,27 @@ bool KeepUnreadOriginal(const std::string& path) {
 
 const std::string& LastUnreadCopy() { return LastCopy; }
 
-bool IsNumberField(std::string_view text) {
+bool IsIntegerField(std::string_view text, bool fractionCut) {
+  if (text.empty()) return true;
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') ++i;
+  const size_t digits = i;
+  int64_t value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == digits) return false;
+  if (value > (negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX))) return false;
+  if (fractionCut && i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  }
+  return i == text.size();
+}
+
+bool IsRealField(std::string_view text) {
   double v = 0;
   return text.empty() || TryParseDouble(text, v);
 }

@@ -36,10 +36,17 @@ void ForgetReadInPart(const std::string& path);
 // The load of path left out line (1 the first; 0 or less: the lines from
 // where the table was full) for the reason given ("cannot be read" ...).
 void NoteReadInPart(const std::string& path, int32_t line, std::string_view reason);
+// A file that is there was not read at all, for the reason given ("it is
+// not a regular file ..."): the error log and the status lines say so,
+// naming the file.
+void TellUnreadableFile(const std::string& path, std::string_view why);
 // The 1-based line of bytes that holds offset (a reader's position just past
 // the character that ended a line counts for that line).
 int32_t LineOfOffset(std::string_view bytes, size_t offset);
 bool WasReadInPart(const std::string& path);
+// What the error log was told of path's partial read ("" when it was read
+// whole), for a window that opens after the load.
+std::string ReadInPartText(const std::string& path);
 // Before a save replaces path: when it was read in part, keeps the file
 // whole beside it (see above). False when that copy could not be written:
 // the save must then leave the file as it is.
@@ -47,10 +54,19 @@ bool KeepUnreadOriginal(const std::string& path);
 // The copy that the last KeepUnreadOriginal wrote ("" when it wrote none).
 const std::string& LastUnreadCopy();
 
-// A field that must hold a number: empty, or a finite decimal number
-// ("12", "-3", "240.500000"); "abc", "12x" and "nan" are not.
-bool IsNumberField(std::string_view text);
-// A field that must hold a number stored as a float: a number field whose
+// A field stored as an integer: empty, or an integer as the writers write
+// one, an optional sign and digits ("12", "-3", "+7") whose value an int32
+// holds. An exponent, an inner blank or a fraction is not one ("1.018e3",
+// "10 18", "1.5"), nor is "abc": the leading digits would be stored and
+// written back in place of the value. fractionCut takes a decimal fraction
+// as well ("240.500000"), for a field where the van writes one and the
+// loader keeps its whole part.
+bool IsIntegerField(std::string_view text, bool fractionCut = false);
+// A field stored as a double: empty, or a finite decimal number in any
+// form a number is read in ("240.500000", "1e3"); "abc", "12x" and "nan"
+// are not.
+bool IsRealField(std::string_view text);
+// A field that must hold a number stored as a float: a real field whose
 // value a float holds (a larger one would be written back as "inf").
 bool IsFloatField(std::string_view text);
 

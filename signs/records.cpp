@@ -294,7 +294,10 @@ std::vector<SignFileLineRead>& ReadSignLines(DelimitedBuffer& buffer, const std:
   bool numbers = true;  // every number field of the line holds a number
   auto onField = [&numbers](int n) {
     const bool real = n == 35 || n == 37 || n == 40 || n == 41 || n == 46 || n == 49 || n == 50 || n == 51;  // floats
-    if (!IsSignTextField(n) && !(real ? IsFloatField(FieldToken) : IsNumberField(FieldToken))) numbers = false;
+    const bool angle = n >= 42 && n <= 45;  // doubles
+    if (!IsSignTextField(n) &&
+        !(real ? IsFloatField(FieldToken) : angle ? IsRealField(FieldToken) : IsIntegerField(FieldToken)))
+      numbers = false;
     ParseSignFileField(n);
   };
   const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {

@@ -125,7 +125,7 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
       in, '!',
       [&](int n) {
         const std::string& t = FieldToken;
-        if (n != 7 && n != 8 && !(n == 9 ? IsFloatField(t) : IsNumberField(t))) numbers = false;
+        if (n != 7 && n != 8 && !(n == 9 ? IsFloatField(t) : IsIntegerField(t, n == 4))) numbers = false;
         switch (n) {
           case 0: staging.set = ParseInt32(t); break;
           case 1: staging.key = ParseInt32(t); break;

@@ -79,7 +79,7 @@ NoIriReading ReadNoIriLines(std::string_view bytes, int32_t filterCount) {
       [&](int n) {
         if (n < 0 || n > 4) return;
         v[size_t(n)] = ParseInt32(FieldToken);
-        if (!IsNumberField(FieldToken)) number = false;
+        if (!IsIntegerField(FieldToken)) number = false;
       },
       [&](int count, bool terminated) {
         if (DelimitedLineDamaged || (count != 5 && count != 10) || !number) {

@@ -42,7 +42,7 @@ std::vector<PciDeductRecord> ReadPciLines(std::string_view text, const std::stri
   const int code = ReadDelimitedLines(
       buffer, '!',
       [&](int n) {
-        if (n >= 0 && n <= 5 && !(n == 0 ? IsNumberField(FieldToken) : IsFloatField(FieldToken))) numbers = false;
+        if (n >= 0 && n <= 5 && !(n == 0 ? IsIntegerField(FieldToken) : IsFloatField(FieldToken))) numbers = false;
         switch (n) {
           case 0: staging.feature = ParseInt32(FieldToken); break;
           case 1: staging.density = float(ParseDouble(FieldToken)); break;

@@ -79,7 +79,7 @@ void ReadSampleLines(DelimitedBuffer buffer, const std::string& path, int32_t fi
       buffer, '!',
       [&numbers](int n) {
         SampleRecord& s = SampleStagingRecord;
-        if (n >= 0 && n <= 3 && !IsNumberField(FieldToken)) numbers = false;
+        if (n >= 0 && n <= 3 && !IsIntegerField(FieldToken)) numbers = false;
         switch (n) {
           case 0: s.set = ParseInt32(FieldToken); break;
           case 1: s.startImage = ParseInt32(FieldToken); break;

@@ -20,7 +20,12 @@
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
+#include "shell/error_log.h"
+#include "shell/partial_read.h"
+
 #include <clocale>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -396,4 +401,91 @@ TEST_F(OptionsFile, NumbersKeepTheirPointUnderADecimalCommaLocale) {
   ASSERT_EQ(LoadOptions("", 0), 0);
   EXPECT_DOUBLE_EQ(SensorOptions.profileFilterWavelengthFeet, 12.5);
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+// A damaged options file that the reader takes: the values it could read
+// are in force, the user is told which fault, and the save at the quit
+// keeps the whole file beside it before it writes the settings.
+TEST_F(OptionsFile, ADamagedFileIsKeptWholeByTheNextSave) {
+  const std::string saved = DataPath;
+  std::vector<std::string> initial = InitialTokens();
+  initial[1] = dir.path();  // the data folder, where the error log goes
+  auto cut = [&](size_t n) {
+    std::vector<std::string> t = initial;
+    t.resize(n);
+    return JoinTokens(t);
+  };
+  std::vector<std::string> split = initial;
+  split[600] = "9 64";  // one number split by a blank
+  std::vector<std::string> exponent = initial;
+  exponent[21] = "3.e2";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* told;
+  } cases[] = {
+      {"cut at 60 %", cut(initial.size() * 6 / 10), "ends after value 2732 of 4555"},
+      {"a number split by a blank", JoinTokens(split), "holds 4556 values, not 4555"},
+      {"an integer with an exponent", JoinTokens(exponent), "value 21 (\"3.e2\") cannot be read"},
+      {"an end-of-file mark", JoinTokens(initial) + "\x1A", "code 26 at byte"},
+      {"a NUL", cut(40) + std::string(1, '\0') + JoinTokens(initial).substr(cut(40).size()), "code 0 at byte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* copy : {".unread", ".unread2"}) RemoveFile(file + copy);
+    InitOptionSettings();
+    WriteFile(file, c.text);
+    DataPath = dir.path();
+    StartErrorLog();
+    ASSERT_EQ(LoadOptions("", 0), 0);
+    DataPath = dir.path();
+    EXPECT_TRUE(WasReadInPart(file));
+    const std::string log = ReadFile(dir.path() + "Errors.txt");
+    EXPECT_NE(log.find(file + " was read only in part: line 1 "), std::string::npos) << log;
+    EXPECT_NE(log.find(c.told), std::string::npos) << log;
+    ASSERT_EQ(SaveOptions(""), 0);
+    EXPECT_EQ(ReadFile(file + ".unread"), c.text);
+    EXPECT_NE(ReadFile(dir.path() + "Errors.txt").find("the whole file is kept as " + file + ".unread"),
+              std::string::npos);
+    // The file saved now is whole again: its next load and save keep no copy.
+    EXPECT_EQ(SplitTokens(ReadFile(file)).size(), size_t(kOptionValueCount) + 1);
+    ASSERT_EQ(LoadOptions("", 0), 0);
+    EXPECT_FALSE(WasReadInPart(file));
+    ASSERT_EQ(SaveOptions(""), 0);
+    EXPECT_FALSE(FileExists(file + ".unread2"));
+  }
+  // A file the writer wrote reads whole.
+  RemoveFile(file + ".unread");
+  WriteFile(file, JoinTokens(initial));
+  ASSERT_EQ(LoadOptions("", 0), 0);
+  EXPECT_FALSE(WasReadInPart(file));
+  DataPath = saved;
+}
+
+// A file that is there but is no options file is refused with why; only a
+// file that is not there is said to be missing.
+TEST_F(OptionsFile, AFileThatIsThereButCannotBeReadSaysWhy) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"empty", [&] { WriteFile(file, ""); }, "it is empty"},
+      {"a byte-order mark", [&] { WriteFile(file, "\xEF\xBB\xBFoptionstatusXP 1 "); }, "byte-order mark"},
+      {"UTF-16", [&] { WriteFile(file, std::string("\xFF\xFEo\0p\0", 6)); }, "byte-order mark"},
+      {"an end-of-file mark first", [&] { WriteFile(file, "\x1AoptionstatusXP 1 "); }, "code 26 at byte 1"},
+      {"a folder", [&] { std::filesystem::create_directory(file); }, "it is a folder"},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "not a regular file"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.make();
+    EXPECT_EQ(LoadOptions("", 0), 1);
+    EXPECT_NE(OptionsReadProblem.find(c.why), std::string::npos) << OptionsReadProblem;
+  }
+  std::filesystem::remove_all(file);
+  EXPECT_EQ(LoadOptions("", 0), 1);
+  EXPECT_EQ(OptionsReadProblem, "");
 }

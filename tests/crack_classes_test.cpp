@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "platform/dialog.h"
 #include "shell/partial_read.h"
+#include "shell/error_log.h"
 #include "roaddb/settings.h"
 #include "setdata/services.h"
 #include "shell/build_switches.h"
@@ -197,6 +198,30 @@ TEST_F(CrackOverlay, ASaveAfterABadLineKeepsTheWholeFileBesideIt) {
   LoadCrackClassFiles(0);
   ASSERT_EQ(CrackClassCount, 1);
   EXPECT_EQ(CrackClassTable[0].severity, 1);
+}
+
+// A class file that is a link to a device or a pipe is refused at once,
+// naming the file, and loads no box.
+TEST_F(CrackOverlay, AClassFileThatIsADeviceOrAPipeIsRefusedAtOnce) {
+  const std::string path = CrackClassPathOfEntry(0);
+  const std::string savedData = DataPath;
+  DataPath = std::filesystem::path(path).parent_path().string() + "/";
+  std::filesystem::create_directories(DataPath);
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a link to /dev/zero");
+    std::filesystem::remove(path);
+    if (fifo)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", path);
+    StartErrorLog();
+    LoadCrackClassFiles(0);
+    EXPECT_EQ(CrackClassCount, 0);
+    EXPECT_NE(Read(DataPath + "Errors.txt").find(path + " cannot be read: it is not a regular file"),
+              std::string::npos);
+  }
+  std::filesystem::remove(path);
+  DataPath = savedData;
 }
 
 // Two box lines run together are noted as a line that cannot be read: a

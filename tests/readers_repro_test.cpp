@@ -9,6 +9,7 @@
 #include "shell/printing.h"
 #include "shell/settings.h"
 #include "platform/files.h"
+#include "shell/partial_read.h"
 #include "platform/text.h"
 #include "platform/binary.h"
 #include "roaddb/db_analysis.h"
@@ -527,15 +528,21 @@ TEST(ReproLocationLibrary, TestCallRefusesAnIndexBelowMinusOne) {
 // less 48, without overflow.
 TEST(ReproTableFiles, SmallValuesAtTheEndsOfInt32) {
   kvtest::TempDir dir;
-  std::string line = "!0!a!b!c!-2147483648!2147483647!-99999999999!";
-  for (int i = 7; i < 35; ++i) line += "0!";
-  kvtest::WriteFile(dir.path() + "signinv.001", line + "\r\n");
+  std::string rest;
+  for (int i = 7; i < 35; ++i) rest += "0!";
+  kvtest::WriteFile(dir.path() + "signinv.001", "!0!a!b!c!-2147483648!2147483647!-2147483648!" + rest + "\r\n");
   SignCount = 0;
   LoadSignsFile(0, dir.path() + "signinv.001", 0);
   ASSERT_EQ(SignCount, 1);
   EXPECT_EQ(SignTable[0].FgnColor, 208);
   EXPECT_EQ(SignTable[0].BckColor, 207);
   EXPECT_EQ(SignTable[0].TxtColor, 208);
+  // Past an int32 a value is no integer of the file: its line is not taken.
+  kvtest::WriteFile(dir.path() + "signinv.001", "!0!a!b!c!-2147483648!2147483647!-99999999999!" + rest + "\r\n");
+  SignCount = 0;
+  LoadSignsFile(0, dir.path() + "signinv.001", 0);
+  EXPECT_EQ(SignCount, 0);
+  EXPECT_TRUE(WasReadInPart(dir.path() + "signinv.001"));
   SignCount = 0;
 
   std::string distress = "!-2147483648!";

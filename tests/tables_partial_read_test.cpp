@@ -6,6 +6,9 @@
 #include "distress/services.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "roaddb/fields.h"
+#include "roaddb/record.h"
+#include "roaddb/sec_file.h"
 #include "shell/db_messages.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -19,6 +22,8 @@
 #include "tables/services.h"
 #include "test_util.h"
 #include "unsaved_work.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -51,6 +56,15 @@ std::string SignLine(const char* name) {
   r.ID = kTablesPartialReadSet * 100000 + 1;
   SetTextMember(r.Name, name);
   return SignFileLine(r);
+}
+
+// A road-section line of the blank-to-van layout (39 fields), its slab
+// length (a float field) as given.
+std::string RoadSectionLine(const std::string& slab = "0.000000") {
+  std::string line = "!1018!0!0!!!!1!2!IH 35!A!B!";
+  line += "1.000000!2.000000!1.000000!2.000000!I!0!0!0!0!";
+  line += "0.000000000000!0.000000000000!0.000000000000!0.000000000000!0!0!0!0!0!";
+  return line + "5280!1!N!12!0!1!0!A!" + slab + "!!\r\n";
 }
 
 std::vector<Table> Tables() {
@@ -108,6 +122,15 @@ std::vector<Table> Tables() {
        [] { return DistressCount; }, [] { DistressTable[0].Width = 99; },
        [](const std::string& p) { SaveDistressFile(p, 0, DistressCount); }, "!49!49!49!48!12!24!3!100!200!0!0!0!0!\r\n",
        "!49!49!49!48!12!24!3!100!200!0!1e300!0!0!\r\n"},
+      {"roadsec", [] { return DataPath + "roads.sec"; },
+       [](const std::string& p) {
+         RoadSectionCount = 0;
+         FileDialogPath = p;
+         LoadRoadSectionFile(0);
+       },
+       [] { return RoadSectionCount; }, [] { RoadSectionTable[0].IriLeft = 77; },
+       [](const std::string& p) { WriteRoadSectionFile(p, 0, RoadSectionCount, kSecFull); }, RoadSectionLine(),
+       RoadSectionLine("1e39")},
   };
 }
 
@@ -145,6 +168,7 @@ class PartialRead : public kvtest::ScriptedTest {
     SignCount = 0;
     PciDeductTable.clear();
     DistressCount = 0;
+    RoadSectionCount = 0;
     DbErrorLevel = 0;
   }
   std::string ErrorLog() { return kvtest::ReadFile(DataPath + "Errors.txt"); }
@@ -170,6 +194,11 @@ TEST_F(PartialRead, ASaveOfAFileReadInPartKeepsTheWholeFileBesideIt) {
         {"two lines run together", t.good.substr(0, t.good.size() - 2) + t.good},
         {"text after the last separator", t.good.substr(0, t.good.size() - 2) + "48\r\n"},
         {"a NUL at the line's end", t.good.substr(0, t.good.size() - 2) + std::string(1, '\0') + "\r\n"},
+        {"an end-of-file mark inside a line", t.good.substr(0, 3) + "\x1A" + t.good.substr(3)},
+        {"an integer written with an exponent", "!1.018e3" + t.good.substr(t.good.find('!', 1))},
+        {"an integer with a blank inside", "!10 18" + t.good.substr(t.good.find('!', 1))},
+        {"an integer with a fraction", "!1.5" + t.good.substr(t.good.find('!', 1))},
+        {"an integer past an int32", "!99999999999" + t.good.substr(t.good.find('!', 1))},
     };
     for (const auto& d : damages) {
       SCOPED_TRACE(std::string(t.name) + ": " + d.what);
@@ -234,6 +263,7 @@ TEST_F(PartialRead, TheMainWindowsStatusLineNamesTheFileAndTheLine) {
   kvtest::NothingUnsaved();
   SamplesChanged = SamplesSetupChanged = FunctionKeyDbChanged = NoIriChanged = PciTableChanged = PciSetupChanged = 0;
   DistressChanged = 0;
+  RoadSectionsChanged = 0;
   CloseMainWindow();
   kvtest::ForgetApplicationExit();
   Pump();
@@ -330,9 +360,49 @@ TEST_F(PartialRead, ANumberPastTheRangeOfItsFloatIsRefused) {
   }
 }
 
+// A table file that is a link to a device, a FIFO or a folder is refused at
+// once with the file named: no table is read from it, nothing waits.
+TEST_F(PartialRead, ADeviceAPipeOrAFolderInPlaceOfAFileIsRefused) {
+  for (const Table& t : Tables()) {
+    for (const char* kind : {"device", "fifo", "folder"}) {
+      SCOPED_TRACE(std::string(t.name) + ": " + kind);
+      Clear();
+      const std::string path = t.path();
+      std::filesystem::remove_all(path);
+      if (kind[0] == 'd') std::filesystem::create_symlink("/dev/zero", path);
+      if (kind[1] == 'i') ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      if (kind[1] == 'o') std::filesystem::create_directory(path);
+      t.load(path);
+      EXPECT_EQ(t.count(), 0);
+      // A folder may open and fail at its first read instead.
+      if (kind[1] == 'o')
+        EXPECT_NE(DbErrorLevel, 0);
+      else
+        EXPECT_EQ(DbErrorLevel, 2);
+      EXPECT_NE(DbErrorText.find(path), std::string::npos) << DbErrorText;
+      std::filesystem::remove_all(path);
+    }
+  }
+  // The road-section load says why.
+  const std::string path = DataPath + "roads.sec";
+  std::filesystem::create_symlink("/dev/zero", path);
+  FileDialogPath = path;
+  EXPECT_EQ(LoadRoadSectionFile(0), 1);
+  EXPECT_EQ(DbErrorText, "ERROR. Cant open " + path + ": it is not a regular file (a device, a pipe or a link to one)");
+  std::filesystem::remove(path);
+}
+
 TEST(PartialReadHelpers, NumberFieldsAndLineNumbers) {
-  for (const char* yes : {"", "0", "-12", "+7", "240.500000", "1e3"}) EXPECT_TRUE(IsNumberField(yes)) << yes;
-  for (const char* no : {"abc", "12x", "nan", "inf", "-", "1,5"}) EXPECT_FALSE(IsNumberField(no)) << no;
+  for (const char* yes : {"", "0", "-12", "+7", "240.500000", "1e3"}) EXPECT_TRUE(IsRealField(yes)) << yes;
+  for (const char* no : {"abc", "12x", "nan", "inf", "-", "1,5"}) EXPECT_FALSE(IsRealField(no)) << no;
+  // An integer field takes an integer's form only, within an int32.
+  for (const char* yes : {"", "0", "-12", "+7", "2147483647", "-2147483648"}) EXPECT_TRUE(IsIntegerField(yes)) << yes;
+  for (const char* no : {"abc", "12x", "nan", "-", "+", "1,5", "1.018e3", "1e3", "10 18", "240.5", "2147483648",
+                         "-2147483649", "99999999999999999999", "0x10", " 1"})
+    EXPECT_FALSE(IsIntegerField(no)) << no;
+  // Where the van writes a fraction, the fraction is taken; an exponent is not.
+  for (const char* yes : {"240.500000", "240.", "-3.25", "7"}) EXPECT_TRUE(IsIntegerField(yes, true)) << yes;
+  for (const char* no : {"2.405e2", "240.5.0", ".5", "24 0.5"}) EXPECT_FALSE(IsIntegerField(no, true)) << no;
   const std::string text = "a\r\nb\nc\rd";
   EXPECT_EQ(LineOfOffset(text, 0), 1);
   EXPECT_EQ(LineOfOffset(text, 3), 1);  // just past the CR LF of line 1

@@ -117,6 +117,21 @@ rm "$work/sample/option32.dat"
 run no_options 3
 grep -q "^MESSAGE |ERROR. Can't Find Option32.dat in $work/sample/" "$work/stderr" || fail "no_options: not told"
 
+# 5a. An options file that is there but cannot be read (a folder, a file
+#     beginning with a byte-order mark) says why, not that it is missing.
+fresh
+rm "$work/sample/option32.dat"
+mkdir "$work/sample/option32.dat"
+run folder_options 3
+grep -qF "MESSAGE |ERROR. Option32.dat in $work/sample/ cannot be read: it is a folder" "$work/stderr" ||
+  fail "folder_options: not told why"
+fresh
+{ printf '\357\273\277'; cat "$work/sample/option32.dat"; } >"$work/options.bom"
+mv "$work/options.bom" "$work/sample/option32.dat"
+run bom_options 3
+grep -qF "cannot be read: it is not 8-bit text (it begins with a byte-order mark)" "$work/stderr" ||
+  fail "bom_options: not told why"
+
 # 6. --help and --version answer on standard output and start nothing: the
 #    request in place is not run (no log written, the request kept as is).
 fresh
