@@ -7,6 +7,7 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/partial_read.h"
+#include "shell/settings.h"
 #include "platform/script.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_commands.h"
