@@ -369,7 +369,7 @@ int RunKorvane(int argc, char** argv) {
   if (!ChoosePlatform()) return kExitNoDisplay;
   QApplication app(argc, argv);
   UseFileNumberLocale();
-  if (!PrinterFontInstalled())
+  if (!PrinterFontAvailable())
     std::fprintf(stderr,
                  "korvane: the font \"%s\" is not installed (Debian package %s): printed reports take "
                  "another font and may give other pages\n",

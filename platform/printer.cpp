@@ -1,11 +1,14 @@
 #include "platform/printer.h"
 
+#include "platform/message_box.h"
 #include "platform/print_failure.h"
 
 #include "platform/script.h"
 #include "platform/text.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -18,9 +21,6 @@
 
 namespace kv {
 
-std::string PrintedFontFamily(const std::string& family) {
-  return family == "Courier New" ? std::string(kPrinterFontFamily) : family;
-}
 
 bool PrinterFontInstalled() {
   // A family the font system holds from more than one foundry is named
@@ -28,6 +28,64 @@ bool PrinterFontInstalled() {
   const QString wanted = QString::fromLatin1(kPrinterFontFamily);
   const QString family = QFontInfo(QFont(wanted)).family();
   return family == wanted || family.startsWith(wanted + QLatin1String(" ["));
+}
+
+bool PrinterFontAvailable() {
+  static const bool available = [] {
+    if (PrinterFontInstalled()) return true;
+    if (!QFile::exists(QString::fromLatin1(kPrinterFontFile))) return false;
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kPrinterFontFile));
+    return id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QString::fromLatin1(kPrinterFontFamily)) &&
+           PrinterFontInstalled();
+  }();
+  return available;
+}
+
+namespace {
+
+// The family the reports print in when the printer font is not there: a
+// fixed-pitch family for Latin text that is no symbol font, the better
+// known first, else the first such family the font system has.
+std::string FallbackPrinterFamily() {
+  const QStringList families = QFontDatabase::families(QFontDatabase::Latin);
+  auto fits = [](const QString& f) {
+    return QFontDatabase::isFixedPitch(f) && !QFontDatabase::isPrivateFamily(f) &&
+           !QFontDatabase::writingSystems(f).contains(QFontDatabase::Symbol);
+  };
+  for (const char* known : {"Liberation Mono", "Nimbus Mono PS", "Nimbus Mono L", "FreeMono", "Courier"}) {
+    for (const QString& f : families)
+      if ((f == QLatin1String(known) || f.startsWith(QLatin1String(known) + QLatin1String(" ["))) && fits(f))
+        return f.toStdString();
+  }
+  for (const QString& f : families)
+    if (fits(f)) return f.toStdString();
+  for (const QString& f : families)
+    if (!QFontDatabase::writingSystems(f).contains(QFontDatabase::Symbol)) return f.toStdString();
+  return kPrinterFontFamily;
+}
+
+const std::string& PrinterFamily() {
+  static const std::string family = PrinterFontAvailable() ? std::string(kPrinterFontFamily) : FallbackPrinterFamily();
+  return family;
+}
+
+// Said once a session, at the first print, where the printer font is not
+// there.
+void TellOfOtherFont(WindowHandle owner) {
+  static bool told = false;
+  if (told || PrinterFontAvailable()) return;
+  told = true;
+  ShowMessage(owner,
+              std::string("The font \"") + kPrinterFontFamily + "\" is not installed (Debian package " +
+                  kPrinterFontPackage + "): printed reports take the font \"" + PrinterFamily() +
+                  "\" instead and may give other pages.",
+              "Printing", MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+}  // namespace
+
+std::string PrintedFontFamily(const std::string& family) {
+  return family == "Courier New" ? PrinterFamily() : family;
 }
 
 namespace {
@@ -154,6 +212,7 @@ std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefaul
     if (!line || line->rest.empty() || ToUpperAscii(line->rest) == "CANCEL") return nullptr;
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(line->rest));
+    TellOfOtherFont(owner);
     return std::make_unique<QtPrinterContext>(std::move(printer));
   }
   if (!useDefault) {
@@ -167,6 +226,7 @@ std::unique_ptr<PrinterContext> ChoosePrinter(WindowHandle owner, bool useDefaul
     QPrintDialog dlg(printer.get(), owner);
     if (dlg.exec() != QDialog::Accepted) return nullptr;
   }
+  TellOfOtherFont(owner);
   return std::make_unique<QtPrinterContext>(std::move(printer));
 }
 

@@ -36,10 +36,18 @@ int PrintedFontDots(int heightDots);
 // Courier New. So a report gives the same pages on any machine that has it.
 inline constexpr const char* kPrinterFontFamily = "DejaVu Sans Mono";
 inline constexpr const char* kPrinterFontPackage = "fonts-dejavu-core";
-// The family a printer font asked for by that name is drawn in.
+// The file that package installs it as: loaded by the program itself where
+// the font system (its fontconfig rules) does not give that family.
+inline constexpr const char* kPrinterFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// The family a printer font asked for by that name is drawn in: the
+// printer font, or where neither the font system nor its file has it, a
+// fixed-pitch font for Latin text that is no symbol font.
 std::string PrintedFontFamily(const std::string& family);
 // True when the font system matches kPrinterFontFamily to that very family.
 bool PrinterFontInstalled();
+// True when the printer font can be drawn: the font system has it or its
+// file was loaded (once a session, on the first call).
+bool PrinterFontAvailable();
 
 struct PrinterFontMetrics {
   int height = 0;          // dots

@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales openbox x11-apps x11-utils xdotool libxcb1-dev
   poppler-utils gdal-bin parallel universal-ctags
-  fontconfig fonts-dejavu-core netpbm
+  fontconfig fonts-dejavu-core fonts-liberation netpbm python3-yaml desktop-file-utils
+  slurm-wlm munge
   clang libclang-rt-dev llvm
 )
 

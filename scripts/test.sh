@@ -34,6 +34,11 @@ trap closing_note EXIT
 
 timed setup "$root/scripts/setup.sh"
 timed build "$root/scripts/build.sh"
+# Each source file that the last commit (for a merge: all it brings in)
+# changed compiles on its own, outside its unity batch.
+if git -C "$root" rev-parse -q --verify HEAD^ >/dev/null; then
+  timed alone "$root/scripts/compile_alone.sh" --changed HEAD^
+fi
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$root/build"
 # Under an X server of its own (Xvfb): each test chooses its platform, the

@@ -12,6 +12,7 @@
 #include "setdata/services.h"
 #include "shell/batch_log.h"
 #include "shell/error_log.h"
+#include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/status_window.h"
 

@@ -66,19 +66,32 @@ int main(void) {
 }
 C
 flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs korvane_location) || fail "pkg-config knows no korvane_location"
-cc -o "$work/asks" "$work/asks.c" $flags -Wl,-rpath,"$(dirname "$(dirname "$pc")")" || fail "a C program does not build with '$flags'"
-[ "$("$work/asks")" = "44 0" ] || fail "the C program built on the library says '$("$work/asks")'"
+cc -o "$work/asks" "$work/asks.c" $flags || fail "a C program does not build with '$flags'"
+# It finds the library by what pkg-config gave it, no library path set.
+said=$(as_user "$work/asks" 2>&1)
+[ "$said" = "44 0" ] || fail "the C program built on the library says '$said'"
 
 # As the desktop starts korvane: the Exec line of its entry, in the home
 # folder. The first start makes the user's program folder with the default
 # options; the next start takes what the first saved.
-exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/korvane.desktop")
-[ "${exec_line%% *}" = korvane ] || fail "the desktop entry starts '$exec_line'"
+# The entry is valid and names the installed program by its path, so that
+# the menu starts it with the prefix not on the PATH.
+entry="$prefix/share/applications/korvane.desktop"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" >"$work/validate" 2>&1 || fail "the desktop entry is not valid: $(cat "$work/validate")"
+else
+  fail "desktop-file-validate is not installed (scripts/setup.sh)"
+fi
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ "${exec_line%% *}" = "$prefix/bin/korvane" ] || fail "the desktop entry starts '$exec_line', not $prefix/bin/korvane"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -s "$icon" ] || fail "the desktop entry's icon '$icon' is not installed"
+as_desktop() { env -u XDG_DATA_HOME -u KORVANE_DRIVES -u LD_LIBRARY_PATH HOME="$home" PATH="/usr/bin:/bin" "$@"; }
 folder="$home/.local/share/korvane/program"
 printf 'QUIT\n' >"$work/quit.kvs"
 for start in first second; do
   # shellcheck disable=SC2086
-  (cd "$home" && as_user KORVANE_SCRIPT="$work/quit.kvs" timeout "$run_limit" $exec_line >"$work/out" 2>"$work/stderr")
+  (cd "$home" && as_desktop KORVANE_SCRIPT="$work/quit.kvs" timeout "$run_limit" $exec_line >"$work/out" 2>"$work/stderr")
   code=$?
   [ $code -eq 0 ] || fail "the $start start from the desktop entry exited with $code: $(grep -v '^MESSAGE\|^DIALOG' "$work/stderr" | head -3; grep '^MESSAGE' "$work/stderr" | head -3)"
   head -c 14 "$folder/option32.dat" | grep -qx 'optionstatusXP' || fail "$start start: no options file in $folder"
@@ -93,8 +106,12 @@ for start in first second; do
 done
 [ -z "$(ls -A "$home" | grep -v '^\.local$')" ] || fail "korvane wrote into the home folder: $(ls -A "$home")"
 
-# The sample as the README and the guide say: korvane-make-sample, then
-# korvane in the sample's folder.
+# The sample as the README, the guide and the sample maker's man page say:
+# korvane-make-sample, then korvane in the sample's folder, drive C the
+# sample's own.
+start='cd ~/korvane-sample && KORVANE_DRIVES="C=$HOME/korvane-sample/drive_c" korvane'
+MANWIDTH=200 man -l "$prefix/share/man/man1/korvane-make-sample.1" 2>/dev/null | sed 's/^ *//' | grep -qxF "$start" ||
+  fail "man korvane-make-sample does not start the sample with: $start"
 (cd "$home" && as_user korvane-make-sample "$home/korvane-sample" >"$work/out" 2>"$work/stderr") ||
   fail "korvane-make-sample failed: $(cat "$work/stderr")"
 head -n 1 "$work/out" | grep -qF "Writing the sample survey into $home/korvane-sample/" || fail "korvane-make-sample says '$(head -n 1 "$work/out")'"

@@ -26,7 +26,7 @@ fail() {
 export PATH="$(dirname "$korvane"):$PATH"
 
 # 1. The README holds each file whole, in a block of its own.
-for f in parallel.sh korvane.sbatch korvane-job.yaml Dockerfile; do
+for f in parallel.sh korvane.sbatch korvane-job.yaml korvane-job.sh Dockerfile; do
   awk -v want="$deploy/$f" '
     BEGIN { while ((getline line < want) > 0) file = file line "\n" }
     /^```/ { if (inside) { if (block == file) found = 1; inside = 0 } else { inside = 1; block = "" } next }
@@ -88,28 +88,56 @@ done
 grep -qxF 'korvane: no request file for task 3' "$work/stderr" || fail "slurm task 3: does not say it has no request"
 check_logs slurm "$work/requests/set 1.rep" "$work/requests/set 2.rep" "$work/requests/wrong.rep"
 
-# 4. The Kubernetes pod's command, its folders moved under this test's: the
-#    ConfigMap's 0.kvr and 1.kvr, no 2.kvr; the log folder not there yet.
+# 4. The Kubernetes Job as a YAML parser reads it, and its pod's command
+#    and environment started as the pod starts them, every volume's
+#    mountPath moved under this test's folder (deploy_check.py) and the
+#    image's program folder the sample's: the ConfigMap's 0.kvr and 1.kvr
+#    (a good request and the refused one), no 2.kvr; the log folder not
+#    there yet.
 fresh_requests
-rm -rf "$work/request" "$work/survey" "$work/kc" "$work/krun"
-mkdir -p "$work/request" "$work/survey"
-cp "$work/requests/set 1.kvr" "$work/request/0.kvr"
-cp "$work/requests/wrong.kvr" "$work/request/1.kvr"
-command=$(sed -n '/^ *- request=/,/exit \$code$/p' "$deploy/korvane-job.yaml" | sed 's/^ *- //; s/^ *//' | tr '\n' ' ')
-[ -n "$command" ] || fail "kubernetes: no command in the job"
-command=$(printf '%s' "$command" | sed "s|/request/|$work/request/|g; s|/survey/logs|$work/survey/logs|g; s|/tmp/c|$work/kc|g; s|/tmp/run|$work/krun|g")
+rm -rf "$work/pod"
+mkdir -p "$work/pod"
+python3 "$here/deploy_check.py" pod "$deploy/korvane-job.yaml" "$work/pod" >"$work/out" 2>&1 ||
+  fail "kubernetes: the Job: $(cat "$work/out")"
+[ "$(cat "$work/pod/workdir")" = /srv/korvane/program ] || fail "kubernetes: the pod starts in $(cat "$work/pod/workdir"), not the image's program folder"
+mapfile -d '' argv <"$work/pod/argv"
+mapfile -d '' pod_env <"$work/pod/env"
+volumes="$work/pod/volumes"
+cp "$work/requests/set 1.kvr" "$volumes/request/0.kvr"
+cp "$work/requests/wrong.kvr" "$volumes/request/1.kvr"
 for index in 0 1 2; do
   want=0; [ $index -ge 1 ] && want=2
-  rm -rf "$work/kc" "$work/krun"
-  (cd "$work/program" && JOB_COMPLETION_INDEX=$index KORVANE_DRIVES="C=$work/kc" XDG_RUNTIME_DIR="$work/krun" \
-    sh -c "$command" >"$work/out" 2>"$work/stderr")
+  rm -rf "$volumes/scratch"; mkdir "$volumes/scratch"
+  (cd "$work/program" && env -u KORVANE_DRIVES -u XDG_RUNTIME_DIR "${pod_env[@]}" JOB_COMPLETION_INDEX=$index \
+    "${argv[@]}" >"$work/out" 2>"$work/stderr")
   code=$?
   [ $code -eq $want ] || fail "kubernetes index $index: exit $code, not $want"
 done
-grep -qxF "korvane: no request file $work/request/2.kvr" "$work/stderr" || fail "kubernetes index 2: does not say it has no request"
-[ ! -e "$work/survey/logs/2.rep" ] || fail "kubernetes index 2: a log for no request"
-tr -d '\r' <"$work/survey/logs/0.rep" | grep -qx "Data Path=$work/s1/DATA/" || fail "kubernetes index 0: its log is not kept"
-tr -d '\r' <"$work/survey/logs/1.rep" | grep -qx 'The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS.' ||
+grep -qxF "korvane: no request file $volumes/request/2.kvr" "$work/stderr" || fail "kubernetes index 2: does not say it has no request"
+[ ! -e "$volumes/survey/logs/2.rep" ] || fail "kubernetes index 2: a log for no request"
+tr -d '\r' <"$volumes/survey/logs/0.rep" | grep -qx "Data Path=$work/s1/DATA/" || fail "kubernetes index 0: its log is not kept"
+cmp -s "$work/s1/DATA/SAMPLE.sec" "$work/sample.sec" && fail "kubernetes index 0: the batch saved nothing"
+tr -d '\r' <"$volumes/survey/logs/1.rep" | grep -qx 'The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS.' ||
   fail "kubernetes index 1: its log is not kept"
+
+# 5. deploy/korvane-job.sh over the request folder, kubectl a stand-in that
+#    notes what it is told: the ConfigMap holds every request by name order
+#    as 0.kvr, 1.kvr, 2.kvr, and the Job applied is the file's with
+#    completions 3.
+mkdir -p "$work/kubectl"
+cat >"$work/kubectl/kubectl" <<END
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/kubectl/calls"
+[ "\$1" = apply ] && cat >"$work/kubectl/applied"
+exit 0
+END
+chmod +x "$work/kubectl/kubectl"
+(cd "$work" && PATH="$work/kubectl:$PATH" "$deploy/korvane-job.sh" requests >"$work/out" 2>"$work/stderr") ||
+  fail "korvane-job.sh: $(cat "$work/stderr")"
+grep -qxF "create configmap korvane-requests --from-file=0.kvr=requests/set 1.kvr --from-file=1.kvr=requests/set 2.kvr --from-file=2.kvr=requests/wrong.kvr" \
+  "$work/kubectl/calls" || fail "korvane-job.sh made another ConfigMap: $(cat "$work/kubectl/calls")"
+grep -qx 'apply -f -' "$work/kubectl/calls" || fail "korvane-job.sh applied no Job"
+python3 "$here/deploy_check.py" applied "$deploy/korvane-job.yaml" 3 <"$work/kubectl/applied" >"$work/out" 2>&1 ||
+  fail "korvane-job.sh: $(cat "$work/out")"
 
 echo "ok: the batch recipes run as the README writes them and keep every log"

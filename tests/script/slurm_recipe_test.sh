@@ -8,8 +8,11 @@
 # gives (0, 0, 1, 2, and 2 at once, korvane never started, for the task
 # with no request), and leave in its data folder what the same requests
 # leave when the script's tasks run one after the other in a shell.
-# A machine without a Slurm cluster that answers (sbatch, sinfo) skips the
-# test: exit 77.
+# The cluster is the one-node cluster of slurm_cluster.sh that ctest starts
+# for it (fixture slurm; KORVANE_SLURM_DIR its folder), or, with no
+# KORVANE_SLURM_DIR, the machine's own. Where that cluster could not start,
+# or the machine has none that answers, the test is skipped, saying why:
+# exit 77.
 #   slurm_recipe_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -17,6 +20,14 @@ make_sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
 script="$here/../../deploy/korvane.sbatch"
 
+if [ -n "${KORVANE_SLURM_DIR:-}" ]; then
+  if [ -f "$KORVANE_SLURM_DIR/unavailable" ]; then
+    echo "skipped: the test's Slurm cluster did not start: $(cat "$KORVANE_SLURM_DIR/unavailable")"
+    exit 77
+  fi
+  export SLURM_CONF="$KORVANE_SLURM_DIR/slurm.conf"
+  [ -f "$SLURM_CONF" ] || { echo "FAILED: no $SLURM_CONF (the fixture slurm.start did not run)"; exit 1; }
+fi
 if ! command -v sbatch >/dev/null || ! command -v sinfo >/dev/null; then
   echo "skipped: no Slurm on this machine (sbatch, sinfo)"
   exit 77
