@@ -10,6 +10,7 @@
 #include "graphs/settings.h"
 #include "maps/services.h"
 #include "platform/text.h"
+#include "app/main_timer.h"
 #include "platform/timers.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
@@ -44,7 +45,7 @@ std::string ImageNotFoundText(int32_t image, int32_t set) {
 
 namespace app {
 int ShowRecordFirstImage(int32_t record) {
-  KillTimer(MainWindowHandle, 26);
+  FinishQuickLinescanPicture();
   if (record < 0 || record >= RoadSectionCount) return 0;
   const RoadSectionRecord rec = RoadSectionTable[size_t(record)];
   const bool imageOpen = ImageWindowOpenFlags.digitalImage == 1;

@@ -52,6 +52,10 @@ void PrintFinishedReport(TimerOwner owner) {
 
 }  // namespace
 
+void FinishQuickLinescanPicture() {
+  if (TimerRunning(MainWindowHandle, 26)) MainTimerProc(MainWindowHandle, 26);
+}
+
 void MainTimerProc(TimerOwner owner, int id) {
   switch (id) {
     case 2:

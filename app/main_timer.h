@@ -12,6 +12,11 @@ namespace kv {
 
 void MainTimerProc(TimerOwner owner, int id);
 
+// Draws now the full line-scan picture that a quick thumbnail draw left to
+// timer 26, so that nothing that stops the timer leaves the thumbnail on
+// show; nothing when no such draw is pending.
+void FinishQuickLinescanPicture();
+
 // Starts (or re-arms) a timer with MainTimerProc. While the platform refuses
 // it, asks "Too many clocks or timers!" with Retry and Cancel; false when
 // the user cancelled.

@@ -265,8 +265,9 @@ void TransverseProfileOpenCommand() {
 }  // namespace
 
 void MainWindowCommand(int id) {
-  // A command first stops the full drawing of a quick line-scan image.
-  KillTimer(MainWindowHandle, 26);
+  // A command first finishes the full drawing of a quick line-scan image
+  // (what it draws over the line scan then stays, and no thumbnail does).
+  FinishQuickLinescanPicture();
   if (DatabaseCommand(id)) return;
   if (ImageCommand(id)) return;
   if (ImageLogCommand(id)) return;

@@ -81,13 +81,18 @@ int32_t PanelSkip() {
   return ParseInt32(DigitizePanelHandle->GetText(kPanelSkipField, 18));
 }
 
+// Whether a draw asked for quickly may show the thumbnail first: only when
+// the full picture follows it (no timer draws it while the distress input
+// window is open).
+int DeferredFullPictureWanted() { return LinescanThumbnailFirst == 1 && DistressInputOpen == 0 ? 1 : 0; }
+
 // Loads a line-scan picture by the thumbnail rules; the result of the last
 // attempt (1 loaded). loadedPath and thumbnail tell what was loaded.
 int LoadByThumbnailRules(Bitmap& b, const std::string& picture, int coverW, int coverH, std::string& loadedPath,
-                         bool& thumbnail) {
+                         bool& thumbnail, int thumbnailFirst) {
   int result = kImgNoFile;
   thumbnail = false;
-  for (char kind : LinescanLoadOrder(ThumbnailMode(), LinescanThumbnailFirst)) {
+  for (char kind : LinescanLoadOrder(ThumbnailMode(), thumbnailFirst)) {
     const std::string path = FindPathNoCase(kind == 'T' ? LinescanThumbnailPath(picture) : picture);
     result = LinescanLoadFile(path, b, coverW, coverH);
     if (result >= 0) {
@@ -464,7 +469,7 @@ std::function<void()> PrepareLinescanAhead() {
   auto pathsOf = [&](int32_t entry) {
     const std::string picture = ImageFilePath(kLogCamera7, CurrentSet, log.entries[size_t(entry)].image);
     std::vector<std::string> paths;
-    for (char kind : LinescanLoadOrder(ThumbnailMode(), 1))
+    for (char kind : LinescanLoadOrder(ThumbnailMode(), DistressInputOpen == 0 ? 1 : 0))
       paths.push_back(kind == 'T' ? LinescanThumbnailPath(picture) : picture);
     return paths;
   };
@@ -545,7 +550,7 @@ int RenderLinescanImage(int32_t index, int fullSize) {
   }
   const int w = client->width(), h = client->height();
   const int coverW = fullSize ? 0 : w, coverH = fullSize ? 0 : h;
-  const bool thumbnailFirst = LinescanThumbnailFirst == 1;
+  const bool thumbnailFirst = DeferredFullPictureWanted() == 1;
 
   // 4., 5. Picture i.
   Bitmap& b = LinescanBitmap[0];
@@ -557,8 +562,8 @@ int RenderLinescanImage(int32_t index, int fullSize) {
   {
     QPainter p(client);
     const int r = LoadByThumbnailRules(b, ImageFilePath(kLogCamera7, CurrentSet, image), coverW, coverH, loaded,
-                                       thumbnail);
-    if (r >= 0 && thumbnail && ThumbnailMode() == 0 && thumbnailFirst && DistressInputOpen == 0)
+                                       thumbnail, thumbnailFirst ? 1 : 0);
+    if (r >= 0 && thumbnail && ThumbnailMode() == 0 && thumbnailFirst)
       StartMainTimer(kLinescanTimer, kLinescanTimerMs);
     FreeComposite(0);
     // Between two pictures, both are prepared first and then painted.
@@ -584,7 +589,7 @@ int RenderLinescanImage(int32_t index, int fullSize) {
     if (g > 0 && f != 1.0) {
       const int32_t following = log.entries[size_t(index) + 1].image;
       const int r2 = LoadByThumbnailRules(b, ImageFilePath(kLogCamera7, CurrentSet, following), coverW, coverH,
-                                          loaded, thumbnail);
+                                          loaded, thumbnail, thumbnailFirst ? 1 : 0);
       if (r2 < 0) {
         failed = true;
       } else {
@@ -690,7 +695,7 @@ int RenderLinescanOppositeImage(int32_t index, double d, int kind) {
   QPainter p(client);
   FreeComposite(1);
   int H = 0, W = 0;
-  if (LoadByThumbnailRules(b, ImageFilePath(kLogOpposite, set, image), w, h, loaded, thumbnail) >= 0) {
+  if (LoadByThumbnailRules(b, ImageFilePath(kLogOpposite, set, image), w, h, loaded, thumbnail, DeferredFullPictureWanted()) >= 0) {
     PrepareOppositePicture(b);
     W = b.width;
     H = b.height;
@@ -719,7 +724,7 @@ int RenderLinescanOppositeImage(int32_t index, double d, int kind) {
   if (d != 0 && neighbour >= 0 && neighbour < log.count) {
     Bitmap& n = OppositeNeighbourBitmap;
     if (LoadByThumbnailRules(n, ImageFilePath(kLogOpposite, set, log.entries[size_t(neighbour)].image), w, h, loaded,
-                             thumbnail) >= 0) {
+                             thumbnail, DeferredFullPictureWanted()) >= 0) {
       PrepareOppositePicture(n);
       int nW = n.width, nH = n.height;
       if (Exchanged(n)) std::swap(nW, nH);
