@@ -429,8 +429,10 @@ bool WriteGpsFiles(const std::string& folder, const SetDrive& d) {
     for (int32_t f = run.first + 5; f <= run.last; f += 10) {
       double lat, lon, alt;
       Position(d, f, lat, lon, alt);
-      // One fix of set 1 came out as zeros: the loader leaves it out.
-      if (d.set == 1 && f == run.first + 1205) lat = lon = 0.0;
+      // One fix of set 1 came out as zeros: the loader leaves it out. It
+      // lies on the straight road after the bend, where leaving it out
+      // turns no heading.
+      if (d.set == 1 && f == run.first + 1305) lat = lon = 0.0;
       gps += kv::Format("%d %.8f %.8f %.3f %s\r\n", f, lat, lon, alt, UtcText(d, f).c_str());
       const double h = 0.8 + 0.1 * random.Range(0, 4);
       dop += kv::Format("%d %.2f %.2f %.2f\r\n", f, h + 0.9, h, h + 0.5);
