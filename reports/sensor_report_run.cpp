@@ -83,6 +83,10 @@ void NextRecord() {
 
 // The record length for the intervals: the image distance (up to a break),
 // else the surveyed length.
+// Half a thousandth of a mile: a row shorter than this shows the same
+// milepoint at its start and its end.
+constexpr double kShortestRowInches = 0.0005 * 63360.0;
+
 bool ImageLength(const RoadSectionRecord& rec, double& inches) {
   const int r = DistanceBetweenImages(rec.StartImage, rec.EndImage);
   if (r == 0 || r == 2) {
@@ -106,21 +110,31 @@ void ComputeRecordIntervals(int32_t record) {
   const double m2 = std::fabs(double(rec.FDiPost) - double(rec.TDiPost));
   const bool distanceOnly = SensorReportSelection.distancePosts == 1 && SensorReportSelection.referencePosts != 1;
   run.rowsLength = -1.0;
+  run.coveredLength = -1.0;
   if (SensorReportSelection.normalize != 1) {
     double length = imageKnown ? imageInches : svy;
     // The milepoints the rows show run from the record's From to its To:
     // where its pictures cover more road, the rest belongs to the next
     // record and is reported there, so the rows stop at the To.
     const double posted = (distanceOnly ? m2 : m1) * kInchesPerMile;
-    double partial = svy;
-    if (posted > 0.0 && posted < length) {
-      length = partial = run.rowsLength = posted;
+    if (posted > 0.0 && posted < length) length = run.rowsLength = posted;
+    // The last, partial row is what is left of that same length after the
+    // whole intervals (the van's surveyed length may differ from it by a
+    // few feet, and would leave a gap or a row of no length at the end). A
+    // rest too short to show a milepoint span of its own joins the row
+    // before it.
+    double count = length / unit;
+    const double whole = std::trunc(count);
+    double rest = length - whole * unit;
+    if (whole >= 1.0 && rest < kShortestRowInches) {
+      count = whole;
+      rest = 0.0;
     }
-    run.intervalCount = std::max(length / unit, 1.0);
+    if (count >= 1.0) run.coveredLength = length;
+    run.intervalCount = std::max(count, 1.0);
     run.intervalLength = unit;
     const double step = unit / kInchesPerMile;
-    const double q = partial / unit;
-    const double last = q == std::trunc(q) ? unit / kInchesPerMile : (q - std::trunc(q)) * unit / kInchesPerMile;
+    const double last = (rest > 0.0 ? rest : unit) / kInchesPerMile;
     for (auto& p : run.pairs) {
       p.step = step;
       p.last = last;
@@ -161,6 +175,9 @@ ReportIntervalLocation IntervalLocation(int32_t k) {
       end[i] = (k + 1) * p.step + p.begin;
       if (p.step < 0 || p.begin > p.end) end[i] = std::max(end[i], p.end);
       else end[i] = std::min(end[i], p.end);
+    } else if (run.coveredLength >= 0.0 && k + 1 + 0.001 >= run.intervalCount) {
+      // The record's last row ends at its end.
+      end[i] = p.begin + (p.step < 0 ? -run.coveredLength : run.coveredLength) / kInchesPerMile;
     } else if (k + 1 <= run.intervalCount) {
       end[i] = (k + 1) * p.step + p.begin;
     } else {
@@ -395,6 +412,7 @@ int AdvanceSensorReport() {
   }
   // The interval's images.
   double travel = (run.k + 1) * run.intervalLength;
+  if (run.coveredLength >= 0.0 && run.k + 1 + 0.001 >= run.intervalCount) travel = run.coveredLength;
   if (run.rowsLength >= 0.0) travel = std::min(travel, run.rowsLength);
   const int32_t offset = int32_t(std::trunc(travel));
   if (FindImageAtOffset(rec.StartImage, offset) == 1) {

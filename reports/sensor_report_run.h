@@ -32,6 +32,10 @@ struct SensorReportRunState {
   // the record's pictures may run on past its To, into the next record,
   // and its rows stop at its To. Negative: no limit.
   double rowsLength = -1.0;
+  // The travel from the record's Start-Image to where its last row ends
+  // (inches): the record's length, or its length up to its To. Negative
+  // for a record shorter than one interval, whose one row is a whole one.
+  double coveredLength = -1.0;
   std::array<ReportMilepointPair, 2> pairs{};
   int32_t runningStart = 0;   // image where the next interval begins
   int32_t lineCounter = 0;

@@ -294,7 +294,12 @@ int EndSampleAtCurrentImage() {
                 Format("ERROR. Sample must end after starting frame %s", TimeCodeOf(SampleStartImage).c_str()));
     return 1;
   }
-  SampleRecord s{SampleTableSet, SampleStartImage, SnapToRecordEndImage(CurrentImage), 0};
+  // The end snaps to a record end only after the sample's start: where the
+  // records follow one another, a record's start is the end of the one
+  // before, and a sample begun there would otherwise lose its length.
+  int32_t end = SnapToRecordEndImage(CurrentImage);
+  if (end <= SampleStartImage) end = CurrentImage;
+  SampleRecord s{SampleTableSet, SampleStartImage, end, 0};
   if (DistanceBetweenImages(s.startImage, s.endImage) != 0) return 1;
   const int32_t d = SetLookupResults.DistanceResult;
   if (d >= kSampleNoDistance || d < kMinimumSampleInches) return 1;

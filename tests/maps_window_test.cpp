@@ -717,7 +717,7 @@ class MapOnSample : public kvtest::SampleSuite {
 TEST_F(MapOnSample, TheRecordLabelGivesTheMilepointUnderThePointer) {
   ASSERT_EQ(OpenMapWindow(), 0);
   ASSERT_GT(MapHandle, 0);
-  // Record 5 (US 50, set 1, from milepoint 11.25) as a line from its
+  // Record 5 (US 50, set 1, from milepoint 11.5625) as a line from its
   // start to its end, placed where its set's GPS puts them.
   const int32_t record = 5;
   ASSERT_EQ(SelectSet(1, 1), 0);
@@ -743,7 +743,7 @@ TEST_F(MapOnSample, TheRecordLabelGivesTheMilepointUnderThePointer) {
   const double mp = ParseDouble(miles.substr(7));
   // The record's own length, 1650 ft, from its start post, to the GPS fix
   // nearest the pointer.
-  EXPECT_NEAR(mp, 11.25 + 0.4 * r.Len / 12.0 / 5280.0, 0.02) << miles;
+  EXPECT_NEAR(mp, 11.5625 + 0.4 * r.Len / 12.0 / 5280.0, 0.02) << miles;
   MapRightUp();
   // In metric units the same place in kilometres.
   MetricUnits = 1;

@@ -82,17 +82,17 @@ TEST_F(SampleCurvature, TheBendOfUs50) {
   // on, stamped with the later fix: the turn reaches the table 5 frames
   // (55 ft) late, its corners rounded over 10 frames. So the gyro finds the
   // bend a little later and a little shorter than the road has it: over
-  // 979 ft from milepoint 11.419 to 11.542, 17.6 degrees of its 18.9, a
+  // 979 ft from milepoint 11.731 to 11.917, 17.6 degrees of its 18.9, a
   // radius of 3192.1 ft (the radius the report gives for its length and
   // angle, 979 / (2 pi) x 360 / 17.57).
   const double roadDegrees = 0.33 * 57.29577951308232;
   bool found = false;
   for (const std::vector<std::string>& row : ReportRows(report)) {
     ASSERT_EQ(row.size(), 17u) << report;
-    if (row[3] != "11.419") continue;
+    if (row[3] != "11.731") continue;
     found = true;
     EXPECT_EQ(row[0] + " " + row[1] + " " + row[2], "4 US_50 I");
-    EXPECT_EQ(row[5], "11.542");
+    EXPECT_EQ(row[5], "11.917");
     EXPECT_NEAR(ParseDouble(row[11]), 3192.1, 0.5);
     EXPECT_EQ(row[12], "17.6");
     EXPECT_EQ(row[13], "979");
@@ -106,7 +106,9 @@ TEST_F(SampleCurvature, TheBendOfUs50) {
     double lean = 0;
     for (int f = 2622; f <= 2712; ++f) lean = std::max(lean, std::fabs(0.6 * std::sin(2 * M_PI * f / 700.0)));
     EXPECT_EQ(row[14], FormatFixed(lean, 2));
-    EXPECT_EQ(row[15] + " " + row[16], "6 7");
+    // The records of the stretch it lies in: set 1's records follow one
+    // another, so the stretch holds all 20 of US 50.
+    EXPECT_EQ(row[15] + " " + row[16], "1 20");
   }
   EXPECT_TRUE(found) << report;
 }
@@ -117,14 +119,14 @@ TEST_F(SampleCurvature, TheCrestOfUs50) {
   EXPECT_EQ(ReportVerticalCurvature(), 0);
   EXPECT_EQ(CurvatureErrorFlags.vertical, 0);
   const std::string report = kvtest::ReadFile(FileDialogPath);
-  // The crest of records 10 and 11: from +2 % to -2 % over 880 ft, K 220.
+  // The crest of record 10: from +2 % to -2 % over 880 ft, K 220.
   bool found = false;
   for (const std::vector<std::string>& row : ReportRows(report)) {
     ASSERT_EQ(row.size(), 15u) << report;
     if (row[12] != "2.000") continue;
     found = true;
     EXPECT_EQ(row[0] + " " + row[1] + " " + row[2], "4 US_50 I");
-    EXPECT_EQ(row[3] + " " + row[5], "12.323 12.490");
+    EXPECT_EQ(row[3] + " " + row[5], "12.885 13.052");
     // The gyro keeps its pitch in thousandths of a degree: 2 % is 1.146
     // degrees, which gives back 2.0004 %, so K comes out a hair below 220.
     EXPECT_NEAR(ParseDouble(row[11]), 220.0, 0.15);

@@ -180,6 +180,15 @@ class SensorReportRunTest : public kvtest::ScriptedTest {
     return steps;
   }
   std::string Report() const { return kvtest::ReadFile(dir_.path() + "report.txt"); }
+  // The comma-separated fields of a row.
+  static std::vector<std::string> Fields(const std::string& row) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t i; (i = row.find(',', start)) != std::string::npos; start = i + 1)
+      fields.push_back(row.substr(start, i - start));
+    fields.push_back(row.substr(start));
+    return fields;
+  }
   static std::vector<std::string> Rows(const std::string& text) {
     std::vector<std::string> rows;
     size_t start = 0;
@@ -268,6 +277,57 @@ TEST_F(SensorReportRunTest, RowsStopAtTheRecordsTo) {
     EXPECT_NE(rows[1].find(c.first), std::string::npos) << rows[1];
     EXPECT_NE(rows.back().find(c.last), std::string::npos) << rows.back();
     EXPECT_NE(rows.back().find("00:00:42:04"), std::string::npos) << rows.back();  // image 1264
+  }
+}
+
+TEST_F(SensorReportRunTest, RowsRunOnWithoutAGapToTheRecordsEndAndNoneOfZeroLength) {
+  // Each record's rows, every 20 ft from its From: each row starts where
+  // the one before it ends, none starts and ends on one printed milepoint,
+  // and the last ends where the record's pictures end, on its End-Image.
+  SensorReportSelection.intervalFeet = 20.0;
+  SensorReportSelection.images = 1;
+  const struct {
+    const char* name;
+    int32_t inchesPerImage, end;  // images from 1000
+    int32_t svyLess;              // inches the surveyed length falls short of the pictures
+    float from, to;
+    char direction;
+    size_t rows;
+    const char* lastRow;  // its start and end milepoints
+  } cases[] = {
+      // 1010 ft of pictures, the van's own measure 119 inches shorter.
+      {"a surveyed length short of the pictures", 24, 1505, 119, 2.0f, 3.0f, 'I', 51, ",   2.189,   2.191,"},
+      {"falling milepoints", 24, 1505, 119, 3.0f, 2.0f, 'D', 51, ",   2.811,   2.809,"},
+      // 1001 ft: the last foot is no row of its own.
+      {"a foot past the last whole interval", 12, 2001, 0, 2.0f, 3.0f, 'I', 50, ",   2.186,   2.190,"},
+      // 1320 ft over a quarter mile, the van's measure 7 inches longer.
+      {"pictures as long as the milepoints", 24, 1660, -7, 6.0f, 5.75f, 'D', 66, ",   5.754,   5.750,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InchesPerImage = c.inchesPerImage;
+    RoadSectionTable[0] = ReportsSensorReportRunSection("R", 1, 1000, c.end, c.from, c.to);
+    RoadSectionTable[0].Svy -= c.svyLess;
+    RoadSectionTable[0].DD = c.direction;
+    RoadSectionCount = 1;
+    CurrentRecord = SelectionEndRecord = 0;
+    RunToEnd(SensorReportMode::kSave);
+    std::vector<std::string> rows = Rows(Report());
+    ASSERT_GE(rows.size(), 2u);
+    rows.erase(rows.begin());  // the title line
+    EXPECT_EQ(rows.size(), c.rows);
+    std::string end = Format("%8.3lf", double(c.from));
+    for (const std::string& row : rows) {
+      const std::vector<std::string> f = Fields(row);
+      ASSERT_GE(f.size(), 5u) << row;
+      EXPECT_EQ(f[2], end) << "a gap before " << row;
+      EXPECT_NE(f[2], f[3]) << "a row of zero length: " << row;
+      end = f[3];
+    }
+    EXPECT_NE(rows.back().find(c.lastRow), std::string::npos) << rows.back();
+    const std::string endImage =
+        Format("%02d:%02d:%02d:%02d", c.end / 108000, c.end / 1800 % 60, c.end / 30 % 60, c.end % 30);
+    EXPECT_NE(rows.back().find(endImage), std::string::npos) << rows.back();
   }
 }
 

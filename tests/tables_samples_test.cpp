@@ -205,6 +205,23 @@ TEST_F(SamplesTest, TheEndsOfASampleSnapToNearbyRecordEnds) {
   }
 }
 
+TEST_F(SamplesTest, ASampleFromARecordsStartKeepsItsEndWhereTheRecordBeforeEnds) {
+  // Records that follow one another: the second starts on the picture where
+  // the first ends. A sample started at the second's start and ended a few
+  // pictures on is never snapped back onto its own start.
+  AddRecord(1, 1000, 5000);
+  AddRecord(1, 5000, 9000);
+  InchPerImageTwelve(10000);
+  SampleTableSet = SampleSet = 1;
+  SampleStartImage = 5000;
+  CurrentImage = 5004;
+  EXPECT_EQ(EndSampleAtCurrentImage(), 0);
+  ASSERT_EQ(SampleTable.size(), 1u);
+  EXPECT_EQ(SampleTable[0].startImage, 5000);
+  EXPECT_EQ(SampleTable[0].endImage, 5004);
+  EXPECT_EQ(SampleTable[0].length, 4 * 12);
+}
+
 TEST_F(SamplesTest, SampleOffAddsAMeasuredSampleOrSaysWhyNot) {
   AddRecord(1, 1000, 5000);
   InchPerImageTwelve(10000);

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace sample {
@@ -27,24 +29,120 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }  // namespace sample
 
 namespace {
+
 bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+
+// The file by which a folder is known as one this program wrote a sample
+// into: a new sample may be written over such a folder, never over another.
+constexpr const char* kMarkerName = ".korvane-sample";
+constexpr const char* kMarkerText = "Korvane sample survey, written by korvane-make-sample.\n";
+
+constexpr const char* kUsage = "Usage: korvane-make-sample [--help] [--version] FOLDER\n";
+constexpr const char* kHelp =
+    "Writes Korvane's sample survey into FOLDER, which becomes a program folder\n"
+    "of Korvane: its options file option32.dat, its data folder DATA/ with the\n"
+    "road-section database SAMPLE.sec and the survey sets, and the van's drive C,\n"
+    "drive_c/ (about 550 MB).\n"
+    "\n"
+    "FOLDER must be new, empty, or a folder that holds an earlier sample (it\n"
+    "carries the file .korvane-sample); a folder that holds anything else is\n"
+    "left as it is.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Displays this help.\n"
+    "  -v, --version  Displays version information.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the sample was written (or the help or the version shown)\n"
+    "  1  the sample could not be written, or FOLDER holds something else\n"
+    "  2  an unknown option, no FOLDER or more than one\n";
+
+// Whether the sample may be written into the folder: true when it is not
+// there, is empty or holds an earlier sample; otherwise says why on
+// standard error.
+bool FolderTakesTheSample(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    std::fprintf(stderr, "korvane-make-sample: cannot look at %s\n", folder.c_str());
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "korvane-make-sample: %s is not a folder\n", folder.c_str());
+    return false;
+  }
+  if (::stat((folder + "/" + kMarkerName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) {
+    std::fprintf(stderr, "korvane-make-sample: cannot read the folder %s\n", folder.c_str());
+    return false;
+  }
+  bool empty = true;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  if (!empty)
+    std::fprintf(stderr,
+                 "korvane-make-sample: %s already holds files that are no sample of this program; "
+                 "the sample is written only into a new or empty folder, or over an earlier sample\n",
+                 folder.c_str());
+  return empty;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kv::IgnoreFileSizeSignal();
   kv::InstallProgramHooks();
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  // The command line is read whole before anything is written.
+  std::string folder;
+  int folders = 0;
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (!optionsEnd && (a == "-h" || a == "--help")) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (!optionsEnd && (a == "-v" || a == "--version")) {
+      std::printf("korvane-make-sample %s\n", KORVANE_VERSION);
+      return 0;
+    }
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (!optionsEnd && a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "korvane-make-sample: unknown option '%s'\n", argv[i]);
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    folder = argv[i];
+    ++folders;
+  }
+  if (folders != 1 || folder.empty()) {
+    std::fputs(folders == 0 || folder.empty() ? "korvane-make-sample: no folder given\n"
+                                              : "korvane-make-sample: more than one folder given\n",
+               stderr);
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  std::string root = argv[1];
+  if (!FolderTakesTheSample(folder)) return 1;
+  std::string root = folder;
   if (!root.empty() && root.back() != '/') root += '/';
   // Said before the work starts: the pictures and raw files take a while.
   std::printf("Writing the sample survey into %s (about 550 MB of pictures and sensor files; "
               "10 to 30 seconds, by the machine)\n", root.c_str());
   std::fflush(stdout);
   const std::string data = root + "DATA/";
-  bool ok = MakeDir(root) && MakeDir(data) && MakeDir(data + "1/") && MakeDir(data + "2/");
+  bool ok = MakeDir(root) && sample::WriteFile(root + kMarkerName, kMarkerText) && MakeDir(data) &&
+            MakeDir(data + "1/") && MakeDir(data + "2/");
   ok = ok && sample::WriteFile(root + "README.txt",
                                "Sample survey for Korvane.\r\n"
                                "This folder is the program folder; DATA holds the road-section\r\n"

@@ -138,8 +138,10 @@ kv::RoadSectionRecord SampleGpsGapsSection(int n, const Drive& d, int32_t start,
   kv::SetTextMember(r.Road, "CR 12");
   kv::SetTextMember(r.From, n == 0 ? "Oak Lane" : "Turn");
   kv::SetTextMember(r.To, n == 0 ? "Turn" : "Mill Road");
-  r.FRfPost = r.FDiPost = 2.0f + 0.25f * float(n);
-  r.TRfPost = r.TDiPost = r.FRfPost + 0.25f;
+  // The milepoints are as far apart as the van drove (11 ft a frame); the
+  // second record starts where the first ends.
+  r.FRfPost = r.FDiPost = float(2.0 + (start - 1800) * 11.0 / 5280.0);
+  r.TRfPost = r.TDiPost = float(2.0 + (end - 1800) * 11.0 / 5280.0);
   r.DD = 'I';
   r.D = n == 0 ? 'N' : 'E';  // as the road is signed
   r.Set = kSet;

@@ -12,7 +12,7 @@ namespace sample {
 bool WriteNoIriSections(const std::string& dataFolder) {
   bool ok = true;
   for (int32_t set : {1, 2}) {
-    // The set's first record ends at image 1920, the next starts at 1950.
+    // The set's first record ends at image 1950, where the next starts.
     const kv::NoIriSection sections[] = {{set, 1890, 1950, 1, 60 * 132}, {set, 2150, 2250, 50, 100 * 132}};
     std::string text;
     for (const kv::NoIriSection& s : sections) text += kv::NoIriLine(s) + "\r\n";

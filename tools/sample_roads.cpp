@@ -1,5 +1,8 @@
 // The road-section database of the sample survey: three dozen sections of
-// two roads over sets 1 and 2, written by the program's own writer.
+// two roads over sets 1 and 2, written by the program's own writer. Each
+// section is 150 frames of 11 ft (1650 ft, 0.3125 mi between its
+// milepoints); a section ends on the picture where the next one starts, so
+// that the milepoints run on from section to section as the van drove them.
 #include "tools/sample.h"
 
 #include "shell/db_messages.h"
@@ -16,6 +19,8 @@ namespace {
 
 constexpr int kRecords = 36;
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
+constexpr int32_t kFramesPerSection = 150;
+constexpr float kMilesPerSection = float(kFramesPerSection * 11) / 5280.0f;  // 0.3125
 
 // One section of the sample: sections 0..19 run east on US 50 in set 1,
 // sections 20..35 run west on SR 7 in set 2 (milepoints decreasing).
@@ -23,8 +28,8 @@ kv::RoadSectionRecord Section(int i) {
   kv::RoadSectionRecord r;
   const bool first = i < 20;
   const int n = first ? i : i - 20;
-  const int32_t lengthFeet = 1320 + (n % 4) * 330;  // a quarter mile and longer
-  const int32_t frames = lengthFeet / 11;           // one frame about every 11 feet
+  const int32_t frames = kFramesPerSection;
+  const int32_t lengthFeet = frames * 11;  // one frame every 11 feet
 
   r.NumID1 = 1000 + i;
   r.NumID2 = first ? 50 : 7;
@@ -35,8 +40,8 @@ kv::RoadSectionRecord Section(int i) {
   kv::SetTextMember(r.To, first ? "Mile " + std::to_string(n + 1) : "Bridge " + std::to_string(39 - n));
   r.Di = first ? 4 : 5;
   r.Co = uint8_t(first ? 12 + n / 10 : 31);
-  const float startPost = first ? 10.0f + 0.25f * float(n) : 8.0f - 0.25f * float(n);
-  const float endPost = first ? startPost + 0.25f : startPost - 0.25f;
+  const float startPost = first ? 10.0f + kMilesPerSection * float(n) : 8.0f - kMilesPerSection * float(n);
+  const float endPost = first ? startPost + kMilesPerSection : startPost - kMilesPerSection;
   r.FRfPost = r.FDiPost = startPost;
   r.TRfPost = r.TDiPost = endPost;
   r.DD = first ? 'I' : 'D';
@@ -61,7 +66,7 @@ kv::RoadSectionRecord Section(int i) {
   if (n % 7 == 3) kv::SetTextMember(r.Comments, "Patched +joint");
   if (n % 9 == 5) kv::SetTextMember(r.Comments, "Bridge approach - rough");
   r.Set = first ? 1 : 2;
-  r.StartImage = 1800 + n * 150;
+  r.StartImage = 1800 + n * frames;
   r.EndImage = r.StartImage + frames;
   r.FiNu = 1 + n / 5;
   r.FileRec = n;

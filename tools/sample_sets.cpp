@@ -11,7 +11,7 @@
 // after its last; one frame covers 132 inches (11 feet, the records'
 // lengths) at the records' 1.00125 inches per raw record, and the GPS track
 // passes the records' start positions. Set 1 leaves the road once (a
-// detour between its first two sections); set 2 starts with a lead-in run,
+// detour before its first section); set 2 starts with a lead-in run,
 // then a pause in recording that the image-distance table keeps as a break.
 // Set 1's road holds a bend (its GPS track turns, BendIntegrals) and its
 // gyro a crest (CrestAt), of known geometry for the curvature reports.
@@ -429,8 +429,10 @@ bool WriteGpsFiles(const std::string& folder, const SetDrive& d) {
     for (int32_t f = run.first + 5; f <= run.last; f += 10) {
       double lat, lon, alt;
       Position(d, f, lat, lon, alt);
-      // One fix of set 1 came out as zeros: the loader leaves it out.
-      if (d.set == 1 && f == run.first + 1205) lat = lon = 0.0;
+      // One fix of set 1 came out as zeros: the loader leaves it out. It
+      // lies on the straight road after the bend, where leaving it out
+      // turns no heading.
+      if (d.set == 1 && f == run.first + 1305) lat = lon = 0.0;
       gps += kv::Format("%d %.8f %.8f %.3f %s\r\n", f, lat, lon, alt, UtcText(d, f).c_str());
       const double h = 0.8 + 0.1 * random.Range(0, 4);
       dop += kv::Format("%d %.2f %.2f %.2f\r\n", f, h + 0.9, h, h + 0.5);
@@ -575,7 +577,7 @@ SetDrive SampleSetsDrive(int set, const SetFacts& facts) {
   d.sectionCount = int(d.sections.size());
   if (set == 1) {
     d.runs = {{first - 60, last + 60}};
-    d.detours = {{first + 125, first + 144}};  // between the first two sections
+    d.detours = {{first - 50, first - 31}};  // before its first section
     d.keys = {{2, first + 190, first + 240}, {3, first + 800, first + 812}, {5, first + 1500, first + 1650},
               {2, first + 2300, first + 2350}, {9, first + 2700, first + 2720}, {4, first + 2705, first + 2760}};
   } else {

@@ -2,12 +2,14 @@
 // shape layers: "roads.shp", the two surveyed roads drawn through the fixes
 // of their sets' GPS files (so that the records mapped from those fixes lie
 // on them) and a few road arcs across the survey (with a table of their
-// names), and "boundary.shp", the area's boundary polygon; and the map
+// names), and "boundary.shp", the area's boundary polygon, each with its
+// ".prj" (WGS 84 degrees); and the map
 // document "MAP1.BMM", which lays the roads under the survey in grey
 // whenever the map opens.
 #include "tools/sample.h"
 
 #include "maps/map_document.h"
+#include "maps/shape_export.h"
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -41,7 +43,8 @@ bool WriteShapes(const std::string& stem, int type, const std::vector<Shape>& sh
   }
   if (dbf) DBFClose(dbf);
   SHPClose(shp);
-  return ok;
+  // The coordinate system beside them, as the program's shape export writes it.
+  return ok && WriteFile(stem + ".prj", std::string(kv::kWgs84Reference));
 }
 
 // The road a set's van drove: a line through the fixes of its GPS file

@@ -164,7 +164,7 @@ tr -d '\r' <"${data}Errors.txt" | grep -qxF "$noprofile_line" || fail "noprofile
 #    the database file that the stage writes.
 run severity "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" ""
 grep -q 'Cant open configuration' "$work/drive_c/batch.rep" && fail "severity: the configuration was not read"
-grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "severity: no IRI shares in the database file"
+grep -qF '!42!10007!0!0!' "$data/SAMPLE.sec" || fail "severity: no IRI shares in the database file"
 # 8. A report slot with a configuration writes its sensor report into the
 #    data folder without asking anything.
 run report "$(request proc.cf1 YES YES | sed 's|Raw YES|Raw NO|; s|Update YES|Update NO|; s|Report NA first.txt|Report proc.cf1 rep.txt|')" "" 1
@@ -221,6 +221,6 @@ run nolog "$(request proc.cf1 YES YES | sed 's|IRI iri.cf1|IRI IRISEV.cf1|')" ""
 prepare=
 grep -q "^korvane: cannot create the batch log $work/drive_c/batch.rep" "$work/stderr" ||
   fail "nolog: standard error does not say the log could not be created"
-grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "nolog: the batch did not run"
+grep -qF '!42!10007!0!0!' "$data/SAMPLE.sec" || fail "nolog: the batch did not run"
 
 echo "ok: batch runs as expected"

@@ -155,5 +155,5 @@ code=$?
 [ $code -eq 0 ] || fail "the installed korvane exited with $code"
 [ ! -e "$work/drive_c/batch.kvr" ] || fail "the request was not removed"
 tr -d '\r' <"$work/drive_c/batch.rep" | head -n 1 | grep -qx 'DATA FOUND in BATCH.KVR' || fail "no batch log"
-grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "no IRI shares in the database the batch saved"
+grep -qF '!42!10007!0!0!' "$data/SAMPLE.sec" || fail "no IRI shares in the database the batch saved"
 echo "ok: the installed korvane runs the sample's batch"

@@ -60,7 +60,7 @@ done)
 [ "$(wc -l <<<"$table")" -eq 327 ] || fail "327 POSITION lines: $table"
 off=$(grep '^off ' <<<"$table" | awk '{print $4}')
 on=$(grep '^on ' <<<"$table" | awk '{print $4}')
-[ "$(grep '^off 150 ' <<<"$table" | awk '{print $3}')" -gt 1950 ] || fail "the steps did not reach record 2 (image 1950 on)"
+[ "$(grep '^off 150 ' <<<"$table" | awk '{print $3}')" -ge 1950 ] || fail "the steps did not reach record 2 (image 1950 on)"
 [ "$off" = "$on" ] || fail "the roadway pictures stepped with the line scan on differ from those without it: $table"
 # Every step moved the roadway cameras (none stood still, none went the wrong way).
 prev=""

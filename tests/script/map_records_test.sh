@@ -79,7 +79,7 @@ orange="200 100 0"
 # Record 20 drawn again in colour 1 over its colour 2 lines; held, they widen.
 lines=$("$check" count "$work/centred.png" $green 50 1000000 | sed 's/.*: \([0-9]*\) pixels.*/\1/') ||
   fail "record 20's lines in view"
-"$check" count "$work/picked.png" $green $((lines * 2)) 1000000 || fail "the picked record's lines widened"
+"$check" count "$work/picked.png" $green $((lines * 3 / 2)) 1000000 || fail "the picked record's lines widened"
 # Released, they narrow again (the marker at the record may cover a few pixels).
 "$check" count "$work/released.png" $green $((lines * 9 / 10)) $((lines * 11 / 10)) || fail "the lines narrowed again"
 # The record picked is the one copied: record 20 (section 30020) alone.

@@ -56,7 +56,7 @@ END
   cp "$work/sample/option32.dat" "$data/proc.cf1"
   (cd "$work/sample" && KORVANE_DRIVES="C=$work/batch_c" XDG_RUNTIME_DIR="$work/run_batch" \
     timeout "$run_limit" "$korvane" 2>"$work/batch.err") || fail "$answer: the batch exited with $?"
-  grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "$answer: the batch wrote no IRI shares"
+  grep -qF '!42!10007!0!0!' "$data/SAMPLE.sec" || fail "$answer: the batch wrote no IRI shares"
   batch=$(md5sum <"$data/SAMPLE.sec")
   touch "$work/batch_done"
   wait $operator || fail "$answer: the operator's run exited with $?"

@@ -54,7 +54,7 @@ outputs() {  # job
 outputs alone
 grep -q '^sample/DATA/report.txt ' "$work/alone.list" || fail "the run alone wrote no sensor report"
 grep -q '^sample/DATA/SAMPLE.sec ' "$work/alone.list" || fail "the run alone saved no database"
-grep -qF '!43!10008!0!0!' "$work/alone/sample/DATA/SAMPLE.sec" || fail "the run alone wrote no IRI shares"
+grep -qF '!42!10007!0!0!' "$work/alone/sample/DATA/SAMPLE.sec" || fail "the run alone wrote no IRI shares"
 
 parallel --will-cite --jobs 3 "$work/job.sh" ::: job1 job2 job3 || fail "$? of the jobs under parallel failed"
 for job in job1 job2 job3; do

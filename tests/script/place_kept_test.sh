@@ -73,8 +73,8 @@ for entry in "${commands[@]}"; do
   name=${entry%%|*}
   before=$(grep -A1 "^POSITION before $name|" <<<"$lines")
   b=$(head -1 <<<"$before")
-  # The place clicked and stepped to: record 5, image 2434, 11.071 mi.
-  [ "$(field image "$b")|$(field panel "$b")|$(field mp "$b")" = "2434|5|11.071 mi" ] || fail "$name: not at the place: $b"
+  # The place clicked and stepped to: record 5, image 2434, 11.321 mi.
+  [ "$(field image "$b")|$(field panel "$b")|$(field mp "$b")" = "2434|5|11.321 mi" ] || fail "$name: not at the place: $b"
   for when in after stepped; do
     after=$(grep -A1 "^POSITION $when $name|" <<<"$lines")
     a=$(head -1 <<<"$after")

@@ -128,9 +128,10 @@ done <<<"$positions"
 "$check" count "$work/map_in.png" 0 0 255 1 10000000 || fail "no record lines on the map"
 for p in map_start map_back map_end; do
   "$check" count "$work/$p.png" 0 0 255 200 10000000 || fail "$p: no record lines along the zoomed map"
-  # The records lie on the road they were driven on: its grey shows only
-  # where their lines leave off, in the gaps between records.
-  "$check" near "$work/$p.png" 128 128 128 0 0 255 60 10 || fail "$p: the record lines are not on the roads"
+  # The records lie on the road they were driven on: the records of a set
+  # follow one another, so their lines cover it, and what grey shows lies
+  # beside them.
+  "$check" near "$work/$p.png" 128 128 128 0 0 255 60 0 || fail "$p: the record lines are not on the roads"
 done
 "$check" moved "$work/map_back.png" "$work/map_start.png" || fail "the marker did not go back along the survey"
 "$check" moved "$work/map_back.png" "$work/map_end.png" || fail "the marker did not come forward again"

@@ -2,9 +2,9 @@
 # The sensor report of the README's fourth step on the sample: the IRI
 # index files made anew from the raw files (Sensor > Process Sensor Raw
 # Files), then the IRI and ruts of both wheel paths over all records, every
-# 20 ft, printed into a PDF. The sample's records of a quarter mile hold more pictures than their
-# From-To: each record's rows stop at its To, so every stretch of road is
-# printed once; where the IRI index holds no IRI of its own (the van below
+# 20 ft, printed into a PDF. The sample's records hold 1650 ft of pictures
+# over as many milepoints: each record's rows run from its From to its To,
+# the last row ending there, so every stretch of road is printed once; where the IRI index holds no IRI of its own (the van below
 # the IRI's least speed in SR 7's work zone, the sections without valid
 # roughness of both sets) the IRI columns say "NA" rather than 0.0 or the
 # last IRI computed before them, and the ruts are there.
@@ -63,19 +63,23 @@ pdf="$work/sample/intervals.pdf"
 pdf_readable "$pdf" || fail "the report cannot be read"
 rows=$(pdf_report_intervals "$pdf" 4) || fail "the rows: $rows"
 rows=$(tail -1 <<<"$rows")
-# 38 records of a quarter mile (one split in two) at 20 ft: 66 rows each.
-[ "$rows" -ge 2400 ] && [ "$rows" -le 2600 ] || fail "$rows rows, not about 2500"
+# 36 records of 1650 ft at 20 ft: 83 rows each (the last of 10 ft); set
+# 5's two records of 4950 ft: 248 each.
+[ "$rows" -ge 3400 ] && [ "$rows" -le 3560 ] || fail "$rows rows, not about 3484"
 text=$(pdftotext -layout "$pdf" - 2>/dev/null)
 # A record's last row ends at its To, the next record's first starts there.
-grep -qE '^ *10\.246 +10\.250 ' <<<"$text" || fail "no row ends at the first record's To"
-[ "$(grep -cE '^ *10\.250 +10\.254 ' <<<"$text")" = 1 ] || fail "10.250-10.254 not printed once"
-[ "$(grep -cE '^ *5\.250 +5\.246 ' <<<"$text")" = 1 ] || fail "5.250-5.246 not printed once"
-# SR 7's work zone (about 5.33 to 5.21): no IRI, the ruts measured.
-zone=$(awk '$1 + 0 <= 5.33 && $1 + 0 > 5.21 && $2 ~ /^[0-9]+\.[0-9]+$/' <<<"$text")
+grep -qE '^ *10\.311 +10\.313 ' <<<"$text" || fail "no row ends at the first record's To"
+[ "$(grep -cE '^ *10\.313 +10\.316 ' <<<"$text")" = 1 ] || fail "10.313-10.316 not printed once"
+[ "$(grep -cE '^ *5\.500 +5\.496 ' <<<"$text")" = 1 ] || fail "5.500-5.496 not printed once"
+# No row starts and ends on one milepoint.
+awk '$1 ~ /^[0-9]+\.[0-9]+$/ && $1 == $2 { bad = 1 } END { exit bad }' <<<"$text" ||
+  fail "a row of no length: $(awk '$1 ~ /^[0-9]+\.[0-9]+$/ && $1 == $2' <<<"$text" | head -3)"
+# SR 7's work zone (about 4.71 to 4.52): no IRI, the ruts measured.
+zone=$(awk '$1 + 0 <= 4.70 && $1 + 0 > 4.56 && $2 ~ /^[0-9]+\.[0-9]+$/' <<<"$text")
 [ "$(wc -l <<<"$zone")" -ge 20 ] || fail "the work zone's rows: $zone"
 awk '$3 != "NA" || $4 != "NA" || $5 !~ /^[0-9]+\.[0-9]+$/ || $6 !~ /^[0-9]+\.[0-9]+$/ { bad = 1 } END { exit bad }' \
   <<<"$zone" || fail "the work zone's rows are not NA with ruts: $zone"
-# Set 1's section without valid roughness from image 2150 (10.61 to 10.75).
-awk '$1 + 0 >= 10.62 && $1 + 0 < 10.74 && $2 ~ /^[0-9]+\.[0-9]+$/ && $3 != "NA" { bad = 1 } END { exit bad }' \
+# Set 1's section without valid roughness from image 2150 (10.73 to 10.94).
+awk '$1 + 0 >= 10.74 && $1 + 0 < 10.93 && $2 ~ /^[0-9]+\.[0-9]+$/ && $3 != "NA" { bad = 1 } END { exit bad }' \
   <<<"$text" || fail "IRI printed over the section without valid roughness"
 echo "ok"

@@ -72,7 +72,7 @@ job "$work/after" two TWO.sec || fail "the second run alone exited with $?"
 outputs "$work/after"
 grep -q '^DATA/ONE.sec ' "$work/after.list" || fail "the first run saved no database"
 grep -q '^DATA/TWO.sec ' "$work/after.list" || fail "the second run saved no database"
-grep -qF '!43!10008!0!0!' "$work/after/sample/DATA/ONE.sec" || fail "the first run wrote no IRI shares"
+grep -qF '!42!10007!0!0!' "$work/after/sample/DATA/ONE.sec" || fail "the first run wrote no IRI shares"
 
 sample "$work/beside"
 touch "$work/beside/started"

@@ -59,8 +59,8 @@ texts=$(grep '^TEXT ID_SIGNS_EDIT 267[47]|' "$work/first.err" | sed 's/^TEXT ID_
 stop_mp=$(sed -n 1p <<<"$texts")
 rail_start=$(sed -n 2p <<<"$texts")
 rail_end=$(sed -n 3p <<<"$texts")
-[ "$rail_start" = "11.000" ] || fail "the rail's start milepoint: '$rail_start'"
-awk -v s="$stop_mp" -v e="$rail_end" 'BEGIN { exit !(s > 11.0 && s < 11.1 && e > 11.0 && e < 11.1) }' ||
+[ "$rail_start" = "11.250" ] || fail "the rail's start milepoint: '$rail_start'"
+awk -v s="$stop_mp" -v e="$rail_end" 'BEGIN { exit !(s > 11.25 && s < 11.35 && e > 11.25 && e < 11.35) }' ||
   fail "the located points' milepoints: stop '$stop_mp', rail end '$rail_end'"
 # Saved: two lines more in signinv.001, the stop and the rail last, with
 # the milepoints and the positions (radians) the panel gave them.
@@ -80,7 +80,7 @@ for r in "$stop" "$rail"; do
 done
 [ "$(field "$stop" 41)" = "${stop_mp}000" ] && [ "$(field "$stop" 42)" = "${stop_mp}000" ] ||
   fail "the stop's milepoints: $(field "$stop" 41) $(field "$stop" 42)"
-[ "$(field "$rail" 41)" = "11.000000" ] && [ "$(field "$rail" 42)" = "${rail_end}000" ] ||
+[ "$(field "$rail" 41)" = "11.250000" ] && [ "$(field "$rail" 42)" = "${rail_end}000" ] ||
   fail "the rail's milepoints: $(field "$rail" 41) $(field "$rail" 42)"
 grep -qE '^(MESSAGE|SCRIPT) ' "$work/first.err" && { grep -E '^(MESSAGE|SCRIPT) ' "$work/first.err"; status=1; }
 

@@ -155,7 +155,7 @@ tr -d '\r' <"$work/requests/set 3.rep" | grep -q '^ERROR. Cant open configuratio
   fail "slurm: the log of set 3 does not give its error line"
 tr -d '\r' <"$work/requests/wrong.rep" | grep -qx 'The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS.' ||
   fail "slurm: the log of the refused request does not say why"
-grep -qF '!43!10008!0!0!' "$work/s1/DATA/SAMPLE.sec" || fail "slurm: set 1's batch wrote no IRI shares"
+grep -qF '!42!10007!0!0!' "$work/s1/DATA/SAMPLE.sec" || fail "slurm: set 1's batch wrote no IRI shares"
 
 # What the array left is what the tasks one after the other left.
 outputs >"$work/slurm.list"

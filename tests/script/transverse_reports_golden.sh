@@ -6,8 +6,8 @@
 golden raw 4 \
   " Line,Offset(ft),Mile-Pnt,Dist(mi),RutLwp,RutRwp" \
   "    1,     0.0,  10.000,  10.000, -9.00, -9.00" \
-  "    2,    10.9,  10.002,  10.002,  0.20,  0.30" \
-  "    3,    21.8,  10.004,  10.004,  0.24,  0.35"
+  "    2,    10.8,  10.002,  10.002,  0.20,  0.30" \
+  "    3,    21.7,  10.004,  10.004,  0.24,  0.35"
 # Line 1 has no volume: not written, yet counted.
 golden volumes 3 \
   " Line,Mile-Pnt,Dist(mi),RutL in,RutR in,VolL cf,VolR cf,AccL cf,AccR cf,Acc  cf" \
@@ -25,4 +25,4 @@ golden offset 3 \
 # The last two records, the last of which ends past the last profile.
 golden last 2 \
   " Line,Offset(ft),Mile-Pnt,Dist(mi),RutLwp,RutRwp" \
-  "    1,     0.0,  14.500,  14.500,  0.16,  0.24"
+  "    1,     0.0,  15.625,  15.625,  0.16,  0.24"

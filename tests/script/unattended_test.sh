@@ -69,7 +69,7 @@ request "$data" >"$work/drive_c/batch.kvr"
 run beside 0
 grep -qx 'MESSAGE |KorvaneII Server Window Already Open' "$work/stderr" || fail "beside: not told on standard error"
 tr -d '\r' <"$work/drive_c/batch.rep" | grep -qx "KorvaneII Server Window Already Open" || fail "beside: not told in the log"
-grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "beside: the batch did not run to its end"
+grep -qF '!42!10007!0!0!' "$data/SAMPLE.sec" || fail "beside: the batch did not run to its end"
 : >"$work/release"
 wait "$other" || fail "the other korvane exited with $?"
 
@@ -106,7 +106,7 @@ fresh
 chmod a-w "$work/sample/option32.dat"
 request "$data" >"$work/drive_c/batch.kvr"
 run readonly_options 1
-grep -qF '!43!10008!0!0!' "$data/SAMPLE.sec" || fail "readonly_options: the batch did not run to its end"
+grep -qF '!42!10007!0!0!' "$data/SAMPLE.sec" || fail "readonly_options: the batch did not run to its end"
 grep -q "^MESSAGE |ERROR. Can't write .*option32.dat" "$work/stderr" || fail "readonly_options: not told on standard error"
 grep -q "^ERROR. Can't write .*option32.dat" "$work/drive_c/batch.rep" || fail "readonly_options: not told in the log"
 chmod u+w "$work/sample/option32.dat"
