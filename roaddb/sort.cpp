@@ -330,6 +330,11 @@ int SortMarkedRecords() {
       [&](int key) {
         if (fieldOf(key) == 15) DirectionKeySorted = 1;
       });
+  // A sort that leaves every record where it stood changes nothing to save.
+  bool moved = false;
+  for (size_t k = 0; k < order.size(); ++k)
+    if (order[k] != first + int32_t(k)) moved = true;
+  if (!moved) return 0;
   ApplySortOrder(RoadSectionTable, size_t(first), order);
   RoadSectionsChanged = 1;
   return 0;

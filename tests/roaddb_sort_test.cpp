@@ -175,6 +175,36 @@ TEST_F(SortTest, TwoMarkedRecordsAreSorted) {
   EXPECT_TRUE(script::Messages().empty());
 }
 
+// Only a sort that moves a record leaves the table to be saved: a range
+// already in the order asked for is left as it stood, unchanged.
+TEST_F(SortTest, OnlyASortThatMovesARecordMarksTheTableChanged) {
+  struct Case {
+    const char* what;
+    IdList ids;
+    const char* answer;  // the direction box: 1 ascending, 0 descending
+    IdList sorted;
+    int changed;
+  };
+  const Case cases[] = {
+      {"already ascending", {1, 2, 3, 4}, "CHECK 1862 1", {1, 2, 3, 4}, 0},
+      {"already descending", {4, 3, 2, 1}, "CHECK 1862 0", {4, 3, 2, 1}, 0},
+      {"one out of place", {1, 3, 2, 4}, "CHECK 1862 1", {1, 2, 3, 4}, 1},
+      {"reversed", {1, 2, 3, 4}, "CHECK 1862 0", {4, 3, 2, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Records(int32_t(c.ids.size()));
+    for (size_t i = 0; i < c.ids.size(); ++i) R(int(i)).NumID1 = c.ids[i];
+    Mark({0});
+    RoadSectionsChanged = 0;
+    script::Push(c.answer);
+    script::Push("PRESS 1");
+    SortMarkedRecords();
+    EXPECT_EQ(Ids(), c.sorted);
+    EXPECT_EQ(RoadSectionsChanged, c.changed);
+  }
+}
+
 TEST_F(SortTest, LaterKeysSortOnlyRunsEqualOnTheEarlierKeys) {
   // Road ascending, then "Comments" descending, then NumID2 ascending.
   struct Row {

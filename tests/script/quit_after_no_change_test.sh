@@ -4,7 +4,9 @@
 # run on its own: File > "Import Road Section File" cancelled in its file
 # dialog; Edit > "Paste Records" with nothing copied; Edit > "Import
 # Fields" with no field marked; the Condition Rater opened (and following
-# the pictures of record 3). A real change (Cut Records) still asks.
+# the pictures of record 3); Edit > "Sort DB Records" of every record by
+# "NumID1", the order the sample already has. A real change (Cut Records, a
+# sort that turns the order round) still asks.
 #   quit_after_no_change_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -35,6 +37,14 @@ asked rater 'COMMAND 40003' 'CLICKROW 2' 'COMMAND 190' 'COMMAND 40192' 'MODELESS
   'MODELESS DIGITIZE_CONTROL PRESS 1029' 'TEXT ID_DISTR_INPUT_RATER 2850' &&
   fail "opening the Condition Rater asks to save at the quit"
 asked cut 'CLICKROW 0' 'COMMAND 141' || fail "a cut of a record no longer asks to save at the quit"
+# "NumID1" alone marked (Edit > "Unmark Fields", the marks a run keeps for
+# the next, then a Ctrl+click on its caption), then every record through
+# Edit > "Mark Records"; the sort ascending, then descending.
+asked sorted 'COMMAND 40004' 'CLICK 60 5 CTRL' 'COMMAND 40037' 'PRESS 1' 'COMMAND 40122' 'CHECK 1862 1' 'PRESS 1' &&
+  fail "a sort that moved no record asks to save at the quit"
+grep -qxF 'DIALOG ID_EDITRS_SORTVAR' "$work/sorted.err" || fail "the sort did not run"
+asked reversed 'COMMAND 40004' 'CLICK 60 5 CTRL' 'COMMAND 40037' 'PRESS 1' 'COMMAND 40122' 'CHECK 1862 0' 'PRESS 1' ||
+  fail "a sort that turned the order round no longer asks to save at the quit"
 grep -qxF 'TEXT ID_DISTR_INPUT_RATER 2850|US 50' "$work/rater.err" || fail "the rater did not show record 3"
-[ $status -eq 0 ] && echo "ok: no question after the commands that change nothing, one after a cut"
+[ $status -eq 0 ] && echo "ok: no question after the commands that change nothing, one after a cut and a reversing sort"
 exit $status
