@@ -2,7 +2,8 @@
 # The user's guide followed step by step on the sample, one run for each of
 # its task pages, the buttons pressed by the labels the pages name them by
 # (PRESSLABEL) where a label is unique in its window:
-# - "Rate distress": rating starts from the Distress menu with an operator
+# - "Rate distress", on record 2 (asphalt, where the Alligator and the
+#   Pothole are rated): rating starts from the Distress menu with an operator
 #   number; the severity and lane buttons, then the type's name starts an
 #   Alligator in the first slot, the type's picture button starts nothing,
 #   three steps with ">>" (the round button, id 1029), and the slot's button ends it; a Pothole ends at
@@ -47,7 +48,7 @@ cat >"$work/distress.kvs" <<EOF
 PRESS 1
 PRESS 7
 COMMAND 40003
-CLICKROW 4
+CLICKROW 1
 COMMAND 40047
 TEXT ID_DISTRESS_OPERATOR 2354
 SET 2354 9
