@@ -525,6 +525,37 @@ TEST_F(Stepping, WithTheLineScanOnThePanelStepsEveryRoadwayPicture) {
   }
 }
 
+// The roadway cameras need not show the same frame: camera 2 may run a
+// picture ahead of camera 1 or lag one behind. The place of a step is the
+// image on show (camera 1's picture), and the line scan shows its picture
+// that holds it forward and back, never the one that begins at camera 2's.
+TEST_F(Stepping, WithTheLineScanOnItHoldsThePlaceOnShowWhateverTheOtherCameras) {
+  DisplayDriverCalls.renderLinescanImage = [](int32_t i, int) {
+    g_linescan = i;
+    CurrentImage = LogImageAt(kLogCamera7, i);
+    return 0;
+  };
+  ImageWindowOpenFlags.lineScan = 1;
+  CameraShown = {1, 1, 0, 0, 0, 0, 1, 0};
+  for (int32_t second : {101, 99}) {
+    SCOPED_TRACE(second);
+    SetLog(1, Frames(100, 400));
+    SetLog(2, Frames(second, 400));
+    SetLog(7, Frames(100, 20, 6));
+    CurrentLogIndexes.fill(0);
+    for (int step = 1; step <= 40; ++step) {
+      SCOPED_TRACE(step);
+      const bool back = step > 20;
+      StepSynchronizedImages(back ? 1 : 0);
+      const int32_t picture = 100 + (back ? 40 - step : step);
+      EXPECT_EQ(LogImageAt(kLogCamera1, g_rendered[0]), picture);
+      EXPECT_EQ(CurrentImage, picture);
+      EXPECT_EQ(Index(7), (picture - 100) / 6);
+      EXPECT_DOUBLE_EQ(LinescanStitchFraction[1], double((picture - 100) % 6) / 6.0);
+    }
+  }
+}
+
 TEST_F(Stepping, TheLineScanDistressFilterSkipsPicturesWithOrWithoutFeatures) {
   // Features cover images 102 to 104 of set 1; the record at the selection's
   // end holds images 100 to 107.

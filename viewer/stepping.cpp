@@ -220,25 +220,21 @@ void LinescanLeadStep(int direction) {
 // buttons or the image window while the line scan is on: each steps one
 // picture, as without the line scan, so that none of their pictures is
 // passed over, and the line scan shows its picture that holds the place they
-// reached (with its share of the next one). False when no roadway camera is
-// shown with pictures: the line scan then leads.
+// reached (with its share of the next one). The place is the image the
+// image window puts on show, that of the first of cameras 1, 2 and 5 shown
+// with pictures, in both directions: the other roadway cameras may stand a
+// frame or two ahead or behind it. False when no roadway camera is shown
+// with pictures: the line scan then leads.
 bool RoadwayLeadStep(int direction) {
   const int sign = direction == 0 ? 1 : -1;
-  bool any = false;
+  int lead = 0;
   for (int camera : {1, 2, 5})
-    if (Shown(camera) && HasEntries(camera)) any = true;
-  if (!any) return false;
+    if (!lead && Shown(camera) && HasEntries(camera)) lead = camera;
+  if (!lead) return false;
   const int32_t linescan = Idx(7);
   AllLogsStep(sign, 10, {1, 2, 5}, {1, 2, 5, 6});
   Idx(7) = linescan;
-  bool found = false;
-  int32_t place = 0;
-  for (int camera : {1, 2, 5}) {
-    if (!Shown(camera) || !HasEntries(camera)) continue;
-    const int32_t image = Current(camera);
-    if (!found || (sign > 0 ? image < place : image > place)) place = image;
-    found = true;
-  }
+  const int32_t place = Current(lead);
   const int i = FindImageInLinescanLog(place, -1);
   if (i != -1) {
     Idx(7) = i;
