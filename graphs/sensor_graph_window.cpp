@@ -366,8 +366,7 @@ int OpenSensorGraphWindow() {
   }
   auto* w = new SensorGraphWindow();
   // The pager's frame: its title bar and borders, as the main window's.
-  const Rect mainOuter = WindowRectOf(MainWindowHandle);
-  const int frame = MainWindowHandle ? std::max(0, mainOuter.height - MainWindowHandle->height()) : 0;
+  const int frame = FrameHeightOf(MainWindowHandle);
   PlaceChartWindow(w, kGraphTitle, GraphOptions.sensorDataGraphWindowRect, false,
                    DialogUnitsToPixelsY(GraphPageTemplate().height) + frame);
   g_graph = w;

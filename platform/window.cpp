@@ -55,6 +55,17 @@ Rect WindowRectOf(WindowHandle w) {
   return {g.x(), g.y(), g.width(), g.height()};
 }
 
+int FrameHeightOf(WindowHandle w) {
+  if (!w || !w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint)) return 0;
+  if (!w->windowHandle()) w->winId();
+  const QMargins m = FrameOf(w->windowHandle());
+  if (!m.isNull()) return m.top() + m.bottom();
+  // The offscreen platform frames every window itself, at once.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return std::max(0, WindowRectOf(w).height - w->height());
+  return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+}
+
 Rect InnerRectForOuter(WindowHandle w, Rect outer) {
   QMargins m;
   if (w && w->isWindow()) {

@@ -33,6 +33,10 @@ namespace kv {
 
 // The outer rectangle of a window on the screen; all zero for no window.
 Rect WindowRectOf(WindowHandle w);
+// The height a window's frame adds to it (title bar and borders): as the
+// window manager framed it (while it shows), or else the style's title
+// bar; 0 for a frameless window.
+int FrameHeightOf(WindowHandle w);
 // The inner (client) rectangle on the screen of a window whose outer
 // rectangle, frame included, is `outer`: what a window is given so that
 // WindowRectOf reads `outer` back. The frame is asked of the window system
