@@ -8,9 +8,13 @@
 # The number is written once the server listens, which is not yet once it
 # answers: a client (xdpyinfo) must have been answered before the helper
 # returns, so that a window manager or a program started next finds it.
+# The server keeps running as it is when its last client leaves (-noreset):
+# an X server otherwise starts afresh then, and refuses the client that
+# comes next (the window manager, after the helper's own client) while it
+# does.
 x_server_start() {
   : >"$work/x_display"
-  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/x_display" >"$work/x_server.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -noreset 3>"$work/x_display" >"$work/x_server.log" 2>&1 &
   x_server_pid=$!
   # The number is written, newline last, once the server listens.
   local limit=$((SECONDS + 120))

@@ -6,6 +6,7 @@
 # that trusted the number alone would return while nothing answers, and the
 # client started next (xdpyinfo here, a window manager in the tests) would
 # find no display; a server that never answers is reported with the reason.
+# Nor does the server start afresh once the helper's client has left.
 set -u
 work=$(mktemp -d)
 trap 'x_server_stop; rm -rf "$work"' EXIT
@@ -44,6 +45,12 @@ x_server_start 320 200 || fail "the helper found no X server"
 [ "$DISPLAY" = ":$n" ] || fail "the helper took display $DISPLAY, not the server's :$n"
 "$real_xdpyinfo" >"$work/answer" 2>&1 || fail "the helper returned while $DISPLAY does not answer: $(cat "$work/answer")"
 grep -q ' dimensions: *320x200 pixels' "$work/answer" || fail "the server on $DISPLAY is not the helper's: $(grep dimensions "$work/answer")"
+# The server does not start afresh when its last client leaves (which would
+# refuse the client that comes next while it does, a window manager
+# started after the helper's own check among them): a property put on its
+# root window by a client that then leaves is still there.
+xprop -root -f KV_KEPT 8s -set KV_KEPT yes || fail "no property could be put on $DISPLAY's root window"
+xprop -root KV_KEPT | grep -q '"yes"' || fail "the server on $DISPLAY started afresh when its last client left"
 x_server_stop
 
 # A server that tells its number and is gone before it answers: the
