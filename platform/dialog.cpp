@@ -477,7 +477,7 @@ int Dialog::ScrollPos(int id) const {
 void Dialog::SetCaption(std::string_view text) { widget_->setWindowTitle(Q(CaptionShown(text))); }
 std::string Dialog::Caption() const { return B(widget_->windowTitle()); }
 
-void Dialog::Move(int x, int y) { widget_->move(x, y); }
+void Dialog::Move(int x, int y) { MoveWindowTo(widget_, x, y); }
 
 Rect Dialog::PlaceOpening(int x, int y, bool neverPlaced) {
   const Rect now = WindowRect();

@@ -83,6 +83,10 @@ namespace {
 // it was saved with, not grown by its frame.
 const char* const kPendingOuter = "kvPendingOuterRect";
 
+// A rectangle waiting of no size: only the frame's place was given
+// (MoveWindowTo), the window keeps its size.
+bool PlaceOnly(const QRect& r) { return r.width() <= 0 || r.height() <= 0; }
+
 bool FrameKnown(QWidget* w) {
   if (!w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint)) return true;
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
@@ -96,6 +100,12 @@ bool ApplyPendingOuterRect(QWidget* w) {
   if (!v.isValid() || !FrameKnown(w)) return false;
   w->setProperty(kPendingOuter, QVariant());
   const QRect r = v.toRect();
+  if (PlaceOnly(r)) {
+    const Rect now = WindowRectOf(w);
+    if (now.left == r.x() && now.top == r.y()) return false;
+    w->move(r.x(), r.y());
+    return true;
+  }
   const Rect inner = InnerRectForOuter(w, {r.x(), r.y(), r.width(), r.height()});
   if (w->geometry() == QRect(inner.left, inner.top, inner.width, inner.height)) return false;
   w->setGeometry(inner.left, inner.top, inner.width, inner.height);
@@ -109,6 +119,19 @@ void SetWindowRect(WindowHandle w, Rect outer) {
   w->setGeometry(inner.left, inner.top, inner.width, inner.height);
   if (!FrameKnown(w)) w->setProperty(kPendingOuter, QRect(outer.left, outer.top, outer.width, outer.height));
   else w->setProperty(kPendingOuter, QVariant());
+}
+
+void MoveWindowTo(WindowHandle w, int left, int top) {
+  if (!w) return;
+  if (w->isWindow() && !FrameKnown(w)) {
+    // A whole rectangle waiting keeps its size, at the new place.
+    QRect r = w->property(kPendingOuter).toRect();
+    r.moveTo(left, top);
+    w->setProperty(kPendingOuter, r);
+  } else {
+    w->setProperty(kPendingOuter, QVariant());
+  }
+  w->move(left, top);
 }
 
 Rect ScreenRect() {
@@ -311,8 +334,10 @@ class OwnedAndOnScreen : public QObject {
     // no frame counted yet: that rectangle is the one fitted, not one grown
     // by the frame guessed around it (which grew it at every opening).
     const QVariant pending = w->property(kPendingOuter);
+    const bool placeOnly = pending.isValid() && PlaceOnly(pending.toRect());
     const QRect g = w->geometry();
-    const QRect o = pending.isValid() ? pending.toRect() : g.marginsAdded(m);
+    QRect o = pending.isValid() ? pending.toRect() : g.marginsAdded(m);
+    if (placeOnly) o.setSize(g.marginsAdded(m).size());
     const Rect outer{o.x(), o.y(), o.width(), o.height()};
     // The offscreen platform's screen is a fixed 800 x 600 that no person
     // sees: there a window is moved and grown, never made smaller than it
@@ -329,7 +354,10 @@ class OwnedAndOnScreen : public QObject {
     if (fit.width == outer.width && fit.height == outer.height && fit.left == outer.left && fit.top == outer.top)
       return;
     // A rectangle waiting for the frame takes the fitted one.
-    if (pending.isValid()) w->setProperty(kPendingOuter, QRect(fit.left, fit.top, fit.width, fit.height));
+    if (pending.isValid())
+      w->setProperty(kPendingOuter, placeOnly && fit.width == outer.width && fit.height == outer.height
+                                        ? QRect(QPoint(fit.left, fit.top), QSize())
+                                        : QRect(fit.left, fit.top, fit.width, fit.height));
     const QSize size(fit.width - m.left() - m.right(), fit.height - m.top() - m.bottom());
     if (!w->testAttribute(Qt::WA_Moved)) w->resize(size);
     else w->setGeometry(QRect(QPoint(fit.left + m.left(), fit.top + m.top()), size));

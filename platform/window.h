@@ -52,6 +52,11 @@ bool IsWindowFrame(bool shown, int left, int top, int right, int bottom);
 // Places and sizes a top-level window by its outer rectangle, the kind of
 // rectangle WindowRectOf gives and the options file keeps.
 void SetWindowRect(WindowHandle w, Rect outer);
+// Moves a top-level window's frame to (left, top), its size as it is. One
+// the window manager has still to frame (shown a moment ago, or not shown
+// yet) is moved there again once its frame is known: moved before, it
+// would lie with its inside there and its title bar above.
+void MoveWindowTo(WindowHandle w, int left, int top);
 // The size of the screen in pixels.
 Rect ScreenRect();
 

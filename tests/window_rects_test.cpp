@@ -534,6 +534,39 @@ TEST_F(WindowRects, AWindowOnTheScreensEdgeOpensAgainWhereItWasSaved) {
   delete main;
 }
 
+// A box moved while the window manager has still to frame it (the graph's
+// pager, shown and placed below its graph at once) lies with its frame
+// where it was moved, at its own size: it once lay with its inside there
+// and its title bar over the graph's captions above. Moved again once
+// framed, the frame goes where it is moved. ctest runs it under a window
+// manager too (WindowRectsUnderOpenbox).
+TEST_F(WindowRects, AWindowMovedBeforeItsFrameCameLiesWhereItWasMoved) {
+  WindowSystemAnswers answers;
+  auto* main = new QWidget();
+  main->setGeometry(40, 40, 300, 200);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  answers.Wait();
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  auto* box = new QDialog(main);
+  box->setFixedSize(98, 40);
+  struct Step {
+    const char* what;
+    int left, top;
+  } steps[] = {{"before its frame came", a.x() + 200, a.y() + 300},
+               {"once framed", a.x() + 260, a.y() + 340}};
+  for (const Step& s : steps) {
+    if (!box->isVisible()) box->show();
+    MoveWindowTo(box, s.left, s.top);
+    answers.Wait();
+    const Rect shown = WindowRectOf(box);
+    EXPECT_EQ(shown.left, s.left) << s.what << ": " << Text(shown);
+    EXPECT_EQ(shown.top, s.top) << s.what << ": " << Text(shown);
+    EXPECT_EQ(box->size(), QSize(98, 40)) << s.what;
+  }
+  delete main;
+}
+
 }  // namespace
 
 TEST(WindowPlaces, ARectangleIsFittedOnTheScreenAtAUsableSize) {
