@@ -221,17 +221,19 @@ inner() {
       else
         echo "FAILED: no palette of the map (clients: $(client_names))"; status=1
       fi
-      # The line scan moved and made larger, as a person would: the next
-      # starts open it where it was left, at its new size.
+      # The line scan moved, then made larger, as a person would (one drag
+      # after the other; a move and a resize asked at once can reach the
+      # program in either order): the next starts open it where it was
+      # left, at its new size.
       read -r _ _ width height _ < <(window_rect "$linescan")
-      xdotool windowmove "$linescan" 1150 120 windowsize "$linescan" $((width + 30)) $((height + 20))
-      local tries=0 w h
-      until read -r x _ w h _ < <(window_rect "$linescan"); [ "$x" -ge 1140 ] && [ "$w" -eq $((width + 30)) ] &&
-        [ "$h" -eq $((height + 20)) ]; do
-        tries=$((tries + 1))
-        [ $tries -le 50 ] || { echo "FAILED: the line scan was not moved and made larger: at $x ${w}x$h"; status=1; break; }
-        read -rt 0.1 <> <(:) || true
-      done
+      xdotool windowmove "$linescan" 1150 120
+      wait_for "read -r x _ _ _ _ < <(window_rect $linescan); [ \$x -ge 1140 ]" ||
+        { echo "FAILED: the line scan was not moved: $(window_rect "$linescan")"; status=1; }
+      xdotool windowsize "$linescan" $((width + 30)) $((height + 20))
+      wait_for "read -r _ _ w h _ < <(window_rect $linescan); [ \$w -eq $((width + 30)) ] && [ \$h -eq $((height + 20)) ]" ||
+        { echo "FAILED: the line scan was not made larger: $(window_rect "$linescan")"; status=1; }
+      read -r x _ _ _ _ < <(window_rect "$linescan")
+      [ "$x" -ge 1140 ] || { echo "FAILED: the line scan made larger went back: $(window_rect "$linescan")"; status=1; }
       # The rectangles the windows are left at, which the next starts
       # must open them at.
       rects[0]="main $(frame_rect "$main") image $(frame_rect "$image") linescan $(frame_rect "$linescan") map $(frame_rect "$map") graph $(frame_rect "$graph")"
