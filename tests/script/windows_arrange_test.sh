@@ -38,11 +38,9 @@ client() {
 }
 # The same once the window manager manages it: a window shown again for a
 # new owner (the palettes, the pagers) is out of the client list for a while.
-client_soon() {
-  local tries=0
+client_soon() {  # until it is there, or korvane has ended
   until client "$1"; do
-    tries=$((tries + 1))
-    [ $tries -le 50 ] || return 1
+    kill -0 "$app" 2>/dev/null || return 1
     read -rt 0.1 <> <(:) || true
   done
 }
@@ -150,11 +148,9 @@ inner() {
         xdotool mousemove "$px" "$py" click 1
         # The window manager answers the click; the stack is read until it
         # did (the click again, as a person would, a few times).
-        local tries=0
         until [ "$(level "$main")" -gt "$(level "$map")" ] && [ "$(level "$main")" -gt "$(level "$graph")" ] &&
           [ "$(level "$main")" -gt "$(level "$image")" ]; do
-          tries=$((tries + 1))
-          [ $tries -le 50 ] || break
+          kill -0 "$app" 2>/dev/null || break
           xdotool mousemove "$px" "$py" click 1
           read -rt 0.1 <> <(:) || true
         done
@@ -181,12 +177,11 @@ inner() {
         read -r x y width height < <(frame_rect "$graph")
         [ $((y + height)) -eq $screen_height ] ||
           { echo "FAILED: the graph moved onto the bottom edge is at $x,$y ${width}x$height"; status=1; }
-        local tries=0 x y width height
+        local x y width height
         while :; do
           read -r x y width height < <(frame_rect "$pager")
           on_screen pager "$x" "$y" "$width" "$height" >/dev/null && [ "$(level "$pager")" -gt "$(level "$graph")" ] && break
-          tries=$((tries + 1))
-          [ $tries -le 50 ] || break
+          kill -0 "$app" 2>/dev/null || break
           read -rt 0.1 <> <(:) || true
         done
         on_screen "the pager of the moved graph" "$x" "$y" "$width" "$height" || status=1
@@ -206,12 +201,11 @@ inner() {
         read -r x y width height < <(frame_rect "$map")
         [ $((x + width)) -eq $screen_width ] && [ $((y + height)) -eq $screen_height ] ||
           { echo "FAILED: the map moved into the bottom right corner is at $x,$y ${width}x$height"; status=1; }
-        local tries=0 x y width height
+        local x y width height
         while :; do
           read -r x y width height < <(frame_rect "$palette")
           on_screen palette "$x" "$y" "$width" "$height" >/dev/null && [ "$(level "$palette")" -gt "$(level "$map")" ] && break
-          tries=$((tries + 1))
-          [ $tries -le 50 ] || break
+          kill -0 "$app" 2>/dev/null || break
           read -rt 0.1 <> <(:) || true
         done
         echo "the map's palette at $x,$y ${width}x$height after the map was moved to $(frame_rect "$map")"
@@ -240,8 +234,7 @@ inner() {
       echo "start 1 leaves: ${rects[0]}"
       # The map minimised goes alone.
       xdotool windowminimize "$map"
-      local tries=0
-      until iconic "$map" || [ $tries -gt 50 ]; do tries=$((tries + 1)); read -rt 0.1 <> <(:) || true; done
+      until iconic "$map" || ! kill -0 "$app" 2>/dev/null; do read -rt 0.1 <> <(:) || true; done
       iconic "$map" || { echo "FAILED: the map was not minimised"; status=1; }
       iconic "$main" && { echo "FAILED: minimising the map minimised the main window"; status=1; }
       iconic "$image" && { echo "FAILED: minimising the map minimised the image window"; status=1; }
