@@ -492,8 +492,8 @@ void Dialog::MoveResize(const Rect& r) {
   // r is the outer rectangle, as WindowRect reads it: the frame's share
   // comes off the size the dialog itself is given.
   const Rect inner = InnerRectForOuter(widget_, r);
-  widget_->move(r.left, r.top);
   widget_->setFixedSize(inner.width, inner.height);
+  MoveWindowTo(widget_, r.left, r.top);
 }
 
 void Dialog::AddButton(int id, std::string_view text, const Rect& pixels) {

@@ -87,6 +87,15 @@ const char* const kPendingOuter = "kvPendingOuterRect";
 // (MoveWindowTo), the window keeps its size.
 bool PlaceOnly(const QRect& r) { return r.width() <= 0 || r.height() <= 0; }
 
+// A framed window's frame moved to (left, top) by its inside, at the frame
+// the window system has now: QWidget::move goes by the frame the widget
+// kept from its last move, which is none when the window manager framed
+// it after that, and then puts the inside where the frame was to go.
+void MoveFrameTo(QWidget* w, int left, int top) {
+  const Rect inner = InnerRectForOuter(w, {left, top, 1, 1});
+  w->setGeometry(QRect(QPoint(inner.left, inner.top), w->size()));
+}
+
 bool FrameKnown(QWidget* w) {
   if (!w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint)) return true;
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
@@ -103,7 +112,7 @@ bool ApplyPendingOuterRect(QWidget* w) {
   if (PlaceOnly(r)) {
     const Rect now = WindowRectOf(w);
     if (now.left == r.x() && now.top == r.y()) return false;
-    w->move(r.x(), r.y());
+    MoveFrameTo(w, r.x(), r.y());
     return true;
   }
   const Rect inner = InnerRectForOuter(w, {r.x(), r.y(), r.width(), r.height()});
@@ -128,10 +137,13 @@ void MoveWindowTo(WindowHandle w, int left, int top) {
     QRect r = w->property(kPendingOuter).toRect();
     r.moveTo(left, top);
     w->setProperty(kPendingOuter, r);
-  } else {
+    w->move(left, top);
+  } else if (w->isWindow()) {
     w->setProperty(kPendingOuter, QVariant());
+    MoveFrameTo(w, left, top);
+  } else {
+    w->move(left, top);
   }
-  w->move(left, top);
 }
 
 Rect ScreenRect() {
