@@ -55,7 +55,7 @@ int WriteVerticalCurveCandidate(SafeFileWriter& file, int32_t imageA, int32_t im
 }
 
 int CurvatureVertical() {
-  WriteGyro500VFile(CurrentSet);
+  bool curveBuilt = BuildCurrentSetCurve(WriteGyro500VFile);
   SafeFileWriter candidates(CurveWorkPath("Curve_V2.txt"));
   if (!candidates.ok()) return CantOpen(candidates.target()), 1;
   SafeFileWriter errors(CurveWorkPath("Curve_V.err"));
@@ -67,7 +67,7 @@ int CurvatureVertical() {
   for (int32_t r = CurrentRecord; r <= SelectionEndRecord && r < RoadSectionCount;) {
     const CurveStretch s = StretchAt(r);
     r = s.last + 1;
-    const bool process = PrepareStretchSet(s, WriteGyro500VFile, note);
+    const bool process = PrepareStretchSet(s, WriteGyro500VFile, curveBuilt, note);
     ShowProgress(Format("Calculate Vertical Curvature. Rec %d-%d", s.first + 1, s.last + 1));
     if (!process) continue;
     ScanTurningRuns(GyroDifferenceCurve, s.startImage, s.endImage, kPitchThreshold, [&](int32_t p, int32_t q) {
