@@ -277,7 +277,8 @@ int HorizontalPass(int (*writer)(int32_t), const char* candidatesName, const cha
   int result = 0;
   for (SafeFileWriter* file : {&candidates, errors ? &*errors : nullptr})
     if (file && !file->Commit()) {
-      ShowMessage(MainWindowHandle, Format("ERROR. Cant write %s", file->target().c_str()));
+      ShowMessage(MainWindowHandle, Format(file->refused() ? "ERROR. Cant open %s" : "ERROR. Cant write %s",
+                                           file->target().c_str()));
       result = 1;
     }
   CloseProgress();

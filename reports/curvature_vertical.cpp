@@ -77,7 +77,7 @@ int CurvatureVertical() {
   }
   int result = 0;
   for (SafeFileWriter* file : {&candidates, &errors})
-    if (!file->Commit()) result = (CantOpen(file->target(), "write"), 1);
+    if (!file->Commit()) result = (CantOpen(file->target(), file->refused() ? "open" : "write"), 1);
   CloseProgress();
   return result;
 }
@@ -127,7 +127,7 @@ int ReportVerticalCurvature() {
   }
   if (written == 0) report.Write("     No Vertical curves found.\r\n");
   int result = 0;
-  if (!report.Commit()) result = (CantOpen(reportPath, "write"), 1);
+  if (!report.Commit()) result = (CantOpen(reportPath, report.refused() ? "open" : "write"), 1);
   CloseProgress();
   return result;
 }

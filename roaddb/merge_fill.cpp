@@ -458,7 +458,7 @@ int FillDbFromSecFile() {
   if (DbErrorLevel != 0) return 0;  // the chosen file stays as it was
   if (!target.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant write %s", path.c_str());
+    DbErrorText = Format(target.refused() ? "ERROR. Cant open %s" : "ERROR. Cant write %s", path.c_str());
     return 0;
   }
 
@@ -478,15 +478,17 @@ int FillDbFromSecFile() {
     FormatSecRecord(k, kSecFull);
     (used.count(k) ? usedFile : unusedFile).Write(SecLine);
   }
-  const bool listed = usedFile.Commit() & unusedFile.Commit();
+  const bool usedListed = usedFile.Commit();
+  const bool unusedListed = unusedFile.Commit();
 
   std::string done = Format("Done populating %s. Total Recs=%d. Exact matches=%d. Approx=%d NoMatches=%d ",
                             path.c_str(), total, exact, approx, none);
   if (FillErrorLines > 0) done += Format("ERRORS FOUND. See %s. ", errorPath.c_str());
   ShowMessage(MainWindowHandle, done);
-  if (!listed) {
+  if (!usedListed || !unusedListed) {
+    const SafeFileWriter& failed = usedListed ? unusedFile : usedFile;
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant write %s", (DataPath + "Records_From_Source_Used_to_Fill_Target_Database.txt").c_str());
+    DbErrorText = Format(failed.refused() ? "ERROR. Cant open %s" : "ERROR. Cant write %s", failed.target().c_str());
   }
   return 0;
 }

@@ -510,9 +510,12 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
     out.Write(SecLine);
   }
   if (!out.Commit()) {
+    // A file that could not be put in place could not be opened; one whose
+    // writing failed could not be written.
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant write road section file %s. The previous file is kept.",
-                         path.c_str());
+    DbErrorText = out.refused()
+                      ? Format("ERROR. Cant open road section file %s.", path.c_str())
+                      : Format("ERROR. Cant write road section file %s. The previous file is kept.", path.c_str());
   }
   return 0;
 }

@@ -396,6 +396,25 @@ TEST_F(Curvature, AHeadingCurveThatCannotBeWrittenProcessesNoStretch) {
   EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Cant create file " + dir_.path() + "1/gy1500h.001"}));
 }
 
+// A work file that cannot be put in place (a folder where it goes) is one
+// that cannot be opened; what was in its place stays.
+TEST_F(Curvature, AWorkFileThatCannotBeReplacedCannotBeOpened) {
+  Record(0, "US 50", 1000, 1100);
+  CurrentRecord = SelectionEndRecord = 0;
+  const std::string h2 = dir_.path() + "Curve_H2.txt", v2 = dir_.path() + "Curve_V2.txt";
+  for (const std::string& path : {h2, v2}) {
+    std::filesystem::create_directories(path);
+    kvtest::WriteFile(path + "/inside", "kept");
+  }
+  EXPECT_EQ(CurvatureHorizontalPass1(), 1);
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Cant open " + h2}));
+  script::ClearMessages();
+  EXPECT_EQ(CurvatureVertical(), 1);
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Cant open " + v2}));
+  EXPECT_EQ(Work("Curve_H2.txt/inside"), "kept");
+  EXPECT_EQ(Work("Curve_V2.txt/inside"), "kept");
+}
+
 TEST_F(Curvature, SetsWithoutDataOrRecordsWithoutSets) {
   Record(0, "US 50", 1000, 1100).Set = 0;
   Record(1, "US 50", 1200, 1300).Set = 0;
