@@ -183,7 +183,7 @@ double AskNumber(const std::string& prompt, double offered) {
 
 // Keeps what was written (an empty file after an early end).
 void Finish(SafeFileWriter& out, const std::string& path) {
-  if (!out.Commit()) AppendErrorLog(Format("ERROR. Cant write %s", path.c_str()));
+  if (!out.Commit()) AppendErrorLog(Format(out.refused() ? "ERROR. Cant open %s" : "ERROR. Cant write %s", path.c_str()));
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ int WriteGpsPointReport() {
   CloseProgress();
   RestorePosition();
   if (!written) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant write %s ", name.c_str()));
+    ShowMessage(MainWindowHandle, Format(out.refused() ? "ERROR. Cant open %s " : "ERROR. Cant write %s ", name.c_str()));
     return 1;
   }
   return 0;

@@ -43,10 +43,19 @@ bool ContinuesStretch(int32_t r);
 // The stretch that starts at record first and ends at SelectionEndRecord at
 // the latest.
 CurveStretch StretchAt(int32_t first);
+// Has writer(CurrentSet) write the current set's curve file at the start
+// of a pass. False when the writer had gyro data to build from and could
+// not write the file (it said so): the curve arrays then hold no curve of
+// this set.
+bool BuildCurrentSetCurve(int (*writer)(int32_t));
 // Makes the stretch's set current and has writer(set) write its curve
 // file. A set that cannot be selected, or a current set without gyro data,
-// goes to note(format, set). True when the stretch is to be scanned.
-bool PrepareStretchSet(const CurveStretch& s, int (*writer)(int32_t),
+// goes to note(format, set). curveBuilt says whether the curve arrays hold
+// the current set's curve (BuildCurrentSetCurve, then kept here as sets
+// change): a stretch of the current set is scanned only then, one of
+// another set only when its curve file was written. True when the stretch
+// is to be scanned.
+bool PrepareStretchSet(const CurveStretch& s, int (*writer)(int32_t), bool& curveBuilt,
                        const std::function<void(const char* format, int32_t set)>& note);
 
 // The turning-run scan of one stretch over a curve parallel to the

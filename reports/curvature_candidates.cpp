@@ -53,19 +53,28 @@ CurveStretch StretchAt(int32_t first) {
   return s;
 }
 
-bool PrepareStretchSet(const CurveStretch& s, int (*writer)(int32_t),
+bool BuildCurrentSetCurve(int (*writer)(int32_t)) {
+  // Without a set or gyro data the writer builds nothing, and a scan of no
+  // data finds no run: that is no failure.
+  const bool nothingToBuild = CurrentSet == 0 || GyroCount < 2;
+  return writer(CurrentSet) == 0 || nothingToBuild;
+}
+
+bool PrepareStretchSet(const CurveStretch& s, int (*writer)(int32_t), bool& curveBuilt,
                        const std::function<void(const char* format, int32_t set)>& note) {
   if (s.set == 0) return false;
   if (s.set == CurrentSet) {
     if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
-    return true;
+    return curveBuilt;
   }
   if (SelectSet(s.set, 1) != 0) {
     note("Can't Load data for set %d\r\n", s.set);
     return false;
   }
   if (GyroCount == 0) note("Can't Load Gyro data for set %d\r\n", s.set);
-  return writer(CurrentSet) == 0;
+  const bool written = writer(CurrentSet) == 0;
+  curveBuilt = written || GyroCount < 2;
+  return written;
 }
 
 void ScanTurningRuns(const std::vector<float>& c, int32_t startImage, int32_t endImage, float threshold,
@@ -240,7 +249,7 @@ bool OpenWorkFile(SafeFileWriter& file) {
 // candidates, and with markers the stretch markers and the error file.
 int HorizontalPass(int (*writer)(int32_t), const char* candidatesName, const char* errorName,
                    const char* progress) {
-  writer(CurrentSet);
+  bool curveBuilt = BuildCurrentSetCurve(writer);
   SafeFileWriter candidates(CurveWorkPath(candidatesName));
   if (!OpenWorkFile(candidates)) return 1;
   std::optional<SafeFileWriter> errors;
@@ -255,7 +264,7 @@ int HorizontalPass(int (*writer)(int32_t), const char* candidatesName, const cha
   for (int32_t r = CurrentRecord; r <= SelectionEndRecord && r < RoadSectionCount;) {
     const CurveStretch s = StretchAt(r);
     r = s.last + 1;
-    const bool process = PrepareStretchSet(s, writer, note);
+    const bool process = PrepareStretchSet(s, writer, curveBuilt, note);
     ShowProgress(Format(progress, s.first + 1, s.last + 1));
     if (!process) continue;
     if (errors) WriteCurveCandidate(candidates, s.startImage, s.startImage, 0, 0, CurrentSet, s.first, s.first);
@@ -268,7 +277,8 @@ int HorizontalPass(int (*writer)(int32_t), const char* candidatesName, const cha
   int result = 0;
   for (SafeFileWriter* file : {&candidates, errors ? &*errors : nullptr})
     if (file && !file->Commit()) {
-      ShowMessage(MainWindowHandle, Format("ERROR. Cant write %s", file->target().c_str()));
+      ShowMessage(MainWindowHandle, Format(file->refused() ? "ERROR. Cant open %s" : "ERROR. Cant write %s",
+                                           file->target().c_str()));
       result = 1;
     }
   CloseProgress();

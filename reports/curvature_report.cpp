@@ -242,7 +242,7 @@ int ReportHorizontalCurvature() {
     }
   }
   // 9.
-  if (report.ok() && !report.Commit()) CurvatureReportCantOpen(reportPath, "write");
+  if (report.ok() && !report.Commit()) CurvatureReportCantOpen(reportPath, report.refused() ? "open" : "write");
   CloseProgress();
   return 0;
 }

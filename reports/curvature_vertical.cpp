@@ -55,7 +55,7 @@ int WriteVerticalCurveCandidate(SafeFileWriter& file, int32_t imageA, int32_t im
 }
 
 int CurvatureVertical() {
-  WriteGyro500VFile(CurrentSet);
+  bool curveBuilt = BuildCurrentSetCurve(WriteGyro500VFile);
   SafeFileWriter candidates(CurveWorkPath("Curve_V2.txt"));
   if (!candidates.ok()) return CantOpen(candidates.target()), 1;
   SafeFileWriter errors(CurveWorkPath("Curve_V.err"));
@@ -67,7 +67,7 @@ int CurvatureVertical() {
   for (int32_t r = CurrentRecord; r <= SelectionEndRecord && r < RoadSectionCount;) {
     const CurveStretch s = StretchAt(r);
     r = s.last + 1;
-    const bool process = PrepareStretchSet(s, WriteGyro500VFile, note);
+    const bool process = PrepareStretchSet(s, WriteGyro500VFile, curveBuilt, note);
     ShowProgress(Format("Calculate Vertical Curvature. Rec %d-%d", s.first + 1, s.last + 1));
     if (!process) continue;
     ScanTurningRuns(GyroDifferenceCurve, s.startImage, s.endImage, kPitchThreshold, [&](int32_t p, int32_t q) {
@@ -77,7 +77,7 @@ int CurvatureVertical() {
   }
   int result = 0;
   for (SafeFileWriter* file : {&candidates, &errors})
-    if (!file->Commit()) result = (CantOpen(file->target(), "write"), 1);
+    if (!file->Commit()) result = (CantOpen(file->target(), file->refused() ? "open" : "write"), 1);
   CloseProgress();
   return result;
 }
@@ -127,7 +127,7 @@ int ReportVerticalCurvature() {
   }
   if (written == 0) report.Write("     No Vertical curves found.\r\n");
   int result = 0;
-  if (!report.Commit()) result = (CantOpen(reportPath, "write"), 1);
+  if (!report.Commit()) result = (CantOpen(reportPath, report.refused() ? "open" : "write"), 1);
   CloseProgress();
   return result;
 }

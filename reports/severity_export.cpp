@@ -281,7 +281,9 @@ int WriteNoIriTemp() {
   const int32_t b = std::min(std::max(SeverityWindow.first, SeverityWindow.last), SeverityExportLineCount() - 1);
   for (int32_t line = a; line <= b; ++line) out.Write(NoIriTempRecord(line, key));
   if (!out.Commit()) {
-    ShowMessage(SeverityWindowHandle(), Format("ERROR. Cant write temporary data file %s.", path.c_str()));
+    ShowMessage(SeverityWindowHandle(), Format(out.refused() ? "ERROR. Cant open temporary data file %s."
+                                                             : "ERROR. Cant write temporary data file %s.",
+                                               path.c_str()));
     return 1;
   }
   return 0;

@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "roaddb/config_dialogs.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "roaddb/field_text.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
@@ -341,7 +342,21 @@ int ImportFieldDataTxt() {
     if (values < marked && record <= last) ParseRecordField(MarkedFieldList[size_t(values)], record);
     ++values;
   };
+  // A line that holds what no exported line holds (a NUL, Ctrl-Z, another
+  // control byte, text after the trailing delimiter) gives no value: the
+  // import stops there, and says so with the file and line.
+  const std::string path = FileDialogPath;
+  ForgetReadInPart(path);
+  const size_t tail = DelimitedTailStart(buffer.data);
+  auto damaged = [&](int32_t line) {
+    ErrorBox(DamagedLineText(line));
+    NoteReadInPart(path, line, kUnreadableLine);
+  };
   while (record <= last) {
+    if (onLine == 0 && DelimitedImportLineDamaged(buffer, d, tail, o.trailing == 1)) {
+      damaged(LineOfOffset(buffer.data, buffer.pos + 1));
+      break;
+    }
     int r = ReadDelimitedField(buffer, d, 0);
     if (r == kFieldReadError) {
       ErrorBox("Error reading data");

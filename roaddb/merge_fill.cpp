@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_commands.h"
@@ -24,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -34,35 +34,12 @@ FillPreviousSectionValues FillPreviousSection;
 
 namespace {
 
-// Reads the road-section lines of a buffer into the staging record; onLine
-// gets the number of fields of each line and returns false to stop. False
-// after a read error (DbErrorText set).
-bool ReadLines(DelimitedBuffer& buffer, const std::string& path, const std::function<bool(int32_t)>& onLine) {
-  buffer.pos = 0;
-  DelimitedLineEnded = 0;
-  ClearStagingRecord();
-  int32_t index = -1;
-  for (;;) {
-    const int code = ReadDelimitedField(buffer, '!', 0);
-    if (code == kFieldAtDelimiter) {
-      StoreSecField(index);
-      ++index;
-      DelimitedLineEnded = 0;
-    } else if (code == kFieldAtCarriageReturn || code == kFieldAtLineFeed || code == kFieldAtEnd) {
-      if (DelimitedLineEnded == 0 && (code != kFieldAtEnd || index >= 0)) {
-        const bool more = onLine(index);
-        ClearStagingRecord();
-        index = -1;
-        DelimitedLineEnded = 1;
-        if (!more) return true;
-      }
-      if (code == kFieldAtEnd) return true;
-    } else {
-      DbErrorLevel = 1;
-      DbErrorText = Format("ERROR reading data in file %s", path.c_str());
-      return false;
-    }
-  }
+// A line that is no record of the file: said with its position rec, the
+// file noted read in part at it.
+void RefuseSecLine(const std::string& path, const DelimitedBuffer& buffer, SecLineRead how, int32_t rec) {
+  DbErrorLevel = 1;
+  DbErrorText = Format("%s %s. Rec:%d", SecLineFault(how), path.c_str(), rec);
+  NoteSecLineUnread(path, buffer);
 }
 
 // "D:%2d C:%2d R:%10.10s from to set start end" of a merge report line.
@@ -105,11 +82,12 @@ int MergeSecFile() {
   const std::string path = FileDialogPath;
   std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
+  if (!LoadDelimitedBuffer(path, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
+    DbErrorText = SecCantOpenText(path);
     return 0;
   }
+  ForgetReadInPart(path);
   // The two reports are this merge's own files beside "tmp1.tmp" and
   // "tmp.tmp" of the data folder, gone once printed; a message names the
   // folder, never a file the user did not make.
@@ -128,10 +106,15 @@ int MergeSecFile() {
   const int32_t tableCount = RoadSectionCount;
   int32_t n = 0;
   int32_t mergedCount = 0, mergedLines = 0, differentLines = 0;
-  ReadLines(buffer, path, [&](int32_t fields) {
+  ReadSecLines(buffer, path, [&](int32_t fields, SecLineRead how) {
     if (!IsAcceptedSecFieldCount(fields)) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. Invalid number of data fields (%d) in file %s.", fields, path.c_str());
+      NoteSecLineUnread(path, buffer);
+      return false;
+    }
+    if (how != SecLineRead::Whole) {
+      RefuseSecLine(path, buffer, how, n + 1);
       return false;
     }
     if (n > RoadSectionCapacity - 3) {
@@ -412,11 +395,12 @@ int FillDbFromSecFile() {
   const std::string path = FileDialogPath;
   std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
+  if (!LoadDelimitedBuffer(path, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
+    DbErrorText = SecCantOpenText(path);
     return 0;
   }
+  ForgetReadInPart(path);
   if (RoadSectionCount < 0 || RoadSectionCount >= RoadSectionCapacity) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Road Section Memory Full. Loaded=%d recs", RoadSectionCount);
@@ -441,10 +425,16 @@ int FillDbFromSecFile() {
 
   const int32_t slot = RoadSectionCount;
   int32_t total = 0, exact = 0, approx = 0, none = 0;
-  const bool read = ReadLines(buffer, path, [&](int32_t fields) {
+  const bool read = ReadSecLines(buffer, path, [&](int32_t fields, SecLineRead how) {
     if (fields != 39) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. Invalid number of data fields (%d) in file %s.", fields, path.c_str());
+      NoteSecLineUnread(path, buffer);
+      FillError(DbErrorText + "\n");
+      return false;
+    }
+    if (how != SecLineRead::Whole) {
+      RefuseSecLine(path, buffer, how, total + 1);
       FillError(DbErrorText + "\n");
       return false;
     }
@@ -468,7 +458,7 @@ int FillDbFromSecFile() {
   if (DbErrorLevel != 0) return 0;  // the chosen file stays as it was
   if (!target.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant write %s", path.c_str());
+    DbErrorText = Format(target.refused() ? "ERROR. Cant open %s" : "ERROR. Cant write %s", path.c_str());
     return 0;
   }
 
@@ -488,15 +478,17 @@ int FillDbFromSecFile() {
     FormatSecRecord(k, kSecFull);
     (used.count(k) ? usedFile : unusedFile).Write(SecLine);
   }
-  const bool listed = usedFile.Commit() & unusedFile.Commit();
+  const bool usedListed = usedFile.Commit();
+  const bool unusedListed = unusedFile.Commit();
 
   std::string done = Format("Done populating %s. Total Recs=%d. Exact matches=%d. Approx=%d NoMatches=%d ",
                             path.c_str(), total, exact, approx, none);
   if (FillErrorLines > 0) done += Format("ERRORS FOUND. See %s. ", errorPath.c_str());
   ShowMessage(MainWindowHandle, done);
-  if (!listed) {
+  if (!usedListed || !unusedListed) {
+    const SafeFileWriter& failed = usedListed ? unusedFile : usedFile;
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant write %s", (DataPath + "Records_From_Source_Used_to_Fill_Target_Database.txt").c_str());
+    DbErrorText = Format(failed.refused() ? "ERROR. Cant open %s" : "ERROR. Cant write %s", failed.target().c_str());
   }
   return 0;
 }

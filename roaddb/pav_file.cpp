@@ -4,8 +4,11 @@
 #include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "roaddb/filters.h"
 #include "roaddb/units.h"
+
+#include <cmath>
 
 namespace kv {
 
@@ -15,11 +18,6 @@ bool IsPavFileName(std::string_view name) {
 }
 
 namespace {
-
-int32_t PavFileInt() { return ParseInt32(FieldToken); }
-double Num() { return ParseDouble(FieldToken); }
-float PavFileF32() { return float(ParseDouble(FieldToken)); }
-int32_t Scaled(double factor) { return TruncToInt32(Num() * factor); }
 
 // The survey date packed in one integer: bits 0-3 month, bits 4-8 day,
 // bits 9-15 the years since 1980. The century follows from the year, so
@@ -34,24 +32,28 @@ void StorePackedDate(RoadSectionRecord& r, int32_t packed) {
 
 }  // namespace
 
-void StorePavField(int32_t index) {
+void StorePavFieldText(int32_t index, std::string_view text) {
+  const auto PavFileInt = [text] { return ParseInt32(text); };
+  const auto Num = [text] { return ParseDouble(text); };
+  const auto PavFileF32 = [text] { return float(ParseDouble(text)); };
+  const auto Scaled = [text](double factor) { return TruncToInt32(ParseDouble(text) * factor); };
   RoadSectionRecord& r = StagingRoadSectionRecord;
   const bool scaling = IsPavFieldScalingEnabled() != 0;
   switch (index) {
     case 0: r.NumID1 = PavFileInt(); break;
     case 1: r.NumID2 = PavFileInt(); break;
-    case 2: SetTextMember(r.TxtID1, FieldToken, 15); break;
-    case 3: SetTextMember(r.Road, FieldToken, 24); break;
-    case 4: SetTextMember(r.From, FieldToken, 24); break;
-    case 5: SetTextMember(r.To, FieldToken, 24); break;
+    case 2: SetTextMember(r.TxtID1, text, 15); break;
+    case 3: SetTextMember(r.Road, text, 24); break;
+    case 4: SetTextMember(r.From, text, 24); break;
+    case 5: SetTextMember(r.To, text, 24); break;
     case 6: r.FDiPost = r.FRfPost = PavFileF32(); break;
     case 7: r.TDiPost = r.TRfPost = PavFileF32(); break;
     case 8: r.Len = FeetToInches(Num()); break;
     case 9: r.LW = uint8_t(PavFileInt()); if (r.LW < 5) r.LW = 12; break;
     case 10: r.NL = uint8_t(PavFileInt()); break;
     case 11:
-      r.P = FieldToken.empty() ? 'A' : FieldToken[0];
-      if (FieldToken.size() > 1 && FieldToken[1] == 'T') r.P = 'T';
+      r.P = text.empty() ? 'A' : text[0];
+      if (text.size() > 1 && text[1] == 'T') r.P = 'T';
       break;
     case 12: r.Set = PavFileInt(); break;
     case 13: r.Svy = FeetToInches(Num()); break;
@@ -59,7 +61,7 @@ void StorePavField(int32_t index) {
     case 15: r.EndImage = PavFileInt(); break;
     case 16: r.LN = uint8_t(PavFileInt()); if (r.LN == 0) r.LN = 1; break;
     case 17: {
-      char c = FieldToken.empty() ? 0 : FieldToken[0];
+      char c = text.empty() ? 0 : text[0];
       r.D = c == 0 ? 'N' : c;
       char up = ToUpperAscii(c);
       r.DD = (up == 'W' || up == 'S') ? 'D' : 'I';
@@ -68,7 +70,7 @@ void StorePavField(int32_t index) {
     case 18: StorePackedDate(r, PavFileInt()); break;
     case 34: r.PsiAvg = PavFileF32(); break;
     case 36: r.Pcr = float(Num() / 100.0); break;
-    case 37: SetTextMember(r.Comments, FieldToken, 40); break;
+    case 37: SetTextMember(r.Comments, text, 40); break;
     case 80: (scaling ? r.FaultAvg : r.Fault2Avg) = Scaled(10.0); break;
     case 81: r.TexLeft = TruncToInt32(Num() / 10.0); break;
     case 82: r.RutLeft = Scaled(10.0); break;
@@ -117,52 +119,78 @@ void StorePavField(int32_t index) {
   }
 }
 
+void StorePavField(int32_t index) { StorePavFieldText(index, FieldToken); }
+
+namespace {
+
+// A PAV field's text as a value of its field: an integer where the field
+// is read as one, a number a float holds where it is stored as a float, a
+// number whose scaled or truncated value a 32-bit integer holds. Texts and
+// the fields the reader passes over take anything.
+bool PavFieldReadsBack(int32_t index, std::string_view text) {
+  if (text.empty()) return true;
+  const auto fitsScaled = [text](double factor) {
+    double v = 0;
+    return TryParseDouble(text, v) && std::fabs(v * factor) < 2147483647.0;
+  };
+  switch (index) {
+    case 0: case 1: case 9: case 10: case 12: case 14: case 15: case 16: case 18: case 87: case 96: case 116:
+    case 141: case 142: case 143: case 144:
+      return IsIntegerField(text);
+    case 6: case 7: case 34: case 36: case 88: case 89: case 145: case 155: case 156: case 157:
+      return IsFloatField(text);
+    case 112: case 113: case 114: case 115:
+      return IsRealField(text);
+    case 8: case 13:  // feet, kept as whole inches
+      return fitsScaled(12.0);
+    case 80: case 82: case 83: case 84: case 92:
+    case 121: case 122: case 123: case 124: case 125: case 126: case 127: case 128: case 129:
+    case 130: case 131: case 132:
+      return fitsScaled(10.0);
+    case 81: case 85: case 86: case 91: case 94:
+      return fitsScaled(1.0);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 int LoadPavFile(int applyFilters) {
   DbErrorLevel = 0;
   std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer)) {
+  if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", FileDialogPath.c_str());
+    DbErrorText = SecCantOpenText(FileDialogPath);
     return 0;
   }
-  DelimitedLineEnded = 0;
-  ClearStagingRecord();
-  int32_t index = -1;
+  const std::string path = FileDialogPath;
+  ForgetReadInPart(path);
   int32_t slot = 0;
-  for (;;) {
-    int code = ReadDelimitedField(buffer, '!', 0);
-    if (code == kFieldAtDelimiter) {
-      StorePavField(index);
-      ++index;
-      DelimitedLineEnded = 0;
-      continue;
-    }
-    if (code == kFieldReadError) {
+  // A line of any field count is taken; one that holds what is no part of
+  // a line, or a field that is not the number it must be, stops the load
+  // there: the file is then read only in part.
+  ReadRoadSectionLines(buffer, path, StorePavFieldText, PavFieldReadsBack, [&](int32_t, SecLineRead how) {
+    if (how != SecLineRead::Whole) {
       DbErrorLevel = 1;
-      DbErrorText = Format("ERROR reading data in file %s", FileDialogPath.c_str());
-      break;
+      DbErrorText = Format("%s. Rec:%d", SecLineFault(how), slot + 1);
+      NoteSecLineUnread(path, buffer);
+      return false;
     }
-    // A last line without a line end is taken like any other line.
-    bool lineEnds = DelimitedLineEnded == 0 && (code != kFieldAtEnd || index >= 0);
-    if (lineEnds) {
-      if (applyFilters != kLoadWithFilters || StagingRecordFailsFilters() == 0) {
-        if (StagingRoadSectionRecord.FaultingJointSlope <= 4) StagingRoadSectionRecord.FaultingJointSlope = 24;
-        CommitStagingRecord(slot);
-        ++RoadSectionCount;
-        if (RoadSectionCount > RoadSectionCapacity - 3) {
-          DbErrorLevel = 1;
-          DbErrorText = Format("ERROR. Road Section Memory Full. Loaded=%d recs", RoadSectionCount);
-          break;
-        }
-        ++slot;
-      }
-      ClearStagingRecord();
-      index = -1;
-      DelimitedLineEnded = 1;
+    if (applyFilters == kLoadWithFilters && StagingRecordFailsFilters() != 0) return true;
+    if (StagingRoadSectionRecord.FaultingJointSlope <= 4) StagingRoadSectionRecord.FaultingJointSlope = 24;
+    CommitStagingRecord(slot);
+    ++RoadSectionCount;
+    if (RoadSectionCount > RoadSectionCapacity - 3) {
+      DbErrorLevel = 1;
+      DbErrorText = Format("ERROR. Road Section Memory Full. Loaded=%d recs", RoadSectionCount);
+      NoteReadInPart(path, 0, kTableFullReason);
+      return false;
     }
-    if (code == kFieldAtEnd) break;
-  }
+    ++slot;
+    return true;
+  });
   return 0;
 }
 

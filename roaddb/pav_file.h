@@ -15,9 +15,13 @@ bool IsPavFileName(std::string_view name);
 
 // Converts FieldToken into the staging record by its PAV field index.
 void StorePavField(int32_t index);
+void StorePavFieldText(int32_t index, std::string_view text);
 
 // Reads FileDialogPath into RoadSectionTable from slot 0 (the caller has
-// emptied the table). The outcome is in DbErrorLevel and DbErrorText.
+// emptied the table), a regular file of at most kRoadSectionFileMaxBytes.
+// A line that holds what is no part of a line, or a number field that is
+// not a number of its field, stops the load there (the file is noted read
+// in part). The outcome is in DbErrorLevel and DbErrorText.
 // applyFilters as for LoadRoadSectionFile. Returns 0.
 int LoadPavFile(int applyFilters = kLoadWithoutFilters);
 

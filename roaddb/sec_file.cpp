@@ -61,8 +61,10 @@ int GroupByteOfColumn(int j) {
   return kByte[j];
 }
 
-// StoreSecField of the given text: the loader hands the field's bytes
-// straight from the file when they need no cleaning.
+}  // namespace
+
+// The loader hands the field's bytes straight from the file when they need
+// no cleaning.
 void StoreSecFieldText(int32_t index, std::string_view text) {
   const auto Int = [text] { return ParseInt32(text); };
   const auto U8 = [text] { return uint8_t(ParseInt32(text)); };
@@ -211,8 +213,6 @@ void StoreSecFieldText(int32_t index, std::string_view text) {
     default: break;
   }
 }
-
-}  // namespace
 
 void StoreSecField(int32_t index) { StoreSecFieldText(index, FieldToken); }
 
@@ -510,9 +510,12 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
     out.Write(SecLine);
   }
   if (!out.Commit()) {
+    // A file that could not be put in place could not be opened; one whose
+    // writing failed could not be written.
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant write road section file %s. The previous file is kept.",
-                         path.c_str());
+    DbErrorText = out.refused()
+                      ? Format("ERROR. Cant open road section file %s.", path.c_str())
+                      : Format("ERROR. Cant write road section file %s. The previous file is kept.", path.c_str());
   }
   return 0;
 }
@@ -520,13 +523,6 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
 // ---------------------------------------------------------------------------
 // Loading
 
-namespace {
-
-// Whether a field's text is what the writer writes in that file field, so
-// that the value stored is the one the file holds and a save writes it
-// back: an integer's form in an integer field, a number a float holds in a
-// float field. Texts take anything; fields the reader passes over are not
-// looked at.
 bool SecFieldReadsBack(int32_t index, std::string_view text) {
   if (text.empty() || index < 0 || index > 794 || index == 70) return true;
   if (index >= 111 && index <= 760) return IsIntegerField(text);
@@ -556,46 +552,25 @@ bool SecFieldReadsBack(int32_t index, std::string_view text) {
   }
 }
 
-// How a line of the file ended up.
-enum class SecLineRead { Whole, Damaged, NotNumber };
-
-// One pass over the file with the one reader of table lines. For each line
-// onLine(fieldCount, how) is called with the line in the staging record; it
-// returns false to stop the pass. Returns false when the pass stopped on a
-// read error (the message is set).
-template <class OnLine>
-bool ReadSecLines(DelimitedBuffer& buffer, OnLine onLine) {
-  buffer.pos = 0;
-  ClearStagingRecord();
-  // An empty first line is a line of no fields.
-  if (!buffer.data.empty() && (buffer.data[0] == '\r' || buffer.data[0] == '\n')) {
-    buffer.pos = 1;
-    onLine(-1, SecLineRead::Whole);
-    return true;
-  }
-  bool numbers = true;
-  const int end = ReadDelimitedLines(
-      buffer, '!',
-      [&numbers](int index, std::string_view text) {
-        if (!SecFieldReadsBack(index, text)) numbers = false;
-        StoreSecFieldText(index, text);
-      },
-      [&](int count, bool) {
-        const SecLineRead how = DelimitedLineDamaged ? SecLineRead::Damaged
-                                : numbers            ? SecLineRead::Whole
-                                                     : SecLineRead::NotNumber;
-        const bool more = onLine(count, how);
-        ClearStagingRecord();
-        numbers = true;
-        return more;
-      });
-  if (end == kFieldReadError) {
-    DbErrorLevel = 1;
-    DbErrorText = Format("ERROR reading data in file %s", FileDialogPath.c_str());
-    return false;
-  }
-  return true;
+std::string SecCantOpenText(const std::string& path) {
+  std::string text = Format("ERROR. Cant open %s", path.c_str());
+  // A file that is there but is no road-section file's kind of file.
+  const ReadRefusal why = LastReadRefusal();
+  if (why != ReadRefusal::Missing && why != ReadRefusal::None && why != ReadRefusal::ReadError)
+    text += ": " + ReadRefusalText(why, kRoadSectionFileMaxBytes);
+  return text;
 }
+
+const char* SecLineFault(SecLineRead how) {
+  switch (how) {
+    case SecLineRead::Damaged: return kDamagedLineError;
+    case SecLineRead::NotNumber: return kNotNumberError;
+    case SecLineRead::Whole: break;
+  }
+  return "";
+}
+
+namespace {
 
 bool PassesLoadFilters(int applyFilters) {
   return applyFilters != kLoadWithFilters || StagingRecordFailsFilters() == 0;
@@ -611,7 +586,7 @@ bool TakesSecLine(int32_t fields, SecLineRead how, int32_t rec) {
   }
   if (how == SecLineRead::Whole) return true;
   DbErrorLevel = 1;
-  DbErrorText = Format("%s. Rec:%d", how == SecLineRead::Damaged ? kDamagedLineError : kNotNumberError, rec);
+  DbErrorText = Format("%s. Rec:%d", SecLineFault(how), rec);
   return false;
 }
 
@@ -631,11 +606,7 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   DelimitedBuffer buffer;
   if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", FileDialogPath.c_str());
-    // A file that is there but is no road-section file's kind of file.
-    const ReadRefusal why = LastReadRefusal();
-    if (why != ReadRefusal::Missing && why != ReadRefusal::None && why != ReadRefusal::ReadError)
-      DbErrorText += ": " + ReadRefusalText(why, kRoadSectionFileMaxBytes);
+    DbErrorText = SecCantOpenText(FileDialogPath);
     return 1;
   }
 
@@ -648,11 +619,11 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   ForgetReadInPart(path);
   // A line of another field count stops the load there; the file is then
   // read only in part, and so is one whose lines do not all fit.
-  auto unreadable = [&] { NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine); };
+  auto unreadable = [&] { NoteSecLineUnread(path, buffer); };
   auto full = [&] { NoteReadInPart(path, 0, kTableFullReason); };
   if (!empty) {
     int32_t counted = 0;
-    ReadSecLines(buffer, [&](int32_t fields, SecLineRead how) {
+    ReadSecLines(buffer, path, [&](int32_t fields, SecLineRead how) {
       if (!TakesSecLine(fields, how, counted + 1)) {
         unreadable();
         return false;
@@ -684,7 +655,7 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   }
 
   int32_t committed = 0;
-  ReadSecLines(buffer, [&](int32_t fields, SecLineRead how) {
+  ReadSecLines(buffer, path, [&](int32_t fields, SecLineRead how) {
     if (!TakesSecLine(fields, how, slot + 1)) {
       unreadable();
       return false;

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "roaddb/record.h"
+#include "shell/db_messages.h"
+#include "shell/delimited.h"
+#include "shell/partial_read.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -41,6 +45,14 @@ bool IsAcceptedSecFieldCount(int32_t fields);
 // Converts FieldToken into the member of the staging record that the file
 // field index denotes; indexes below 0 or above 794 are ignored.
 void StoreSecField(int32_t index);
+// The same for a field's text as the line reader hands it on.
+void StoreSecFieldText(int32_t index, std::string_view text);
+// Whether a field's text is what the writer writes in that file field, so
+// that the value stored is the one the file holds and a save writes it
+// back: an integer's form in an integer field, a number a float holds in a
+// float field. Texts take anything; fields the reader passes over are not
+// looked at.
+bool SecFieldReadsBack(int32_t index, std::string_view text);
 void ClearStagingRecord();
 void CommitStagingRecord(int32_t slot);
 void CopyRoadSectionRecord(int32_t from, int32_t to);
@@ -63,6 +75,79 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
 // for the load the filters were set up for. Returns 1 when the file cannot
 // be opened (DbErrorLevel 2), else 0 with DbErrorLevel 0 or 1.
 int LoadRoadSectionFile(int32_t position, int applyFilters = kLoadWithoutFilters);
+
+// "ERROR. Cant open <path>" after a read of path that LoadDelimitedBuffer
+// refused (bounded by kRoadSectionFileMaxBytes), with why when the file is
+// there but is no regular file of such a size (": it is a folder", ...).
+std::string SecCantOpenText(const std::string& path);
+
+// How a line of a road-section file was read: whole, holding what is no
+// part of a line (see ReadDelimitedLines), or with a field that does not
+// hold the number its field must hold.
+enum class SecLineRead { Whole, Damaged, NotNumber };
+// The message of a line not read whole: kDamagedLineError or
+// kNotNumberError ("" for a whole line).
+const char* SecLineFault(SecLineRead how);
+// A reader of the file at path stops at the line that ends just before
+// buffer.pos: the file was read only in part, and that is said once.
+inline void NoteSecLineUnread(const std::string& path, const DelimitedBuffer& buffer) {
+  NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
+}
+
+// The one pass over the lines of a file in the road-section framing (the
+// road-section file, the PAV layout), with the one reader of table lines:
+// store(index, text) takes each field into the staging record, readsBack(
+// index, text) says whether its text is a value of its field. For each line
+// onLine(fieldCount, how) is called with the line in the staging record
+// (of a line not read whole the staging record holds no value of it); it
+// returns false to stop the pass. The staging record is cleared before each
+// line. An empty first line is a line of no fields (-1), the
+// rest read on when onLine takes it. Returns false when
+// the pass stopped on a read error (DbErrorLevel 1, "ERROR reading data in
+// file <path>").
+template <class Store, class ReadsBack, class OnLine>
+bool ReadRoadSectionLines(DelimitedBuffer& buffer, const std::string& path, Store&& store, ReadsBack&& readsBack,
+                          OnLine&& onLine) {
+  buffer.pos = 0;
+  ClearStagingRecord();
+  if (!buffer.data.empty() && (buffer.data[0] == '\r' || buffer.data[0] == '\n')) {
+    buffer.pos = 1;
+    if (!onLine(int32_t(-1), SecLineRead::Whole)) return true;
+    ClearStagingRecord();
+  }
+  bool numbers = true;
+  const int end = ReadDelimitedLines(
+      buffer, '!',
+      [&](int index, std::string_view text) {
+        if (!readsBack(int32_t(index), text)) numbers = false;
+        store(int32_t(index), text);
+      },
+      [&](int count, bool) {
+        const SecLineRead how = DelimitedLineDamaged ? SecLineRead::Damaged
+                                : numbers            ? SecLineRead::Whole
+                                                     : SecLineRead::NotNumber;
+        // A line not read whole leaves nothing of it in the record.
+        if (how != SecLineRead::Whole) ClearStagingRecord();
+        const bool more = onLine(int32_t(count), how);
+        ClearStagingRecord();
+        numbers = true;
+        return more;
+      });
+  if (end == kFieldReadError) {
+    DbErrorLevel = 1;
+    DbErrorText = "ERROR reading data in file " + path;
+    return false;
+  }
+  return true;
+}
+
+// The lines of a road-section file.
+template <class OnLine>
+bool ReadSecLines(DelimitedBuffer& buffer, const std::string& path, OnLine&& onLine) {
+  return ReadRoadSectionLines(
+      buffer, path, [](int32_t index, std::string_view text) { StoreSecFieldText(index, text); },
+      [](int32_t index, std::string_view text) { return SecFieldReadsBack(index, text); }, onLine);
+}
 
 // The database file as this program last loaded it into an empty table or
 // saved the table to it: a save over a file that another run saved since

@@ -475,7 +475,7 @@ int ExportFunctionKeyCsv() {
     }
   }
   if (!out.Commit()) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Cant write %s ", path.c_str()));
+    ShowMessage(MainWindowHandle, Format(out.refused() ? "ERROR. Cant open %s " : "ERROR. Cant write %s ", path.c_str()));
     return 1;
   }
   return 0;

@@ -155,6 +155,18 @@ DelimitedLineScan ScanDelimitedLine(const DelimitedBuffer& buffer, char delimite
   return scan;
 }
 
+bool DelimitedImportLineDamaged(const DelimitedBuffer& buffer, char delimiter, size_t tail, bool closedByDelimiter) {
+  const DelimitedLineScan scan = ScanDelimitedLine(buffer, delimiter, tail);
+  if (scan.damaged) return true;
+  if (!closedByDelimiter) return false;
+  const size_t end = scan.terminated ? scan.next - 1 : scan.next;
+  const std::string_view line = buffer.data.substr(buffer.pos, end - buffer.pos);
+  const size_t last = line.rfind(delimiter);
+  for (size_t k = last == std::string_view::npos ? 0 : last + 1; k < line.size(); ++k)
+    if (static_cast<unsigned char>(line[k]) > ' ') return true;
+  return false;
+}
+
 bool LoadDelimitedBuffer(const std::string& path, std::string& storage, DelimitedBuffer& buffer, int64_t maxBytes) {
   int64_t size = 0;
   const int fd = OpenRegularFileAt(FindPathNoCase(path), maxBytes, &size);

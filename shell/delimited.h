@@ -69,6 +69,13 @@ size_t DelimitedTailStart(std::string_view data);
 // carriage return or a line feed before tail (NUL, 26 ...) damages it.
 DelimitedLineScan ScanDelimitedLine(const DelimitedBuffer& buffer, char delimiter, size_t tail);
 
+// Of delimited text read field by field (an import of exported columns):
+// whether the line that starts at buffer.pos is damaged as
+// ScanDelimitedLine finds, or, when its lines end in a delimiter
+// (closedByDelimiter), holds text after its last delimiter (a line of text
+// without one too). Such a line gives no value.
+bool DelimitedImportLineDamaged(const DelimitedBuffer& buffer, char delimiter, size_t tail, bool closedByDelimiter);
+
 // The one reader of the lines of a table file, in the loaders' line
 // pattern: onField(n) after each field read, n counted from -1 at the text
 // before the first delimiter (FieldToken holds it); onLine(count,

@@ -26,6 +26,11 @@ inline constexpr char kNotNumberError[] = "ERROR. A data field that must be a nu
 // format (see ReadDelimitedLines); such a line is read as one of another
 // field count is.
 inline constexpr char kDamagedLineError[] = "ERROR. A data line holds characters that are not part of this file";
+// What an import of delimited text says of a line that holds what is not
+// part of the line format: kDamagedLineError and the line (1 the first).
+inline std::string DamagedLineText(int32_t line) {
+  return std::string(kDamagedLineError) + ". Line:" + std::to_string(line);
+}
 // The reasons NoteReadInPart gives.
 inline constexpr char kUnreadableLine[] = "cannot be read; the lines from it on are not loaded";
 inline constexpr char kPassedOverLine[] = "cannot be read and is passed over";

@@ -64,11 +64,19 @@ bool ReadSignChangeLines(const std::string& path, std::vector<SignRecord>& lines
     return false;
   }
   StagingSignRecord = SignRecord{};
-  const int end = ReadDelimitedLines(buffer, '!', ParseSignFileField, [&](int count, bool) {
-    if (DelimitedLineDamaged || !UpdateFieldCount(count)) {
+  ForgetReadInPart(path);
+  bool numbers = true;  // every number field of the line holds a number
+  auto onField = [&numbers](int n) {
+    if (!SignFieldReadsBack(n, FieldToken)) numbers = false;
+    ParseSignFileField(n);
+  };
+  const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool) {
+    if (DelimitedLineDamaged || !UpdateFieldCount(count) || !numbers) {
       DbErrorLevel = 1;
-      DbErrorText = UpdateFieldCount(count) ? std::string(kDamagedLineError)
-                                            : Format("ERROR. Invalid number of data fields (%d) in this file", count + 1);
+      DbErrorText = !UpdateFieldCount(count) ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
+                    : DelimitedLineDamaged   ? std::string(kDamagedLineError)
+                                             : std::string(kNotNumberError);
+      NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
     }
     lines.push_back(StagingSignRecord);

@@ -269,11 +269,21 @@ int32_t NextSignSequence() {
 }
 
 namespace {
+// The fields of a line that hold text (the others hold numbers).
+bool IsSignTextField(int n) { return n == 1 || n == 2 || n == 3 || n == 28 || n == 47 || n == 58 || n == 61; }
+}  // namespace
+
+bool SignFieldReadsBack(int n, std::string_view text) {
+  if (IsSignTextField(n)) return true;
+  const bool real = n == 35 || n == 37 || n == 40 || n == 41 || n == 46 || n == 49 || n == 50 || n == 51;  // floats
+  const bool angle = n >= 42 && n <= 45;  // doubles
+  return real ? IsFloatField(text) : angle ? IsRealField(text) : IsIntegerField(text);
+}
+
+namespace {
 
 bool AcceptedFieldCount(int n) { return n == 35 || n == 47 || n == 59 || n == 62 || n == 64 || n == 67; }
 
-// The fields of a line that hold text (the others hold numbers).
-bool IsSignTextField(int n) { return n == 1 || n == 2 || n == 3 || n == 28 || n == 47 || n == 58 || n == 61; }
 
 // One line of a file as the reader parsed it.
 struct SignFileLineRead {
@@ -293,11 +303,7 @@ std::vector<SignFileLineRead>& ReadSignLines(DelimitedBuffer& buffer, const std:
   ForgetReadInPart(path);
   bool numbers = true;  // every number field of the line holds a number
   auto onField = [&numbers](int n) {
-    const bool real = n == 35 || n == 37 || n == 40 || n == 41 || n == 46 || n == 49 || n == 50 || n == 51;  // floats
-    const bool angle = n >= 42 && n <= 45;  // doubles
-    if (!IsSignTextField(n) &&
-        !(real ? IsFloatField(FieldToken) : angle ? IsRealField(FieldToken) : IsIntegerField(FieldToken)))
-      numbers = false;
+    if (!SignFieldReadsBack(n, FieldToken)) numbers = false;
     ParseSignFileField(n);
   };
   const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {

@@ -104,6 +104,10 @@ int LoadSignsFile(int32_t after, const std::string& path, int markNew);
 
 // Stores FieldToken as file position n (0..66) into StagingSignRecord.
 void ParseSignFileField(int n);
+// Whether text is a value of file position n: any text in a text field, a
+// float's number, a double's number or an integer as the writer writes one
+// in a number field ("1.018e3", "10 18" or "abc" in an integer field is none).
+bool SignFieldReadsBack(int n, std::string_view text);
 // 0 when StagingSignRecord passes every filter in force, else 1.
 int CheckSignRecordFilters();
 // The same test on any record.

@@ -179,24 +179,20 @@ int LoadNoIriText(int32_t insertAfter, std::string_view bytes, const std::string
 
 int LoadNoIriFile(int32_t insertAfter, const std::string& path, int32_t filterCount) {
   DbErrorLevel = 0;
-  FILE* f = OpenFile(path, "ra");
-  if (!f) {
+  // Only a regular file of a table file's size is read.
+  static std::string storage;  // reused from load to load
+  DelimitedBuffer buffer;
+  if (!LoadDelimitedBuffer(path, storage, buffer)) {
     DbErrorLevel = 2;
     DbErrorText = Format("ERROR. Cant open %s", path.c_str());
     return 0;
   }
-  std::string bytes;
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
+  if (buffer.readError) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR reading data in file %s", path.c_str());
     return 0;
   }
-  return LoadNoIriText(insertAfter, bytes, path, filterCount);
+  return LoadNoIriText(insertAfter, buffer.data, path, filterCount);
 }
 
 int WriteNoIriFiles() {

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "roaddb/field_export.h"
 #include "shell/delimited.h"
+#include "shell/partial_read.h"
 #include "shell/folders.h"
 #include "shell/printing.h"
 #include "shell/settings.h"
@@ -46,6 +47,12 @@ std::string EndPrintLine(const std::string& row, const TableLineFormat& f) {
   if (f.trailing) line += f.delimiter;
   return line + '\r';
 }
+
+namespace {
+// The file ImportTableFile is importing, named when a line of it cannot be
+// read.
+std::string ImportingPath;
+}  // namespace
 
 int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int32_t count, int marked,
                         const TableLineFormat& f,
@@ -95,7 +102,22 @@ int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int3
     if (fields < marked && record < count) store(record, fields, text);
     ++fields;
   };
+  // A line that holds what no exported line holds (a NUL, Ctrl-Z, another
+  // control byte, text after the trailing delimiter) gives no value: the
+  // import stops there and says so, naming the file and line when the file
+  // step read it.
+  const std::string path = ImportingPath;
+  if (!path.empty()) ForgetReadInPart(path);
+  const size_t tail = DelimitedTailStart(data);
+  auto damaged = [&](int32_t line) {
+    showError(DamagedLineText(line));
+    if (!path.empty()) NoteReadInPart(path, line, kUnreadableLine);
+  };
   while (record <= last) {
+    if (pieces == 0 && DelimitedImportLineDamaged(in, f.delimiter, tail, f.trailing)) {
+      damaged(LineOfOffset(data, in.pos + 1));
+      return 0;
+    }
     const int end = ReadDelimitedField(in, f.delimiter, 0);
     if (end == kFieldReadError) {
       showError("Error reading data");
@@ -296,7 +318,10 @@ int ImportTableFile(WindowHandle owner, const std::function<int(std::string_view
     ShowMessage(owner, "Can't open file");
     return 1;
   }
-  return read(bytes);
+  ImportingPath = answer->path;
+  const int result = read(bytes);
+  ImportingPath.clear();
+  return result;
 }
 
 }  // namespace kv

@@ -371,6 +371,50 @@ TEST_F(Curvature, StretchesAndMarkers) {
   EXPECT_TRUE(FileExists(dir_.path() + "1/gy1500h.001"));
 }
 
+// A heading curve that could not be written is no curve of the current set:
+// its stretches are not cut into runs of what the arrays held before, in
+// either pass, and the writer's message is shown.
+TEST_F(Curvature, AHeadingCurveThatCannotBeWrittenProcessesNoStretch) {
+  Record(0, "US 50", 1000, 1100);
+  Record(1, "US 50", 1200, 1300);
+  CurrentRecord = 0;
+  SelectionEndRecord = 1;
+  Frames(1000, 1300);
+  std::vector<GyroEntry> g;
+  for (int32_t f = 900; f <= 1400; ++f) g.push_back({f, 0, 45.0f, 0, 0, 0});
+  Gyro(g);
+  // A folder where each pass's curve file goes: the file cannot be put in place.
+  std::filesystem::create_directories(dir_.path() + "1/gy500h.001");
+  std::filesystem::create_directories(dir_.path() + "1/gy1500h.001");
+  WriteWork("Curve_H2.txt", "old");
+  EXPECT_EQ(CurvatureHorizontalPass1(), 0);
+  EXPECT_EQ(Work("Curve_H2.txt"), "");
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Cant create file " + dir_.path() + "1/gy500h.001"}));
+  script::ClearMessages();
+  EXPECT_EQ(CurvatureHorizontalPass2(), 0);
+  EXPECT_EQ(Work("Curve_H3.txt"), "");
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Cant create file " + dir_.path() + "1/gy1500h.001"}));
+}
+
+// A work file that cannot be put in place (a folder where it goes) is one
+// that cannot be opened; what was in its place stays.
+TEST_F(Curvature, AWorkFileThatCannotBeReplacedCannotBeOpened) {
+  Record(0, "US 50", 1000, 1100);
+  CurrentRecord = SelectionEndRecord = 0;
+  const std::string h2 = dir_.path() + "Curve_H2.txt", v2 = dir_.path() + "Curve_V2.txt";
+  for (const std::string& path : {h2, v2}) {
+    std::filesystem::create_directories(path);
+    kvtest::WriteFile(path + "/inside", "kept");
+  }
+  EXPECT_EQ(CurvatureHorizontalPass1(), 1);
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Cant open " + h2}));
+  script::ClearMessages();
+  EXPECT_EQ(CurvatureVertical(), 1);
+  EXPECT_EQ(script::Messages(), (std::vector<std::string>{"|ERROR. Cant open " + v2}));
+  EXPECT_EQ(Work("Curve_H2.txt/inside"), "kept");
+  EXPECT_EQ(Work("Curve_V2.txt/inside"), "kept");
+}
+
 TEST_F(Curvature, SetsWithoutDataOrRecordsWithoutSets) {
   Record(0, "US 50", 1000, 1100).Set = 0;
   Record(1, "US 50", 1200, 1300).Set = 0;

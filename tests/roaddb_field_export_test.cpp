@@ -8,6 +8,7 @@
 #include "roaddb/fields.h"
 #include "roaddb/record.h"
 #include "roaddb/settings.h"
+#include "shell/partial_read.h"
 #include "test_util.h"
 
 #include <cstdlib>
@@ -235,6 +236,46 @@ TEST_F(FieldExport, ImportStopsAtALineWithTheWrongFieldCount) {
   script::ClearMessages();
   ASSERT_EQ(Import("1,A\r\n2"), 0);
   EXPECT_EQ(script::Messages().at(0), "Error|Last Rec Error. Expected 2 fields. Got 1.");
+}
+
+// A line that holds what no exported line holds stops the import there and
+// is said with the file and line; no value of it is stored.
+TEST_F(FieldExport, ImportStopsAtADamagedLine) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    int trailing;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a NUL", 0, std::string("1,A\r\n2,B\0X\r\n3,C\r\n"s)},
+      {"a Ctrl-Z", 0, "1,A\r\n2,\x1a" "B\r\n3,C\r\n"},
+      {"a control byte", 0, "1,A\r\n2,B\x01\r\n3,C\r\n"},
+      {"text after the trailing delimiter", 1, "1,A,\r\n2,B,X\r\n3,C,\r\n"},
+  };
+  for (const Case& c : cases) {
+    script::ClearMessages();
+    for (int i = 0; i < 3; ++i) RoadSectionTable[size_t(i)].NumID1 = 100 + i;
+    FieldExportOptions.trailing = c.trailing;
+    ASSERT_EQ(Import(c.bytes), 0) << c.what;
+    EXPECT_EQ(RoadSectionTable[0].NumID1, 1) << c.what;
+    EXPECT_EQ(RoadSectionTable[1].NumID1, 101) << c.what;
+    EXPECT_EQ(TextOf(RoadSectionTable[1].Road), "RD1") << c.what;
+    EXPECT_EQ(RoadSectionTable[2].NumID1, 102) << c.what;
+    ASSERT_EQ(script::Messages().size(), 1u) << c.what;
+    EXPECT_EQ(script::Messages()[0], "Error|ERROR. A data line holds characters that are not part of this file. Line:2")
+        << c.what;
+    const std::string path = dir_.path() + "in.txt";
+    EXPECT_NE(ReadInPartText(path).find(path + " was read only in part: line 2 "), std::string::npos)
+        << c.what << ": " << ReadInPartText(path);
+  }
+  // A whole file read again is whole.
+  FieldExportOptions.trailing = 0;
+  script::ClearMessages();
+  ASSERT_EQ(Import("1,A\r\n2,B\r\n"), 0);
+  EXPECT_EQ(RoadSectionTable[1].NumID1, 2);
+  EXPECT_TRUE(script::Messages().empty());
+  EXPECT_FALSE(WasReadInPart(dir_.path() + "in.txt"));
 }
 
 TEST_F(FieldExport, FilterZeroesRutOfConcreteAndFaultsOfAsphalt) {

@@ -3,6 +3,8 @@
 // leaves the table marked as changed.
 #include "platform/files.h"
 #include "platform/script.h"
+#include "roaddb/fields.h"
+#include "roaddb/filters.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_commands.h"
 #include "roaddb/sec_file.h"

@@ -9,6 +9,8 @@
 #include "platform/text.h"
 #include "rating/rater_reports.h"
 #include "roaddb/record.h"
+#include "roaddb/sec_file.h"
+#include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "signs/records.h"
@@ -66,6 +68,17 @@ void SaveSignInventory(const std::string& path) {
   for (int32_t i = 0; i < 100; ++i) SignTable[size_t(i)] = SignRecord{};
 }
 
+// The road-section file of 80 records, its outcome shown as the save
+// commands show it.
+void SaveRoadSections(const std::string& path) {
+  kvtest::Restore<int32_t> count(RoadSectionCount);
+  RoadSectionCount = 80;
+  for (int32_t i = 0; i < RoadSectionCount; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+  WriteRoadSectionFile(path, 0, RoadSectionCount, kSecFull);
+  if (DbErrorLevel != 0) ShowMessage(nullptr, DbErrorText);
+  for (int32_t i = 0; i < 80; ++i) RoadSectionTable[size_t(i)] = RoadSectionRecord{};
+}
+
 const SaveCase kCases[] = {
     {"transverse profile", [](const std::string& p) { SaveTransverseProfile(p); },
      "Cant open %s to save transverse profile data", "Cant write %s to save transverse profile data"},
@@ -80,6 +93,8 @@ const SaveCase kCases[] = {
      "ERROR. Cant open file %s to store GPS point data.", "ERROR. Cant write file %s to store GPS point data."},
     {"sign inventory", SaveSignInventory, "ERROR. Cant open sign/inv file %s.", "ERROR. Cant write sign/inv file %s."},
     {"upload file", ExportUpload, "ERROR. Cant open file %s", "ERROR. Cant write file %s", "UPL"},
+    {"road-section file", SaveRoadSections, "ERROR. Cant open road section file %s.",
+     "ERROR. Cant write road section file %s. The previous file is kept.", "sec"},
 };
 
 class SaveFailureMessages : public kvtest::ScriptedTest {

@@ -8,6 +8,7 @@
 #include "setdata/geodesy.h"
 #include "shell/db_messages.h"
 #include "shell/folders.h"
+#include "shell/partial_read.h"
 #include "shell/settings.h"
 #include "signs/changes.h"
 #include "signs/commands.h"
@@ -383,6 +384,43 @@ TEST_F(SignChangesTest, UnreadableOrRefusedChangesLeaveTheSetFiles) {
   EXPECT_EQ(DbErrorText, "ERROR. Invalid number of data fields (60) in this file");
   UpdateSignsFile(changes);
   EXPECT_EQ(Names(12), (V{"a", "b"}));
+}
+
+// A number field of a changes line that holds no number of its kind stops
+// the update's reading at that line, as every sign reader does: the line's
+// values are never merged, and the file and line are said.
+TEST_F(SignChangesTest, AChangeWithAFieldThatIsNoNumberIsNotMerged) {
+  WriteSet(12, {Rec(12, 1, 0, 0, "a"), Rec(12, 2, 1, 0, "b")});
+  const std::string before = kvtest::ReadFile(SignSetFilePath(12));
+  // The field (counted from 0 after the first "!") and its text.
+  struct Case {
+    int field;
+    const char* text;
+  };
+  const Case cases[] = {{56, "1.018e3"}, {56, "10 18"}, {0, "abc"}, {29, "12x"}, {35, "1e60"}, {42, "nan"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in field " + std::to_string(c.field));
+    const std::string good = SignFileLine(Rec(12, 1, 0, 3, "A"));
+    std::string line = SignFileLine(Rec(12, 2, 1, 3, "B"));
+    size_t from = 0;
+    for (int k = 0; k <= c.field; ++k) from = line.find('!', from) + 1;
+    const size_t to = line.find('!', from);
+    line = line.substr(0, from) + c.text + line.substr(to);
+    const std::string changes = dir_.path() + "changes.txt";
+    kvtest::WriteFile(changes, good + line);
+    std::vector<SignRecord> lines;
+    ASSERT_TRUE(ReadSignChangeLines(changes, lines));
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(DbErrorLevel, 1);
+    EXPECT_EQ(DbErrorText, kNotNumberError);
+    EXPECT_NE(ReadInPartText(changes).find(changes + " was read only in part: line 2 "), std::string::npos)
+        << ReadInPartText(changes);
+    // The change read before the stop is merged, the one of the bad line not.
+    kvtest::WriteFile(SignSetFilePath(12), before);
+    SignCount = 0;
+    UpdateSignsFile(changes);
+    EXPECT_EQ(Names(12), (V{"A", "b"}));
+  }
 }
 
 // The update reads a damaged set file up to its bad line and saves the

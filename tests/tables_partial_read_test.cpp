@@ -392,6 +392,25 @@ TEST_F(PartialRead, ADeviceAPipeOrAFolderInPlaceOfAFileIsRefused) {
   std::filesystem::remove(path);
 }
 
+// A table file past the size a file of its kind can be is refused with the
+// file named, before a byte of it is read.
+TEST_F(PartialRead, AFilePastItsBoundIsRefused) {
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    Clear();
+    const std::string path = t.path();
+    std::filesystem::remove_all(path);
+    kvtest::WriteFile(path, t.good);
+    const int64_t bound = std::string(t.name) == "roadsec" ? kRoadSectionFileMaxBytes : kLargestTableFileBytes;
+    std::filesystem::resize_file(path, uintmax_t(bound) + 1);  // a sparse file: no disk taken
+    t.load(path);
+    EXPECT_EQ(t.count(), 0);
+    EXPECT_EQ(DbErrorLevel, 2) << DbErrorText;
+    EXPECT_NE(DbErrorText.find(path), std::string::npos) << DbErrorText;
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(PartialReadHelpers, NumberFieldsAndLineNumbers) {
   for (const char* yes : {"", "0", "-12", "+7", "240.500000", "1e3"}) EXPECT_TRUE(IsRealField(yes)) << yes;
   for (const char* no : {"abc", "12x", "nan", "inf", "-", "1,5"}) EXPECT_FALSE(IsRealField(no)) << no;

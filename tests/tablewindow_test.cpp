@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "roaddb/field_export.h"
 #include "roaddb/sort.h"
+#include "shell/partial_read.h"
 #include "tablewindow/cell_edit.h"
 #include "tablewindow/field_export.h"
 #include "tablewindow/record_list.h"
@@ -349,6 +350,68 @@ TEST_F(SecondTableWindow, ExportsAndImportsTheMarkedColumns) {
                                 [&](const std::string& e) { errors.push_back(e); }),
             1);
   EXPECT_EQ(errors, (std::vector<std::string>{"Error. Invalid number of delimiters. Expected 1. Got 0."}));
+  o.delimiter = saved[0];
+  o.leading = saved[1];
+  o.trailing = saved[2];
+  o.returnChr = saved[3];
+  o.newlineChr = saved[4];
+  o.includeLineNum = saved[5];
+}
+
+// The import of a table window takes no value of a line that holds what no
+// exported line holds: it stops there and says so, the file and line too.
+TEST_F(SecondTableWindow, ImportStopsAtADamagedLine) {
+  using namespace std::string_literals;
+  auto& o = FieldExportOptions;
+  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
+  o.delimiter = ';';
+  o.leading = o.includeLineNum = 0;
+  o.returnChr = 1;
+  o.newlineChr = 0;
+  struct Case {
+    const char* what;
+    int leading, trailing;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a NUL", 0, 0, std::string("cog;11\rh\0ub;12\rcam;13\r"s)},
+      {"a Ctrl-Z", 0, 0, "cog;11\rhub;\x1a" "12\rcam;13\r"},
+      {"a control byte", 1, 0, ";cog;11\r;hub;1\x02" "2\r;cam;13\r"},
+      {"text after the trailing delimiter", 0, 1, "cog;11;\rhub;12;9\rcam;13;\r"},
+  };
+  for (const Case& c : cases) {
+    o.leading = c.leading;
+    o.trailing = c.trailing;
+    const TableLineFormat f = CurrentTableLineFormat();
+    std::vector<std::string> errors;
+    std::vector<int32_t> stored;
+    EXPECT_EQ(ImportDelimitedText(
+                  c.bytes, 0, 4, int32_t(Items.size()), 2, f,
+                  [&](int32_t r, int, const std::string&) { stored.push_back(r); },
+                  [&](const std::string& e) { errors.push_back(e); }),
+              0)
+        << c.what;
+    EXPECT_EQ(stored, (std::vector<int32_t>{0, 0})) << c.what;
+    EXPECT_EQ(errors, (std::vector<std::string>{"ERROR. A data line holds characters that are not part of this file. Line:2"}))
+        << c.what;
+  }
+  // Read through the import's file step, the file and the line are said.
+  o.leading = o.trailing = 0;
+  const std::string path = dir_.path() + "damaged.txt";
+  kvtest::WriteFile(path, std::string("cog;11\rh\0ub;12\r"s));
+  script::Push("FILE " + path);
+  std::vector<std::string> errors;
+  EXPECT_EQ(ImportTableFile(nullptr,
+                            [&](std::string_view data) {
+                              return ImportDelimitedText(
+                                  data, 0, 4, int32_t(Items.size()), 2, CurrentTableLineFormat(),
+                                  [](int32_t, int, const std::string&) {},
+                                  [&](const std::string& e) { errors.push_back(e); });
+                            }),
+            0);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_NE(ReadInPartText(path).find(path + " was read only in part: line 2 "), std::string::npos)
+      << ReadInPartText(path);
   o.delimiter = saved[0];
   o.leading = saved[1];
   o.trailing = saved[2];
