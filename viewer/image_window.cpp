@@ -144,6 +144,8 @@ class ImageWindowClass : public QMainWindow {
  public:
   ImageWindowClass() {
     setObjectName("ZEL319WClass");
+    // The pictures every other window of a review or a rating works with.
+    SetCoverWorth(this, CoverWorth::Watched);
     setAttribute(Qt::WA_DeleteOnClose, false);
     view = new ImageView();
     setCentralWidget(view);
