@@ -234,8 +234,10 @@ int CreateImageWindow() {
                [](int id) {
                  if (const int camera = ImageControlCameraOfCommand(id)) OpenImageControlPanel(camera);
                });
-  // The stored rectangle is the outer one, as closing stores it.
-  SetWindowRect(w, {r.left, r.top, r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300});
+  // The stored rectangle is the outer one, as closing stores it; it opens
+  // there by the windows' one rule (on the screen, off the main window's bar).
+  SetWindowRect(w, PlaceOpeningWindow({r.left, r.top, r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300},
+                                      false, w));
   g_window = w;
   ImageWindowHandle = w;
   w->show();
