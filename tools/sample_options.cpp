@@ -76,11 +76,11 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // The windows of a review side by side on a 1600 x 1000 screen, each
   // wholly in view (outer rectangles, frames included): the main window at
   // the top left, the image window right of it; below the image window the
-  // line scan, the map below it, the position panel at the right and the
-  // control panel below that; the sensor graph below the main window. The
+  // line scan, the sensor graph below it, the position panel at the right
+  // and the control panel below that; the map below the main window. The
   // graph's pager and the map's zoom palette open below their windows.
   kv::MainWindowRect = {632, 450, 0, 0};
-  kv::MapOptions.gpsMapWindowRect = {523, 327, 636, 612};
+  kv::MapOptions.gpsMapWindowRect = {628, 480, 4, 454};
   // Mapped records in blue, or blue and green by turns, over the grey roads;
   // shape files opened by hand each in a colour of their own.
   kv::MapOptions.mapRecordColour1 = {0, 0, 255};
@@ -107,8 +107,8 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // Their layouts keep their own sizes.
   kv::PositionPanelRect = {1223, 308, 375, 406};
   kv::ViewerOptions.imageControlPanelRect = {435, 192, 1163, 739};
-  // The sensor graph below the main window, the gyro graph at the bottom.
-  kv::GraphOptions.sensorDataGraphWindowRect = {628, 400, 4, 454};
+  // The sensor graph below the line scan, the gyro graph at the bottom.
+  kv::GraphOptions.sensorDataGraphWindowRect = {523, 327, 636, 612};
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   // The transverse profile graph over the right of the screen.
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
