@@ -224,6 +224,15 @@ class OwnedAndOnScreen : public QObject {
       // The rectangle it was given, now on its frame, is fitted on the
       // screen again: the frame may come after the showing was fitted.
       if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
+      // Framed now: shown again for the owner it waited for, once this
+      // event is through.
+      if (w->property(kOwnerPending).isValid() && FrameKnown(w))
+        QMetaObject::invokeMethod(
+            this,
+            [this, p = QPointer<QWidget>(w)] {
+              if (p && p->isVisible() && p->property(kOwnerPending).isValid()) ShowForOwner(p);
+            },
+            Qt::QueuedConnection);
       // A size the window system gives it later (a window manager taking
       // the window in can report the size it was made at, before it was
       // placed) is kept on the screen too.
@@ -234,17 +243,29 @@ class OwnedAndOnScreen : public QObject {
 
   // The main window went on top or back: its tool windows are owned by it,
   // or free of it, from now on (shown again, so that the window system
-  // hears of it).
+  // hears of it). One the window manager has still to take in (shown a
+  // moment ago: a start opens the windows left open, then puts the main
+  // window on top) is shown again once it has framed it: hidden before,
+  // it can be dropped by the window manager and never show.
   void MainOnTopChanged() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w == main_ || !w->isVisible() || !IsToolWindow(w)) continue;
-      if (w->windowHandle() && ToolWindowOwned(w) == (w->windowHandle()->transientParent() != nullptr)) continue;
-      const QRect g = w->geometry();
-      w->hide();
-      w->setGeometry(g);
-      w->show();
+      if (!FrameKnown(w)) {
+        w->setProperty(kOwnerPending, true);
+        continue;
+      }
+      ShowForOwner(w);
     }
   }
+  void ShowForOwner(QWidget* w) {
+    w->setProperty(kOwnerPending, QVariant());
+    if (w->windowHandle() && ToolWindowOwned(w) == (w->windowHandle()->transientParent() != nullptr)) return;
+    const QRect g = w->geometry();
+    w->hide();
+    w->setGeometry(g);
+    w->show();
+  }
+  static constexpr const char* kOwnerPending = "kvOwnerPending";
 
   static OwnedAndOnScreen* instance;
   QWidget* Main() const { return main_; }
@@ -578,7 +599,9 @@ bool ShownWindow(QWidget* w) {
 bool WindowPlacesSettled() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!ShownWindow(w)) continue;
-    if (!Shown(w->windowHandle()) || w->property(kPendingOuter).isValid() || !FrameKnown(w)) return false;
+    if (!Shown(w->windowHandle()) || w->property(kPendingOuter).isValid() || !FrameKnown(w) ||
+        w->property("kvOwnerPending").isValid())
+      return false;
   }
   return true;
 }
