@@ -60,6 +60,8 @@ bool DisplayVideoTcDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
   switch (msg) {
     case DlgMsg::Init:
       dlg.SetText(1009, Format("%d", PositionPanelCounter + 1));
+      // Every line of the panel is a value the operator reads.
+      SetCoverWorth(dlg.Window(), CoverWorth::Panel);
       if (IsPanelPlacementFree() == 1 || ImageWindowOpenFlags.digitalImage == 0)
         // The layout keeps its own size; its place by the windows' one rule.
         dlg.PlaceOpening(PositionPanelRect.left, PositionPanelRect.top, false);

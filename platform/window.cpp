@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace kv {
@@ -235,6 +236,15 @@ class OwnedAndOnScreen : public QObject {
       // The rectangle it was given, now on its frame, is fitted on the
       // screen again: the frame may come after the showing was fitted.
       if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
+      // Framed now: shown again for the owner it waited for, once this
+      // event is through.
+      if (w->property(kOwnerPending).isValid() && FrameKnown(w))
+        QMetaObject::invokeMethod(
+            this,
+            [this, p = QPointer<QWidget>(w)] {
+              if (p && p->isVisible() && p->property(kOwnerPending).isValid()) ShowForOwner(p);
+            },
+            Qt::QueuedConnection);
       // A size the window system gives it later (a window manager taking
       // the window in can report the size it was made at, before it was
       // placed) is kept on the screen too.
@@ -245,17 +255,29 @@ class OwnedAndOnScreen : public QObject {
 
   // The main window went on top or back: its tool windows are owned by it,
   // or free of it, from now on (shown again, so that the window system
-  // hears of it).
+  // hears of it). One the window manager has still to take in (shown a
+  // moment ago: a start opens the windows left open, then puts the main
+  // window on top) is shown again once it has framed it: hidden before,
+  // it can be dropped by the window manager and never show.
   void MainOnTopChanged() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w == main_ || !w->isVisible() || !IsToolWindow(w)) continue;
-      if (w->windowHandle() && ToolWindowOwned(w) == (w->windowHandle()->transientParent() != nullptr)) continue;
-      const QRect g = w->geometry();
-      w->hide();
-      w->setGeometry(g);
-      w->show();
+      if (!FrameKnown(w)) {
+        w->setProperty(kOwnerPending, true);
+        continue;
+      }
+      ShowForOwner(w);
     }
   }
+  void ShowForOwner(QWidget* w) {
+    w->setProperty(kOwnerPending, QVariant());
+    if (w->windowHandle() && ToolWindowOwned(w) == (w->windowHandle()->transientParent() != nullptr)) return;
+    const QRect g = w->geometry();
+    w->hide();
+    w->setGeometry(g);
+    w->show();
+  }
+  static constexpr const char* kOwnerPending = "kvOwnerPending";
 
   static OwnedAndOnScreen* instance;
   QWidget* Main() const { return main_; }
@@ -429,6 +451,14 @@ Rect UsableArea() {
 }
 }  // namespace
 
+namespace {
+const char* const kCoverWorth = "kvCoverWorth";
+}  // namespace
+
+void SetCoverWorth(WindowHandle w, CoverWorth worth) {
+  if (w) w->setProperty(kCoverWorth, int(worth));
+}
+
 Rect KeptOnScreen(Rect outer) {
   if (NoPersonSees()) return outer;
   return FitRectOnScreen(outer, UsableArea(), 1, 1);
@@ -479,6 +509,8 @@ Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPla
   // bar, the area's corners; the place asked first.
   std::vector<Rect> candidates{asked};
   std::vector<Rect> around = s.others;
+  around.insert(around.end(), s.panels.begin(), s.panels.end());
+  around.insert(around.end(), s.watched.begin(), s.watched.end());
   if (hasMain) around.insert(around.begin(), s.main);
   for (const Rect& o : around) {
     candidates.push_back(onArea(o.left + o.width + kGap, o.top));
@@ -503,21 +535,30 @@ Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPla
   candidates.push_back(onArea(a.left, a.top + a.height - height));
   candidates.push_back(onArea(a.left + a.width - width, a.top + a.height - height));
 
-  // What a place covers, the bar above all: a stored place minds only the
-  // bar; a new one the windows open, then the main window's list.
-  auto cost = [&](const Rect& c) {
+  // What a place covers, in the order it matters, the bar above all: a
+  // stored place minds only the bar; a new one the windows open, the
+  // watched ones first, then the main window's list.
+  using Cost = std::array<long long, 5>;
+  auto covered = [&](const Rect& c, const std::vector<Rect>& rs) {
     long long v = 0;
-    if (hasMain) v += 1000000LL * Overlap(c, s.mainBar);
+    for (const Rect& o : rs) v += Overlap(c, o);
+    return v;
+  };
+  auto cost = [&](const Rect& c) {
+    Cost v{};
+    if (hasMain) v[0] = Overlap(c, s.mainBar);
     if (neverPlaced) {
-      for (const Rect& o : s.others) v += 1000LL * Overlap(c, o);
-      if (hasMain) v += Overlap(c, list);
+      v[1] = covered(c, s.watched);
+      v[2] = covered(c, s.panels);
+      v[3] = covered(c, s.others);
+      if (hasMain) v[4] = Overlap(c, list);
     }
     return v;
   };
   Rect best = asked;
-  long long bestCost = cost(asked);
+  Cost bestCost = cost(asked);
   for (const Rect& c : candidates) {
-    const long long v = cost(c);
+    const Cost v = cost(c);
     // Among places alike, a stored one's nearest; a new one's first tried.
     const bool better = v < bestCost || (v == bestCost && !neverPlaced && Distance(c, asked) < Distance(best, asked));
     if (better) {
@@ -545,7 +586,9 @@ Rect PlaceOpeningWindow(Rect wanted, bool neverPlaced, WindowHandle self) {
     if (w == self || w == main || !w->isVisible() || w->isMinimized()) continue;
     const Qt::WindowType type = w->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
-    s.others.push_back(WindowRectOf(w));
+    const int worth = w->property(kCoverWorth).toInt();
+    (worth == int(CoverWorth::Watched) ? s.watched : worth == int(CoverWorth::Panel) ? s.panels : s.others)
+        .push_back(WindowRectOf(w));
   }
   return ChooseOpeningPlace(s, wanted, neverPlaced);
 }
@@ -568,7 +611,9 @@ bool ShownWindow(QWidget* w) {
 bool WindowPlacesSettled() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!ShownWindow(w)) continue;
-    if (!Shown(w->windowHandle()) || w->property(kPendingOuter).isValid() || !FrameKnown(w)) return false;
+    if (!Shown(w->windowHandle()) || w->property(kPendingOuter).isValid() || !FrameKnown(w) ||
+        w->property("kvOwnerPending").isValid())
+      return false;
   }
   return true;
 }

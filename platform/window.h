@@ -110,14 +110,25 @@ void KeepAboveWindow(WindowHandle w, WindowHandle owner);
 // which no person sees, leaves it as it is.
 Rect KeptOnScreen(Rect outer);
 
+// How much it matters when a window opening where no place is free covers
+// this one. Ordinary windows (a table, a graph) can be brought in front
+// again; a panel the operator reads or works (the position panel, the
+// image control panel) matters more; the window the others work with, at
+// which the operator keeps looking (the image window), matters most.
+enum class CoverWorth { Ordinary, Panel, Watched };
+void SetCoverWorth(WindowHandle w, CoverWorth worth);
+
 // What a window opening finds on the screen: the usable area, the main
 // window (all zero for none) with its title and menu bar, and the other
-// windows open (their outer rectangles).
+// windows open (their outer rectangles), each list by how much covering it
+// matters.
 struct OpeningSurroundings {
   Rect area;
   Rect main;
   Rect mainBar;
   std::vector<Rect> others;
+  std::vector<Rect> panels = {};
+  std::vector<Rect> watched = {};
 };
 // The one rule by which every window opens. `wanted` is the rectangle its
 // creator restored from the settings; `neverPlaced` says that no session
@@ -125,9 +136,12 @@ struct OpeningSurroundings {
 // window lies wholly on the area (cut to it when larger) and never covers
 // the main window's title and menu bar where the area has room elsewhere.
 // A stored place wins otherwise: it moves only as far as that needs. A
-// window never placed goes where it covers least of the other windows open
-// (right of or below one of them, as near the top left as may be), then
-// least of the main window's list.
+// window never placed goes where it covers nothing (right of or below one
+// of the windows open, as near the top left as may be); where no place is
+// free, where it covers what matters least: the least of the watched
+// windows first (never the bar, then never them where the area has room),
+// then the least of the panels, of the ordinary windows, and last of the
+// main window's list.
 Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPlaced);
 // The same among the windows of the program now on the screen, for window
 // `self` (which may not exist yet) of outer rectangle `wanted`. On the

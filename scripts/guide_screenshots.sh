@@ -4,7 +4,8 @@
 # copies them beside the program, `cmake --install` installs them). Korvane
 # runs under Xvfb with a window manager (openbox, a 1600 x 1000 screen) and
 # opens what a review uses, the image window, its control panel, the
-# position panel, the sensor graph and the map with the records mapped;
+# position panel, the line scan, the sensor graph and the map with the
+# records mapped, each at the place the sample keeps for it;
 # each window is saved once it is drawn, and the whole screen too
 # (tests/script/x_pictures.sh, netpbm). A second run, with no screen, takes
 # the windows and dialogs of the other tasks (distress rating, the sign
@@ -57,6 +58,7 @@ WAITPAINT
 SNAPSHOT $out/main_window.png
 COMMAND 40003
 COMMAND 190
+MODELESS DIGITIZE_CONTROL PRESS 1965
 COMMAND 40100
 CHECK 1513 1
 CHECK 1515 1

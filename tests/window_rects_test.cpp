@@ -235,6 +235,45 @@ TEST(WindowPlaces, AWindowOpensOnTheScreenClearOfTheMenuBarAndOfTheWindowsOpen) 
   }
 }
 
+// Where no place is free, a window opening covers what matters least: never
+// the main window's bar, then not the watched image window where the area
+// has room, then the least of the panels the operator reads, of the other
+// windows and last of the main window's list. The main window at the top
+// left, 632 x 450 with a bar 40 high; the image window right of it.
+TEST(WindowPlaces, AWindowWithoutAFreePlaceCoversWhatMattersLeast) {
+  const Rect area{0, 0, 1600, 1000};
+  const Rect main{0, 0, 632, 450}, bar{0, 0, 632, 40};
+  const Rect image{636, 0, 964, 304}, position{1223, 308, 377, 427}, control{1163, 739, 437, 213};
+  const Rect table{0, 420, 1600, 580}, signs{0, 308, 1160, 692};
+  struct Case {
+    const char* what;
+    OpeningSurroundings s;
+    int width, height;
+    // What it must not cover, besides the bar.
+    std::vector<Rect> clearOf;
+  } cases[] = {
+      {"the distress input over the table below rather than over the image window",
+       {area, main, bar, {table}, {}, {image}}, 962, 580, {image}},
+      {"the distress database over the sign panel rather than over the position and control panels",
+       {area, main, bar, {signs}, {position, control}, {image}}, 720, 420, {image, position, control}},
+      {"the distress database over the main window's list rather than over the sign panel",
+       {area, main, bar, {{636, 308, 964, 692}}, {}, {image}}, 600, 400, {image, {636, 308, 964, 692}}},
+      {"a panel too large to miss the image window covers the least of it", {area, main, bar, {}, {}, {image}},
+       1400, 800, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect r = ChooseOpeningPlace(c.s, {0, 0, c.width, c.height}, true);
+    EXPECT_TRUE(OnArea(r, area)) << Text(r);
+    EXPECT_EQ(Covered(r, bar), 0) << Text(r);
+    for (const Rect& o : c.clearOf) EXPECT_EQ(Covered(r, o), 0) << Text(r) << " over " << Text(o);
+  }
+  // The large one lies below the bar and covers no more of the image
+  // window than it must: the screen's height less the bar's and its own.
+  const Rect large = ChooseOpeningPlace({area, main, bar, {}, {}, {image}}, {0, 0, 1400, 800}, true);
+  EXPECT_LE(Covered(large, image), 1400 * (304 - 200));
+}
+
 // A dialog's one-line text set at run time is never cut: the save
 // question's "Signs DB Changes Not Saved." once lost its first and last
 // letters in the question's centred line.

@@ -73,9 +73,14 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::DataPath = dataFolder;
   kv::RoadSectionDbName = "SAMPLE.sec";
   kv::CurrentSet = 1;
-  kv::MainWindowRect = {900, 600, 60, 60};
-  // The map window opens at 640 x 480 beside it.
-  kv::MapOptions.gpsMapWindowRect = {640, 480, 120, 60};
+  // The windows of a review side by side on a 1600 x 1000 screen, each
+  // wholly in view (outer rectangles, frames included): the main window at
+  // the top left, the image window right of it; below the image window the
+  // line scan, the sensor graph below it, the position panel at the right
+  // and the control panel below that; the map below the main window. The
+  // graph's pager and the map's zoom palette open below their windows.
+  kv::MainWindowRect = {632, 450, 0, 0};
+  kv::MapOptions.gpsMapWindowRect = {628, 480, 4, 454};
   // Mapped records in blue, or blue and green by turns, over the grey roads;
   // shape files opened by hand each in a colour of their own.
   kv::MapOptions.mapRecordColour1 = {0, 0, 255};
@@ -95,17 +100,19 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
   // Its outer rectangle, as the options file keeps it: 960 x 300 within the
   // 2-pixel frame of the offscreen platform the tests run on.
-  kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 80, 420};
-  // Right of the main window, one above the other so that neither hides
-  // the other: the position panel, and the control panel that steps.
-  kv::PositionPanelRect = {1048, 60, 375, 406};
-  kv::ViewerOptions.imageControlPanelRect = {435, 192, 1048, 470};
-  // The sensor graph below the image window, the gyro graph beside it.
-  kv::GraphOptions.sensorDataGraphWindowRect = {720, 400, 80, 760};
+  kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 636, 0};
+  kv::ViewerOptions.linescanWindowRect = {400, 300, 636, 308};
+  // At the right, one above the other so that neither hides the other: the
+  // position panel (427 high framed), and the control panel that steps.
+  // Their layouts keep their own sizes.
+  kv::PositionPanelRect = {1223, 308, 375, 406};
+  kv::ViewerOptions.imageControlPanelRect = {435, 192, 1163, 739};
+  // The sensor graph below the line scan, the gyro graph at the bottom.
+  kv::GraphOptions.sensorDataGraphWindowRect = {523, 327, 636, 612};
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   // The transverse profile graph over the right of the screen.
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
-  // The samples database window below the image window.
+  // The samples database window at the bottom left.
   kv::TableOptions.samplesWindowRect = {480, 260, 80, 730};
   // The No IRIs Database window below the main window.
   kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
@@ -142,7 +149,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::DistressCalibrationSize = {12.0, 20.0};  // the down view shows 12 by 20 feet
   SampleImageCalibrations();
   SetSampleFunctionKeyTexts();
-  kv::TableOptions.eventkeyDatabaseWindowRect = {900, 320, 80, 440};  // the event keys below the image window
+  kv::TableOptions.eventkeyDatabaseWindowRect = {900, 320, 80, 440};  // the event keys below the main window
   kv::OperatorNumber = 7;  // the rater the operator question proposes
 
   // Alligator (area), Long Crack (linear) and Pothole (counted): the leading

@@ -144,6 +144,8 @@ class ImageWindowClass : public QMainWindow {
  public:
   ImageWindowClass() {
     setObjectName("ZEL319WClass");
+    // The pictures every other window of a review or a rating works with.
+    SetCoverWorth(this, CoverWorth::Watched);
     setAttribute(Qt::WA_DeleteOnClose, false);
     view = new ImageView();
     setCentralWidget(view);
@@ -232,8 +234,10 @@ int CreateImageWindow() {
                [](int id) {
                  if (const int camera = ImageControlCameraOfCommand(id)) OpenImageControlPanel(camera);
                });
-  // The stored rectangle is the outer one, as closing stores it.
-  SetWindowRect(w, {r.left, r.top, r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300});
+  // The stored rectangle is the outer one, as closing stores it; it opens
+  // there by the windows' one rule (on the screen, off the main window's bar).
+  SetWindowRect(w, PlaceOpeningWindow({r.left, r.top, r.width > 0 ? r.width : 600, r.height > 0 ? r.height : 300},
+                                      false, w));
   g_window = w;
   ImageWindowHandle = w;
   w->show();

@@ -82,8 +82,10 @@ notes=$(grep '^SCRIPT ' "$work/stderr")
 "$check" same "$work/record12.png" "$work/shiftclick.png" || fail "a Shift click without a drag"
 "$check" same "$work/record12.png" "$work/again.png" || fail "a second Create Map"
 "$check" zoomed "$work/again.png" "$work/palette_out.png" 1 || fail "the palette after a second Create Map"
-# The window's outer rectangle as it opened: width, height, top, left.
+# The window's outer rectangle as it opened: width, height, top, left (the
+# sample's place below the main window, moved up onto the smaller screen of
+# the no-screen platform).
 cd "$work/sample" || fail "no sample"
 rect="$(value 3677) $(value 3678) $(value 3679) $(value 3680)"
-[ "$rect" = "640 480 60 120" ] || fail "the map window's rectangle in the options: $rect"
+[ "$rect" = "628 480 320 4" ] || fail "the map window's rectangle in the options: $rect"
 echo "ok: the map window zooms, pans to a rectangle, measures and follows the records"

@@ -8,9 +8,18 @@
 # PLACES lines), every window lies wholly on the screen, and none of those
 # opened from the menus covers the main window's title and menu bar. On the
 # large screen, where there is room beside them, the line scan covers none
-# of the position panel, the Samples Database none of the image window, and
-# the pager none of its graph. KV_KEEP_PICTURES names
-# a folder to keep a picture of each screen in.
+# of the position panel, the Samples Database none of the image window, the
+# distress input none of the image window (the operator rates distress
+# looking at its pictures), and the pager none of its graph. Then, on the
+# large screen:
+#  - korvane starts again on the sample the run left: the windows it left
+#    open open again (in their order), and the Distress Features Database
+#    covers none of the position panel;
+#  - on the sample as made, the windows of a review (the main window, the
+#    image window and its control panel, the position panel, the line scan,
+#    the map with its zoom palette and the sensor graph with its pager) lie
+#    side by side at the places the sample keeps: none covers any other.
+# KV_KEEP_PICTURES names a folder to keep a picture of each screen in.
 #   windows_room_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -25,7 +34,7 @@ if [ -n "${KV_X_INNER:-}" ]; then
     kill -0 $wm 2>/dev/null || { echo "no window manager on $DISPLAY: $(cat "$work/openbox.log")"; exit 3; }
     read -rt 0.05 <> <(:) || true
   done
-  KORVANE_SCRIPT="$work/script.kvs" timeout "$run_limit" "$korvane" 2>"$work/stderr"
+  KORVANE_SCRIPT="$work/$script" timeout "$run_limit" "$korvane" 2>>"$work/stderr"
   code=$?
   kill $wm 2>/dev/null
   wait $wm 2>/dev/null
@@ -57,6 +66,18 @@ openings=(
   [ -n "${KV_KEEP_PICTURES:-}" ] && printf 'WAITFILE %s/looked\n' "$work"
   printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n'
 } >"$work/script.kvs"
+# The start after the run: the windows left open open again.
+printf 'PRESS 1\nPRESS 7\nIDLE\nWAITPAINT\nPLACES reopen\nQUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n' \
+  >"$work/reopen.kvs"
+# The review's windows, as the user's guide opens them.
+review=(CursorWClass ZEL319WClass DIGITIZE_CONTROL DisplayVideoTC LineScanWClass MapWClass ID_GPS_GRAPHICAL_MENU GraphWClass
+  ID_GRAPH_PAGE)
+{
+  printf 'PRESS 1\nPRESS 7\nCLICKROW 4\nCOMMAND 40003\nCOMMAND 190\nMODELESS DIGITIZE_CONTROL PRESS 1965\n'
+  printf 'COMMAND 40146\nCOMMAND 40100\nCHECK 1513 1\nCHECK 1515 1\nPRESS 1\nIDLE\nWAITPAINT\nPLACES review\n'
+  [ -n "${KV_KEEP_PICTURES:-}" ] && printf 'WAITFILE %s/looked\n' "$work"
+  printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n'
+} >"$work/review.kvs"
 
 # Rectangles "x,y wxh" as four numbers.
 numbers() { tr ',x' '  ' <<<"$1"; }
@@ -95,18 +116,41 @@ for size in "1600 1000" "1024 768"; do
       touch "$work/looked"
     ) &
   fi
-  KV_X_INNER=1 work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
+  KV_X_INNER=1 script=script.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
   code=$?
+  if [ $code -eq 0 ] && [ "$width" = 1600 ]; then
+    # Started again on the sample as the run left it.
+    KV_X_INNER=1 script=reopen.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
+    code=$?
+    if [ $code -eq 0 ]; then
+      # The review on the sample as made.
+      rm -rf "$work/sample"
+      "$here/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
+      cd "$work/sample" || fail "no sample"
+      if [ -n "${KV_KEEP_PICTURES:-}" ]; then
+        rm -f "$work/looked"
+        (
+          until grep -q '^PLACES review|' "$work/stderr" 2>/dev/null; do read -rt 0.2 <> <(:) || true; done
+          xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$KV_KEEP_PICTURES/windows_room_review.png"
+          touch "$work/looked"
+        ) &
+      fi
+      KV_X_INNER=1 script=review.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
+      code=$?
+    fi
+  fi
   x_server_stop
   [ $code -eq 0 ] || { echo "FAILED at ${width}x$height: korvane exited with $code"; cat "$work/stderr"; status=1; continue; }
   grep '^SCRIPT ' "$work/stderr" && { echo "FAILED at ${width}x$height: script notes"; status=1; }
   failed=0
-  for entry in "${openings[@]}"; do
-    step=${entry%%|*}
+  steps=()
+  for entry in "${openings[@]}"; do steps+=("${entry%%|*}"); done
+  [ "$width" = 1600 ] && steps+=(reopen review)
+  for step in "${steps[@]}"; do
     area=$(sed -n "s/^PLACES $step|area \(.*\)/\1/p" "$work/stderr")
     bar=$(sed -n "s/^PLACES $step|bar \(.*\)/\1/p" "$work/stderr")
     [ -n "$area" ] && [ -n "$bar" ] || { echo "FAILED at ${width}x$height: no places after $step"; failed=1; continue; }
-    for name in "${names[@]}"; do
+    for name in "${names[@]}" MapWClass ID_GPS_GRAPHICAL_MENU; do
       r=$(place "$step" "$name")
       [ -n "$r" ] || continue
       inside "$r" "$area" || { echo "FAILED at ${width}x$height, $step: $name at $r is not wholly on $area"; failed=1; }
@@ -119,12 +163,23 @@ for size in "1600 1000" "1024 768"; do
   done
   if [ "$width" = 1600 ]; then
     for pair in "linescan LineScanWClass DisplayVideoTC" "samples SamplWClass ZEL319WClass" \
-      "graph ID_GRAPH_PAGE GraphWClass"; do
+      "graph ID_GRAPH_PAGE GraphWClass" "distress ID_DISTR_INPUT ZEL319WClass" \
+      "reopen DistrWClass DisplayVideoTC"; do
       read -r step a b <<<"$pair"
       ra=$(place "$step" "$a")
       rb=$(place "$step" "$b")
       [ -n "$ra" ] && [ -n "$rb" ] && covers "$ra" "$rb" &&
-        { echo "FAILED at ${width}x$height: $a at $ra covers $b at $rb"; failed=1; }
+        { echo "FAILED at ${width}x$height, $step: $a at $ra covers $b at $rb"; failed=1; }
+    done
+    [ -n "$(place reopen DistrWClass)" ] || { echo "FAILED: the distress database is not open again at the start"; failed=1; }
+    for a in "${review[@]}"; do
+      ra=$(place review "$a")
+      [ -n "$ra" ] || { echo "FAILED: $a is not on show in the review"; failed=1; continue; }
+      for b in "${review[@]}"; do
+        [ "$a" \< "$b" ] || continue
+        rb=$(place review "$b")
+        [ -n "$rb" ] && covers "$ra" "$rb" && { echo "FAILED: in the review, $a at $ra covers $b at $rb"; failed=1; }
+      done
     done
   fi
   if [ $failed = 1 ]; then
@@ -132,5 +187,5 @@ for size in "1600 1000" "1024 768"; do
     status=1
   fi
 done
-[ $status = 0 ] && echo "ok: the windows open on the screen, clear of the menu bar and of each other where there is room"
+[ $status = 0 ] && echo "ok: the windows open on the screen, clear of the menu bar and of each other where there is room, the review's side by side"
 exit $status
