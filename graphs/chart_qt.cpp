@@ -178,13 +178,20 @@ class ChartBuilder {
  private:
   // The main title's font: its own size, or smaller where the title is
   // wider than the chart, so that it stands whole (Qt would cut its end),
-  // down to 6 points.
+  // down to 8 pixels at 96 dots per inch.
   QFont TitleFont(const ChartState& s, double scale) const {
-    QFont font = ElementFont(s, 3, scale);
-    const double width = chart_->size().width() - 24 * scale;
+    return FittedFont(ElementFont(s, 3, scale), Qs(s.mainTitle), chart_->size().width() - 24 * scale, scale);
+  }
+  // The X axis title's font, likewise fitted to the plot's width (the
+  // sensor graph's distance caption is as long as the chart is wide).
+  QFont XTitleFont(const ChartState& s, double scale) const {
+    const double plot = chart_->plotArea().width();
+    const double width = plot > 0 ? plot : chart_->size().width() - 24 * scale;
+    return FittedFont(ElementFont(s, 0, scale), Qs(s.xTitle), width, scale);
+  }
+  static QFont FittedFont(QFont font, const QString& text, double width, double scale) {
     const int smallest = std::max(1, int(std::lround(8 * scale)));
-    const QString title = Qs(s.mainTitle);
-    for (int px = font.pixelSize(); px > smallest && QFontMetricsF(font).horizontalAdvance(title) > width;) {
+    for (int px = font.pixelSize(); px > smallest && QFontMetricsF(font).horizontalAdvance(text) > width;) {
       font.setPixelSize(--px);
     }
     return font;
@@ -218,7 +225,7 @@ class ChartBuilder {
     using A = QAbstractAxis;
     SetIfChanged(xAxis_, &A::labelsFont, &A::setLabelsFont, labelFont);
     SetIfChanged<A>(yAxis_, &A::labelsFont, &A::setLabelsFont, labelFont);
-    SetIfChanged(xAxis_, &A::titleFont, &A::setTitleFont, ElementFont(s, 0, scale));
+    SetIfChanged(xAxis_, &A::titleFont, &A::setTitleFont, XTitleFont(s, scale));
     SetIfChanged<A>(yAxis_, &A::titleFont, &A::setTitleFont, labelFont);
     SetIfChanged(xAxis_, &A::titleText, &A::setTitleText, Qs(s.xTitle));
     SetIfChanged<A>(yAxis_, &A::titleText, &A::setTitleText, Qs(s.yTitle));

@@ -593,6 +593,31 @@ TEST(ChartLayer, AxisLabelsStandWholeAtSmallSizes) {
     }
 }
 
+// The sensor graph's distance caption under the chart stands whole at the
+// sizes a reviewer gives the window beside the others (the caption's end,
+// the page's length, was cut to "..." below about 700 pixels).
+TEST(ChartLayer, TheDistanceCaptionStandsWholeAtSmallSizes) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  kvtest::TempDir dir;
+  const std::string caption = "From:MP 11.250 (11.250 mi)  To:MP 11.254 (11.254 mi) (Distance:21 ft)";
+  for (int width : {400, 523, 720}) {
+    SCOPED_TRACE(width);
+    std::unique_ptr<Chart> c = MakeQtChart(nullptr, width, 327);
+    c->OpenData();
+    c->SetValues(3, 1, {1, 2, 3});
+    c->SetXLabels({"0", "5", "11"});
+    c->SetFont(3, {3, 0, 400});
+    c->SetMainTitle("Di:4 Co:12 Road:US 50 Dir:I Ln:1");
+    c->SetFont(0, {2, 32, 0});
+    c->SetXAxisTitle(caption);
+    c->Draw();
+    const std::string text = ChartTextAtSize(*c, width, 327, dir.path());
+    EXPECT_EQ(text.find("..."), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xE2\x80\xA6"), std::string::npos) << text;
+    EXPECT_NE(text.find("(Distance:21 ft)"), std::string::npos) << text;
+  }
+}
+
 // A long title stands whole, its end too; the chart printed into a PDF is
 // named by it, and a file that cannot be written is said, not taken for a
 // cancel.
