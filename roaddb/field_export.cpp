@@ -338,8 +338,18 @@ int ImportFieldDataTxt() {
   const int32_t last = std::min(ExportToRecord, RoadSectionCount - 1);
   int onLine = 0;  // fields read on this line, the skipped leading one included
   int values = 0;  // values the line gave
+  // The record as it was before the line, put back when a number field of
+  // the line holds no number: none of that line's values is kept.
+  RoadSectionRecord before{};
+  int32_t kept = -1;
+  bool notNumber = false;
   auto store = [&] {
-    if (values < marked && record <= last) ParseRecordField(MarkedFieldList[size_t(values)], record);
+    if (values < marked && record <= last) {
+      if (kept != record) before = RoadSectionTable[size_t(record)], kept = record;
+      FieldTextNotNumber = false;
+      ParseRecordField(MarkedFieldList[size_t(values)], record);
+      notNumber = notNumber || FieldTextNotNumber;
+    }
     ++values;
   };
   // A line that holds what no exported line holds (a NUL, Ctrl-Z, another
@@ -351,6 +361,16 @@ int ImportFieldDataTxt() {
   auto damaged = [&](int32_t line) {
     ErrorBox(DamagedLineText(line));
     NoteReadInPart(path, line, kUnreadableLine);
+  };
+  // True after a number field of the line held no number: the line is
+  // undone and said, and the import stops.
+  auto refusedNumber = [&] {
+    if (!notNumber) return false;
+    RoadSectionTable[size_t(kept)] = before;
+    const int32_t line = LineOfOffset(buffer.data, buffer.pos);
+    ErrorBox(std::string(kNotNumberError) + ". Line:" + std::to_string(line));
+    NoteReadInPart(path, line, kUnreadableLine);
+    return true;
   };
   while (record <= last) {
     if (onLine == 0 && DelimitedImportLineDamaged(buffer, d, tail, o.trailing == 1)) {
@@ -367,6 +387,7 @@ int ImportFieldDataTxt() {
       if (!(o.leading == 1 && onLine == 0)) {
         FieldText = FieldToken;
         store();
+        if (refusedNumber()) break;
       }
       ++onLine;
       continue;
@@ -378,6 +399,7 @@ int ImportFieldDataTxt() {
     if (o.trailing != 1) {
       FieldText = FieldToken;
       store();
+      if (refusedNumber()) break;
     }
     if (values != marked) {
       const char* form = r == kFieldAtEnd ? "Last Rec Error. Expected %d fields. Got %d."

@@ -11,6 +11,7 @@
 #include "roaddb/timecode.h"
 #include "roaddb/units.h"
 #include "roaddb/set_tables.h"
+#include "shell/partial_read.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,8 @@ std::string FieldText = [] {
   s.reserve(kFieldTextCapacity);
   return s;
 }();
+
+bool FieldTextNotNumber = false;
 
 const std::array<std::array<const char*, 3>, 2> DistressUnitLabels = {{
     {"L(ft)", "A(sf)", "Num."},
@@ -85,8 +88,20 @@ void SetLength(int64_t inches) {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-int32_t FieldTextInteger() { return ParseInt32(FieldText); }
-double FieldTextNumber() { return ParseDouble(FieldText); }
+std::string_view TrimmedFieldText() {
+  std::string_view t = FieldText;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+int32_t FieldTextInteger() {
+  if (!IsIntegerField(TrimmedFieldText(), true)) FieldTextNotNumber = true;
+  return ParseInt32(FieldText);
+}
+double FieldTextNumber() {
+  if (!IsFloatField(TrimmedFieldText())) FieldTextNotNumber = true;
+  return ParseDouble(FieldText);
+}
 
 // Cuts a text entry to its capacity in FieldText itself and puts the
 // delimiter stand-in where a "!" was typed, so that FieldText shows what is

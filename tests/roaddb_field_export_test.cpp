@@ -278,6 +278,34 @@ TEST_F(FieldExport, ImportStopsAtADamagedLine) {
   EXPECT_FALSE(WasReadInPart(dir_.path() + "in.txt"));
 }
 
+// A number field that holds no number of its kind stops the import at its
+// line, said with the line: no value of that line is stored (the leading
+// digits of "1.018e3" were taken for 1).
+TEST_F(FieldExport, ImportStopsAtAFieldThatIsNoNumber) {
+  for (const char* field : {"1.018e3", "10 18", "abc", "99999999999"}) {
+    script::ClearMessages();
+    for (int i = 0; i < 3; ++i) RoadSectionTable[size_t(i)].NumID1 = 100 + i;
+    FieldExportOptions.trailing = 0;
+    ASSERT_EQ(Import(std::string("1,A\r\n") + field + ",B\r\n3,C\r\n"), 0) << field;
+    EXPECT_EQ(RoadSectionTable[0].NumID1, 1) << field;
+    EXPECT_EQ(RoadSectionTable[1].NumID1, 101) << field;
+    EXPECT_EQ(TextOf(RoadSectionTable[1].Road), "RD1") << field;
+    EXPECT_EQ(RoadSectionTable[2].NumID1, 102) << field;
+    ASSERT_EQ(script::Messages().size(), 1u) << field;
+    EXPECT_EQ(script::Messages()[0], "Error|ERROR. A data field that must be a number is not one in this file. Line:2")
+        << field;
+    const std::string path = dir_.path() + "in.txt";
+    EXPECT_NE(ReadInPartText(path).find(path + " was read only in part: line 2 "), std::string::npos)
+        << field << ": " << ReadInPartText(path);
+  }
+  // Numbers as the export writes them, blanks around them too, are numbers.
+  script::ClearMessages();
+  ASSERT_EQ(Import("1,A\r\n 7 ,B\r\n-3,C\r\n"), 0);
+  EXPECT_EQ(RoadSectionTable[1].NumID1, 7);
+  EXPECT_EQ(RoadSectionTable[2].NumID1, -3);
+  EXPECT_TRUE(script::Messages().empty());
+}
+
 TEST_F(FieldExport, FilterZeroesRutOfConcreteAndFaultsOfAsphalt) {
   RoadSectionTable[0].P = 'C';
   RoadSectionTable[1].P = 'A';
