@@ -369,6 +369,22 @@ int FunctionKeyWindowPrintCommand() {
   return 0;
 }
 
+int FunctionKeyWindowImportCommand();
+
+}  // namespace
+
+int ImportFunctionKeyText(std::string_view data, int32_t first, int32_t last, const std::vector<int>& columns,
+                          const TableLineFormat& f, const std::function<void(const std::string&)>& showError) {
+  return ImportDelimitedText(
+      data, first, last, FunctionKeyWindowCount(), int(columns.size()), f,
+      [&](int32_t r, int k, const std::string& text) {
+        ParseFunctionKeyField(FunctionKeyDbTable[size_t(r)], columns[size_t(k)], text, 0.0);
+      },
+      showError);
+}
+
+namespace {
+
 int FunctionKeyWindowImportCommand() {
   if (!AskFieldParameters()) return 0;
   const TableLineFormat f = CurrentTableLineFormat();
@@ -378,12 +394,8 @@ int FunctionKeyWindowImportCommand() {
   }
   const std::vector<int> columns = MarkedColumns();
   ImportTableFile(FunctionKeyWindowOwner(), [&](std::string_view data) {
-    return ImportDelimitedText(
-        data, RangeFirst, RangeLast, FunctionKeyWindowCount(), int(columns.size()), f,
-        [&](int32_t r, int k, const std::string& text) {
-          ParseFunctionKeyField(FunctionKeyDbTable[size_t(r)], columns[size_t(k)], text, 0.0);
-        },
-        [](const std::string& e) { ShowMessage(FunctionKeyWindowOwner(), e, "Error"); });
+    return ImportFunctionKeyText(data, RangeFirst, RangeLast, columns, f,
+                                 [](const std::string& e) { ShowMessage(FunctionKeyWindowOwner(), e, "Error"); });
   });
   FunctionKeyDbChanged = 1;
   FunctionKeyWindowRedraw();

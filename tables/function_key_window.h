@@ -7,9 +7,13 @@
 
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "tablewindow/field_export.h"
 #include "tablewindow/record_list.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -64,5 +68,10 @@ const DialogTemplate& FunctionKeyFieldParametersTemplate();  // ID_IMP_EXP_FIELD
 
 // The text of the print configuration as it stands.
 std::string FunctionKeyPrintConfigText();
+
+// The import's reading of delimited text into the given columns of records
+// first..last (ImportDelimitedText), the checks' messages to showError.
+int ImportFunctionKeyText(std::string_view data, int32_t first, int32_t last, const std::vector<int>& columns,
+                          const TableLineFormat& f, const std::function<void(const std::string&)>& showError);
 
 }  // namespace kv

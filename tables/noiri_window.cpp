@@ -396,10 +396,7 @@ int ImportCommand() {
     return 0;
   }
   ImportTableFile(Owner(), [&](std::string_view data) {
-    return ImportDelimitedText(
-        data, NoIriRangeFirst, NoIriRangeLast, Count(), int(marked.size()), f,
-        [&](int32_t r, int k, const std::string& text) { ParseNoIriField(marked[size_t(k)], r, text, 0.0); },
-        showError);
+    return ImportNoIriText(data, NoIriRangeFirst, NoIriRangeLast, marked, f, showError);
   });
   NoIriChanged = 1;
   Redraw();
@@ -646,6 +643,14 @@ int NoIriWindowCommand(int id) {
     default: return 1;
   }
   return 0;
+}
+
+int ImportNoIriText(std::string_view data, int32_t first, int32_t last, const std::vector<int>& columns,
+                    const TableLineFormat& f, const std::function<void(const std::string&)>& showError) {
+  return ImportDelimitedText(
+      data, first, last, Count(), int(columns.size()), f,
+      [&](int32_t r, int k, const std::string& text) { ParseNoIriField(columns[size_t(k)], r, text, 0.0); },
+      showError);
 }
 
 }  // namespace kv

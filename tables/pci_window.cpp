@@ -333,13 +333,7 @@ int ImportPciFields() {
   }
   const std::vector<int> columns = MarkedPciColumns();
   return ImportTableFile(PciTablesWindow, [&](std::string_view data) {
-    return ImportDelimitedText(
-        data, PciExportFirst, PciExportLast, PciCount(), int(columns.size()), f,
-        [&](int32_t record, int field, const std::string& text) {
-          ParsePciField(PciDeductTable[size_t(record)], columns[size_t(field)], text, 0.0);
-          PciTableChanged = 1;
-        },
-        showError);
+    return ImportPciText(data, PciExportFirst, PciExportLast, columns, f, showError);
   });
 }
 
@@ -468,6 +462,17 @@ int ClosePciTablesWindow() {
   PciTableChanged = 0;
   ClearPciTable();
   return 0;
+}
+
+int ImportPciText(std::string_view data, int32_t first, int32_t last, const std::vector<int>& columns,
+                  const TableLineFormat& f, const std::function<void(const std::string&)>& showError) {
+  return ImportDelimitedText(
+      data, first, last, PciCount(), int(columns.size()), f,
+      [&](int32_t record, int field, const std::string& text) {
+        ParsePciField(PciDeductTable[size_t(record)], columns[size_t(field)], text, 0.0);
+        PciTableChanged = 1;
+      },
+      showError);
 }
 
 }  // namespace kv

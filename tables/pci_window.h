@@ -6,11 +6,15 @@
 
 #include "platform/window.h"
 #include "tables/services.h"
+#include "tablewindow/field_export.h"
 #include "tablewindow/record_list.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -51,5 +55,10 @@ std::string PciExportRow(int32_t record);
 std::string PciPrintConfigText();
 
 void RedrawPciTablesWindow();
+
+// The import's reading of delimited text into the given columns of records
+// first..last (ImportDelimitedText), the checks' messages to showError.
+int ImportPciText(std::string_view data, int32_t first, int32_t last, const std::vector<int>& columns,
+                  const TableLineFormat& f, const std::function<void(const std::string&)>& showError);
 
 }  // namespace kv

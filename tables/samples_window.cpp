@@ -554,6 +554,16 @@ int ExportSampleFields() {
                          [&](int32_t r) { return SampleExportRow(r, f); });
 }
 
+int ImportSampleText(std::string_view data, int32_t first, int32_t last, const std::vector<int>& columns,
+                     const TableLineFormat& f, const std::function<void(const std::string&)>& showError) {
+  return ImportDelimitedText(
+      data, first, last, int32_t(SampleTable.size()), int(columns.size()), f,
+      [&](int32_t record, int field, const std::string& text) {
+        ParseSampleField(columns[size_t(field)], record, text, 0.0);
+      },
+      showError);
+}
+
 int ImportSampleFields() {
   if (!AnyMarked()) return 0;
   RunTableFieldParameters(SamplesWindowOwner(), SampleFieldParameters());
@@ -564,12 +574,7 @@ int ImportSampleFields() {
   }
   const std::vector<int> columns = MarkedSampleColumns();
   ImportTableFile(SamplesWindowOwner(), [&](std::string_view data) {
-    return ImportDelimitedText(
-        data, SampleExportFirst, SampleExportLast, int32_t(SampleTable.size()), int(columns.size()), f,
-        [&](int32_t record, int field, const std::string& text) {
-          ParseSampleField(columns[size_t(field)], record, text, 0.0);
-        },
-        ShowError);
+    return ImportSampleText(data, SampleExportFirst, SampleExportLast, columns, f, ShowError);
   });
   SamplesChanged = 1;
   SamplesWindowRedraw();

@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -90,5 +93,10 @@ int ExportSampleFields();
 int ImportSampleFields();
 int PrintSampleFields();
 
+
+// The import's reading of delimited text into the given columns of records
+// first..last (ImportDelimitedText), the checks' messages to showError.
+int ImportSampleText(std::string_view data, int32_t first, int32_t last, const std::vector<int>& columns,
+                     const TableLineFormat& f, const std::function<void(const std::string&)>& showError);
 
 }  // namespace kv
