@@ -156,7 +156,7 @@ int ImportDistressText(std::string_view data, int32_t first, int32_t last, const
         DistressFieldText = text;
         ParseDistressField(columns[size_t(field)], record, 0.0, -1);
       },
-      ShowError);
+      ShowError, KeepRecordOf(DistressTable));
 }
 
 // --- The parameters dialog.

@@ -8,6 +8,7 @@
 #include "shell/nocase.h"
 #include "shell/settings.h"
 #include "viewer/services.h"
+#include "shell/partial_read.h"
 
 #include <cstdint>
 #include <cmath>
@@ -52,7 +53,7 @@ int32_t HeldInt32(double v) {
 }
 
 int32_t InchesOf(std::string_view text, double increment) {
-  const double v = ParseDouble(text) + increment;
+  const double v = NumberFieldDouble(text) + increment;
   return HeldInt32(Metric() ? v * kFieldTextFeetPerMetre * 12.0 : v * 12.0);
 }
 
@@ -152,7 +153,7 @@ DistressParseResult ParseDistressFieldInto(DistressRecord& r, int column, std::s
       out.changed = Store(r.Pavement, int8_t(i < 0 ? 1 : i));
       break;
     }
-    case kColSet: out.changed = Store(r.Set, ParseInt32(text) + step); break;
+    case kColSet: out.changed = Store(r.Set, NumberFieldInt32(text) + step); break;
     case kColStartImage:
     case kColEndImage:
       if (!IsTimeCode(text)) break;
@@ -165,20 +166,20 @@ DistressParseResult ParseDistressFieldInto(DistressRecord& r, int column, std::s
       out.changed = Store(column == kColStartImDis ? r.StartImDis : r.EndImDis, ParseTimeCode(text) + step);
       RecomputeLength(r, r.StartImDis, r.EndImDis);
       break;
-    case kColStartLat: out.changed = Store(r.StartLat, float(ParseDouble(text) + increment)); break;
-    case kColStartLon: out.changed = Store(r.StartLon, float(ParseDouble(text) + increment)); break;
-    case kColEndLat: out.changed = Store(r.EndLat, float(ParseDouble(text) + increment)); break;
-    case kColEndLon: out.changed = Store(r.EndLon, float(ParseDouble(text) + increment)); break;
+    case kColStartLat: out.changed = Store(r.StartLat, float(NumberFieldDouble(text) + increment)); break;
+    case kColStartLon: out.changed = Store(r.StartLon, float(NumberFieldDouble(text) + increment)); break;
+    case kColEndLat: out.changed = Store(r.EndLat, float(NumberFieldDouble(text) + increment)); break;
+    case kColEndLon: out.changed = Store(r.EndLon, float(NumberFieldDouble(text) + increment)); break;
     case kColOperator: {
       // The operator byte is unsigned: 0 to 255 are kept.
-      const int32_t n = ParseInt32(text);
+      const int32_t n = NumberFieldInt32(text);
       if (n >= 0 && n <= 255) out.changed = Store(r.Operator, uint8_t(n));
       break;
     }
-    case kColStartX: out.changed = Store(r.StartX, float(ParseDouble(text))); break;
-    case kColStartY: out.changed = Store(r.StartY, float(ParseDouble(text))); break;
-    case kColEndX: out.changed = Store(r.EndX, float(ParseDouble(text))); break;
-    case kColEndY: out.changed = Store(r.EndY, float(ParseDouble(text))); break;
+    case kColStartX: out.changed = Store(r.StartX, float(NumberFieldDouble(text))); break;
+    case kColStartY: out.changed = Store(r.StartY, float(NumberFieldDouble(text))); break;
+    case kColEndX: out.changed = Store(r.EndX, float(NumberFieldDouble(text))); break;
+    case kColEndY: out.changed = Store(r.EndY, float(NumberFieldDouble(text))); break;
     default: break;  // Diff is not editable
   }
   return out;

@@ -158,4 +158,24 @@ bool IsFloatField(std::string_view text) {
   return text.empty() || (TryParseDouble(text, v) && std::fabs(v) <= double(FLT_MAX));
 }
 
+bool FieldNotNumber = false;
+
+namespace {
+std::string_view TrimmedField(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+}  // namespace
+
+int32_t NumberFieldInt32(std::string_view text) {
+  if (!IsIntegerField(TrimmedField(text), true)) FieldNotNumber = true;
+  return ParseInt32(text);
+}
+
+double NumberFieldDouble(std::string_view text) {
+  if (!IsFloatField(TrimmedField(text))) FieldNotNumber = true;
+  return ParseDouble(text);
+}
+
 }  // namespace kv

@@ -75,4 +75,15 @@ bool IsRealField(std::string_view text);
 // value a float holds (a larger one would be written back as "inf").
 bool IsFloatField(std::string_view text);
 
+// The number of a table field's typed or imported text as ParseInt32 and
+// ParseDouble read it (the leading digits of "1.018e3"), setting
+// FieldNotNumber when the text, the blanks around it trimmed, is no
+// integer (IsIntegerField, a fraction cut) or no float (IsFloatField).
+int32_t NumberFieldInt32(std::string_view text);
+double NumberFieldDouble(std::string_view text);
+// Set by NumberFieldInt32 and NumberFieldDouble, never cleared by them:
+// the import of a table's fields clears it before each field and stops at
+// the line of a field that set it.
+extern bool FieldNotNumber;
+
 }  // namespace kv

@@ -149,7 +149,7 @@ int ImportSignText(std::string_view data, int32_t first, int32_t last, const Tab
         SignEditIncrement = 0;
         ParseSignField(marked[size_t(k)], SignTable[size_t(r)]);
       },
-      showError);
+      showError, KeepRecordOf(SignTable));
 }
 
 int ExportSignFields() {

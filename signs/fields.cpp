@@ -13,6 +13,7 @@
 #include "roaddb/timecode.h"
 #include "roaddb/units.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
 
 #include <cmath>
 
@@ -341,7 +342,8 @@ void ParseSignField(int field, SignRecord& r) {
   const std::string& t = SignFieldText;
   if (t.empty() || !SignFieldEditable(field)) return;
   const double inc = SignEditIncrement;
-  const double number = ParseDouble(t);
+  // Read only for a number field: a text, a date or a time code is none.
+  auto number = [&] { return NumberFieldDouble(t); };
   if (const int a = SignFieldAttribute(field); a >= 0) {
     const int index = SignValueIndexOf(a, t);
     if (index >= 0) *AttributeField(r, field) = uint8_t(index);
@@ -349,20 +351,20 @@ void ParseSignField(int field, SignRecord& r) {
   }
   if (auto* d = DateField(r, field)) return StoreDate(t, *d);
   if (auto* v = InchField(r, field)) {
-    *v = TruncToInt32((number + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0) * 12.0);
+    *v = TruncToInt32((number() + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0) * 12.0);
     return;
   }
   if (auto* v = OffsetField(r, field)) {
-    const double feet = (number + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0);
+    const double feet = (number() + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0);
     *v = TruncToInt32(std::trunc(feet * 12.0 + 1.0));
     return;
   }
   if (auto* v = MilesField(r, field)) {
-    *v = float((number + inc) * (Metric() ? kMilesPerKilometre : 1.0));
+    *v = float((number() + inc) * (Metric() ? kMilesPerKilometre : 1.0));
     return;
   }
   if (auto* v = AngleField(r, field)) {
-    *v = (number + inc) * kFieldsRadiansPerDegree;
+    *v = (number() + inc) * kFieldsRadiansPerDegree;
     return;
   }
   if (int32_t* image = ImageField(r, field)) {
@@ -372,36 +374,36 @@ void ParseSignField(int field, SignRecord& r) {
     return;
   }
   switch (field) {
-    case 0: r.Number = TruncToInt32(ParseInt32(t) + inc); break;
+    case 0: r.Number = TruncToInt32(NumberFieldInt32(t) + inc); break;
     case 1: SetTextMember(r.Name, t); break;
     case 2: SetTextMember(r.Code, t); break;
     case 3: SetTextMember(r.Legend, t); break;
     case 7: case 8: {
-      const int32_t v = ParseInt32(t);
+      const int32_t v = NumberFieldInt32(t);
       (field == 7 ? r.Width : r.Height) = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
       break;
     }
     case 24: SetTextMember(r.Comments, t); break;
-    case 28: r.Set = TruncToInt32(ParseInt32(t) + inc); break;
-    case 42: r.Altitude = float((number + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0)); break;
+    case 28: r.Set = TruncToInt32(NumberFieldInt32(t) + inc); break;
+    case 42: r.Altitude = float((number() + inc) * (Metric() ? kFieldsFeetPerMetre : 1.0)); break;
     // The own copies of the per-set mode.
     case 49: {
-      const int32_t v = ParseInt32(t);
+      const int32_t v = NumberFieldInt32(t);
       if (v == 1 || v == 2 || v == 3 || v == 5 || v == 6 || v == 7) r.Di = uint8_t(v);
       break;
     }
     case 50: {
-      const int32_t v = ParseInt32(t);
+      const int32_t v = NumberFieldInt32(t);
       if (v >= 1 && v <= 199) r.Co = uint8_t(v);
       break;
     }
     case 51: SetTextMember(r.Road, t); break;
     case 64: r.Dir = t[0]; break;
     case 71: SetTextMember(r.MUTCD, t); break;
-    case 72: r.Barcode = ParseInt32(t); break;
-    case 73: r.Cost = float(number); break;
-    case 74: r.BackgndRA = float(number); break;
-    case 75: r.LegendRA = float(number); break;
+    case 72: r.Barcode = NumberFieldInt32(t); break;
+    case 73: r.Cost = float(number()); break;
+    case 74: r.BackgndRA = float(number()); break;
+    case 75: r.LegendRA = float(number()); break;
     default: break;
   }
 }

@@ -7,6 +7,7 @@
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "tablewindow/field_export.h"
+#include "shell/partial_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,10 @@ std::string FunctionKeyFieldText(const FunctionKeyDbRecord& r, int column) {
 void ParseFunctionKeyField(FunctionKeyDbRecord& r, int column, const std::string& text, double increment) {
   const int32_t step = HeldInt32(increment);
   switch (column) {
-    case kFkSet: r.set = ParseInt32(text) + step; break;
-    case kFkKey: r.key = ParseInt32(text) + step; break;
-    case kFkDistrict: r.district = int8_t(ParseInt32(text) + step); break;
-    case kFkCounty: r.county = int8_t(ParseInt32(text) + step); break;
+    case kFkSet: r.set = NumberFieldInt32(text) + step; break;
+    case kFkKey: r.key = NumberFieldInt32(text) + step; break;
+    case kFkDistrict: r.district = int8_t(NumberFieldInt32(text) + step); break;
+    case kFkCounty: r.county = int8_t(NumberFieldInt32(text) + step); break;
     case kFkStartImage:
     case kFkEndImage: {
       if (!IsFullTimeCode(text)) break;  // "1:00:00:00" changes nothing
@@ -83,13 +84,13 @@ void ParseFunctionKeyField(FunctionKeyDbRecord& r, int column, const std::string
       break;
     }
     case kFkLength: {
-      const double value = ParseDouble(text) + increment;
+      const double value = NumberFieldDouble(text) + increment;
       r.length = HeldInt32(MetricUnits ? value * kFunctionKeyFieldsFeetPerMetre * 12.0 : value * 12.0);
       break;
     }
     case kFkRoad: r.road = text.substr(0, kFunctionKeyRoadLength); break;
     case kFkDirection: r.direction = text.empty() ? '\0' : text[0]; break;
-    case kFkMile: r.mile = float(ParseDouble(text) + increment); break;
+    case kFkMile: r.mile = float(NumberFieldDouble(text) + increment); break;
     default: break;  // the description is the key's text
   }
 }

@@ -380,7 +380,7 @@ int ImportFunctionKeyText(std::string_view data, int32_t first, int32_t last, co
       [&](int32_t r, int k, const std::string& text) {
         ParseFunctionKeyField(FunctionKeyDbTable[size_t(r)], columns[size_t(k)], text, 0.0);
       },
-      showError);
+      showError, KeepRecordOf(FunctionKeyDbTable));
 }
 
 namespace {

@@ -330,12 +330,12 @@ void ParseNoIriField(int column, int32_t record, const std::string& text, double
     if (DistanceBetweenImages(s.startImage, s.endImage) == 0) s.length = SetLookupResults.DistanceResult;
   };
   switch (column) {
-    case kNoIriColSet: s.set = int32_t(int64_t(ParseInt32(text)) + whole); break;
-    case kNoIriColKey: s.key = int32_t(int64_t(ParseInt32(text)) + whole); break;
+    case kNoIriColSet: s.set = int32_t(int64_t(NumberFieldInt32(text)) + whole); break;
+    case kNoIriColKey: s.key = int32_t(int64_t(NumberFieldInt32(text)) + whole); break;
     case kNoIriColStart: timeCode(s.startImage); break;
     case kNoIriColEnd: timeCode(s.endImage); break;
     case kNoIriColLen: {
-      double v = ParseDouble(text) + increment;
+      double v = NumberFieldDouble(text) + increment;
       if (!(v == v)) v = 0.0;
       if (MetricUnits) v *= kNoiriTableFeetPerMetre;
       s.length = int32_t(std::clamp(v * 12.0, -2147483647.0, 2147483647.0));

@@ -650,7 +650,7 @@ int ImportNoIriText(std::string_view data, int32_t first, int32_t last, const st
   return ImportDelimitedText(
       data, first, last, Count(), int(columns.size()), f,
       [&](int32_t r, int k, const std::string& text) { ParseNoIriField(columns[size_t(k)], r, text, 0.0); },
-      showError);
+      showError, KeepRecordOf(NoIriTable));
 }
 
 }  // namespace kv

@@ -20,6 +20,7 @@
 #include "tablewindow/table_commands.h"
 #include "tablewindow/table_window.h"
 #include "shell/printing.h"
+#include "shell/partial_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,8 +89,8 @@ std::string PciFieldText(const PciDeductRecord& r, int column) {
 }
 
 void ParsePciField(PciDeductRecord& r, int column, const std::string& text, double increment) {
-  if (column == 0) r.feature = ParseInt32(text) + int32_t(std::trunc(increment));
-  else if (column < kPciShownColumns) ValueOf(r, column) = float(ParseDouble(text) + increment);
+  if (column == 0) r.feature = NumberFieldInt32(text) + int32_t(std::trunc(increment));
+  else if (column < kPciShownColumns) ValueOf(r, column) = float(NumberFieldDouble(text) + increment);
 }
 
 RecordListWindow& PciList() {
@@ -472,7 +473,7 @@ int ImportPciText(std::string_view data, int32_t first, int32_t last, const std:
         ParsePciField(PciDeductTable[size_t(record)], columns[size_t(field)], text, 0.0);
         PciTableChanged = 1;
       },
-      showError);
+      showError, KeepRecordOf(PciDeductTable));
 }
 
 }  // namespace kv

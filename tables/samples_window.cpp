@@ -35,6 +35,7 @@
 #include "tablewindow/table_commands.h"
 #include "tablewindow/table_window.h"
 #include "viewer/services.h"
+#include "shell/partial_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,7 @@ void ParseSampleField(int field, int32_t record, const std::string& text, double
   const int32_t step = int32_t(std::trunc(increment));
   auto isTimeCode = [&] { return text.size() > 8 && text[2] == ':' && text[5] == ':' && text[8] == ':'; };
   switch (field) {
-    case kSampleSet: s.set = int32_t(int64_t(ParseInt32(text)) + step); break;
+    case kSampleSet: s.set = int32_t(int64_t(NumberFieldInt32(text)) + step); break;
     case kSampleStart:
     case kSampleEnd:
       if (!isTimeCode()) return;
@@ -124,7 +125,7 @@ void ParseSampleField(int field, int32_t record, const std::string& text, double
       if (DistanceBetweenImages(s.startImage, s.endImage) == 0) s.length = SetLookupResults.DistanceResult;
       break;
     case kSampleLength: {
-      double feet = ParseDouble(text) + increment;
+      double feet = NumberFieldDouble(text) + increment;
       if (MetricUnits) feet *= kSamplesWindowFeetPerMetre;
       const double inches = feet * 12.0;
       if (std::isfinite(inches)) s.length = int32_t(std::clamp(inches, -2147483648.0, 2147483647.0));
@@ -561,7 +562,7 @@ int ImportSampleText(std::string_view data, int32_t first, int32_t last, const s
       [&](int32_t record, int field, const std::string& text) {
         ParseSampleField(columns[size_t(field)], record, text, 0.0);
       },
-      showError);
+      showError, KeepRecordOf(SampleTable));
 }
 
 int ImportSampleFields() {

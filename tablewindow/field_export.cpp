@@ -57,7 +57,8 @@ std::string ImportingPath;
 int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int32_t count, int marked,
                         const TableLineFormat& f,
                         const std::function<void(int32_t record, int field, const std::string& text)>& store,
-                        const std::function<void(const std::string& text)>& showError) {
+                        const std::function<void(const std::string& text)>& showError,
+                        const KeepImportedRecord& keep) {
   if (!f.returnChr) {
     showError("Error. Records must end with a return character");
     return 1;
@@ -98,9 +99,22 @@ int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int3
   int32_t record = first;
   int fields = 0;  // fields of the line so far
   int pieces = 0;  // pieces of the line read, the skipped leading one too
+  size_t lineStart = 0;  // where the line began
+  // The record as it was before the line, put back when a number field of
+  // the line holds no number: none of that line's values is kept.
+  std::function<void()> putBack;
+  int32_t kept = -1;
+  // True when the field was a number field that held no number.
   auto take = [&](const std::string& text) {
-    if (fields < marked && record < count) store(record, fields, text);
+    bool notNumber = false;
+    if (fields < marked && record < count) {
+      if (keep && kept != record) putBack = keep(record), kept = record;
+      FieldNotNumber = false;
+      store(record, fields, text);
+      notNumber = FieldNotNumber;
+    }
     ++fields;
+    return notNumber;
   };
   // A line that holds what no exported line holds (a NUL, Ctrl-Z, another
   // control byte, text after the trailing delimiter) gives no value: the
@@ -113,7 +127,15 @@ int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int3
     showError(DamagedLineText(line));
     if (!path.empty()) NoteReadInPart(path, line, kUnreadableLine);
   };
+  // The line undone and said; the import stops.
+  auto refuseNumber = [&] {
+    if (putBack) putBack();
+    const int32_t line = LineOfOffset(data, lineStart + 1);
+    showError(std::string(kNotNumberError) + ". Line:" + std::to_string(line));
+    if (!path.empty()) NoteReadInPart(path, line, kUnreadableLine);
+  };
   while (record <= last) {
+    if (pieces == 0) lineStart = in.pos;
     if (pieces == 0 && DelimitedImportLineDamaged(in, f.delimiter, tail, f.trailing)) {
       damaged(LineOfOffset(data, in.pos + 1));
       return 0;
@@ -126,13 +148,19 @@ int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int3
     const std::string piece = FieldToken;
     const bool lineEnd = end == kFieldAtCarriageReturn || end == kFieldAtLineFeed;
     if (end == kFieldAtDelimiter) {
-      if (!(f.leading && pieces == 0)) take(piece);
+      if (!(f.leading && pieces == 0) && take(piece)) {
+        refuseNumber();
+        return 0;
+      }
       ++pieces;
       continue;
     }
     if (lineEnd && pieces == 0 && piece.empty()) continue;  // the second of a pair, an empty line
     if (end == kFieldAtEnd && pieces == 0 && piece.empty()) break;
-    if (!f.trailing) take(piece);
+    if (!f.trailing && take(piece)) {
+      refuseNumber();
+      return 0;
+    }
     if (!f.trailing && fields != marked) {
       showError(Format(lineEnd ? "Error. Expected %d fields. Got %d." : "Last Rec Error. Expected %d fields. Got %d.",
                        marked, fields));

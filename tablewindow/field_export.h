@@ -43,13 +43,29 @@ std::string EndExportLine(const std::string& row, const TableLineFormat& f);
 // A print line: the delimiters, then a carriage return alone.
 std::string EndPrintLine(const std::string& row, const TableLineFormat& f);
 
+// Keeps a record of a table before an imported line stores into it: the
+// function returned puts the record back as it was.
+using KeepImportedRecord = std::function<std::function<void()>(int32_t record)>;
+template <class Table>
+KeepImportedRecord KeepRecordOf(Table& table) {
+  return [&table](int32_t record) -> std::function<void()> {
+    auto* at = &table[size_t(record)];
+    return [at, before = *at] { *at = before; };
+  };
+}
+
 // Fills `marked` columns of records first..last (below count) from
 // delimited text, store(record, k, text) taking the k-th field of a line.
 // The checks' messages go to showError. 0 read, 1 refused.
+// A field whose store set FieldNotNumber (a number field that holds no
+// number of its kind, see NumberFieldInt32) stops the import at its line:
+// the record is put back as keep kept it before the line, and the line is
+// said (kNotNumberError), noted as read in part when the file step read it.
 int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int32_t count, int marked,
                         const TableLineFormat& f,
                         const std::function<void(int32_t record, int field, const std::string& text)>& store,
-                        const std::function<void(const std::string& text)>& showError);
+                        const std::function<void(const std::string& text)>& showError,
+                        const KeepImportedRecord& keep = {});
 
 // The parameters dialog of a window.
 struct TableFieldParameterIds {

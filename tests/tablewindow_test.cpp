@@ -420,6 +420,44 @@ TEST_F(SecondTableWindow, ImportStopsAtADamagedLine) {
   o.includeLineNum = saved[5];
 }
 
+// A number field that holds no number stops the import at its line, the
+// line's last field too: the record is put back as it was before the line,
+// and read through the file step, the file and the line are said.
+TEST_F(SecondTableWindow, ImportStopsAtANumberFieldThatIsNoNumber) {
+  auto& o = FieldExportOptions;
+  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
+  o.delimiter = ';';
+  o.leading = o.trailing = o.includeLineNum = 0;
+  o.returnChr = o.newlineChr = 1;
+  std::vector<std::pair<std::string, int32_t>> rows(5, {"", 0});
+  auto store = [&](int32_t r, int field, const std::string& text) {
+    if (field == 0) rows[size_t(r)].first = text;
+    else rows[size_t(r)].second = NumberFieldInt32(text);
+  };
+  const std::string path = dir_.path() + "counts.txt";
+  kvtest::WriteFile(path, "cog;11\r\nhub;12\r\ncam;1.018e3\r\npin;14\r\n");
+  script::Push("FILE " + path);
+  std::vector<std::string> errors;
+  EXPECT_EQ(ImportTableFile(nullptr,
+                            [&](std::string_view data) {
+                              return ImportDelimitedText(
+                                  data, 0, 4, 5, 2, CurrentTableLineFormat(), store,
+                                  [&](const std::string& e) { errors.push_back(e); }, KeepRecordOf(rows));
+                            }),
+            0);
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, int32_t>>{{"cog", 11}, {"hub", 12}, {"", 0}, {"", 0}, {"", 0}}));
+  EXPECT_EQ(errors,
+            std::vector<std::string>{"ERROR. A data field that must be a number is not one in this file. Line:3"});
+  EXPECT_NE(ReadInPartText(path).find(path + " was read only in part: line 3 "), std::string::npos)
+      << ReadInPartText(path);
+  o.delimiter = saved[0];
+  o.leading = saved[1];
+  o.trailing = saved[2];
+  o.returnChr = saved[3];
+  o.newlineChr = saved[4];
+  o.includeLineNum = saved[5];
+}
+
 TEST_F(SecondTableWindow, ItsWindowPassesClicksAndKeysToTheList) {
   std::vector<int> commands;
   TableWindowInstance in;
