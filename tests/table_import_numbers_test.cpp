@@ -38,7 +38,7 @@ struct TableCase {
   std::function<std::pair<double, double>(int32_t record)> values;
 };
 
-std::vector<TableCase> Tables() {
+std::vector<TableCase> ImportedTables() {
   std::vector<TableCase> t;
   t.push_back({"function keys",
                [] {
@@ -193,7 +193,7 @@ TEST_F(TableImportNumbers, ALineWithANumberFieldThatIsNoNumberIsNotTaken) {
       {"1.018e3,9.5"}, {"10 18,9.5"}, {"abc,9.5"}, {"99999999999,9.5"},  // the integer field
       {"9,10 18"},     {"9,abc"},     {"9,1e39"},  {"9,1.5x"},           // the float field
   };
-  for (const TableCase& table : Tables()) {
+  for (const TableCase& table : ImportedTables()) {
     for (const Bad& b : bad) {
       table.setUp();
       script::ClearMessages();
