@@ -6,9 +6,9 @@
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
 #include "shell/settings.h"
 #include "viewer/services.h"
-#include "shell/partial_read.h"
 
 #include <cstdint>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "roaddb/fields.h"
 #include "roaddb/timecode.h"
 #include "setdata/services.h"
-#include "tablewindow/field_export.h"
 #include "shell/partial_read.h"
+#include "tablewindow/field_export.h"
 
 #include <algorithm>
 #include <cmath>

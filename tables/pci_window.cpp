@@ -12,6 +12,7 @@
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/partial_read.h"
 #include "tables/pci_table.h"
 #include "tables/settings.h"
 #include "tablewindow/cell_edit.h"
@@ -20,7 +21,6 @@
 #include "tablewindow/table_commands.h"
 #include "tablewindow/table_window.h"
 #include "shell/printing.h"
-#include "shell/partial_read.h"
 
 #include <algorithm>
 #include <cmath>

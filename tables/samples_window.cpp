@@ -23,6 +23,7 @@
 #include "shell/db_messages.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/partial_read.h"
 #include "shell/printing.h"
 #include "shell/view_state.h"
 #include "tables/services.h"
@@ -35,7 +36,6 @@
 #include "tablewindow/table_commands.h"
 #include "tablewindow/table_window.h"
 #include "viewer/services.h"
-#include "shell/partial_read.h"
 
 #include <algorithm>
 #include <cmath>
