@@ -80,8 +80,19 @@ int32_t LineOfOffset(std::string_view bytes, size_t offset) {
   const size_t end = std::min(offset == 0 ? 0 : offset - 1, bytes.size());
   int32_t line = 1;
   for (size_t i = 0; i < end; ++i) {
-    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+    if (bytes[i] == '\n') {
       if (line < INT32_MAX) ++line;
+    } else if (bytes[i] == '\r') {
+      // Carriage returns before a line feed end one line with it (an
+      // exported line ends "\r\r\n" with both its ends ticked); others
+      // end a line each.
+      size_t next = i + 1;
+      while (next < bytes.size() && bytes[next] == '\r') ++next;
+      if (next >= bytes.size() || bytes[next] != '\n') {
+        const size_t returns = std::min(next, end) - i;
+        line = int32_t(std::min<int64_t>(int64_t(line) + int64_t(returns), INT32_MAX));
+      }
+      i = next - 1;
     }
   }
   return line;

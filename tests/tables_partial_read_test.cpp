@@ -428,6 +428,12 @@ TEST(PartialReadHelpers, NumberFieldsAndLineNumbers) {
   EXPECT_EQ(LineOfOffset(text, 5), 2);
   EXPECT_EQ(LineOfOffset(text, 7), 3);
   EXPECT_EQ(LineOfOffset(text, 8), 4);
+  // An exported line with both its return and its text-file line end
+  // ("\r\r\n") is one line; carriage returns alone are a line each.
+  const std::string exported = "a\r\r\nb\r\r\nc";
+  EXPECT_EQ(LineOfOffset(exported, 5), 2);
+  EXPECT_EQ(LineOfOffset(exported, 9), 3);
+  EXPECT_EQ(LineOfOffset("a\r\rb", 4), 3);
 }
 
 }  // namespace
