@@ -346,9 +346,9 @@ int ImportFieldDataTxt() {
   auto store = [&] {
     if (values < marked && record <= last) {
       if (kept != record) before = RoadSectionTable[size_t(record)], kept = record;
-      FieldTextNotNumber = false;
+      FieldNotNumber = false;
       ParseRecordField(MarkedFieldList[size_t(values)], record);
-      notNumber = notNumber || FieldTextNotNumber;
+      notNumber = notNumber || FieldNotNumber;
     }
     ++values;
   };
@@ -368,7 +368,7 @@ int ImportFieldDataTxt() {
     if (!notNumber) return false;
     RoadSectionTable[size_t(kept)] = before;
     const int32_t line = LineOfOffset(buffer.data, buffer.pos);
-    ErrorBox(std::string(kNotNumberError) + ". Line:" + std::to_string(line));
+    ErrorBox(NotNumberLineText(line));
     NoteReadInPart(path, line, kUnreadableLine);
     return true;
   };

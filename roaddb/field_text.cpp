@@ -24,8 +24,6 @@ std::string FieldText = [] {
   return s;
 }();
 
-bool FieldTextNotNumber = false;
-
 const std::array<std::array<const char*, 3>, 2> DistressUnitLabels = {{
     {"L(ft)", "A(sf)", "Num."},
     {"L(mt)", "A(sm)", "Num."},
@@ -88,20 +86,10 @@ void SetLength(int64_t inches) {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-std::string_view TrimmedFieldText() {
-  std::string_view t = FieldText;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
-}
-int32_t FieldTextInteger() {
-  if (!IsIntegerField(TrimmedFieldText(), true)) FieldTextNotNumber = true;
-  return ParseInt32(FieldText);
-}
-double FieldTextNumber() {
-  if (!IsFloatField(TrimmedFieldText())) FieldTextNotNumber = true;
-  return ParseDouble(FieldText);
-}
+// Read as the other tables' fields are: FieldNotNumber says a text that
+// was no number of its kind.
+int32_t FieldTextInteger() { return NumberFieldInt32(FieldText); }
+double FieldTextNumber() { return NumberFieldDouble(FieldText); }
 
 // Cuts a text entry to its capacity in FieldText itself and puts the
 // delimiter stand-in where a "!" was typed, so that FieldText shows what is

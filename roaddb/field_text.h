@@ -29,12 +29,11 @@ int FormatRecordField(int field, int32_t record);
 
 // Stores the text in FieldText into the field of RoadSectionTable[record].
 // An empty text changes nothing; any other text marks the table changed,
-// whether or not it was stored. Returns 0.
+// whether or not it was stored. A number field's text that holds no number
+// of its kind (an exponent, an inner blank, a word, a value too large) sets
+// FieldNotNumber (shell/partial_read.h); its leading digits are stored.
+// Returns 0.
 int ParseRecordField(int field, int32_t record);
-// Set by ParseRecordField when the text for a number field held no number
-// of its kind (an exponent, an inner blank, a word, a value too large), of
-// which only the leading digits would be stored; never cleared by it.
-extern bool FieldTextNotNumber;
 
 // The shown value of a stored distress extent of measure kind 0 (length,
 // inches), 1 (area, square inches) or 2 (count), in the current units.

@@ -31,6 +31,10 @@ inline constexpr char kDamagedLineError[] = "ERROR. A data line holds characters
 inline std::string DamagedLineText(int32_t line) {
   return std::string(kDamagedLineError) + ". Line:" + std::to_string(line);
 }
+// What it says of a line with a number field that holds no number.
+inline std::string NotNumberLineText(int32_t line) {
+  return std::string(kNotNumberError) + ". Line:" + std::to_string(line);
+}
 // The reasons NoteReadInPart gives.
 inline constexpr char kUnreadableLine[] = "cannot be read; the lines from it on are not loaded";
 inline constexpr char kPassedOverLine[] = "cannot be read and is passed over";

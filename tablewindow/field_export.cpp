@@ -131,7 +131,7 @@ int ImportDelimitedText(std::string_view data, int32_t first, int32_t last, int3
   auto refuseNumber = [&] {
     if (putBack) putBack();
     const int32_t line = LineOfOffset(data, lineStart + 1);
-    showError(std::string(kNotNumberError) + ". Line:" + std::to_string(line));
+    showError(NotNumberLineText(line));
     if (!path.empty()) NoteReadInPart(path, line, kUnreadableLine);
   };
   while (record <= last) {
