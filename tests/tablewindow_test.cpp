@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,24 @@ std::vector<std::string> Names() {
   return out;
 }
 
+// The field export's line format as it was, put back at the end of a test.
+struct KeptLineFormat {
+  KeptLineFormat() {
+    const auto& o = FieldExportOptions;
+    saved = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
+  }
+  ~KeptLineFormat() {
+    auto& o = FieldExportOptions;
+    o.delimiter = saved[0];
+    o.leading = saved[1];
+    o.trailing = saved[2];
+    o.returnChr = saved[3];
+    o.newlineChr = saved[4];
+    o.includeLineNum = saved[5];
+  }
+  std::array<int32_t, 6> saved{};
+};
+
 class SecondTableWindow : public kvtest::ScriptedTest {
  protected:
   void SetUp() override {
@@ -312,8 +331,8 @@ TEST_F(SecondTableWindow, EditsACellWithItsOwnDialog) {
 }
 
 TEST_F(SecondTableWindow, ExportsAndImportsTheMarkedColumns) {
+  const KeptLineFormat kept;
   auto& o = FieldExportOptions;
-  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
   o.delimiter = ';';
   o.leading = o.trailing = o.includeLineNum = 0;
   o.returnChr = 1;
@@ -350,20 +369,14 @@ TEST_F(SecondTableWindow, ExportsAndImportsTheMarkedColumns) {
                                 [&](const std::string& e) { errors.push_back(e); }),
             1);
   EXPECT_EQ(errors, (std::vector<std::string>{"Error. Invalid number of delimiters. Expected 1. Got 0."}));
-  o.delimiter = saved[0];
-  o.leading = saved[1];
-  o.trailing = saved[2];
-  o.returnChr = saved[3];
-  o.newlineChr = saved[4];
-  o.includeLineNum = saved[5];
 }
 
 // The import of a table window takes no value of a line that holds what no
 // exported line holds: it stops there and says so, the file and line too.
 TEST_F(SecondTableWindow, ImportStopsAtADamagedLine) {
   using namespace std::string_literals;
+  const KeptLineFormat kept;
   auto& o = FieldExportOptions;
-  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
   o.delimiter = ';';
   o.leading = o.includeLineNum = 0;
   o.returnChr = 1;
@@ -412,20 +425,14 @@ TEST_F(SecondTableWindow, ImportStopsAtADamagedLine) {
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_NE(ReadInPartText(path).find(path + " was read only in part: line 2 "), std::string::npos)
       << ReadInPartText(path);
-  o.delimiter = saved[0];
-  o.leading = saved[1];
-  o.trailing = saved[2];
-  o.returnChr = saved[3];
-  o.newlineChr = saved[4];
-  o.includeLineNum = saved[5];
 }
 
 // A number field that holds no number stops the import at its line, the
 // line's last field too: the record is put back as it was before the line,
 // and read through the file step, the file and the line are said.
 TEST_F(SecondTableWindow, ImportStopsAtANumberFieldThatIsNoNumber) {
+  const KeptLineFormat kept;
   auto& o = FieldExportOptions;
-  const int32_t saved[] = {o.delimiter, o.leading, o.trailing, o.returnChr, o.newlineChr, o.includeLineNum};
   o.delimiter = ';';
   o.leading = o.trailing = o.includeLineNum = 0;
   o.returnChr = o.newlineChr = 1;
@@ -450,12 +457,6 @@ TEST_F(SecondTableWindow, ImportStopsAtANumberFieldThatIsNoNumber) {
             std::vector<std::string>{"ERROR. A data field that must be a number is not one in this file. Line:3"});
   EXPECT_NE(ReadInPartText(path).find(path + " was read only in part: line 3 "), std::string::npos)
       << ReadInPartText(path);
-  o.delimiter = saved[0];
-  o.leading = saved[1];
-  o.trailing = saved[2];
-  o.returnChr = saved[3];
-  o.newlineChr = saved[4];
-  o.includeLineNum = saved[5];
 }
 
 TEST_F(SecondTableWindow, ItsWindowPassesClicksAndKeysToTheList) {
