@@ -83,6 +83,9 @@ namespace {
 // Resize the frame comes with), so that it opens at the frame's rectangle
 // it was saved with, not grown by its frame.
 const char* const kPendingOuter = "kvPendingOuterRect";
+// A tool window waiting for its frame before it is shown again for the
+// owner the main window's on-top state gives it.
+const char* const kOwnerPending = "kvOwnerPending";
 
 // A rectangle waiting of no size: only the frame's place was given
 // (MoveWindowTo), the window keeps its size.
@@ -277,7 +280,6 @@ class OwnedAndOnScreen : public QObject {
     w->setGeometry(g);
     w->show();
   }
-  static constexpr const char* kOwnerPending = "kvOwnerPending";
 
   static OwnedAndOnScreen* instance;
   QWidget* Main() const { return main_; }
@@ -612,7 +614,7 @@ bool WindowPlacesSettled() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!ShownWindow(w)) continue;
     if (!Shown(w->windowHandle()) || w->property(kPendingOuter).isValid() || !FrameKnown(w) ||
-        w->property("kvOwnerPending").isValid())
+        w->property(kOwnerPending).isValid())
       return false;
   }
   return true;
