@@ -163,6 +163,9 @@ class ChartBuilder {
     chart_->setDropShadowEnabled(false);
     chart_->setMargins(QMargins(4, 4, 4, 4));
     plot_ = new PlotItem(chart_, &xValueAxis_, &yAxis_);
+    // The X axis title is fitted to the plot as laid out: a window's chart
+    // is laid out after its drawing, at the window's size.
+    QObject::connect(chart_, &QChart::plotAreaChanged, chart_, [this](const QRectF&) { FitXTitle(); });
   }
 
   // scale: text sizes against 96 dots per inch.
@@ -184,10 +187,12 @@ class ChartBuilder {
   }
   // The X axis title's font, likewise fitted to the plot's width (the
   // sensor graph's distance caption is as long as the chart is wide).
-  QFont XTitleFont(const ChartState& s, double scale) const {
+  void FitXTitle() {
+    if (!xAxis_) return;
     const double plot = chart_->plotArea().width();
-    const double width = plot > 0 ? plot : chart_->size().width() - 24 * scale;
-    return FittedFont(ElementFont(s, 0, scale), Qs(s.xTitle), width, scale);
+    const double width = plot > 0 ? plot : chart_->size().width() - 24 * xTitleScale_;
+    SetIfChanged(xAxis_, &QAbstractAxis::titleFont, &QAbstractAxis::setTitleFont,
+                 FittedFont(xTitleFont_, xAxis_->titleText(), width, xTitleScale_));
   }
   static QFont FittedFont(QFont font, const QString& text, double width, double scale) {
     const int smallest = std::max(1, int(std::lround(8 * scale)));
@@ -225,9 +230,11 @@ class ChartBuilder {
     using A = QAbstractAxis;
     SetIfChanged(xAxis_, &A::labelsFont, &A::setLabelsFont, labelFont);
     SetIfChanged<A>(yAxis_, &A::labelsFont, &A::setLabelsFont, labelFont);
-    SetIfChanged(xAxis_, &A::titleFont, &A::setTitleFont, XTitleFont(s, scale));
     SetIfChanged<A>(yAxis_, &A::titleFont, &A::setTitleFont, labelFont);
     SetIfChanged(xAxis_, &A::titleText, &A::setTitleText, Qs(s.xTitle));
+    xTitleFont_ = ElementFont(s, 0, scale);
+    xTitleScale_ = scale;
+    FitXTitle();
     SetIfChanged<A>(yAxis_, &A::titleText, &A::setTitleText, Qs(s.yTitle));
 
     // X: the points' places.
@@ -396,6 +403,8 @@ class ChartBuilder {
   }
 
   QChart* chart_;
+  QFont xTitleFont_;
+  double xTitleScale_ = 1.0;
   QAbstractAxis* xAxis_ = nullptr;
   QValueAxis* xValueAxis_ = nullptr;  // the same axis (a category axis is a value axis)
   PlotItem* plot_ = nullptr;
