@@ -1,6 +1,7 @@
 #include "app/view_notices.h"
 
 #include "distress/services.h"
+#include "graphs/sensor_graph.h"
 #include "graphs/services.h"
 #include "imaging/services.h"
 #include "maps/services.h"

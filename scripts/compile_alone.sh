@@ -7,6 +7,9 @@
 #   compile_alone.sh FILE ...         # these files (others are passed over)
 #   compile_alone.sh --changed BASE   # the files changed since git BASE
 # As many compilers at once as the machine has cores, or KORVANE_JOBS.
+# A file that passed is passed over the next time while neither it, the
+# headers it read nor its command changed (its list of headers is kept in
+# build/compile_alone/, as make keeps a dependency file).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVANE_BUILD:-$root/build}
@@ -21,12 +24,30 @@ else
 fi
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-# One line a file: its directory, then its command, NUL-separated for xargs.
-python3 - "$build/compile_commands.json" "$list" ${files[@]+"${files[@]}"} <<'PY'
-import json, re, shlex, sys
+stamps=$build/compile_alone
+mkdir -p "$stamps"
+python3 - "$build/compile_commands.json" "$list" "$stamps" ${files[@]+"${files[@]}"} <<'PY'
+import hashlib, json, os, re, shlex, sys
 entries = json.load(open(sys.argv[1]))
-wanted = set(sys.argv[3:])
+stamps = sys.argv[3]
+wanted = set(sys.argv[4:])
 out = []
+passed = 0
+
+def up_to_date(stamp):
+    # The stamp is a dependency file written by the last pass of this
+    # command: up to date while no file it names is newer than it.
+    try:
+        when = os.stat(stamp).st_mtime_ns
+        text = open(stamp).read().replace("\\\n", " ")
+    except OSError:
+        return False
+    deps = shlex.split(text.split(":", 1)[1]) if ":" in text else []
+    try:
+        return bool(deps) and all(os.stat(d).st_mtime_ns < when for d in deps)
+    except OSError:
+        return False
+
 for e in entries:
     args = e.get("arguments") or shlex.split(e["command"])
     name = e["file"]
@@ -49,13 +70,22 @@ for e in entries:
     for s in sources:
         if wanted and s not in wanted:
             continue
-        out.append(e["directory"] + "\0" + shlex.join([args[0], *flags, "-fsyntax-only", s]))
+        command = shlex.join([args[0], *flags, "-fsyntax-only", s])
+        stamp = os.path.join(stamps, hashlib.sha1((e["directory"] + "\0" + command).encode()).hexdigest() + ".d")
+        if up_to_date(stamp):
+            passed += 1
+            continue
+        command += " -MD -MF " + shlex.quote(stamp + ".new")
+        out.append("\0".join([e["directory"], stamp, s, command]))
 open(sys.argv[2], "w").write("".join(line + "\0" for line in sorted(set(out))))
+print(f"{passed} files unchanged since they last compiled on their own")
 PY
 count=$(tr -cd '\0' <"$list" | wc -c)
-count=$((count / 2))
+count=$((count / 4))
 echo "compiling $count files one by one"
 failed=0
-xargs -0 -n 2 -P "${KORVANE_JOBS:-$(nproc)}" sh -c 'cd "$0" && eval "$1" || { echo "$1" | sed "s/.* //" >&2; exit 1; }' <"$list" || failed=1
+# Each file: its directory, its stamp, its name and its command; the stamp
+# is put in place only when the file compiled.
+xargs -0 -r -n 4 -P "${KORVANE_JOBS:-$(nproc)}" sh -c 'cd "$0" && eval "$3" && mv "$1.new" "$1" || { rm -f "$1.new"; echo "$2" >&2; exit 1; }' <"$list" || failed=1
 [ $failed -eq 0 ] || { echo "a file does not compile on its own (above)"; exit 1; }
 echo "every file compiles on its own"

@@ -34,11 +34,10 @@ trap closing_note EXIT
 
 timed setup "$root/scripts/setup.sh"
 timed build "$root/scripts/build.sh"
-# Each source file that the last commit (for a merge: all it brings in)
-# changed compiles on its own, outside its unity batch.
-if git -C "$root" rev-parse -q --verify HEAD^ >/dev/null; then
-  timed alone "$root/scripts/compile_alone.sh" --changed HEAD^
-fi
+# Every source file compiles on its own, outside its unity batch (syntax
+# only, on every core; a file unchanged since it last passed, headers and
+# all, is passed over).
+timed alone "$root/scripts/compile_alone.sh"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$root/build"
 # Under an X server of its own (Xvfb): each test chooses its platform, the

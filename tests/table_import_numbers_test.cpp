@@ -6,6 +6,8 @@
 #include "distress/field_text.h"
 #include "distress/services.h"
 #include "platform/script.h"
+#include "roaddb/field_export.h"
+#include "roaddb/fields.h"
 #include "roaddb/units.h"
 #include "sensors/noiri_sections.h"
 #include "signs/commands.h"
