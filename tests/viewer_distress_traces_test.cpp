@@ -137,6 +137,11 @@ TEST_F(TraceFiles, AStoredTraceTheOverlayDrawsIsNotTheTraceBeingDrawn) {
   ASSERT_EQ(DistressTracePoints.count, 2);
   EXPECT_EQ(DistressTracePoints.image[1], 54001);
   EXPECT_DOUBLE_EQ(DistressTracePoints.y[1], 0.5);
+  // The overlay draws the stored trace from its own buffer.
+  ASSERT_EQ(DistressShownTrace.count, 2);
+  EXPECT_DOUBLE_EQ(DistressShownTrace.x[1], 0.4);
+  EXPECT_EQ(DistressShownTrace.image[1], 54000);
+  EXPECT_DOUBLE_EQ(DistressShownTraceLength, 5.0);
 }
 
 TEST_F(TraceFiles, ValuesOfTenOrMoreAreCappedInTheRecordAndTheName) {
