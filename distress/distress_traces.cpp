@@ -16,6 +16,8 @@ namespace kv {
 
 DistressTraceBuffer DistressTracePoints;
 double DistressTraceLength = 0.0;
+DistressTraceBuffer DistressShownTrace;
+double DistressShownTraceLength = 0.0;
 
 namespace {
 
@@ -175,8 +177,10 @@ int SaveDistressTrace(int32_t record) {
   return 0;
 }
 
-int LoadDistressTrace(int32_t record) {
-  DistressTracePoints.count = 0;
+int LoadDistressTrace(int32_t record) { return LoadDistressTrace(record, DistressTracePoints, DistressTraceLength); }
+
+int LoadDistressTrace(int32_t record, DistressTraceBuffer& trace, double& lengthFeet) {
+  trace.count = 0;
   if (!DistressTracesValidRecord(record)) return 0;
   const DistressRecord& r = DistressTable[size_t(record)];
   bool older = false;
@@ -184,8 +188,8 @@ int LoadDistressTrace(int32_t record) {
   if (path.empty()) return 0;
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return 0;
-  double feet = DistressTraceLength;
-  if (DecodeDistressTrace(bytes, older, r.StartImage, DistressTracePoints, feet)) DistressTraceLength = feet;
+  double feet = lengthFeet;
+  if (DecodeDistressTrace(bytes, older, r.StartImage, trace, feet)) lengthFeet = feet;
   return 0;
 }
 

@@ -195,7 +195,7 @@ int32_t LinescanTopImageOfWindow() {
   return MapDistressToLinescan(LinescanWindowHandle, 0, fraction);
 }
 
-void LoadTraceOfRecord(int32_t record) { LoadDistressTrace(record); }
+void LoadTraceOfRecord(int32_t record) { LoadDistressTrace(record, DistressShownTrace, DistressShownTraceLength); }
 
 OverlayView CurrentOverlayView() {
   OverlayView v;

@@ -66,7 +66,7 @@ extern std::array<DistressBox, kDistressBoxSlots> DistressBoxTable;
 extern int32_t DistressBoxCount;
 
 // The image at the top edge of the line-scan window, and a record's trace
-// loaded into DistressTracePoints, through the viewer.
+// loaded into DistressShownTrace (never into the trace being drawn).
 int32_t LinescanTopImageOfWindow();
 void LoadTraceOfRecord(int32_t record);
 
@@ -88,7 +88,7 @@ struct OverlayView {
   int32_t skipPositionImage = 0;  // the image at the window's bottom edge
   double laneWidthFeet = 0.0;     // "LW" of the section on show
   // The image at the top edge of the line-scan window, and the loader of a
-  // record's trace into DistressTracePoints (the viewer's, unless a test
+  // record's trace into DistressShownTrace (the viewer's, unless a test
   // puts its own).
   std::function<int32_t()> topImage = LinescanTopImageOfWindow;
   std::function<void(int32_t record)> loadTrace = LoadTraceOfRecord;

@@ -97,7 +97,7 @@ void DrawShape(Call& c, const DistressRecord& d, int32_t index, int H, int x1, i
 // taken over one more than their number. Stored with the record's own box.
 template <typename Place>
 void DrawTrace(Call& c, const DistressRecord& d, int32_t index, Place place) {
-  const DistressTraceBuffer& t = DistressTracePoints;
+  const DistressTraceBuffer& t = DistressShownTrace;
   const uint32_t colour = PenColour(d);
   const bool dashed = Dashed(d, index);
   int n = 0;
@@ -129,11 +129,11 @@ void NormalViewRecord(Call& c, int32_t index, int32_t first, int32_t last) {
   // 1. A traced feature near the shown images is drawn as its trace.
   if (int64_t(d.StartImage) <= int64_t(last) + 100 && int64_t(d.EndImage) >= int64_t(first) - 100 && TracedType(d)) {
     if (v.loadTrace) v.loadTrace(index);
-    if (DistressTracePoints.count > 1) {
+    if (DistressShownTrace.count > 1) {
       DrawTrace(c, d, index, [&](int32_t k, int& x, int& y) {
-        if (DistressTracePoints.image[size_t(k)] != v.currentImage) return false;
-        x = TraceX(W, DistressTracePoints.x[size_t(k)]);
-        y = TraceX(H, DistressTracePoints.y[size_t(k)]);
+        if (DistressShownTrace.image[size_t(k)] != v.currentImage) return false;
+        x = TraceX(W, DistressShownTrace.x[size_t(k)]);
+        y = TraceX(H, DistressShownTrace.y[size_t(k)]);
         return true;
       });
       return;
@@ -244,15 +244,15 @@ void SpanViewRecord(Call& c, int32_t index, int32_t first, int32_t last) {
   // drawn, and a traced feature is done either way.
   if (camera7 && TracedType(d)) {
     if (v.loadTrace) v.loadTrace(index);
-    if (DistressTracePoints.count > 1) {
+    if (DistressShownTrace.count > 1) {
       if (int64_t(d.StartImage) <= int64_t(last) + 100 && int64_t(d.EndImage) >= int64_t(first) - 100)
         DrawTrace(c, d, index, [&](int32_t k, int& x, int& y) {
-          const int32_t on = DistressTracePoints.image[size_t(k)];
-          const double py = DistressTracePoints.y[size_t(k)];
+          const int32_t on = DistressShownTrace.image[size_t(k)];
+          const double py = DistressShownTrace.y[size_t(k)];
           if (on == v.linescanImage) y = int(std::trunc(H * (py + 1.0 - v.stitch)));
           else if (on == v.linescanNextImage) y = int(std::trunc(H * (py - v.stitch)));
           else return false;
-          x = TraceX(W, DistressTracePoints.x[size_t(k)]);
+          x = TraceX(W, DistressShownTrace.x[size_t(k)]);
           return true;
         });
       return;

@@ -458,17 +458,25 @@ int RecordDistressFeature(int mode, const DistressRecorderInputs& in) {
   ActiveDistressSlot& slot = ActiveDistressSlots[size_t(CurrentDistressSlot)];
   bool drawn = slot.CloseKey == 0 && slot.EndRequested == 0;
   rec.End(r, slot);
-  // A width dragged for a feature whose type takes none is not kept: the
-  // strip says so rather than the record quietly holding 0.
   const int type = slot.SlotType;
-  const bool takesWidth = type >= 0 && type < kDistressTypes &&
-                          (Yes(DistressTypeRules.RequiresWidth, type) || Yes(DistressTypeRules.LengthOrWidth, type));
+  const bool feature = type >= 0 && type < kDistressTypes;
+  // A width dragged for a feature that is saved without one is not kept:
+  // the strip says so rather than the record quietly holding 0, and says
+  // why when the type takes no width at all.
   WidthStripNote.clear();
-  if (WidthDragged == 1 && DraggedWidth > 0 && r.Width == 0 && !takesWidth && type >= 0 && type < kDistressTypes)
-    WidthStripNote = Format("NOTE: Width %s not kept. %s takes no width", DistressInputFields.width.c_str(),
-                            DistressTypeNames[size_t(type)].c_str());
+  if (feature && WidthDragged == 1 && DraggedWidth > 0 && r.Width == 0) {
+    const bool takesWidth = Yes(DistressTypeRules.RequiresWidth, type) || Yes(DistressTypeRules.LengthOrWidth, type);
+    WidthStripNote = Format("NOTE: Width %s not kept", DistressInputFields.width.c_str());
+    if (!takesWidth) WidthStripNote += Format(". %s takes no width", DistressTypeNames[size_t(type)].c_str());
+  }
   ResetAfterEnd(in.metric, slot, CurrentDistressSlot);
   AppendRecorded(r, drawn, in, rec.TraceIndex());
+  // The trace drawn in the line-scan window was for this feature: it is
+  // spent, so that no later feature takes it.
+  if (feature) {
+    DistressTracePoints.count = 0;
+    DistressTraceLength = 0.0;
+  }
   return 0;
 }
 

@@ -440,8 +440,8 @@ int32_t DistressOperatorNumber();
 // what the line scan's features leave for the recorder (linescan_distress.h).
 namespace kv {
 
-// The trace being drawn or loaded: fractions of the line-scan window's client
-// area and the image number stored with each point.
+// A trace: fractions of the line-scan window's client area and the image
+// number stored with each point.
 inline constexpr int kMaxTracePoints = 10000;
 struct DistressTraceBuffer {
   std::array<double, kMaxTracePoints> x{};
@@ -449,15 +449,25 @@ struct DistressTraceBuffer {
   std::array<int32_t, kMaxTracePoints> image{};
   int32_t count = 0;
 };
+// The trace the operator draws in the line-scan window for the feature
+// being rated: what the recorder takes and saves for it. It is spent when a
+// feature is ended, and the traces of stored features never come into it.
 extern DistressTraceBuffer DistressTracePoints;
 // Length of the trace in the buffer, in feet.
 extern double DistressTraceLength;
+// The trace of a stored feature, read for the overlay to draw, and its
+// length in feet.
+extern DistressTraceBuffer DistressShownTrace;
+extern double DistressShownTraceLength;
 
 // The trace file of a record of DistressTable in the current set.
 // Save: 0, or 1 when a folder or the file cannot be made or written.
 int SaveDistressTrace(int32_t record);
-// Fills the buffer from the record's trace file (count 0 when there is none).
+// Fills the buffer from the record's trace file (count 0 when there is none);
+// the length is set from the file and kept when there is none. The first
+// form reads into DistressTracePoints and DistressTraceLength.
 int LoadDistressTrace(int32_t record);
+int LoadDistressTrace(int32_t record, DistressTraceBuffer& trace, double& lengthFeet);
 // Removes the record's trace file when its type is traced.
 int DeleteDistressTrace(int32_t record);
 // Length in feet of the trace in the buffer.

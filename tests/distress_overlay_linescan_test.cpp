@@ -69,14 +69,14 @@ class LinescanOverlay : public kvtest::ScriptedTest {
     view_.topImage = [this] { return topImage_; };
     view_.loadTrace = [this](int32_t record) {
       ++traceLoads_;
-      DistressTracePoints.count = 0;
+      DistressShownTrace.count = 0;
       const auto found = traces_.find(record);
       if (found == traces_.end()) return;
       for (const auto& [image, x, y] : found->second) {
-        const size_t k = size_t(DistressTracePoints.count++);
-        DistressTracePoints.image[k] = image;
-        DistressTracePoints.x[k] = x;
-        DistressTracePoints.y[k] = y;
+        const size_t k = size_t(DistressShownTrace.count++);
+        DistressShownTrace.image[k] = image;
+        DistressShownTrace.x[k] = x;
+        DistressShownTrace.y[k] = y;
       }
     };
   }
@@ -89,7 +89,7 @@ class LinescanOverlay : public kvtest::ScriptedTest {
     CurrentDistressRecord = current_;
     LinescanTopImage = top_;
     DistressBoxCount = 0;
-    DistressTracePoints.count = 0;
+    DistressShownTrace.count = 0;
     ScriptedTest::TearDown();
   }
 

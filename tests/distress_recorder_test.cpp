@@ -360,6 +360,29 @@ TEST_F(Recorder, ATraceGivesTheMeasureOfItsType) {
   EXPECT_EQ(saved, (std::vector<int32_t>{0, 1, 2}));
 }
 
+// A trace drawn in the line-scan window is for the feature ended after it:
+// the next feature, with nothing drawn, takes its length from the images.
+TEST_F(Recorder, ATraceIsTakenByOneFeatureOnly) {
+  in_.view = DistressView::Linescan;
+  in_.nextFrameImage = 1040;
+  in_.currentImage = 1020;
+  in_.traceFeet = 7.55;
+  in_.saveTrace = [](int32_t) {};
+  DistressTypeRules.TraceFeature[kCrack] = 1;
+  Rules('Y', 'N', 'N');
+  DistressTracePoints.count = 2;
+  for (int k = 0; k < 2; ++k) {
+    in_.traceCount = DistressTracePoints.count;
+    Open(0, 1000, 0, 1);  // ended by its slot button two frames on
+    RecordDistressFeature(0, in_);
+  }
+  ASSERT_EQ(DistressCount, 2);
+  EXPECT_EQ(DistressTable[0].Length, 90);
+  // From the open image to 12 inches past the image on show.
+  EXPECT_EQ(DistressTable[1].Length, 320);
+  EXPECT_EQ(DistressTracePoints.count, 0);
+}
+
 TEST_F(Recorder, AfterAnEndTheInputFieldsAndTheSlotStartAgain) {
   for (int metric : {0, 1}) {
     in_.metric = metric;
@@ -424,6 +447,79 @@ TEST_F(Recorder, AWidthDraggedForATypeWithoutWidthIsSaidOnTheStrip) {
   ASSERT_TRUE(WidthStripDown(10, kWidthStripTop));
   EXPECT_EQ(WidthStripNote, "");
   WidthStripUp();
+}
+
+// The distress types of the sample survey, each rated after a drag of 1.8 ft
+// on the strip of a 12 ft lane, in every view and way of ending: the width
+// the record keeps, and the strip's note exactly when it keeps none.
+TEST_F(Recorder, TheSampleTypesKeepTheWidthTheStripSays) {
+  struct SampleType {
+    const char* name;
+    char length, width, lengthOrWidth;
+    int32_t defaultWidth;
+  } types[] = {
+      {"Alligator", 'Y', 'Y', 'N', 24}, {"Long Crack", 'Y', 'N', 'N', 6}, {"Trans Crack", 'N', 'Y', 'N', 144},
+      {"Pothole", 'N', 'N', 'N', 12},   {"Patch", 'Y', 'Y', 'N', 48},     {"Rough", 'N', 'N', 'N', 0},
+      {"Joint Seal", 'Y', 'N', 'N', 1}, {"Bleeding", 'N', 'N', 'Y', 36},
+  };
+  for (int t = 0; t < 8; ++t) {
+    const SampleType& st = types[t];
+    DistressTypeNames[size_t(t)] = st.name;
+    auto& r = DistressTypeRules;
+    r.RequiresLength[size_t(t)] = uint8_t(st.length);
+    r.RequiresWidth[size_t(t)] = uint8_t(st.width);
+    r.LengthOrWidth[size_t(t)] = uint8_t(st.lengthOrWidth);
+    r.SeverityAllowed[size_t(t)] = {'Y', 'Y', 'Y', 'Y'};
+    r.LocationAllowed[size_t(t)] = {'Y', 'Y', 'Y', 'Y', 'Y'};
+    r.DefaultWidth[size_t(t)] = {st.defaultWidth, st.defaultWidth, st.defaultWidth, st.defaultWidth};
+  }
+  enum End { Button, Key, Drawn };
+  struct Case {
+    const char* what;
+    DistressView view;
+    End end;
+    int32_t openImage;  // the image on show is 1020
+    std::array<int32_t, 8> width;  // Alligator, Long Crack, ..., Bleeding
+  } cases[] = {
+      // The types that take a width, raised to their default; Bleeding's
+      // length of 200 inches is the larger.
+      {"camera", DistressView::Camera, Button, 1000, {24, 0, 144, 0, 48, 0, 0, 0}},
+      // The width field for every type.
+      {"line scan, drawn", DistressView::Linescan, Drawn, 1020, {21, 21, 21, 21, 21, 21, 21, 21}},
+      {"line scan, one picture, slot button", DistressView::Linescan, Button, 1020, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"line scan, one picture, key", DistressView::Linescan, Key, 1020,
+       {144, 144, 144, 144, 144, 144, 144, 144}},
+      // A type without a length lies on the picture on show.
+      {"line scan, two pictures, slot button", DistressView::Linescan, Button, 1000, {21, 21, 0, 0, 21, 0, 21, 0}},
+      {"skip, slot button", DistressView::Skip, Button, 1000, {144, 0, 144, 0, 144, 0, 0, 0}},
+      {"skip, drawn", DistressView::Skip, Drawn, 1000, {24, 0, 144, 0, 48, 0, 0, 0}},
+  };
+  in_.currentImage = 1020;
+  in_.nextFrameImage = 1040;
+  in_.linescanImage = 1020;
+  in_.skipPositionImage = 1020;
+  for (const Case& c : cases) {
+    for (int t = 0; t < 8; ++t) {
+      in_.view = c.view;
+      WidthStripNote.clear();
+      DraggedWidth = 21;
+      WidthDragged = 1;
+      DistressInputFields.width = "1.8ft";
+      DistressInputFields.laneWidth = "12";
+      Open(0, c.openImage, c.end == Key ? kKeyC : 0, c.end == Button ? 1 : 0);
+      ActiveDistressSlots[0].SlotType = t;
+      if (c.end == Drawn) Draw(0.1, 0.2, 0.3, 0.4);
+      RecordDistressFeature(0, in_);
+      const std::string name = types[t].name;
+      EXPECT_EQ(Last().Width, c.width[size_t(t)]) << c.what << ": " << name;
+      std::string note;
+      if (c.width[size_t(t)] == 0)
+        note = types[t].width == 'N' && types[t].lengthOrWidth == 'N'
+                   ? "NOTE: Width 1.8ft not kept. " + name + " takes no width"
+                   : "NOTE: Width 1.8ft not kept";
+      EXPECT_EQ(WidthStripNote, note) << c.what << ": " << name;
+    }
+  }
 }
 
 TEST_F(Recorder, TheTableStopsWhereAFileLoadStops) {

@@ -2,6 +2,8 @@
 // the image under a pointer row of the line-scan window.
 #include "distress/distress_traces.h"
 #include "distress/linescan_distress.h"
+#include "distress/overlay.h"
+#include "distress/recorder.h"
 #include "distress/services.h"
 #include "platform/binary.h"
 #include "platform/files.h"
@@ -109,6 +111,37 @@ TEST_F(TraceFiles, ATraceIsSavedUnderItsMinuteWithTheBoxInItsName) {
   EXPECT_EQ(DeleteDistressTrace(0), 0);
   EXPECT_FALSE(FileExists(path));
   EXPECT_TRUE(FolderExists(Folder() + "30"));
+}
+
+// The overlay reads the trace of every stored traced feature it draws; the
+// trace the operator draws for the feature being rated stays what the
+// recorder takes, and a stored trace is never taken for a new feature.
+TEST_F(TraceFiles, AStoredTraceTheOverlayDrawsIsNotTheTraceBeingDrawn) {
+  Record(kTraced, 0.125f, 0.25f, 0.875f, 0.75f, 54000, 54003);
+  Points({{0.1, 0.1, 54000}, {0.4, 0.5, 54000}});  // 5 ft
+  ASSERT_EQ(SaveDistressTrace(0), 0);
+  // Nothing drawn: the overlay's reading leaves nothing for the recorder.
+  Points({});
+  DistressTraceLength = 0.0;
+  LoadTraceOfRecord(0);
+  DistressRecorderInputs in = CurrentRecorderInputs();
+  EXPECT_EQ(in.traceCount, 0);
+  EXPECT_DOUBLE_EQ(in.traceFeet, 0.0);
+  // A trace drawn: the overlay's reading keeps it.
+  Points({{0.2, 0.2, 54001}, {0.2, 0.5, 54001}});  // 3 ft
+  DistressTraceLength = TraceLengthFeet();
+  LoadTraceOfRecord(0);
+  in = CurrentRecorderInputs();
+  EXPECT_EQ(in.traceCount, 2);
+  EXPECT_DOUBLE_EQ(in.traceFeet, 3.0);
+  ASSERT_EQ(DistressTracePoints.count, 2);
+  EXPECT_EQ(DistressTracePoints.image[1], 54001);
+  EXPECT_DOUBLE_EQ(DistressTracePoints.y[1], 0.5);
+  // The overlay draws the stored trace from its own buffer.
+  ASSERT_EQ(DistressShownTrace.count, 2);
+  EXPECT_DOUBLE_EQ(DistressShownTrace.x[1], 0.4);
+  EXPECT_EQ(DistressShownTrace.image[1], 54000);
+  EXPECT_DOUBLE_EQ(DistressShownTraceLength, 5.0);
 }
 
 TEST_F(TraceFiles, ValuesOfTenOrMoreAreCappedInTheRecordAndTheName) {
