@@ -7,6 +7,7 @@
 #include "app/first_image.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
+#include "shell/nocase.h"
 #include "shell/settings.h"
 #include "shell/build_switches.h"
 #include "crack/services.h"
@@ -278,6 +279,31 @@ void ListMouseMove(int, int y, bool shift) {
 }
 
 void ListLeftUp() { ListDragActive = 0; }
+
+namespace {
+
+std::string_view Blankless(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool ListClickColumn(std::string_view caption, bool shift, bool ctrl) {
+  // The edges of the columns as the list shows them now.
+  app::PaintRecordList();
+  for (int k = 0; k < kListFieldColumns; ++k) {
+    const int32_t left = ColumnEdges[size_t(k)], right = ColumnEdges[size_t(k + 1)];
+    if (left == -2 || right == -2) break;
+    if (right <= left || left >= ScreenWidth) continue;
+    if (EqualsNoCase(Blankless(ListColumnCaption(k)), Blankless(caption)) != 0) continue;
+    ListLeftDown((left + right) / 2, RecordListRowHeight / 2, shift, ctrl);
+    ListLeftUp();
+    return true;
+  }
+  return false;
+}
 
 void ListRightDown(int x, int y) {
   if (ListClickRefused(true)) return;
