@@ -15,7 +15,11 @@
       the programs installed under PREFIX need (ldd, dpkg -S), and no
       library package that none of them loads; it runs as a user of its
       own, the Job's runAsUser; the context that .dockerignore leaves holds
-      every file of the checkout's git and no build folder.
+      every file of the checkout's git and no build folder. A tree that is
+      no git checkout (or with no git on the machine) has its files found
+      by a walk, less .git and what .gitignore leaves out.
+  deploy_check.py context DOCKERIGNORE CHECKOUT
+      The build context alone, as the image's check reads it.
 """
 import os
 import re
@@ -254,6 +258,52 @@ def glob_regex(pattern):
     return re.compile(rx)
 
 
+def gitignore_matcher(checkout):
+    # As git reads the top .gitignore: a pattern with a "/" before its end is
+    # anchored at the top, one without matches a name at any depth, a
+    # trailing "/" matches folders only.
+    rules = []
+    path = os.path.join(checkout, ".gitignore")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                line = line.strip()
+                if not line or line.startswith("#"):
+                    continue
+                folders = line.endswith("/")
+                pattern = line.rstrip("/")
+                anchored = "/" in pattern
+                rules.append((glob_regex(pattern.lstrip("/")), anchored, folders))
+
+    def ignored(name, folder):
+        for rx, anchored, folders in rules:
+            if folders and not folder:
+                continue
+            if rx.fullmatch(name if anchored else name.rsplit("/", 1)[-1]):
+                return True
+        return False
+
+    return ignored
+
+
+def checkout_files(checkout):
+    # git's list where git is there and the tree is its checkout.
+    try:
+        r = subprocess.run(["git", "-C", checkout, "ls-files", "-z"], capture_output=True, text=True)
+        if r.returncode == 0 and r.stdout:
+            return [f for f in r.stdout.split("\0") if f]
+    except OSError:
+        pass
+    ignored = gitignore_matcher(checkout)
+    found = []
+    for root, folders, files in os.walk(checkout):
+        here = os.path.relpath(root, checkout)
+        here = "" if here == "." else here + "/"
+        folders[:] = sorted(d for d in folders if d != ".git" and not ignored(here + d, True))
+        found += [here + f for f in sorted(files) if f != ".git" and not ignored(here + f, False)]
+    return found
+
+
 def image(dockerfile, dockerignore, job_path, checkout, prefix):
     stage = last_stage(dockerfile)
     listed = installed_packages(stage)
@@ -305,11 +355,15 @@ def image(dockerfile, dockerignore, job_path, checkout, prefix):
             problem("the image makes no user %s of its own (useradd --uid)" % users[-1])
         elif uid != want:
             problem("the image's user has uid %s, the Job runs as %s" % (uid, want))
-    # The build context.
+    check_context(dockerignore, checkout)
+    finish()
+
+
+def check_context(dockerignore, checkout):
     left_out = dockerignore_matcher(dockerignore)
-    tracked = subprocess.run(["git", "-C", checkout, "ls-files"], capture_output=True, text=True).stdout.split()
+    tracked = checkout_files(checkout)
     if not tracked:
-        problem("git lists no file of " + checkout)
+        problem("no file found in " + checkout)
     for f in tracked:
         if left_out(f):
             problem("the build context leaves out " + f)
@@ -317,7 +371,6 @@ def image(dockerfile, dockerignore, job_path, checkout, prefix):
               "build-asan/lib/libx.so", ".git/HEAD", "tests/x.kvtmp"]:
         if not left_out(f):
             problem("the build context holds " + f)
-    finish()
 
 
 if __name__ == "__main__":
@@ -328,6 +381,9 @@ if __name__ == "__main__":
         applied(sys.argv[2], int(sys.argv[3]))
     elif what == "image" and len(sys.argv) == 7:
         image(*sys.argv[2:7])
+    elif what == "context" and len(sys.argv) == 4:
+        check_context(sys.argv[2], sys.argv[3])
+        finish()
     else:
         print(__doc__)
         sys.exit(2)
