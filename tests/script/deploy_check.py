@@ -85,6 +85,13 @@ def check_job(job):
             fails_index.update(codes.get("values", []))
     if 2 not in fails_index:
         problem("a refused request (exit 2) does not fail its index at once")
+    # As the API server's schema asks: a pod condition pattern names the
+    # condition's type and its status, a string.
+    for rule in spec.get("podFailurePolicy", {}).get("rules", []):
+        for pattern in rule.get("onPodConditions", []):
+            if not isinstance(pattern.get("type"), str) or pattern.get("status") not in ("True", "False", "Unknown"):
+                problem("a pod condition pattern without a type and a status of \"True\", \"False\" or "
+                        "\"Unknown\": %r" % pattern)
     context = pod.get("securityContext", {})
     if not context.get("runAsNonRoot") or not context.get("runAsUser"):
         problem("the pod does not run as a user of its own")
