@@ -221,19 +221,21 @@ def needed(path):
 BASE_IMAGE = {"libc6", "libgcc-s1", "libstdc++6", "zlib1g"}
 
 
+# The patterns of an ignore file, blank and comment lines left out.
+def pattern_lines(path):
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip() and not line.strip().startswith("#")]
+
+
 def dockerignore_matcher(path):
     rules = []
     if not os.path.exists(path):
         problem("no " + path)
         return lambda name: False
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            keep = line.startswith("!")
-            pattern = os.path.normpath(line.lstrip("!").strip().lstrip("/"))
-            rules.append((keep, glob_regex(pattern)))
+    for line in pattern_lines(path):
+        keep = line.startswith("!")
+        pattern = os.path.normpath(line.lstrip("!").strip().lstrip("/"))
+        rules.append((keep, glob_regex(pattern)))
 
     def left_out(name):
         # As the builder reads it: the last rule that matches the path or
@@ -271,16 +273,9 @@ def gitignore_matcher(checkout):
     # trailing "/" matches folders only.
     rules = []
     path = os.path.join(checkout, ".gitignore")
-    if os.path.exists(path):
-        with open(path) as f:
-            for line in f:
-                line = line.strip()
-                if not line or line.startswith("#"):
-                    continue
-                folders = line.endswith("/")
-                pattern = line.rstrip("/")
-                anchored = "/" in pattern
-                rules.append((glob_regex(pattern.lstrip("/")), anchored, folders))
+    for line in pattern_lines(path) if os.path.exists(path) else []:
+        pattern = line.rstrip("/")
+        rules.append((glob_regex(pattern.lstrip("/")), "/" in pattern, line.endswith("/")))
 
     def ignored(name, folder):
         for rx, anchored, folders in rules:
