@@ -7,6 +7,7 @@
 #include "app/first_image.h"
 #include "app/main_timer.h"
 #include "app/main_window.h"
+#include "shell/nocase.h"
 #include "shell/settings.h"
 #include "shell/build_switches.h"
 #include "crack/services.h"
@@ -278,6 +279,48 @@ void ListMouseMove(int, int y, bool shift) {
 }
 
 void ListLeftUp() { ListDragActive = 0; }
+
+namespace {
+
+std::string_view Blankless(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool ListClickColumn(std::string_view caption, bool shift, bool ctrl) {
+  auto named = [caption](int k) {
+    return EqualsNoCase(Blankless(ListColumnCaption(k)), Blankless(caption)) == 0;
+  };
+  // Only a column the list shows (of a width) is scrolled to.
+  bool shown = false;
+  for (int k = 0; k < kListFieldColumns && !shown; ++k) shown = int8_t(ColumnWidths[size_t(k)]) > 0 && named(k);
+  if (!shown) return false;
+  // The first column of that caption whose header cell lies whole in the
+  // list, by the edges of the columns as the list shows them now; -1 when
+  // none does.
+  auto find = [&named] {
+    app::PaintRecordList();
+    for (int k = 0; k < kListFieldColumns; ++k) {
+      const int32_t left = ColumnEdges[size_t(k)], right = ColumnEdges[size_t(k + 1)];
+      if (left == -2 || right == -2) break;
+      if (right > left && right <= ScreenWidth && named(k)) return k;
+    }
+    return -1;
+  };
+  // Scrolled into view first, a character at a time, as far as the list scrolls.
+  int k = find();
+  while (k < 0 && FirstListColumn < ListColumnScrollMax) {
+    ListHScroll(kLineDown, 0);
+    k = find();
+  }
+  if (k < 0) return false;
+  ListLeftDown((ColumnEdges[size_t(k)] + ColumnEdges[size_t(k + 1)]) / 2, RecordListRowHeight / 2, shift, ctrl);
+  ListLeftUp();
+  return true;
+}
 
 void ListRightDown(int x, int y) {
   if (ListClickRefused(true)) return;

@@ -8,6 +8,7 @@
 #include "shell/hooks.h"
 
 #include <cstdint>
+#include <string_view>
 
 class QImage;
 
@@ -43,6 +44,10 @@ void ListHScroll(ScrollCode code, int pos);
 void ListLeftDown(int x, int y, bool shift, bool ctrl);
 void ListMouseMove(int x, int y, bool shift);
 void ListLeftUp();
+// A left click (press and release) at the middle of the header cell of the
+// first column on show captioned caption (case aside); false, and nothing
+// clicked, when the list shows no such column.
+bool ListClickColumn(std::string_view caption, bool shift, bool ctrl);
 void ListRightDown(int x, int y);
 void ListKeyDown(int key);
 void ListChar(int c);

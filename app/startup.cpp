@@ -486,7 +486,10 @@ int RunKorvane(int argc, char** argv) {
                            if (MainWindowHandle) MainWindowHandle->grab().save(QString::fromStdString(path), "PNG");
                          },
                          ScriptSwitchCamera, ScriptFrames, ScriptState, ScriptMenu, ScriptScreenHash,
-                         ScriptPosition});
+                         ScriptPosition,
+                         [](const std::string& caption, bool shift, bool ctrl) {
+                           return ListClickColumn(caption, shift, ctrl);
+                         }});
 
   // 21. The message loop.
   int code = app.exec();

@@ -564,6 +564,20 @@ void Step() {
     if (g_hooks.menu)
       for (const std::string& item : g_hooks.menu()) Note("MENU " + item);
     Later(0);
+  } else if (l.verb == "CLICKCOLUMN") {
+    TakeAny();
+    g_waitedMs = 0;
+    const Line q = WithQuotedWords(l);
+    const std::string caption = q.args.empty() ? std::string() : q.args[0];
+    bool shift = false, ctrl = false;
+    for (size_t i = 1; i < q.args.size(); ++i) {
+      const std::string m = ToUpperAscii(q.args[i]);
+      shift = shift || m == "SHIFT";
+      ctrl = ctrl || m == "CTRL";
+    }
+    if (!g_hooks.clickColumn || !g_hooks.clickColumn(caption, shift, ctrl))
+      Note("SCRIPT line " + std::to_string(l.number) + ": no list column " + caption);
+    Later(0);
   } else if (l.verb == "CLICKROW") {
     TakeAny();
     g_waitedMs = 0;

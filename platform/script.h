@@ -81,6 +81,10 @@ struct RunnerHooks {
   // For a POSITION line: the place on show as each window that follows it
   // has it (the panel, the records, the sensor graph, the map marker).
   std::function<std::string()> position;
+  // A left click at the middle of the list's header cell captioned caption
+  // (the first column on show with that caption, case aside); false when
+  // the list shows no such column.
+  std::function<bool(const std::string& caption, bool shift, bool ctrl)> clickColumn;
 };
 void StartRunner(RunnerHooks hooks);
 

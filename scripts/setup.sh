@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Korvane needs to build, run and test.
-# Quick and silent when everything is already there.
+# Quick and silent when everything is already there. The list holds every
+# program the build, the tests and the scripts call that a minimal Debian 12
+# (debootstrap --variant=minbase) lacks: git (compile_alone.sh, test.sh),
+# man (the installed man pages), ps and ss (the test Slurm cluster).
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache git man-db procps iproute2
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libturbojpeg0-dev libjpeg62-turbo-dev libshp-dev libfreeimage-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <vector>
 
 namespace sample {
 
@@ -45,8 +48,8 @@ constexpr const char* kHelp =
     "drive_c/ (about 550 MB).\n"
     "\n"
     "FOLDER must be new, empty, or a folder that holds an earlier sample (it\n"
-    "carries the file .korvane-sample); a folder that holds anything else is\n"
-    "left as it is.\n"
+    "carries the file .korvane-sample), which is emptied first; a folder that\n"
+    "holds anything else is left as it is.\n"
     "\n"
     "Options:\n"
     "  -h, --help     Displays this help.\n"
@@ -94,6 +97,37 @@ bool FolderTakesTheSample(const std::string& folder) {
   return empty;
 }
 
+// Empties a folder that holds an earlier sample, all but its marker, so
+// that what is written next is exactly a fresh sample: nothing the earlier
+// one held, nor what was changed or added in it, is read or kept. Links are
+// removed, never followed. The marker goes last: a stopped run leaves a
+// folder that still takes the sample.
+bool ClearEarlierSample(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(folder, error))) return !fs::exists(fs::symlink_status(folder, error));
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (it->path().filename() != kMarkerName) entries.push_back(it->path());
+  if (error) return false;
+  for (const fs::path& entry : entries) {
+    fs::remove_all(entry, error);
+    if (error) return false;
+  }
+  return true;
+}
+
+// The folder by its absolute path: the options and configurations the sample
+// holds name its files by it, so korvane started in the folder finds them.
+std::string AbsoluteFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(folder, error);
+  if (error) return folder;
+  std::string s = path.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,13 +168,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!FolderTakesTheSample(folder)) return 1;
-  std::string root = folder;
+  std::string root = AbsoluteFolder(folder);
   if (!root.empty() && root.back() != '/') root += '/';
   // Said before the work starts: the pictures and raw files take a while.
   std::printf("Writing the sample survey into %s (about 550 MB of pictures and sensor files; "
               "10 to 30 seconds, by the machine)\n", root.c_str());
   std::fflush(stdout);
   const std::string data = root + "DATA/";
+  if (!ClearEarlierSample(root)) {
+    std::fprintf(stderr, "korvane-make-sample: cannot remove the earlier sample from %s\n", root.c_str());
+    return 1;
+  }
   bool ok = MakeDir(root) && sample::WriteFile(root + kMarkerName, kMarkerText) && MakeDir(data) &&
             MakeDir(data + "1/") && MakeDir(data + "2/");
   ok = ok && sample::WriteFile(root + "README.txt",

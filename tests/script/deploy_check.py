@@ -15,7 +15,11 @@
       the programs installed under PREFIX need (ldd, dpkg -S), and no
       library package that none of them loads; it runs as a user of its
       own, the Job's runAsUser; the context that .dockerignore leaves holds
-      every file of the checkout's git and no build folder.
+      every file of the checkout's git and no build folder. A tree that is
+      no git checkout (or with no git on the machine) has its files found
+      by a walk, less .git and what .gitignore leaves out.
+  deploy_check.py context DOCKERIGNORE CHECKOUT
+      The build context alone, as the image's check reads it.
 """
 import os
 import re
@@ -81,6 +85,13 @@ def check_job(job):
             fails_index.update(codes.get("values", []))
     if 2 not in fails_index:
         problem("a refused request (exit 2) does not fail its index at once")
+    # As the API server's schema asks: a pod condition pattern names the
+    # condition's type and its status, a string.
+    for rule in spec.get("podFailurePolicy", {}).get("rules", []):
+        for pattern in rule.get("onPodConditions", []):
+            if not isinstance(pattern.get("type"), str) or pattern.get("status") not in ("True", "False", "Unknown"):
+                problem("a pod condition pattern without a type and a status of \"True\", \"False\" or "
+                        "\"Unknown\": %r" % pattern)
     context = pod.get("securityContext", {})
     if not context.get("runAsNonRoot") or not context.get("runAsUser"):
         problem("the pod does not run as a user of its own")
@@ -210,19 +221,21 @@ def needed(path):
 BASE_IMAGE = {"libc6", "libgcc-s1", "libstdc++6", "zlib1g"}
 
 
+# The patterns of an ignore file, blank and comment lines left out.
+def pattern_lines(path):
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip() and not line.strip().startswith("#")]
+
+
 def dockerignore_matcher(path):
     rules = []
     if not os.path.exists(path):
         problem("no " + path)
         return lambda name: False
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            keep = line.startswith("!")
-            pattern = os.path.normpath(line.lstrip("!").strip().lstrip("/"))
-            rules.append((keep, glob_regex(pattern)))
+    for line in pattern_lines(path):
+        keep = line.startswith("!")
+        pattern = os.path.normpath(line.lstrip("!").strip().lstrip("/"))
+        rules.append((keep, glob_regex(pattern)))
 
     def left_out(name):
         # As the builder reads it: the last rule that matches the path or
@@ -252,6 +265,45 @@ def glob_regex(pattern):
         rx += {"*": "[^/]*", "?": "[^/]"}.get(c, re.escape(c))
         i += 1
     return re.compile(rx)
+
+
+def gitignore_matcher(checkout):
+    # As git reads the top .gitignore: a pattern with a "/" before its end is
+    # anchored at the top, one without matches a name at any depth, a
+    # trailing "/" matches folders only.
+    rules = []
+    path = os.path.join(checkout, ".gitignore")
+    for line in pattern_lines(path) if os.path.exists(path) else []:
+        pattern = line.rstrip("/")
+        rules.append((glob_regex(pattern.lstrip("/")), "/" in pattern, line.endswith("/")))
+
+    def ignored(name, folder):
+        for rx, anchored, folders in rules:
+            if folders and not folder:
+                continue
+            if rx.fullmatch(name if anchored else name.rsplit("/", 1)[-1]):
+                return True
+        return False
+
+    return ignored
+
+
+def checkout_files(checkout):
+    # git's list where git is there and the tree is its checkout.
+    try:
+        r = subprocess.run(["git", "-C", checkout, "ls-files", "-z"], capture_output=True, text=True)
+        if r.returncode == 0 and r.stdout:
+            return [f for f in r.stdout.split("\0") if f]
+    except OSError:
+        pass
+    ignored = gitignore_matcher(checkout)
+    found = []
+    for root, folders, files in os.walk(checkout):
+        here = os.path.relpath(root, checkout)
+        here = "" if here == "." else here + "/"
+        folders[:] = sorted(d for d in folders if d != ".git" and not ignored(here + d, True))
+        found += [here + f for f in sorted(files) if f != ".git" and not ignored(here + f, False)]
+    return found
 
 
 def image(dockerfile, dockerignore, job_path, checkout, prefix):
@@ -305,11 +357,15 @@ def image(dockerfile, dockerignore, job_path, checkout, prefix):
             problem("the image makes no user %s of its own (useradd --uid)" % users[-1])
         elif uid != want:
             problem("the image's user has uid %s, the Job runs as %s" % (uid, want))
-    # The build context.
+    check_context(dockerignore, checkout)
+    finish()
+
+
+def check_context(dockerignore, checkout):
     left_out = dockerignore_matcher(dockerignore)
-    tracked = subprocess.run(["git", "-C", checkout, "ls-files"], capture_output=True, text=True).stdout.split()
+    tracked = checkout_files(checkout)
     if not tracked:
-        problem("git lists no file of " + checkout)
+        problem("no file found in " + checkout)
     for f in tracked:
         if left_out(f):
             problem("the build context leaves out " + f)
@@ -317,7 +373,6 @@ def image(dockerfile, dockerignore, job_path, checkout, prefix):
               "build-asan/lib/libx.so", ".git/HEAD", "tests/x.kvtmp"]:
         if not left_out(f):
             problem("the build context holds " + f)
-    finish()
 
 
 if __name__ == "__main__":
@@ -328,6 +383,9 @@ if __name__ == "__main__":
         applied(sys.argv[2], int(sys.argv[3]))
     elif what == "image" and len(sys.argv) == 7:
         image(*sys.argv[2:7])
+    elif what == "context" and len(sys.argv) == 4:
+        check_context(sys.argv[2], sys.argv[3])
+        finish()
     else:
         print(__doc__)
         sys.exit(2)

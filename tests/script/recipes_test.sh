@@ -105,6 +105,7 @@ mapfile -d '' pod_env <"$work/pod/env"
 volumes="$work/pod/volumes"
 cp "$work/requests/set 1.kvr" "$volumes/request/0.kvr"
 cp "$work/requests/wrong.kvr" "$volumes/request/1.kvr"
+printf '0: requests/set 1.kvr\n1: requests/wrong.kvr\n' >"$volumes/request/requests.txt"
 for index in 0 1 2; do
   want=0; [ $index -ge 1 ] && want=2
   rm -rf "$volumes/scratch"; mkdir "$volumes/scratch"
@@ -119,25 +120,106 @@ tr -d '\r' <"$volumes/survey/logs/0.rep" | grep -qx "Data Path=$work/s1/DATA/" |
 cmp -s "$work/s1/DATA/SAMPLE.sec" "$work/sample.sec" && fail "kubernetes index 0: the batch saved nothing"
 tr -d '\r' <"$volumes/survey/logs/1.rep" | grep -qx 'The first word of a request is KORVANEIIOPTIONS or KORVANEIOPTIONS.' ||
   fail "kubernetes index 1: its log is not kept"
+cmp -s "$volumes/request/requests.txt" "$volumes/survey/logs/requests.txt" ||
+  fail "kubernetes: which index is which request is not kept beside the logs"
 
 # 5. deploy/korvane-job.sh over the request folder, kubectl a stand-in that
-#    notes what it is told: the ConfigMap holds every request by name order
-#    as 0.kvr, 1.kvr, 2.kvr, and the Job applied is the file's with
-#    completions 3.
+#    notes what it is told, keeps the folder a ConfigMap is made from and
+#    answers for the Job what "$work/kubectl/job" holds (nothing: there is
+#    none). The ConfigMap holds every request by name order as 0.kvr, 1.kvr,
+#    ... (a name with "," and "=" among them), and the list of which index
+#    is which request; the Job applied is the file's with completions 4.
 mkdir -p "$work/kubectl"
 cat >"$work/kubectl/kubectl" <<END
 #!/bin/sh
 printf '%s\n' "\$*" >>"$work/kubectl/calls"
-[ "\$1" = apply ] && cat >"$work/kubectl/applied"
+case "\$1 \$2" in
+  "apply -f") cat >"$work/kubectl/applied" ;;
+  "get job") cat "$work/kubectl/job" 2>/dev/null ;;
+  "create configmap")
+    for a in "\$@"; do
+      case \$a in --from-file=*) cp -r "\${a#--from-file=}" "$work/kubectl/configmap" ;; esac
+    done ;;
+esac
 exit 0
 END
 chmod +x "$work/kubectl/kubectl"
-(cd "$work" && PATH="$work/kubectl:$PATH" "$deploy/korvane-job.sh" requests >"$work/out" 2>"$work/stderr") ||
-  fail "korvane-job.sh: $(cat "$work/stderr")"
-grep -qxF "create configmap korvane-requests --from-file=0.kvr=requests/set 1.kvr --from-file=1.kvr=requests/set 2.kvr --from-file=2.kvr=requests/wrong.kvr" \
-  "$work/kubectl/calls" || fail "korvane-job.sh made another ConfigMap: $(cat "$work/kubectl/calls")"
+submit() {  # ARGUMENTS: korvane-job.sh started in $work, its input no terminal
+  rm -rf "$work/kubectl/calls" "$work/kubectl/applied" "$work/kubectl/configmap"
+  (cd "$work" && PATH="$work/kubectl:$PATH" "$deploy/korvane-job.sh" "$@" </dev/null >"$work/out" 2>"$work/stderr")
+}
+nothing_replaced() {  # WHEN
+  ! grep -qE '^(delete|create|apply)' "$work/kubectl/calls" 2>/dev/null ||
+    fail "korvane-job.sh $1: it went on: $(cat "$work/kubectl/calls")"
+}
+cp "$work/requests/set 2.kvr" "$work/requests/x=1,y.kvr"
+submit requests || fail "korvane-job.sh: $(cat "$work/stderr")"
+index="0: requests/set 1.kvr
+1: requests/set 2.kvr
+2: requests/wrong.kvr
+3: requests/x=1,y.kvr"
+[ "$(cat "$work/out")" = "$index" ] || fail "korvane-job.sh printed: $(cat "$work/out")"
+[ "$(sed -n '1p' "$work/kubectl/calls")" = "get job korvane-batches --ignore-not-found -o jsonpath={.metadata.name} {.status.conditions[?(@.status==\"True\")].type}" ] ||
+  fail "korvane-job.sh did not look for a running Job first: $(cat "$work/kubectl/calls")"
+sed -n '2,4p' "$work/kubectl/calls" | sed 's/--from-file=.*/--from-file=FOLDER/' >"$work/calls"
+printf '%s\n' "delete job korvane-batches --ignore-not-found" "delete configmap korvane-requests --ignore-not-found" \
+  "create configmap korvane-requests --from-file=FOLDER" | cmp -s - "$work/calls" ||
+  fail "korvane-job.sh made another ConfigMap: $(cat "$work/kubectl/calls")"
+[ "$(ls "$work/kubectl/configmap" | tr '\n' ' ')" = "0.kvr 1.kvr 2.kvr 3.kvr requests.txt " ] ||
+  fail "the ConfigMap holds $(ls "$work/kubectl/configmap")"
+n=0
+for f in "set 1" "set 2" wrong "x=1,y"; do
+  cmp -s "$work/requests/$f.kvr" "$work/kubectl/configmap/$n.kvr" || fail "the ConfigMap's $n.kvr is not $f.kvr"
+  n=$((n + 1))
+done
+[ "$(cat "$work/kubectl/configmap/requests.txt")" = "$index" ] || fail "the ConfigMap's requests.txt: $(cat "$work/kubectl/configmap/requests.txt")"
 grep -qx 'apply -f -' "$work/kubectl/calls" || fail "korvane-job.sh applied no Job"
-python3 "$here/deploy_check.py" applied "$deploy/korvane-job.yaml" 3 <"$work/kubectl/applied" >"$work/out" 2>&1 ||
+python3 "$here/deploy_check.py" applied "$deploy/korvane-job.yaml" 4 <"$work/kubectl/applied" >"$work/out" 2>&1 ||
   fail "korvane-job.sh: $(cat "$work/out")"
+
+# A request that cannot be read whole (a link to nothing, a folder, one
+# that no ConfigMap holds) is refused before anything is deleted.
+for bad in gone dir big; do
+  rm -rf "$work/bad" && cp -r "$work/requests" "$work/bad"
+  case $bad in
+    gone) ln -s "$work/nowhere.kvr" "$work/bad/$bad.kvr" ;;
+    dir) mkdir "$work/bad/$bad.kvr" ;;
+    big) head -c 1100000 /dev/zero | tr '\0' 'x' >"$work/bad/$bad.kvr" ;;
+  esac
+  submit bad
+  code=$?
+  [ $code -eq 2 ] || fail "korvane-job.sh over a bad request ($bad): exit $code, not 2"
+  grep -qF "bad/$bad.kvr" "$work/stderr" || grep -q 'ConfigMap' "$work/stderr" ||
+    fail "korvane-job.sh does not say which request is bad ($bad): $(cat "$work/stderr")"
+  nothing_replaced "over a bad request ($bad)"
+done
+
+# A Job still running is replaced only when asked: with --replace, or a yes
+# on a terminal; one that has ended is replaced without a word.
+echo "korvane-batches " >"$work/kubectl/job"
+submit requests
+code=$?
+[ $code -eq 1 ] || fail "korvane-job.sh over a running Job: exit $code, not 1"
+grep -q -- '--replace' "$work/stderr" || fail "korvane-job.sh does not say how to replace the running Job: $(cat "$work/stderr")"
+nothing_replaced "over a running Job"
+submit --replace requests || fail "korvane-job.sh --replace: $(cat "$work/stderr")"
+grep -qx 'apply -f -' "$work/kubectl/calls" || fail "korvane-job.sh --replace applied no Job"
+for answer in n y; do
+  rm -rf "$work/kubectl/calls" "$work/kubectl/applied" "$work/kubectl/configmap"
+  printf '%s\n' "$answer" | script -qec "cd '$work' && PATH='$work/kubectl:$PATH' '$deploy/korvane-job.sh' requests" /dev/null >"$work/out" 2>&1
+  code=$?
+  grep -q 'still running' "$work/out" || fail "korvane-job.sh on a terminal does not ask: $(cat "$work/out")"
+  if [ $answer = n ]; then
+    [ $code -eq 1 ] || fail "korvane-job.sh answered no: exit $code, not 1"
+    nothing_replaced "answered no"
+  else
+    [ $code -eq 0 ] || fail "korvane-job.sh answered yes: exit $code: $(cat "$work/out")"
+    grep -qx 'apply -f -' "$work/kubectl/calls" || fail "korvane-job.sh answered yes applied no Job"
+  fi
+done
+echo "korvane-batches SuccessCriteriaMet Complete" >"$work/kubectl/job"
+submit requests || fail "korvane-job.sh over an ended Job: $(cat "$work/stderr")"
+grep -qx 'apply -f -' "$work/kubectl/calls" || fail "korvane-job.sh over an ended Job applied no Job"
+rm -f "$work/kubectl/job"
 
 echo "ok: the batch recipes run as the README writes them and keep every log"
