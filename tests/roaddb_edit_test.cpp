@@ -160,9 +160,11 @@ TEST_F(EditTest, CancelKeepsWidthsAndCaption) {
 // changes no record and says nothing, while the width set beside them
 // still applies.
 TEST_F(EditTest, OkChangesNoRecord) {
-  for (const ControlDef& c : EditrsTemplate().controls)
-    if (c.id == kEditValueId || c.id == kEditFirstRecordId || c.id == kEditLastRecordId || c.id == kEditStepId)
+  for (const ControlDef& c : EditrsTemplate().controls) {
+    if (c.id == kEditValueId || c.id == kEditFirstRecordId || c.id == kEditLastRecordId || c.id == kEditStepId) {
       EXPECT_TRUE(c.readOnly) << c.id;
+    }
+  }
   struct Case {
     int field;
     int32_t record;
