@@ -50,11 +50,18 @@ bool ReadSection(const std::string& path, int index, CertRun& out) {
   return true;
 }
 
+// A section the job left uncut since its profile ends before it: why was
+// said then, and a reader that finds no file for it adds no box of its own.
+bool SaidWhenNotCut(const std::string& path, int index) {
+  return path.empty() && CertSectionPastProfileEnd(index, CertComparison.section);
+}
+
 // The reference's section of the current kind: false after saying it cannot be opened.
 bool ReadReference(CertRun& ref) {
   const int kind = CertComparison.section;
   const std::string path = CertSectionPath(kCertReferenceIndex, kind);
   if (ReadSection(path, kCertReferenceIndex, ref)) return true;
+  if (SaidWhenNotCut(path, kCertReferenceIndex)) return false;
   CertCompareSay(Format("ERROR: Cant open Reference %s file %s", SectionWord(kind), CertReferencePath().c_str()));
   return false;
 }
@@ -146,6 +153,7 @@ int LoadCertGraphData(CertChartData& out) {
     CertRun run;
     const std::string path = CertSectionPath(k - 1, kind);
     if (!ReadSection(path, k - 1, run)) {
+      if (SaidWhenNotCut(path, k - 1)) return 1;
       CertCompareSay(Format("ERROR: Cant open TX %s file %d %s", SectionWord(kind), k, CertSectionSource(k - 1).c_str()));
       return 1;
     }
@@ -201,6 +209,7 @@ int ComputeCertStatistics() {
     CertRun run;
     const std::string path = CertSectionPath(k - 1, kind);
     if (!ReadSection(path, k - 1, run)) {
+      if (SaidWhenNotCut(path, k - 1)) return 1;
       CertCompareSay(Format("ERROR. Cant read data from %s", CertSectionSource(k - 1).c_str()));
       return 1;
     }

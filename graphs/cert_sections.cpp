@@ -54,6 +54,7 @@ namespace {
 struct CertSectionFile {
   std::string name;  // the name it is made beside
   ScratchFile file;
+  bool pastProfileEnd = false;  // not cut: the profile ends before it (said when found)
 };
 std::map<int, std::array<CertSectionFile, 2>> CertSections;
 
@@ -71,6 +72,11 @@ std::string CertSectionSource(int index) {
 std::string CertSectionPath(int index, int kind) {
   const auto it = CertSections.find(index);
   return it == CertSections.end() ? std::string() : it->second[size_t(kind == 0 ? 0 : 1)].file.path();
+}
+
+bool CertSectionPastProfileEnd(int index, int kind) {
+  const auto it = CertSections.find(index);
+  return it != CertSections.end() && it->second[size_t(kind == 0 ? 0 : 1)].pastProfileEnd;
 }
 
 RoadSectionRecord CertHeaderRecord(const RoadSectionRecord& rec) {
@@ -127,8 +133,9 @@ int LocateCertificationSection(int kind, double start, double length, int index)
     CertSectionsSay(Format("ERROR. The %s section from %.1lf ft to %.1lf ft lies beyond the end of %s (%.1lf ft). "
                            "The %s section is not cut",
                            word, start, start + length, CertSectionSource(index).c_str(), double(n) * d / 12.0, word));
-    const auto it = CertSections.find(index);
-    if (it != CertSections.end()) it->second[size_t(kind == 0 ? 0 : 1)] = CertSectionFile{};
+    CertSectionFile& section = CertSections[index][size_t(kind == 0 ? 0 : 1)];
+    section = CertSectionFile{};
+    section.pastProfileEnd = true;
     return 2;
   }
   std::vector<double> left = ExtendCertProfile(p.left, c), right = ExtendCertProfile(p.right, c);

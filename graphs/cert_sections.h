@@ -46,6 +46,10 @@ extern CertComparisonState CertComparison;
 // the data folder (ScratchFile), kept until DeleteCertTempFiles; empty when
 // the job cut none.
 std::string CertSectionPath(int index, int kind);
+// Whether the last job left that section uncut because the profile ends
+// before it; the job said so then, so whoever finds no section to read
+// says nothing more of it.
+bool CertSectionPastProfileEnd(int index, int kind);
 // What a section is cut from, as messages name it: the user's reference
 // file (index 99), else "the profile of record <index + 1>".
 std::string CertSectionSource(int index);

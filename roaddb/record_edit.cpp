@@ -57,58 +57,6 @@ std::string UndoublePercent(std::string_view text) {
   return out;
 }
 
-// What the dialog was opened with, to tell an entered value from the shown one.
-EditFieldTextSet g_prepared;
-
-// The count of decimals written in a number text.
-int DecimalsOf(std::string_view text) {
-  size_t dot = text.find('.');
-  if (dot == std::string_view::npos) return 0;
-  size_t n = 0;
-  while (dot + 1 + n < text.size() && text[dot + 1 + n] >= '0' && text[dot + 1 + n] <= '9') ++n;
-  return int(n);
-}
-
-// The step text with its trailing zeros dropped ("0.500000" has 1 decimal).
-int StepDecimals(std::string_view step) {
-  int d = DecimalsOf(step);
-  size_t dot = step.find('.');
-  while (d > 0 && step[dot + size_t(d)] == '0') --d;
-  return d;
-}
-
-// Stores the entered value into the field of records first..last (1-based,
-// as the dialog shows them). With a step other than 0 and a number as the
-// value, each record after the first takes the value of the one before plus
-// the step.
-void ApplyEnteredValue(int field, const EditFieldTextSet& t) {
-  if (t.value.empty()) return;
-  int32_t first = 0, last = 0;
-  if (!TryParseInt32(t.firstRecord, first) || !TryParseInt32(t.lastRecord, last) || first < 1 ||
-      last < first || last > RoadSectionCount) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Invalid record range %s - %s. Records 1 - %d",
-                                         t.firstRecord.c_str(), t.lastRecord.c_str(), RoadSectionCount));
-    return;
-  }
-  double step = 0;
-  if (!TryParseDouble(t.step, step)) {
-    ShowMessage(MainWindowHandle, Format("ERROR. Invalid step %s", t.step.c_str()));
-    return;
-  }
-  double start = 0;
-  const bool stepping = step != 0 && TryParseDouble(t.value, start);
-  const int decimals = std::max(DecimalsOf(t.value), StepDecimals(t.step));
-  for (int32_t r = first - 1; r <= last - 1; ++r) {
-    // An image entry takes its distance from the current set's data, so
-    // records of other sets keep theirs.
-    if ((field == 42 || field == 43) && RoadSectionTable[size_t(r)].Set >= 1 &&
-        RoadSectionTable[size_t(r)].Set != CurrentSet)
-      continue;
-    FieldText = stepping ? FormatFixed(start + step * double(r - (first - 1)), decimals) : t.value;
-    ParseRecordField(field, r);
-  }
-}
-
 // Loads the set of a record whose image or survey-length field is edited,
 // so that an entered image finds its distance data. false when it failed.
 bool LoadSetForImageField(int field, int32_t record) {
@@ -135,14 +83,14 @@ const DialogTemplate& EditrsTemplate() {
       "ID_EDITRS", "Edit Road Section Data", 230, 150,
       {
           {Ctl::Static, -1, "Value", 8, 8, 40, 9},
-          {Ctl::Edit, kEditValueId, "", 50, 6, 110, 12},
+          {Ctl::Edit, kEditValueId, "", 50, 6, 110, 12, false, false, true},
           {Ctl::GroupBox, -1, "Records", 6, 24, 154, 46},
           {Ctl::Static, -1, "First", 12, 36, 36, 9},
-          {Ctl::Edit, kEditFirstRecordId, "", 50, 34, 104, 12},
+          {Ctl::Edit, kEditFirstRecordId, "", 50, 34, 104, 12, false, false, true},
           {Ctl::Static, -1, "Last", 12, 52, 36, 9},
-          {Ctl::Edit, kEditLastRecordId, "", 50, 50, 104, 12},
+          {Ctl::Edit, kEditLastRecordId, "", 50, 50, 104, 12, false, false, true},
           {Ctl::Static, -1, "Step", 8, 78, 40, 9},
-          {Ctl::Edit, kEditStepId, "", 50, 76, 110, 12},
+          {Ctl::Edit, kEditStepId, "", 50, 76, 110, 12, false, false, true},
           {Ctl::GroupBox, -1, "Width", 6, 94, 154, 46},
           {Ctl::Static, -1, "Characters", 12, 106, 60, 9},
           {Ctl::Edit, kEditWidthId, "", 100, 104, 54, 12},
@@ -284,7 +232,6 @@ int EditCurrentRecord(WindowHandle window, int x, int y) {
   t.value = FieldText;
   t.firstRecord = t.lastRecord = Format("%d", record + 1);
   t.step = Format("%lf", 0.0);
-  g_prepared = t;
 
   int result = RunModalDialog(window, EditrsTemplate(), EditrsDlgProc);
   if (result != kIdOk) return 0;  // Cancel keeps every width and caption
@@ -295,12 +242,6 @@ int EditCurrentRecord(WindowHandle window, int x, int y) {
   if (!t.caption.empty())
     FieldCaptions[size_t(field)] = FitText(UndoublePercent(t.caption), kFieldCaptionCapacity);
 
-  // A value typed in, or the shown value given other records or a step, is
-  // stored; the value shown unchanged is not entered again, since entering
-  // a shown value can round what is stored.
-  if (t.value != g_prepared.value || t.firstRecord != g_prepared.firstRecord ||
-      t.lastRecord != g_prepared.lastRecord || t.step != g_prepared.step)
-    ApplyEnteredValue(field, t);
   return 0;
 }
 

@@ -2,8 +2,9 @@
 // opens ID_EDITRS for the field under the pointer: it shows the field's
 // value in the clicked record and sets the column width of that field (and
 // of the fields after it), the field's caption, and brings hidden fields
-// back through ID_EDITRS_WID0; a changed value is stored into the record or
-// records named in the dialog. The find (ID_EDITRS_FIND) looks for the next
+// back through ID_EDITRS_WID0. Its value, record and step boxes show the
+// clicked record's value, its number and no step, read-only: the dialog
+// changes no record. The find (ID_EDITRS_FIND) looks for the next
 // record whose value of the last marked field lies in a range.
 #pragma once
 

@@ -360,7 +360,7 @@ bool SignsEditDlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       return true;
     }
   switch (id) {
-    case 1254: dlg.SetText(kItemEntryEdge, Format("%.1lf", ClickedPointLocation.distanceBetween)); return true;
+    case 1254: dlg.SetText(kItemEntryEdge, Format("%.1lf", ClickedPointLocation.distanceLastTwo)); return true;
     case 1256: dlg.SetText(kSign, Format("%.1lf", ImageMeasuredLengths.vertical)); return true;
     case 1258: dlg.SetText(kItemEntryPost, Format("%.1lf", ImageMeasuredLengths.vertical)); return true;
     case 1260: dlg.SetText(kWidthMeasure, Format("%.1lf", ImageMeasuredLengths.horizontal)); return true;

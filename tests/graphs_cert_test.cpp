@@ -219,6 +219,53 @@ TEST_F(Certification, AProfileTooShortForASectionIsSaidAndTheSectionNotCut) {
   }
 }
 
+// A section not cut because its profile ends before it is said once, with
+// that reason; the comparison that then finds no section to read (the graph
+// and its statistics, each time they are drawn) adds no box of its own, for
+// the reference as for a run. A section cut and removed later is still said.
+TEST_F(Certification, ASectionNotCutIsSaidOnceWithItsReason) {
+  Records(2);
+  CertReferencePath() = dir_.path() + "REF.PRO";
+  struct Case {
+    int index;       // the section left uncut
+    int reference;   // the reference compared
+  };
+  for (const Case& c : {Case{kCertReferenceIndex, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.index);
+    DeleteCertTempFiles();
+    CertComparison = CertComparisonState{};
+    for (int index : {0, 1, kCertReferenceIndex}) Section(index, 0, 200, 1.0, Constant(1), Constant(2));
+    script::ClearMessages();
+    SetProfile(12000, 1.0, Constant(5.0), Constant(7.0));  // 1000 ft
+    ASSERT_EQ(LocateCertificationSection(0, 800.0, 528.0, c.index), 2);
+    ASSERT_EQ(script::Messages().size(), 1u);
+    CertComparison.selected[0] = CertComparison.selected[1] = 1;
+    CertComparison.reference = c.reference;
+    CertComparison.section = 0;
+    CertChartData data;
+    for (int draw = 0; draw < 2; ++draw) {
+      EXPECT_EQ(LoadCertGraphData(data), 1);
+      EXPECT_EQ(ComputeCertStatistics(), 1);
+    }
+    EXPECT_EQ(script::Messages().size(), 1u) << script::Messages().back();
+    EXPECT_NE(script::Messages()[0].find("lies beyond the end of"), std::string::npos);
+  }
+  // A section that was cut but whose file is gone says it cannot be opened.
+  DeleteCertTempFiles();
+  CertComparison = CertComparisonState{};
+  Section(0, 0, 200, 1.0, Constant(1), Constant(2));
+  Section(kCertReferenceIndex, 0, 200, 1.0, Constant(1), Constant(2));
+  ::unlink(CertSectionPath(kCertReferenceIndex, 0).c_str());
+  script::ClearMessages();
+  CertComparison.selected[0] = 1;
+  CertComparison.reference = 1;
+  CertChartData data;
+  EXPECT_EQ(LoadCertGraphData(data), 1);
+  ASSERT_FALSE(script::Messages().empty());
+  EXPECT_NE(script::Messages().back().find("ERROR: Cant open Reference smooth file " + dir_.path() + "REF.PRO"),
+            std::string::npos);
+}
+
 TEST_F(Certification, AShortProfileIsExtendedWithoutReadingPastIt) {
   // 300 points at 1 inch: the 7200-point extension reaches far past them.
   SetProfile(300, 1.0, [](int i) { return double(i); }, [](int i) { return double(-i); });

@@ -155,61 +155,53 @@ TEST_F(EditTest, CancelKeepsWidthsAndCaption) {
   EXPECT_EQ(FieldCaptions[9], "From");
 }
 
-TEST_F(EditTest, TypedValueIsStoredInTheRecord) {
-  script::Push("SET 109 MAIN ST");
-  script::Push("PRESS 1");
-  EditCurrentRecord(nullptr, X(8), Y(2));
-  EXPECT_EQ(TextOf(RoadSectionTable[2].Road), "MAIN ST");
-  EXPECT_EQ(TextOf(RoadSectionTable[1].Road), "");
-  EXPECT_EQ(RoadSectionsChanged, 1);
-}
-
-TEST_F(EditTest, ValueOverARecordRangeWithAStep) {
-  script::Push("SET 109 5");
-  script::Push("SET 112 2");
-  script::Push("SET 113 4");
-  script::Push("SET 115 2");
-  script::Push("PRESS 1");
-  EditCurrentRecord(nullptr, X(0), Y(1));
-  EXPECT_EQ(RoadSectionTable[0].NumID1, 0);
-  EXPECT_EQ(RoadSectionTable[1].NumID1, 5);
-  EXPECT_EQ(RoadSectionTable[2].NumID1, 7);
-  EXPECT_EQ(RoadSectionTable[3].NumID1, 9);
-  EXPECT_EQ(RoadSectionTable[4].NumID1, 0);
-
-  // The shown value copied to other records.
-  RoadSectionTable[0].FDiPost = 1.25f;
-  script::Push("SET 113 3");
-  script::Push("PRESS 1");
-  EditCurrentRecord(nullptr, X(13), Y(0));
-  EXPECT_FLOAT_EQ(RoadSectionTable[1].FDiPost, 1.25f);
-  EXPECT_FLOAT_EQ(RoadSectionTable[2].FDiPost, 1.25f);
-  EXPECT_FLOAT_EQ(RoadSectionTable[3].FDiPost, 0.0f);
-}
-
-TEST_F(EditTest, UnchangedValueIsNotRounded) {
-  RoadSectionTable[1].FDiPost = 1.23456f;
-  script::Push("SET 105 10");
-  script::Push("PRESS 1");
-  EditCurrentRecord(nullptr, X(13), Y(1));
-  EXPECT_FLOAT_EQ(RoadSectionTable[1].FDiPost, 1.23456f);
-  EXPECT_EQ(ColumnWidths[13], 10);
-}
-
-TEST_F(EditTest, BadRecordRangeIsRefused) {
-  const char* ranges[][2] = {{"0", "1"}, {"3", "2"}, {"1", "6"}, {"a", "2"}};
-  for (auto& r : ranges) {
-    script::ClearMessages();
-    script::Push("SET 109 77");
-    script::Push(std::string("SET 112 ") + r[0]);
-    script::Push(std::string("SET 113 ") + r[1]);
-    script::Push("PRESS 1");
-    EditCurrentRecord(nullptr, X(0), Y(0));
-    ASSERT_EQ(script::Messages().size(), 1u) << r[0] << "-" << r[1];
-    EXPECT_EQ(script::Messages()[0],
-              std::string("|ERROR. Invalid record range ") + r[0] + " - " + r[1] + ". Records 1 - 5");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(RoadSectionTable[size_t(i)].NumID1, 0);
+// The value, record and step boxes show the clicked record's value, its
+// number and no step, and take no input: whatever a run puts into them, OK
+// changes no record and says nothing, while the width set beside them
+// still applies.
+TEST_F(EditTest, OkChangesNoRecord) {
+  for (const ControlDef& c : EditrsTemplate().controls) {
+    if (c.id == kEditValueId || c.id == kEditFirstRecordId || c.id == kEditLastRecordId || c.id == kEditStepId) {
+      EXPECT_TRUE(c.readOnly) << c.id;
+    }
   }
+  struct Case {
+    int field;
+    int32_t record;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {8, 2, {"SET 109 MAIN ST"}},                                  // a text typed
+      {0, 1, {"SET 109 5", "SET 112 2", "SET 113 4", "SET 115 2"}},  // a value over a range with a step
+      {13, 0, {"SET 113 3"}},                                       // the shown value to other records
+      {0, 0, {"SET 109 77", "SET 112 3", "SET 113 2"}},             // a range that is none
+      {0, 0, {"SET 109 77", "SET 112 1", "SET 113 6"}},             // past the last record
+      {13, 1, {"SET 105 10"}},                                      // the width alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    Records(5);
+    for (int i = 0; i < 5; ++i) {
+      RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+      r.NumID1 = 10 + i;
+      r.FDiPost = 1.23456f + float(i);
+      SetTextMember(r.Road, "US 50", 24);
+    }
+    RoadSectionsChanged = 0;
+    script::ClearMessages();
+    for (const std::string& line : c.lines) script::Push(line);
+    script::Push("PRESS 1");
+    EXPECT_EQ(EditCurrentRecord(nullptr, X(c.field), Y(c.record)), 0);
+    for (int i = 0; i < 5; ++i) {
+      const RoadSectionRecord& r = RoadSectionTable[size_t(i)];
+      EXPECT_EQ(r.NumID1, 10 + i) << i;
+      EXPECT_EQ(r.FDiPost, 1.23456f + float(i)) << i;
+      EXPECT_EQ(TextOf(r.Road), "US 50") << i;
+    }
+    EXPECT_EQ(RoadSectionsChanged, 0);
+    EXPECT_TRUE(script::Messages().empty());
+  }
+  EXPECT_EQ(ColumnWidths[13], 10);
 }
 
 TEST_F(EditTest, ImageFieldOfAnotherSetNeedsItsDistanceData) {

@@ -215,7 +215,7 @@ TEST_F(SignsInputTest, MeasuresAndTheClickedPointAreCopiedIn) {
   Item(0, "Stop", 'N');
   Dialog& d = Entry(0);
   ImageMeasuredLengths = {3.25, 2.5};
-  ClickedPointLocation.distanceBetween = 12.34;
+  ClickedPointLocation.distanceLastTwo = 12.34;
   d.Press(1254);
   d.Press(1256);
   d.Press(1258);

@@ -50,6 +50,12 @@ struct ClickedPointValues {
   int32_t pointBoxShown = 0;  // 1 while the point box is open
   int32_t clickImage = 0;     // the image on show at the press
   double distanceBetween = 0.0;  // feet from last to previous
+  // The point pressed before the last press (image 0 when none), and the
+  // feet between the last two points located: the pressed and the dragged-to
+  // point after a drag, else the last two pressed. The sign entry's edge
+  // distance copies it.
+  LocatedPoint pressedBefore;
+  double distanceLastTwo = 0.0;
   double slantDistance = 0.0;    // feet from the camera to the last point located
   int32_t boxX = 0, boxY = 0;    // where the point box was placed from
 };

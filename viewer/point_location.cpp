@@ -174,12 +174,18 @@ int ShowImagePointLocation(int x, int y, int mode) {
   const LocatedPoint p{r.latitude, r.longitude, r.ahead, SetLookupResults.OffsetImageResult, r.milepointMiles};
   // 12.
   k.distanceBetween = 0;
+  double bearing = 0;
   if (mode == 0) {
+    k.pressedBefore = k.last;
     k.last = p;
+    k.distanceLastTwo = 0;
+    if (k.pressedBefore.image != 0)
+      GreatCircleDistanceBearing(k.pressedBefore.latitude, k.pressedBefore.longitude, p.latitude, p.longitude,
+                                 k.distanceLastTwo, bearing);
   } else {
     k.previous = p;
-    double bearing = 0;
     GreatCircleDistanceBearing(k.last.latitude, k.last.longitude, p.latitude, p.longitude, k.distanceBetween, bearing);
+    k.distanceLastTwo = k.distanceBetween;
     if (MeasureDrawing.drawLine)
       MeasureDrawing.drawLine(int(LocationPointState.clickedX), int(LocationPointState.clickedY), x, y);
   }
@@ -231,6 +237,8 @@ void ForgetClickedPointAway(int32_t imageOnShow) {
   if (imageOnShow == k.clickImage) return;
   k.last = {};
   k.previous = {};
+  k.pressedBefore = {};
+  k.distanceLastTwo = 0;
   DestroyPointBox();
 }
 

@@ -16,29 +16,7 @@ presses=5
 
 inner() {
   . "$(dirname "$self")/x_pictures.sh"
-  client() {
-    local w
-    for w in $(stacking); do
-      xprop -id "$w" WM_NAME 2>/dev/null | grep -qF "= \"$1" && { echo "$w"; return 0; }
-    done
-    return 1
-  }
-  active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-fA-F]*' | head -1; }
-  wait_for() {
-    until eval "$1"; do
-      kill -0 "$app" 2>/dev/null || { echo "FAILED: korvane ended while waiting for: $1"; return 1; }
-      read -rt 0.05 <> <(:) || true
-    done
-  }
-  # Waits until the window manager has handled every request sent to it
-  # so far (a window's asking to be made active among them): it handles
-  # them in order, and the number of desktops asked for last is then set.
-  desktops=4
-  wm_settled() {
-    desktops=$((desktops == 4 ? 5 : 4))
-    xdotool set_num_desktops $desktops
-    wait_for "xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -q '= $desktops\$'"
-  }
+  . "$(dirname "$self")/x_window_manager.sh"
   KORVANE_SCRIPT="$work/script.kvs" timeout -k 15 "$run_limit" "$korvane" 2>"$work/stderr" &
   app=$!
   wait_for "grep -q '^POSITION start|' '$work/stderr' 2>/dev/null" || return 1

@@ -4,8 +4,10 @@
 # picture right of the calibration's centre line shows a positive offset in
 # the point box, a click left of it a negative one. The "Guard Rail" that an
 # earlier run started at image 2400 (00:01:20:00) shows that start image in
-# its entry dialog; three steps on, a point clicked there and taken as the
-# end gives the image on show as the end image.
+# its entry dialog, and its "Edge(ft)" gives the distance between the two
+# points, as it does after a press dragged from one to the other; three
+# steps on, a point clicked there and taken as the end gives the image on
+# show as the end image.
 #   signs_at_the_image_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -29,6 +31,14 @@ MOUSE ZEL319WClass UP 300 210
 TEXT ROADWAY_IMAGE_MILEPOINT_LAT_LON 2659
 MODELESS ID_SIGNS_INPUT1 PRESS 1102
 TEXT ID_SIGNS_EDIT 2680
+MODELESS ID_SIGNS_EDIT PRESS 1254
+TEXT ID_SIGNS_EDIT 1255
+MOUSE ZEL319WClass DOWN 300 210
+MOUSE ZEL319WClass MOVE 400 212
+MOUSE ZEL319WClass MOVE 510 210
+MOUSE ZEL319WClass UP 510 210
+MODELESS ID_SIGNS_EDIT PRESS 1254
+TEXT ID_SIGNS_EDIT 1255
 MODELESS ID_SIGNS_EDIT PRESS 2
 MODELESS DIGITIZE_CONTROL PRESS 1029
 MODELESS DIGITIZE_CONTROL PRESS 1029
@@ -51,6 +61,16 @@ right=$(sed -n 1p <<<"$boxes" | sed -n 's/.* \(-\{0,1\}[0-9.]*\)ft$/\1/p')
 left=$(sed -n 2p <<<"$boxes" | sed -n 's/.* \(-\{0,1\}[0-9.]*\)ft$/\1/p')
 awk -v r="$right" -v l="$left" 'BEGIN { exit !(r != "" && l != "" && r + 0 > 0.5 && l + 0 < -0.5) }' ||
   fail "the point box's offsets: right of the centre line '$right', left of it '$left' ($boxes)"
+# "Edge(ft)" copies the distance between the last two points: the two
+# clicked, then a press dragged along the row from one to the other. Each
+# offset is shown to a tenth of a foot: the distance lies within a tenth of
+# their difference.
+edges=$(sed -n 's/^TEXT ID_SIGNS_EDIT 1255|//p' "$work/run.err")
+for edge in $(sed -n 1p <<<"$edges") $(sed -n 2p <<<"$edges"); do
+  awk -v r="$right" -v l="$left" -v e="$edge" 'BEGIN { d = r - l; exit !(e != "" && e - d < 0.11 && d - e < 0.11) }' ||
+    fail "Edge(ft) '$edge' is not the distance between the points at '$left' and '$right' ft (Edge(ft) after the clicks and the drag: $edges)"
+done
+[ "$(wc -l <<<"$edges")" -eq 2 ] || fail "two Edge(ft) texts: $edges"
 start=$(sed -n 's/^TEXT ID_SIGNS_EDIT 2680|//p' "$work/run.err")
 [ "$start" = "00:01:20:00" ] || fail "the started rail's start image: '$start'"
 shown=$(sed -n 's/^FRAMES \([0-9:]*\) .*/\1/p' "$work/run.err")
@@ -62,4 +82,4 @@ if [ $status -ne 0 ]; then
   echo "--- run:"; cat "$work/run.err"
   exit 1
 fi
-echo "ok: the point box gives the signed offset, the rail its start image and the end the image on show"
+echo "ok: the point box gives the signed offset, Edge(ft) the distance between the points, the rail its start image and the end the image on show"
