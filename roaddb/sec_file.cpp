@@ -64,34 +64,52 @@ int GroupByteOfColumn(int j) {
 }  // namespace
 
 // The loader hands the field's bytes straight from the file when they need
-// no cleaning. Each number is checked as it is read, in the one pass.
+// no cleaning. Each number is checked as it is read, in the one pass; the
+// readers of the kinds of field are inlined, as this runs for each of a
+// load's millions of fields.
 bool TakeSecFieldText(int32_t index, std::string_view text) {
+  RoadSectionRecord& r = StagingRoadSectionRecord;
+  if (index < 0 || index > 794) return true;
+  // The distress groups, most of a full line's fields, first.
+  if (index >= 111 && index <= 760) {
+    const int k = (index - 111) / 13, j = (index - 111) % 13;
+    int32_t v = 0;
+    const bool whole = ReadIntegerField(text, v);
+    switch (j) {
+      case 1: r.ExtL[size_t(k)] = v; break;
+      case 4: r.ExtM[size_t(k)] = v; break;
+      case 7: r.ExtH[size_t(k)] = v; break;
+      case 10: r.ExtS[size_t(k)] = v; break;
+      default: r.DistressGroups[size_t(k)][size_t(GroupByteOfColumn(j))] = uint8_t(v); break;
+    }
+    return whole;
+  }
   bool ok = true;
-  const auto Int = [text, &ok] {
+  const auto Int = [text, &ok]() __attribute__((always_inline)) {
     int32_t v = 0;
     ok = ReadIntegerField(text, v);
     return v;
   };
-  const auto U8 = [&Int] { return uint8_t(Int()); };
-  const auto I8 = [&Int] { return int8_t(uint8_t(Int())); };
-  const auto Num = [text, &ok] {
+  const auto U8 = [&Int]() __attribute__((always_inline)) { return uint8_t(Int()); };
+  const auto I8 = [&Int]() __attribute__((always_inline)) { return int8_t(uint8_t(Int())); };
+  const auto Num = [text, &ok]() __attribute__((always_inline)) {
     double v = 0;
     ok = ReadRealField(text, v);
     return v;
   };
-  const auto F32 = [text, &ok] {
+  const auto F32 = [text, &ok]() __attribute__((always_inline)) {
     double v = 0;
     ok = ReadFloatField(text, v);
     return float(v);
   };
   // Feet, kept as whole inches that an int32 holds.
-  const auto Inches = [text, &ok] {
+  const auto Inches = [text, &ok]() __attribute__((always_inline)) {
     double feet = 0;
     ok = ReadRealField(text, feet) && (text.empty() || std::fabs(feet * 12.0) < 2147483647.0);
     return FeetToInches(feet);
   };
   // A count written with "%u".
-  const auto Count = [text, &ok] {
+  const auto Count = [text, &ok]() __attribute__((always_inline)) {
     if (text.empty()) return uint32_t(0);
     const std::string_view digits = text[0] == '+' ? text.substr(1) : text;
     uint32_t v = 0;
@@ -99,19 +117,6 @@ bool TakeSecFieldText(int32_t index, std::string_view text) {
     ok = !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
     return ok ? v : ParseCount(text);
   };
-  RoadSectionRecord& r = StagingRoadSectionRecord;
-  if (index < 0 || index > 794) return true;
-  if (index >= 111 && index <= 760) {
-    int k = (index - 111) / 13, j = (index - 111) % 13;
-    switch (j) {
-      case 1: r.ExtL[size_t(k)] = Int(); break;
-      case 4: r.ExtM[size_t(k)] = Int(); break;
-      case 7: r.ExtH[size_t(k)] = Int(); break;
-      case 10: r.ExtS[size_t(k)] = Int(); break;
-      default: r.DistressGroups[size_t(k)][size_t(GroupByteOfColumn(j))] = U8(); break;
-    }
-    return ok;
-  }
   if (index >= 51 && index <= 69) {
     // Fields 48 "SkA" .. 66 "BPL13"; file field 68 is the century.
     int8_t v = I8();

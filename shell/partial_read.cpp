@@ -139,7 +139,7 @@ bool KeepUnreadOriginal(const std::string& path) {
 
 const std::string& LastUnreadCopy() { return LastCopy; }
 
-bool ReadIntegerField(std::string_view text, int32_t& value, bool fractionCut) {
+bool ReadIntegerFieldOfAnyForm(std::string_view text, int32_t& value, bool fractionCut) {
   value = 0;
   if (text.empty()) return true;
   const char* p = text.data();

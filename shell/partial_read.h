@@ -93,7 +93,25 @@ bool IsFloatField(std::string_view text);
 // whether the text is such a field (IsIntegerField, IsRealField,
 // IsFloatField), and in value what ParseInt32 or ParseDouble read of it,
 // whatever the answer.
-bool ReadIntegerField(std::string_view text, int32_t& value, bool fractionCut = false);
+bool ReadIntegerFieldOfAnyForm(std::string_view text, int32_t& value, bool fractionCut);
+[[gnu::always_inline]] inline bool ReadIntegerField(std::string_view text, int32_t& value, bool fractionCut = false) {
+  // Most fields are empty or a few digits alone, read here at once.
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  if (text.size() <= 9) {
+    uint32_t v = 0;
+    for (const char c : text) {
+      const uint32_t digit = uint32_t(static_cast<unsigned char>(c)) - uint32_t('0');
+      if (digit > 9) return ReadIntegerFieldOfAnyForm(text, value, fractionCut);
+      v = v * 10 + digit;
+    }
+    value = int32_t(v);
+    return true;
+  }
+  return ReadIntegerFieldOfAnyForm(text, value, fractionCut);
+}
 bool ReadRealField(std::string_view text, double& value);
 bool ReadFloatField(std::string_view text, double& value);
 
