@@ -373,7 +373,7 @@ TEST_F(PartialRead, AWholeNumberWithZeroDecimalsIsThatInteger) {
 // last line without its end is passed over where a table passes one over.
 TEST_F(PartialRead, NulsAfterTheLastLineAreSaidAsCharactersNotOfTheFile) {
   for (const Table& t : Tables()) {
-    for (const std::string tail : {std::string(3, '\0') + "\r\n", std::string(3, '\0')}) {
+    for (const std::string& tail : {std::string(3, '\0') + "\r\n", std::string(3, '\0')}) {
       SCOPED_TRACE(std::string(t.name) + (tail.size() > 3 ? ", the NULs ended by a line end" : ", NULs at the end"));
       Clear();
       const std::string path = t.path();
@@ -487,7 +487,9 @@ TEST(PartialReadHelpers, NumberFieldsAndLineNumbers) {
     FieldNotNumber = false;
     const int32_t v = NumberFieldInt32(c.text);
     EXPECT_EQ(FieldNotNumber, !c.number) << c.text;
-    if (c.number) EXPECT_EQ(v, c.value) << c.text;
+    if (c.number) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   FieldNotNumber = false;
   // Where the van writes a fraction, the fraction is taken; an exponent is not.
