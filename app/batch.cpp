@@ -152,7 +152,7 @@ void ReloadBatchDatabaseIfChanged() {
   RoadSectionCount = TopRecord = CurrentRecord = SelectionEndRecord = 0;
   FileDialogPath = path;
   LoadRoadSectionFile(0, kLoadWithoutFilters);
-  if (DbErrorLevel > 0) AppendBatchLog(DbErrorText);
+  if (DbErrorLevel > 0) AppendBatchLog(SecLoadText());
   CollectDatabaseSets();
   WholeTableMarked();
 }

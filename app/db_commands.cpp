@@ -182,7 +182,7 @@ bool DatabaseCommand(int id) {
       FileDialogPath = DataPath + "temp.tmp";
       const int32_t before = RoadSectionCount;
       LoadRoadSectionFile(SelectionEndRecord, kLoadWithoutFilters);
-      if (DbErrorLevel > 0 && DbErrorLevel != 2) ShowMessage(w, DbErrorText);
+      if (DbErrorLevel > 0 && DbErrorLevel != 2) ShowMessage(w, SecLoadText());
       // Nothing copied, nothing pasted: the table stays as it was.
       if (RoadSectionCount != before) TableChanged(true);
       else RepaintRecordList();

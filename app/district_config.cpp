@@ -93,7 +93,7 @@ int OpenDistrictDatabase(int32_t district) {
   TopRecord = CurrentRecord = SelectionEndRecord = RoadSectionCount = 0;
   LoadRoadSectionFile(0, kLoadWithFilters);
   const bool failed = DbErrorLevel > 0;
-  if (failed) ShowMessage(MainWindowHandle, DbErrorText);
+  if (failed) ShowMessage(MainWindowHandle, SecLoadText());
   MarkFilteredDatabaseName();
   SetMenuItemText(MainWindowHandle, 101,
                   Format("Open Road Section File %s%s", DataPath.c_str(), RoadSectionDbName.c_str()));

@@ -13,6 +13,7 @@
 #include "distress/services.h"
 #include "imagetools/services.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
 #include "reports/services.h"
 #include "roaddb/database_sets.h"
@@ -63,6 +64,9 @@ int OfferPreviousDatabase() {
 void LoadStartupDatabase(int filters) {
   FileDialogPath = DataPath + RoadSectionDbName;
   LoadRoadSectionFile(SelectionEndRecord, filters);
+  // A database kept only in part is said in a box, naming the file, the
+  // line and the records loaded.
+  if (DbErrorLevel == 1) ShowMessage(MainWindowHandle, SecLoadText());
   if (filters == kLoadWithFilters) MarkFilteredDatabaseName();
   if (BatchState == 1 && RoadSectionCount == 0) {
     RefuseRequestLine(Format("ERROR. Zero records loaded from road section database %s%s. Batch job aborted.",

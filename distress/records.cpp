@@ -221,9 +221,8 @@ std::vector<FileLine> ReadFileLines(DelimitedBuffer& buffer, const std::string& 
       lines.push_back({DistressStagingRecord, terminated});
     } else if (terminated) {
       DbErrorLevel = 1;
-      DbErrorText = !counted              ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
-                    : DelimitedLineDamaged ? std::string(kDamagedLineError)
-                                           : std::string(kNotNumberError);
+      DbErrorText = RefusedLineText(DelimitedLineDamaged, counted,
+                                    Format("ERROR. Invalid number of data fields (%d) in this file", count + 1));
       NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
     } else {

@@ -107,7 +107,8 @@ int MergeSecFile() {
   int32_t n = 0;
   int32_t mergedCount = 0, mergedLines = 0, differentLines = 0;
   ReadSecLines(buffer, path, [&](int32_t fields, SecLineRead how) {
-    if (!IsAcceptedSecFieldCount(fields)) {
+    // A damaged line is said as such, whatever its delimiters counted.
+    if (how != SecLineRead::Damaged && !IsAcceptedSecFieldCount(fields)) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. Invalid number of data fields (%d) in file %s.", fields, path.c_str());
       NoteSecLineUnread(path, buffer);
@@ -426,7 +427,7 @@ int FillDbFromSecFile() {
   const int32_t slot = RoadSectionCount;
   int32_t total = 0, exact = 0, approx = 0, none = 0;
   const bool read = ReadSecLines(buffer, path, [&](int32_t fields, SecLineRead how) {
-    if (fields != 39) {
+    if (how != SecLineRead::Damaged && fields != 39) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. Invalid number of data fields (%d) in file %s.", fields, path.c_str());
       NoteSecLineUnread(path, buffer);

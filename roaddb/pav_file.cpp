@@ -160,6 +160,7 @@ int LoadPavFile(int applyFilters) {
   DbErrorLevel = 0;
   std::string storage;
   DelimitedBuffer buffer;
+  NoteSecLoad(FileDialogPath, 0);
   if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 2;
     DbErrorText = SecCantOpenText(FileDialogPath);
@@ -171,7 +172,11 @@ int LoadPavFile(int applyFilters) {
   // A line of any field count is taken; one that holds what is no part of
   // a line, or a field that is not the number it must be, stops the load
   // there: the file is then read only in part.
-  ReadRoadSectionLines(buffer, path, StorePavFieldText, PavFieldReadsBack, [&](int32_t, SecLineRead how) {
+  const auto take = [](int32_t index, std::string_view text) {
+    StorePavFieldText(index, text);
+    return PavFieldReadsBack(index, text);
+  };
+  ReadRoadSectionLines(buffer, path, take, [&](int32_t, SecLineRead how) {
     if (how != SecLineRead::Whole) {
       DbErrorLevel = 1;
       DbErrorText = Format("%s. Rec:%d", SecLineFault(how), slot + 1);
@@ -191,6 +196,7 @@ int LoadPavFile(int applyFilters) {
     ++slot;
     return true;
   });
+  NoteSecLoad(path, RoadSectionCount);
   return 0;
 }
 

@@ -168,7 +168,7 @@ int OpenRoadSectionFile() {
   // the records loaded so far stay and must not replace the whole file.
   MarkFilteredDatabaseName();
   if (DbErrorLevel > 0) {
-    ShowMessage(MainWindowHandle, DbErrorText);
+    ShowMessage(MainWindowHandle, SecLoadText());
     return 1;
   }
   SetMenuItemText(MainWindowHandle, 101,
@@ -198,7 +198,7 @@ int ImportRoadSectionFile(WindowHandle owner) {
     return 1;
   }
   LoadRoadSectionFile(SelectionEndRecord, kLoadWithoutFilters);
-  if (DbErrorLevel > 0) ShowMessage(owner, DbErrorText);
+  if (DbErrorLevel > 0) ShowMessage(owner, SecLoadText());
   TableLoaded();
   return 0;
 }

@@ -64,48 +64,81 @@ int GroupByteOfColumn(int j) {
 }  // namespace
 
 // The loader hands the field's bytes straight from the file when they need
-// no cleaning.
-void StoreSecFieldText(int32_t index, std::string_view text) {
-  const auto Int = [text] { return ParseInt32(text); };
-  const auto U8 = [text] { return uint8_t(ParseInt32(text)); };
-  const auto I8 = [text] { return int8_t(uint8_t(ParseInt32(text))); };
-  const auto Num = [text] { return ParseDouble(text); };
-  const auto F32 = [text] { return float(ParseDouble(text)); };
+// no cleaning. Each number is checked as it is read, in the one pass; the
+// readers of the kinds of field are inlined, as this runs for each of a
+// load's millions of fields.
+bool TakeSecFieldText(int32_t index, std::string_view text) {
   RoadSectionRecord& r = StagingRoadSectionRecord;
-  if (index < 0 || index > 794) return;
+  if (index < 0 || index > 794) return true;
+  // The distress groups, most of a full line's fields, first.
   if (index >= 111 && index <= 760) {
-    int k = (index - 111) / 13, j = (index - 111) % 13;
+    const int k = (index - 111) / 13, j = (index - 111) % 13;
+    int32_t v = 0;
+    const bool whole = ReadIntegerField(text, v);
     switch (j) {
-      case 1: r.ExtL[size_t(k)] = Int(); break;
-      case 4: r.ExtM[size_t(k)] = Int(); break;
-      case 7: r.ExtH[size_t(k)] = Int(); break;
-      case 10: r.ExtS[size_t(k)] = Int(); break;
-      default: r.DistressGroups[size_t(k)][size_t(GroupByteOfColumn(j))] = U8(); break;
+      case 1: r.ExtL[size_t(k)] = v; break;
+      case 4: r.ExtM[size_t(k)] = v; break;
+      case 7: r.ExtH[size_t(k)] = v; break;
+      case 10: r.ExtS[size_t(k)] = v; break;
+      default: r.DistressGroups[size_t(k)][size_t(GroupByteOfColumn(j))] = uint8_t(v); break;
     }
-    return;
+    return whole;
   }
+  bool ok = true;
+  const auto Int = [text, &ok]() __attribute__((always_inline)) {
+    int32_t v = 0;
+    ok = ReadIntegerField(text, v);
+    return v;
+  };
+  const auto U8 = [&Int]() __attribute__((always_inline)) { return uint8_t(Int()); };
+  const auto I8 = [&Int]() __attribute__((always_inline)) { return int8_t(uint8_t(Int())); };
+  const auto Num = [text, &ok]() __attribute__((always_inline)) {
+    double v = 0;
+    ok = ReadRealField(text, v);
+    return v;
+  };
+  const auto F32 = [text, &ok]() __attribute__((always_inline)) {
+    double v = 0;
+    ok = ReadFloatField(text, v);
+    return float(v);
+  };
+  // Feet, kept as whole inches that an int32 holds.
+  const auto Inches = [text, &ok]() __attribute__((always_inline)) {
+    double feet = 0;
+    ok = ReadRealField(text, feet) && (text.empty() || std::fabs(feet * 12.0) < 2147483647.0);
+    return FeetToInches(feet);
+  };
+  // A count written with "%u".
+  const auto Count = [text, &ok]() __attribute__((always_inline)) {
+    if (text.empty()) return uint32_t(0);
+    const std::string_view digits = text[0] == '+' ? text.substr(1) : text;
+    uint32_t v = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
+    ok = !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+    return ok ? v : ParseCount(text);
+  };
   if (index >= 51 && index <= 69) {
     // Fields 48 "SkA" .. 66 "BPL13"; file field 68 is the century.
     int8_t v = I8();
     if (index == 68 && v == 0) v = 19;
     r.Flags[size_t(index - 51)] = v;
-    return;
+    return ok;
   }
   if (index >= 763 && index <= 771) {
     r.RideValues[size_t(index - 763)] = F32();
-    return;
+    return ok;
   }
   if (index >= 778 && index <= 783) {
     r.RatingLockDate[size_t(index - 778)] = I8();
-    return;
+    return ok;
   }
   if (index >= 784 && index <= 789) {
     r.SpareBytes6[size_t(index - 784)] = I8();
-    return;
+    return ok;
   }
   if (index >= 790 && index <= 792) {
     r.IriTenths[size_t(index - 790)] = I8();
-    return;
+    return ok;
   }
   switch (index) {
     case 0: r.NumID1 = Int(); break;
@@ -137,7 +170,7 @@ void StoreSecFieldText(int32_t index, std::string_view text) {
     case 26: r.FSta100 = Int(); break;
     case 27: r.TSta = Int(); break;
     case 28: r.TSta100 = Int(); break;
-    case 29: r.Len = FeetToInches(Num()); break;
+    case 29: r.Len = Inches(); break;
     case 30: r.LN = U8(); break;
     case 31: r.D = text.empty() ? 0 : text[0]; break;
     case 32: r.LW = U8(); if (r.LW < 5) r.LW = 12; break;
@@ -147,7 +180,7 @@ void StoreSecFieldText(int32_t index, std::string_view text) {
     case 36: r.P = text.empty() ? 0 : text[0]; break;
     case 37: r.Slab = F32(); break;
     case 38: SetTextMember(r.Comments, text, 40); break;
-    case 39: r.Svy = FeetToInches(Num()); break;
+    case 39: r.Svy = Inches(); break;
     case 40: r.Set = Int(); break;
     case 41: r.StartImage = Int(); break;
     case 42: r.EndImage = Int(); break;
@@ -177,12 +210,12 @@ void StoreSecFieldText(int32_t index, std::string_view text) {
     case 85: r.RutHigh = Int(); break;
     case 86: r.FaultingJointSlope = Int(); if (r.FaultingJointSlope < 4) r.FaultingJointSlope = 24; break;
     case 87: r.FaultAvg = Int(); break;
-    case 88: r.FaultCount = ParseCount(text); break;
+    case 88: r.FaultCount = Count(); break;
     case 89: r.FaultLow = Int(); break;
     case 90: r.FaultMed = Int(); break;
     case 91: r.FaultHigh = Int(); break;
     case 92: r.Fault2Avg = Int(); break;
-    case 93: r.Fault2Count = ParseCount(text); break;
+    case 93: r.Fault2Count = Count(); break;
     case 94: r.Fault2Low = Int(); break;
     case 95: r.Fault2Med = Int(); break;
     case 96: r.Fault2High = Int(); break;
@@ -210,9 +243,12 @@ void StoreSecFieldText(int32_t index, std::string_view text) {
     case 777: r.RatingSplit = I8(); break;
     case 793: r.RatingSpare = I8(); break;
     case 794: r.RemainingLifeClass = I8(); break;
-    default: break;
+    default: Int(); break;  // an integer field kept nowhere
   }
+  return ok;
 }
+
+void StoreSecFieldText(int32_t index, std::string_view text) { TakeSecFieldText(index, text); }
 
 void StoreSecField(int32_t index) { StoreSecFieldText(index, FieldToken); }
 
@@ -523,33 +559,22 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
 // ---------------------------------------------------------------------------
 // Loading
 
-bool SecFieldReadsBack(int32_t index, std::string_view text) {
-  if (text.empty() || index < 0 || index > 794 || index == 70) return true;
-  if (index >= 111 && index <= 760) return IsIntegerField(text);
-  if (index >= 763 && index <= 771) return IsFloatField(text);
-  switch (index) {
-    case 3: case 4: case 5: case 8: case 9: case 10: case 15: case 31: case 36: case 38: case 774:
-      return true;
-    case 11: case 12: case 13: case 14: case 24: case 37: case 50: case 773:
-    case 103: case 104: case 105: case 106: case 107: case 108: case 109: case 110:
-      return IsFloatField(text);
-    case 20: case 21: case 22: case 23:
-      return IsRealField(text);
-    case 29: case 39: {
-      // Feet, kept as whole inches.
-      double feet = 0;
-      return TryParseDouble(text, feet) && std::fabs(feet * 12.0) < 2147483647.0;
-    }
-    case 88: case 93: {
-      // Counts written with "%u".
-      if (text[0] == '+') text.remove_prefix(1);
-      uint32_t v = 0;
-      const auto r = std::from_chars(text.data(), text.data() + text.size(), v, 10);
-      return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
-    }
-    default:
-      return IsIntegerField(text);
-  }
+namespace {
+std::string LoadedPath;
+int32_t LoadedRecords = 0;
+}  // namespace
+
+void NoteSecLoad(const std::string& path, int32_t loaded) {
+  LoadedPath = path;
+  LoadedRecords = loaded;
+}
+
+std::string SecLoadText() {
+  const std::string inPart = ReadInPartText(LoadedPath);
+  if (inPart.empty()) return DbErrorText;
+  const std::string loaded =
+      LoadedRecords == 1 ? std::string("1 record loaded") : Format("%d records loaded", int(LoadedRecords));
+  return (DbErrorText.empty() ? std::string() : DbErrorText + "\n") + inPart + ". " + loaded;
 }
 
 std::string SecCantOpenText(const std::string& path) {
@@ -579,14 +604,14 @@ bool PassesLoadFilters(int applyFilters) {
 // Whether a line can be taken as a record; when not, the message is set
 // with the table position rec that it would have taken.
 bool TakesSecLine(int32_t fields, SecLineRead how, int32_t rec) {
-  if (!IsAcceptedSecFieldCount(fields)) {
-    DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Invalid number of data fields (%d) in this file. Rec:%d", fields, rec);
-    return false;
-  }
-  if (how == SecLineRead::Whole) return true;
+  const bool counted = IsAcceptedSecFieldCount(fields);
+  if (counted && how == SecLineRead::Whole) return true;
   DbErrorLevel = 1;
-  DbErrorText = Format("%s. Rec:%d", SecLineFault(how), rec);
+  DbErrorText = Format("%s. Rec:%d",
+                       RefusedLineText(how == SecLineRead::Damaged, counted,
+                                       Format("ERROR. Invalid number of data fields (%d) in this file", fields))
+                           .c_str(),
+                       rec);
   return false;
 }
 
@@ -604,6 +629,7 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
   // 60 MB, read into memory that is already there.
   static std::string storage;
   DelimitedBuffer buffer;
+  NoteSecLoad(FileDialogPath, 0);
   if (!LoadDelimitedBuffer(FileDialogPath, storage, buffer, kRoadSectionFileMaxBytes)) {
     DbErrorLevel = 2;
     DbErrorText = SecCantOpenText(FileDialogPath);
@@ -679,6 +705,7 @@ int LoadRoadSectionFile(int32_t position, int applyFilters) {
     return true;
   });
   CloseProgress();
+  NoteSecLoad(path, committed);
   // The location dialogs pick from the districts of the table as it is now,
   // and name its counties from the counties file beside it.
   ListDistricts();

@@ -47,12 +47,12 @@ bool IsAcceptedSecFieldCount(int32_t fields);
 void StoreSecField(int32_t index);
 // The same for a field's text as the line reader hands it on.
 void StoreSecFieldText(int32_t index, std::string_view text);
-// Whether a field's text is what the writer writes in that file field, so
-// that the value stored is the one the file holds and a save writes it
-// back: an integer's form in an integer field, a number a float holds in a
-// float field. Texts take anything; fields the reader passes over are not
-// looked at.
-bool SecFieldReadsBack(int32_t index, std::string_view text);
+// StoreSecFieldText, saying as well whether the text is what the writer
+// writes in that file field, so that the value stored is the one the file
+// holds and a save writes it back: an integer's form in an integer field,
+// a number a float holds in a float field. Texts take anything; fields the
+// reader passes over are not looked at.
+bool TakeSecFieldText(int32_t index, std::string_view text);
 void ClearStagingRecord();
 void CommitStagingRecord(int32_t slot);
 void CopyRoadSectionRecord(int32_t from, int32_t to);
@@ -76,6 +76,15 @@ int WriteRoadSectionFile(const std::string& path, int32_t first, int32_t end, in
 // be opened (DbErrorLevel 2), else 0 with DbErrorLevel 0 or 1.
 int LoadRoadSectionFile(int32_t position, int applyFilters = kLoadWithoutFilters);
 
+// The file the last road-section load read (the road-section file or a
+// PAV file) and the records it put into the table.
+void NoteSecLoad(const std::string& path, int32_t loaded);
+// What a box says after that load: DbErrorText, and when the load kept
+// only part of the file, a line that names the file, where it stopped and
+// how many records it loaded ("<path> was read only in part: line 5 cannot
+// be read; the lines from it on are not loaded. 4 records loaded").
+std::string SecLoadText();
+
 // "ERROR. Cant open <path>" after a read of path that LoadDelimitedBuffer
 // refused (bounded by kRoadSectionFileMaxBytes), with why when the file is
 // there but is no regular file of such a size (": it is a folder", ...).
@@ -96,8 +105,8 @@ inline void NoteSecLineUnread(const std::string& path, const DelimitedBuffer& bu
 
 // The one pass over the lines of a file in the road-section framing (the
 // road-section file, the PAV layout), with the one reader of table lines:
-// store(index, text) takes each field into the staging record, readsBack(
-// index, text) says whether its text is a value of its field. For each line
+// take(index, text) takes each field into the staging record and says
+// whether its text is a value of its field. For each line
 // onLine(fieldCount, how) is called with the line in the staging record
 // (of a line not read whole the staging record holds no value of it); it
 // returns false to stop the pass. The staging record is cleared before each
@@ -105,9 +114,8 @@ inline void NoteSecLineUnread(const std::string& path, const DelimitedBuffer& bu
 // rest read on when onLine takes it. Returns false when
 // the pass stopped on a read error (DbErrorLevel 1, "ERROR reading data in
 // file <path>").
-template <class Store, class ReadsBack, class OnLine>
-bool ReadRoadSectionLines(DelimitedBuffer& buffer, const std::string& path, Store&& store, ReadsBack&& readsBack,
-                          OnLine&& onLine) {
+template <class Take, class OnLine>
+bool ReadRoadSectionLines(DelimitedBuffer& buffer, const std::string& path, Take&& take, OnLine&& onLine) {
   buffer.pos = 0;
   ClearStagingRecord();
   if (!buffer.data.empty() && (buffer.data[0] == '\r' || buffer.data[0] == '\n')) {
@@ -119,8 +127,7 @@ bool ReadRoadSectionLines(DelimitedBuffer& buffer, const std::string& path, Stor
   const int end = ReadDelimitedLines(
       buffer, '!',
       [&](int index, std::string_view text) {
-        if (!readsBack(int32_t(index), text)) numbers = false;
-        store(int32_t(index), text);
+        if (!take(int32_t(index), text)) numbers = false;
       },
       [&](int count, bool) {
         const SecLineRead how = DelimitedLineDamaged ? SecLineRead::Damaged
@@ -145,8 +152,7 @@ bool ReadRoadSectionLines(DelimitedBuffer& buffer, const std::string& path, Stor
 template <class OnLine>
 bool ReadSecLines(DelimitedBuffer& buffer, const std::string& path, OnLine&& onLine) {
   return ReadRoadSectionLines(
-      buffer, path, [](int32_t index, std::string_view text) { StoreSecFieldText(index, text); },
-      [](int32_t index, std::string_view text) { return SecFieldReadsBack(index, text); }, onLine);
+      buffer, path, [](int32_t index, std::string_view text) { return TakeSecFieldText(index, text); }, onLine);
 }
 
 // The database file as this program last loaded it into an empty table or

@@ -441,7 +441,7 @@ int SplitRecordsCommand() {
     } else {
       LoadRoadSectionFile(SelectionEndRecord, kLoadWithoutFilters);
     }
-    if (DbErrorLevel != 0 && DbErrorLevel != 2) ShowMessage(MainWindowHandle, DbErrorText);
+    if (DbErrorLevel != 0 && DbErrorLevel != 2) ShowMessage(MainWindowHandle, SecLoadText());
     TableChanged(true);
   } else if (SplitAtImageRequested == 1 && UndoSplitRequested == 0) {
     SplitRecordAtImage();

@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kv {
 
@@ -140,7 +142,14 @@ DelimitedLineScan ScanDelimitedLine(const DelimitedBuffer& buffer, char delimite
   const size_t size = buffer.data.size();
   size_t i = buffer.pos;
   // Only the bytes below the blank matter: the line end, a tab, or damage.
+  // Eight bytes at a time are passed over while none of them is below the
+  // blank (a byte of 128 or more never counts as one).
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
   for (;; ++i) {
+    for (uint64_t word; i + 8 <= size; i += 8) {
+      std::memcpy(&word, data + i, 8);
+      if (((word - kOnes * uint64_t(' ')) & ~word & (kOnes * 0x80)) != 0) break;
+    }
     while (i < size && data[i] >= ' ') ++i;
     if (i >= size || data[i] == '\n' || data[i] == '\r') break;
     if (data[i] != '\t' && i < tail) scan.damaged = true;

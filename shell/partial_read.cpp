@@ -139,34 +139,95 @@ bool KeepUnreadOriginal(const std::string& path) {
 
 const std::string& LastUnreadCopy() { return LastCopy; }
 
-bool IsIntegerField(std::string_view text, bool fractionCut) {
+bool ReadIntegerFieldOfAnyForm(std::string_view text, int32_t& value, bool fractionCut) {
+  value = 0;
   if (text.empty()) return true;
-  size_t i = 0;
-  const bool negative = text[0] == '-';
-  if (text[0] == '+' || text[0] == '-') ++i;
-  const size_t digits = i;
-  int64_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (text[i] - '0');
-    ++i;
+  const char* p = text.data();
+  const char* const last = p + text.size();
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  const char* const digits = p;
+  int64_t v = 0;
+  for (; p < last && *p >= '0' && *p <= '9'; ++p)
+    if (v <= int64_t(INT32_MAX) + 1) v = v * 10 + (*p - '0');
+  bool whole = p > digits && v <= (negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX));
+  if (whole && p < last && *p == '.') {
+    // A fraction of zeros is the integer itself; any other only where cut.
+    for (++p; p < last && (*p == '0' || (fractionCut && *p > '0' && *p <= '9')); ++p) {
+    }
   }
-  if (i == digits) return false;
-  if (value > (negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX))) return false;
-  if (fractionCut && i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  whole = whole && p == last;
+  // What ParseInt32 reads: within an int32 the digits' own value.
+  value = whole ? int32_t(negative ? -v : v) : ParseInt32(text);
+  return whole;
+}
+
+bool IsIntegerField(std::string_view text, bool fractionCut) {
+  int32_t v = 0;
+  return ReadIntegerField(text, v, fractionCut);
+}
+
+namespace {
+
+// A plain decimal, "-12.5" or "+3": digits, "." and more digits, no
+// exponent, ending the text, whose digits make an integer below 2^53 with
+// at most 22 decimals: that integer and the power of ten are exact doubles
+// and one division rounds their quotient to the very double from_chars and
+// ParseDouble give. False for any other text, which takes the general way.
+bool ReadPlainDecimal(std::string_view text, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text.data();
+  const char* const last = p + text.size();
+  const bool negative = p < last && *p == '-';
+  if (p < last && (*p == '-' || *p == '+')) ++p;
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  const char* const first = p;
+  for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+    if (++count > 19) return false;
+    digits = digits * 10 + uint64_t(*p - '0');
   }
-  return i == text.size();
+  if (p == first) return false;
+  if (p < last && *p == '.') {
+    const char* const point = ++p;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+      if (++count > 19) return false;
+      digits = digits * 10 + uint64_t(*p - '0');
+      ++decimals;
+    }
+    if (p == point) return false;
+  }
+  if (p != last || digits >= (uint64_t(1) << 53) || decimals >= int(std::size(kPow10))) return false;
+  const double v = double(digits) / kPow10[decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+bool ReadRealField(std::string_view text, double& value) {
+  value = 0;
+  if (text.empty()) return true;
+  if (ReadPlainDecimal(text, value)) return true;
+  double strict = 0;
+  const bool ok = TryParseDouble(text, strict);
+  value = ParseDouble(text);
+  return ok;
+}
+
+bool ReadFloatField(std::string_view text, double& value) {
+  return ReadRealField(text, value) && std::fabs(value) <= double(FLT_MAX);
 }
 
 bool IsRealField(std::string_view text) {
   double v = 0;
-  return text.empty() || TryParseDouble(text, v);
+  return ReadRealField(text, v);
 }
 
 bool IsFloatField(std::string_view text) {
   double v = 0;
-  return text.empty() || (TryParseDouble(text, v) && std::fabs(v) <= double(FLT_MAX));
+  return ReadFloatField(text, v);
 }
 
 bool FieldNotNumber = false;
@@ -180,12 +241,15 @@ std::string_view TrimmedField(std::string_view t) {
 }  // namespace
 
 int32_t NumberFieldInt32(std::string_view text) {
-  if (!IsIntegerField(TrimmedField(text), true)) FieldNotNumber = true;
+  int32_t v = 0;
+  if (!ReadIntegerField(TrimmedField(text), v)) FieldNotNumber = true;
+  // The value ParseInt32 reads of the text as typed.
   return ParseInt32(text);
 }
 
 double NumberFieldDouble(std::string_view text) {
-  if (!IsFloatField(TrimmedField(text))) FieldNotNumber = true;
+  double v = 0;
+  if (!ReadFloatField(TrimmedField(text), v)) FieldNotNumber = true;
   return ParseDouble(text);
 }
 

@@ -35,6 +35,15 @@ inline std::string DamagedLineText(int32_t line) {
 inline std::string NotNumberLineText(int32_t line) {
   return std::string(kNotNumberError) + ". Line:" + std::to_string(line);
 }
+// What a loader says of a line it does not take: a line that holds what is
+// not part of the line format is said as such whatever its delimiters
+// counted (NULs after the last line end make a line of none), then a field
+// count not of the format (countText), then a number field with no number.
+inline std::string RefusedLineText(bool damaged, bool countAccepted, std::string countText) {
+  if (damaged) return kDamagedLineError;
+  if (!countAccepted) return countText;
+  return kNotNumberError;
+}
 // The reasons NoteReadInPart gives.
 inline constexpr char kUnreadableLine[] = "cannot be read; the lines from it on are not loaded";
 inline constexpr char kPassedOverLine[] = "cannot be read and is passed over";
@@ -65,11 +74,12 @@ const std::string& LastUnreadCopy();
 
 // A field stored as an integer: empty, or an integer as the writers write
 // one, an optional sign and digits ("12", "-3", "+7") whose value an int32
-// holds. An exponent, an inner blank or a fraction is not one ("1.018e3",
-// "10 18", "1.5"), nor is "abc": the leading digits would be stored and
-// written back in place of the value. fractionCut takes a decimal fraction
-// as well ("240.500000"), for a field where the van writes one and the
-// loader keeps its whole part.
+// holds, a fraction of zeros after it or not ("4.0", "4.00": that very
+// integer). An exponent, an inner blank or a fraction that is not whole is
+// not one ("1.018e3", "10 18", "1.5"), nor is "abc": the leading digits
+// would be stored and written back in place of the value. fractionCut
+// takes any decimal fraction ("240.500000"), for a field where the van
+// writes one and the loader keeps its whole part.
 bool IsIntegerField(std::string_view text, bool fractionCut = false);
 // A field stored as a double: empty, or a finite decimal number in any
 // form a number is read in ("240.500000", "1e3"); "abc", "12x" and "nan"
@@ -79,10 +89,36 @@ bool IsRealField(std::string_view text);
 // value a float holds (a larger one would be written back as "inf").
 bool IsFloatField(std::string_view text);
 
+// Each field looked at once, for a loader that stores what it checks:
+// whether the text is such a field (IsIntegerField, IsRealField,
+// IsFloatField), and in value what ParseInt32 or ParseDouble read of it,
+// whatever the answer.
+bool ReadIntegerFieldOfAnyForm(std::string_view text, int32_t& value, bool fractionCut);
+[[gnu::always_inline]] inline bool ReadIntegerField(std::string_view text, int32_t& value, bool fractionCut = false) {
+  // Most fields are empty or a few digits alone, read here at once.
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  if (text.size() <= 9) {
+    uint32_t v = 0;
+    for (const char c : text) {
+      const uint32_t digit = uint32_t(static_cast<unsigned char>(c)) - uint32_t('0');
+      if (digit > 9) return ReadIntegerFieldOfAnyForm(text, value, fractionCut);
+      v = v * 10 + digit;
+    }
+    value = int32_t(v);
+    return true;
+  }
+  return ReadIntegerFieldOfAnyForm(text, value, fractionCut);
+}
+bool ReadRealField(std::string_view text, double& value);
+bool ReadFloatField(std::string_view text, double& value);
+
 // The number of a table field's typed or imported text as ParseInt32 and
 // ParseDouble read it (the leading digits of "1.018e3"), setting
 // FieldNotNumber when the text, the blanks around it trimmed, is no
-// integer (IsIntegerField, a fraction cut) or no float (IsFloatField).
+// integer (IsIntegerField) or no float (IsFloatField).
 int32_t NumberFieldInt32(std::string_view text);
 double NumberFieldDouble(std::string_view text);
 // Set by NumberFieldInt32 and NumberFieldDouble, never cleared by them:

@@ -73,9 +73,8 @@ bool ReadSignChangeLines(const std::string& path, std::vector<SignRecord>& lines
   const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool) {
     if (DelimitedLineDamaged || !UpdateFieldCount(count) || !numbers) {
       DbErrorLevel = 1;
-      DbErrorText = !UpdateFieldCount(count) ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
-                    : DelimitedLineDamaged   ? std::string(kDamagedLineError)
-                                             : std::string(kNotNumberError);
+      DbErrorText = RefusedLineText(DelimitedLineDamaged, UpdateFieldCount(count),
+                                    Format("ERROR. Invalid number of data fields (%d) in this file", count + 1));
       NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
     }

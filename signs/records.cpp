@@ -309,9 +309,8 @@ std::vector<SignFileLineRead>& ReadSignLines(DelimitedBuffer& buffer, const std:
   const int end = ReadDelimitedLines(buffer, '!', onField, [&](int count, bool terminated) {
     if (DelimitedLineDamaged || !AcceptedFieldCount(count) || !numbers) {
       DbErrorLevel = 1;
-      DbErrorText = !AcceptedFieldCount(count) ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
-                    : DelimitedLineDamaged       ? std::string(kDamagedLineError)
-                                                 : std::string(kNotNumberError);
+      DbErrorText = RefusedLineText(DelimitedLineDamaged, AcceptedFieldCount(count),
+                                    Format("ERROR. Invalid number of data fields (%d) in this file", count + 1));
       NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
       return false;
     }

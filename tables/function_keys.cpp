@@ -143,9 +143,8 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
       [&](int count, bool) {
         if (DelimitedLineDamaged || count != kFieldsPerLine || !numbers) {
           DbErrorLevel = 1;
-          DbErrorText = count != kFieldsPerLine ? Format("ERROR. Invalid number of data fields (%d) in this file", count)
-                        : DelimitedLineDamaged    ? std::string(kDamagedLineError)
-                                                  : std::string(kNotNumberError);
+          DbErrorText = RefusedLineText(DelimitedLineDamaged, count == kFieldsPerLine,
+                                        Format("ERROR. Invalid number of data fields (%d) in this file", count));
           NoteReadInPart(path, LineOfOffset(in.data, in.pos), kUnreadableLine);
           return false;
         }

@@ -90,7 +90,7 @@ NoIriReading ReadNoIriLines(std::string_view bytes, int32_t filterCount) {
           }
           const bool counted = count == 5 || count == 10;
           out.badLine = true;
-          out.damaged = counted && DelimitedLineDamaged != 0;
+          out.damaged = DelimitedLineDamaged != 0;
           out.badNumber = counted && !out.damaged;
           out.pieces = count + 1;
           out.stop = buffer.pos;

@@ -61,9 +61,7 @@ std::vector<PciDeductRecord> ReadPciLines(std::string_view text, const std::stri
             return false;
           }
           DbErrorLevel = 1;
-          DbErrorText = count != 6             ? Format(kFieldCountError, count + 1)
-                        : DelimitedLineDamaged ? std::string(kDamagedLineError)
-                                               : std::string(kNotNumberError);
+          DbErrorText = RefusedLineText(DelimitedLineDamaged, count == 6, Format(kFieldCountError, count + 1));
           NoteReadInPart(path, LineOfOffset(text, buffer.pos), kUnreadableLine);
           return false;
         }

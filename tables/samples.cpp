@@ -91,9 +91,8 @@ void ReadSampleLines(DelimitedBuffer buffer, const std::string& path, int32_t fi
       [&](int count, bool) {
         if (DelimitedLineDamaged || count != 4 || !numbers) {
           DbErrorLevel = 1;
-          DbErrorText = count != 4             ? Format("ERROR. Invalid number of data fields (%d) in this file", count + 1)
-                        : DelimitedLineDamaged ? std::string(kDamagedLineError)
-                                               : std::string(kNotNumberError);
+          DbErrorText = RefusedLineText(DelimitedLineDamaged, count == 4,
+                                        Format("ERROR. Invalid number of data fields (%d) in this file", count + 1));
           NoteReadInPart(path, LineOfOffset(buffer.data, buffer.pos), kUnreadableLine);
           return false;
         }

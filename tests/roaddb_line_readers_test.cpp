@@ -151,7 +151,7 @@ TEST_F(LineReadersTest, PavReaderChecksTheNumbersOfItsFields) {
   const Case cases[] = {
       {1, "2", true},        {1, "2.5", false},     {1, "2e1", false},   {8, "3960.5", true},
       {8, "39x", false},     {6, "1e3", true},      {6, "1e60", false},  {18, "10273", true},
-      {18, "10273.0", false}, {112, "0.5", true},   {112, "nan", false}, {82, "12.5", true},
+      {18, "10273.0", true}, {18, "10273.5", false}, {112, "0.5", true},   {112, "nan", false}, {82, "12.5", true},
       {82, "1e300", false},  {2, "1.018e3", true},  {20, "abc", true},   {87, "+4", true},
   };
   for (const Case& c : cases) {

@@ -339,6 +339,59 @@ TEST_F(PartialRead, PaddedNumbersAndAnEndMarkLoadWhole) {
   }
 }
 
+// An integer field written with a fraction of zeros ("4.0", "4.00") holds
+// that integer exactly: every table takes the line whole, as the integer,
+// and saves what a file of the plain integers saves.
+TEST_F(PartialRead, AWholeNumberWithZeroDecimalsIsThatInteger) {
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    const size_t first = t.good.find('!', 1);
+    const std::string rest = t.good.substr(first);
+    const std::string value = t.good.substr(1, first - 1);
+    const std::string path = t.path();
+    RemoveFile(path + ".unread");
+    Clear();
+    kvtest::WriteFile(path, t.good + t.good + t.good);
+    t.load(path);
+    ASSERT_EQ(t.count(), 3);
+    t.save(path);
+    const std::string plain = kvtest::ReadFile(path);
+    Clear();
+    kvtest::WriteFile(path, t.good + "!" + value + ".0" + rest + "!" + value + ".00" + rest);
+    t.load(path);
+    EXPECT_EQ(t.count(), 3);
+    EXPECT_EQ(DbErrorLevel, 0) << DbErrorText;
+    EXPECT_FALSE(WasReadInPart(path));
+    t.save(path);
+    EXPECT_EQ(kvtest::ReadFile(path), plain);
+    EXPECT_FALSE(FileExists(path + ".unread"));
+  }
+}
+
+// NULs after the last line end (a file cut off by a crash, its tail
+// zeroed) make a damaged line: every table says so, not a field count. A
+// last line without its end is passed over where a table passes one over.
+TEST_F(PartialRead, NulsAfterTheLastLineAreSaidAsCharactersNotOfTheFile) {
+  for (const Table& t : Tables()) {
+    for (const std::string& tail : {std::string(3, '\0') + "\r\n", std::string(3, '\0')}) {
+      SCOPED_TRACE(std::string(t.name) + (tail.size() > 3 ? ", the NULs ended by a line end" : ", NULs at the end"));
+      Clear();
+      const std::string path = t.path();
+      RemoveFile(path + ".unread");
+      kvtest::WriteFile(path, t.good + t.good + tail);
+      DbErrorText.clear();
+      t.load(path);
+      EXPECT_EQ(t.count(), 2);
+      EXPECT_TRUE(WasReadInPart(path));
+      EXPECT_EQ(DbErrorText.find("(-1)"), std::string::npos) << DbErrorText;
+      if (tail.size() > 3 || DbErrorLevel != 0) {
+        EXPECT_EQ(DbErrorLevel, 1);
+        EXPECT_EQ(DbErrorText.rfind(kDamagedLineError, 0), 0u) << DbErrorText;
+      }
+    }
+  }
+}
+
 // A number that a float field cannot hold (it would be written back as
 // "inf", which no load takes) makes its line unreadable: the file is kept.
 TEST_F(PartialRead, ANumberPastTheRangeOfItsFloatIsRefused) {
@@ -415,10 +468,30 @@ TEST(PartialReadHelpers, NumberFieldsAndLineNumbers) {
   for (const char* yes : {"", "0", "-12", "+7", "240.500000", "1e3"}) EXPECT_TRUE(IsRealField(yes)) << yes;
   for (const char* no : {"abc", "12x", "nan", "inf", "-", "1,5"}) EXPECT_FALSE(IsRealField(no)) << no;
   // An integer field takes an integer's form only, within an int32.
-  for (const char* yes : {"", "0", "-12", "+7", "2147483647", "-2147483648"}) EXPECT_TRUE(IsIntegerField(yes)) << yes;
-  for (const char* no : {"abc", "12x", "nan", "-", "+", "1,5", "1.018e3", "1e3", "10 18", "240.5", "2147483648",
-                         "-2147483649", "99999999999999999999", "0x10", " 1"})
+  // A fraction of zeros leaves the integer as it is.
+  for (const char* yes : {"", "0", "-12", "+7", "2147483647", "-2147483648", "4.0", "4.00", "-3.000", "4.", "0.0"})
+    EXPECT_TRUE(IsIntegerField(yes)) << yes;
+  for (const char* no : {"abc", "12x", "nan", "-", "+", "1,5", "1.018e3", "1e3", "1e1", "10 18", "240.5", "4.5",
+                         "4.01", "4.0e0", "4.0.0", ".0", "2147483648", "2147483648.0", "-2147483649",
+                         "99999999999999999999", "0x10", " 1"})
     EXPECT_FALSE(IsIntegerField(no)) << no;
+  // The table windows' imports read their integer fields the same way, the
+  // blanks around a field dropped; the value is the integer.
+  const struct {
+    const char* text;
+    bool number;
+    int32_t value;
+  } imported[] = {{"4", true, 4},      {"4.0", true, 4},  {" 4.00 ", true, 4}, {"-7.0", true, -7},
+                  {"4.5", false, 0},   {"1e1", false, 0}, {"abc", false, 0},  {"4.0e0", false, 0}};
+  for (const auto& c : imported) {
+    FieldNotNumber = false;
+    const int32_t v = NumberFieldInt32(c.text);
+    EXPECT_EQ(FieldNotNumber, !c.number) << c.text;
+    if (c.number) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+  FieldNotNumber = false;
   // Where the van writes a fraction, the fraction is taken; an exponent is not.
   for (const char* yes : {"240.500000", "240.", "-3.25", "7"}) EXPECT_TRUE(IsIntegerField(yes, true)) << yes;
   for (const char* no : {"2.405e2", "240.5.0", ".5", "24 0.5"}) EXPECT_FALSE(IsIntegerField(no, true)) << no;
