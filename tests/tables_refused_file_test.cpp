@@ -236,8 +236,8 @@ TEST_F(RefusedTableFile, ASetLoadSaysTheFileAndTheSaveKeepsItUnlessTold) {
       // The save the next set change or the quit makes: nobody answers.
       t.save();
       EXPECT_TRUE(StillThere(c.kind, path, lines));
-      ASSERT_FALSE(script::Messages().empty());
-      const std::string& asked = script::Messages()[0];
+      EXPECT_FALSE(script::Messages().empty());
+      const std::string asked = script::Messages().empty() ? std::string() : script::Messages()[0];
       EXPECT_NE(asked.find(path + " was not loaded: " + c.reason), std::string::npos) << asked;
       EXPECT_NE(asked.find("Keep " + path + " as it is?"), std::string::npos) << asked;
       bool said = false;

@@ -17,6 +17,7 @@
 #include "viewer/settings.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -213,6 +214,46 @@ TEST_F(CalibrationTest, ADamagedFileIsSaidAndKeptWholeBeforeTheQuitWritesIt) {
       EXPECT_NE(kvtest::ReadFile(File()).find("right*lane"), std::string::npos);
     }
   }
+}
+
+// An "allcalib.txt" that is there but cannot be read (a FIFO, a link to a
+// device, a folder) is said with its name and why, and the write at the
+// quit leaves it as it is unless the user, asked, says to replace it.
+TEST_F(CalibrationTest, ARefusedFileIsSaidAndKeptUnlessTheUserSaysToReplaceIt) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [this] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); },
+       "it is not a regular file (a device, a pipe or a link to one)"},
+      {"a link to /dev/zero", [this] { std::filesystem::create_symlink("/dev/zero", File()); },
+       "it is not a regular file (a device, a pipe or a link to one)"},
+      {"a folder", [this] { std::filesystem::create_directory(File()); }, "it is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetCalibrationsFile();
+    ImageCalibrations = {};
+    std::filesystem::remove_all(File());
+    c.make();
+    StartErrorLog();
+    LoadAllCalibrations();
+    const std::string log = kvtest::ReadFile(DataPath + "Errors.txt");
+    EXPECT_NE(log.find(File() + " cannot be read: " + c.reason), std::string::npos) << log;
+    ImageCalibrations[0] = WidthCalibration();
+    script::ClearMessages();
+    EXPECT_EQ(SaveAllCalibrations(), 1);
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File())));
+    ASSERT_EQ(script::Messages().size(), 2u);
+    EXPECT_NE(script::Messages()[0].find("Keep " + File() + " as it is?"), std::string::npos);
+    EXPECT_NE(script::Messages()[1].find(File() + " was not saved"), std::string::npos) << script::Messages()[1];
+    if (std::string(c.what) == "a folder") continue;
+    script::Push("ANSWER NO");
+    EXPECT_EQ(SaveAllCalibrations(), 0);
+    EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + CalibrationText(WidthCalibration()));
+  }
+  std::filesystem::remove_all(File());
 }
 
 // The options writer writes the calibrations back where the options reader
