@@ -114,11 +114,7 @@ int SaveDistressFile(const std::string& path, int32_t from, int32_t to) {
   DbErrorLevel = 0;
   if (to > DistressCount) to = DistressCount;
   if (from < 0) from = 0;
-  if (!MayReplaceRefusedFile(DistressWindow ? DistressWindow : MainWindowHandle, path)) {
-    DbErrorLevel = 1;
-    DbErrorText = RefusedFileKeptText(path);
-    return 0;
-  }
+  if (!MayReplaceTableFile(DistressWindow ? DistressWindow : MainWindowHandle, path)) return 0;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant save distress data file %s.", path.c_str());

@@ -113,6 +113,13 @@ std::string RefusedFileKeptText(const std::string& path) {
                 why.c_str());
 }
 
+bool MayReplaceTableFile(WindowHandle owner, const std::string& path) {
+  if (MayReplaceRefusedFile(owner, path)) return true;
+  DbErrorLevel = 1;
+  DbErrorText = RefusedFileKeptText(path);
+  return false;
+}
+
 std::string FileErrorReason(int error) {
   switch (error) {
     case 0: return "";

@@ -51,6 +51,9 @@ bool WasRefusedFile(const std::string& path);
 bool MayReplaceRefusedFile(WindowHandle owner, const std::string& path);
 // What a save that kept such a file says ("ERROR. <path> was not saved: ...").
 std::string RefusedFileKeptText(const std::string& path);
+// MayReplaceRefusedFile for a table's writer: when the file is kept,
+// DbErrorLevel 1 and DbErrorText say so.
+bool MayReplaceTableFile(WindowHandle owner, const std::string& path);
 
 // Why a call on a file failed, from its errno: "the disk is full", "there
 // is no permission to write there", "its folder is not there", "it is a

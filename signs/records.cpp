@@ -147,11 +147,7 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
   DbErrorLevel = 0;
   if (from < 0) from = 0;
   if (to > SignCount) to = SignCount;
-  if (!MayReplaceRefusedFile(SignsWindowHandle ? SignsWindowHandle : MainWindowHandle, path)) {
-    DbErrorLevel = 1;
-    DbErrorText = RefusedFileKeptText(path);
-    return 0;
-  }
+  if (!MayReplaceTableFile(SignsWindowHandle ? SignsWindowHandle : MainWindowHandle, path)) return 0;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant write sign/inv file %s.", path.c_str());

@@ -195,10 +195,7 @@ bool KeepOriginal(const std::string& path) {
 
 // A file that its load could not read stays unless the user says otherwise.
 bool MayReplace(const std::string& path) {
-  if (MayReplaceRefusedFile(FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle, path)) return true;
-  DbErrorLevel = 1;
-  DbErrorText = RefusedFileKeptText(path);
-  return false;
+  return MayReplaceTableFile(FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle, path);
 }
 
 bool WriteLines(const std::string& path, const std::string& text) {

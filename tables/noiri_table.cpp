@@ -209,11 +209,7 @@ int WriteNoIriFiles() {
   for (const NoIriSection& s : NoIriTable) meet(s.set) += NoIriLine(s) + "\r\n";
   for (int32_t set : sets) {
     const std::string path = NoIriFilePath(set);
-    if (!MayReplaceRefusedFile(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle, path)) {
-      DbErrorLevel = 1;
-      DbErrorText = RefusedFileKeptText(path);
-      continue;
-    }
+    if (!MayReplaceTableFile(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle, path)) continue;
     if (!KeepUnreadOriginal(path)) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. Can't write the No IRI file %s", path.c_str());

@@ -144,11 +144,7 @@ std::string PciTablesText(int32_t first, int32_t end) {
 
 int WritePciTablesFile(const std::string& path, int32_t first, int32_t end) {
   DbErrorLevel = 0;
-  if (!MayReplaceRefusedFile(PciTablesWindow ? PciTablesWindow : MainWindowHandle, path)) {
-    DbErrorLevel = 1;
-    DbErrorText = RefusedFileKeptText(path);
-    return 1;
-  }
+  if (!MayReplaceTableFile(PciTablesWindow ? PciTablesWindow : MainWindowHandle, path)) return 1;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant write pci tables file %s.", path.c_str());

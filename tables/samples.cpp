@@ -174,11 +174,7 @@ int WriteSamplesFile(const std::string& path, int32_t from, int32_t to) {
     const SampleRecord& s = SampleTable[size_t(i)];
     text += Format("!%d!%d!%d!%d!\r\n", s.set, s.startImage, s.endImage, s.length);
   }
-  if (!MayReplaceRefusedFile(SamplesWindow ? SamplesWindow : MainWindowHandle, path)) {
-    DbErrorLevel = 1;
-    DbErrorText = RefusedFileKeptText(path);
-    return 0;
-  }
+  if (!MayReplaceTableFile(SamplesWindow ? SamplesWindow : MainWindowHandle, path)) return 0;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant write samples data file %s.", path.c_str());

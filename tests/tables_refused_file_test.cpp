@@ -21,6 +21,7 @@
 #include "tables/pci_table.h"
 #include "tables/samples.h"
 #include "tables/services.h"
+#include "table_folder_test.h"
 #include "test_util.h"
 
 #include <linux/capability.h>
@@ -125,43 +126,10 @@ const RefusalCase kRefusals[] = {
     {"no read permission", Kind::NoReadPermission, "there is no permission to read it"},
 };
 
-class RefusedTableFile : public kvtest::ScriptedTest {
+class RefusedTableFile : public kvtest::TableFolderTest {
  protected:
-  void SetUp() override {
-    ScriptedTest::SetUp();
-    saved_ = {DataPath, SetPath, ProgramFolder};
-    DataPath = SetPath = ProgramFolder = dir_.path();
-    std::filesystem::create_directories(dir_.path() + std::to_string(kRefusedSet));
-    Clear();
-  }
-  void TearDown() override {
-    Clear();
-    DataPath = saved_[0];
-    SetPath = saved_[1];
-    ProgramFolder = saved_[2];
-    ScriptedTest::TearDown();
-  }
-  static void Clear() {
-    NoIriTable.clear();
-    NoIriLoadedSet = 0;
-    NoIriChanged = 0;
-    FunctionKeyDbTable.clear();
-    FunctionKeyWindowSet = 0;
-    FunctionKeyDbChanged = 0;
-    SampleTable.clear();
-    SampleTableSet = 0;
-    SamplesChanged = 0;
-    SignCount = 0;
-    SignsDirty = 0;
-    SignsLoadedSet = 0;
-    PciDeductTable.clear();
-    PciTableChanged = 0;
-    DistressCount = 0;
-    DistressChanged = 0;
-    DbErrorLevel = 0;
-    DbErrorText.clear();
-  }
-  std::string ErrorLog() { return kvtest::ReadFile(DataPath + "Errors.txt"); }
+  RefusedTableFile() : TableFolderTest(kRefusedSet) {}
+  static void Clear() { ClearTables(); }
 
   // Puts the refused file of the kind at path; its lines are those given.
   static void Make(Kind kind, const std::string& path, const std::string& lines) {
@@ -204,9 +172,6 @@ class RefusedTableFile : public kvtest::ScriptedTest {
     }
     return false;
   }
-
-  kvtest::TempDir dir_;
-  std::vector<std::string> saved_;
 };
 
 // Every table and every kind of refusal: the set's load says the file and

@@ -1,6 +1,7 @@
 // The image width and height calibrations: their text form, "allcalib.txt",
 // storing and deleting, the camera check, the markers in the image window,
 // picking one, and the down-view size dialog.
+#include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"
