@@ -5,6 +5,7 @@
 #include "graphs/services.h"
 #include "maps/gps_points.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "rating/rater_reports.h"
