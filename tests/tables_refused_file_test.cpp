@@ -25,11 +25,15 @@
 #include "test_util.h"
 
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -310,6 +314,55 @@ TEST_F(RefusedTableFile, ASaveThatFailsSaysWhy) {
   EXPECT_EQ(FileErrorReason(EACCES), "there is no permission to write there");
   EXPECT_EQ(FileErrorReason(ENOENT), "its folder is not there");
   EXPECT_EQ(FileErrorReason(EISDIR), "it is a folder");
+}
+
+// A save onto a full disk says so, for every table: in a child process
+// with a mount namespace of its own, the data folder is a small in-memory
+// file system filled up before the save. Where no file system can be
+// mounted (no privilege for it) there is nothing to test.
+TEST_F(RefusedTableFile, ASaveOntoAFullDiskSaysTheDiskIsFull) {
+  const kvtest::TempDir outside;  // where the child says what it saw, off the small file system
+  const std::string said = outside.path() + "said.txt";
+  for (const RefusedTable& t : RefusedTables()) {
+    SCOPED_TRACE(t.name);
+    std::remove(said.c_str());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // 3: no file system could be mounted here.
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", DataPath.c_str(), "tmpfs", 0, "size=64k") != 0)
+        ::_exit(3);
+      std::filesystem::create_directories(DataPath + std::to_string(kRefusedSet));
+      kvtest::WriteFile(t.path(), t.good);
+      t.loadSet();
+      // The disk filled to its last byte.
+      if (FILE* fill = std::fopen((DataPath + "filler").c_str(), "wb")) {
+        const std::string block(1024, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
+        }
+        std::fclose(fill);
+      }
+      script::ClearMessages();
+      t.save();
+      std::string text = DbErrorText;
+      for (const std::string& m : script::Messages()) text += "\n" + m;
+      text += "\nkept:" + kvtest::ReadFile(t.path());
+      FILE* f = std::fopen(said.c_str(), "wb");
+      if (f) std::fputs(text.c_str(), f);
+      if (f) std::fclose(f);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no file system can be mounted here";
+    const std::string text = kvtest::ReadFile(said);
+    EXPECT_NE(text.find(t.path()), std::string::npos) << text;
+    EXPECT_NE(text.find("The disk is full."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Read Only"), std::string::npos) << text;
+    EXPECT_NE(text.find("kept:" + t.good), std::string::npos) << text;
+  }
 }
 
 // A table file without a write bit keeps the tables' own read-only texts.
