@@ -11,6 +11,8 @@
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
+#include "shell/hooks.h"
 #include "setdata/services.h"
 #include "viewer/settings.h"
 
@@ -112,6 +114,7 @@ int SaveDistressFile(const std::string& path, int32_t from, int32_t to) {
   DbErrorLevel = 0;
   if (to > DistressCount) to = DistressCount;
   if (from < 0) from = 0;
+  if (!MayReplaceTableFile(DistressWindow ? DistressWindow : MainWindowHandle, path)) return 0;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant save distress data file %s.", path.c_str());
@@ -122,7 +125,9 @@ int SaveDistressFile(const std::string& path, int32_t from, int32_t to) {
     for (int32_t i = from; i < to; ++i) out.Write(DistressFileLine(DistressTable[size_t(i)]));
   if (!out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format("ERROR. Cant save distress data file %s. Make sure is not Read Only.", path.c_str());
+    DbErrorText = SaveFaultText(out, path,
+                                {"ERROR. Cant save distress data file %s. Make sure is not Read Only.",
+                                 "ERROR. Cant save distress data file %s.", "ERROR. Cant save distress data file %s."});
   }
   return 0;
 }
@@ -251,11 +256,7 @@ int LoadDistressFile(int32_t insertRow, const std::string& path, int filters) {
   DbErrorLevel = 0;
   std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
-    return 0;
-  }
+  if (!LoadTableFile(path, storage, buffer)) return 0;
   std::vector<FileLine> lines = ReadFileLines(buffer, path);
   std::vector<FileLine> passing;
   passing.reserve(lines.size());

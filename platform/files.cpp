@@ -458,9 +458,11 @@ int CreateTempBeside(const std::string& target, std::string& temp) {
   // when no other change came between.
   OwnFolderChange change(name);
   const int fd = ::mkstemps(name.data(), 6);
+  const int made = errno;
   change.Named(name);
   if (fd < 0) {
     temp.clear();
+    errno = made;  // why, for the caller's message
     return -1;
   }
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -608,7 +610,10 @@ SafeFileWriter::SafeFileWriter(std::string target) : target_(FindPathNoCase(targ
   }
   const int fd = CreateTempBeside(target_, temp_);
   if (fd >= 0 && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
-  if (!file_) failed_ = refused_ = true;
+  if (!file_) {
+    error_ = errno != 0 ? errno : EIO;
+    failed_ = refused_ = true;
+  }
 }
 
 SafeFileWriter::~SafeFileWriter() {

@@ -183,8 +183,9 @@ class SafeFileWriter {
   bool Commit();
   const std::string& target() const { return target_; }
   // The errno of the first failed write, flush, close or rename (EFBIG past
-  // the file-size limit, ENOSPC on a full disk); 0 while none, and for a
-  // writer refused at its start (a read-only target).
+  // the file-size limit, ENOSPC on a full disk), or of the temporary file
+  // that could not be made (EACCES, ENOENT for a folder that is gone); 0
+  // while none, and for a writer refused as read-only at its start.
   int error() const { return error_; }
   // The target could not be had: refused at the start (a read-only
   // target), no temporary file could be made beside it, or the finished

@@ -1,6 +1,7 @@
 // Saving the changed signs and merging a changes file into the set files.
 #include "signs/changes.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
 
 #include "signs/commands.h"
 #include "signs/services.h"
@@ -58,9 +59,8 @@ bool ReadSignChangeLines(const std::string& path, std::vector<SignRecord>& lines
   lines.clear();
   static std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s to update", path.c_str());
+  if (!LoadTableFile(path, storage, buffer)) {
+    DbErrorText = Format("ERROR. Cant open %s to update", path.c_str()) + RefusedFileReason(path);
     return false;
   }
   StagingSignRecord = SignRecord{};

@@ -18,6 +18,9 @@
 #include "shell/folders.h"
 #include "shell/nocase.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
+#include "signs/set_loading.h"
+#include "shell/hooks.h"
 
 #include <algorithm>
 #include <charconv>
@@ -144,6 +147,7 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
   DbErrorLevel = 0;
   if (from < 0) from = 0;
   if (to > SignCount) to = SignCount;
+  if (!MayReplaceTableFile(SignsWindowHandle ? SignsWindowHandle : MainWindowHandle, path)) return 0;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant write sign/inv file %s.", path.c_str());
@@ -166,8 +170,7 @@ int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changed
   }
   if (!out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format(out.refused() ? "ERROR. Cant open sign/inv file %s." : "ERROR. Cant write sign/inv file %s.",
-                         path.c_str());
+    DbErrorText = SaveFaultText(out, path, kSignFileSaveTexts);
   }
   return 0;
 }
@@ -339,9 +342,8 @@ int LoadSignsFile(int32_t after, const std::string& path, int markNew) {
   DbErrorLevel = 0;
   static std::string storage;  // reused from load to load
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s to read", path.c_str());
+  if (!LoadTableFile(path, storage, buffer)) {
+    DbErrorText = Format("ERROR. Cant open %s to read", path.c_str()) + RefusedFileReason(path);
     return 0;
   }
   const int32_t before = SignCount;

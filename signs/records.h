@@ -10,6 +10,7 @@
 #pragma once
 
 #include "roaddb/record.h"
+#include "shell/refused_file.h"
 
 #include <array>
 #include <cstdint>
@@ -94,6 +95,10 @@ std::string SignFileLine(const SignRecord& r);
 // DbErrorLevel / DbErrorText; a failed save leaves the old file whole.
 // Returns 0.
 int SaveSignsFile(const std::string& path, int32_t from, int32_t to, int changedOnly);
+// What a save of a sign inventory file says when it fails (SaveFaultText).
+inline constexpr SaveFaultTexts kSignFileSaveTexts{"ERROR. Cant open sign/inv file %s. It is read-only.",
+                                                  "ERROR. Cant open sign/inv file %s.",
+                                                  "ERROR. Cant write sign/inv file %s."};
 
 // Inserts the accepted records of a file behind record `after` (at 0 into
 // an empty table); markNew 1 makes each inserted record new (Mode 1, a

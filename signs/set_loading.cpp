@@ -17,6 +17,7 @@
 #include "shell/hooks.h"
 #include "shell/nocase.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,19 +80,22 @@ int SaveSignsEverySet(WindowHandle owner) {
   int failed = 0;
   for (int32_t s : sets) {
     const std::string path = SignSetFilePath(s);
-    bool refused = false, written = false;
-    // A file read in part is kept whole beside it first.
-    if (KeepUnreadOriginal(path)) {
+    std::string fault;
+    // A file not loaded stays unless the user says otherwise; a file read
+    // in part is kept whole beside it first.
+    if (!MayReplaceRefusedFile(owner, path)) {
+      fault = RefusedFileKeptText(path);
+    } else if (!KeepUnreadOriginal(path)) {
+      fault = Format("ERROR. Cant write sign/inv file %s.", path.c_str());
+    } else {
       SafeFileWriter out(path);
       for (int32_t i = 0; i < SignCount; ++i)
         if (SignTable[size_t(i)].Set == s) out.Write(SignFileLine(SignTable[size_t(i)]));
-      written = out.Commit();
-      refused = out.refused();
+      if (!out.Commit()) fault = SaveFaultText(out, path, kSignFileSaveTexts);
     }
-    if (!written && failed == 0) {
+    if (!fault.empty() && failed == 0) {
       failed = 1;
-      ShowMessage(owner, Format(refused ? "ERROR. Cant open sign/inv file %s." : "ERROR. Cant write sign/inv file %s.",
-                                path.c_str()));
+      ShowMessage(owner, fault);
     }
   }
   if (failed == 0) SignsDirty = 0;

@@ -15,6 +15,7 @@
 #include "shell/hooks.h"
 #include "shell/nocase.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
 #include "tables/services.h"
 #include "tables/settings.h"
 #include "tablewindow/field_export.h"
@@ -112,11 +113,7 @@ int LoadFunctionKeyFile(int32_t insertAfter, const std::string& path) {
   DbErrorText.clear();
   std::string storage;
   DelimitedBuffer in;
-  if (!LoadDelimitedBuffer(path, storage, in)) {
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
-    return DbErrorLevel;
-  }
+  if (!LoadTableFile(path, storage, in)) return DbErrorLevel;
   ForgetReadInPart(path);
   std::vector<FunctionKeyDbRecord> read;
   FunctionKeyDbRecord staging;
@@ -195,13 +192,20 @@ bool KeepOriginal(const std::string& path) {
   return false;
 }
 
+// A file that its load could not read stays unless the user says otherwise.
+bool MayReplace(const std::string& path) {
+  return MayReplaceTableFile(FunctionKeyWindow ? FunctionKeyWindow : MainWindowHandle, path);
+}
+
 bool WriteLines(const std::string& path, const std::string& text) {
   SafeFileWriter out(path);
   const bool opened = out.ok();
   if (opened) out.Write(text);
   if (out.Commit()) return true;
   DbErrorLevel = 1;
-  DbErrorText = Format(out.refused() ? "ERROR. Cant open data file %s." : "ERROR. Cant write data file %s.", path.c_str());
+  DbErrorText = SaveFaultText(out, path,
+                              {"ERROR. File %s is READ ONLY. Change Attribute and try again",
+                               "ERROR. Cant open data file %s.", "ERROR. Cant write data file %s."});
   return false;
 }
 
@@ -209,7 +213,7 @@ bool WriteLines(const std::string& path, const std::string& text) {
 
 int WriteFunctionKeyRange(const std::string& path, int32_t first, int32_t end) {
   DbErrorLevel = 0;
-  if (RefusedAsReadOnly(path)) return 1;
+  if (!MayReplace(path) || RefusedAsReadOnly(path)) return 1;
   const int32_t count = int32_t(FunctionKeyDbTable.size());
   end = std::min(end, count);
   std::string text;
@@ -233,7 +237,7 @@ int SaveFunctionKeyFiles(WindowHandle owner) {
   bool saved = true;
   for (int32_t set : order) {
     const std::string path = FunctionKeyFilePath(set);
-    if (RefusedAsReadOnly(path) || !KeepOriginal(path) || !WriteLines(path, lines[set])) {
+    if (!MayReplace(path) || RefusedAsReadOnly(path) || !KeepOriginal(path) || !WriteLines(path, lines[set])) {
       saved = false;
       break;
     }

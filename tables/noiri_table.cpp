@@ -15,6 +15,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
 #include "tables/settings.h"
 #include "tablewindow/field_export.h"
 #include "tablewindow/load_filters.h"
@@ -182,11 +183,7 @@ int LoadNoIriFile(int32_t insertAfter, const std::string& path, int32_t filterCo
   // Only a regular file of a table file's size is read.
   static std::string storage;  // reused from load to load
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
-    return 0;
-  }
+  if (!LoadTableFile(path, storage, buffer)) return 0;
   if (buffer.readError) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR reading data in file %s", path.c_str());
@@ -212,6 +209,7 @@ int WriteNoIriFiles() {
   for (const NoIriSection& s : NoIriTable) meet(s.set) += NoIriLine(s) + "\r\n";
   for (int32_t set : sets) {
     const std::string path = NoIriFilePath(set);
+    if (!MayReplaceTableFile(NoIriWindowHandle() ? NoIriWindowHandle() : MainWindowHandle, path)) continue;
     if (!KeepUnreadOriginal(path)) {
       DbErrorLevel = 1;
       DbErrorText = Format("ERROR. Can't write the No IRI file %s", path.c_str());
@@ -221,7 +219,9 @@ int WriteNoIriFiles() {
     if (out.ok()) out.Write(text[set]);
     if (!out.ok() || !out.Commit()) {
       DbErrorLevel = 1;
-      DbErrorText = Format("ERROR. Can't write the No IRI file %s", path.c_str());
+      DbErrorText = SaveFaultText(out, path,
+                                  {"ERROR. Can't write the No IRI file %s. It is read-only.",
+                                   "ERROR. Can't write the No IRI file %s.", "ERROR. Can't write the No IRI file %s."});
     }
   }
   return 0;

@@ -7,6 +7,8 @@
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
+#include "shell/hooks.h"
 #include "tablewindow/record_list.h"
 #include "tables/pci_window.h"
 #include "tables/settings.h"
@@ -121,11 +123,7 @@ int LoadPciTablesFile(int32_t insertAfter, const std::string& path) {
   DbErrorText.clear();
   std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
-    return 0;
-  }
+  if (!LoadTableFile(path, storage, buffer)) return 0;
   return InsertPciLines(insertAfter, buffer.data, path, buffer.readError);
 }
 
@@ -144,6 +142,7 @@ std::string PciTablesText(int32_t first, int32_t end) {
 
 int WritePciTablesFile(const std::string& path, int32_t first, int32_t end) {
   DbErrorLevel = 0;
+  if (!MayReplaceTableFile(PciTablesWindow ? PciTablesWindow : MainWindowHandle, path)) return 1;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant write pci tables file %s.", path.c_str());
@@ -153,8 +152,9 @@ int WritePciTablesFile(const std::string& path, int32_t first, int32_t end) {
   out.Write(PciTablesText(first, end));
   if (!out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format(out.refused() ? "ERROR. Cant open pci tables file %s." : "ERROR. Cant write pci tables file %s.",
-                         path.c_str());
+    DbErrorText = SaveFaultText(out, path,
+                                {"ERROR. Cant open pci tables file %s. It is read-only.",
+                                 "ERROR. Cant open pci tables file %s.", "ERROR. Cant write pci tables file %s."});
     return 1;
   }
   return 0;

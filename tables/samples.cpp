@@ -15,6 +15,7 @@
 #include "shell/db_messages.h"
 #include "shell/delimited.h"
 #include "shell/partial_read.h"
+#include "shell/refused_file.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
@@ -122,11 +123,7 @@ int LoadSamplesFile(int32_t insertAfter, const std::string& path, int32_t filter
   DbErrorLevel = 0;
   std::string storage;
   DelimitedBuffer buffer;
-  if (!LoadDelimitedBuffer(path, storage, buffer)) {
-    DbErrorLevel = 2;
-    DbErrorText = Format("ERROR. Cant open %s", path.c_str());
-    return 0;
-  }
+  if (!LoadTableFile(path, storage, buffer)) return 0;
   std::vector<SampleRecord>& t = SampleTable;
   if (t.empty()) {
     ReadSampleLines(buffer, path, filters, [&](const SampleRecord& r) {
@@ -176,6 +173,7 @@ int WriteSamplesFile(const std::string& path, int32_t from, int32_t to) {
     const SampleRecord& s = SampleTable[size_t(i)];
     text += Format("!%d!%d!%d!%d!\r\n", s.set, s.startImage, s.endImage, s.length);
   }
+  if (!MayReplaceTableFile(SamplesWindow ? SamplesWindow : MainWindowHandle, path)) return 0;
   if (!KeepUnreadOriginal(path)) {
     DbErrorLevel = 1;
     DbErrorText = Format("ERROR. Cant write samples data file %s.", path.c_str());
@@ -186,8 +184,9 @@ int WriteSamplesFile(const std::string& path, int32_t from, int32_t to) {
   if (opened) out.Write(text);
   if (!out.ok() || !out.Commit()) {
     DbErrorLevel = 1;
-    DbErrorText = Format(out.refused() ? "ERROR. Cant open samples data file %s." : "ERROR. Cant write samples data file %s.",
-                         path.c_str());
+    DbErrorText = SaveFaultText(out, path,
+                                {"ERROR. Cant open samples data file %s. It is read-only.",
+                                 "ERROR. Cant open samples data file %s.", "ERROR. Cant write samples data file %s."});
   }
   return 0;
 }

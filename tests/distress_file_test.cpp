@@ -251,8 +251,8 @@ TEST_F(DistressFile, EmptyTableTruncatesAndFailedSavesSaySo) {
   const std::string blocked = dir_.path() + "nowhere/distress.003";
   SaveDistressFile(blocked, 0, 3);
   EXPECT_EQ(DbErrorLevel, 1);
-  EXPECT_EQ(DbErrorText, "ERROR. Cant save distress data file " + blocked + ". Make sure is not Read Only.");
-  // A read-only file is refused with the same message and keeps its records.
+  EXPECT_EQ(DbErrorText, "ERROR. Cant save distress data file " + blocked + ". Its folder is not there.");
+  // A read-only file is refused, said as such, and keeps its records.
   ::chmod(file_.c_str(), 0444);
   SaveDistressFile(file_, 0, 3);
   EXPECT_EQ(DbErrorLevel, 1);

@@ -38,7 +38,13 @@ struct SaveCase {
   const char* openText;   // the message for a file that cannot be opened, %s its path
   const char* writeText;  // the message for a failed write
   const char* extension = "txt";  // of the file written
+  bool saysCause = false;  // the message goes on with the cause ("It is a folder.")
 };
+
+// What the case says: its text with the path, then the cause when it says one.
+std::string Said(const SaveCase& c, const char* text, const std::string& path, const char* cause) {
+  return "|" + Format(text, path.c_str()) + (c.saysCause ? std::string(" ") + cause : std::string());
+}
 
 // The upload file of 80 locked sections: named after the database, in the
 // data folder.
@@ -92,7 +98,8 @@ const SaveCase kCases[] = {
        GpsPoints = kept;
      },
      "ERROR. Cant open file %s to store GPS point data.", "ERROR. Cant write file %s to store GPS point data."},
-    {"sign inventory", SaveSignInventory, "ERROR. Cant open sign/inv file %s.", "ERROR. Cant write sign/inv file %s."},
+    {"sign inventory", SaveSignInventory, "ERROR. Cant open sign/inv file %s.", "ERROR. Cant write sign/inv file %s.",
+     "txt", true},
     {"upload file", ExportUpload, "ERROR. Cant open file %s", "ERROR. Cant write file %s", "UPL"},
     {"road-section file", SaveRoadSections, "ERROR. Cant open road section file %s.",
      "ERROR. Cant write road section file %s. The previous file is kept.", "sec"},
@@ -112,7 +119,7 @@ TEST_F(SaveFailureMessages, AReadOnlyFileCannotBeOpened) {
     script::ClearMessages();
     c.save(path);
     ASSERT_FALSE(script::Messages().empty());
-    EXPECT_EQ(script::Messages().back(), "|" + Format(c.openText, path.c_str()));
+    EXPECT_EQ(script::Messages().back(), Said(c, c.openText, path, "It is read-only."));
     EXPECT_EQ(kvtest::ReadFile(path), "kept");
     ::chmod(path.c_str(), 0644);
   }
@@ -130,7 +137,7 @@ TEST_F(SaveFailureMessages, AFileThatCannotBeReplacedCannotBeOpened) {
     script::ClearMessages();
     c.save(path);
     ASSERT_FALSE(script::Messages().empty());
-    EXPECT_EQ(script::Messages().back(), "|" + Format(c.openText, path.c_str()));
+    EXPECT_EQ(script::Messages().back(), Said(c, c.openText, path, "It is a folder."));
     EXPECT_EQ(kvtest::ReadFile(path + "/inside"), "kept");
     EXPECT_TRUE(kvtest::TempFilesBeside(path).empty());
   }
@@ -160,7 +167,7 @@ TEST_F(SaveFailureMessages, AWriteThatFailsSaysItCouldNotWrite) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process";
-    EXPECT_EQ(kvtest::ReadFile(said), "|" + Format(c.writeText, path.c_str()));
+    EXPECT_EQ(kvtest::ReadFile(said), Said(c, c.writeText, path, "The file would be larger than a file may be there."));
     EXPECT_EQ(kvtest::ReadFile(path), "kept");
   }
 }

@@ -240,7 +240,7 @@ TEST_F(SignFile, EmptyTableAndFailedSaves) {
   const std::string blocked = dir_.path() + "no-such-folder/signinv.001";
   SaveSignsFile(blocked, 0, 1, 0);
   EXPECT_EQ(DbErrorLevel, 1);
-  EXPECT_EQ(DbErrorText, "ERROR. Cant open sign/inv file " + blocked + ".");
+  EXPECT_EQ(DbErrorText, "ERROR. Cant open sign/inv file " + blocked + ". Its folder is not there.");
 
   LoadSignsFile(0, dir_.path() + "none.001", 0);
   EXPECT_EQ(DbErrorLevel, 2);

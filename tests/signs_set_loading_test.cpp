@@ -114,7 +114,7 @@ TEST_F(SignSetLoading, AFailedSaveKeepsTheTableDirty) {
   SignsDirty = 1;
   SaveSignsDatabase(nullptr, dir_.path() + "no such folder/signinv.004");
   EXPECT_EQ(SignsDirty, 1);
-  EXPECT_EQ(script::Messages().back(), "|ERROR. Cant open sign/inv file " + dir_.path() + "no such folder/signinv.004.");
+  EXPECT_EQ(script::Messages().back(), "|ERROR. Cant open sign/inv file " + dir_.path() + "no such folder/signinv.004. Its folder is not there.");
   SaveSignsDatabase(nullptr, dir_.path() + "signinv.004");
   EXPECT_EQ(SignsDirty, 0);
 }

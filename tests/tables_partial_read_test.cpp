@@ -20,6 +20,7 @@
 #include "tables/pci_table.h"
 #include "tables/samples.h"
 #include "tables/services.h"
+#include "table_folder_test.h"
 #include "test_util.h"
 #include "unsaved_work.h"
 
@@ -141,39 +142,10 @@ std::string NotANumber(const std::string& good) {
   return "!abc" + good.substr(first);
 }
 
-class PartialRead : public kvtest::ScriptedTest {
+class PartialRead : public kvtest::TableFolderTest {
  protected:
-  void SetUp() override {
-    ScriptedTest::SetUp();
-    saved_ = {DataPath, SetPath, ProgramFolder};
-    DataPath = SetPath = ProgramFolder = dir_.path();
-    std::filesystem::create_directories(dir_.path() + std::to_string(kTablesPartialReadSet));
-    Clear();
-  }
-  void TearDown() override {
-    Clear();
-    DataPath = saved_[0];
-    SetPath = saved_[1];
-    ProgramFolder = saved_[2];
-    ScriptedTest::TearDown();
-  }
-  static void Clear() {
-    NoIriTable.clear();
-    NoIriLoadedSet = 0;
-    NoIriFilterCount = 0;
-    FunctionKeyDbTable.clear();
-    FunctionKeyWindowSet = 0;
-    FunctionKeyFilterCount = 0;
-    SampleTable.clear();
-    SignCount = 0;
-    PciDeductTable.clear();
-    DistressCount = 0;
-    RoadSectionCount = 0;
-    DbErrorLevel = 0;
-  }
-  std::string ErrorLog() { return kvtest::ReadFile(DataPath + "Errors.txt"); }
-  kvtest::TempDir dir_;
-  std::vector<std::string> saved_;
+  PartialRead() : TableFolderTest(kTablesPartialReadSet) {}
+  static void Clear() { ClearTables(); }
 };
 
 // Every table: a damaged file is read up to its bad line, a cell is edited

@@ -133,7 +133,7 @@ TEST_F(PciTable, AFailedSaveIsShownAndKeepsTheEdits) {
   EXPECT_EQ(SavePciTablesFile(nullptr, Path("ro.pci")), 1);
   EXPECT_EQ(PciTableChanged, 1);
   ASSERT_EQ(script::Messages().size(), 1u);
-  EXPECT_EQ(script::Messages()[0], "|ERROR. Cant open pci tables file " + Path("ro.pci") + ".");
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Cant open pci tables file " + Path("ro.pci") + ". It is read-only.");
   EXPECT_EQ(kvtest::ReadFile(Path("ro.pci")), kThreeRows);
 }
 

@@ -153,7 +153,7 @@ TEST_F(SamplesTest, AFailedSaveKeepsTheChanges) {
   SamplesChanged = 1;
   EXPECT_EQ(SaveSamplesFile(nullptr, dir_.path() + "missing/samples.001"), 1);
   ASSERT_EQ(script::Messages().size(), 1u);
-  EXPECT_EQ(script::Messages()[0], "|ERROR. Cant open samples data file " + dir_.path() + "missing/samples.001.");
+  EXPECT_EQ(script::Messages()[0], "|ERROR. Cant open samples data file " + dir_.path() + "missing/samples.001. Its folder is not there.");
   EXPECT_EQ(SamplesChanged, 1);
   EXPECT_EQ(SaveSamplesFile(nullptr, File(1)), 0);
   EXPECT_EQ(SamplesChanged, 0);

@@ -1,11 +1,14 @@
 // The image width and height calibrations: their text form, "allcalib.txt",
 // storing and deleting, the camera check, the markers in the image window,
 // picking one, and the down-view size dialog.
+#include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "roaddb/fields.h"
 #include "shell/db_messages.h"
+#include "shell/error_log.h"
 #include "shell/folders.h"
+#include "shell/partial_read.h"
 #include "signs/config.h"
 #include "signs/services.h"
 #include "test_util.h"
@@ -15,6 +18,7 @@
 #include "viewer/settings.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -145,6 +149,112 @@ TEST_F(CalibrationTest, SavingWritesOnlyTheUsedSlotsAndRemovesAnEmptyFile) {
   EXPECT_EQ(ImageCalibrations[2].kind, 2);
   EXPECT_EQ(ImageCalibrations[2].name, "pole");
   EXPECT_EQ(StoredCalibrationCount(), 2);
+}
+
+// A damaged "allcalib.txt" is read up to its damage and said, and the
+// save at the next quit keeps the whole file beside it before it writes:
+// no calibration after the damage is lost, and a file with none is read
+// whole.
+TEST_F(CalibrationTest, ADamagedFileIsSaidAndKeptWholeBeforeTheQuitWritesIt) {
+  const std::string first = CalibrationText(WidthCalibration(0, "left lane"));
+  const std::string second = CalibrationText(HeightCalibration());
+  const std::string third = CalibrationText(WidthCalibration(7, "right lane"));
+  auto inSecond = [&](const std::string& from, const std::string& to) {
+    std::string s = second;
+    s.replace(s.find(from), from.size(), to);
+    return "allcalib " + first + s + third;
+  };
+  const std::string whole = "allcalib " + first + second + third;
+  const struct {
+    const char* what;
+    std::string text;
+    bool damaged;
+  } cases[] = {
+      {"a NUL in a number", inSecond("600", std::string("6\0" "00", 4)), true},
+      {"an end-of-file mark in a number", inSecond("600", "6\x1A" "00"), true},
+      {"another control byte", inSecond("600", "6\x01" "00"), true},
+      {"an exponent in a length", inSecond("10.000000", "1.20e2"), false},
+      {"a comma in a length", inSecond("10.000000", "1,20"), true},
+      {"an exponent in an integer", inSecond(" 600 ", " 6.00e2 "), true},
+      {"a letter in a number", inSecond("600", "6x0"), true},
+      {"a number missing", inSecond(" 600 ", " "), true},
+      {"a byte order mark at the start", "\xEF\xBB\xBF" + whole, true},
+      {"another first word", "allcalix " + first + second + third, true},
+      {"line ends between the records", "allcalib " + first + "\r\n" + second + "\r\n" + third + "\r\n", false},
+      {"tabs and blanks between the words", "allcalib\t " + first + "  " + second + "\t" + third, false},
+      {"no blank after the last word", whole.substr(0, whole.size() - 1), false},
+      {"an end-of-file mark at the end", whole + "\x1A", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetCalibrationsFile();
+    ImageCalibrations = {};
+    RemoveFile(File() + ".unread");
+    kvtest::WriteFile(File(), c.text);
+    StartErrorLog();
+    LoadAllCalibrations();
+    int read = 0;
+    while (read < kCalibrationSlots && ImageCalibrations[size_t(read)].kind > 0) ++read;
+    const std::string log = kvtest::ReadFile(DataPath + "Errors.txt");
+    if (!c.damaged) {
+      EXPECT_EQ(read, 3);
+      EXPECT_EQ(ImageCalibrations[2].name, "right lane");
+      EXPECT_EQ(log.find(File()), std::string::npos) << log;
+    } else {
+      EXPECT_LT(read, 3);
+      EXPECT_NE(log.find(File() + " was read only in part"), std::string::npos) << log;
+    }
+    // A calibration made before the quit: the file is written.
+    ImageCalibrations[size_t(read)] = WidthCalibration(11, "made now");
+    EXPECT_EQ(SaveAllCalibrations(), 0);
+    EXPECT_NE(kvtest::ReadFile(File()).find("made*now"), std::string::npos);
+    if (c.damaged) {
+      EXPECT_EQ(kvtest::ReadFile(File() + ".unread"), c.text);
+    } else {
+      EXPECT_FALSE(FileExists(File() + ".unread"));
+      EXPECT_NE(kvtest::ReadFile(File()).find("right*lane"), std::string::npos);
+    }
+  }
+}
+
+// An "allcalib.txt" that is there but cannot be read (a FIFO, a link to a
+// device, a folder) is said with its name and why, and the write at the
+// quit leaves it as it is unless the user, asked, says to replace it.
+TEST_F(CalibrationTest, ARefusedFileIsSaidAndKeptUnlessTheUserSaysToReplaceIt) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [this] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); },
+       "it is not a regular file (a device, a pipe or a link to one)"},
+      {"a link to /dev/zero", [this] { std::filesystem::create_symlink("/dev/zero", File()); },
+       "it is not a regular file (a device, a pipe or a link to one)"},
+      {"a folder", [this] { std::filesystem::create_directory(File()); }, "it is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetCalibrationsFile();
+    ImageCalibrations = {};
+    std::filesystem::remove_all(File());
+    c.make();
+    StartErrorLog();
+    LoadAllCalibrations();
+    const std::string log = kvtest::ReadFile(DataPath + "Errors.txt");
+    EXPECT_NE(log.find(File() + " cannot be read: " + c.reason), std::string::npos) << log;
+    ImageCalibrations[0] = WidthCalibration();
+    script::ClearMessages();
+    EXPECT_EQ(SaveAllCalibrations(), 1);
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File())));
+    ASSERT_EQ(script::Messages().size(), 2u);
+    EXPECT_NE(script::Messages()[0].find("Keep " + File() + " as it is?"), std::string::npos);
+    EXPECT_NE(script::Messages()[1].find(File() + " was not saved"), std::string::npos) << script::Messages()[1];
+    if (std::string(c.what) == "a folder") continue;
+    script::Push("ANSWER NO");
+    EXPECT_EQ(SaveAllCalibrations(), 0);
+    EXPECT_EQ(kvtest::ReadFile(File()), "allcalib " + CalibrationText(WidthCalibration()));
+  }
+  std::filesystem::remove_all(File());
 }
 
 // The options writer writes the calibrations back where the options reader

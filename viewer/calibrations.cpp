@@ -8,6 +8,9 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
+#include "shell/delimited.h"
+#include "shell/partial_read.h"
+#include "shell/refused_file.h"
 #include "viewer/image_measure.h"
 #include "viewer/services.h"
 
@@ -152,6 +155,9 @@ std::optional<std::string> AllCalibrationsText() {
 }
 
 int WriteAllCalibrations(const std::string& path, const std::optional<std::string>& text) {
+  // A file not loaded stays unless the user says otherwise; one read in
+  // part is kept whole beside it before it is replaced or removed.
+  if (!MayReplaceRefusedFile(MainWindowHandle, path) || !KeepUnreadOriginal(path)) return 1;
   if (!text) return RemoveFile(FindPathNoCase(path)) ? 0 : 1;
   SafeFileWriter out(FindPathNoCase(path));
   out.Write(*text);
@@ -178,24 +184,65 @@ int SaveAllCalibrations(const std::string& path) { return WriteAllCalibrations(p
 
 int LoadAllCalibrations(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return -1;
-  const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(bytes);
-  if (tokens.empty() || tokens[0].size() < 8 || !EqualsIgnoreCaseAscii(tokens[0].substr(0, 8), "allcalib"))
+  ForgetReadInPart(path);
+  if (!ReadWholeFile(FindPathNoCase(path), bytes)) {
+    NoteRefusedFile(path);
     return -1;
+  }
+  ForgetRefusedFile(path);
+  // The words are separated by blanks, tabs and line ends; the lines are
+  // read through the tables' line reader, each word closed by a blank, so
+  // that a line holding what no such file holds (a NUL, an end-of-file
+  // mark before the end) stops the read as it stops a table's.
+  std::string spaced;
+  spaced.reserve(bytes.size() + bytes.size() / 16 + 1);
+  for (const char ch : bytes) {
+    if (ch == '\r' || ch == '\n') spaced += ' ';
+    spaced += ch == '\t' ? ' ' : ch;
+  }
+  spaced += ' ';
+  DelimitedBuffer buffer{spaced, 0, false};
+  std::vector<std::string> words;
+  std::vector<int32_t> lineOfWord;
+  int32_t stoppedAt = 0;  // the line that stopped the read
+  ReadDelimitedLines(
+      buffer, ' ', [&](int, std::string_view text) {
+        if (!text.empty()) words.emplace_back(text);
+      },
+      [&](int, bool) {
+        const int32_t line = LineOfOffset(buffer.data, buffer.pos);
+        if (DelimitedLineDamaged) {
+          stoppedAt = line;
+          return false;
+        }
+        lineOfWord.resize(words.size(), line);
+        return true;
+      });
+  words.resize(lineOfWord.size());  // the words of whole lines only
+  if (words.empty() || words[0].size() < 8 || !EqualsIgnoreCaseAscii(words[0].substr(0, 8), "allcalib")) {
+    if (!words.empty() || stoppedAt > 0) NoteReadInPart(path, words.empty() ? stoppedAt : lineOfWord[0], kUnreadableLine);
+    return -1;
+  }
+  const std::vector<std::string_view> tokens(words.begin(), words.end());
   size_t pos = 1;
   int slot = 0;
   while (pos < tokens.size()) {
     ImageCalibrationRecord r;
-    if (!ReadCalibrationText(tokens, pos, r)) break;
+    if (!ReadCalibrationText(tokens, pos, r)) {
+      NoteReadInPart(path, lineOfWord[pos], kUnreadableLine);
+      return slot;
+    }
     if (slot >= kCalibrationSlots) {
       // The table has 50 slots: the rest of the file is left unread.
       AppendErrorLog(Format("WARNING. %s holds more than %d calibrations. The rest are ignored",
                             kAllCalibrationsFile, kCalibrationSlots));
+      NoteReadInPart(path, 0, kTableFullReason);
       break;
     }
     CopyCalibrationFields(r, ImageCalibrations[size_t(slot)]);
     ++slot;
   }
+  if (stoppedAt > 0) NoteReadInPart(path, stoppedAt, kUnreadableLine);
   return slot;
 }
 
@@ -206,7 +253,8 @@ int SaveAllCalibrations() {
   if (kept.read && text == kept.written) return 0;
   if (WriteAllCalibrations(path, text) != 0) {
     // Said, and the slots stay changed: the next save tries again.
-    ShowMessage(MainWindowHandle, Format("ERROR. Can't write %s", path.c_str()));
+    ShowMessage(MainWindowHandle,
+                WasRefusedFile(path) ? RefusedFileKeptText(path) : Format("ERROR. Can't write %s", path.c_str()));
     return 1;
   }
   kept = {true, path, text};

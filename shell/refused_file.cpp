@@ -1,0 +1,149 @@
+#include "shell/refused_file.h"
+
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "shell/db_messages.h"
+#include "shell/partial_read.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace kv {
+
+namespace {
+
+// The files refused by their last load, by their name as found on disk,
+// with why; told tells whether the error log heard of it already.
+struct RefusedRead {
+  std::string why;
+  bool active = false;
+};
+
+std::map<std::string, RefusedRead>& RefusedReads() {
+  static std::map<std::string, RefusedRead> refused;
+  return refused;
+}
+
+std::string RefusedKey(const std::string& path) {
+  return std::filesystem::path(FindPathNoCase(path)).lexically_normal().string();
+}
+
+// Why a read was refused, errno telling a read that could not even open.
+std::string ReadReason(ReadRefusal why, int error, int64_t maxBytes) {
+  if (why == ReadRefusal::ReadError && (error == EACCES || error == EPERM)) return "there is no permission to read it";
+  if (why == ReadRefusal::ReadError && error != 0) return "it could not be read (" + FileErrorReason(error) + ")";
+  return ReadRefusalText(why, maxBytes);
+}
+
+std::string Sentence(std::string reason) {
+  if (!reason.empty()) reason[0] = ToUpperAscii(reason[0]);
+  return reason + ".";
+}
+
+}  // namespace
+
+bool NoteRefusedFile(const std::string& path, int64_t maxBytes) {
+  const int error = errno;
+  const ReadRefusal why = LastReadRefusal();
+  if (why == ReadRefusal::None || why == ReadRefusal::Missing) {
+    ForgetRefusedFile(path);
+    return false;
+  }
+  const std::string reason = ReadReason(why, error, maxBytes);
+  RefusedRead& noted = RefusedReads()[RefusedKey(path)];
+  const bool told = noted.why == reason;
+  noted = {reason, true};
+  if (!told) TellUnreadableFile(path, reason);
+  return true;
+}
+
+void ForgetRefusedFile(const std::string& path) {
+  if (RefusedReads().empty()) return;
+  auto it = RefusedReads().find(RefusedKey(path));
+  if (it != RefusedReads().end()) it->second.active = false;
+}
+
+bool WasRefusedFile(const std::string& path) {
+  if (RefusedReads().empty()) return false;
+  auto it = RefusedReads().find(RefusedKey(path));
+  return it != RefusedReads().end() && it->second.active;
+}
+
+std::string RefusedFileReason(const std::string& path) {
+  if (!WasRefusedFile(path)) return "";
+  return ": " + RefusedReads()[RefusedKey(path)].why;
+}
+
+bool LoadTableFile(const std::string& path, std::string& storage, DelimitedBuffer& buffer, int64_t maxBytes) {
+  if (LoadDelimitedBuffer(path, storage, buffer, maxBytes)) {
+    ForgetRefusedFile(path);
+    return true;
+  }
+  NoteRefusedFile(path, maxBytes);
+  DbErrorLevel = 2;
+  DbErrorText = Format("ERROR. Cant open %s", path.c_str()) + RefusedFileReason(path);
+  return false;
+}
+
+bool MayReplaceRefusedFile(WindowHandle owner, const std::string& path) {
+  if (!WasRefusedFile(path)) return true;
+  const std::string found = FindPathNoCase(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(found, ec))) {
+    RefusedReads().erase(RefusedKey(path));  // nothing is left there to lose
+    return true;
+  }
+  const std::string why = RefusedReads()[RefusedKey(path)].why;
+  const std::string question = Format(
+      "%s was not loaded: %s.\nThe table holds none of its lines, and a save would put the table in its place.\n\n"
+      "Keep %s as it is?",
+      path.c_str(), why.c_str(), path.c_str());
+  if (ShowMessage(owner, question, "", MsgButtons::YesNo, MsgIcon::Question) != kIdNo) return false;
+  // Replaced: a refusal of what comes there later is a fault of its own.
+  RefusedReads().erase(RefusedKey(path));
+  return true;
+}
+
+std::string RefusedFileKeptText(const std::string& path) {
+  const auto it = RefusedReads().find(RefusedKey(path));
+  const std::string why = it == RefusedReads().end() ? std::string() : it->second.why;
+  return Format("ERROR. %s was not saved: it could not be loaded (%s), and it is kept as it is.", path.c_str(),
+                why.c_str());
+}
+
+bool MayReplaceTableFile(WindowHandle owner, const std::string& path) {
+  if (MayReplaceRefusedFile(owner, path)) return true;
+  DbErrorLevel = 1;
+  DbErrorText = RefusedFileKeptText(path);
+  return false;
+}
+
+std::string FileErrorReason(int error) {
+  switch (error) {
+    case 0: return "";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file would be larger than a file may be there";
+    case EACCES:
+    case EPERM: return "there is no permission to write there";
+    case EROFS: return "the disk is read-only";
+    case ENOENT:
+    case ENOTDIR: return "its folder is not there";
+    case EISDIR: return "it is a folder";
+    case EINVAL: return "it is not a regular file";
+    default: return std::strerror(error);
+  }
+}
+
+std::string SaveFaultText(const SafeFileWriter& out, const std::string& path, const SaveFaultTexts& texts) {
+  const int error = out.error();
+  // A writer refused at its start with no errno: the target is read-only.
+  if (out.refused() && error == 0) return Format(texts.readOnly, path.c_str());
+  std::string text = Format(out.refused() ? texts.openText : texts.writeText, path.c_str());
+  if (error != 0) text += " " + Sentence(FileErrorReason(error));
+  return text;
+}
+
+}  // namespace kv
