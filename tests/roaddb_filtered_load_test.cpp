@@ -103,11 +103,13 @@ TEST_F(FilteredLoadTest, AFilteredOpenIsNeverSavedUnderTheNameOfTheWholeFile) {
     int32_t records;
     const char* name;  // RoadSectionDbName afterwards
     const char* message;
+    const char* readInPart;  // said after the message, behind the file's path
   };
   const Case cases[] = {
-      {"ROADS.sec", false, 3, "ROADS.sec", nullptr},
-      {"ROADS.sec", true, 2, "*", nullptr},
-      {"BROKEN.sec", true, 2, "*", "|ERROR. Invalid number of data fields (3) in this file. Rec:3"},
+      {"ROADS.sec", false, 3, "ROADS.sec", nullptr, nullptr},
+      {"ROADS.sec", true, 2, "*", nullptr, nullptr},
+      {"BROKEN.sec", true, 2, "*", "|ERROR. Invalid number of data fields (3) in this file. Rec:3",
+       " was read only in part: line 4 cannot be read; the lines from it on are not loaded. 2 records loaded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.filtered ? " filtered" : ""));
@@ -121,7 +123,7 @@ TEST_F(FilteredLoadTest, AFilteredOpenIsNeverSavedUnderTheNameOfTheWholeFile) {
     EXPECT_EQ(RoadSectionCount, c.records);
     EXPECT_EQ(RoadSectionDbName, c.name);
     std::vector<std::string> expected;
-    if (c.message) expected.push_back(c.message);
+    if (c.message) expected.push_back(std::string(c.message) + "\n" + dir.path() + c.file + c.readInPart);
     EXPECT_EQ(script::Messages(), expected);
   }
 }

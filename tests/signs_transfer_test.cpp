@@ -372,8 +372,8 @@ TEST_F(SignChangesTest, UnreadableOrRefusedChangesLeaveTheSetFiles) {
   std::string cut;
   int bangs = 0;
   for (char c : line) {
-    if (c == '!' && ++bangs > 60) break;  // 59 fields after the first "!"
     cut += c;
+    if (c == '!' && ++bangs == 60) break;  // 59 fields after the first "!"
   }
   const std::string changes = dir_.path() + "c59.txt";
   kvtest::WriteFile(changes, cut + "\r\n");

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The sample handling of scripts/run.sh, started twice as run.sh starts it
 # (without the install and the build): the first start writes the sample and
-# maps drive C to its drive_c folder; a record edited and saved in the first
-# run is still there after the second start, whose run loads it; a start with
-# --new-sample writes the sample anew.
+# maps drive C to its drive_c folder; the records sorted and saved in the
+# first run are still in that order after the second start, whose run loads
+# them; a start with --new-sample writes the sample anew.
 #   run_keeps_sample_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -34,19 +34,24 @@ cd "$sample" || exit 1
 cat >"$work/first.kvs" <<SCRIPT
 PRESS 1
 PRESS 7
-RCLICK 290 20
-SET 109 EDITED-1
+CLICKCOLUMN NumID1 CTRL
+CLICKROW 0
+CLICKROW 37 SHIFT
+COMMAND 40122
+CHECK 1862 0
 PRESS 1
 COMMAND 102
 FILE $sample/DATA/SAMPLE.sec
 QUIT
 SCRIPT
 KORVANE_SCRIPT="$work/first.kvs" timeout "$run_limit" "$korvane" 2>"$work/first.err" || { cat "$work/first.err"; exit 1; }
-grep -q '^!1000!50!0!EDITED-1!' DATA/SAMPLE.sec || { echo "the edit was not saved"; head -2 DATA/SAMPLE.sec; exit 1; }
+# The sample's last record (NumID1 1037) comes first once sorted downwards.
+first() { head -c 6 "$1"; }
+[ "$(first DATA/SAMPLE.sec)" = '!1037!' ] || { echo "the sorted records were not saved"; head -c 200 DATA/SAMPLE.sec; exit 1; }
 
 cd "$work" && start 0 && cd "$sample" || exit 1
-grep -q '^!1000!50!0!EDITED-1!' DATA/SAMPLE.sec || { echo "the second start lost the edit"; exit 1; }
-# The second run reopens the database and saves it elsewhere: the edit is in the table.
+[ "$(first DATA/SAMPLE.sec)" = '!1037!' ] || { echo "the second start lost the sorted records"; exit 1; }
+# The second run reopens the database and saves it elsewhere: the order is in the table.
 cat >"$work/second.kvs" <<SCRIPT
 PRESS 1
 PRESS 7
@@ -55,10 +60,10 @@ FILE $sample/DATA/AGAIN.sec
 QUIT
 SCRIPT
 KORVANE_SCRIPT="$work/second.kvs" timeout "$run_limit" "$korvane" 2>"$work/second.err" || { cat "$work/second.err"; exit 1; }
-grep -q '^!1000!50!0!EDITED-1!' DATA/AGAIN.sec || { echo "the second run did not load the edit"; exit 1; }
+[ "$(first DATA/AGAIN.sec)" = '!1037!' ] || { echo "the second run did not load the sorted records"; exit 1; }
 if grep -q '^SCRIPT \|^MESSAGE ' "$work/first.err" "$work/second.err"; then grep '^SCRIPT \|^MESSAGE ' "$work"/*.err; exit 1; fi
 
 cd "$work" && start 1 || exit 1
-if grep -q 'EDITED-1' "$sample/DATA/SAMPLE.sec"; then echo "--new-sample kept the old sample"; exit 1; fi
+[ "$(first "$sample/DATA/SAMPLE.sec")" = '!1000!' ] || { echo "--new-sample kept the old sample"; exit 1; }
 [ ! -e "$sample/DATA/AGAIN.sec" ] || { echo "--new-sample kept a file of the old sample"; exit 1; }
-echo "ok: the sample and its saved edit kept, drive C mapped, --new-sample writes it anew"
+echo "ok: the sample and its saved sort kept, drive C mapped, --new-sample writes it anew"
