@@ -6,6 +6,7 @@
 #include "app/location.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
+#include "app/position_panel.h"
 #include "app/record_list.h"
 #include "app/set_selection.h"
 #include "shell/settings.h"

@@ -17,6 +17,7 @@
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "roaddb/settings.h"
 #include "roaddb/timecode.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
