@@ -1,5 +1,7 @@
 #include "app/report_dialogs.h"
 
+#include "app/main_window.h"
+
 #include "shell/agency.h"
 #include "shell/build_switches.h"
 #include "shell/folders.h"
@@ -25,6 +27,7 @@
 #include "setdata/services.h"
 #include "signs/services.h"
 #include "tables/services.h"
+#include "viewer/measure_services.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
 
@@ -189,6 +192,11 @@ int ReadLocationMeasurementsConfigDialog(WindowHandle owner) {
   LocationCalibrationPath = a->path;
   LocationCalibrationName = a->title;
   LoadLocationCalibration(0);
+  // The marks show only on the roadway picture, which may not be open.
+  if (LocationMarkCount > 0)
+    ShowMainStatus(Format("Location calibration %s loaded: a click on the roadway picture gives the point's milepoint "
+                          "and position",
+                          a->title.c_str()));
   return 0;
 }
 

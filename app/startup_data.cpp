@@ -44,6 +44,10 @@ void DropDatabase() {
   SignsLoadedSet = 0;
 }
 
+// Escape at the start's filter question: no record loaded, which the status
+// line says once the start is done.
+bool StartupFiltersCancelled = false;
+
 // The database of the last run: asked for when its name is a real one. The
 // result says whether the record filters were set up for the load.
 int OfferPreviousDatabase() {
@@ -52,8 +56,13 @@ int OfferPreviousDatabase() {
       DropDatabase();
       return kLoadWithoutFilters;
     }
-    if (AskYesNo(MainWindowHandle, "Load Previous DB?", RoadSectionDbName) != 0 || AskRecordFilters() == -1) {
+    if (AskYesNo(MainWindowHandle, "Load Previous DB?", RoadSectionDbName) != 0) {
       DropDatabase();
+      return kLoadWithoutFilters;
+    }
+    if (AskRecordFilters() == -1) {
+      DropDatabase();
+      StartupFiltersCancelled = true;
       return kLoadWithoutFilters;
     }
     return kLoadWithFilters;
@@ -179,6 +188,9 @@ int LoadStartupData() {
   };
   for (const auto& [flag, command] : tables)
     if (flag > 0) MainWindowCommand(command);
+  if (StartupFiltersCancelled)
+    ShowMainStatus("No records loaded: \"Use Filters ?\" was cancelled. File > \"Open Road Section File\" loads the database");
+  StartupFiltersCancelled = false;
   return 0;
 }
 

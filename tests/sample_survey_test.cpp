@@ -3,7 +3,8 @@
 // most a few pictures in common, the milepoint of the picture on show
 // running one way while the pictures are stepped through a set, and the
 // sensor report's rows of a section agreeing with the IRI its sensor
-// update saves; its shape layers carry their coordinate system.
+// update saves; its shape layers carry their coordinate system; the
+// samples list opens on whole time codes under whole column names.
 #include "app/options.h"
 #include "maps/shape_export.h"
 #include "platform/text.h"
@@ -16,8 +17,13 @@
 #include "roaddb/list_rows.h"
 #include "roaddb/record.h"
 #include "roaddb/sec_file.h"
+#include "roaddb/settings.h"
+#include "roaddb/timecode.h"
 #include "sensors/services.h"
 #include "sensors/settings.h"
+#include "tables/samples_window.h"
+#include "tablewindow/field_export.h"
+#include "tables/services.h"
 #include "setdata/services.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
@@ -216,6 +222,39 @@ TEST_F(SampleSurvey, ShapeLayersCarryTheirCoordinateSystem) {
     SCOPED_TRACE(layer);
     EXPECT_EQ(kvtest::ReadFile(DataPath + layer + ".prj"), std::string(kWgs84Reference));
   }
+}
+
+// The samples list as the sample's options open it after a start (which
+// gives every column the width 8): the print configuration they name widens
+// the image columns to a whole time code and their names.
+TEST_F(SampleSurvey, TheSamplesListOpensOnWholeTimeCodes) {
+  std::istringstream options(kvtest::ReadFile(DataPath + "../option32.dat"));
+  std::vector<std::string> values;
+  for (std::string v; options >> v;) values.push_back(v);
+  ASSERT_GT(values.size(), 3686u);
+  const auto widths = SamplesColumnWidths;
+  const std::string kept = RoadDbOptions.lastSamplesPrintConfigurationFile;
+  RoadDbOptions.lastSamplesPrintConfigurationFile = values[3686];
+  SamplesColumnWidths.fill(8);
+  SamplesPrintConfigLoaded = 0;
+  CurrentSet = 1;
+  ASSERT_EQ(OpenSamplesWindow(), 0);
+  const RecordListModel& m = SamplesList().Model();
+  ASSERT_GE(SampleTable.size(), 1u);
+  for (int column : {kSampleStart, kSampleEnd}) {
+    SCOPED_TRACE(column);
+    const int w = m.width(column);
+    EXPECT_NE(FitToWidth(m.title(column), w).find(column == kSampleStart ? "Start Image" : "End Image"),
+              std::string::npos)
+        << "[" << FitToWidth(m.title(column), w) << "]";
+    FormatTimeCode(column == kSampleStart ? SampleTable[0].startImage : SampleTable[0].endImage);
+    const std::string whole = TimeCodeText;
+    EXPECT_NE(m.cell(0, column, w).find(whole), std::string::npos) << "[" << m.cell(0, column, w) << "]";
+  }
+  CloseSamplesWindow();
+  SamplesPrintConfigLoaded = 0;
+  SamplesColumnWidths = widths;
+  RoadDbOptions.lastSamplesPrintConfigurationFile = kept;
 }
 
 }  // namespace

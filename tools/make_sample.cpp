@@ -184,7 +184,11 @@ int main(int argc, char** argv) {
   ok = ok && sample::WriteFile(root + "README.txt",
                                "Sample survey for Korvane.\r\n"
                                "This folder is the program folder; DATA holds the road-section\r\n"
-                               "database and the survey sets 1 and 2.\r\n");
+                               "database SAMPLE.sec and the survey sets 1 to 5: 1 and 2 the\r\n"
+                               "sections of US 50 and SR 7, 3 a short run whose raw file the\r\n"
+                               "day report checks, 4 the profiler certification runs of\r\n"
+                               "CERT.sec, 5 the two records of CR 12 with a GPS gap.\r\n"
+                               "The van's day logs on drive C (drive_c) are of 06/14/2024.\r\n");
   ok = ok && sample::WriteRoadSections(data);
   // The names of the counties of the sample's districts.
   ok = ok && sample::WriteFile(data + "counties.txt", "12 Alder\r\n13 Birchfield\r\n31 Cedar_Hollow\r\n");

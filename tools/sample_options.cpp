@@ -11,6 +11,7 @@
 // calibration "roadway.txt".
 #include "tools/sample.h"
 
+#include "tables/services.h"
 #include "tables/settings.h"
 
 #include "graphs/settings.h"
@@ -73,6 +74,25 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::DataPath = dataFolder;
   kv::RoadSectionDbName = "SAMPLE.sec";
   kv::CurrentSet = 1;
+  // A printed report reads at once: 57-dot characters within margins, the
+  // pages numbered from 1 under a title and the column titles. Every print
+  // configuration written below carries the same layout.
+  kv::PrinterData.fontHeight = -57;
+  kv::PrinterData.leftMargin = 200;
+  kv::PrinterData.topMargin = kv::PrinterData.rightMargin = kv::PrinterData.bottomMargin = 100;
+  kv::PrinterData.pageNumber = 1;
+  kv::PrinterData.columntitleFlag = 1;
+  kv::PrinterData.title = "Korvane Sample Survey";
+  // The profiler certification of CERT.sec's test site: a smooth section
+  // from 50 ft and a medium one, over the site's rougher patch, from 750 ft,
+  // both 528 ft (a tenth of a mile), the files saved as "CERT..." and the
+  // site's reference profile beside the database.
+  kv::GraphOptions.profilerCertificationFilesStartDistanceSmoothSection = 50.0;
+  kv::GraphOptions.profilerCertificationFilesStartDistanceMediumSection = 750.0;
+  kv::GraphOptions.profilerCertificationFilesSectionLength = 528.0;
+  kv::GraphOptions.profilerCertificationFilesFilenameStart = "CERT";
+  kv::GraphOptions.profilerCertificationFilesSecondText = dataFolder + "CERTREF.PRO";
+  kv::GraphOptions.profilerCertificationFilesThirdText = "Sample van";
   // The windows of a review side by side on a 1600 x 1000 screen, each
   // wholly in view (outer rectangles, frames included): the main window at
   // the top left, the image window right of it; below the image window the
@@ -159,9 +179,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   for (size_t i = 0; i < std::size(marked); ++i) kv::MarkedFieldList[i] = marked[i];
   kv::ColumnWidths.fill(8);
   for (int32_t f : marked) kv::ColumnWidths[size_t(f)] = 12;
-  kv::PrinterData.columntitleFlag = 1;
   kv::WriteRoadPrintConfig(dataFolder + "DISTRESS.cf3");
-  kv::PrinterData.columntitleFlag = 0;
   kv::MarkedFieldCount = 0;
   kv::MarkedFieldList.fill(0);
   kv::ColumnWidths.fill(0);
@@ -184,6 +202,15 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::FieldExportOptions.newlineChr = keptNewline;
   kv::DistressOptions = keptDistressOptions;
   kv::RoadDbOptions.lastDistressPrintConfigurationFile = "SAMPLE.cf6";
+  // The samples list's print configuration "SAMPLE.cf7", named in the
+  // options: its image columns wide enough for a whole time code and their
+  // names.
+  const auto keptSampleWidths = kv::SamplesColumnWidths;
+  kv::SamplesColumnWidths.fill(8);
+  kv::SamplesColumnWidths[1] = kv::SamplesColumnWidths[2] = 11;
+  if (kv::WriteSamplesPrintConfig(dataFolder + "SAMPLE.cf7") != 0) return false;
+  kv::SamplesColumnWidths = keptSampleWidths;
+  kv::RoadDbOptions.lastSamplesPrintConfigurationFile = "SAMPLE.cf7";
   // Two rows of those four columns for an import into the distress list.
   {
     kv::SafeFileWriter rows(dataFolder + "distress_rows.txt");

@@ -16,6 +16,8 @@
 # - "Print a report": the marked records, the parameters' proposals as the
 #   page gives them, and the report printed into a PDF whose pages hold the
 #   records' rows.
+# - The first steps: Escape at "Use Filters ?" and the opening of the
+#   location calibration each say what they did in the status line.
 #   guide_steps_test.sh KORVANE MAKE_SAMPLE
 set -u
 korvane=$1
@@ -197,6 +199,32 @@ if [ -s "$work/guide.pdf" ]; then
 else
   problem "report: no PDF printed"
 fi
+
+# --- The first steps (README.md, review.html and signs.html): Escape at
+# "Use Filters ?" loads no record and says so in the main window's status
+# line, where the opening of the sample's location calibration says it was
+# loaded. The cancelled filters leave the next start no database to offer:
+# this run comes last.
+cat >"$work/calibration.kvs" <<EOF
+PRESS 1
+PRESS 7
+COMMAND 40339
+FILE $work/sample/DATA/roadway.txt
+STATE opened
+QUIT
+EOF
+run calibration
+grep -q '^STATE opened|.*;status:Location calibration roadway\.txt loaded: a click on the roadway picture gives the point.s milepoint and position;' "$work/calibration.err" ||
+  problem "calibration: the status line does not say the calibration was loaded: $(grep '^STATE' "$work/calibration.err")"
+cat >"$work/filters.kvs" <<EOF
+PRESS 1
+CLOSE
+STATE cancelled
+QUIT
+EOF
+run filters
+grep -q '^STATE cancelled|.*;status:No records loaded: "Use Filters ?" was cancelled\. File > "Open Road Section File" loads the database;' "$work/filters.err" ||
+  problem "filters: the status line does not say that no record was loaded: $(grep '^STATE' "$work/filters.err")"
 
 if [ $status -ne 0 ]; then
   for f in "$work"/*.err; do echo "--- $(basename "$f")"; cat "$f"; done
