@@ -1,0 +1,113 @@
+#include "shell/refusal.h"
+
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "shell/delimited.h"
+#include "shell/hooks.h"
+#include "shell/partial_read.h"
+
+#include <filesystem>
+#include <map>
+
+namespace kv {
+
+namespace {
+
+// What was last said of each file that a reader refused.
+std::map<std::string, std::string>& Said() {
+  static std::map<std::string, std::string> said;
+  return said;
+}
+
+// One key per file, however its name was spelled.
+std::string RefusalKeyOf(const std::string& path) {
+  return std::filesystem::path(FindPathNoCase(path)).lexically_normal().string();
+}
+
+}  // namespace
+
+std::string ReadRefusalReason(int64_t maxBytes) {
+  const ReadRefusal why = LastReadRefusal();
+  return why == ReadRefusal::Missing ? std::string() : ReadRefusalText(why, maxBytes);
+}
+
+std::string RefusedFileText(const std::string& path, std::string_view why) {
+  return Format("%s cannot be read: %.*s", path.c_str(), int(why.size()), why.data());
+}
+
+bool FirstRefusal(const std::string& path, std::string_view why) {
+  std::string& said = Said()[RefusalKeyOf(path)];
+  if (said == why) return false;
+  said = std::string(why);
+  return true;
+}
+
+void ForgetRefusal(const std::string& path) {
+  if (!Said().empty()) Said().erase(RefusalKeyOf(path));
+}
+
+void TellRefusedFile(const std::string& path, std::string_view why) {
+  if (FirstRefusal(path, why)) TellUnreadableFile(path, why);
+}
+
+void SayReadFaultInBox(const std::string& path, std::string_view why, int32_t line) {
+  if (line > 0) NoteReadInPart(path, line, why);
+  const std::string text = line > 0 ? ReadInPartText(path) : RefusedFileText(path, why);
+  if (FirstRefusal(path, text)) ShowMessage(MainWindowHandle, "ERROR. " + text);
+}
+
+void TellRecordFileRead(const std::string& path, bool opened, int64_t bytes, size_t recordBytes, bool readError) {
+  if (!opened) {
+    if (const std::string why = ReadRefusalReason(); !why.empty()) TellRefusedFile(path, why);
+    return;
+  }
+  const int64_t cut = recordBytes > 0 ? bytes % int64_t(recordBytes) : 0;
+  if (readError) {
+    NoteReadInPart(path, 0, "it could not be read to its end; the records after the error are not loaded");
+  } else if (cut != 0) {
+    NoteReadInPart(path, 0,
+                   Format("it ends within a record; its last %lld bytes are no whole record and are not loaded",
+                          (long long)cut));
+  } else {
+    ForgetReadInPart(path);
+    ForgetRefusal(path);
+  }
+}
+
+TokenTextDamage FindTokenTextDamage(std::string_view text, size_t longestLine, size_t longestToken) {
+  static constexpr char kMark[] = "starts with a byte-order mark; the values from it on are not loaded";
+  static constexpr char kControl[] = "holds a NUL or another control byte; the values from it on are not loaded";
+  static constexpr char kEndMark[] = "holds an end-of-file mark before the end; the values from it on are not loaded";
+  static constexpr char kLoneReturn[] =
+      "holds a carriage return without a line feed; the values from it on are not loaded";
+  static constexpr char kLongLine[] = "is longer than any line of this file; the values from it on are not loaded";
+  static constexpr char kLongValue[] = "holds a value longer than any of this file; the values from it on are not loaded";
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return {0, kMark};
+  const size_t tail = DelimitedTailStart(text);
+  size_t line = 0, token = 0;
+  bool inToken = false;
+  for (size_t i = 0; i < tail; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (i - line >= longestLine) return {line, kLongLine};
+    if (c > ' ') {
+      if (!inToken) token = i;
+      inToken = true;
+      if (i - token >= longestToken) return {line, kLongValue};
+      continue;
+    }
+    inToken = false;
+    if (c == '\n') {
+      line = i + 1;
+    } else if (c == '\r') {
+      size_t next = i + 1;
+      while (next < text.size() && text[next] == '\r') ++next;
+      if (next < text.size() && text[next] != '\n') return {line, kLoneReturn};
+      i = next - 1;
+    } else if (c != ' ' && c != '\t') {
+      return {line, c == 0x1A ? kEndMark : kControl};
+    }
+  }
+  return {};
+}
+
+}  // namespace kv
