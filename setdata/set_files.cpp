@@ -154,7 +154,7 @@ bool TokenReader::Open(const std::string& path) {
   const bool ok = buffer_.Load(path);
   read_ = ok;
   if (!ok) {
-    if (const std::string why = ReadRefusalReason(); !why.empty()) TellRefusedFile(path, why);
+    if (const std::string why = ReadRefusalReason(path); !why.empty()) TellRefusedFile(path, why);
   }
   Scan();
   return ok;

@@ -26,8 +26,12 @@ std::string RefusalKeyOf(const std::string& path) {
 
 }  // namespace
 
-std::string ReadRefusalReason(int64_t maxBytes) {
+std::string ReadRefusalReason(const std::string& path, int64_t maxBytes) {
   const ReadRefusal why = LastReadRefusal();
+  std::error_code ec;
+  if ((why == ReadRefusal::None || why == ReadRefusal::ReadError) &&
+      std::filesystem::is_directory(FindPathNoCase(path), ec))
+    return ReadRefusalText(ReadRefusal::Folder);
   return why == ReadRefusal::Missing ? std::string() : ReadRefusalText(why, maxBytes);
 }
 
@@ -57,8 +61,9 @@ void SayReadFaultInBox(const std::string& path, std::string_view why, int32_t li
 }
 
 void TellRecordFileRead(const std::string& path, bool opened, int64_t bytes, size_t recordBytes, bool readError) {
-  if (!opened) {
-    if (const std::string why = ReadRefusalReason(); !why.empty()) TellRefusedFile(path, why);
+  std::error_code ec;
+  if (!opened || (readError && std::filesystem::is_directory(FindPathNoCase(path), ec))) {
+    if (const std::string why = ReadRefusalReason(path); !why.empty()) TellRefusedFile(path, why);
     return;
   }
   const int64_t cut = recordBytes > 0 ? bytes % int64_t(recordBytes) : 0;

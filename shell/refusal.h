@@ -19,9 +19,10 @@
 
 namespace kv {
 
-// Why the last read of a file took nothing, as LastReadRefusal says it
-// ("it is a folder" ...); "" when the file is not there or was read.
-std::string ReadRefusalReason(int64_t maxBytes = kLargestUserFileBytes);
+// Why the last read of path took nothing, as LastReadRefusal says it
+// ("it is a folder" ...; a folder that opened and could not be read is
+// said so too); "" when the file is not there or was read.
+std::string ReadRefusalReason(const std::string& path, int64_t maxBytes = kLargestUserFileBytes);
 // The reason said of a file that is there and holds nothing.
 inline constexpr char kEmptyFileReason[] = "it is empty";
 // "<path> cannot be read: <why>".

@@ -163,7 +163,7 @@ int LoadSignsConfig(const std::string& path) {
   std::string text;
   ForgetReadInPart(path);
   if (!ReadWholeFile(path, text)) {
-    if (const std::string why = ReadRefusalReason(); !why.empty()) SayReadFaultInBox(path, why);
+    if (const std::string why = ReadRefusalReason(path); !why.empty()) SayReadFaultInBox(path, why);
     return 0;
   }
   // A file that holds nothing, or what no configuration holds, is refused

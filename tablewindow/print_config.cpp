@@ -103,11 +103,21 @@ bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
   std::string bytes;
   ForgetReadInPart(path);
   if (!ReadWholeFile(FindPathNoCase(path), bytes)) {
-    if (const std::string why = ReadRefusalReason(); !why.empty()) SayReadFaultInBox(path, why);
+    if (const std::string why = ReadRefusalReason(path); !why.empty()) SayReadFaultInBox(path, why);
     return false;
   }
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(bytes);
-  const std::string first = tokens.empty() ? std::string() : std::string(tokens[0]);
+  // A file that holds nothing, or what no configuration holds, is refused
+  // whole.
+  if (tokens.empty()) {
+    SayReadFaultInBox(path, kEmptyFileReason);
+    return false;
+  }
+  if (const TokenTextDamage damage = FindTokenTextDamage(bytes, bytes.size() + 1); damage) {
+    SayReadFaultInBox(path, damage.reason, LineOfOffset(bytes, damage.at + 1));
+    return false;
+  }
+  const std::string first(tokens[0]);
   int size = 0;
   if (EqualsNoCase(first, c.keyword) == 0) size = c.columns;
   else if (!c.oldKeyword.empty() && EqualsNoCase(first, c.oldKeyword) == 0) size = c.oldColumns;
@@ -115,11 +125,6 @@ bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
     ShowMessage(MainWindowHandle, c.pathInRefusal ? Format("Invalid Print Configuration File %s", path.c_str())
                                                   : std::string("Invalid Print Configuration File"));
     return true;
-  }
-  // A file that holds what no configuration holds is refused whole.
-  if (const TokenTextDamage damage = FindTokenTextDamage(bytes, bytes.size() + 1); damage) {
-    SayReadFaultInBox(path, damage.reason, LineOfOffset(bytes, damage.at + 1));
-    return false;
   }
 
   auto& o = FieldExportOptions;
