@@ -320,13 +320,14 @@ bool RawFile::Open(const std::string& path, int32_t recordBytes) {
   Close();
   recordBytes_ = recordBytes;
   file_ = OpenFile(path, "ra");
-  if (!file_) return false;
-  if (!IsRegular(file_) || std::fseek(file_, 0, SEEK_END) != 0) {
+  if (!file_ || !IsRegular(file_) || std::fseek(file_, 0, SEEK_END) != 0) {
     Close();
+    TellRecordFileRead(path, false, 0, size_t(std::max(recordBytes, 0)), false);
     return false;
   }
   long end = std::ftell(file_);
   size_ = end < 0 ? 0 : int64_t(end);
+  TellRecordFileRead(path, true, size_, size_t(std::max(recordBytes, 0)), false);
   std::fseek(file_, 0, SEEK_SET);
   chunkPos_ = chunkLen_ = 0;
   sequentialEnd_ = false;

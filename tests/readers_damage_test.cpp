@@ -10,6 +10,7 @@
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
 #include "setdata/services.h"
+#include "setdata/set_files.h"
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/partial_read.h"
@@ -75,6 +76,10 @@ std::string IndexRecords() {
   return bytes;
 }
 
+// Three records of a raw file's size.
+constexpr int32_t kRawTestRecordBytes = 64;
+std::string RawRecords() { return std::string(size_t(kRawTestRecordBytes) * 3, '\x11'); }
+
 std::string SetFileOf(const char* base) { return SetFolder(kDamageSet) + Format("%s.%03d", base, kDamageSet); }
 
 std::vector<Reader> Readers() {
@@ -91,6 +96,12 @@ std::vector<Reader> Readers() {
        [](const std::string&) { LoadGpsData(kDamageSet); }},
       {"status IRI index file", [] { return SetFileOf("irilwp"); }, IndexRecords, "",
        [](const std::string&) { LoadStatusIriLwp(kDamageSet); }, false, false},
+      {"raw profile file", [] { return SetFolder(kDamageSet) + Format("PRFT0000.%03d", kDamageSet); }, RawRecords, "",
+       [](const std::string& p) {
+         setdata::RawFile raw;
+         raw.Open(p, kRawTestRecordBytes);
+       },
+       false, false},
       {"IRI index file", [] { return SetFileOf("irilwp"); }, IndexRecords, "",
        [](const std::string&) { RetrieveIriLwpFile(kDamageSet, 0); }, false, false},
   };
@@ -134,7 +145,7 @@ std::vector<Damage> Damages() {
          return true;
        },
        [](const Reader& r) {
-         return std::string(r.text ? "ends before the last of its values" : "it ends within a record; its last 5 bytes");
+         return std::string(r.text ? "ends before the last of its values" : "it ends within a record; its last ");
        }},
       {"NUL", textOnly([](const Reader& r) { return Inserted(r, std::string(1, '\0')); }),
        fixed("holds a NUL or another control byte")},
