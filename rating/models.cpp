@@ -7,8 +7,10 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/refusal.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace kv {
 
@@ -131,8 +133,11 @@ double ModelCrsOf(const RoadSectionRecord& r) {
 
 std::string RatingFilePath(const char* name) {
   for (const std::string& folder : {DataPath, ProgramFolder}) {
+    // A file of any kind there is the one read: a folder or a pipe in its
+    // place is refused with why, not taken for one that is not there.
     const std::string path = FindPathNoCase(folder + name);
-    if (FileExists(path)) return path;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
   }
   return {};
 }
@@ -185,8 +190,11 @@ int LoadModels() {
   const std::string path = RatingFilePath("models.crs");
   std::string text;
   if (path.empty() || !ReadWholeFile(path, text)) {
-    Say(Format("ERROR. Cant find file models.crs in %s or in %s. Try Again", DataPath.c_str(),
-               ProgramFolder.c_str()));
+    if (const std::string why = path.empty() ? std::string() : ReadRefusalReason(path); !why.empty())
+      Say("ERROR. " + RefusedFileText(path, why));
+    else
+      Say(Format("ERROR. Cant find file models.crs in %s or in %s. Try Again", DataPath.c_str(),
+                 ProgramFolder.c_str()));
     return 1;
   }
   return ReadModelsText(text);
@@ -261,7 +269,10 @@ int LoadRaterModels() {
   std::string storage;
   DelimitedBuffer buffer;
   if (path.empty() || !LoadDelimitedBuffer(path, storage, buffer)) {
-    Say(Format("ERROR: Cant find crsrater.ini file in %s or %s.", DataPath.c_str(), ProgramFolder.c_str()));
+    if (const std::string why = path.empty() ? std::string() : ReadRefusalReason(path); !why.empty())
+      Say("ERROR: " + RefusedFileText(path, why));
+    else
+      Say(Format("ERROR: Cant find crsrater.ini file in %s or %s.", DataPath.c_str(), ProgramFolder.c_str()));
     return 0;
   }
   // A read error part way ends the reading where it happened.

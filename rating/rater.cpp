@@ -9,6 +9,7 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/refusal.h"
 #include "shell/settings.h"
 #include "viewer/services.h"
 #include "roaddb/timecode.h"
@@ -190,7 +191,10 @@ int LoadRaterCountyNames() {
   if (path.empty() || !LoadDelimitedBuffer(path, storage, buffer)) {
     if (!g_countyWarningShown) {
       g_countyWarningShown = true;
-      RaterSay(Format("WARNING: Cant find crsrater.ini file in %s or in %s ", DataPath.c_str(), ProgramFolder.c_str()));
+      if (const std::string why = path.empty() ? std::string() : ReadRefusalReason(path); !why.empty())
+        RaterSay("WARNING: " + RefusedFileText(path, why));
+      else
+        RaterSay(Format("WARNING: Cant find crsrater.ini file in %s or in %s ", DataPath.c_str(), ProgramFolder.c_str()));
     }
     return 0;
   }

@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "rating/rater.h"
+#include "rating/services.h"
 #include "sensors/channels.h"
 #include "sensors/index_files.h"
 #include "setdata/services.h"
@@ -293,6 +295,40 @@ TEST_F(ReaderDamage, GoodFilesGiveTheirValues) {
   EXPECT_NE(kvtest::ReadFile(DataPath + "Errors.txt").find(SetFileOf("gpsdis") + " was read only in part: line 3 "),
             std::string::npos);
   GpsCount = HeadingCount = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// crsrater.ini that is there but is no file to read is said with why, not
+// as one that cannot be found, by both of its readers.
+TEST_F(ReaderDamage, TheRatingFileInPlaceButRefusedIsSaidWithWhy) {
+  const Reader models{"rating coefficients", [] { return DataPath + "crsrater.ini"; }, [] { return std::string(); },
+                      "", [](const std::string&) { LoadRaterModels(); }, true};
+  const Reader counties{"rating counties", [] { return DataPath + "crsrater.ini"; }, [] { return std::string(); },
+                        "",
+                        [](const std::string&) {
+                          ResetRaterCountyWarning();
+                          LoadRaterCountyNames();
+                        },
+                        true};
+  for (const Reader* r : {&models, &counties}) {
+    for (const Damage& d : Damages()) {
+      const std::string kind = d.name;
+      if (kind != "link to /dev/zero" && kind != "FIFO" && kind != "folder" && kind != "no read permission") continue;
+      SCOPED_TRACE(std::string(r->name) + ", " + d.name);
+      kvtest::TempDir dir;
+      Fresh(dir);
+      const std::string path = r->path();
+      if (!d.make(*r, path)) continue;
+      r->load(path);
+      const std::vector<std::string> said = Said(*r, path);
+      EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(script::Messages());
+      if (!said.empty()) EXPECT_NE(said[0].find(d.said(*r)), std::string::npos) << said[0];
+      ::chmod(path.c_str(), 0600);
+    }
+  }
 }
 
 }  // namespace
