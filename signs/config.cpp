@@ -181,7 +181,7 @@ int LoadSignsConfig(const std::string& path) {
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);
   const std::string_view first = tokens.empty() ? std::string_view() : tokens[0];
   if (ContainsNoCase(first, kSignConfigKeyword, 12) == 0) {
-    Reader r{tokens};
+    Reader r{tokens, 1, nullptr, {}};
     VisitConfig(r);
     SignConfigPresent = 1;
     if (!r.fault && r.next < tokens.size()) {

@@ -244,7 +244,9 @@ TEST_F(ReaderDamage, EachReaderSaysOnceWithTheFilesNameWhatItRefusedAndWhy) {
       r.load(path);  // a second load of the same file says nothing more
       const std::vector<std::string> said = Said(r, path);
       EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
-      if (!said.empty()) EXPECT_NE(said[0].find(d.said(r)), std::string::npos) << said[0];
+      if (!said.empty()) {
+        EXPECT_NE(said[0].find(d.said(r)), std::string::npos) << said[0];
+      }
       ::chmod(path.c_str(), 0600);
     }
   }
@@ -325,7 +327,9 @@ TEST_F(ReaderDamage, TheRatingFileInPlaceButRefusedIsSaidWithWhy) {
       r->load(path);
       const std::vector<std::string> said = Said(*r, path);
       EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(script::Messages());
-      if (!said.empty()) EXPECT_NE(said[0].find(d.said(*r)), std::string::npos) << said[0];
+      if (!said.empty()) {
+        EXPECT_NE(said[0].find(d.said(*r)), std::string::npos) << said[0];
+      }
       ::chmod(path.c_str(), 0600);
     }
   }
