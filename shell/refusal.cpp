@@ -27,6 +27,9 @@ std::string RefusalKeyOf(const std::string& path) {
 }  // namespace
 
 std::string ReadRefusalReason(const std::string& path, int64_t maxBytes) {
+  // A folder's path with no file's name after it names no file: the
+  // caller had none to read.
+  if (path.empty() || path.back() == '/') return {};
   const ReadRefusal why = LastReadRefusal();
   std::error_code ec;
   if ((why == ReadRefusal::None || why == ReadRefusal::ReadError) &&

@@ -21,7 +21,8 @@ namespace kv {
 
 // Why the last read of path took nothing, as LastReadRefusal says it
 // ("it is a folder" ...; a folder that opened and could not be read is
-// said so too); "" when the file is not there or was read.
+// said so too); "" when the file is not there or was read, or path names
+// a folder with no file's name after it (a reader given no name).
 std::string ReadRefusalReason(const std::string& path, int64_t maxBytes = kLargestUserFileBytes);
 // The reason said of a file that is there and holds nothing.
 inline constexpr char kEmptyFileReason[] = "it is empty";

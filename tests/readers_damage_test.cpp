@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/text.h"
+#include "rating/models.h"
 #include "rating/rater.h"
 #include "rating/services.h"
 #include "sensors/channels.h"
@@ -16,6 +17,7 @@
 #include "shell/error_log.h"
 #include "shell/folders.h"
 #include "shell/partial_read.h"
+#include "shell/refusal.h"
 #include "shell/settings.h"
 #include "signs/config.h"
 #include "test_util.h"
@@ -46,7 +48,15 @@ struct Reader {
   std::function<void(const std::string&)> load;
   bool boxes = false;
   bool text = true;  // a text file (else records of bytes)
+  const char* skip = "";  // the damage that the file's format cannot tell from a value
 };
+
+// crsrater.ini: its county names, then one coefficient section.
+std::string RatingText() {
+  return "; coefficients\r\n[COUNTY NAME]\r\n1018=Travis\r\n227=Williamson\r\n[I_ASPH]\r\n"
+         "Rule1=IRI 100 -0.3\r\nRule2=RUT 0.5 -1.0\r\nRule3=C 3 -0.2\r\nRule4=nothing 0 0\r\n"
+         "Intercept=9.0\r\nIRI=-0.01\r\nFLT=0\r\nRUT=-2.0\r\nA=0\r\nB=-0.25\r\n";
+}
 
 std::string SignConfigText() {
   SignItemTable[0].ItemCost = 1018;
@@ -104,6 +114,18 @@ std::vector<Reader> Readers() {
          raw.Open(p, kRawTestRecordBytes);
        },
        false, false},
+      {"rating coefficients", [] { return DataPath + "crsrater.ini"; }, RatingText, "",
+       [](const std::string&) {
+         ReadModelsText("I 120 I_ASPH");
+         LoadRaterModels();
+       },
+       true, true, "cut mid-line, exponent, decimal comma"},
+      {"rating counties", [] { return DataPath + "crsrater.ini"; }, RatingText, "1018",
+       [](const std::string&) {
+         ResetRaterCountyWarning();
+         LoadRaterCountyNames();
+       },
+       true, true, "cut mid-line"},
       {"IRI index file", [] { return SetFileOf("irilwp"); }, IndexRecords, "",
        [](const std::string&) { RetrieveIriLwpFile(kDamageSet, 0); }, false, false},
   };
@@ -239,7 +261,7 @@ TEST_F(ReaderDamage, EachReaderSaysOnceWithTheFilesNameWhatItRefusedAndWhy) {
       kvtest::TempDir dir;
       Fresh(dir);
       const std::string path = r.path();
-      if (!d.make(r, path)) continue;
+      if (std::string_view(r.skip).find(d.name) != std::string_view::npos || !d.make(r, path)) continue;
       r.load(path);
       r.load(path);  // a second load of the same file says nothing more
       const std::vector<std::string> said = Said(r, path);
@@ -260,7 +282,7 @@ TEST_F(ReaderDamage, AGoodFileSaysNothingAndAFaultAfterItIsSaid) {
     Fresh(dir);
     const std::string path = r.path();
     const std::string good = r.good();
-    kvtest::WriteFile(path, good.substr(0, good.size() - (r.text ? 12 : 3)));
+    kvtest::WriteFile(path, r.text ? Inserted(r, std::string(1, '\0')) : good.substr(0, good.size() - 3));
     r.load(path);
     EXPECT_TRUE(WasReadInPart(path));
     kvtest::WriteFile(path, good);
@@ -299,40 +321,26 @@ TEST_F(ReaderDamage, GoodFilesGiveTheirValues) {
   GpsCount = HeadingCount = 0;
 }
 
-}  // namespace
-
-namespace {
-
-// crsrater.ini that is there but is no file to read is said with why, not
-// as one that cannot be found, by both of its readers.
-TEST_F(ReaderDamage, TheRatingFileInPlaceButRefusedIsSaidWithWhy) {
-  const Reader models{"rating coefficients", [] { return DataPath + "crsrater.ini"; }, [] { return std::string(); },
-                      "", [](const std::string&) { LoadRaterModels(); }, true};
-  const Reader counties{"rating counties", [] { return DataPath + "crsrater.ini"; }, [] { return std::string(); },
-                        "",
-                        [](const std::string&) {
-                          ResetRaterCountyWarning();
-                          LoadRaterCountyNames();
-                        },
-                        true};
-  for (const Reader* r : {&models, &counties}) {
-    for (const Damage& d : Damages()) {
-      const std::string kind = d.name;
-      if (kind != "link to /dev/zero" && kind != "FIFO" && kind != "folder" && kind != "no read permission") continue;
-      SCOPED_TRACE(std::string(r->name) + ", " + d.name);
-      kvtest::TempDir dir;
-      Fresh(dir);
-      const std::string path = r->path();
-      if (!d.make(*r, path)) continue;
-      r->load(path);
-      const std::vector<std::string> said = Said(*r, path);
-      EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(script::Messages());
-      if (!said.empty()) {
-        EXPECT_NE(said[0].find(d.said(*r)), std::string::npos) << said[0];
-      }
-      ::chmod(path.c_str(), 0600);
-    }
-  }
+// A coefficient of crsrater.ini that is not a number stops the reading at
+// its line, which is said; the sections before it are read.
+TEST_F(ReaderDamage, ARatingCoefficientThatIsNoNumberIsSaid) {
+  kvtest::TempDir dir;
+  Fresh(dir);
+  const std::string path = DataPath + "crsrater.ini";
+  ReadModelsText("I 120 I_ASPH");
+  kvtest::WriteFile(path, RatingText());
+  LoadRaterModels();
+  EXPECT_TRUE(script::Messages().empty()) << ::testing::PrintToString(script::Messages());
+  ASSERT_EQ(ModelTable.size(), 1u);
+  EXPECT_EQ(ModelTable[0].intercept, 9.0);
+  EXPECT_EQ(ModelTable[0].distressCoefficients[1], -0.25);
+  kvtest::WriteFile(path, Replaced(RatingText(), "IRI=-0.01", "IRI=-0,01"));
+  LoadRaterModels();
+  EXPECT_EQ(script::Messages(),
+            std::vector<std::string>{"|ERROR. " + path + " was read only in part: line 11 " + kNotNumberValue});
+  ASSERT_EQ(ModelTable.size(), 1u);
+  EXPECT_EQ(ModelTable[0].intercept, 9.0);
+  EXPECT_EQ(ModelTable[0].iriCoefficient, 0.0);
 }
 
 }  // namespace
