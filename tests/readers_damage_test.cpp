@@ -8,6 +8,7 @@
 #include "platform/script.h"
 #include "platform/text.h"
 #include "rating/models.h"
+#include "roaddb/print_config.h"
 #include "rating/rater.h"
 #include "rating/services.h"
 #include "sensors/channels.h"
@@ -74,6 +75,17 @@ std::string PrintConfigText() {
   return text;
 }
 
+std::string RoadPrintConfigText() {
+  const int32_t margin = PrinterData.leftMargin;
+  PrinterData.leftMargin = 1018;
+  const std::string scratch = DataPath + "written.cf3";
+  WriteRoadPrintConfig(scratch);
+  PrinterData.leftMargin = margin;
+  const std::string text = kvtest::ReadFile(scratch);
+  std::filesystem::remove(scratch);
+  return text;
+}
+
 std::string GpsText() {
   return "GPS_IMAGE_DATA h2 h3 h4 h5\r\n400000 40.0 -75.0 10.000 120000.00\r\n"
          "400100 40.0001 -75.0001 10.000 120001.00\r\n";
@@ -104,6 +116,10 @@ std::vector<Reader> Readers() {
        true},
       {"distress print configuration", [] { return DataPath + "distress.cf4"; }, PrintConfigText, "1018",
        [](const std::string& p) { LoadDistressPrintConfig(p); }, true},
+      // A short list print configuration is read as far as it goes, and
+      // a long title held to the page layout's length.
+      {"road list print configuration", [] { return DataPath + "roads.cf3"; }, RoadPrintConfigText, "1018",
+       [](const std::string& p) { ReadRoadPrintConfig(p); }, true, true, "cut mid-line, 1 MB line"},
       {"GPS distance file", [] { return SetFileOf("gpsdis"); }, GpsText, "400100",
        [](const std::string&) { LoadGpsData(kDamageSet); }},
       {"status IRI index file", [] { return SetFileOf("irilwp"); }, IndexRecords, "",
