@@ -129,21 +129,9 @@ bool ReadPrintConfigTokens(const std::string& path, std::string_view keyword, st
   std::string bytes;
   tokens.clear();
   lines.clear();
-  ForgetReadInPart(path);
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) {
-    if (const std::string why = ReadRefusalReason(path); !why.empty()) SayReadFaultInBox(path, why);
-    return false;
-  }
-  const std::vector<std::string_view> views = SplitWhiteSpaceTokens(bytes);
-  if (views.empty()) {
-    SayReadFaultInBox(path, kEmptyFileReason);
-    return false;
-  }
   // Titles and foots of any length are read, held to the page layout's.
-  if (const TokenTextDamage damage = FindTokenTextDamage(bytes, bytes.size() + 1, bytes.size() + 1); damage) {
-    SayReadFaultInBox(path, damage.reason, LineOfOffset(bytes, damage.at + 1));
-    return false;
-  }
+  if (!ReadConfigValuesFile(path, bytes, bytes.npos)) return false;
+  const std::vector<std::string_view> views = SplitWhiteSpaceTokens(bytes);
   for (std::string_view t : views) {
     tokens.emplace_back(t);
     lines.push_back(LineOfOffset(bytes, size_t(t.data() - bytes.data()) + 1));

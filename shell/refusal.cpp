@@ -63,6 +63,29 @@ void SayReadFaultInBox(const std::string& path, std::string_view why, int32_t li
   if (FirstRefusal(path, text)) ShowMessage(MainWindowHandle, "ERROR. " + text);
 }
 
+bool ReadConfigValuesFile(const std::string& path, std::string& bytes, size_t longestToken, bool emptyRefused) {
+  ForgetReadInPart(path);
+  if (!ReadWholeFile(FindPathNoCase(path), bytes)) {
+    if (const std::string why = ReadRefusalReason(path); !why.empty()) SayReadFaultInBox(path, why);
+    return false;
+  }
+  if (emptyRefused && SplitWhiteSpaceTokens(bytes).empty()) {
+    SayReadFaultInBox(path, kEmptyFileReason);
+    return false;
+  }
+  // These files are one line of values: only a value's length is bounded.
+  if (const TokenTextDamage damage = FindTokenTextDamage(bytes, bytes.size() + 1, longestToken); damage) {
+    SayReadFaultInBox(path, damage.reason, LineOfOffset(bytes, damage.at + 1));
+    return false;
+  }
+  return true;
+}
+
+void SayReadFaultAtValue(const std::string& path, std::string_view text, std::string_view at, std::string_view why) {
+  const size_t offset = at.empty() ? text.size() : size_t(at.data() - text.data());
+  SayReadFaultInBox(path, why, LineOfOffset(text, offset + 1));
+}
+
 void TellRecordFileRead(const std::string& path, bool opened, int64_t bytes, size_t recordBytes, bool readError) {
   std::error_code ec;
   if (!opened || (readError && std::filesystem::is_directory(FindPathNoCase(path), ec))) {

@@ -50,6 +50,19 @@ void SayReadFaultInBox(const std::string& path, std::string_view why, int32_t li
 // a good read is forgotten.
 void TellRecordFileRead(const std::string& path, bool opened, int64_t bytes, size_t recordBytes, bool readError);
 
+// Reads a configuration file of blank-separated values whole, for a reader
+// that shows boxes: false when it is not there, or is refused, empty or
+// holds what no such file holds (FindTokenTextDamage with longestToken),
+// which is said once in a box (SayReadFaultInBox). What an earlier read of
+// it noted is forgotten first. emptyRefused false: an empty file is read
+// (as nothing).
+bool ReadConfigValuesFile(const std::string& path, std::string& bytes, size_t longestToken = 1000,
+                          bool emptyRefused = true);
+
+// SayReadFaultInBox at the line of text where the value at (a view into
+// text; empty: the end of text) lies.
+void SayReadFaultAtValue(const std::string& path, std::string_view text, std::string_view at, std::string_view why);
+
 // The reasons a reader of values notes a line with (after "line N ").
 inline constexpr char kNotNumberValue[] = "holds a value that is not a number of its kind; the values from it on are not loaded";
 inline constexpr char kCutShortValues[] = "ends before the last of its values; the values from it on are not loaded";

@@ -161,21 +161,9 @@ std::string SignConfigFileText() {
 
 int LoadSignsConfig(const std::string& path) {
   std::string text;
-  ForgetReadInPart(path);
-  if (!ReadWholeFile(path, text)) {
-    if (const std::string why = ReadRefusalReason(path); !why.empty()) SayReadFaultInBox(path, why);
-    return 0;
-  }
-  // A file that holds nothing, or what no configuration holds, is refused
-  // whole: the configuration stays as it is.
-  if (SplitWhiteSpaceTokens(text).empty()) {
-    SayReadFaultInBox(path, kEmptyFileReason);
-    return 0;
-  }
-  if (const TokenTextDamage damage = FindTokenTextDamage(text, text.size() + 1); damage) {
-    SayReadFaultInBox(path, damage.reason, LineOfOffset(text, damage.at + 1));
-    return 0;
-  }
+  // A file that is refused, holds nothing, or holds what no configuration
+  // holds is not read: the configuration stays as it is.
+  if (!ReadConfigValuesFile(path, text)) return 0;
   SignConfigPresent = 0;
   SignConfigPath.clear();
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);
@@ -189,8 +177,7 @@ int LoadSignsConfig(const std::string& path) {
       r.at = tokens[r.next];
     }
     if (r.fault) {
-      const size_t offset = r.at.empty() ? text.size() : size_t(r.at.data() - text.data());
-      SayReadFaultInBox(path, r.fault, LineOfOffset(text, offset + 1));
+      SayReadFaultAtValue(path, text, r.at, r.fault);
     } else {
       ForgetRefusal(path);
     }

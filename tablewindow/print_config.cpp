@@ -9,7 +9,6 @@
 #include "tablewindow/field_export.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
-#include "shell/partial_read.h"
 #include "shell/refusal.h"
 #include "shell/printing.h"
 #include "shell/print_title.h"
@@ -101,22 +100,8 @@ std::string TablePrintConfigText(const TablePrintConfig& c) {
 
 bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
   std::string bytes;
-  ForgetReadInPart(path);
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) {
-    if (const std::string why = ReadRefusalReason(path); !why.empty()) SayReadFaultInBox(path, why);
-    return false;
-  }
+  if (!ReadConfigValuesFile(path, bytes)) return false;
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(bytes);
-  // A file that holds nothing, or what no configuration holds, is refused
-  // whole.
-  if (tokens.empty()) {
-    SayReadFaultInBox(path, kEmptyFileReason);
-    return false;
-  }
-  if (const TokenTextDamage damage = FindTokenTextDamage(bytes, bytes.size() + 1); damage) {
-    SayReadFaultInBox(path, damage.reason, LineOfOffset(bytes, damage.at + 1));
-    return false;
-  }
   const std::string first(tokens[0]);
   int size = 0;
   if (EqualsNoCase(first, c.keyword) == 0) size = c.columns;
@@ -179,8 +164,7 @@ bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
   }
   in.End();
   if (in.fault()) {
-    const size_t offset = in.at().empty() ? bytes.size() : size_t(in.at().data() - bytes.data());
-    SayReadFaultInBox(path, in.fault(), LineOfOffset(bytes, offset + 1));
+    SayReadFaultAtValue(path, bytes, in.at(), in.fault());
   } else {
     ForgetRefusal(path);
   }

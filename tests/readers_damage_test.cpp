@@ -1,6 +1,7 @@
 // Readers of configuration and sensor files given damaged files: each says,
 // once and with the file's name, what it refused or could not read and why,
 // in a box where it shows boxes and in the error log where it does not.
+#include "distress/config_file.h"
 #include "distress/print_config.h"
 #include "distress/services.h"
 #include "platform/binary.h"
@@ -22,6 +23,7 @@
 #include "shell/settings.h"
 #include "signs/config.h"
 #include "test_util.h"
+#include "viewer/cf5_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +122,16 @@ std::vector<Reader> Readers() {
       // a long title held to the page layout's length.
       {"road list print configuration", [] { return DataPath + "roads.cf3"; }, RoadPrintConfigText, "1018",
        [](const std::string& p) { ReadRoadPrintConfig(p); }, true, true, "cut mid-line, 1 MB line"},
+      // Their own refusal says a value that is not of its form, and an
+      // empty distress configuration is read as nothing.
+      {"distress configuration", [] { return DataPath + "rated.c11"; },
+       [] {
+         DistressConfiguration c = CurrentDistressConfiguration();
+         return DistressConfigFileText(c);
+       },
+       "", [](const std::string& p) { LoadDistressConfig(p); }, true, true, "cut mid-line, exponent, decimal comma, empty"},
+      {"image calibration file", [] { return DataPath + "camera.cf5"; }, ImageCalibrationFileText, "",
+       [](const std::string& p) { ReadImageCalibrationFile(p); }, true, true, "cut mid-line, exponent, decimal comma"},
       {"GPS distance file", [] { return SetFileOf("gpsdis"); }, GpsText, "400100",
        [](const std::string&) { LoadGpsData(kDamageSet); }},
       {"status IRI index file", [] { return SetFileOf("irilwp"); }, IndexRecords, "",
