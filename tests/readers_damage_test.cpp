@@ -93,7 +93,7 @@ std::string GpsText() {
          "400100 40.0001 -75.0001 10.000 120001.00\r\n";
 }
 
-std::string IndexRecords() {
+std::string IriIndexRecords() {
   std::string bytes(24, '\0');
   for (int i = 0; i < 3; ++i) {
     le::PutI32(reinterpret_cast<uint8_t*>(bytes.data()), size_t(i) * 8, 1000 + i);
@@ -134,7 +134,7 @@ std::vector<Reader> Readers() {
        [](const std::string& p) { ReadImageCalibrationFile(p); }, true, true, "cut mid-line, exponent, decimal comma"},
       {"GPS distance file", [] { return SetFileOf("gpsdis"); }, GpsText, "400100",
        [](const std::string&) { LoadGpsData(kDamageSet); }},
-      {"status IRI index file", [] { return SetFileOf("irilwp"); }, IndexRecords, "",
+      {"status IRI index file", [] { return SetFileOf("irilwp"); }, IriIndexRecords, "",
        [](const std::string&) { LoadStatusIriLwp(kDamageSet); }, false, false},
       {"raw profile file", [] { return SetFolder(kDamageSet) + Format("PRFT0000.%03d", kDamageSet); }, RawRecords, "",
        [](const std::string& p) {
@@ -154,7 +154,7 @@ std::vector<Reader> Readers() {
          LoadRaterCountyNames();
        },
        true, true, "cut mid-line"},
-      {"IRI index file", [] { return SetFileOf("irilwp"); }, IndexRecords, "",
+      {"IRI index file", [] { return SetFileOf("irilwp"); }, IriIndexRecords, "",
        [](const std::string&) { RetrieveIriLwpFile(kDamageSet, 0); }, false, false},
   };
 }
@@ -180,7 +180,7 @@ std::string Inserted(const Reader& r, const std::string& bytes) {
   return text.insert(text.size() - 12, bytes);
 }
 
-std::vector<Damage> Damages() {
+std::vector<Damage> DamageKinds() {
   auto textOnly = [](std::function<std::string(const Reader&)> make) {
     return [make](const Reader& r, const std::string& path) {
       if (!r.text) return false;
@@ -284,7 +284,7 @@ class ReaderDamage : public kvtest::ScriptedTest {
 
 TEST_F(ReaderDamage, EachReaderSaysOnceWithTheFilesNameWhatItRefusedAndWhy) {
   for (const Reader& r : Readers()) {
-    for (const Damage& d : Damages()) {
+    for (const Damage& d : DamageKinds()) {
       SCOPED_TRACE(std::string(r.name) + ", " + d.name);
       kvtest::TempDir dir;
       Fresh(dir);
