@@ -184,7 +184,7 @@ void TokenReader::NoteUnread(bool full, bool emptyRefused) {
     const bool atDamage = damage_ && !notNumber_ && !full;
     const char* why = full ? kTableFullReason : notNumber_ ? kNotNumberValue : atDamage ? damage_ : kCutShortValues;
     NoteReadInPart(path_, full ? 0 : LineOfOffset(text_, (atDamage ? end_ : left) + 1), why);
-  } else if (emptyRefused && SplitWhiteSpaceTokens(text_).empty()) {
+  } else if (emptyRefused && std::all_of(text_.begin(), text_.end(), [](char c) { return (unsigned char)c <= ' '; })) {
     TellRefusedFile(path_, kEmptyFileReason);
   } else {
     ForgetReadInPart(path_);

@@ -115,25 +115,21 @@ TokenTextDamage FindTokenTextDamage(std::string_view text, size_t longestLine, s
   static constexpr char kLongValue[] = "holds a value longer than any of this file; the values from it on are not loaded";
   if (text.substr(0, 3) == "\xEF\xBB\xBF") return {0, kMark};
   const size_t tail = DelimitedTailStart(text);
-  size_t line = 0, token = 0;
-  bool inToken = false;
-  for (size_t i = 0; i < tail; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (i - line >= longestLine) return {line, kLongLine};
-    if (c > ' ') {
-      if (!inToken) token = i;
-      inToken = true;
-      if (i - token >= longestToken) return {line, kLongValue};
-      continue;
-    }
-    inToken = false;
+  const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
+  size_t line = 0;
+  for (size_t i = 0; i < tail;) {
+    // A value's characters in one run, then the byte that ends it.
+    const size_t start = i;
+    while (i < tail && data[i] > ' ') ++i;
+    if (i - start > longestToken) return {line, kLongValue};
+    if (i - line > longestLine) return {line, kLongLine};
+    if (i >= tail) break;
+    const unsigned char c = data[i++];
     if (c == '\n') {
-      line = i + 1;
+      line = i;
     } else if (c == '\r') {
-      size_t next = i + 1;
-      while (next < text.size() && text[next] == '\r') ++next;
-      if (next < text.size() && text[next] != '\n') return {line, kLoneReturn};
-      i = next - 1;
+      while (i < text.size() && data[i] == '\r') ++i;
+      if (i < text.size() && data[i] != '\n') return {line, kLoneReturn};
     } else if (c != ' ' && c != '\t') {
       return {line, c == 0x1A ? kEndMark : kControl};
     }
