@@ -3,6 +3,7 @@
 #include "distress/config_file.h"
 
 #include "shell/hooks.h"
+#include "shell/refusal.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -247,7 +248,9 @@ bool ReadItems(const std::vector<std::string_view>& tokens, DistressConfiguratio
 
 int LoadDistressConfig(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, text)) return 0;
+  // A file that is refused or holds what no configuration holds is not
+  // read: what is in force stays, and the user is told.
+  if (!ReadConfigValuesFile(path, text, 1000, false)) return 0;
   DistressConfigLoaded = 0;
   DistressConfigPath.clear();
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);

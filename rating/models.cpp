@@ -7,8 +7,11 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
+#include "shell/refusal.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace kv {
 
@@ -131,8 +134,11 @@ double ModelCrsOf(const RoadSectionRecord& r) {
 
 std::string RatingFilePath(const char* name) {
   for (const std::string& folder : {DataPath, ProgramFolder}) {
+    // A file of any kind there is the one read: a folder or a pipe in its
+    // place is refused with why, not taken for one that is not there.
     const std::string path = FindPathNoCase(folder + name);
-    if (FileExists(path)) return path;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
   }
   return {};
 }
@@ -185,8 +191,11 @@ int LoadModels() {
   const std::string path = RatingFilePath("models.crs");
   std::string text;
   if (path.empty() || !ReadWholeFile(path, text)) {
-    Say(Format("ERROR. Cant find file models.crs in %s or in %s. Try Again", DataPath.c_str(),
-               ProgramFolder.c_str()));
+    if (const std::string why = path.empty() ? std::string() : ReadRefusalReason(path); !why.empty())
+      Say("ERROR. " + RefusedFileText(path, why));
+    else
+      Say(Format("ERROR. Cant find file models.crs in %s or in %s. Try Again", DataPath.c_str(),
+                 ProgramFolder.c_str()));
     return 1;
   }
   return ReadModelsText(text);
@@ -216,17 +225,30 @@ std::string ParseRaterValue(std::string_view line) {
   return AfterFirstEquals(line, found);
 }
 
-void ReadRaterModelsText(std::string_view text, bool readError) {
+bool RatingNumberText(std::string_view text, bool integer) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return integer ? IsIntegerField(text) : IsRealField(text);
+}
+
+int32_t ReadRaterModelsText(std::string_view text, bool readError) {
   ModelTable.clear();
   DelimitedBuffer buffer{text, 0, readError};
   ModelSection* section = nullptr;  // the section being filled; none before a heading or past the table
   int line = 0;
   for (;;) {
+    const size_t start = buffer.pos;
     // A line feed is never a field delimiter: each field is a whole line.
     const int code = ReadDelimitedField(buffer, '\n', 0);
     if (code == kFieldReadError) break;
     if (!FieldToken.empty()) {
       const std::string& read = FieldToken;
+      if (section && line < kModelSectionLines && !IsModelHeading(read)) {
+        const RaterRuleText rule = ParseRaterRule(read);
+        const bool numbers = line < kModelRuleCount ? RatingNumberText(rule.threshold) && RatingNumberText(rule.add)
+                                                    : RatingNumberText(ParseRaterValue(read));
+        if (!numbers) return LineOfOffset(text, start + 1);
+      }
       if (IsModelHeading(read)) {
         section = nullptr;
         line = 0;
@@ -253,6 +275,24 @@ void ReadRaterModelsText(std::string_view text, bool readError) {
     }
     if (code == kFieldAtEnd) break;
   }
+  return 0;
+}
+
+void ReadRatingFile(const std::string& path, const DelimitedBuffer& buffer,
+                    int32_t (*read)(std::string_view text, bool readError)) {
+  constexpr size_t kLongestRatingLine = 4096;
+  ForgetReadInPart(path);
+  const TokenTextDamage damage = FindTokenTextDamage(buffer.data, kLongestRatingLine);
+  const std::string_view text = damage ? buffer.data.substr(0, damage.at) : buffer.data;
+  const int32_t stopped = read(text, buffer.readError && !damage);
+  if (SplitWhiteSpaceTokens(buffer.data).empty())
+    SayReadFaultInBox(path, kEmptyFileReason);
+  else if (stopped > 0)
+    SayReadFaultInBox(path, kNotNumberValue, stopped);
+  else if (damage)
+    SayReadFaultInBox(path, damage.reason, LineOfOffset(buffer.data, damage.at + 1));
+  else
+    ForgetRefusal(path);
 }
 
 int LoadRaterModels() {
@@ -261,11 +301,14 @@ int LoadRaterModels() {
   std::string storage;
   DelimitedBuffer buffer;
   if (path.empty() || !LoadDelimitedBuffer(path, storage, buffer)) {
-    Say(Format("ERROR: Cant find crsrater.ini file in %s or %s.", DataPath.c_str(), ProgramFolder.c_str()));
+    if (const std::string why = path.empty() ? std::string() : ReadRefusalReason(path); !why.empty())
+      SayReadFaultInBox(path, why);
+    else
+      Say(Format("ERROR: Cant find crsrater.ini file in %s or %s.", DataPath.c_str(), ProgramFolder.c_str()));
     return 0;
   }
   // A read error part way ends the reading where it happened.
-  ReadRaterModelsText(buffer.data, buffer.readError);
+  ReadRatingFile(path, buffer, ReadRaterModelsText);
   return 0;
 }
 

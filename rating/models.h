@@ -11,6 +11,7 @@
 
 #include "rating/services.h"
 #include "roaddb/record.h"
+#include "shell/delimited.h"
 
 #include <array>
 #include <cstdint>
@@ -82,8 +83,20 @@ std::string RatingFilePath(const char* name);
 // refusal or the 100-models warning; 0 read, 1 refused (ModelList empty).
 int ReadModelsText(std::string_view text);
 // The reading of "crsrater.ini" from its bytes for the models of ModelList
-// (readError: the file could not be read past these bytes).
-void ReadRaterModelsText(std::string_view text, bool readError = false);
+// (readError: the file could not be read past these bytes). It stops at a
+// line whose value is not a number and returns that line (1 the first; 0
+// when every value was one).
+int32_t ReadRaterModelsText(std::string_view text, bool readError = false);
+// The reading of "crsrater.ini" at path, loaded into buffer, by read (one
+// of the readers of its bytes above, returning the line it stopped at):
+// only the lines before one that holds what no such file holds are read,
+// and a file that holds nothing, such a line or a line read stops at is
+// said once, in a box, with the file's name and why.
+void ReadRatingFile(const std::string& path, const DelimitedBuffer& buffer,
+                    int32_t (*read)(std::string_view text, bool readError));
+// Text that may stand for a number in the file: blanks around it dropped,
+// empty or a finite number (integer: an integer's form).
+bool RatingNumberText(std::string_view text, bool integer = false);
 
 // A rule line split after its first "=": the rule name (at most 9
 // characters), the threshold's text and the add value's text.

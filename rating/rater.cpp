@@ -1,4 +1,5 @@
 #include "rating/rater.h"
+#include "rating/models.h"
 
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -9,6 +10,8 @@
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
+#include "shell/refusal.h"
 #include "shell/settings.h"
 #include "viewer/services.h"
 #include "roaddb/timecode.h"
@@ -155,11 +158,12 @@ int32_t FirstRecordAtMilepoint(std::string_view road, std::string_view direction
   return -1;
 }
 
-void ReadRaterCountyNamesText(std::string_view text, bool readError) {
+int32_t ReadRaterCountyNamesText(std::string_view text, bool readError) {
   RaterCountyTable.clear();
   DelimitedBuffer buffer{text, 0, readError};
   bool inSection = false;
   for (;;) {
+    const size_t start = buffer.pos;
     // Each field is a whole line: a line feed is never a delimiter.
     const int code = ReadDelimitedField(buffer, '\n', 0);
     if (code == kFieldReadError) break;
@@ -171,6 +175,8 @@ void ReadRaterCountyNamesText(std::string_view text, bool readError) {
         if (line.find('[') != std::string::npos) break;
         // A line without "=" names no county: it is passed over.
         const size_t eq = line.find('=');
+        if (eq != std::string::npos && !RatingNumberText(std::string_view(line).substr(0, eq), true))
+          return LineOfOffset(text, start + 1);
         if (eq != std::string::npos && RaterCountyTable.size() < kRaterCountyCapacity) {
           std::string name = line.substr(eq + 1);
           if (name.size() > kRaterCountyNameLimit) name.resize(kRaterCountyNameLimit);
@@ -180,6 +186,7 @@ void ReadRaterCountyNamesText(std::string_view text, bool readError) {
     }
     if (code == kFieldAtEnd) break;
   }
+  return 0;
 }
 
 int LoadRaterCountyNames() {
@@ -190,11 +197,14 @@ int LoadRaterCountyNames() {
   if (path.empty() || !LoadDelimitedBuffer(path, storage, buffer)) {
     if (!g_countyWarningShown) {
       g_countyWarningShown = true;
-      RaterSay(Format("WARNING: Cant find crsrater.ini file in %s or in %s ", DataPath.c_str(), ProgramFolder.c_str()));
+      if (const std::string why = path.empty() ? std::string() : ReadRefusalReason(path); !why.empty())
+        SayReadFaultInBox(path, why);
+      else
+        RaterSay(Format("WARNING: Cant find crsrater.ini file in %s or in %s ", DataPath.c_str(), ProgramFolder.c_str()));
     }
     return 0;
   }
-  ReadRaterCountyNamesText(buffer.data, buffer.readError);
+  ReadRatingFile(path, buffer, ReadRaterCountyNamesText);
   return 0;
 }
 

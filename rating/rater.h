@@ -68,7 +68,9 @@ int32_t FirstRecordAtMilepoint(std::string_view road, std::string_view direction
 // warns once per run. Returns 0.
 int LoadRaterCountyNames();
 // The same from the file's bytes (readError: the rest could not be read).
-void ReadRaterCountyNamesText(std::string_view text, bool readError = false);
+// It stops at a county line whose number is not an integer and returns
+// that line (1 the first; 0 when every number was one).
+int32_t ReadRaterCountyNamesText(std::string_view text, bool readError = false);
 // The county's name, or its number when the table has none.
 std::string RaterCountyName(int32_t county);
 // Forgets that the missing-file warning was shown (tests).

@@ -266,10 +266,11 @@ int SaveSensorPrintConfig(const std::string& path) {
 
 int LoadSensorPrintConfig(const std::string& path) {
   std::vector<std::string> tokens;
-  if (!ReadPrintConfigTokens(path, kSensorPrintConfigKeyword, tokens)) return 0;
+  std::vector<int32_t> lines;
+  if (!ReadPrintConfigTokens(path, kSensorPrintConfigKeyword, tokens, lines)) return 0;
   std::vector<PrintConfigValueReader> values;
   AddPrintLayoutReaders(values, 48);
-  ApplyPrintConfigValues(values, tokens);
+  ApplyPrintConfigValues(values, tokens, path, lines);
   return 0;
 }
 

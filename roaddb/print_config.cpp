@@ -2,7 +2,9 @@
 
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
 #include "shell/printing.h"
+#include "shell/refusal.h"
 #include "shell/settings.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -122,27 +124,44 @@ void AddPrintLayoutReaders(std::vector<PrintConfigValueReader>& values, int32_t 
   }
 }
 
-bool ReadPrintConfigTokens(const std::string& path, std::string_view keyword, std::vector<std::string>& tokens) {
+bool ReadPrintConfigTokens(const std::string& path, std::string_view keyword, std::vector<std::string>& tokens,
+                           std::vector<int32_t>& lines) {
   std::string bytes;
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return false;
   tokens.clear();
-  for (std::string_view t : SplitWhiteSpaceTokens(bytes)) tokens.emplace_back(t);
-  if (tokens.empty() || ContainsNoCase(tokens[0], keyword, int(keyword.size())) != 0) {
+  lines.clear();
+  // Titles and foots of any length are read, held to the page layout's.
+  if (!ReadConfigValuesFile(path, bytes, bytes.npos)) return false;
+  const std::vector<std::string_view> views = SplitWhiteSpaceTokens(bytes);
+  for (std::string_view t : views) {
+    tokens.emplace_back(t);
+    lines.push_back(LineOfOffset(bytes, size_t(t.data() - bytes.data()) + 1));
+  }
+  if (ContainsNoCase(tokens[0], keyword, int(keyword.size())) != 0) {
     ShowMessage(MainWindowHandle, "Invalid Print Configuration File");
     return false;
   }
   return true;
 }
 
-void ApplyPrintConfigValues(const std::vector<PrintConfigValueReader>& values, const std::vector<std::string>& tokens) {
+void ApplyPrintConfigValues(const std::vector<PrintConfigValueReader>& values, const std::vector<std::string>& tokens,
+                            const std::string& path, const std::vector<int32_t>& lines) {
   // Each value in file order; the first one that cannot be read leaves it
   // and every later value as they were.
-  for (size_t i = 0; i < values.size() && i + 1 < tokens.size(); ++i)
-    if (!values[i](tokens[i + 1])) break;
+  bool whole = true;
+  for (size_t i = 0; i < values.size() && i + 1 < tokens.size(); ++i) {
+    if (!values[i](tokens[i + 1])) {
+      SayReadFaultInBox(path, kNotNumberValue, i + 1 < lines.size() ? lines[i + 1] : 1);
+      whole = false;
+      break;
+    }
+  }
+  if (whole) ForgetRefusal(path);
   PrinterData.fontHeight = HeldFontHeight(PrinterData.fontHeight);
 }
 
 bool WritePrintConfigText(const std::string& path, const std::string& text) {
+  // A file read only in part is kept whole beside it first.
+  if (!KeepUnreadOriginal(FindPathNoCase(path))) return false;
   SafeFileWriter out(path);
   if (!out.ok()) return false;
   out.Write(text);
@@ -158,14 +177,15 @@ int WriteRoadPrintConfig(const std::string& path) {
 
 int ReadRoadPrintConfig(const std::string& path) {
   std::vector<std::string> tokens;
-  if (!ReadPrintConfigTokens(path, kRoadPrintConfigKeyword, tokens)) return 0;
+  std::vector<int32_t> lines;
+  if (!ReadPrintConfigTokens(path, kRoadPrintConfigKeyword, tokens, lines)) return 0;
   auto& o = FieldExportOptions;
   std::vector<PrintConfigValueReader> values;
   AddPrintLayoutReaders(values, 0);
   values.push_back(NumberInto(o.ignoreRutIfConcrete));
   values.push_back(NumberInto(o.ignoreFaultsIfAsphalt));
   values.push_back(NumberInto(o.exportFieldTitles));
-  ApplyPrintConfigValues(values, tokens);
+  ApplyPrintConfigValues(values, tokens, path, lines);
   return 0;
 }
 

@@ -39,13 +39,18 @@ std::string PrintPageLayoutText();
 // layout's length; a width is the token less widthBase, held to a byte.
 using PrintConfigValueReader = std::function<bool(const std::string&)>;
 void AddPrintLayoutReaders(std::vector<PrintConfigValueReader>& values, int32_t widthBase);
-// Reads path: its white-space separated tokens, or false when it cannot be
-// read. A first token that does not begin with keyword shows "Invalid Print
-// Configuration File" and also gives false.
-bool ReadPrintConfigTokens(const std::string& path, std::string_view keyword, std::vector<std::string>& tokens);
-// Gives every token after the keyword to its reader until one refuses, then
-// holds the font height to the page layout's range.
-void ApplyPrintConfigValues(const std::vector<PrintConfigValueReader>& values, const std::vector<std::string>& tokens);
+// Reads path: its white-space separated tokens and the line of each (lines,
+// 1 the first), or false when it cannot be read. A first token that does
+// not begin with keyword shows "Invalid Print Configuration File" and also
+// gives false; a file that is there but is refused, empty or holds what no
+// configuration holds (a control byte ...) is said, once, with why.
+bool ReadPrintConfigTokens(const std::string& path, std::string_view keyword, std::vector<std::string>& tokens,
+                           std::vector<int32_t>& lines);
+// Gives every token after the keyword to its reader until one refuses (that
+// token's line of path is said, once), then holds the font height to the
+// page layout's range.
+void ApplyPrintConfigValues(const std::vector<PrintConfigValueReader>& values, const std::vector<std::string>& tokens,
+                            const std::string& path, const std::vector<int32_t>& lines);
 // Writes text through a temporary file; nothing when it cannot be created.
 // false when it was not written.
 bool WritePrintConfigText(const std::string& path, const std::string& text);

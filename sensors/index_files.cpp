@@ -1,5 +1,6 @@
 #include "sensors/index_files.h"
 
+#include "shell/refusal.h"
 #include "shell/status_window.h"
 #include "platform/binary.h"
 #include "platform/files.h"
@@ -249,13 +250,19 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kChannelSlots; }
 template <class Take>
 bool ForEachRecord(const std::string& path, size_t recordBytes, Take take) {
   FILE* f = OpenFile(path, "ra");
-  if (!f) return false;
+  if (!f) {
+    TellRecordFileRead(path, false, 0, recordBytes, false);
+    return false;
+  }
   std::vector<uint8_t> chunk(recordBytes * 4096);
   size_t n;
+  int64_t bytes = 0;
   while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+    bytes += int64_t(n);
     for (size_t at = 0; at + recordBytes <= n; at += recordBytes) take(chunk.data() + at);
     if (n % recordBytes != 0) break;  // a short last record is left out
   }
+  TellRecordFileRead(path, true, bytes, recordBytes, std::ferror(f) != 0);
   std::fclose(f);
   return true;
 }

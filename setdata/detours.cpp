@@ -43,7 +43,9 @@ int LoadDetours(int32_t set) {
   while (in.Next(a) && in.Next(b)) {
     if (DetourCount >= DetourCapacity) break;
     DetourTable[size_t(DetourCount++)] = {ParseTimeCode(a), ParseTimeCode(b)};
+    in.Taken();
   }
+  in.NoteUnread(DetourCount >= DetourCapacity);
   return 0;
 }
 

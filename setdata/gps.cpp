@@ -106,7 +106,11 @@ void ReadHeadingFile(const std::string& path) {
   if (in.Open(path)) {
     int32_t image;
     double heading;
-    while (n < HeadingCapacity && in.Int(image) && in.Real(heading)) HeadingTable[size_t(n++)] = {image, float(heading)};
+    while (n < HeadingCapacity && in.Int(image) && in.Real(heading)) {
+      HeadingTable[size_t(n++)] = {image, float(heading)};
+      in.Taken();
+    }
+    in.NoteUnread(n >= HeadingCapacity);
   }
   HeadingCount = n;
 }
@@ -178,10 +182,12 @@ int LoadGpsData(int32_t set) {
     return 1;
   }
   in.Skip(5);
+  in.Taken();
   int32_t n = 0;
   bool jumpTestedLast = false;
   GpsRecord r;
   while (n < GpsCapacity && ReadGpsRecord(in, r)) {
+    in.Taken();
     bool tested = false;
     bool accept = true;
     if (r.image > kMaxGpsImage || r.image <= 0) accept = false;  // no fix has a negative image
@@ -205,6 +211,7 @@ int LoadGpsData(int32_t set) {
     if (n % 100 == 0) setdata::Progress(Format("Loading GPS-Image Set %d. Rec %d", set, n));
   }
   GpsCount = n;
+  in.NoteUnread(n >= GpsCapacity, true);
   const int result = n > 0 ? 0 : 1;
   // 6.
   if (GpsCount > 1 && HeadingCount > 1 &&
@@ -226,10 +233,12 @@ int LoadGpsDop(int32_t set) {
     int32_t image;
     double a, b, c;
     while (n < GpsDopCapacity && in.Int(image) && in.Real(a) && in.Real(b) && in.Real(c)) {
+      in.Taken();
       if (image == 0 || image > kMaxGpsImage) continue;  // a negative image is kept
       GpsDopTable[size_t(n++)] = {image, {float(a), float(b), float(c)}};
       if (n % 100 == 0) setdata::Progress(Format("Loading GPS-DOP Set %d. Rec %d", set, n));
     }
+    in.NoteUnread(n >= GpsDopCapacity);
   }
   GpsDopCount = n;
   setdata::EndProgress();

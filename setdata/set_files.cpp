@@ -3,6 +3,9 @@
 #include "setdata/set_files.h"
 
 #include "shell/batch_log.h"
+#include "shell/delimited.h"
+#include "shell/partial_read.h"
+#include "shell/refusal.h"
 #include "shell/folders.h"
 #include "shell/hooks.h"
 #include "shell/status_window.h"
@@ -143,17 +146,50 @@ bool LineScanner::Next(std::string_view& line) {
   return true;
 }
 
+// The longest line of a set file read in tokens: far above any its writers write.
+constexpr size_t kLongestSetFileLine = 4096;
+
 bool TokenReader::Open(const std::string& path) {
-  pos_ = 0;
+  path_ = path;
   const bool ok = buffer_.Load(path);
-  text_ = buffer_.text();
+  read_ = ok;
+  if (!ok) {
+    if (const std::string why = ReadRefusalReason(path); !why.empty()) TellRefusedFile(path, why);
+  }
+  Scan();
   return ok;
 }
 
 void TokenReader::SetText(std::string text) {
   buffer_.storage() = std::move(text);
+  read_ = false;
+  Scan();
+}
+
+void TokenReader::Scan() {
   text_ = buffer_.text();
-  pos_ = 0;
+  pos_ = taken_ = 0;
+  notNumber_ = false;
+  const TokenTextDamage damage = FindTokenTextDamage(text_, kLongestSetFileLine);
+  damage_ = damage ? damage.reason : nullptr;
+  end_ = damage ? damage.at : DelimitedTailStart(text_);
+}
+
+void TokenReader::NoteUnread(bool full, bool emptyRefused) {
+  if (!read_) return;  // not there, or refused when it was opened
+  size_t left = taken_;
+  while (left < end_ && static_cast<unsigned char>(text_[left]) <= ' ') ++left;
+  if (left < end_ || damage_) {
+    // A record cut by a damaged line is said with the damage.
+    const bool atDamage = damage_ && !notNumber_ && !full;
+    const char* why = full ? kTableFullReason : notNumber_ ? kNotNumberValue : atDamage ? damage_ : kCutShortValues;
+    NoteReadInPart(path_, full ? 0 : LineOfOffset(text_, (atDamage ? end_ : left) + 1), why);
+  } else if (emptyRefused && std::all_of(text_.begin(), text_.end(), [](char c) { return (unsigned char)c <= ' '; })) {
+    TellRefusedFile(path_, kEmptyFileReason);
+  } else {
+    ForgetReadInPart(path_);
+    ForgetRefusal(path_);
+  }
 }
 
 namespace {
@@ -163,10 +199,10 @@ inline bool IsSpace(char c) {
 }  // namespace
 
 bool TokenReader::Next(std::string_view& token) {
-  while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
-  if (pos_ >= text_.size()) return false;
+  while (pos_ < end_ && IsSpace(text_[pos_])) ++pos_;
+  if (pos_ >= end_) return false;
   size_t end = pos_;
-  while (end < text_.size() && !IsSpace(text_[end])) ++end;
+  while (end < end_ && !IsSpace(text_[end])) ++end;
   token = std::string_view(text_).substr(pos_, end - pos_);
   pos_ = end;
   return true;
@@ -174,12 +210,16 @@ bool TokenReader::Next(std::string_view& token) {
 
 bool TokenReader::Int(int32_t& out) {
   std::string_view t;
-  return Next(t) && ParseIntToken(t, out);
+  if (!Next(t)) return false;
+  notNumber_ = !IsIntegerField(t, true) || !ParseIntToken(t, out);
+  return !notNumber_;
 }
 
 bool TokenReader::Real(double& out) {
   std::string_view t;
-  return Next(t) && ParseRealToken(t, out);
+  if (!Next(t)) return false;
+  notNumber_ = !ParseRealToken(t, out);
+  return !notNumber_;
 }
 
 bool TokenReader::Skip(int n) {
@@ -280,13 +320,14 @@ bool RawFile::Open(const std::string& path, int32_t recordBytes) {
   Close();
   recordBytes_ = recordBytes;
   file_ = OpenFile(path, "ra");
-  if (!file_) return false;
-  if (!IsRegular(file_) || std::fseek(file_, 0, SEEK_END) != 0) {
+  if (!file_ || !IsRegular(file_) || std::fseek(file_, 0, SEEK_END) != 0) {
     Close();
+    TellRecordFileRead(path, false, 0, size_t(std::max(recordBytes, 0)), false);
     return false;
   }
   long end = std::ftell(file_);
   size_ = end < 0 ? 0 : int64_t(end);
+  TellRecordFileRead(path, true, size_, size_t(std::max(recordBytes, 0)), false);
   std::fseek(file_, 0, SEEK_SET);
   chunkPos_ = chunkLen_ = 0;
   sequentialEnd_ = false;

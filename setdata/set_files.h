@@ -53,17 +53,39 @@ size_t SplitTokensInto(std::string_view line, std::string_view* out, size_t max)
 // a token keeps a bounded copy.
 class TokenReader {
  public:
-  bool Open(const std::string& path);  // false when the file cannot be read
+  // False when the file cannot be read; one that is there but is refused
+  // (a folder, a pipe, a device or a link to one) is said, with its name
+  // and why, once.
+  bool Open(const std::string& path);
   void SetText(std::string text);
-  bool Next(std::string_view& token);  // false at the end of the text
-  bool Int(int32_t& out);              // an integer token (a real is truncated)
+  // False at the end of the text, and from the first line on that holds
+  // what no set file holds (see FindTokenTextDamage).
+  bool Next(std::string_view& token);
+  bool Int(int32_t& out);  // an integer token (a fraction is cut; no exponent)
   bool Real(double& out);
   bool Skip(int n);
+  // What lies before here was taken as values: a loader calls it before
+  // each record it reads.
+  void Taken() { taken_ = pos_; }
+  // At the end of a load from Open: when text is left after the last
+  // Taken (a line that holds what no set file holds, a value that is not a
+  // number of its kind, a record cut short at the end), the file is noted
+  // read in part at the line where it starts; full, the load stopped with
+  // its table full. emptyRefused: an empty file is said to be refused.
+  void NoteUnread(bool full = false, bool emptyRefused = false);
 
  private:
+  void Scan();
+
   ReadBuffer buffer_;
   std::string_view text_;
+  std::string path_;
   size_t pos_ = 0;
+  size_t end_ = 0;    // where the values end: the end of the text or its first damaged line
+  size_t taken_ = 0;
+  const char* damage_ = nullptr;  // why end_ is before the end
+  bool notNumber_ = false;        // the last Int or Real found no number of its kind
+  bool read_ = false;             // the text is a file's, read whole
 };
 
 // The lines of a text file (LF, CR LF or a lone CR), each split into tokens.

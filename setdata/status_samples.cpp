@@ -1,6 +1,7 @@
 // The status sample tables of the position panel and the GPS positions of
 // road-section records.
 #include "shell/hooks.h"
+#include "shell/refusal.h"
 #include "platform/binary.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -40,11 +41,16 @@ StatusTextureTable MakeTextureTable() {
 int32_t ReadIndexFile(const std::string& path, int32_t firstImage, std::vector<int32_t>* images,
                       std::vector<float>& values, const char* progress) {
   FILE* f = OpenFile(path, "ra");
-  if (!f) return -1;
+  if (!f) {
+    TellRecordFileRead(path, false, 0, 8, false);
+    return -1;
+  }
   std::vector<uint8_t> chunk(8 * 8192);
   int32_t n = 0;
+  int64_t bytes = 0;
   for (;;) {
     const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+    bytes += int64_t(got);
     for (size_t k = 0; k + 8 <= got && n < StatusSampleCapacity; k += 8) {
       const int32_t image = le::GetI32(chunk.data(), k);
       if (int64_t(image) < int64_t(firstImage) - 150) continue;
@@ -55,6 +61,8 @@ int32_t ReadIndexFile(const std::string& path, int32_t firstImage, std::vector<i
     }
     if (got < chunk.size() || n >= StatusSampleCapacity) break;
   }
+  // A table that filled up leaves the rest unread, as it always did.
+  if (n < StatusSampleCapacity) TellRecordFileRead(path, true, bytes, 8, std::ferror(f) != 0);
   std::fclose(f);
   return n;
 }

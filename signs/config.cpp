@@ -9,6 +9,8 @@
 #include "roaddb/settings.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/partial_read.h"
+#include "shell/refusal.h"
 
 #include <vector>
 
@@ -91,14 +93,30 @@ struct Writer {
   void Reserved(const char* t) { Token(t); }
 };
 
-// Values past the end of a cut-short file keep what they were.
+// Values past the end of a cut-short file keep what they were, and so do
+// those from a value that is not of its form on: the reader stops there
+// and says where (fault, an offset in the text, and why).
 struct Reader {
   const std::vector<std::string_view>& tokens;
   size_t next = 1;
+  const char* fault = nullptr;
+  std::string_view at;
   bool Take(std::string_view& t) {
-    if (next >= tokens.size()) return false;
+    if (fault) return false;
+    if (next >= tokens.size()) {
+      fault = kCutShortValues;
+      return false;
+    }
     t = tokens[next++];
     return true;
+  }
+  // A number token of the form its writer writes, else the stop.
+  bool Number(std::string_view& t, bool real = false) {
+    if (!Take(t)) return false;
+    if (real ? IsRealField(t) : IsIntegerField(t)) return true;
+    fault = kNotNumberValue;
+    at = t;
+    return false;
   }
   void Text(std::string& s, size_t chars) {
     std::string_view t;
@@ -106,24 +124,24 @@ struct Reader {
   }
   void CharCode(char& c) {
     std::string_view t;
-    if (Take(t)) c = char(uint8_t(ParseInt32(t) & 0xFF));
+    if (Number(t)) c = char(uint8_t(ParseInt32(t) & 0xFF));
   }
   void Int(int32_t& v, bool notNegative) {
     std::string_view t;
-    if (!Take(t)) return;
+    if (!Number(t)) return;
     v = ParseInt32(t);
     if (notNegative && v < 0) v = 0;
   }
   void Small(uint8_t& v) {
     std::string_view t;
-    if (!Take(t)) return;
+    if (!Number(t)) return;
     int32_t n = ParseInt32(t);
     if (n < 48) n = 48;
     v = uint8_t((n - 48) & 0xFF);
   }
   void Real(double& v) {
     std::string_view t;
-    if (Take(t)) v = ParseDouble(t);
+    if (Number(t, true)) v = ParseDouble(t);
   }
   void Reserved(const char*) {
     std::string_view t;
@@ -143,15 +161,26 @@ std::string SignConfigFileText() {
 
 int LoadSignsConfig(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, text)) return 0;
+  // A file that is refused, holds nothing, or holds what no configuration
+  // holds is not read: the configuration stays as it is.
+  if (!ReadConfigValuesFile(path, text)) return 0;
   SignConfigPresent = 0;
   SignConfigPath.clear();
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(text);
   const std::string_view first = tokens.empty() ? std::string_view() : tokens[0];
   if (ContainsNoCase(first, kSignConfigKeyword, 12) == 0) {
-    Reader r{tokens};
+    Reader r{tokens, 1, nullptr, {}};
     VisitConfig(r);
     SignConfigPresent = 1;
+    if (!r.fault && r.next < tokens.size()) {
+      r.fault = kExtraValues;
+      r.at = tokens[r.next];
+    }
+    if (r.fault) {
+      SayReadFaultAtValue(path, text, r.at, r.fault);
+    } else {
+      ForgetRefusal(path);
+    }
   }
   SignConfigPath = path;
   SignConfigLoaded = 1;
@@ -160,6 +189,12 @@ int LoadSignsConfig(const std::string& path) {
 }
 
 int SaveSignsConfig(const std::string& path) {
+  // A file read only in part is kept whole beside it first.
+  if (!KeepUnreadOriginal(path)) {
+    ShowMessage(MainWindowHandle,
+                Format("ERROR. Cant save signs configuration file %s. Make sure is not Read Only.", path.c_str()));
+    return 1;
+  }
   SafeFileWriter out(path);
   out.Write(SignConfigFileText());
   if (!out.Commit()) {

@@ -9,6 +9,7 @@
 #include "tablewindow/field_export.h"
 #include "shell/hooks.h"
 #include "shell/nocase.h"
+#include "shell/refusal.h"
 #include "shell/printing.h"
 #include "shell/print_title.h"
 #include "shell/settings.h"
@@ -31,28 +32,48 @@ std::string PageTextFromToken(std::string_view token) {
 }
 
 // The tokens in file order; reading stops at the first number that is not
-// one, leaving it and everything after it as it was.
+// one, leaving it and everything after it as it was, and keeps why
+// (fault) and where (at).
 class TokenReader {
  public:
-  explicit TokenReader(const std::vector<std::string>& tokens) : t_(tokens) {}
+  explicit TokenReader(const std::vector<std::string_view>& tokens) : t_(tokens) {}
   bool Number(int32_t& out) {
-    if (!ok_ || i_ >= t_.size()) return ok_ = false;
+    if (!ok_ || !Have()) return false;
     int32_t v = 0;
-    if (!TryParseInt32(t_[i_], v)) return ok_ = false;
+    if (!TryParseInt32(t_[i_], v)) {
+      Stop(kNotNumberValue);
+      return false;
+    }
     ++i_;
     out = v;
     return true;
   }
   bool Text(std::string& out) {
-    if (!ok_ || i_ >= t_.size()) return ok_ = false;
-    out = t_[i_++];
+    if (!ok_ || !Have()) return false;
+    out = std::string(t_[i_++]);
     return true;
   }
+  // After the last value: a token left over is a fault too.
+  void End() {
+    if (ok_ && i_ < t_.size()) Stop(kExtraValues);
+  }
+  const char* fault() const { return fault_; }
+  std::string_view at() const { return i_ < t_.size() ? t_[i_] : std::string_view(); }
 
  private:
-  const std::vector<std::string>& t_;
+  bool Have() {
+    if (i_ < t_.size()) return true;
+    Stop(kCutShortValues);
+    return false;
+  }
+  void Stop(const char* why) {
+    ok_ = false;
+    fault_ = why;
+  }
+  const std::vector<std::string_view>& t_;
   size_t i_ = 1;  // after the keyword
   bool ok_ = true;
+  const char* fault_ = nullptr;
 };
 
 }  // namespace
@@ -79,10 +100,9 @@ std::string TablePrintConfigText(const TablePrintConfig& c) {
 
 bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
   std::string bytes;
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return false;
-  std::vector<std::string> tokens;
-  for (std::string_view t : SplitWhiteSpaceTokens(bytes)) tokens.emplace_back(t);
-  const std::string first = tokens.empty() ? std::string() : tokens[0];
+  if (!ReadConfigValuesFile(path, bytes)) return false;
+  const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(bytes);
+  const std::string first(tokens[0]);
   int size = 0;
   if (EqualsNoCase(first, c.keyword) == 0) size = c.columns;
   else if (!c.oldKeyword.empty() && EqualsNoCase(first, c.oldKeyword) == 0) size = c.oldColumns;
@@ -141,6 +161,12 @@ bool LoadTablePrintConfig(const std::string& path, const TablePrintConfig& c) {
   for (int i = 0; i < size; ++i) {
     if (!in.Text(t)) break;
     c.titles[i] = t.empty() || t[0] == '*' ? std::string() : FitText(PageTextFromToken(t), c.titleLength + 1);
+  }
+  in.End();
+  if (in.fault()) {
+    SayReadFaultAtValue(path, bytes, in.at(), in.fault());
+  } else {
+    ForgetRefusal(path);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "shell/hooks.h"
+#include "shell/refusal.h"
 #include "viewer/calibrations.h"
 #include "viewer/services.h"
 #include "viewer/settings.h"
@@ -60,7 +61,7 @@ int WriteImageCalibrationFile(const std::string& path) {
 
 int ReadImageCalibrationFile(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(FindPathNoCase(path), bytes)) return 1;
+  if (!ReadConfigValuesFile(path, bytes)) return 1;
   const std::vector<std::string_view> tokens = SplitWhiteSpaceTokens(bytes);
   // Every value is read into copies first: a refused file changes nothing.
   bool ok = !tokens.empty() && AcceptedFirstToken(tokens[0]) && tokens.size() >= kTokenCount;
