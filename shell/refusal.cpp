@@ -19,12 +19,11 @@ std::map<std::string, std::string>& Said() {
   return said;
 }
 
-// One key per file, however its name was spelled.
-std::string RefusalKeyOf(const std::string& path) {
+}  // namespace
+
+std::string RefusalKey(const std::string& path) {
   return std::filesystem::path(FindPathNoCase(path)).lexically_normal().string();
 }
-
-}  // namespace
 
 std::string ReadRefusalReason(const std::string& path, int64_t maxBytes) {
   // A folder's path with no file's name after it names no file: the
@@ -43,14 +42,14 @@ std::string RefusedFileText(const std::string& path, std::string_view why) {
 }
 
 bool FirstRefusal(const std::string& path, std::string_view why) {
-  std::string& said = Said()[RefusalKeyOf(path)];
+  std::string& said = Said()[RefusalKey(path)];
   if (said == why) return false;
   said = std::string(why);
   return true;
 }
 
 void ForgetRefusal(const std::string& path) {
-  if (!Said().empty()) Said().erase(RefusalKeyOf(path));
+  if (!Said().empty()) Said().erase(RefusalKey(path));
 }
 
 void TellRefusedFile(const std::string& path, std::string_view why) {

@@ -26,6 +26,9 @@ namespace kv {
 std::string ReadRefusalReason(const std::string& path, int64_t maxBytes = kLargestUserFileBytes);
 // The reason said of a file that is there and holds nothing.
 inline constexpr char kEmptyFileReason[] = "it is empty";
+// The one key of a file however its name was spelled: the name found on
+// disk ignoring case, made plain.
+std::string RefusalKey(const std::string& path);
 // "<path> cannot be read: <why>".
 std::string RefusedFileText(const std::string& path, std::string_view why);
 // True when why has not been said of path since its last good read (and

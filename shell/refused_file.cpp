@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "shell/db_messages.h"
 #include "shell/partial_read.h"
+#include "shell/refusal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,8 +15,8 @@ namespace kv {
 
 namespace {
 
-// The files refused by their last load, by their name as found on disk,
-// with why; told tells whether the error log heard of it already.
+// The files refused by their last load (by RefusalKey), with why; active
+// while the file's last load was refused.
 struct RefusedRead {
   std::string why;
   bool active = false;
@@ -24,10 +25,6 @@ struct RefusedRead {
 std::map<std::string, RefusedRead>& RefusedReads() {
   static std::map<std::string, RefusedRead> refused;
   return refused;
-}
-
-std::string RefusedKey(const std::string& path) {
-  return std::filesystem::path(FindPathNoCase(path)).lexically_normal().string();
 }
 
 // Why a read was refused, errno telling a read that could not even open.
@@ -52,28 +49,27 @@ bool NoteRefusedFile(const std::string& path, int64_t maxBytes) {
     return false;
   }
   const std::string reason = ReadReason(why, error, maxBytes);
-  RefusedRead& noted = RefusedReads()[RefusedKey(path)];
-  const bool told = noted.why == reason;
-  noted = {reason, true};
-  if (!told) TellUnreadableFile(path, reason);
+  RefusedReads()[RefusalKey(path)] = {reason, true};
+  TellRefusedFile(path, reason);
   return true;
 }
 
 void ForgetRefusedFile(const std::string& path) {
+  ForgetRefusal(path);
   if (RefusedReads().empty()) return;
-  auto it = RefusedReads().find(RefusedKey(path));
+  auto it = RefusedReads().find(RefusalKey(path));
   if (it != RefusedReads().end()) it->second.active = false;
 }
 
 bool WasRefusedFile(const std::string& path) {
   if (RefusedReads().empty()) return false;
-  auto it = RefusedReads().find(RefusedKey(path));
+  auto it = RefusedReads().find(RefusalKey(path));
   return it != RefusedReads().end() && it->second.active;
 }
 
 std::string RefusedFileReason(const std::string& path) {
   if (!WasRefusedFile(path)) return "";
-  return ": " + RefusedReads()[RefusedKey(path)].why;
+  return ": " + RefusedReads()[RefusalKey(path)].why;
 }
 
 bool LoadTableFile(const std::string& path, std::string& storage, DelimitedBuffer& buffer, int64_t maxBytes) {
@@ -92,22 +88,24 @@ bool MayReplaceRefusedFile(WindowHandle owner, const std::string& path) {
   const std::string found = FindPathNoCase(path);
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(found, ec))) {
-    RefusedReads().erase(RefusedKey(path));  // nothing is left there to lose
+    RefusedReads().erase(RefusalKey(path));  // nothing is left there to lose
+    ForgetRefusal(path);
     return true;
   }
-  const std::string why = RefusedReads()[RefusedKey(path)].why;
+  const std::string why = RefusedReads()[RefusalKey(path)].why;
   const std::string question = Format(
       "%s was not loaded: %s.\nThe table holds none of its lines, and a save would put the table in its place.\n\n"
       "Keep %s as it is?",
       path.c_str(), why.c_str(), path.c_str());
   if (ShowMessage(owner, question, "", MsgButtons::YesNo, MsgIcon::Question) != kIdNo) return false;
   // Replaced: a refusal of what comes there later is a fault of its own.
-  RefusedReads().erase(RefusedKey(path));
+  RefusedReads().erase(RefusalKey(path));
+  ForgetRefusal(path);
   return true;
 }
 
 std::string RefusedFileKeptText(const std::string& path) {
-  const auto it = RefusedReads().find(RefusedKey(path));
+  const auto it = RefusedReads().find(RefusalKey(path));
   const std::string why = it == RefusedReads().end() ? std::string() : it->second.why;
   return Format("ERROR. %s was not saved: it could not be loaded (%s), and it is kept as it is.", path.c_str(),
                 why.c_str());
