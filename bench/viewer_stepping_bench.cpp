@@ -375,10 +375,11 @@ BENCHMARK(BM_StepSampleEveryCameraBesideDecode)->Unit(benchmark::kMillisecond)->
 
 // The same steps with every camera of the sample shown, counted rather than
 // timed: one iteration of exactly `steps` steps from the third entry, with
-// no decode beside them, for an instruction counter (valgrind
-// --tool=callgrind) to run twice, at 40 and at 80 steps: the difference of
-// the two counts over 40 is what a step costs on every thread, whatever the
-// machine's load.
+// no decode beside them, for an instruction counter to run twice, at 40
+// and at 80 steps (valgrind --tool=callgrind build/bench/korvane_bench
+// --benchmark_filter=Counted/40/, then /80/; --separate-threads=yes gives
+// the GUI thread's own count in the file ending -01): the difference of the
+// two counts over 40 is what a step costs, whatever the machine's load.
 void BM_StepSampleEveryCameraCounted(benchmark::State& state) {
   UseSampleFolder(SampleDataFolder());
   ShowEveryCamera();
