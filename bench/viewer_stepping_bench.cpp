@@ -373,6 +373,35 @@ void BM_StepSampleEveryCameraBesideDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_StepSampleEveryCameraBesideDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The same steps with every camera of the sample shown, counted rather than
+// timed: one iteration of exactly `steps` steps from the third entry, with
+// no decode beside them, for an instruction counter to run twice, at 40
+// and at 80 steps (valgrind --tool=callgrind build/bench/korvane_bench
+// --benchmark_filter=Counted/40/, then /80/; --separate-threads=yes gives
+// the GUI thread's own count in the file ending -01): the difference of the
+// two counts over 40 is what a step costs, whatever the machine's load.
+void BM_StepSampleEveryCameraCounted(benchmark::State& state) {
+  UseSampleFolder(SampleDataFolder());
+  ShowEveryCamera();
+  ImgClearCache();
+  const int steps = int(state.range(0));
+  for (auto _ : state) {
+    CurrentLogIndexes.fill(kFirstShownEntry);
+    CurrentLogIndexes[kLogCamera7] = 0;
+    CurrentImage = LogImageAt(kLogCamera1, kFirstShownEntry);
+    StepOrRefreshImages(-1, 0, CurrentImage);
+    QCoreApplication::processEvents();
+    for (int k = 0; k < steps; ++k) {
+      StepOrRefreshImages(0, 0, CurrentImage);
+      QCoreApplication::processEvents();
+    }
+  }
+  KillTimer(MainWindowHandle, 26);
+  state.counters["entry_reached"] = double(CurrentLogIndexes[kLogCamera1]);
+  CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
+}
+BENCHMARK(BM_StepSampleEveryCameraCounted)->Arg(40)->Arg(80)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The sample's DATA folder again, its files linked, with sixteen times as
 // many files in set 1's folder: the sample's own and fifteen times as many
 // others beside them (pictures of other runs), as a long survey's set

@@ -18,7 +18,10 @@
 
 #include <QPainter>
 
+#include <array>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace kv {
 
@@ -225,6 +228,31 @@ int SectionBarLength(int32_t image, int32_t start, int32_t end, int width) {
   return int(width * f);
 }
 
+namespace {
+
+// The image a draw of the cameras leaves on show: that of the first of
+// cameras 3, 4, 1, 2 and 5 shown at its third entry or later; none when no
+// camera stands there.
+std::optional<int32_t> ShownCameraPlace(const std::array<bool, 5>& shown, const std::array<int32_t, 6>& index) {
+  for (int c : {3, 4, 1, 2, 5})
+    if (shown[size_t(c - 1)] && index[size_t(c - 1)] >= 2 && ImageLogTables[size_t(c - 1)].count > 0)
+      return LogImageAt(c - 1, index[size_t(c - 1)]);
+  return std::nullopt;
+}
+
+// The same once the tiles are drawn: where no camera stands there, the
+// image of the last tile drawn, as each tile's draw makes its image the one
+// on show.
+int32_t PlaceOfTiles(const std::array<bool, 5>& shown, const std::array<int32_t, 6>& index,
+                     const std::vector<CameraTile>& tiles) {
+  if (const std::optional<int32_t> place = ShownCameraPlace(shown, index)) return *place;
+  if (tiles.empty()) return CurrentImage;
+  const int camera = tiles.back().camera;
+  return LogImageAt(camera - 1, index[size_t(camera - 1)]);
+}
+
+}  // namespace
+
 int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t index4, int32_t index5,
                        int32_t index6) {
   // 1. The pause after a road-section message.
@@ -290,7 +318,8 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     // The rear view and the line scan, drawn after the tiles, are decoded
     // (and the line scan prepared) in the same batch.
     std::vector<std::function<void()>> besides;
-    if (std::function<void()> linescan = PrepareLinescanAhead()) besides.push_back(std::move(linescan));
+    if (std::function<void()> linescan = PrepareLinescanAhead(PlaceOfTiles(shown, index, tiles)))
+      besides.push_back(std::move(linescan));
     std::vector<ImgDecodeRequest> all = ahead;
     std::string rearPath;  // its draw looks it up again
     if (camera6 == 1 && LinescanLoadFile == ImgLoadFile) {
@@ -320,12 +349,7 @@ int RenderCameraImages(int32_t index1, int32_t index2, int32_t index3, int32_t i
     }
   }
   // 8.
-  for (int c : {3, 4, 1, 2, 5}) {
-    if (shown[size_t(c - 1)] && index[size_t(c - 1)] >= 2 && ImageLogTables[size_t(c - 1)].count > 0) {
-      CurrentImage = LogImageAt(c - 1, index[size_t(c - 1)]);
-      break;
-    }
-  }
+  if (const std::optional<int32_t> place = ShownCameraPlace(shown, index)) CurrentImage = *place;
   // 9.
   windows::DrawAllCalibrations();
   // 10.-13. "NA" marks and the section position bar.

@@ -255,6 +255,20 @@ void ComposeStitched(LinescanCompositeSlot& composite, const Bitmap& current, co
   }
 }
 
+// The place on show when the line scan draws the picture of `range` (its
+// image and the next picture's) with `place` on show before: a new picture
+// makes its own image the place; the picture on show drawn again (its
+// full-size picture after the thumbnail, the window moved or sized, new
+// brightness, the glass put away, a roadway camera's step inside it) keeps
+// the place it holds, which may lie after its image.
+int32_t LinescanPlaceOf(const std::array<int32_t, 2>& range, int32_t place) {
+  const bool again = LinescanImageRange[0] == range[0] && LinescanImageRange[1] == range[1];
+  const bool holds = place >= range[0] && (place < range[1] || place == range[0]);
+  return again && holds ? place : range[0];
+}
+
+void TakeLinescanPlace(const std::array<int32_t, 2>& range) { CurrentImage = LinescanPlaceOf(range, CurrentImage); }
+
 // The caption of a window between two pictures: the position, then the
 // picture's own image.
 std::string StitchedCaption(int32_t position, int32_t image) {
@@ -441,7 +455,7 @@ QColor OppositeCaptionColour(const QImage& client) {
   return mean / 65536 < 120 ? QColor(200, 200, 200) : QColor(10, 10, 10);
 }
 
-std::function<void()> PrepareLinescanAhead() {
+std::function<void()> PrepareLinescanAhead(int32_t place) {
   const ImageLogTable& log = ImageLogTables[kLogCamera7];
   const int32_t index = CurrentLogIndexes[kLogCamera7];
   // Only the default loader (a test watching the loads sees them all on the
@@ -461,8 +475,11 @@ std::function<void()> PrepareLinescanAhead() {
   if (!(f > 0.0 && f <= 1.0) || !hasNext) f = 1.0;
   const bool stitched = f != 1.0 && g > 0;
   const int32_t image = log.entries[size_t(index)].image;
+  // The position the draw takes: the place it finds on show, kept where it
+  // lies in the picture drawn again.
+  const int32_t position = LinescanPlaceOf({image, hasNext ? log.entries[size_t(index) + 1].image : image}, place);
   const std::string caption =
-      stitched ? StitchedCaption(PanelSkip() == 0 && ExactImageShown == 0 ? image : SkipPositionImage, image) : "";
+      stitched ? StitchedCaption(PanelSkip() == 0 && ExactImageShown == 0 ? position : SkipPositionImage, image) : "";
   // The files a step's draw tries, in its order (a step draws thumbnail
   // first; the worker looks each up only when the one before did not
   // load), its paint values and flip.
@@ -507,21 +524,6 @@ std::function<void()> PrepareLinescanAhead() {
 
 int FreeLinescanComposite() { return FreeComposite(0); }
 int FreeOppositeLinescanComposite() { return FreeComposite(1); }
-
-namespace {
-
-// The place on show when the line scan draws the picture of `range` (its
-// image and the next picture's): a new picture makes its own image the
-// place; the picture on show drawn again (its full-size picture after the
-// thumbnail, the window moved or sized, new brightness, the glass put away)
-// keeps the place it holds, which may lie after its image.
-void TakeLinescanPlace(const std::array<int32_t, 2>& range) {
-  const bool again = LinescanImageRange[0] == range[0] && LinescanImageRange[1] == range[1];
-  const bool holds = CurrentImage >= range[0] && (CurrentImage < range[1] || CurrentImage == range[0]);
-  if (!(again && holds)) CurrentImage = range[0];
-}
-
-}  // namespace
 
 int RenderLinescanImage(int32_t index, int fullSize) {
   // 1.

@@ -56,8 +56,11 @@ void InstallLinescanOverlayCalls(const LinescanOverlayCallTable& calls);
 // painted for the window as the step's draw will do it, so that the draw
 // only copies it; between two pictures, the next one too, and the window
 // (both parts and the caption) and the composite made whole, which the
-// draw then takes as they are. Empty when the draw would not use it.
-std::function<void()> PrepareLinescanAhead();
+// draw then takes as they are. `place` is the image the draw will find on
+// show (CurrentImage once the step's cameras are drawn), which the caption
+// names where the picture drawn again holds it. Empty when the draw would
+// not use it.
+std::function<void()> PrepareLinescanAhead(int32_t place);
 
 // Whether the rear view's next draw paints its picture whole and neutral
 // (its paint values and no colour correction), so that a decoding worker

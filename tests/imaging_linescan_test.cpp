@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 
 using namespace kv;
 
@@ -257,7 +258,7 @@ TEST_F(LinescanWindow, APicturePreparedOnAWorkerPaintsAsTheDrawItself) {
   const Drawn itself = draw();
   ASSERT_EQ(CameraLoadStatus[6], 0);
   ImgClearCache();
-  std::function<void()> ahead = PrepareLinescanAhead();
+  std::function<void()> ahead = PrepareLinescanAhead(CurrentImage);
   ASSERT_TRUE(ahead);
   std::thread(ahead).join();
   const int64_t decodes = ImgDecodeCount();
@@ -269,10 +270,10 @@ TEST_F(LinescanWindow, APicturePreparedOnAWorkerPaintsAsTheDrawItself) {
   EXPECT_EQ(draw().window, itself.window);
   // Neither a watched loader nor a colour correction is worked on ahead.
   LinescanLoadFile = SpyLoad;
-  EXPECT_FALSE(PrepareLinescanAhead());
+  EXPECT_FALSE(PrepareLinescanAhead(CurrentImage));
   LinescanLoadFile = ImgLoadFile;
   LinescanCorrectionOpen = 1;
-  EXPECT_FALSE(PrepareLinescanAhead());
+  EXPECT_FALSE(PrepareLinescanAhead(CurrentImage));
   LinescanCorrectionOpen = 0;
   CurrentLogIndexes[kLogCamera7] = 0;
 }
@@ -342,7 +343,7 @@ TEST_F(LinescanWindow, AWindowMadeAheadOnAWorkerIsTheOneTheDrawMakesItself) {
     ASSERT_EQ(itself.status, 0) << at;
     SkipPositionImage = 1004;
     ImgClearCache();
-    std::function<void()> ahead = PrepareLinescanAhead();
+    std::function<void()> ahead = PrepareLinescanAhead(CurrentImage);
     ASSERT_TRUE(ahead) << at;
     std::thread(ahead).join();
     const int64_t decodes = ImgDecodeCount();
@@ -359,6 +360,56 @@ TEST_F(LinescanWindow, AWindowMadeAheadOnAWorkerIsTheOneTheDrawMakesItself) {
     EXPECT_EQ(draw(c.index).window, itself.window) << at;
   }
   CurrentLogIndexes[kLogCamera7] = 0;
+}
+
+// The roadway cameras stepping inside the line-scan picture on show: each
+// draw keeps their place, which its caption names, and the window made
+// ahead for it on a worker, told that place, is the one shown, with the
+// pixels the draw makes itself; a place outside the picture is not kept,
+// by the worker either.
+TEST_F(LinescanWindow, AWindowMadeAheadKeepsThePlaceTheRoadwayCamerasStepTo) {
+  LinescanLoadFile = ImgLoadFile;
+  for (int k = 0; k < 3; ++k) {
+    QImage picture(300, 900, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        picture.setPixel(x, y, qRgb((x * 3 + y + 70 * k) % 256, (x + y * 2) % 256, (y * 7 + 40 * k) % 256));
+    Put(kLogCamera7, 1, 1000 + 10 * k, picture);
+  }
+  ExactImageShown = 0;
+  CurrentLogIndexes[kLogCamera7] = 0;
+  CurrentImage = 1000;
+  LinescanStitchFraction = {0.7, 0.3};
+  RenderLinescanImage(0);
+  struct Case {
+    int32_t place;
+    double f;
+    int32_t shown;  // the position the draw shows
+  } cases[] = {{1004, 0.5, 1004}, {1007, 0.2, 1007}, {1000, 0.9, 1000}, {1012, 0.4, 1000}};
+  for (const Case& c : cases) {
+    const std::string at = "place " + std::to_string(c.place);
+    LinescanStitchFraction = {c.f, 1.0 - c.f};
+    auto draw = [&] {
+      Client().fill(Qt::black);
+      CurrentImage = c.place;
+      const uchar* before = Client().constBits();
+      RenderLinescanImage(0);
+      EXPECT_EQ(CurrentImage, c.shown) << at;
+      EXPECT_EQ(SkipPositionImage, c.shown) << at;
+      return std::pair(Client().copy(), Client().constBits() != before);
+    };
+    ImgClearCache();
+    const auto [itself, itselfAhead] = draw();
+    ASSERT_EQ(CameraLoadStatus[6], 0) << at;
+    EXPECT_FALSE(itselfAhead) << at;
+    ImgClearCache();
+    std::function<void()> ahead = PrepareLinescanAhead(c.place);
+    ASSERT_TRUE(ahead) << at;
+    std::thread(ahead).join();
+    const auto [prepared, madeAhead] = draw();
+    EXPECT_TRUE(madeAhead) << at;  // the worker's window is the one shown
+    EXPECT_EQ(prepared, itself) << at;
+  }
 }
 
 TEST_F(LinescanWindow, AQuarterOfThePictureBelowThreeQuartersOfTheNext) {
