@@ -83,8 +83,8 @@ namespace {
 // Resize the frame comes with), so that it opens at the frame's rectangle
 // it was saved with, not grown by its frame.
 const char* const kPendingOuter = "kvPendingOuterRect";
-// A tool window waiting for its frame before it is shown again for the
-// owner the main window's on-top state gives it.
+// A tool window waiting for its frame before it takes the layer the main
+// window's on-top state gives it.
 const char* const kOwnerPending = "kvOwnerPending";
 
 // A rectangle waiting of no size: only the frame's place was given
@@ -239,13 +239,13 @@ class OwnedAndOnScreen : public QObject {
       // The rectangle it was given, now on its frame, is fitted on the
       // screen again: the frame may come after the showing was fitted.
       if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
-      // Framed now: shown again for the owner it waited for, once this
+      // Framed now: into the main window's layer it waited for, once this
       // event is through.
       if (w->property(kOwnerPending).isValid() && FrameKnown(w))
         QMetaObject::invokeMethod(
             this,
             [this, p = QPointer<QWidget>(w)] {
-              if (p && p->isVisible() && p->property(kOwnerPending).isValid()) ShowForOwner(p);
+              if (p && p->isVisible() && p->property(kOwnerPending).isValid()) FollowMainLayer(p);
             },
             Qt::QueuedConnection);
       // A size the window system gives it later (a window manager taking
@@ -256,12 +256,11 @@ class OwnedAndOnScreen : public QObject {
     return false;
   }
 
-  // The main window went on top or back: its tool windows are owned by it,
-  // or free of it, from now on (shown again, so that the window system
-  // hears of it). One the window manager has still to take in (shown a
-  // moment ago: a start opens the windows left open, then puts the main
-  // window on top) is shown again once it has framed it: hidden before,
-  // it can be dropped by the window manager and never show.
+  // The main window went on top or back: its tool windows go with it, into
+  // the layer kept above the other programs' windows or out of it. One the
+  // window manager has still to take in (shown a moment ago: a start opens
+  // the windows left open, then puts the main window on top) changes layer
+  // once it has framed it.
   void MainOnTopChanged() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w == main_ || !w->isVisible() || !IsToolWindow(w)) continue;
@@ -269,16 +268,14 @@ class OwnedAndOnScreen : public QObject {
         w->setProperty(kOwnerPending, true);
         continue;
       }
-      ShowForOwner(w);
+      FollowMainLayer(w);
     }
   }
-  void ShowForOwner(QWidget* w) {
+  void FollowMainLayer(QWidget* w) {
     w->setProperty(kOwnerPending, QVariant());
-    if (w->windowHandle() && ToolWindowOwned(w) == (w->windowHandle()->transientParent() != nullptr)) return;
-    const QRect g = w->geometry();
-    w->hide();
-    w->setGeometry(g);
-    w->show();
+    QWindow* h = w->windowHandle();
+    if (h && h->flags().testFlag(Qt::WindowStaysOnTopHint) != MainOnTop())
+      h->setFlag(Qt::WindowStaysOnTopHint, MainOnTop());
   }
 
   static OwnedAndOnScreen* instance;
@@ -299,11 +296,13 @@ class OwnedAndOnScreen : public QObject {
     const Qt::WindowFlags f = main_->windowHandle() ? main_->windowHandle()->flags() : main_->windowFlags();
     return f.testFlag(Qt::WindowStaysOnTopHint);
   }
-  // A tool window is owned by the main window only while that is on top:
-  // otherwise a click on the main window brings it in front of them, and a
-  // tool window minimised goes alone, as on any desktop.
-  bool ToolWindowOwned(QWidget*) const { return MainOnTop(); }
-
+  // A tool window is never owned by the main window: a window manager keeps
+  // what a window owns above it and minimises it with it (openbox minimises
+  // the whole tree from its top), so a click on the main window would leave
+  // it under its tool windows, and minimising one would minimise them all.
+  // While the main window is on top they share its layer instead: above the
+  // other programs' windows, each in front of the others when clicked, each
+  // minimised alone.
   void Arrange(QWidget* w) {
     const Qt::WindowType type = w->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop ||
@@ -315,14 +314,13 @@ class OwnedAndOnScreen : public QObject {
     if (IsToolWindow(w)) {
       // On X11 only a dialog-type window is kept above its owner
       // (WM_TRANSIENT_FOR).
+      // A dialog-type window without an owner is made transient for the
+      // whole program by Qt's X11 platform: a panel is shown as a window.
       w->setProperty(kToolWindow, true);
-      if (ToolWindowOwned(w) && mainHandle && !OwnedBy(mainHandle, h)) {
-        h->setTransientParent(mainHandle);
-        h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-      } else if (!ToolWindowOwned(w)) {
-        h->setTransientParent(nullptr);
-        h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Window);
-      }
+      h->setTransientParent(nullptr);
+      Qt::WindowFlags f = (h->flags() & ~Qt::WindowType_Mask) | Qt::Window;
+      f.setFlag(Qt::WindowStaysOnTopHint, MainOnTop());
+      if (f != h->flags()) h->setFlags(f);
     } else if (!h->transientParent() && mainHandle && !OwnedBy(mainHandle, h)) {
       // A dialog's owner: the window that opened it, else the main window
       // (not the window active at the time: when that one closes, what it

@@ -75,11 +75,13 @@ Rect PlaceBesideOpenWindows(int width, int height);
 // one that lies on the area stays where it is.
 Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight);
 
-// From now on every top-level window and box of the program but `main`,
-// when it is shown, is owned by (transient for) the window that opened it,
-// or by `main` when it was opened without owner, so
-// that it stacks above an always-on-top owner; and its rectangle, saved or
-// given, is fitted on the screen at a usable size (FitRectOnScreen).
+// From now on every box and dialog of the program, when it is shown, is
+// owned by (transient for) the window that opened it, or by `main` when it
+// was opened without owner, so that it stacks above an always-on-top owner;
+// a tool window (a window of its own, MarkPanelWindow) is owned by none and
+// shares the main window's layer (on top or not), so that each comes in
+// front when clicked and minimises alone; and the rectangle of each, saved
+// or given, is fitted on the screen at a usable size (FitRectOnScreen).
 void KeepWindowsOwnedAndOnScreen(WindowHandle main);
 // The caption a window, dialog or message box shows: its own, or the
 // program's name where it has none (an empty caption would show nothing,
@@ -94,9 +96,8 @@ std::string CaptionShown(std::string_view caption);
 bool WindowPlacesSettled();
 std::vector<std::string> WindowPlacesOnShow();
 // Marks a modeless dialog the main window opens as a window of its own (a
-// panel such as the sign input buttons): like the tool windows it stays
-// above the main window only while that is on top, so that a click on the
-// main window brings it in front otherwise.
+// panel such as the sign input buttons): like the tool windows it is owned
+// by none, so that a click on the main window brings it in front.
 void MarkPanelWindow(WindowHandle w);
 // Keeps window w (a palette, a pager) above `owner`, the window it works
 // on, whatever is brought in front of the owner; minimised with it. A box
