@@ -466,6 +466,9 @@ Rect KeptOnScreen(Rect outer) {
 
 namespace {
 
+// The height of a window's title bar, as the window managers frame them.
+constexpr int kTitleHeight = 24;
+
 long long Distance(const Rect& a, const Rect& b) {
   return std::llabs((long long)a.left - b.left) + std::llabs((long long)a.top - b.top);
 }
@@ -537,21 +540,49 @@ Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPla
 
   // What a place covers, in the order it matters, the bar above all: a
   // stored place minds only the bar; a new one the windows open, the
-  // watched ones first, then the main window's list.
+  // watched ones first, then the title bars of the others (a window whose
+  // title is covered cannot be taken hold of), then the panels, and last
+  // the ordinary windows and the main window's list alike. Each window
+  // counts by the share of it covered, so that a small window wholly
+  // covered weighs more than a large one covered at an edge.
   using Cost = std::array<long long, 5>;
+  constexpr long long kWhole = 1000000;
+  auto share = [&](const Rect& c, const Rect& o) {
+    const long long area = (long long)o.width * o.height;
+    return area > 0 ? Overlap(c, o) * kWhole / area : 0;
+  };
   auto covered = [&](const Rect& c, const std::vector<Rect>& rs) {
     long long v = 0;
-    for (const Rect& o : rs) v += Overlap(c, o);
+    for (const Rect& o : rs) v += share(c, o);
     return v;
   };
+  auto titles = [&](const Rect& c) {
+    long long v = 0;
+    for (const std::vector<Rect>* rs : {&s.others, &s.panels})
+      for (const Rect& o : *rs) v += share(c, {o.left, o.top, o.width, std::min(o.height, kTitleHeight)});
+    return v;
+  };
+  // A stored place that lies over most of a window open (or most of it
+  // under one), as windows left on top of each other reopen, is placed as
+  // a new window: reopened there, one would hide the other. The main
+  // window's list is there to be covered.
+  auto piled = [&](const Rect& c) {
+    for (const Rect& o : around) {
+      if (hasMain && &o == &around.front()) continue;
+      const long long least = std::min((long long)c.width * c.height, (long long)o.width * o.height);
+      if (2 * Overlap(c, o) > least) return true;
+    }
+    return false;
+  };
+  if (!neverPlaced && piled(asked)) neverPlaced = true;
   auto cost = [&](const Rect& c) {
     Cost v{};
     if (hasMain) v[0] = Overlap(c, s.mainBar);
     if (neverPlaced) {
       v[1] = covered(c, s.watched);
-      v[2] = covered(c, s.panels);
-      v[3] = covered(c, s.others);
-      if (hasMain) v[4] = Overlap(c, list);
+      v[2] = titles(c);
+      v[3] = covered(c, s.panels);
+      v[4] = covered(c, s.others) + (hasMain ? share(c, list) : 0);
     }
     return v;
   };

@@ -9,11 +9,12 @@
 # opened from the menus covers the main window's title and menu bar. On the
 # large screen, where there is room beside them, the line scan covers none
 # of the position panel, the Samples Database none of the image window, the
-# distress input none of the image window (the operator rates distress
-# looking at its pictures), and the pager none of its graph. Then, on the
+# distress input none of the line scan and of the control panel (the
+# operator rates distress looking at the pavement picture, stepping it), and the pager none of its graph. Then, on the
 # large screen:
 #  - korvane starts again on the sample the run left: the windows it left
-#    open open again (in their order), and the Distress Features Database
+#    open open again (in their order), neither database nor the distress
+#    input wholly under the others, and the Distress Features Database
 #    covers none of the position panel;
 #  - on the sample as made, the windows of a review (the main window, the
 #    image window and its control panel, the position panel, the line scan,
@@ -86,6 +87,21 @@ covers() {  # RECT RECT: 0 when they share pixels
   read -r ax ay aw ah <<<"$(numbers "$1")"
   read -r bx by bw bh <<<"$(numbers "$2")"
   [ $ax -lt $((bx + bw)) ] && [ $bx -lt $((ax + aw)) ] && [ $ay -lt $((by + bh)) ] && [ $by -lt $((ay + ah)) ]
+}
+hidden() {  # RECT RECT...: the percentage of the first rectangle that the others cover together
+  local a=$1
+  shift
+  { echo "$(numbers "$a")"; for r in "$@"; do echo "$(numbers "$r")"; done; } | awk '
+    NR == 1 { x = $1; y = $2; w = $3; h = $4; next }
+    { ox[NR] = $1; oy[NR] = $2; ow[NR] = $3; oh[NR] = $4 }
+    END {
+      n = 0; c = 0
+      for (i = x + 2; i < x + w; i += 4) for (j = y + 2; j < y + h; j += 4) {
+        n++
+        for (k in ox) if (i >= ox[k] && i < ox[k] + ow[k] && j >= oy[k] && j < oy[k] + oh[k]) { c++; break }
+      }
+      print n ? int(100 * c / n) : 0
+    }'
 }
 inside() {  # RECT AREA: 0 when RECT lies wholly on AREA
   read -r ax ay aw ah <<<"$(numbers "$1")"
@@ -161,9 +177,22 @@ for size in "1600 1000" "1024 768"; do
     GraphWClass ID_GRAPH_PAGE; do
     [ -n "$(place graph "$name")" ] || { echo "FAILED at ${width}x$height: $name is not on show at the end"; failed=1; }
   done
+  # The control panel's step buttons (>> and <<, at the top left of its
+  # inside) stay uncovered by the windows opened after it, at each size.
+  rc=$(place graph DIGITIZE_CONTROL)
+  if [ -n "$rc" ]; then
+    read -r cx cy _ _ <<<"$(numbers "$rc")"
+    others=()
+    for b in "${names[@]}"; do
+      [ "$b" = DIGITIZE_CONTROL ] || [ -z "$(place graph "$b")" ] || others+=("$(place graph "$b")")
+    done
+    share=$(hidden "$cx,$((cy + 20)) 100x50" "${others[@]}")
+    [ "$share" -eq 0 ] || { echo "FAILED at ${width}x$height: the control panel's step buttons are $share % covered"; failed=1; }
+  fi
   if [ "$width" = 1600 ]; then
     for pair in "linescan LineScanWClass DisplayVideoTC" "samples SamplWClass ZEL319WClass" \
-      "graph ID_GRAPH_PAGE GraphWClass" "distress ID_DISTR_INPUT ZEL319WClass" \
+      "graph ID_GRAPH_PAGE GraphWClass" "distress ID_DISTR_INPUT LineScanWClass" \
+      "distress ID_DISTR_INPUT DIGITIZE_CONTROL" \
       "reopen DistrWClass DisplayVideoTC"; do
       read -r step a b <<<"$pair"
       ra=$(place "$step" "$a")
@@ -172,6 +201,18 @@ for size in "1600 1000" "1024 768"; do
         { echo "FAILED at ${width}x$height, $step: $a at $ra covers $b at $rb"; failed=1; }
     done
     [ -n "$(place reopen DistrWClass)" ] || { echo "FAILED: the distress database is not open again at the start"; failed=1; }
+    # Neither database nor the distress input opens again wholly under the
+    # other windows open again (nine tenths of it covered or more).
+    for a in SignsWClass DistrWClass ID_DISTR_INPUT; do
+      ra=$(place reopen "$a")
+      [ -n "$ra" ] || continue
+      others=()
+      for b in "${names[@]}" DistrWClass; do
+        [ "$b" = "$a" ] || [ -z "$(place reopen "$b")" ] || others+=("$(place reopen "$b")")
+      done
+      share=$(hidden "$ra" "${others[@]}")
+      [ "$share" -lt 90 ] || { echo "FAILED: at the start again, $a at $ra is $share % under the other windows"; failed=1; }
+    done
     for a in "${review[@]}"; do
       ra=$(place review "$a")
       [ -n "$ra" ] || { echo "FAILED: $a is not on show in the review"; failed=1; continue; }
