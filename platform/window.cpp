@@ -453,6 +453,8 @@ Rect UsableArea() {
 
 namespace {
 const char* const kCoverWorth = "kvCoverWorth";
+// The outer rectangle the rule gave a window as it opened.
+const char* const kOpeningPlace = "kvOpeningPlace";
 }  // namespace
 
 void SetCoverWorth(WindowHandle w, CoverWorth worth) {
@@ -574,7 +576,10 @@ Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPla
     }
     return false;
   };
-  if (!neverPlaced && piled(asked)) neverPlaced = true;
+  // So is one kept for a larger screen, mostly off this one: moved onto
+  // it, it would pile up on the others in the corner.
+  const bool mostlyOff = 2LL * Overlap(wanted, a) < (long long)wanted.width * wanted.height;
+  if (!neverPlaced && (mostlyOff || piled(asked))) neverPlaced = true;
   auto cost = [&](const Rect& c) {
     Cost v{};
     if (hasMain) v[0] = Overlap(c, s.mainBar);
@@ -614,14 +619,22 @@ Rect PlaceOpeningWindow(Rect wanted, bool neverPlaced, WindowHandle self) {
     s.mainBar = MenuBarOf(main);
   }
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w == self || w == main || !w->isVisible() || w->isMinimized()) continue;
+    if (w == self || w == main || w->isMinimized()) continue;
+    // A window placed a moment ago that shows once it is set up (a panel
+    // whose setting up opens the image window) counts at its place.
+    const QVariant placed = w->property(kOpeningPlace);
+    const bool opening = !w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && placed.isValid();
+    if (!w->isVisible() && !opening) continue;
     const Qt::WindowType type = w->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
     const int worth = w->property(kCoverWorth).toInt();
+    const QRect p = placed.toRect();
     (worth == int(CoverWorth::Watched) ? s.watched : worth == int(CoverWorth::Panel) ? s.panels : s.others)
-        .push_back(WindowRectOf(w));
+        .push_back(opening ? Rect{p.x(), p.y(), p.width(), p.height()} : WindowRectOf(w));
   }
-  return ChooseOpeningPlace(s, wanted, neverPlaced);
+  const Rect r = ChooseOpeningPlace(s, wanted, neverPlaced);
+  if (self) self->setProperty(kOpeningPlace, QRect(r.left, r.top, r.width, r.height));
+  return r;
 }
 
 std::string CaptionShown(std::string_view caption) {

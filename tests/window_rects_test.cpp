@@ -213,8 +213,10 @@ TEST(WindowPlaces, AWindowOpensOnTheScreenClearOfTheMenuBarAndOfTheWindowsOpen) 
       {"the sign buttons on the small screen: on it, clear of the bar", small, {}, {100, 100, 380, 330}, true, {},
        {}},
       {"the sensor graph on the small screen, never placed", small, {image}, {100, 100, 720, 460}, true, {}, {}},
-      {"the sensor graph kept below the small screen's bottom", small, {}, {80, 760, 720, 460}, false, {},
-       {80, 308, 720, 460}},
+      {"the sensor graph kept a little below the small screen's bottom: moved up onto it", small, {},
+       {80, 500, 720, 460}, false, {}, {80, 308, 720, 460}},
+      {"the sensor graph kept for a larger screen, mostly off the small one: placed as a new window", small,
+       {{0, 308, 300, 460}}, {80, 760, 720, 460}, false, {{0, 308, 300, 460}}, {}},
       {"larger than the small screen: cut to it, the bar left free where it can", small, {}, {0, 0, 1200, 900},
        false, {}, {}},
   };
@@ -343,6 +345,22 @@ TEST(WindowPlaces, TheWindowsOfARatingLeaveWhatTheRatingWorksWithInView) {
     EXPECT_LE(PercentCovered(database, r) + (r.left == input.left ? 0 : PercentCovered(input, r)), 20)
         << Text(database) << " over " << Text(r);
   }
+}
+
+// A window placed as it opens but not shown yet (a panel whose setting up
+// opens the image window) counts at its place for the windows opening
+// meanwhile: the image window opens clear of the control panel.
+TEST(WindowPlaces, AWindowPlacedButNotShownYetCountsAtItsPlace) {
+  QWidget panel;
+  SetCoverWorth(&panel, CoverWorth::Watched);
+  const Rect p = PlaceOpeningWindow({0, 0, 437, 213}, true, &panel);
+  QWidget image;
+  const Rect r = PlaceOpeningWindow({0, 0, 964, 304}, true, &image);
+  EXPECT_EQ(Covered(r, p), 0) << Text(r) << " over " << Text(p);
+  // Shown and hidden again, it no longer counts.
+  panel.show();
+  panel.hide();
+  EXPECT_EQ(Text(PlaceOpeningWindow({0, 0, 964, 304}, true, &image)), Text({0, 0, 964, 304}));
 }
 
 // A window opening where it must cover part of another covers its body

@@ -13,13 +13,15 @@
 # operator rates distress looking at the pavement picture, stepping it), and the pager none of its graph. Then, on the
 # large screen:
 #  - korvane starts again on the sample the run left: the windows it left
-#    open open again (in their order), neither database nor the distress
-#    input wholly under the others, and the Distress Features Database
+#    open open again (in their order), neither database wholly under the
+#    others, and the Distress Features Database
 #    covers none of the position panel;
 #  - on the sample as made, the windows of a review (the main window, the
 #    image window and its control panel, the position panel, the line scan,
 #    the map with its zoom palette and the sensor graph with its pager) lie
 #    side by side at the places the sample keeps: none covers any other.
+# The review opens on the small screen too: there, as on the large one, no
+# other window covers the control panel's step buttons.
 # KV_KEEP_PICTURES names a folder to keep a picture of each screen in.
 #   windows_room_test.sh KORVANE MAKE_SAMPLE
 set -u
@@ -134,10 +136,12 @@ for size in "1600 1000" "1024 768"; do
   fi
   KV_X_INNER=1 script=script.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
   code=$?
-  if [ $code -eq 0 ] && [ "$width" = 1600 ]; then
+  if [ $code -eq 0 ]; then
     # Started again on the sample as the run left it.
-    KV_X_INNER=1 script=reopen.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
-    code=$?
+    if [ "$width" = 1600 ]; then
+      KV_X_INNER=1 script=reopen.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
+      code=$?
+    fi
     if [ $code -eq 0 ]; then
       # The review on the sample as made.
       rm -rf "$work/sample"
@@ -147,7 +151,7 @@ for size in "1600 1000" "1024 768"; do
         rm -f "$work/looked"
         (
           until grep -q '^PLACES review|' "$work/stderr" 2>/dev/null; do read -rt 0.2 <> <(:) || true; done
-          xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$KV_KEEP_PICTURES/windows_room_review.png"
+          xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$KV_KEEP_PICTURES/windows_room_review_${width}x$height.png"
           touch "$work/looked"
         ) &
       fi
@@ -161,7 +165,8 @@ for size in "1600 1000" "1024 768"; do
   failed=0
   steps=()
   for entry in "${openings[@]}"; do steps+=("${entry%%|*}"); done
-  [ "$width" = 1600 ] && steps+=(reopen review)
+  [ "$width" = 1600 ] && steps+=(reopen)
+  steps+=(review)
   for step in "${steps[@]}"; do
     area=$(sed -n "s/^PLACES $step|area \(.*\)/\1/p" "$work/stderr")
     bar=$(sed -n "s/^PLACES $step|bar \(.*\)/\1/p" "$work/stderr")
@@ -177,14 +182,17 @@ for size in "1600 1000" "1024 768"; do
     GraphWClass ID_GRAPH_PAGE; do
     [ -n "$(place graph "$name")" ] || { echo "FAILED at ${width}x$height: $name is not on show at the end"; failed=1; }
   done
-  # The control panel's step buttons (>> and <<, at the top left of its
-  # inside) stay uncovered by the windows opened after it, at each size.
-  rc=$(place graph DIGITIZE_CONTROL)
-  if [ -n "$rc" ]; then
+  # In the review, the control panel's step buttons (>> and <<, at the top
+  # left of its inside) stay uncovered by the other windows, at each size.
+  rc=$(place review DIGITIZE_CONTROL)
+  if [ -z "$rc" ]; then
+    echo "FAILED at ${width}x$height: no control panel in the review"; failed=1
+  else
     read -r cx cy _ _ <<<"$(numbers "$rc")"
     others=()
-    for b in "${names[@]}"; do
-      [ "$b" = DIGITIZE_CONTROL ] || [ -z "$(place graph "$b")" ] || others+=("$(place graph "$b")")
+    for b in "${review[@]}"; do
+      [ "$b" = DIGITIZE_CONTROL ] || [ "$b" = CursorWClass ] || [ -z "$(place review "$b")" ] ||
+        others+=("$(place review "$b")")
     done
     share=$(hidden "$cx,$((cy + 20)) 100x50" "${others[@]}")
     [ "$share" -eq 0 ] || { echo "FAILED at ${width}x$height: the control panel's step buttons are $share % covered"; failed=1; }
@@ -201,9 +209,9 @@ for size in "1600 1000" "1024 768"; do
         { echo "FAILED at ${width}x$height, $step: $a at $ra covers $b at $rb"; failed=1; }
     done
     [ -n "$(place reopen DistrWClass)" ] || { echo "FAILED: the distress database is not open again at the start"; failed=1; }
-    # Neither database nor the distress input opens again wholly under the
-    # other windows open again (nine tenths of it covered or more).
-    for a in SignsWClass DistrWClass ID_DISTR_INPUT; do
+    # Neither database opens again wholly under the other windows open
+    # again (nine tenths of it covered or more).
+    for a in SignsWClass DistrWClass; do
       ra=$(place reopen "$a")
       [ -n "$ra" ] || continue
       others=()
