@@ -16,13 +16,6 @@ presses=5
 
 inner() {
   . "$(dirname "$self")/x_pictures.sh"
-  client() {
-    local w
-    for w in $(stacking); do
-      xprop -id "$w" WM_NAME 2>/dev/null | grep -qF "= \"$1" && { echo "$w"; return 0; }
-    done
-    return 1
-  }
   active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-fA-F]*' | head -1; }
   wait_for() {
     until eval "$1"; do

@@ -19,32 +19,8 @@ korvane=$1
 make_sample=$2
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
-# The X client of a top-level window of korvane whose title begins so.
-client() {
-  local w
-  for w in $(stacking); do
-    xprop -id "$w" WM_NAME 2>/dev/null | grep -qF "= \"$1" && { echo "$w"; return 0; }
-  done
-  return 1
-}
-client_soon() {  # until it is there, or korvane has ended
-  until client "$1"; do
-    kill -0 "$app" 2>/dev/null || return 1
-    read -rt 0.1 <> <(:) || true
-  done
-}
 title_of() { xprop -id "$1" WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//' | cut -c1-32; }
 stack_names() { for w in $(stacking); do title_of "$w"; done | tr '\n' '|'; }
-# The position of a client in the stacking order, 0 the bottom.
-level() {
-  local i=0 w
-  for w in $(stacking); do
-    [ "$w" = "$1" ] && { echo $i; return; }
-    i=$((i + 1))
-  done
-  echo -1
-}
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 above_all() {  # CLIENT OTHER...: the client lies above every other one
   local top=$1 w
   shift
