@@ -564,15 +564,16 @@ Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPla
       for (const Rect& o : *rs) v += share(c, {o.left, o.top, o.width, std::min(o.height, kTitleHeight)});
     return v;
   };
-  // A stored place that lies over most of a window open (or most of it
-  // under one), as windows left on top of each other reopen, is placed as
-  // a new window: reopened there, one would hide the other. The main
-  // window's list is there to be covered.
+  // A stored place that lies over nearly the whole of a window open (nine
+  // tenths of it or more), or nearly wholly under one, as windows left on
+  // top of each other reopen, is placed as a new window: reopened there,
+  // one would hide the other. A window a person put over part of another
+  // stays. The main window's list is there to be covered.
   auto piled = [&](const Rect& c) {
     for (const Rect& o : around) {
       if (hasMain && &o == &around.front()) continue;
       const long long least = std::min((long long)c.width * c.height, (long long)o.width * o.height);
-      if (2 * Overlap(c, o) > least) return true;
+      if (10LL * Overlap(c, o) >= 9 * least) return true;
     }
     return false;
   };

@@ -138,9 +138,9 @@ struct OpeningSurroundings {
 // window lies wholly on the area (cut to it when larger) and never covers
 // the main window's title and menu bar where the area has room elsewhere.
 // A stored place wins otherwise: it moves only as far as that needs; but
-// one that lies over most of a window open, or mostly under one (windows
-// left on top of each other), or mostly off the area (kept for a larger
-// screen), is placed as a new window. A window never placed goes where it covers nothing (right of
+// one that lies over nearly the whole of a window open, or nearly wholly
+// under one (windows left on top of each other), or mostly off the area
+// (kept for a larger screen), is placed as a new window. A window never placed goes where it covers nothing (right of
 // or below one of the windows open, as near the top left as may be);
 // where no place is free, where it covers what matters least, each window
 // counted by the share of it covered: the least of the watched windows

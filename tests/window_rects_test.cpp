@@ -281,11 +281,11 @@ int PercentCovered(const Rect& over, const Rect& r) {
   return int(100LL * Covered(over, r) / ((long long)r.width * r.height));
 }
 
-// A kept place that would lie over most of a window open, or mostly under
-// one, as windows left on top of each other come back at a start (or kept
-// for a larger screen on a small one), is placed as a new window: clear of
-// the others where there is room. One that covers only the edge of another
-// stays where it was kept.
+// A kept place that would lie over nearly the whole of a window open, or
+// nearly wholly under one, as windows left on top of each other come back
+// at a start (or kept for a larger screen on a small one), is placed as a
+// new window: clear of the others where there is room. One that covers
+// only a part of another, as a person may put it, stays where it was kept.
 TEST(WindowPlaces, AKeptPlaceOverMostOfAWindowOpenIsPlacedAsANewOne) {
   const Rect area{0, 0, 1600, 1000}, small{0, 0, 1024, 768};
   const Rect main{0, 0, 632, 450}, bar{0, 0, 632, 39};
@@ -297,10 +297,12 @@ TEST(WindowPlaces, AKeptPlaceOverMostOfAWindowOpenIsPlacedAsANewOne) {
     Rect wanted;
     bool stays;
   } cases[] = {
-      {"the distress database kept over the signs database", area, {signsDb}, {160, 620, 720, 420}, false},
+      {"the distress database kept over the whole signs database", area, {signsDb}, {170, 630, 920, 320}, false},
       {"the distress input kept wholly over the distress database", area, {distressDb}, {300, 460, 962, 380}, false},
       {"a small window kept wholly under a larger one", area, {distressDb}, {100, 500, 400, 300}, false},
       {"the signs database kept over the edge of the distress database", area, {distressDb}, {700, 760, 900, 240},
+       true},
+      {"the map put over three quarters of the image window", area, {{636, 649, 964, 304}}, {972, 520, 628, 480},
        true},
       {"the control panel kept for the large screen, brought onto the small one over the graph", small,
        {{400, 300, 523, 327}}, {1163, 739, 437, 213}, false},

@@ -13,8 +13,8 @@
 # operator rates distress looking at the pavement picture, stepping it), and the pager none of its graph. Then, on the
 # large screen:
 #  - korvane starts again on the sample the run left: the windows it left
-#    open open again (in their order), neither database wholly under the
-#    others, and the Distress Features Database
+#    open open again (in their order), none wholly under another, and the
+#    Distress Features Database
 #    covers none of the position panel;
 #  - on the sample as made, the windows of a review (the main window, the
 #    image window and its control panel, the position panel, the line scan,
@@ -209,17 +209,19 @@ for size in "1600 1000" "1024 768"; do
         { echo "FAILED at ${width}x$height, $step: $a at $ra covers $b at $rb"; failed=1; }
     done
     [ -n "$(place reopen DistrWClass)" ] || { echo "FAILED: the distress database is not open again at the start"; failed=1; }
-    # Neither database opens again wholly under the other windows open
-    # again (nine tenths of it covered or more).
-    for a in SignsWClass DistrWClass; do
+    # No window opens again wholly under another (nine tenths of the
+    # smaller of the two covered, or more).
+    for a in "${names[@]}" DistrWClass; do
       ra=$(place reopen "$a")
       [ -n "$ra" ] || continue
-      others=()
       for b in "${names[@]}" DistrWClass; do
-        [ "$b" = "$a" ] || [ -z "$(place reopen "$b")" ] || others+=("$(place reopen "$b")")
+        rb=$(place reopen "$b")
+        [ "$a" \< "$b" ] && [ -n "$rb" ] || continue
+        read -r _ _ aw ah <<<"$(numbers "$ra")"
+        read -r _ _ bw bh <<<"$(numbers "$rb")"
+        if [ $((aw * ah)) -le $((bw * bh)) ]; then share=$(hidden "$ra" "$rb"); else share=$(hidden "$rb" "$ra"); fi
+        [ "$share" -lt 90 ] || { echo "FAILED: at the start again, $a at $ra and $b at $rb lie one wholly on the other ($share %)"; failed=1; }
       done
-      share=$(hidden "$ra" "${others[@]}")
-      [ "$share" -lt 90 ] || { echo "FAILED: at the start again, $a at $ra is $share % under the other windows"; failed=1; }
     done
     for a in "${review[@]}"; do
       ra=$(place review "$a")
