@@ -38,8 +38,22 @@ QMargins FrameOf(QWindow* h) {
 }
 }  // namespace
 
+namespace {
+// The outer rectangle a framed window was given before the window system
+// had framed it: applied again once its frame is known (the first Move or
+// Resize the frame comes with), so that it opens at the frame's rectangle
+// it was saved with, not grown by its frame.
+const char* const kPendingOuter = "kvPendingOuterRect";
+}  // namespace
+
 Rect WindowRectOf(WindowHandle w) {
   if (!w) return {};
+  // Given a rectangle and not framed yet: the rectangle it was given (what
+  // opens beside it, a pager below a graph, goes by it).
+  if (const QVariant v = w->property(kPendingOuter); v.isValid() && v.toRect().width() > 0 && v.toRect().height() > 0) {
+    const QRect r = v.toRect();
+    return {r.x(), r.y(), r.width(), r.height()};
+  }
   // The frame is known once the window exists: a window not shown yet is
   // made for it, so the rectangle is the outer one before and after.
   if (w->isWindow() && !w->windowHandle()) w->winId();
@@ -78,11 +92,6 @@ Rect InnerRectForOuter(WindowHandle w, Rect outer) {
 }
 
 namespace {
-// The outer rectangle a framed window was given before the window system
-// had framed it: applied again once its frame is known (the first Move or
-// Resize the frame comes with), so that it opens at the frame's rectangle
-// it was saved with, not grown by its frame.
-const char* const kPendingOuter = "kvPendingOuterRect";
 // A tool window waiting for its frame before it takes the layer the main
 // window's on-top state gives it.
 const char* const kOwnerPending = "kvOwnerPending";

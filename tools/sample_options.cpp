@@ -118,7 +118,7 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   // The distress database over the top of the main window's list, clear of
   // the line scan, its last rows left for the distress input that opens over
   // the map below.
-  kv::DistressOptions.distressDatabaseWindowRect = {632, 300, 0, 43};
+  kv::DistressOptions.distressDatabaseWindowRect = {632, 300, 1, 43};
   // The samples database window at the bottom left.
   kv::TableOptions.samplesWindowRect = {480, 260, 80, 730};
   // The No IRIs Database window below the main window.

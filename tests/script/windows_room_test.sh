@@ -20,7 +20,9 @@
 #    image window and its control panel, the position panel, the line scan,
 #    the map with its zoom palette and the sensor graph with its pager) lie
 #    side by side at the places the sample keeps: none covers any other.
-# The review opens on the small screen too: there, as on the large one, no
+# After the review, on the large screen, a rating's distress input and its
+# database leave four fifths of the line scan, of the control panel and of
+# the input in view. The review opens on the small screen too: there, as on the large one, no
 # other window covers the control panel's step buttons.
 # KV_KEEP_PICTURES names a folder to keep a picture of each screen in.
 #   windows_room_test.sh KORVANE MAKE_SAMPLE
@@ -79,6 +81,8 @@ review=(CursorWClass ZEL319WClass DIGITIZE_CONTROL DisplayVideoTC LineScanWClass
   printf 'PRESS 1\nPRESS 7\nCLICKROW 4\nCOMMAND 40003\nCOMMAND 190\nMODELESS DIGITIZE_CONTROL PRESS 1965\n'
   printf 'COMMAND 40146\nCOMMAND 40100\nCHECK 1513 1\nCHECK 1515 1\nPRESS 1\nIDLE\nWAITPAINT\nPLACES review\n'
   [ -n "${KV_KEEP_PICTURES:-}" ] && printf 'WAITFILE %s/looked\n' "$work"
+  # Then a rating: the distress input and its database.
+  printf 'COMMAND 40047\nIDLE\nWAITPAINT\nPLACES rate\n'
   printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n'
 } >"$work/review.kvs"
 
@@ -209,6 +213,23 @@ for size in "1600 1000" "1024 768"; do
         { echo "FAILED at ${width}x$height, $step: $a at $ra covers $b at $rb"; failed=1; }
     done
     [ -n "$(place reopen DistrWClass)" ] || { echo "FAILED: the distress database is not open again at the start"; failed=1; }
+    # The rating on the review: the distress input and its database, opened
+    # after the others, leave at least four fifths of the line scan and of
+    # the control panel in view, the database four fifths of the input.
+    ri=$(place rate ID_DISTR_INPUT)
+    rd=$(place rate DistrWClass)
+    if [ -z "$ri" ] || [ -z "$rd" ]; then
+      echo "FAILED: the rating's input or database is not on show"; failed=1
+    else
+      for a in LineScanWClass DIGITIZE_CONTROL; do
+        ra=$(place rate "$a")
+        [ -n "$ra" ] || { echo "FAILED: $a is not on show in the rating"; failed=1; continue; }
+        share=$(hidden "$ra" "$ri" "$rd")
+        [ "$share" -le 20 ] || { echo "FAILED: in the rating, $a at $ra is $share % covered"; failed=1; }
+      done
+      share=$(hidden "$ri" "$rd")
+      [ "$share" -le 20 ] || { echo "FAILED: in the rating, the input at $ri is $share % under its database"; failed=1; }
+    fi
     # No window opens again wholly under another (nine tenths of the
     # smaller of the two covered, or more).
     for a in "${names[@]}" DistrWClass; do
