@@ -8,6 +8,7 @@
 
 #include "imaging/services.h"
 #include "platform/menu.h"
+#include "platform/window.h"
 #include "setdata/services.h"
 #include "tablewindow/table_window.h"
 #include "viewer/services.h"
@@ -58,6 +59,8 @@ TableWindowInstance DistressWindowInstance() {
 int OpenDistressDatabaseWindow() {
   if (DistressWindow) return 0;
   DistressWindow = CreateTableWindow(DistressWindowInstance(), DistressOptions.distressDatabaseWindowRect);
+  // The features rated land in it: the input opening next keeps off it where it can.
+  SetCoverWorth(DistressWindow, CoverWorth::Panel);
   SetMenuItemText(DistressWindow, kDistrFollow, DistressFollowOff ? "Follow DB/Image=OFF" : "Follow DB/Image=ON");
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/timers.h"
+#include "platform/window.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/fields.h"
@@ -676,6 +677,8 @@ bool DistrInputDlgProc(Dialog& dlg, DlgMsg msg, int id, int code) {
     case DlgMsg::Init:
       DistressInputWindow = &dlg;
       AttachWidthStrip(dlg);
+      // The operator rates in it: windows opening later keep off it.
+      SetCoverWorth(dlg.Window(), CoverWorth::Watched);
       {
         // Its place by the windows' one rule; the refreshes keep it there.
         SavedPos& p = DistressOptions.distressInputDialogPos;

@@ -38,8 +38,22 @@ QMargins FrameOf(QWindow* h) {
 }
 }  // namespace
 
+namespace {
+// The outer rectangle a framed window was given before the window system
+// had framed it: applied again once its frame is known (the first Move or
+// Resize the frame comes with), so that it opens at the frame's rectangle
+// it was saved with, not grown by its frame.
+const char* const kPendingOuter = "kvPendingOuterRect";
+}  // namespace
+
 Rect WindowRectOf(WindowHandle w) {
   if (!w) return {};
+  // Given a rectangle and not framed yet: the rectangle it was given (what
+  // opens beside it, a pager below a graph, goes by it).
+  if (const QVariant v = w->property(kPendingOuter); v.isValid() && v.toRect().width() > 0 && v.toRect().height() > 0) {
+    const QRect r = v.toRect();
+    return {r.x(), r.y(), r.width(), r.height()};
+  }
   // The frame is known once the window exists: a window not shown yet is
   // made for it, so the rectangle is the outer one before and after.
   if (w->isWindow() && !w->windowHandle()) w->winId();
@@ -78,13 +92,8 @@ Rect InnerRectForOuter(WindowHandle w, Rect outer) {
 }
 
 namespace {
-// The outer rectangle a framed window was given before the window system
-// had framed it: applied again once its frame is known (the first Move or
-// Resize the frame comes with), so that it opens at the frame's rectangle
-// it was saved with, not grown by its frame.
-const char* const kPendingOuter = "kvPendingOuterRect";
-// A tool window waiting for its frame before it is shown again for the
-// owner the main window's on-top state gives it.
+// A tool window waiting for its frame before it takes the layer the main
+// window's on-top state gives it.
 const char* const kOwnerPending = "kvOwnerPending";
 
 // A rectangle waiting of no size: only the frame's place was given
@@ -239,13 +248,13 @@ class OwnedAndOnScreen : public QObject {
       // The rectangle it was given, now on its frame, is fitted on the
       // screen again: the frame may come after the showing was fitted.
       if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
-      // Framed now: shown again for the owner it waited for, once this
+      // Framed now: into the main window's layer it waited for, once this
       // event is through.
       if (w->property(kOwnerPending).isValid() && FrameKnown(w))
         QMetaObject::invokeMethod(
             this,
             [this, p = QPointer<QWidget>(w)] {
-              if (p && p->isVisible() && p->property(kOwnerPending).isValid()) ShowForOwner(p);
+              if (p && p->isVisible() && p->property(kOwnerPending).isValid()) FollowMainLayer(p);
             },
             Qt::QueuedConnection);
       // A size the window system gives it later (a window manager taking
@@ -256,12 +265,11 @@ class OwnedAndOnScreen : public QObject {
     return false;
   }
 
-  // The main window went on top or back: its tool windows are owned by it,
-  // or free of it, from now on (shown again, so that the window system
-  // hears of it). One the window manager has still to take in (shown a
-  // moment ago: a start opens the windows left open, then puts the main
-  // window on top) is shown again once it has framed it: hidden before,
-  // it can be dropped by the window manager and never show.
+  // The main window went on top or back: its tool windows go with it, into
+  // the layer kept above the other programs' windows or out of it. One the
+  // window manager has still to take in (shown a moment ago: a start opens
+  // the windows left open, then puts the main window on top) changes layer
+  // once it has framed it.
   void MainOnTopChanged() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w == main_ || !w->isVisible() || !IsToolWindow(w)) continue;
@@ -269,16 +277,14 @@ class OwnedAndOnScreen : public QObject {
         w->setProperty(kOwnerPending, true);
         continue;
       }
-      ShowForOwner(w);
+      FollowMainLayer(w);
     }
   }
-  void ShowForOwner(QWidget* w) {
+  void FollowMainLayer(QWidget* w) {
     w->setProperty(kOwnerPending, QVariant());
-    if (w->windowHandle() && ToolWindowOwned(w) == (w->windowHandle()->transientParent() != nullptr)) return;
-    const QRect g = w->geometry();
-    w->hide();
-    w->setGeometry(g);
-    w->show();
+    QWindow* h = w->windowHandle();
+    if (h && h->flags().testFlag(Qt::WindowStaysOnTopHint) != MainOnTop())
+      h->setFlag(Qt::WindowStaysOnTopHint, MainOnTop());
   }
 
   static OwnedAndOnScreen* instance;
@@ -299,11 +305,13 @@ class OwnedAndOnScreen : public QObject {
     const Qt::WindowFlags f = main_->windowHandle() ? main_->windowHandle()->flags() : main_->windowFlags();
     return f.testFlag(Qt::WindowStaysOnTopHint);
   }
-  // A tool window is owned by the main window only while that is on top:
-  // otherwise a click on the main window brings it in front of them, and a
-  // tool window minimised goes alone, as on any desktop.
-  bool ToolWindowOwned(QWidget*) const { return MainOnTop(); }
-
+  // A tool window is never owned by the main window: a window manager keeps
+  // what a window owns above it and minimises it with it (openbox minimises
+  // the whole tree from its top), so a click on the main window would leave
+  // it under its tool windows, and minimising one would minimise them all.
+  // While the main window is on top they share its layer instead: above the
+  // other programs' windows, each in front of the others when clicked, each
+  // minimised alone.
   void Arrange(QWidget* w) {
     const Qt::WindowType type = w->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop ||
@@ -315,14 +323,13 @@ class OwnedAndOnScreen : public QObject {
     if (IsToolWindow(w)) {
       // On X11 only a dialog-type window is kept above its owner
       // (WM_TRANSIENT_FOR).
+      // A dialog-type window without an owner is made transient for the
+      // whole program by Qt's X11 platform: a panel is shown as a window.
       w->setProperty(kToolWindow, true);
-      if (ToolWindowOwned(w) && mainHandle && !OwnedBy(mainHandle, h)) {
-        h->setTransientParent(mainHandle);
-        h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-      } else if (!ToolWindowOwned(w)) {
-        h->setTransientParent(nullptr);
-        h->setFlags((h->flags() & ~Qt::WindowType_Mask) | Qt::Window);
-      }
+      h->setTransientParent(nullptr);
+      Qt::WindowFlags f = (h->flags() & ~Qt::WindowType_Mask) | Qt::Window;
+      f.setFlag(Qt::WindowStaysOnTopHint, MainOnTop());
+      if (f != h->flags()) h->setFlags(f);
     } else if (!h->transientParent() && mainHandle && !OwnedBy(mainHandle, h)) {
       // A dialog's owner: the window that opened it, else the main window
       // (not the window active at the time: when that one closes, what it
@@ -455,6 +462,8 @@ Rect UsableArea() {
 
 namespace {
 const char* const kCoverWorth = "kvCoverWorth";
+// The outer rectangle the rule gave a window as it opened.
+const char* const kOpeningPlace = "kvOpeningPlace";
 }  // namespace
 
 void SetCoverWorth(WindowHandle w, CoverWorth worth) {
@@ -467,6 +476,9 @@ Rect KeptOnScreen(Rect outer) {
 }
 
 namespace {
+
+// The height of a window's title bar, as the window managers frame them.
+constexpr int kTitleHeight = 24;
 
 long long Distance(const Rect& a, const Rect& b) {
   return std::llabs((long long)a.left - b.left) + std::llabs((long long)a.top - b.top);
@@ -539,21 +551,53 @@ Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPla
 
   // What a place covers, in the order it matters, the bar above all: a
   // stored place minds only the bar; a new one the windows open, the
-  // watched ones first, then the main window's list.
+  // watched ones first, then the title bars of the others (a window whose
+  // title is covered cannot be taken hold of), then the panels, and last
+  // the ordinary windows and the main window's list alike. Each window
+  // counts by the share of it covered, so that a small window wholly
+  // covered weighs more than a large one covered at an edge.
   using Cost = std::array<long long, 5>;
+  constexpr long long kWhole = 1000000;
+  auto share = [&](const Rect& c, const Rect& o) {
+    const long long area = (long long)o.width * o.height;
+    return area > 0 ? Overlap(c, o) * kWhole / area : 0;
+  };
   auto covered = [&](const Rect& c, const std::vector<Rect>& rs) {
     long long v = 0;
-    for (const Rect& o : rs) v += Overlap(c, o);
+    for (const Rect& o : rs) v += share(c, o);
     return v;
   };
+  auto titles = [&](const Rect& c) {
+    long long v = 0;
+    for (const std::vector<Rect>* rs : {&s.others, &s.panels})
+      for (const Rect& o : *rs) v += share(c, {o.left, o.top, o.width, std::min(o.height, kTitleHeight)});
+    return v;
+  };
+  // A stored place that lies over nearly the whole of a window open (nine
+  // tenths of it or more), or nearly wholly under one, as windows left on
+  // top of each other reopen, is placed as a new window: reopened there,
+  // one would hide the other. A window a person put over part of another
+  // stays. The main window's list is there to be covered.
+  auto piled = [&](const Rect& c) {
+    for (const Rect& o : around) {
+      if (hasMain && &o == &around.front()) continue;
+      const long long least = std::min((long long)c.width * c.height, (long long)o.width * o.height);
+      if (10LL * Overlap(c, o) >= 9 * least) return true;
+    }
+    return false;
+  };
+  // So is one kept for a larger screen, mostly off this one: moved onto
+  // it, it would pile up on the others in the corner.
+  const bool mostlyOff = 2LL * Overlap(wanted, a) < (long long)wanted.width * wanted.height;
+  if (!neverPlaced && (mostlyOff || piled(asked))) neverPlaced = true;
   auto cost = [&](const Rect& c) {
     Cost v{};
     if (hasMain) v[0] = Overlap(c, s.mainBar);
     if (neverPlaced) {
       v[1] = covered(c, s.watched);
-      v[2] = covered(c, s.panels);
-      v[3] = covered(c, s.others);
-      if (hasMain) v[4] = Overlap(c, list);
+      v[2] = titles(c);
+      v[3] = covered(c, s.panels);
+      v[4] = covered(c, s.others) + (hasMain ? share(c, list) : 0);
     }
     return v;
   };
@@ -585,14 +629,22 @@ Rect PlaceOpeningWindow(Rect wanted, bool neverPlaced, WindowHandle self) {
     s.mainBar = MenuBarOf(main);
   }
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w == self || w == main || !w->isVisible() || w->isMinimized()) continue;
+    if (w == self || w == main || w->isMinimized()) continue;
+    // A window placed a moment ago that shows once it is set up (a panel
+    // whose setting up opens the image window) counts at its place.
+    const QVariant placed = w->property(kOpeningPlace);
+    const bool opening = !w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && placed.isValid();
+    if (!w->isVisible() && !opening) continue;
     const Qt::WindowType type = w->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
     const int worth = w->property(kCoverWorth).toInt();
+    const QRect p = placed.toRect();
     (worth == int(CoverWorth::Watched) ? s.watched : worth == int(CoverWorth::Panel) ? s.panels : s.others)
-        .push_back(WindowRectOf(w));
+        .push_back(opening ? Rect{p.x(), p.y(), p.width(), p.height()} : WindowRectOf(w));
   }
-  return ChooseOpeningPlace(s, wanted, neverPlaced);
+  const Rect r = ChooseOpeningPlace(s, wanted, neverPlaced);
+  if (self) self->setProperty(kOpeningPlace, QRect(r.left, r.top, r.width, r.height));
+  return r;
 }
 
 std::string CaptionShown(std::string_view caption) {

@@ -75,11 +75,13 @@ Rect PlaceBesideOpenWindows(int width, int height);
 // one that lies on the area stays where it is.
 Rect FitRectOnScreen(Rect r, Rect area, int minWidth, int minHeight);
 
-// From now on every top-level window and box of the program but `main`,
-// when it is shown, is owned by (transient for) the window that opened it,
-// or by `main` when it was opened without owner, so
-// that it stacks above an always-on-top owner; and its rectangle, saved or
-// given, is fitted on the screen at a usable size (FitRectOnScreen).
+// From now on every box and dialog of the program, when it is shown, is
+// owned by (transient for) the window that opened it, or by `main` when it
+// was opened without owner, so that it stacks above an always-on-top owner;
+// a tool window (a window of its own, MarkPanelWindow) is owned by none and
+// shares the main window's layer (on top or not), so that each comes in
+// front when clicked and minimises alone; and the rectangle of each, saved
+// or given, is fitted on the screen at a usable size (FitRectOnScreen).
 void KeepWindowsOwnedAndOnScreen(WindowHandle main);
 // The caption a window, dialog or message box shows: its own, or the
 // program's name where it has none (an empty caption would show nothing,
@@ -94,9 +96,8 @@ std::string CaptionShown(std::string_view caption);
 bool WindowPlacesSettled();
 std::vector<std::string> WindowPlacesOnShow();
 // Marks a modeless dialog the main window opens as a window of its own (a
-// panel such as the sign input buttons): like the tool windows it stays
-// above the main window only while that is on top, so that a click on the
-// main window brings it in front otherwise.
+// panel such as the sign input buttons): like the tool windows it is owned
+// by none, so that a click on the main window brings it in front.
 void MarkPanelWindow(WindowHandle w);
 // Keeps window w (a palette, a pager) above `owner`, the window it works
 // on, whatever is brought in front of the owner; minimised with it. A box
@@ -111,10 +112,11 @@ void KeepAboveWindow(WindowHandle w, WindowHandle owner);
 Rect KeptOnScreen(Rect outer);
 
 // How much it matters when a window opening where no place is free covers
-// this one. Ordinary windows (a table, a graph) can be brought in front
-// again; a panel the operator reads or works (the position panel, the
-// image control panel) matters more; the window the others work with, at
-// which the operator keeps looking (the image window), matters most.
+// this one. Ordinary windows (a table, a graph, the map) can be brought in
+// front again; a panel the operator reads (the position panel) matters
+// more; the windows a task works with, at which the operator keeps looking
+// or whose buttons he keeps pressing (the image window, the line scan, the
+// image control panel that steps, an input window), matter most.
 enum class CoverWorth { Ordinary, Panel, Watched };
 void SetCoverWorth(WindowHandle w, CoverWorth worth);
 
@@ -135,13 +137,16 @@ struct OpeningSurroundings {
 // stored a place for it (the setting still holds its first value). The
 // window lies wholly on the area (cut to it when larger) and never covers
 // the main window's title and menu bar where the area has room elsewhere.
-// A stored place wins otherwise: it moves only as far as that needs. A
-// window never placed goes where it covers nothing (right of or below one
-// of the windows open, as near the top left as may be); where no place is
-// free, where it covers what matters least: the least of the watched
-// windows first (never the bar, then never them where the area has room),
-// then the least of the panels, of the ordinary windows, and last of the
-// main window's list.
+// A stored place wins otherwise: it moves only as far as that needs; but
+// one that lies over nearly the whole of a window open, or nearly wholly
+// under one (windows left on top of each other), or mostly off the area
+// (kept for a larger screen), is placed as a new window. A window never placed goes where it covers nothing (right of
+// or below one of the windows open, as near the top left as may be);
+// where no place is free, where it covers what matters least, each window
+// counted by the share of it covered: the least of the watched windows
+// first (never the bar, then never them where the area has room), then of
+// the other windows' title bars, of the panels, and last of the ordinary
+// windows and the main window's list.
 Rect ChooseOpeningPlace(const OpeningSurroundings& s, Rect wanted, bool neverPlaced);
 // The same among the windows of the program now on the screen, for window
 // `self` (which may not exist yet) of outer rectangle `wanted`. On the

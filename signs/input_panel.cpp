@@ -10,6 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "roaddb/config_dialogs.h"
 #include "roaddb/database_sets.h"
 #include "roaddb/list_rows.h"
@@ -134,6 +135,8 @@ bool SignsInput1DlgProc(Dialog& dlg, DlgMsg msg, int id, int) {
       CaptionSignItemButtons();
       CreatePictureButtons(dlg);
       ShowSignButtonPictures();
+      // The operator inventories with it: windows opening later keep off it.
+      SetCoverWorth(dlg.Window(), CoverWorth::Watched);
       // At its kept place, or (never placed) where it covers no other
       // window's values, by the windows' one rule.
       const SavedPos& p = SignOptions.signInputPanelPos;

@@ -208,13 +208,15 @@ TEST(WindowPlaces, AWindowOpensOnTheScreenClearOfTheMenuBarAndOfTheWindowsOpen) 
        {40, 114, 500, 420}},
       {"the sensor graph kept below the screen's bottom: moved up onto it", big, {}, {80, 760, 720, 460}, false, {},
        {80, 540, 720, 460}},
-      {"a kept place clear of the bar stays, over another window or not", big, {image}, {300, 500, 400, 300}, false,
-       {}, {300, 500, 400, 300}},
+      {"a kept place clear of the bar stays, over the edge of another window or not", big, {image},
+       {300, 600, 400, 300}, false, {}, {300, 600, 400, 300}},
       {"the sign buttons on the small screen: on it, clear of the bar", small, {}, {100, 100, 380, 330}, true, {},
        {}},
       {"the sensor graph on the small screen, never placed", small, {image}, {100, 100, 720, 460}, true, {}, {}},
-      {"the sensor graph kept below the small screen's bottom", small, {}, {80, 760, 720, 460}, false, {},
-       {80, 308, 720, 460}},
+      {"the sensor graph kept a little below the small screen's bottom: moved up onto it", small, {},
+       {80, 500, 720, 460}, false, {}, {80, 308, 720, 460}},
+      {"the sensor graph kept for a larger screen, mostly off the small one: placed as a new window", small,
+       {{0, 308, 300, 460}}, {80, 760, 720, 460}, false, {{0, 308, 300, 460}}, {}},
       {"larger than the small screen: cut to it, the bar left free where it can", small, {}, {0, 0, 1200, 900},
        false, {}, {}},
   };
@@ -274,6 +276,106 @@ TEST(WindowPlaces, AWindowWithoutAFreePlaceCoversWhatMattersLeast) {
   EXPECT_LE(Covered(large, image), 1400 * (304 - 200));
 }
 
+// A share of a rectangle covered by another, in hundredths.
+int PercentCovered(const Rect& over, const Rect& r) {
+  return int(100LL * Covered(over, r) / ((long long)r.width * r.height));
+}
+
+// A kept place that would lie over nearly the whole of a window open, or
+// nearly wholly under one, as windows left on top of each other come back
+// at a start (or kept for a larger screen on a small one), is placed as a
+// new window: clear of the others where there is room. One that covers
+// only a part of another, as a person may put it, stays where it was kept.
+TEST(WindowPlaces, AKeptPlaceOverMostOfAWindowOpenIsPlacedAsANewOne) {
+  const Rect area{0, 0, 1600, 1000}, small{0, 0, 1024, 768};
+  const Rect main{0, 0, 632, 450}, bar{0, 0, 632, 39};
+  const Rect signsDb{180, 640, 900, 300}, distressDb{0, 454, 1600, 400};
+  struct Case {
+    const char* what;
+    Rect area;
+    std::vector<Rect> others;
+    Rect wanted;
+    bool stays;
+  } cases[] = {
+      {"the distress database kept over the whole signs database", area, {signsDb}, {170, 630, 920, 320}, false},
+      {"the distress input kept wholly over the distress database", area, {distressDb}, {300, 460, 962, 380}, false},
+      {"a small window kept wholly under a larger one", area, {distressDb}, {100, 500, 400, 300}, false},
+      {"the signs database kept over the edge of the distress database", area, {distressDb}, {700, 760, 900, 240},
+       true},
+      {"the map put over three quarters of the image window", area, {{636, 649, 964, 304}}, {972, 520, 628, 480},
+       true},
+      {"the control panel kept for the large screen, brought onto the small one over the graph", small,
+       {{400, 300, 523, 327}}, {1163, 739, 437, 213}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect r = ChooseOpeningPlace({c.area, main, bar, c.others}, c.wanted, false);
+    EXPECT_TRUE(OnArea(r, c.area)) << Text(r);
+    EXPECT_EQ(Covered(r, bar), 0) << Text(r);
+    if (c.stays) {
+      EXPECT_EQ(Text(r), Text(c.wanted));
+      continue;
+    }
+    for (const Rect& o : c.others) {
+      EXPECT_LE(2 * Covered(r, o), std::min(r.width * r.height, o.width * o.height)) << Text(r) << " over " << Text(o);
+    }
+  }
+}
+
+// The windows of a rating at 1600 x 1000, the review's windows open at the
+// places the sample keeps: the distress input, then its database, leave the
+// pictures, the line scan and the control panel that steps in view (at
+// most a fifth of each covered), the database the input too, and cover the
+// map, the graph and the main window's list first.
+TEST(WindowPlaces, TheWindowsOfARatingLeaveWhatTheRatingWorksWithInView) {
+  const Rect area{0, 0, 1600, 1000};
+  const Rect main{0, 0, 632, 450}, bar{0, 0, 632, 39};
+  const Rect linescan{636, 0, 400, 300}, image{636, 649, 964, 304}, control{1163, 431, 437, 213};
+  const Rect position{1223, 0, 377, 427};
+  const std::vector<Rect> others{{636, 304, 523, 280}, {636, 588, 98, 57}, {4, 454, 628, 480}, {4, 934, 101, 57}};
+  OpeningSurroundings s{area, main, bar, others, {position}, {linescan, image, control}};
+  const Rect input = ChooseOpeningPlace(s, {0, 0, 962, 580}, true);
+  EXPECT_TRUE(OnArea(input, area)) << Text(input);
+  EXPECT_EQ(Covered(input, bar), 0) << Text(input);
+  EXPECT_LE(PercentCovered(input, linescan), 20) << Text(input);
+  EXPECT_LE(PercentCovered(input, control), 20) << Text(input);
+  s.watched.push_back(input);
+  const Rect database = ChooseOpeningPlace(s, {0, 0, 720, 420}, true);
+  EXPECT_TRUE(OnArea(database, area)) << Text(database);
+  EXPECT_EQ(Covered(database, bar), 0) << Text(database);
+  for (const Rect& r : {linescan, control, input}) {
+    EXPECT_LE(PercentCovered(database, r) + (r.left == input.left ? 0 : PercentCovered(input, r)), 20)
+        << Text(database) << " over " << Text(r);
+  }
+}
+
+// A window placed as it opens but not shown yet (a panel whose setting up
+// opens the image window) counts at its place for the windows opening
+// meanwhile: the image window opens clear of the control panel.
+TEST(WindowPlaces, AWindowPlacedButNotShownYetCountsAtItsPlace) {
+  QWidget panel;
+  SetCoverWorth(&panel, CoverWorth::Watched);
+  const Rect p = PlaceOpeningWindow({0, 0, 437, 213}, true, &panel);
+  QWidget image;
+  const Rect r = PlaceOpeningWindow({0, 0, 964, 304}, true, &image);
+  EXPECT_EQ(Covered(r, p), 0) << Text(r) << " over " << Text(p);
+  // Shown and hidden again, it no longer counts.
+  panel.show();
+  panel.hide();
+  EXPECT_EQ(Text(PlaceOpeningWindow({0, 0, 964, 304}, true, &image)), Text({0, 0, 964, 304}));
+}
+
+// A window opening where it must cover part of another covers its body
+// rather than its title bar, by which a person takes hold of it: the sign
+// input over the signs database.
+TEST(WindowPlaces, AWindowOpeningLeavesTheTitleBarsOfTheOthersFree) {
+  const Rect area{0, 0, 1600, 1000};
+  const Rect database{0, 200, 1600, 600};
+  const Rect r = ChooseOpeningPlace({area, {}, {}, {database}}, {0, 0, 1600, 300}, true);
+  EXPECT_EQ(Covered(r, {0, 200, 1600, 24}), 0) << Text(r);
+  EXPECT_EQ(Covered(r, database), 1600 * 100) << Text(r);
+}
+
 // A dialog's one-line text set at run time is never cut: the save
 // question's "Signs DB Changes Not Saved." once lost its first and last
 // letters in the question's centred line.
@@ -328,9 +430,9 @@ TEST_F(WindowRects, AWindowWithoutACaptionShowsTheProgramsName) {
 }
 
 // A panel the main window opens without waiting for it (the sign input
-// buttons) is free of the main window while that is not on top, so that a
-// click on the main window brings it in front; on top, the main window
-// owns it. A palette of another window and a box stay owned.
+// buttons) is free of the main window, so that a click on the main window
+// brings it in front; on top, it shares the main window's layer. A palette
+// of another window and a box stay owned.
 TEST_F(WindowRects, APanelOfTheMainWindowLetsItComeInFront) {
   auto* main = new QWidget();
   main->setGeometry(10, 10, 300, 200);
@@ -343,13 +445,13 @@ TEST_F(WindowRects, APanelOfTheMainWindowLetsItComeInFront) {
   Pump();
   ASSERT_TRUE(panel->Window()->windowHandle());
   EXPECT_EQ(panel->Window()->windowHandle()->transientParent(), nullptr);
-  SetWindowTopmost(main, true);
-  Pump();
-  EXPECT_EQ(panel->Window()->windowHandle()->transientParent(), main->windowHandle());
-  SetWindowTopmost(main, false);
-  Pump();
-  EXPECT_EQ(panel->Window()->windowHandle()->transientParent(), nullptr);
-  EXPECT_TRUE(panel->Window()->isVisible());
+  for (bool on : {true, false}) {
+    SetWindowTopmost(main, on);
+    Pump();
+    EXPECT_EQ(panel->Window()->windowHandle()->transientParent(), nullptr) << on;
+    EXPECT_EQ(panel->Window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on) << on;
+    EXPECT_TRUE(panel->Window()->isVisible()) << on;
+  }
   // A palette of another window stays above that window.
   QWidget graph;
   graph.setGeometry(400, 10, 320, 240);
@@ -633,9 +735,9 @@ TEST(WindowPlaces, ARectangleIsFittedOnTheScreenAtAUsableSize) {
   }
 }
 
-// Windows and boxes opened without owner are owned by the main window (on
-// X11 a dialog-type window, which the window manager keeps above it) and
-// open on the screen at a usable size; a dialog keeps its own size.
+// Boxes opened without owner are owned by the main window, tool windows by
+// none (in the main window's layer); both open on the screen at a usable
+// size; a dialog keeps its own size.
 TEST(WindowPlaces, WindowsShownAreOwnedAndOnTheScreen) {
   auto* main = new QWidget();
   main->setGeometry(10, 10, 200, 150);
@@ -651,15 +753,17 @@ TEST(WindowPlaces, WindowsShownAreOwnedAndOnTheScreen) {
   EXPECT_EQ(graph.windowHandle()->transientParent(), nullptr);
   EXPECT_EQ(graph.windowHandle()->type(), Qt::Window);
   EXPECT_TRUE(a.contains(graph.frameGeometry())) << graph.frameGeometry().y();
-  // On top, the main window owns it, so that it stands above it; and back.
-  SetWindowTopmost(main, true);
-  EXPECT_TRUE(graph.isVisible());
-  EXPECT_EQ(graph.windowHandle()->transientParent(), main->windowHandle());
-  EXPECT_EQ(graph.windowHandle()->type(), Qt::Dialog);
-  SetWindowTopmost(main, false);
-  EXPECT_TRUE(graph.isVisible());
-  EXPECT_EQ(graph.windowHandle()->transientParent(), nullptr);
-  EXPECT_EQ(graph.windowHandle()->type(), Qt::Window);
+  EXPECT_FALSE(graph.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  // On top, the main window takes it into its layer, still owned by none
+  // (a window manager minimises what a window owns with it, and keeps it
+  // above it); and back.
+  for (bool on : {true, false}) {
+    SetWindowTopmost(main, on);
+    EXPECT_TRUE(graph.isVisible()) << on;
+    EXPECT_EQ(graph.windowHandle()->transientParent(), nullptr) << on;
+    EXPECT_EQ(graph.windowHandle()->type(), Qt::Window) << on;
+    EXPECT_EQ(graph.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on) << on;
+  }
   EXPECT_EQ(graph.size(), QSize(320, 280));  // grown to the usable width, its height kept
   QWidget small;
   small.setGeometry(a.left() + 5, a.top() + 5, 100, 100);

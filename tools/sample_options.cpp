@@ -95,10 +95,13 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::GraphOptions.profilerCertificationFilesThirdText = "Sample van";
   // The windows of a review side by side on a 1600 x 1000 screen, each
   // wholly in view (outer rectangles, frames included): the main window at
-  // the top left, the image window right of it; below the image window the
-  // line scan, the sensor graph below it, the position panel at the right
-  // and the control panel below that; the map below the main window. The
-  // graph's pager and the map's zoom palette open below their windows.
+  // the top left, the line scan right of it, the position panel at the top
+  // right and the control panel below that; the sensor graph below the line
+  // scan, the image window at the bottom right, the map below the main
+  // window. The graph's pager and the map's zoom palette open below their
+  // windows. A rating's input then opens over the map, the graph and the
+  // bottom of the main window's list, the line scan and the control panel
+  // in view beside it.
   kv::MainWindowRect = {632, 450, 0, 0};
   kv::MapOptions.gpsMapWindowRect = {628, 480, 4, 454};
   // Mapped records in blue, or blue and green by turns, over the grey roads;
@@ -120,18 +123,22 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::CameraShown = {1, 1, 0, 0, 1, 0, 0, 0};
   // Its outer rectangle, as the options file keeps it: 960 x 300 within the
   // 2-pixel frame of the offscreen platform the tests run on.
-  kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 636, 0};
-  kv::ViewerOptions.linescanWindowRect = {400, 300, 636, 308};
+  kv::ViewerOptions.digitizedImageWindowRect = {964, 304, 636, 649};
+  kv::ViewerOptions.linescanWindowRect = {400, 300, 636, 0};
   // At the right, one above the other so that neither hides the other: the
   // position panel (427 high framed), and the control panel that steps.
   // Their layouts keep their own sizes.
-  kv::PositionPanelRect = {1223, 308, 375, 406};
-  kv::ViewerOptions.imageControlPanelRect = {435, 192, 1163, 739};
+  kv::PositionPanelRect = {1223, 0, 375, 406};
+  kv::ViewerOptions.imageControlPanelRect = {435, 192, 1163, 431};
   // The sensor graph below the line scan, the gyro graph at the bottom.
-  kv::GraphOptions.sensorDataGraphWindowRect = {523, 327, 636, 612};
+  kv::GraphOptions.sensorDataGraphWindowRect = {523, 280, 636, 304};
   kv::GraphOptions.gyroDataGraphWindowRect = {400, 300, 820, 760};
   // The transverse profile graph over the right of the screen.
   kv::GraphOptions.transverseProfileGraphWindowRect = {720, 400, 1060, 60};
+  // The distress database over the top of the main window's list, clear of
+  // the line scan, its last rows left for the distress input that opens over
+  // the map below.
+  kv::DistressOptions.distressDatabaseWindowRect = {632, 300, 1, 43};
   // The samples database window at the bottom left.
   kv::TableOptions.samplesWindowRect = {480, 260, 80, 730};
   // The No IRIs Database window below the main window.

@@ -163,8 +163,9 @@ void InitPanel(Dialog& dlg) {
   dlg.SetText(kPanelSkipField, Format("%d", ViewerOptions.imageControlPanelSkipDistanceFeetField2203));
   dlg.SetText(1234, "0");
   VtrControlMode = 0;
-  // The operator works the panel: windows opening later keep off it.
-  SetCoverWorth(dlg.Window(), CoverWorth::Panel);
+  // The operator steps the pictures with the panel: windows opening later
+  // keep off it as off the pictures.
+  SetCoverWorth(dlg.Window(), CoverWorth::Watched);
   const SavedRect& r = ViewerOptions.imageControlPanelRect;
   // The panel keeps the size of its layout; only its place is restored.
   if (r.width > 0 && r.height > 0) dlg.PlaceOpening(r.x, r.y, false);

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/timers.h"
+#include "platform/window.h"
 #include "setdata/services.h"
 #include "shell/hooks.h"
 #include "viewer/entry_dialogs.h"
@@ -210,6 +211,8 @@ int CreateLinescanWindow() {
   PictureFrame* w = MakePictureFrame("LineScanWClass", kLinescanWindowTitle,
                                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, r);
   if (!w) return 1;
+  // The pavement picture a rating looks at: windows opening later keep off it.
+  SetCoverWorth(w, CoverWorth::Watched);
   // Made hidden: never placed, it takes its place when it first shows.
   g_firstNeverPlaced = neverPlaced;
   if (ThumbnailMode() != 1 && ThumbnailMode() != 2) ThumbnailMode() = 0;

@@ -28,33 +28,8 @@ make_sample=$2
 area_check=$3
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
-# The X client of a top-level window of korvane whose title begins so.
-client() {
-  local w
-  for w in $(stacking); do
-    xprop -id "$w" WM_NAME 2>/dev/null | grep -qF "= \"$1" && { echo "$w"; return 0; }
-  done
-  return 1
-}
-# The same once the window manager manages it: a window shown again for a
-# new owner (the palettes, the pagers) is out of the client list for a while.
-client_soon() {  # until it is there, or korvane has ended
-  until client "$1"; do
-    kill -0 "$app" 2>/dev/null || return 1
-    read -rt 0.1 <> <(:) || true
-  done
-}
 # The titles of the clients, bottom to top.
 client_names() { for w in $(stacking); do xprop -id "$w" WM_NAME | sed 's/^[^"]*"//; s/"$//' | cut -c1-30; done | tr '\n' '|'; }
-# The position of a client in the stacking order, 0 the bottom.
-level() {
-  local i=0 w
-  for w in $(stacking); do
-    [ "$w" = "$1" ] && { echo $i; return; }
-    i=$((i + 1))
-  done
-  echo -1
-}
 # The extents of a client's frame: "left right top bottom".
 frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9]*' | tr '\n' ' '; }
 # A client moved so that its frame's top left corner lies at x y.
@@ -70,7 +45,6 @@ frame_rect() {
   read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9]*' | tr '\n' ' ')
   echo "$((x - ${l:-0})) $((y - ${t:-0})) $((width + ${l:-0} + ${r:-0})) $((height + ${t:-0} + ${b:-0}))"
 }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 on_screen() {  # NAME x y width height
   [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ $(($2 + $4)) -le $screen_width ] && [ $(($3 + $5)) -le $screen_height ] ||
     { echo "FAILED: $1 at $2,$3 ${4}x$5 is not wholly on the screen"; return 1; }

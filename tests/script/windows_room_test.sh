@@ -9,16 +9,21 @@
 # opened from the menus covers the main window's title and menu bar. On the
 # large screen, where there is room beside them, the line scan covers none
 # of the position panel, the Samples Database none of the image window, the
-# distress input none of the image window (the operator rates distress
-# looking at its pictures), and the pager none of its graph. Then, on the
+# distress input none of the line scan and of the control panel (the
+# operator rates distress looking at the pavement picture, stepping it), and the pager none of its graph. Then, on the
 # large screen:
 #  - korvane starts again on the sample the run left: the windows it left
-#    open open again (in their order), and the Distress Features Database
+#    open open again (in their order), none wholly under another, and the
+#    Distress Features Database
 #    covers none of the position panel;
 #  - on the sample as made, the windows of a review (the main window, the
 #    image window and its control panel, the position panel, the line scan,
 #    the map with its zoom palette and the sensor graph with its pager) lie
 #    side by side at the places the sample keeps: none covers any other.
+# After the review, on the large screen, a rating's distress input and its
+# database leave four fifths of the line scan, of the control panel and of
+# the input in view. The review opens on the small screen too: there, as on the large one, no
+# other window covers the control panel's step buttons.
 # KV_KEEP_PICTURES names a folder to keep a picture of each screen in.
 #   windows_room_test.sh KORVANE MAKE_SAMPLE
 set -u
@@ -76,6 +81,8 @@ review=(CursorWClass ZEL319WClass DIGITIZE_CONTROL DisplayVideoTC LineScanWClass
   printf 'PRESS 1\nPRESS 7\nCLICKROW 4\nCOMMAND 40003\nCOMMAND 190\nMODELESS DIGITIZE_CONTROL PRESS 1965\n'
   printf 'COMMAND 40146\nCOMMAND 40100\nCHECK 1513 1\nCHECK 1515 1\nPRESS 1\nIDLE\nWAITPAINT\nPLACES review\n'
   [ -n "${KV_KEEP_PICTURES:-}" ] && printf 'WAITFILE %s/looked\n' "$work"
+  # Then a rating: the distress input and its database.
+  printf 'COMMAND 40047\nIDLE\nWAITPAINT\nPLACES rate\n'
   printf 'QUIT\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\nPRESS 7\n'
 } >"$work/review.kvs"
 
@@ -86,6 +93,21 @@ covers() {  # RECT RECT: 0 when they share pixels
   read -r ax ay aw ah <<<"$(numbers "$1")"
   read -r bx by bw bh <<<"$(numbers "$2")"
   [ $ax -lt $((bx + bw)) ] && [ $bx -lt $((ax + aw)) ] && [ $ay -lt $((by + bh)) ] && [ $by -lt $((ay + ah)) ]
+}
+hidden() {  # RECT RECT...: the percentage of the first rectangle that the others cover together
+  local a=$1
+  shift
+  { echo "$(numbers "$a")"; for r in "$@"; do echo "$(numbers "$r")"; done; } | awk '
+    NR == 1 { x = $1; y = $2; w = $3; h = $4; next }
+    { ox[NR] = $1; oy[NR] = $2; ow[NR] = $3; oh[NR] = $4 }
+    END {
+      n = 0; c = 0
+      for (i = x + 2; i < x + w; i += 4) for (j = y + 2; j < y + h; j += 4) {
+        n++
+        for (k in ox) if (i >= ox[k] && i < ox[k] + ow[k] && j >= oy[k] && j < oy[k] + oh[k]) { c++; break }
+      }
+      print n ? int(100 * c / n) : 0
+    }'
 }
 inside() {  # RECT AREA: 0 when RECT lies wholly on AREA
   read -r ax ay aw ah <<<"$(numbers "$1")"
@@ -118,10 +140,12 @@ for size in "1600 1000" "1024 768"; do
   fi
   KV_X_INNER=1 script=script.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
   code=$?
-  if [ $code -eq 0 ] && [ "$width" = 1600 ]; then
+  if [ $code -eq 0 ]; then
     # Started again on the sample as the run left it.
-    KV_X_INNER=1 script=reopen.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
-    code=$?
+    if [ "$width" = 1600 ]; then
+      KV_X_INNER=1 script=reopen.kvs work="$work" run_limit="$run_limit" bash "$self" "$korvane" "$make_sample"
+      code=$?
+    fi
     if [ $code -eq 0 ]; then
       # The review on the sample as made.
       rm -rf "$work/sample"
@@ -131,7 +155,7 @@ for size in "1600 1000" "1024 768"; do
         rm -f "$work/looked"
         (
           until grep -q '^PLACES review|' "$work/stderr" 2>/dev/null; do read -rt 0.2 <> <(:) || true; done
-          xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$KV_KEEP_PICTURES/windows_room_review.png"
+          xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$KV_KEEP_PICTURES/windows_room_review_${width}x$height.png"
           touch "$work/looked"
         ) &
       fi
@@ -145,7 +169,8 @@ for size in "1600 1000" "1024 768"; do
   failed=0
   steps=()
   for entry in "${openings[@]}"; do steps+=("${entry%%|*}"); done
-  [ "$width" = 1600 ] && steps+=(reopen review)
+  [ "$width" = 1600 ] && steps+=(reopen)
+  steps+=(review)
   for step in "${steps[@]}"; do
     area=$(sed -n "s/^PLACES $step|area \(.*\)/\1/p" "$work/stderr")
     bar=$(sed -n "s/^PLACES $step|bar \(.*\)/\1/p" "$work/stderr")
@@ -161,9 +186,25 @@ for size in "1600 1000" "1024 768"; do
     GraphWClass ID_GRAPH_PAGE; do
     [ -n "$(place graph "$name")" ] || { echo "FAILED at ${width}x$height: $name is not on show at the end"; failed=1; }
   done
+  # In the review, the control panel's step buttons (>> and <<, at the top
+  # left of its inside) stay uncovered by the other windows, at each size.
+  rc=$(place review DIGITIZE_CONTROL)
+  if [ -z "$rc" ]; then
+    echo "FAILED at ${width}x$height: no control panel in the review"; failed=1
+  else
+    read -r cx cy _ _ <<<"$(numbers "$rc")"
+    others=()
+    for b in "${review[@]}"; do
+      [ "$b" = DIGITIZE_CONTROL ] || [ "$b" = CursorWClass ] || [ -z "$(place review "$b")" ] ||
+        others+=("$(place review "$b")")
+    done
+    share=$(hidden "$cx,$((cy + 20)) 100x50" "${others[@]}")
+    [ "$share" -eq 0 ] || { echo "FAILED at ${width}x$height: the control panel's step buttons are $share % covered"; failed=1; }
+  fi
   if [ "$width" = 1600 ]; then
     for pair in "linescan LineScanWClass DisplayVideoTC" "samples SamplWClass ZEL319WClass" \
-      "graph ID_GRAPH_PAGE GraphWClass" "distress ID_DISTR_INPUT ZEL319WClass" \
+      "graph ID_GRAPH_PAGE GraphWClass" "distress ID_DISTR_INPUT LineScanWClass" \
+      "distress ID_DISTR_INPUT DIGITIZE_CONTROL" \
       "reopen DistrWClass DisplayVideoTC"; do
       read -r step a b <<<"$pair"
       ra=$(place "$step" "$a")
@@ -172,6 +213,37 @@ for size in "1600 1000" "1024 768"; do
         { echo "FAILED at ${width}x$height, $step: $a at $ra covers $b at $rb"; failed=1; }
     done
     [ -n "$(place reopen DistrWClass)" ] || { echo "FAILED: the distress database is not open again at the start"; failed=1; }
+    # The rating on the review: the distress input and its database, opened
+    # after the others, leave at least four fifths of the line scan and of
+    # the control panel in view, the database four fifths of the input.
+    ri=$(place rate ID_DISTR_INPUT)
+    rd=$(place rate DistrWClass)
+    if [ -z "$ri" ] || [ -z "$rd" ]; then
+      echo "FAILED: the rating's input or database is not on show"; failed=1
+    else
+      for a in LineScanWClass DIGITIZE_CONTROL; do
+        ra=$(place rate "$a")
+        [ -n "$ra" ] || { echo "FAILED: $a is not on show in the rating"; failed=1; continue; }
+        share=$(hidden "$ra" "$ri" "$rd")
+        [ "$share" -le 20 ] || { echo "FAILED: in the rating, $a at $ra is $share % covered"; failed=1; }
+      done
+      share=$(hidden "$ri" "$rd")
+      [ "$share" -le 20 ] || { echo "FAILED: in the rating, the input at $ri is $share % under its database"; failed=1; }
+    fi
+    # No window opens again wholly under another (nine tenths of the
+    # smaller of the two covered, or more).
+    for a in "${names[@]}" DistrWClass; do
+      ra=$(place reopen "$a")
+      [ -n "$ra" ] || continue
+      for b in "${names[@]}" DistrWClass; do
+        rb=$(place reopen "$b")
+        [ "$a" \< "$b" ] && [ -n "$rb" ] || continue
+        read -r _ _ aw ah <<<"$(numbers "$ra")"
+        read -r _ _ bw bh <<<"$(numbers "$rb")"
+        if [ $((aw * ah)) -le $((bw * bh)) ]; then share=$(hidden "$ra" "$rb"); else share=$(hidden "$rb" "$ra"); fi
+        [ "$share" -lt 90 ] || { echo "FAILED: at the start again, $a at $ra and $b at $rb lie one wholly on the other ($share %)"; failed=1; }
+      done
+    done
     for a in "${review[@]}"; do
       ra=$(place review "$a")
       [ -n "$ra" ] || { echo "FAILED: $a is not on show in the review"; failed=1; continue; }

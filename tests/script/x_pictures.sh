@@ -1,5 +1,6 @@
 # Sourced by the tests and scripts that look at korvane's windows on an X
-# server (Xvfb): pictures of the screen as the X server holds it. xwd does
+# server (Xvfb): the clients (by title, their place in the stack, their
+# state) and pictures of the screen as the X server holds it. xwd does
 # not read every drawn window right: korvane's windows have a colour map of
 # their own, so xwd reads all of them through one of them, and where other
 # windows lie over that one Xvfb gives black. With
@@ -9,6 +10,34 @@
 
 # The client windows from the bottom of the stack to its top.
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-fA-F]*'; }
+
+# The X client of a top-level window of korvane whose title begins so.
+client() {
+  local w
+  for w in $(stacking); do
+    xprop -id "$w" WM_NAME 2>/dev/null | grep -qF "= \"$1" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# The same once the window manager manages it (a window shown again, the
+# palettes, the pagers, is out of the client list for a while), while the
+# program ($app) runs.
+client_soon() {
+  until client "$1"; do
+    kill -0 "$app" 2>/dev/null || return 1
+    read -rt 0.1 <> <(:) || true
+  done
+}
+# The position of a client in the stacking order, 0 the bottom.
+level() {
+  local i=0 w
+  for w in $(stacking); do
+    [ "$w" = "$1" ] && { echo $i; return; }
+    i=$((i + 1))
+  done
+  echo -1
+}
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 
 # window_rect WIN: "x y width height viewable" (viewable 1 or 0).
 window_rect() {

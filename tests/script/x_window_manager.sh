@@ -1,20 +1,13 @@
 # Sourced by the tests that drive korvane's windows with the pointer or the
 # keyboard on an X server with a window manager (under_window_manager.sh),
-# after x_pictures.sh; wait_for reads $app, the process id of the korvane run:
-#   client TITLE   the client window whose title begins with TITLE
+# after x_pictures.sh (which finds the clients by title, client TITLE);
+# wait_for reads $app, the process id of the korvane run:
 #   active         the active window
 #   wait_for TEST  waits until the shell test TEST holds (fails when korvane ended)
 #   wm_settled     waits until the window manager has handled every request
 #                  sent to it so far (a window's asking to be made active
 #                  among them): it handles them in order, and the number of
 #                  desktops asked for last is then set
-client() {
-  local w
-  for w in $(stacking); do
-    xprop -id "$w" WM_NAME 2>/dev/null | grep -qF "= \"$1" && { echo "$w"; return 0; }
-  done
-  return 1
-}
 active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-fA-F]*' | head -1; }
 wait_for() {
   until eval "$1"; do
