@@ -143,8 +143,10 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::TableOptions.samplesWindowRect = {480, 260, 80, 730};
   // The No IRIs Database window below the main window.
   kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
-  // The Signs/Inventory Database window beside it.
-  kv::SignOptions.signsDatabaseWindowRect = {900, 300, 180, 640};
+  // The Signs/Inventory Database window over the bottom of the main
+  // window's list and the top of the map, clear of the image window whose
+  // roadway picture the inventory clicks on.
+  kv::SignOptions.signsDatabaseWindowRect = {632, 300, 0, 300};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   // The PCI deduct-point tables the deduct window loads: curves of

@@ -204,7 +204,7 @@ for size in "1600 1000" "1024 768"; do
   if [ "$width" = 1600 ]; then
     for pair in "linescan LineScanWClass DisplayVideoTC" "samples SamplWClass ZEL319WClass" \
       "graph ID_GRAPH_PAGE GraphWClass" "distress ID_DISTR_INPUT LineScanWClass" \
-      "distress ID_DISTR_INPUT DIGITIZE_CONTROL" \
+      "distress ID_DISTR_INPUT DIGITIZE_CONTROL" "signs SignsWClass ZEL319WClass" \
       "reopen DistrWClass DisplayVideoTC"; do
       read -r step a b <<<"$pair"
       ra=$(place "$step" "$a")
