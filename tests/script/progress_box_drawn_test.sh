@@ -17,44 +17,35 @@ make_sample=$2
 area_check=$3
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
-# The part that runs on the X server beside openbox.
+# The part that runs on the X server beside openbox (under_window_manager.sh).
 inner() {
-  openbox >"$work/openbox.log" 2>&1 &
-  local wm=$!
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 $wm 2>/dev/null || { echo "no window manager on $DISPLAY: $(cat "$work/openbox.log")"; return 3; }
+  KORVANE_SCRIPT="$work/script.kvs" timeout -k 15 "$run_limit" "$korvane" 2>"$work/stderr" &
+  local app=$! status=0
+  until grep -q '^SHOWN ID_STATUS ' "$work/stderr" 2>/dev/null; do
+    kill -0 $app 2>/dev/null || { echo "korvane ended before its progress box showed"; return 1; }
     read -rt 0.05 <> <(:) || true
   done
-  KORVANE_SCRIPT="$work/script.kvs" timeout -k 15 "$run_limit" "$korvane" 2>"$work/stderr" &
-  local app=$! status=0 job
-  for job in raw; do
-    until grep -q '^SHOWN ID_STATUS ' "$work/stderr" 2>/dev/null; do
-      kill -0 $app 2>/dev/null || { echo "korvane ended before its progress box showed ($job)"; kill $wm; return 1; }
-      read -rt 0.05 <> <(:) || true
-    done
-    local said x y width height background checked most
-    said=$(grep -m1 '^SHOWN ID_STATUS ' "$work/stderr")
-    read -r _ _ xy size background <<<"$said"
-    x=${xy%,*} y=${xy#*,} width=${size%x*} height=${size#*x}
-    checked=$("$area_check" "$x" "$y" "$width" "$height" "$work/box_$job.png" 2>&1)
-    local code=$?
-    [ -n "${KV_KEEP_PICTURES:-}" ] && cp "$work/box_$job.png" "$KV_KEEP_PICTURES/" 2>/dev/null
-    most=$(sed -n 's/.*the most common \([0-9a-f]*\) at.*/\1/p' <<<"$checked")
-    if [ $code -ne 0 ] || [ "$most" != "$background" ]; then
-      echo "FAILED $job: the progress box at $x,$y ${width}x$height is not drawn (background $background): $checked"
-      status=1
-    else
-      echo "$job: the progress box is drawn: $checked"
-    fi
-    touch "$work/looked.$job"
-  done
-  wait $app
+  local xy size background x y width height checked most
+  read -r _ _ xy size background < <(grep -m1 '^SHOWN ID_STATUS ' "$work/stderr")
+  x=${xy%,*} y=${xy#*,} width=${size%x*} height=${size#*x}
+  checked=$("$area_check" "$x" "$y" "$width" "$height" "$work/box.png" 2>&1)
   local code=$?
-  kill $wm 2>/dev/null
+  [ -n "${KV_KEEP_PICTURES:-}" ] && cp "$work/box.png" "$KV_KEEP_PICTURES/progress_box.png" 2>/dev/null
+  most=$(sed -n 's/.*the most common \([0-9a-f]*\) at.*/\1/p' <<<"$checked")
+  if [ $code -ne 0 ] || [ "$most" != "$background" ]; then
+    echo "FAILED: the progress box at $x,$y ${width}x$height is not drawn (background $background): $checked"
+    status=1
+  else
+    echo "the progress box is drawn: $checked"
+  fi
+  touch "$work/looked"
+  wait $app
+  code=$?
   [ $code -eq 0 ] || { echo "korvane exited with $code"; status=1; }
   return $status
 }
 if [ -n "${KV_X_INNER:-}" ]; then
+  work=$test_work  # under_window_manager.sh has a folder of its own in $work
   inner
   exit $?
 fi
@@ -68,7 +59,7 @@ cat >"$work/script.kvs" <<EOF
 PRESS 1
 PRESS 7
 CLICKROW 1
-HOLDSHOWN ID_STATUS $work/looked.raw
+HOLDSHOWN ID_STATUS $work/looked
 COMMAND 40097
 CHECK 1505 1
 CHECK 1512 1
@@ -80,12 +71,10 @@ PRESS 7
 PRESS 7
 EOF
 
-export work korvane area_check run_limit KV_X_INNER=1
-. "$here/x_server.sh"
-x_server_start 1600 1000 || fail "no X server"
-timeout -k 15 $((run_limit + 120)) "$self" "$korvane" "$make_sample" "$area_check" 2>&1 | tee "$work/report"
+export test_work=$work korvane area_check run_limit KV_X_INNER=1
+timeout -k 15 $((run_limit + 120)) "$here/under_window_manager.sh" "$self" "$korvane" "$make_sample" "$area_check" 2>&1 |
+  tee "$work/report"
 code=${PIPESTATUS[0]}
-x_server_stop
 case $code in
   124 | 137) fail "the run on the X server did not end" ;;
 esac
