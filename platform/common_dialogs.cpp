@@ -6,7 +6,16 @@
 #include "platform/text.h"
 
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLocale>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
 
 namespace kv {
 namespace {
@@ -55,18 +64,55 @@ std::optional<FileDialogAnswer> RunFileDialog(WindowHandle owner, const FileDial
     }
     return Finish(Utf8ToCp1252(line->rest), r);
   }
-  const QString filter = QString::fromStdString(Cp1252ToUtf8(FileDialogFilterText(r)));
-  QString title = QString::fromStdString(Cp1252ToUtf8(r.title));
-  const QString startPath = QString::fromStdString(Cp1252ToUtf8(start));
+  const std::unique_ptr<QFileDialog> dialog(MakeFileDialog(owner, r));
   QString chosen;
-  if (r.save) {
-    QFileDialog::Options opts;
-    if (!r.overwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
-    chosen = QFileDialog::getSaveFileName(owner, title, startPath, filter, nullptr, opts);
-  } else {
-    chosen = QFileDialog::getOpenFileName(owner, title, startPath, filter);
-  }
+  if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) chosen = dialog->selectedFiles().first();
   return Finish(Utf8ToCp1252(chosen.toStdString()), r);
+}
+
+QFileDialog* MakeFileDialog(WindowHandle owner, const FileDialogRequest& r) {
+  const QString filter = QString::fromStdString(Cp1252ToUtf8(FileDialogFilterText(r)));
+  const QString title = QString::fromStdString(Cp1252ToUtf8(r.title));
+  const QFileInfo start(QString::fromStdString(Cp1252ToUtf8(FileDialogStartPath(r))));
+  auto* dialog = new QFileDialog(owner, title);
+  dialog->setNameFilters(filter.split(QStringLiteral(";;")));
+  dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (r.save && !r.overwritePrompt) dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  if (start.isDir()) {
+    dialog->setDirectory(start.absoluteFilePath());
+  } else {
+    if (!start.path().isEmpty()) dialog->setDirectory(start.absolutePath());
+    dialog->selectFile(start.fileName());
+  }
+  dialog->setViewMode(QFileDialog::Detail);
+  // The size, type and date columns take the width of their texts, the
+  // name the rest; the dialog opens wide enough for all four with a name of
+  // some 40 characters.
+  auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list) return dialog;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  const QFontMetrics metrics(list->font());
+  const QLocale locale;
+  const QString widest[] = {
+      QString(40, QLatin1Char('M')).left(40),
+      locale.toString(1023.99, 'f', 2) + QStringLiteral(" bytes KiB"),
+      QStringLiteral("Folder File Alias"),
+      locale.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
+  };
+  int wanted = 0;
+  for (int column = 0; column < std::min<int>(header->count(), 4); ++column)
+    wanted += std::max(metrics.horizontalAdvance(widest[column]), header->sectionSizeHint(column)) +
+              3 * metrics.averageCharWidth();
+  // Laid out at its own size first; then wider by what the list lacks.
+  dialog->resize(dialog->sizeHint().expandedTo(QSize(0, 420)));
+  if (dialog->layout()) dialog->layout()->activate();
+  const int lacking = wanted - list->viewport()->width();
+  if (lacking > 0) dialog->resize(dialog->width() + lacking, dialog->height());
+  return dialog;
 }
 
 std::string FileDialogFilterText(const FileDialogRequest& r) {

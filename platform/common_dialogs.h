@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class QFileDialog;
+
 namespace kv {
 
 struct FileDialogRequest {
@@ -36,6 +38,12 @@ struct FileDialogAnswer {
 // a FILE line without a path, or none at all, cancels). A name without a
 // "." gets "." and the default extension appended.
 std::optional<FileDialogAnswer> RunFileDialog(WindowHandle owner, const FileDialogRequest& request);
+
+// The dialog RunFileDialog runs for a request with a screen, made and not
+// yet run (the caller owns it): it opens in the folder and with the name
+// proposed, at a size where each column of its detail list (name, size,
+// type, date) shows its texts whole.
+QFileDialog* MakeFileDialog(WindowHandle owner, const FileDialogRequest& request);
 
 // Colours are 0x00BBGGRR values, as colour settings store them.
 // Unattended: "COLOR r g b" or "COLOR CANCEL"; no line cancels.

@@ -11,7 +11,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QWindow>
 #include <QTimer>
 #include <QFontMetrics>
 #include <QIcon>
@@ -30,8 +32,10 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace kv {
 
@@ -286,6 +290,27 @@ bool Dialog::HasControl(int id) const { return widget_->Find(id) != nullptr; }
 WindowHandle Dialog::ControlWindow(int id) const {
   const ControlEntry* e = widget_->Find(id);
   return e ? e->widget : nullptr;
+}
+
+void Dialog::PaintNow() {
+  if (destroyed_ || !widget_ || !widget_->isVisible()) return;
+  QWindow* handle = widget_->windowHandle();
+  if (!handle) return;
+  constexpr int kLongestWaitMs = 1000;
+  QElapsedTimer waited;
+  waited.start();
+  const QString platform = QGuiApplication::platformName();
+  const bool onlyDrawn = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+  while (!onlyDrawn && !handle->isExposed() && waited.elapsed() < kLongestWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    if (!handle->isExposed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (handle->isExposed()) widget_->repaint();
+  if (script::Unattended()) {
+    const QRect r(widget_->mapToGlobal(QPoint(0, 0)), widget_->size());
+    const QColor bg = widget_->palette().color(widget_->backgroundRole());
+    script::HoldIfAsked(name_, Format("%d,%d %dx%d %06x", r.x(), r.y(), r.width(), r.height(), unsigned(bg.rgb() & 0xffffff)));
+  }
 }
 
 void Dialog::SetText(int id, std::string_view text) {

@@ -143,6 +143,13 @@ class Dialog {
   void MoveResize(const Rect& r);
   Rect WindowRect() const;
   void Show(bool on);
+  // Draws the dialog on the screen before the caller goes on with work that
+  // runs no events (a job's step): first waits, for a second at most, until
+  // the window system shows a window just opened (a window manager maps it
+  // only after a round trip of its own, and a window it has not shown yet
+  // cannot be painted), running meanwhile only the window system's events,
+  // neither timers nor the user's input; then paints what the dialog holds.
+  void PaintNow();
   // Text and background colour (0x00BBGGRR) of a control, or of the dialog
   // itself for id -1.
   void SetControlColors(int id, uint32_t text, uint32_t background);

@@ -21,7 +21,9 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <set>
+#include <thread>
 
 namespace kv::script {
 namespace {
@@ -169,6 +171,8 @@ int AnswerId(const std::string& word) {
 namespace {
 
 RunnerHooks g_hooks;
+// HOLDSHOWN: the dialogs a run holds on the screen once drawn, and the file each waits for.
+std::map<std::string, std::string> g_holdsShown;
 
 // A window or dialog named by its class or template: a top-level widget of
 // that object name. Events go to its client area (a child named "client")
@@ -447,6 +451,10 @@ void Step() {
     } else {
       Later(20);
     }
+  } else if (l.verb == "HOLDSHOWN") {
+    TakeAny();
+    if (l.args.size() >= 2) g_holdsShown[l.args[0]] = l.args[1];
+    Later(0);
   } else if (l.verb == "WAITPAINT") {
     // Waits until every window on show has been painted since it was
     // shown, so that a picture of the screen taken next shows them drawn.
@@ -629,6 +637,15 @@ class PaintWatch : public QObject {
 PaintWatch* g_paints = nullptr;
 
 }  // namespace
+
+void HoldIfAsked(const std::string& name, const std::string& report) {
+  auto hold = g_holdsShown.find(name);
+  if (hold == g_holdsShown.end()) return;
+  const std::string path = hold->second;
+  g_holdsShown.erase(hold);
+  Note("SHOWN " + name + " " + report);
+  while (!FileExists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 void WatchPaints() {
   if (g_paints || !qApp) return;

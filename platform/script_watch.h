@@ -21,6 +21,12 @@ bool PaintedSinceShown(const QWidget* window);
 // True when every window on show has been painted since it was shown.
 bool AllWindowsPainted();
 
+// After a "HOLDSHOWN NAME path" line: the first time dialog NAME has been
+// drawn before a job's step goes on (Dialog::PaintNow), writes
+// "SHOWN NAME report" and waits, running nothing, until the file exists, so
+// that a check beside the run can look at the screen; then the job goes on.
+void HoldIfAsked(const std::string& name, const std::string& report);
+
 // Writes what control id of dialog d shows: "TEXT NAME id|text" for the
 // verb TEXT, "CHECKED NAME id|1" (or 0) for CHECKED, a check box's or radio
 // button's state.

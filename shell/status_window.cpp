@@ -52,6 +52,7 @@ void ShowProgress(std::string_view line) {
   if (!HaveWindows()) return;
   EnsureOpen();
   StatusWindow->SetText(1490, line);
+  StatusWindow->PaintNow();
 }
 
 void ShowProgress(std::string_view line, std::string_view line2) {
@@ -59,6 +60,7 @@ void ShowProgress(std::string_view line, std::string_view line2) {
   EnsureOpen();
   StatusWindow->SetText(1490, line);
   StatusWindow->SetText(1644, line2);
+  StatusWindow->PaintNow();
 }
 
 void CloseProgress() {
