@@ -143,10 +143,12 @@ bool WriteOptions(const std::string& programFolder, const std::string& dataFolde
   kv::TableOptions.samplesWindowRect = {480, 260, 80, 730};
   // The No IRIs Database window below the main window.
   kv::TableOptions.noIRIDatabaseWindowRect = {640, 260, 120, 680};
-  // The Signs/Inventory Database window over the bottom of the main
-  // window's list and the top of the map, clear of the image window whose
-  // roadway picture the inventory clicks on.
-  kv::SignOptions.signsDatabaseWindowRect = {632, 300, 0, 300};
+  // The Signs/Inventory Database window at the top right, over the line
+  // scan's right edge and the position panel below its first lines: clear
+  // of the image window whose roadway picture the inventory clicks on, of
+  // the control panel that steps, and of the sign input panel that opens
+  // at the left.
+  kv::SignOptions.signsDatabaseWindowRect = {632, 300, 902, 100};
   kv::RoadDbOptions.lastDistressConfigurationFile = "SAMPLE.c11";
   kv::RoadDbOptions.lastSignItemConfigurationFile = "SAMPLE.c13";
   // The PCI deduct-point tables the deduct window loads: curves of

@@ -205,6 +205,7 @@ for size in "1600 1000" "1024 768"; do
     for pair in "linescan LineScanWClass DisplayVideoTC" "samples SamplWClass ZEL319WClass" \
       "graph ID_GRAPH_PAGE GraphWClass" "distress ID_DISTR_INPUT LineScanWClass" \
       "distress ID_DISTR_INPUT DIGITIZE_CONTROL" "signs SignsWClass ZEL319WClass" \
+      "signs ID_SIGNS_INPUT1 SignsWClass" "signs SignsWClass DIGITIZE_CONTROL" \
       "reopen DistrWClass DisplayVideoTC"; do
       read -r step a b <<<"$pair"
       ra=$(place "$step" "$a")
