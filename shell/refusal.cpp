@@ -6,6 +6,8 @@
 #include "shell/hooks.h"
 #include "shell/partial_read.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -25,7 +27,7 @@ std::string RefusalKey(const std::string& path) {
   return std::filesystem::path(FindPathNoCase(path)).lexically_normal().string();
 }
 
-std::string ReadRefusalReason(const std::string& path, int64_t maxBytes) {
+std::string ReadRefusalReason(const std::string& path, int64_t maxBytes, int error) {
   // A folder's path with no file's name after it names no file: the
   // caller had none to read.
   if (path.empty() || path.back() == '/') return {};
@@ -34,7 +36,26 @@ std::string ReadRefusalReason(const std::string& path, int64_t maxBytes) {
   if ((why == ReadRefusal::None || why == ReadRefusal::ReadError) &&
       std::filesystem::is_directory(FindPathNoCase(path), ec))
     return ReadRefusalText(ReadRefusal::Folder);
+  if (why == ReadRefusal::ReadError && (error == EACCES || error == EPERM)) return "there is no permission to read it";
+  if (why == ReadRefusal::ReadError && error != 0) return "it could not be read (" + FileErrorReason(error) + ")";
   return why == ReadRefusal::Missing ? std::string() : ReadRefusalText(why, maxBytes);
+}
+
+std::string FileErrorReason(int error) {
+  switch (error) {
+    case 0: return "";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EFBIG: return "the file would be larger than a file may be there";
+    case EACCES:
+    case EPERM: return "there is no permission to write there";
+    case EROFS: return "the disk is read-only";
+    case ENOENT:
+    case ENOTDIR: return "its folder is not there";
+    case EISDIR: return "it is a folder";
+    case EINVAL: return "it is not a regular file";
+    default: return std::strerror(error);
+  }
 }
 
 std::string RefusedFileText(const std::string& path, std::string_view why) {
@@ -65,7 +86,9 @@ void SayReadFaultInBox(const std::string& path, std::string_view why, int32_t li
 bool ReadConfigValuesFile(const std::string& path, std::string& bytes, size_t longestToken, bool emptyRefused) {
   ForgetReadInPart(path);
   if (!ReadWholeFile(FindPathNoCase(path), bytes)) {
-    if (const std::string why = ReadRefusalReason(path); !why.empty()) SayReadFaultInBox(path, why);
+    const int error = errno;
+    if (const std::string why = ReadRefusalReason(path, kLargestUserFileBytes, error); !why.empty())
+      SayReadFaultInBox(path, why);
     return false;
   }
   if (emptyRefused && SplitWhiteSpaceTokens(bytes).empty()) {

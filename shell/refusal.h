@@ -21,9 +21,15 @@ namespace kv {
 
 // Why the last read of path took nothing, as LastReadRefusal says it
 // ("it is a folder" ...; a folder that opened and could not be read is
-// said so too); "" when the file is not there or was read, or path names
-// a folder with no file's name after it (a reader given no name).
-std::string ReadRefusalReason(const std::string& path, int64_t maxBytes = kLargestUserFileBytes);
+// said so too, and a read that failed by the errno given, error, as that
+// errno says: "there is no permission to read it" ...); "" when the file
+// is not there or was read, or path names a folder with no file's name
+// after it (a reader given no name).
+std::string ReadRefusalReason(const std::string& path, int64_t maxBytes = kLargestUserFileBytes, int error = 0);
+// Why a call on a file failed, from its errno: "the disk is full", "there
+// is no permission to write there", "its folder is not there", "it is a
+// folder" ...; "" for 0.
+std::string FileErrorReason(int error);
 // The reason said of a file that is there and holds nothing.
 inline constexpr char kEmptyFileReason[] = "it is empty";
 // The one key of a file however its name was spelled: the name found on

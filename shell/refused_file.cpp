@@ -7,7 +7,6 @@
 #include "shell/refusal.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -27,13 +26,6 @@ std::map<std::string, RefusedRead>& RefusedReads() {
   return refused;
 }
 
-// Why a read was refused, errno telling a read that could not even open.
-std::string ReadReason(ReadRefusal why, int error, int64_t maxBytes) {
-  if (why == ReadRefusal::ReadError && (error == EACCES || error == EPERM)) return "there is no permission to read it";
-  if (why == ReadRefusal::ReadError && error != 0) return "it could not be read (" + FileErrorReason(error) + ")";
-  return ReadRefusalText(why, maxBytes);
-}
-
 std::string Sentence(std::string reason) {
   if (!reason.empty()) reason[0] = ToUpperAscii(reason[0]);
   return reason + ".";
@@ -48,7 +40,7 @@ bool NoteRefusedFile(const std::string& path, int64_t maxBytes) {
     ForgetRefusedFile(path);
     return false;
   }
-  const std::string reason = ReadReason(why, error, maxBytes);
+  const std::string reason = ReadRefusalReason(path, maxBytes, error);
   RefusedReads()[RefusalKey(path)] = {reason, true};
   TellRefusedFile(path, reason);
   return true;
@@ -116,23 +108,6 @@ bool MayReplaceTableFile(WindowHandle owner, const std::string& path) {
   DbErrorLevel = 1;
   DbErrorText = RefusedFileKeptText(path);
   return false;
-}
-
-std::string FileErrorReason(int error) {
-  switch (error) {
-    case 0: return "";
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EFBIG: return "the file would be larger than a file may be there";
-    case EACCES:
-    case EPERM: return "there is no permission to write there";
-    case EROFS: return "the disk is read-only";
-    case ENOENT:
-    case ENOTDIR: return "its folder is not there";
-    case EISDIR: return "it is a folder";
-    case EINVAL: return "it is not a regular file";
-    default: return std::strerror(error);
-  }
 }
 
 std::string SaveFaultText(const SafeFileWriter& out, const std::string& path, const SaveFaultTexts& texts) {

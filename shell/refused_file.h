@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/window.h"
 #include "shell/delimited.h"
+#include "shell/refusal.h"
 
 #include <cstdint>
 #include <string>
@@ -55,10 +56,6 @@ std::string RefusedFileKeptText(const std::string& path);
 // DbErrorLevel 1 and DbErrorText say so.
 bool MayReplaceTableFile(WindowHandle owner, const std::string& path);
 
-// Why a call on a file failed, from its errno: "the disk is full", "there
-// is no permission to write there", "its folder is not there", "it is a
-// folder" ...; "" for 0.
-std::string FileErrorReason(int error);
 // The message of a table save that failed. Each table keeps its own texts
 // where they fit the cause: readOnly (a format with the path) for a target
 // refused as read-only, openText when the file could not be had, writeText
