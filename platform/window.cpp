@@ -147,10 +147,23 @@ void MoveWindowTo(WindowHandle w, int left, int top) {
   if (!w) return;
   if (w->isWindow() && !FrameKnown(w)) {
     // A whole rectangle waiting keeps its size, at the new place.
-    QRect r = w->property(kPendingOuter).toRect();
+    const QVariant waiting = w->property(kPendingOuter);
+    QRect r = waiting.toRect();
+    // Already on its way there: asked again (a pager follows each move of
+    // its graph while both are being framed), a second request could be
+    // answered after the frame is known and the first one applied, and
+    // leave the window where the frame's inside was to go.
+    if (waiting.isValid() && r.topLeft() == QPoint(left, top)) return;
     r.moveTo(left, top);
     w->setProperty(kPendingOuter, r);
-    w->move(left, top);
+    // Framed but not shown yet: the inside goes where that frame puts it.
+    // QWidget::move would go by the frame the widget kept from its last
+    // move, none when the window manager framed it after that.
+    const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    if (IsWindowFrame(true, m.left(), m.top(), m.right(), m.bottom()))
+      w->setGeometry(QRect(QPoint(left + m.left(), top + m.top()), w->size()));
+    else
+      w->move(left, top);
   } else if (w->isWindow()) {
     w->setProperty(kPendingOuter, QVariant());
     MoveFrameTo(w, left, top);

@@ -126,7 +126,7 @@ for size in "1600 1000" "1024 768"; do
   read -r width height <<<"$size"
   : >"$work/stderr"
   # The sample as made, at each size.
-  rm -rf "$work/sample"
+  cd "$work" && rm -rf "$work/sample"
   "$here/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
   cd "$work/sample" || fail "no sample"
   x_server_start "$width" "$height" || fail "no X server"
@@ -148,7 +148,7 @@ for size in "1600 1000" "1024 768"; do
     fi
     if [ $code -eq 0 ]; then
       # The review on the sample as made.
-      rm -rf "$work/sample"
+      cd "$work" && rm -rf "$work/sample"
       "$here/sample_copy.sh" "$make_sample" "$work/sample" || fail "sample copy"
       cd "$work/sample" || fail "no sample"
       if [ -n "${KV_KEEP_PICTURES:-}" ]; then
