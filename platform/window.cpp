@@ -507,13 +507,18 @@ Rect BelowBar(const Rect& main, const Rect& bar) {
 // frame's top to the bottom of its menu bar.
 Rect MenuBarOf(QWidget* main) {
   const Rect m = WindowRectOf(main);
+  // The inside's top: framed, with its rectangle still to be applied (the
+  // frame came a moment ago), the inside goes below the frame's top then;
+  // it is still at the rectangle's top now, and the title bar would be
+  // left out of the bar.
   int barBottom = main->geometry().top();
+  const QMargins frame = FrameOf(main->windowHandle());
+  if (main->property(kPendingOuter).isValid() && !frame.isNull()) barBottom = m.top + frame.top();
   if (auto* mw = qobject_cast<QMainWindow*>(main); mw && mw->menuWidget() && mw->menuWidget()->isVisible())
-    barBottom = mw->menuWidget()->mapToGlobal(QPoint(0, mw->menuWidget()->height())).y();
+    barBottom += mw->menuWidget()->mapTo(main, QPoint(0, mw->menuWidget()->height())).y();
   // Before the window manager has framed the main window, its title bar is
   // not counted in its rectangle yet: the style's title bar stands for it.
-  if (!NoPersonSees() && FrameOf(main->windowHandle()).isNull() &&
-      !(main->windowFlags() & Qt::FramelessWindowHint))
+  if (!NoPersonSees() && frame.isNull() && !(main->windowFlags() & Qt::FramelessWindowHint))
     barBottom += QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
   return {m.left, m.top, m.width, std::max(1, barBottom - m.top)};
 }

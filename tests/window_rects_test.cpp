@@ -23,12 +23,15 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -704,6 +707,47 @@ TEST_F(WindowRects, AWindowMovedBeforeItsFrameCameLiesWhereItWasMoved) {
     EXPECT_EQ(shown.left, s.left) << s.what << ": " << Text(shown);
     EXPECT_EQ(shown.top, s.top) << s.what << ": " << Text(shown);
     EXPECT_EQ(box->size(), QSize(98, 40)) << s.what;
+  }
+  delete main;
+}
+
+// The main window's title and menu bar, which opening windows keep clear
+// of, reaches from its frame's top to the bottom of its menu also in the
+// moment after the window manager framed it and before the rectangle it was
+// given is applied to that frame (the inside still at the rectangle's top):
+// the bar was then measured without the title bar, and a window opening in
+// that moment (the image window, at 1024 x 768) covered the title bar.
+TEST_F(WindowRects, TheMainWindowsBarReachesFromItsFramesTopToItsMenu) {
+  WindowSystemAnswers answers;
+  auto* main = new QMainWindow();
+  main->menuBar()->addMenu("File");
+  main->setCentralWidget(new QLabel("list"));
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  const Rect outer{a.x() + 40, a.y() + 30, 632, 450};
+  SetWindowRect(main, outer);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  answers.Wait();
+  auto bar = [] {
+    for (const std::string& line : WindowPlacesOnShow())
+      if (line.rfind("bar ", 0) == 0) {
+        Rect r{};
+        std::sscanf(line.c_str(), "bar %d,%d %dx%d", &r.left, &r.top, &r.width, &r.height);
+        return r;
+      }
+    return Rect{};
+  };
+  const int frameTop = main->geometry().top() - WindowRectOf(main).top;
+  const int bottom = outer.top + frameTop + main->menuBar()->height();
+  // Framed, given its rectangle again as a start gives it: the inside at
+  // the rectangle's top, the rectangle waiting for the next event.
+  main->setGeometry(QRect(QPoint(outer.left, outer.top), main->size()));
+  main->setProperty("kvPendingOuterRect", QRect(outer.left, outer.top, outer.width, outer.height));
+  for (const char* when : {"at once", "a moment later"}) {
+    const Rect b = bar();
+    EXPECT_EQ(b.top, outer.top) << when << ": " << Text(b);
+    EXPECT_EQ(b.top + b.height, bottom) << when << ": " << Text(b);
+    answers.Wait();
   }
   delete main;
 }
