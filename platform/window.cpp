@@ -115,6 +115,29 @@ bool FrameKnown(QWidget* w) {
   return !FrameOf(w->windowHandle()).isNull();
 }
 
+// Where a window's frame was last asked to go. A window system that
+// framed the window while a move to it was on its way can still report
+// the window later with its inside, not its frame, at that place (the move
+// was taken by the inside): such a report is answered by moving the frame
+// there once more. The watch ends once the window was at its place and
+// then went anywhere else (the user moved it), and after a few answers.
+const char* const kPlacedAt = "kvPlacedAt";
+const char* const kPlacedSeen = "kvPlacedSeen";
+const char* const kPlacedAnswers = "kvPlacedAnswers";
+constexpr int kMostPlacedAnswers = 3;
+
+void WatchPlace(QWidget* w, int left, int top) {
+  if (!w->isWindow()) return;
+  w->setProperty(kPlacedAt, QPoint(left, top));
+  w->setProperty(kPlacedSeen, QVariant());
+  w->setProperty(kPlacedAnswers, 0);
+}
+void EndPlaceWatch(QWidget* w) {
+  w->setProperty(kPlacedAt, QVariant());
+  w->setProperty(kPlacedSeen, QVariant());
+  w->setProperty(kPlacedAnswers, QVariant());
+}
+
 // The frame known: the rectangle given before is applied to the frame.
 // Answers whether it moved or resized the window.
 bool ApplyPendingOuterRect(QWidget* w) {
@@ -135,8 +158,33 @@ bool ApplyPendingOuterRect(QWidget* w) {
 }
 }  // namespace
 
+// A window whose place is watched (WatchPlace), its frame known and its
+// place given applied: back to its place when its inside was reported
+// there. Answers whether it moved the window.
+bool KeepPlaceWatched(QWidget* w) {
+  const QVariant at = w->property(kPlacedAt);
+  if (!at.isValid() || w->property(kPendingOuter).isValid() || !FrameKnown(w)) return false;
+  const QPoint place = at.toPoint();
+  const Rect outer = WindowRectOf(w);
+  if (outer.left == place.x() && outer.top == place.y()) {
+    w->setProperty(kPlacedSeen, true);
+    return false;
+  }
+  const QMargins m = w->windowHandle() ? FrameOf(w->windowHandle()) : QMargins();
+  const int answers = w->property(kPlacedAnswers).toInt();
+  if (w->geometry().topLeft() == place && (m.left() > 0 || m.top() > 0) && answers < kMostPlacedAnswers) {
+    w->setProperty(kPlacedAnswers, answers + 1);
+    MoveFrameTo(w, place.x(), place.y());
+    return true;
+  }
+  // At its place once, elsewhere now: moved there by the user.
+  if (w->property(kPlacedSeen).isValid()) EndPlaceWatch(w);
+  return false;
+}
+
 void SetWindowRect(WindowHandle w, Rect outer) {
   if (!w) return;
+  WatchPlace(w, outer.left, outer.top);
   const Rect inner = InnerRectForOuter(w, outer);
   w->setGeometry(inner.left, inner.top, inner.width, inner.height);
   if (!FrameKnown(w)) w->setProperty(kPendingOuter, QRect(outer.left, outer.top, outer.width, outer.height));
@@ -145,6 +193,7 @@ void SetWindowRect(WindowHandle w, Rect outer) {
 
 void MoveWindowTo(WindowHandle w, int left, int top) {
   if (!w) return;
+  WatchPlace(w, left, top);
   if (w->isWindow() && !FrameKnown(w)) {
     // A whole rectangle waiting keeps its size, at the new place.
     const QVariant waiting = w->property(kPendingOuter);
@@ -261,6 +310,7 @@ class OwnedAndOnScreen : public QObject {
       // The rectangle it was given, now on its frame, is fitted on the
       // screen again: the frame may come after the showing was fitted.
       if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
+      else if (e->type() == QEvent::Move) KeepPlaceWatched(w);
       // Framed now: into the main window's layer it waited for, once this
       // event is through.
       if (w->property(kOwnerPending).isValid() && FrameKnown(w))
@@ -415,6 +465,8 @@ class OwnedAndOnScreen : public QObject {
                                         ? QRect(QPoint(fit.left, fit.top), QSize())
                                         : QRect(fit.left, fit.top, fit.width, fit.height));
     const QSize size(fit.width - m.left() - m.right(), fit.height - m.top() - m.bottom());
+    // Its place is now the fitted one.
+    if (w->property(kPlacedAt).isValid()) WatchPlace(w, fit.left, fit.top);
     if (!w->testAttribute(Qt::WA_Moved)) w->resize(size);
     else w->setGeometry(QRect(QPoint(fit.left + m.left(), fit.top + m.top()), size));
   }

@@ -711,6 +711,43 @@ TEST_F(WindowRects, AWindowMovedBeforeItsFrameCameLiesWhereItWasMoved) {
   delete main;
 }
 
+// A window the window system reports, after it was framed at its place,
+// with its inside where its frame was to go (a move to the place taken by
+// the inside: a pager opening below its graph under load) goes back to its
+// place; once the user moved it elsewhere, nothing moves it back.
+TEST_F(WindowRects, AWindowReportedWithItsInsideAtItsPlaceGoesBackThere) {
+  WindowSystemAnswers answers;
+  auto* main = new QWidget();
+  main->setGeometry(40, 40, 300, 200);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  answers.Wait();
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  auto* box = new QDialog(main);
+  box->setFixedSize(98, 57);
+  box->show();
+  answers.Wait();
+  const QPoint place(a.x() + 240, a.y() + 320);
+  MoveWindowTo(box, place.x(), place.y());
+  answers.Wait();
+  ASSERT_EQ(QPoint(WindowRectOf(box).left, WindowRectOf(box).top), place) << Text(WindowRectOf(box));
+  ASSERT_NE(box->geometry().topLeft(), place) << "the box has no frame";
+  // Reported with its inside at its place.
+  box->setGeometry(QRect(place, box->size()));
+  answers.Wait();
+  const Rect back = WindowRectOf(box);
+  EXPECT_EQ(QPoint(back.left, back.top), place) << "reported with its inside at its place: " << Text(back);
+  EXPECT_EQ(box->size(), QSize(98, 57));
+  // Moved by the user, then by the user with its inside at the place.
+  const QPoint moved = place + QPoint(60, 40);
+  box->setGeometry(QRect(moved, box->size()));
+  answers.Wait();
+  box->setGeometry(QRect(place, box->size()));
+  answers.Wait();
+  EXPECT_EQ(box->geometry().topLeft(), place) << "moved by the user: " << Text(WindowRectOf(box));
+  delete main;
+}
+
 // The main window's title and menu bar, which opening windows keep clear
 // of, reaches from its frame's top to the bottom of its menu also in the
 // moment after the window manager framed it and before the rectangle it was
