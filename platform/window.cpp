@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -307,23 +308,11 @@ class OwnedAndOnScreen : public QObject {
     }
     if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
         e->type() == QEvent::Paint || e->type() == QEvent::WindowActivate) {
-      // The rectangle it was given, now on its frame, is fitted on the
-      // screen again: the frame may come after the showing was fitted.
-      if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
-      else if (e->type() == QEvent::Move) KeepPlaceWatched(w);
-      // Framed now: into the main window's layer it waited for, once this
-      // event is through.
-      if (w->property(kOwnerPending).isValid() && FrameKnown(w))
-        QMetaObject::invokeMethod(
-            this,
-            [this, p = QPointer<QWidget>(w)] {
-              if (p && p->isVisible() && p->property(kOwnerPending).isValid()) FollowMainLayer(p);
-            },
-            Qt::QueuedConnection);
       // A size the window system gives it later (a window manager taking
       // the window in can report the size it was made at, before it was
       // placed) is kept on the screen too.
-      else if (e->type() == QEvent::Resize && e->spontaneous() && w != main_) KeepOnScreen(w);
+      if (!Settle(w, e->type() == QEvent::Move) && e->type() == QEvent::Resize && e->spontaneous() && w != main_)
+        KeepOnScreen(w);
     }
     return false;
   }
@@ -354,6 +343,53 @@ class OwnedAndOnScreen : public QObject {
   QWidget* Main() const { return main_; }
 
  private:
+  // What waits for a window's frame, done once the frame is known: the
+  // rectangle it was given, fitted on the screen again (the frame may come
+  // after the showing was fitted), and the main window's layer. `moved`:
+  // the window system reported it moved. Answers whether the move into the
+  // main window's layer was queued.
+  bool Settle(QWidget* w, bool moved) {
+    if (ApplyPendingOuterRect(w) && w != main_ && w->windowHandle()) Fit(w, w->windowHandle());
+    else if (moved) KeepPlaceWatched(w);
+    bool queued = false;
+    // Framed now: into the main window's layer it waited for, once this
+    // event is through.
+    if (w->property(kOwnerPending).isValid() && FrameKnown(w)) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, p = QPointer<QWidget>(w)] {
+            if (p && p->isVisible() && p->property(kOwnerPending).isValid()) FollowMainLayer(p);
+          },
+          Qt::QueuedConnection);
+      queued = true;
+    }
+    if (FrameKnown(w)) w->setProperty(kSettleTries, QVariant());
+    else if (w->isVisible() && (w->property(kPendingOuter).isValid() || w->property(kOwnerPending).isValid()))
+      SettleLater(w);
+    return queued;
+  }
+
+  // The window system can frame a window without an event the window sees
+  // after it: the frame reported after its last move, a window mapped again
+  // with nothing to paint. A window still waiting for its frame is looked
+  // at again shortly, for a few seconds at most (with no window manager no
+  // frame comes).
+  void SettleLater(QWidget* w) {
+    if (w->property(kSettleQueued).isValid()) return;
+    const int tries = w->property(kSettleTries).toInt();
+    if (tries >= kMostSettleTries) return;
+    w->setProperty(kSettleQueued, true);
+    w->setProperty(kSettleTries, tries + 1);
+    QTimer::singleShot(kSettleEveryMs, this, [this, p = QPointer<QWidget>(w)] {
+      if (!p) return;
+      p->setProperty(kSettleQueued, QVariant());
+      if (p->isVisible()) Settle(p, false);
+    });
+  }
+  static constexpr const char* kSettleQueued = "kvSettleQueued";
+  static constexpr const char* kSettleTries = "kvSettleTries";
+  static constexpr int kSettleEveryMs = 20, kMostSettleTries = 500;
+
   // A tool window: a window of its own (the image, graph, map and table
   // windows, and the panels the main window opens without waiting for
   // them), not a box or a question, nor a palette of another window.

@@ -55,7 +55,9 @@ void SetWindowRect(WindowHandle w, Rect outer);
 // Moves a top-level window's frame to (left, top), its size as it is. One
 // the window manager has still to frame (shown a moment ago, or not shown
 // yet) is moved there again once its frame is known: moved before, it
-// would lie with its inside there and its title bar above.
+// would lie with its inside there and its title bar above. The place is
+// kept after that: a window the window system still reports with its
+// inside at it is moved back, until it is moved anywhere else.
 void MoveWindowTo(WindowHandle w, int left, int top);
 // The size of the screen in pixels.
 Rect ScreenRect();
