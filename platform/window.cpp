@@ -9,8 +9,8 @@
 #include <QVariant>
 #include <QScreen>
 #include <QStyle>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -372,8 +372,8 @@ class OwnedAndOnScreen : public QObject {
   // The window system can frame a window without an event the window sees
   // after it: the frame reported after its last move, a window mapped again
   // with nothing to paint. A window still waiting for its frame is looked
-  // at again shortly, for a few seconds at most (with no window manager no
-  // frame comes).
+  // at again every 20 ms, for ten seconds at most (with no window manager
+  // no frame comes).
   void SettleLater(QWidget* w) {
     if (w->property(kSettleQueued).isValid()) return;
     const int tries = w->property(kSettleTries).toInt();
