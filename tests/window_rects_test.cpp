@@ -629,6 +629,16 @@ class WindowSystemAnswers {
   bool managed_ = false;
 };
 
+// A main window under the window rules, shown and framed.
+QWidget* ShownMainWindow(WindowSystemAnswers& answers) {
+  auto* main = new QWidget();
+  main->setGeometry(40, 40, 300, 200);
+  KeepWindowsOwnedAndOnScreen(main);
+  main->show();
+  answers.Wait();
+  return main;
+}
+
 // A window saved where it lies on the screen's edge, or where it had to be
 // fitted on the screen, opens again and again at the rectangle it was saved
 // at: it once grew by its frame at each opening and crept up the screen,
@@ -637,11 +647,7 @@ class WindowSystemAnswers {
 // window manager too (WindowRectsUnderOpenbox).
 TEST_F(WindowRects, AWindowOnTheScreensEdgeOpensAgainWhereItWasSaved) {
   WindowSystemAnswers answers;
-  auto* main = new QWidget();
-  main->setGeometry(40, 40, 300, 200);
-  KeepWindowsOwnedAndOnScreen(main);
-  main->show();
-  answers.Wait();
+  QWidget* main = ShownMainWindow(answers);
   const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
   const int right = a.x() + a.width(), bottom = a.y() + a.height();
   struct Case {
@@ -686,11 +692,7 @@ TEST_F(WindowRects, AWindowOnTheScreensEdgeOpensAgainWhereItWasSaved) {
 // manager too (WindowRectsUnderOpenbox).
 TEST_F(WindowRects, AWindowMovedBeforeItsFrameCameLiesWhereItWasMoved) {
   WindowSystemAnswers answers;
-  auto* main = new QWidget();
-  main->setGeometry(40, 40, 300, 200);
-  KeepWindowsOwnedAndOnScreen(main);
-  main->show();
-  answers.Wait();
+  QWidget* main = ShownMainWindow(answers);
   const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
   auto* box = new QDialog(main);
   box->setFixedSize(98, 40);
@@ -717,11 +719,7 @@ TEST_F(WindowRects, AWindowMovedBeforeItsFrameCameLiesWhereItWasMoved) {
 // place; once the user moved it elsewhere, nothing moves it back.
 TEST_F(WindowRects, AWindowReportedWithItsInsideAtItsPlaceGoesBackThere) {
   WindowSystemAnswers answers;
-  auto* main = new QWidget();
-  main->setGeometry(40, 40, 300, 200);
-  KeepWindowsOwnedAndOnScreen(main);
-  main->show();
-  answers.Wait();
+  QWidget* main = ShownMainWindow(answers);
   const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
   auto* box = new QDialog(main);
   box->setFixedSize(98, 57);
