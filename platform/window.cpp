@@ -157,31 +157,30 @@ bool ApplyPendingOuterRect(QWidget* w) {
   w->setGeometry(inner.left, inner.top, inner.width, inner.height);
   return true;
 }
-}  // namespace
 
 // A window whose place is watched (WatchPlace), its frame known and its
 // place given applied: back to its place when its inside was reported
-// there. Answers whether it moved the window.
-bool KeepPlaceWatched(QWidget* w) {
+// there.
+void KeepPlaceWatched(QWidget* w) {
   const QVariant at = w->property(kPlacedAt);
-  if (!at.isValid() || w->property(kPendingOuter).isValid() || !FrameKnown(w)) return false;
+  if (!at.isValid() || w->property(kPendingOuter).isValid() || !FrameKnown(w)) return;
   const QPoint place = at.toPoint();
   const Rect outer = WindowRectOf(w);
   if (outer.left == place.x() && outer.top == place.y()) {
     w->setProperty(kPlacedSeen, true);
-    return false;
+    return;
   }
   const QMargins m = w->windowHandle() ? FrameOf(w->windowHandle()) : QMargins();
   const int answers = w->property(kPlacedAnswers).toInt();
   if (w->geometry().topLeft() == place && (m.left() > 0 || m.top() > 0) && answers < kMostPlacedAnswers) {
     w->setProperty(kPlacedAnswers, answers + 1);
     MoveFrameTo(w, place.x(), place.y());
-    return true;
+    return;
   }
   // At its place once, elsewhere now: moved there by the user.
   if (w->property(kPlacedSeen).isValid()) EndPlaceWatch(w);
-  return false;
 }
+}  // namespace
 
 void SetWindowRect(WindowHandle w, Rect outer) {
   if (!w) return;
